@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the application need on Debian 12.
+# Idempotent: packages already installed are skipped; apt-get runs only when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git ccache ca-certificates
+  qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+  libqt5svg5-dev libqt5xmlpatterns5-dev libqt5webkit5-dev
+  qtdeclarative5-dev libqt5quickwidgets5 qml-module-qtquick2
+  libboost-thread-dev libboost-date-time-dev libboost-filesystem-dev libboost-system-dev
+  gsoap libgsoap-dev libssl-dev openssl
+  libxml2-dev libxslt1-dev libxml2-utils
+  libquazip1-qt5-dev zlib1g-dev
+  libhidapi-dev libudev-dev
+  libxtst-dev libx11-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth x11-utils fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

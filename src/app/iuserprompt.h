@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+// Message boxes go through this interface so that tests can answer them.
+// Button values equal QMessageBox::StandardButton, so the widget implementation
+// converts by a cast and callers may compare with either.
+class IUserPrompt
+{
+public:
+    enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
+    enum Button {
+        NoButton = 0x00000000,
+        Ok = 0x00000400,
+        Save = 0x00000800,
+        Open = 0x00002000,
+        Yes = 0x00004000,
+        No = 0x00010000,
+        Abort = 0x00040000,
+        Retry = 0x00080000,
+        Ignore = 0x00100000,
+        Close = 0x00200000,
+        Cancel = 0x00400000,
+        Discard = 0x00800000,
+    };
+
+    virtual ~IUserPrompt() = default;
+
+    // Shows a modal box and returns the button pressed (defaultButton when the
+    // box is dismissed). Called on the main thread only.
+    virtual int ask(Icon icon, const QString &title, const QString &text,
+                    int buttons = Ok, int defaultButton = NoButton) = 0;
+};
+
+// The process's prompt. main installs the message-box one; without one, boxes
+// are logged and answered with their default button (or the first of Ok, Yes).
+namespace UserPrompt {
+IUserPrompt *instance();
+// Returns the previous prompt; not owned.
+IUserPrompt *setInstance(IUserPrompt *prompt);
+
+int information(const QString &title, const QString &text, int buttons = IUserPrompt::Ok,
+                int defaultButton = IUserPrompt::NoButton);
+int warning(const QString &title, const QString &text, int buttons = IUserPrompt::Ok,
+            int defaultButton = IUserPrompt::NoButton);
+int critical(const QString &title, const QString &text, int buttons = IUserPrompt::Ok,
+             int defaultButton = IUserPrompt::NoButton);
+int question(const QString &title, const QString &text,
+             int buttons = IUserPrompt::Yes | IUserPrompt::No,
+             int defaultButton = IUserPrompt::NoButton);
+} // namespace UserPrompt

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/iuserprompt.h"
+
+// The real prompt: a modal QMessageBox without parent.
+class MessageBoxPrompt : public IUserPrompt
+{
+public:
+    int ask(Icon icon, const QString &title, const QString &text, int buttons,
+            int defaultButton) override;
+};

@@ -1,0 +1,65 @@
+#include "app/iuserprompt.h"
+
+#include <QAtomicPointer>
+#include <QDebug>
+
+namespace {
+
+// Answers without showing anything: used where no interface exists (core tests).
+class LoggingPrompt : public IUserPrompt
+{
+public:
+    int ask(Icon icon, const QString &title, const QString &text, int buttons,
+            int defaultButton) override
+    {
+        qDebug() << "prompt" << int(icon) << title << text;
+        if (defaultButton != NoButton)
+            return defaultButton;
+        for (int b : {int(Ok), int(Yes), int(Cancel), int(No)})
+            if (buttons & b)
+                return b;
+        return NoButton;
+    }
+};
+
+LoggingPrompt loggingPrompt;
+QAtomicPointer<IUserPrompt> current(nullptr);
+
+int askWith(IUserPrompt::Icon icon, const QString &title, const QString &text, int buttons,
+            int defaultButton)
+{
+    return UserPrompt::instance()->ask(icon, title, text, buttons, defaultButton);
+}
+
+} // namespace
+
+IUserPrompt *UserPrompt::instance()
+{
+    IUserPrompt *prompt = current.loadAcquire();
+    return prompt ? prompt : &loggingPrompt;
+}
+
+IUserPrompt *UserPrompt::setInstance(IUserPrompt *prompt)
+{
+    return current.fetchAndStoreOrdered(prompt);
+}
+
+int UserPrompt::information(const QString &title, const QString &text, int buttons, int defaultButton)
+{
+    return askWith(IUserPrompt::Information, title, text, buttons, defaultButton);
+}
+
+int UserPrompt::warning(const QString &title, const QString &text, int buttons, int defaultButton)
+{
+    return askWith(IUserPrompt::Warning, title, text, buttons, defaultButton);
+}
+
+int UserPrompt::critical(const QString &title, const QString &text, int buttons, int defaultButton)
+{
+    return askWith(IUserPrompt::Critical, title, text, buttons, defaultButton);
+}
+
+int UserPrompt::question(const QString &title, const QString &text, int buttons, int defaultButton)
+{
+    return askWith(IUserPrompt::Question, title, text, buttons, defaultButton);
+}

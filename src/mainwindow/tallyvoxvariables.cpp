@@ -1,0 +1,38 @@
+#include "mainwindow/tallyvoxvariables.h"
+
+#include <QStorageInfo>
+
+TallyvoxVariables::TallyvoxVariables(QObject *parent)
+    : QObject(parent)
+{
+    appTitle = tr("Tallyvox Base Firmware Utility");
+    appName = tr("Tallyvox Base Firmware Utility");
+    mobivoxName = tr("Mobivox");
+    ledgeroName = tr("Ledgero");
+    appKey = QStringLiteral("tallyvox-base-utility");
+    bundleName = appKey + QStringLiteral(".app");
+    organisationKey = QStringLiteral("norvane");
+    siteHost = tr("www.tallyvox.com");
+    siteUrl = tr("http://%1").arg(siteHost);
+    appVersion = QStringLiteral("1.0.3");
+    buildNumber = QStringLiteral("4");
+    aboutVersion = QStringLiteral("1.0.3");
+    downloadVersion = QStringLiteral("1.0.3");
+    updateFileStem = QStringLiteral("%1-%2").arg(appKey, QStringLiteral("latest-firmware-version"));
+    updateChannel = QStringLiteral("QA");
+    osKey = QStringLiteral("mac");
+    osName = QStringLiteral("Macintosh");
+}
+
+quint64 TallyvoxVariables::bytesToKB(qint64 availableBytes)
+{
+    return availableBytes > 0 ? quint64(availableBytes) / 1000u : 0u;
+}
+
+quint64 TallyvoxVariables::measureFreeSpaceKB(const QString &path)
+{
+    QStorageInfo storage(path);
+    if (!storage.isValid() || !storage.isReady())
+        return 0;
+    return bytesToKB(storage.bytesAvailable());
+}
