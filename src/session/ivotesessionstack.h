@@ -1,0 +1,87 @@
+#pragma once
+
+#include "session/ivoteconstants.h"
+
+#include <QMap>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QString>
+
+class IVoteEvents;
+class IVoteSession;
+class VoteSessionStackProcess;
+
+// The running class session: its polls by id, the current poll, the tallies
+// of every finished poll and the registered remotes.
+// The maps are changed on the main thread only; vote threads reach the stack
+// through its polls (isRegisteredRemote, the usage guard).
+class IVoteSessionStack
+{
+public:
+    virtual ~IVoteSessionStack() = default;
+
+    virtual void setCallback(VoteSessionStackProcess *callback) = 0;
+    // Ends the class session: deletes every poll, empties the tallies and the
+    // registered remotes; ids start again at 1.
+    virtual void reInit() = 0;
+    // Reads "SessionData/RemoteID.csv" of the current course.
+    virtual void loadRegisteredRemotes() = 0;
+    virtual void setloadRegisteredRemotes() = 0;
+    // Opens a new poll, makes it current and returns its id (1, 2, 3, ...).
+    virtual unsigned int newVoteSession(IVoteConstants::VoteMode voteMode, bool anonymous) = 0;
+    virtual unsigned int newVoteSession(IVoteConstants::VoteMode voteMode, bool anonymous,
+                                        unsigned int precision) = 0;
+    virtual void newRollCallSession() = 0;
+    virtual void finalizeRollCall() = 0;
+    virtual void newCaptureBaseCodeSession() = 0;
+    virtual void finalizeCaptureBaseCode() = 0;
+    // Folds the current (stopped) poll into the three tallies.
+    virtual void finalize() = 0;
+    virtual void exportCorrectAnswer(unsigned int voteSessionID, QString answer) = 0;
+    virtual void unExportCorrectAnswer(unsigned int voteSessionID, QString answer) = 0;
+
+    bool hasCurrentVoteSession() const { return currentVoteSession != nullptr; }
+    // Any thread (vote threads ask while counting).
+    bool isRegisteredRemote(const QString &clickerID) const
+    {
+        QReadLocker locker(&m_registeredRemotesLock);
+        return registeredRemotes.contains(clickerID);
+    }
+
+    // The largest poll id, 0 when there is none.
+    virtual unsigned int getLastVoteSessionID() const = 0;
+    // The poll with that id, or null.
+    virtual IVoteSession *pointToSession(const unsigned int &voteSessionID) const = 0;
+    virtual void setCurrentQBaseSessionID(const QString &sessionID, const int &baseId) = 0;
+    // Null QString when the base has none.
+    virtual QString getCurrentQBaseSessionID(const int &baseId) const = 0;
+    virtual unsigned int prevQuestion() = 0;
+    virtual unsigned int nextQuestion() = 0;
+    // Recounts poll voteSessionID with a new precision; nothing if no such poll.
+    virtual void changePrecision(int precision, unsigned int voteSessionID) = 0;
+
+    // Usage guard: vote readers on other threads hold the class session open.
+    virtual void registerUsage() = 0;
+    virtual void unregisterUsage() = 0;
+    virtual unsigned int getRegisterUsageCnt() = 0;
+    // Main thread. Waits until no reader holds the stack, but never for ever:
+    // returns false (and logs) when the wait timed out.
+    virtual bool waitUnusage() = 0;
+
+    // Main thread.
+    IVoteSession *getCurrentVoteSession() const { return currentVoteSession; }
+    // The events object every poll reports to.
+    virtual IVoteEvents *getVoteEvents() const = 0;
+
+    // Read directly by their users, on the main thread.
+    QMap<unsigned int, IVoteSession *> voteSessions; // owned
+    IVoteSession *currentVoteSession = nullptr;
+    QMap<QString, int> answerTally;
+    QMap<QString, int> countedAnswerTally;
+    QMap<QString, int> remoteTally;
+    // Replaced under m_registeredRemotesLock.
+    QMap<QString, QString> registeredRemotes;
+
+protected:
+    mutable QReadWriteLock m_registeredRemotesLock;
+};

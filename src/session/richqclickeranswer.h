@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+// The answer that currently counts for one remote in a poll's tally.
+// Owned by the tally and guarded by its lock.
+class RichQClickerAnswer
+{
+public:
+    RichQClickerAnswer(const QString &clickerID, const QString &receivedAnswer,
+                       const QString &usedAnswer, double numericAnswer);
+
+    QString getClickerID() const { return m_clickerID; }
+    // The vote's answer text, unchanged.
+    QString getOriginalAnswer() const { return m_receivedAnswer; }
+    // The answer under which the remote is counted (a bin's label in a histogram).
+    QString getUsedAnswer() const { return m_usedAnswer; }
+    double getNumericAnswer() const { return m_numericAnswer; }
+    void setUsedAnswer(const QString &usedAnswer) { m_usedAnswer = usedAnswer; }
+    void setHistogramIndex(int index, bool inHistogram);
+    int getHistogramIndex() const { return m_histogramIndex; }
+    bool isInHistogram() const { return m_inHistogram; }
+
+    void setProperty(const QString &name, const QString &value);
+    // True when the property was there.
+    bool unsetProperty(const QString &name);
+    // Null QString when absent.
+    QString getProperty(const QString &name) const;
+    bool doesPropertyMatch(const QString &name, const QString &value) const;
+
+    // The number of a numeric answer: a plain C-locale number, or "base^exponent".
+    // ok is false for anything else. Does not check that the result is finite.
+    static double TallyvoxtoDouble(const QString &text, bool *ok);
+
+private:
+    QMap<QString, QString> m_properties;
+    QString m_clickerID;
+    QString m_receivedAnswer;
+    QString m_usedAnswer;
+    double m_numericAnswer;
+    int m_histogramIndex = -1;
+    bool m_inHistogram = false;
+};

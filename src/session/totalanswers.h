@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMap>
+#include <QReadWriteLock>
+#include <QSet>
+#include <QString>
+
+class HistogramData;
+class IVoteElement;
+class RichQClickerAnswer;
+class TallyvoxSettings;
+class VoteSession;
+
+// The live tally of one poll: per remote the answer that counts, and from those
+// two counts per answer (all remotes, registered remotes) with their totals.
+//
+// Threads: addAnswer(IVoteElement*) runs on a vote thread with the poll's mutex
+// held; every other reader (chart, toolbar, base display) may run on any other
+// thread. One QReadWriteLock guards the tallies, totals and answer records;
+// every read takes it. Lock order: histogram lock before this lock; this class
+// never calls into the histogram while it holds its own lock.
+class TotalAnswers
+{
+public:
+    TotalAnswers(VoteSession *poll, TallyvoxSettings *settings);
+    ~TotalAnswers();
+    TotalAnswers(const TotalAnswers &) = delete;
+    TotalAnswers &operator=(const TotalAnswers &) = delete;
+
+    // "A" to "E" at 0 in both tallies (multiple-choice polls).
+    void createDefaultContainer();
+    // Counts one vote; calls back the poll's callbackCompleteInsertion or
+    // callbackRejectInsertion before it returns.
+    void addAnswer(IVoteElement *vote);
+    void addAnswer(const QString &clickerID, const QString &usedAnswer);
+    void removeAnswer(const QString &clickerID, const QString &usedAnswer, const bool &dropWhenEmpty);
+    // Sets an answer's count in the all-remotes tally (replay of anonymous polls).
+    void insertAnswers(QString answer, unsigned int count);
+    // IVoteSession::NoAnswer ("") when the remote has no counted answer.
+    QString getUsedAnswer(QString clickerID) const;
+
+    unsigned int getPrecision() const;
+    void setPrecision(unsigned int precision);
+    // Main thread; stores the precision and recounts every answer.
+    void changePrecision(const int &precision);
+
+    void setCorrectAnswer(const QString &answer);
+    void unSetCorrectAnswer(const QString &answer);
+
+    int getTotalNumberOfVotes();
+    int getTotalNumberOfVotesRegistered() const;
+    int getVisualizedTotalVotes();
+    // What the charts and the base display show, in key order.
+    QMap<QString, int> getVisualizedDataSource();
+    QMap<QString, int> getTotalDataSource() const;
+    QMap<QString, int> getRegisteredDataSource() const;
+    HistogramData *refHistogramData() const { return m_histogram; }
+    const HistogramData *refHistogramDataConst() const { return m_histogram; }
+
+    QString getMostVotedResponse();
+    int getMaxValue();
+
+    // The counted text of a number cut (not rounded) to the numeric precision.
+    QString studentInputToShowableAnswer(const double &x) const;
+    // The same with an explicit number of significant digits.
+    static QString truncateToSignificantDigits(double x, unsigned int digits);
+
+private:
+    bool isNumericHistogram() const;
+    bool onlyRegistered() const;
+    QString countedAnswerLocked(const RichQClickerAnswer *record) const;
+    void addAnswerLocked(const QString &usedAnswer, bool registered);
+    void removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty);
+    void storePrecision(unsigned int precision);
+
+    QMap<QString, int> m_tally;
+    QMap<QString, int> m_registeredTally;
+    int m_total = 0;
+    int m_registeredTotal = 0;
+    mutable QReadWriteLock m_lock;
+    QMap<QString, RichQClickerAnswer *> m_answers; // owned
+    VoteSession *const m_poll;
+    TallyvoxSettings *const m_settings;
+    unsigned int m_numericPrecision;
+    unsigned int m_binCount;
+    unsigned int m_alphaPrecision;
+    QSet<QString> m_keptAnswers;
+    HistogramData *m_histogram; // owned
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "session/ivotesession.h"
+
+#include <QSet>
+
+// The ordinary poll for the four vote modes. Only VoteSessionStack creates one.
+class VoteSession : public IVoteSession
+{
+public:
+    // Answers that are not answers.
+    static const QString voteFQstr;     // "F": dropped in multiple choice
+    static const QString voteForLogin;  // "LOGIN": a remote sending its ID
+    static const QString voteEmptyQstr; // "": an empty short or long answer
+
+    VoteSession(unsigned int id, IVoteConstants::VoteMode voteMode, bool anonymous,
+                IVoteEvents *events, TallyvoxSettings *settings, IVoteSessionStack *stack);
+    // Deletes the tally, then (in the base class) every vote.
+    ~VoteSession() override;
+
+    // Any vote thread; serialised by the poll's mutex.
+    void addVote(IVoteElement *vote) override;
+    void registerUsage() override;
+    void unregisterUsage() override;
+    TotalAnswers *ptrTotalAnswers() override { return m_tally; }
+
+    void setCorrectAnswer(const QString &answer) override;
+    void unsetCorrectAnswer(const QString &answer) override;
+    QStringList getCorrectAnswers() const override;
+    bool isACorrectAnswer(const QString &answer) const override;
+    bool isRegisteredRemote(const QString &clickerID) const override;
+
+    unsigned int getPrecision() const override;
+    void setPrecision(unsigned int precision) override;
+    void callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID) override;
+    void callbackRejectInsertion(IVoteElement *vote, const QString &clickerID) override;
+    void changePrecision(const int &precision) override;
+    bool isChartTypeNotHisto() const override;
+    void setChartTypeNotHisto(const bool &notHisto) override;
+
+    // Takes the vote's remote out of `from` and stores the vote under it in `into`.
+    void addNewVote(IVoteElement *vote, QMap<QString, IVoteElement *> &into,
+                    QMap<QString, IVoteElement *> &from);
+
+private:
+    // Whether a vote of its own mode passes the filter.
+    static bool passesFilter(const IVoteElement *vote, const QString &answer);
+    bool countsInThisPoll(IVoteConstants::VoteMode voteMode) const;
+
+    TotalAnswers *m_tally; // owned
+    mutable QMutex m_correctMutex;
+    QSet<QString> m_correctAnswers;
+};
