@@ -7,9 +7,8 @@
 class IVoteEvents;
 
 // The roll-call model: the letters each remote has keyed so far and the
-// registrations they made. Votes reach it through RollCallSession on a vote
-// thread; the model is not used from two threads at once (one roll call runs
-// on the USB base only).
+// registrations they made. Votes reach it through RollCallSession on the vote
+// threads, one at a time (the session's mutex).
 class RollCallModel : public QObject
 {
     Q_OBJECT

@@ -19,6 +19,10 @@ public:
     double getNumericAnswer() const { return m_numericAnswer; }
     void setUsedAnswer(const QString &usedAnswer) { m_usedAnswer = usedAnswer; }
     void setHistogramIndex(int index, bool inHistogram);
+    // The key under which the tally counts this record. It differs from the
+    // used answer once the histogram has relabelled the record with its bin.
+    QString getTalliedAnswer() const { return m_talliedAnswer; }
+    void setTalliedAnswer(const QString &answer) { m_talliedAnswer = answer; }
     int getHistogramIndex() const { return m_histogramIndex; }
     bool isInHistogram() const { return m_inHistogram; }
 
@@ -38,6 +42,7 @@ private:
     QString m_clickerID;
     QString m_receivedAnswer;
     QString m_usedAnswer;
+    QString m_talliedAnswer;
     double m_numericAnswer;
     int m_histogramIndex = -1;
     bool m_inHistogram = false;

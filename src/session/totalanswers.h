@@ -68,7 +68,6 @@ public:
 private:
     bool isNumericHistogram() const;
     bool onlyRegistered() const;
-    QString countedAnswerLocked(const RichQClickerAnswer *record) const;
     void addAnswerLocked(const QString &usedAnswer, bool registered);
     void removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty);
     void storePrecision(unsigned int precision);

@@ -1,0 +1,157 @@
+#include "session/ivotesession.h"
+
+#include "session/ivoteelement.h"
+
+#include <QMutexLocker>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+const QString IVoteSession::NoAnswer = QStringLiteral("");
+
+IVoteSession::IVoteSession(unsigned int id, IVoteConstants::VoteMode voteMode, bool anonymous,
+                           IVoteEvents *events, TallyvoxSettings *settings, IVoteSessionStack *stack)
+    : IVoteSessionMutators(id, voteMode, events)
+    , m_stack(stack)
+    , m_settings(settings)
+    , m_anonymous(anonymous)
+{
+}
+
+IVoteSession::~IVoteSession()
+{
+    QMutexLocker locker(&m_voteMutex);
+    m_lastAcceptedVotes.clear();
+    m_acceptedVotes.clear();
+    m_lastRejectedVotes.clear();
+    qDeleteAll(m_allVotes);
+    m_allVotes.clear();
+}
+
+boost::posix_time::ptime IVoteSession::getStartTime() const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_startTime;
+}
+
+boost::posix_time::ptime IVoteSession::getStopTime() const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_stopTime;
+}
+
+QString IVoteSession::getStartTimeString() const
+{
+    const QTime time = getStartQTime();
+    return time.isValid() ? time.toString(QStringLiteral("hh:mm:ss")) : QString(QStringLiteral(""));
+}
+
+QString IVoteSession::getStopTimeString() const
+{
+    const QTime time = getStopQTime();
+    return time.isValid() ? time.toString(QStringLiteral("hh:mm:ss")) : QString(QStringLiteral(""));
+}
+
+QDateTime IVoteSession::getStartQDateTime() const { return timeToQDateTime(getStartTime()); }
+QDateTime IVoteSession::getStopQDateTime() const { return timeToQDateTime(getStopTime()); }
+QTime IVoteSession::getStartQTime() const { return timeToQTime(getStartTime()); }
+QTime IVoteSession::getStopQTime() const { return timeToQTime(getStopTime()); }
+
+QDateTime IVoteSession::timeToQDateTime(const boost::posix_time::ptime &time)
+{
+    if (time.is_special())
+        return QDateTime();
+    const boost::gregorian::date day = time.date();
+    const boost::posix_time::time_duration of = time.time_of_day();
+    return QDateTime(QDate(int(day.year()), int(day.month()), int(day.day())),
+                     QTime(int(of.hours()), int(of.minutes()), int(of.seconds()), 0), Qt::LocalTime);
+}
+
+QTime IVoteSession::timeToQTime(const boost::posix_time::ptime &time)
+{
+    if (time.is_special())
+        return QTime();
+    const boost::posix_time::time_duration of = time.time_of_day();
+    return QTime(int(of.hours()), int(of.minutes()), int(of.seconds()), 0);
+}
+
+unsigned int IVoteSession::voteSessionDuration() const
+{
+    QDateTime from;
+    QDateTime to;
+    switch (getVoteStatus()) {
+    case Started:
+        from = getStartQDateTime();
+        to = QDateTime::currentDateTime();
+        break;
+    case Stopping:
+    case Stopped:
+        from = getStartQDateTime();
+        to = getStopQDateTime();
+        break;
+    default:
+        return 0;
+    }
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    const qint64 msecs = from.msecsTo(to);
+    // A clock set back during the poll must not wrap round to a huge duration.
+    return msecs > 0 ? static_cast<unsigned int>(msecs / 1000) : 0;
+}
+
+QString IVoteSession::voteSessionDurationString() const
+{
+    return QTime(0, 0, 0).addSecs(int(voteSessionDuration())).toString(QStringLiteral("mm:ss"));
+}
+
+bool IVoteSession::isRegisteredRemote(const QString &) const
+{
+    return false;
+}
+
+void IVoteSession::setQuestionTitle(const QString &title)
+{
+    QMutexLocker locker(&m_infoMutex);
+    m_questionTitle = title;
+}
+
+QString IVoteSession::getQuestionTitle() const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_questionTitle;
+}
+
+void IVoteSession::setQBaseSessionID(const QString &sessionID, const int &baseId)
+{
+    QMutexLocker locker(&m_infoMutex);
+    m_baseSessionIDs.insert(baseId, sessionID);
+}
+
+QString IVoteSession::getQBaseSessionID(const int &baseId) const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_baseSessionIDs.value(baseId);
+}
+
+QList<IVoteElement *> IVoteSession::getAllVotes() const
+{
+    QMutexLocker locker(&m_voteMutex);
+    return m_allVotes;
+}
+
+QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
+{
+    QMutexLocker locker(&m_voteMutex);
+    return m_lastAcceptedVotes;
+}
+
+QMultiMap<QString, IVoteElement *> IVoteSession::getAcceptedVotes() const
+{
+    QMutexLocker locker(&m_voteMutex);
+    return m_acceptedVotes;
+}
+
+QMap<QString, IVoteElement *> IVoteSession::getLastRejectedVotes() const
+{
+    QMutexLocker locker(&m_voteMutex);
+    return m_lastRejectedVotes;
+}

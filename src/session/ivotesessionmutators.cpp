@@ -1,0 +1,92 @@
+#include "session/ivotesessionmutators.h"
+
+#include "app/logging.h"
+#include "session/ivoteevents.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <iostream>
+
+IVoteSessionMutators::IVoteSessionMutators(unsigned int id, IVoteConstants::VoteMode voteMode,
+                                           IVoteEvents *events)
+    : m_events(events)
+    , m_id(id)
+    , m_voteMode(voteMode)
+{
+}
+
+IVoteSessionMutators::~IVoteSessionMutators() = default;
+
+void IVoteSessionMutators::setVoteStatus(VoteStatus status)
+{
+    m_status.store(status, std::memory_order_release);
+    switch (status) {
+    case Started: {
+        {
+            QMutexLocker locker(&m_infoMutex);
+            m_startTime = boost::posix_time::microsec_clock::local_time();
+        }
+        if (m_events)
+            m_events->voteStarted();
+        break;
+    }
+    case Stopping: {
+        {
+            QMutexLocker locker(&m_infoMutex);
+            m_stopTime = boost::posix_time::microsec_clock::local_time();
+        }
+        if (m_events)
+            m_events->voteStopping();
+        break;
+    }
+    case Stopped:
+        if (m_events)
+            m_events->voteStopped();
+        break;
+    default:
+        break;
+    }
+}
+
+void IVoteSessionMutators::aVoteIsLostSlot()
+{
+    m_voteLost.store(true);
+    std::cout << "Vote loss!!!" << std::flush;
+    std::cerr << "Vote loss!!!" << std::flush;
+}
+
+void IVoteSessionMutators::aReportIsLostSlot()
+{
+    m_reportLost.store(true);
+    std::cout << "Report loss!!!" << std::flush;
+    std::cerr << "Report loss!!!" << std::flush;
+    logError(QtFatalMsg, QStringLiteral("IVoteSession::aReportIsLostSlot(): Report loss at %1 !!!")
+                             .arg(QDateTime::currentDateTime().toString()));
+}
+
+void IVoteSessionMutators::setBaseSessionID(const std::string &sessionID, const int &baseId)
+{
+    QMutexLocker locker(&m_infoMutex);
+    m_baseSessionIDs.insert(baseId, QString::fromStdString(sessionID));
+}
+
+std::string IVoteSessionMutators::getBaseSessionID(const int &baseId) const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_baseSessionIDs.value(baseId).toStdString();
+}
+
+void IVoteSessionMutators::setBaseQuestionNumber(const int &questionNumber, const int &baseId)
+{
+    QMutexLocker locker(&m_infoMutex);
+    m_baseQuestionNumbers.insert(baseId, questionNumber);
+}
+
+int IVoteSessionMutators::getBaseQuestionNumber(const int &baseId) const
+{
+    QMutexLocker locker(&m_infoMutex);
+    return m_baseQuestionNumbers.value(baseId, -1);
+}

@@ -1,0 +1,63 @@
+#include "session/richqclickeranswer.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+RichQClickerAnswer::RichQClickerAnswer(const QString &clickerID, const QString &receivedAnswer,
+                                       const QString &usedAnswer, double numericAnswer)
+    : m_clickerID(clickerID)
+    , m_receivedAnswer(receivedAnswer)
+    , m_usedAnswer(usedAnswer)
+    , m_talliedAnswer(usedAnswer)
+    , m_numericAnswer(numericAnswer)
+{
+}
+
+void RichQClickerAnswer::setHistogramIndex(int index, bool inHistogram)
+{
+    m_histogramIndex = index;
+    m_inHistogram = inHistogram;
+}
+
+void RichQClickerAnswer::setProperty(const QString &name, const QString &value)
+{
+    m_properties.insert(name, value);
+}
+
+bool RichQClickerAnswer::unsetProperty(const QString &name)
+{
+    return m_properties.remove(name) > 0;
+}
+
+QString RichQClickerAnswer::getProperty(const QString &name) const
+{
+    return m_properties.value(name);
+}
+
+bool RichQClickerAnswer::doesPropertyMatch(const QString &name, const QString &value) const
+{
+    const auto it = m_properties.constFind(name);
+    return it != m_properties.constEnd() && it.value() == value;
+}
+
+double RichQClickerAnswer::TallyvoxtoDouble(const QString &text, bool *ok)
+{
+    bool localOk = false;
+    if (!ok)
+        ok = &localOk;
+    if (!text.contains(QLatin1Char('^')))
+        return text.toDouble(ok);
+
+    const QStringList parts = text.split(QLatin1Char('^'), Qt::SkipEmptyParts);
+    if (parts.size() < 2) {
+        *ok = false;
+        return 0;
+    }
+    bool baseOk = false;
+    bool exponentOk = false;
+    const double base = parts.at(0).toDouble(&baseOk);
+    const double exponent = parts.at(1).toDouble(&exponentOk);
+    *ok = baseOk && exponentOk;
+    return *ok ? std::pow(base, exponent) : 0;
+}

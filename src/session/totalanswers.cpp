@@ -1,0 +1,413 @@
+#include "session/totalanswers.h"
+
+#include "charts/histogramdata.h"
+#include "session/ivoteelement.h"
+#include "session/richqclickeranswer.h"
+#include "session/votesession.h"
+#include "settings/tallyvoxsettings.h"
+
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kRegistered = QStringLiteral("Registered");
+const QString kYes = QStringLiteral("1");
+const QString kNo = QStringLiteral("0");
+const unsigned int kMultipleChoicePrecision = 16;
+
+// Adds one unit in the last place of a string of decimal digits; returns false
+// when the carry runs out of the string ("99" becomes "00").
+bool incrementDigits(QString &digits)
+{
+    for (int i = digits.size() - 1; i >= 0; --i) {
+        if (digits.at(i) != QLatin1Char('9')) {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            return true;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    return false;
+}
+} // namespace
+
+TotalAnswers::TotalAnswers(VoteSession *poll, TallyvoxSettings *settings)
+    : m_poll(poll)
+    , m_settings(settings)
+    , m_numericPrecision(settings ? settings->getNumericPrecision() : 3)
+    , m_binCount(settings ? settings->getNumBins() : 10)
+    , m_alphaPrecision(settings ? settings->getAlphaPrecision() : 16)
+{
+    m_histogram = new HistogramData(&m_answers, settings, int(m_binCount), &m_lock);
+}
+
+TotalAnswers::~TotalAnswers()
+{
+    delete m_histogram;
+    m_histogram = nullptr;
+    QWriteLocker locker(&m_lock);
+    qDeleteAll(m_answers);
+    m_answers.clear();
+}
+
+void TotalAnswers::createDefaultContainer()
+{
+    QWriteLocker locker(&m_lock);
+    for (const char *letter : {"A", "B", "C", "D", "E"}) {
+        m_tally.insert(QString::fromLatin1(letter), 0);
+        m_registeredTally.insert(QString::fromLatin1(letter), 0);
+    }
+}
+
+bool TotalAnswers::isNumericHistogram() const
+{
+    return m_poll && m_poll->getVoteMode() == IVoteConstants::Numeric && !m_poll->isChartTypeNotHisto();
+}
+
+bool TotalAnswers::onlyRegistered() const
+{
+    return m_settings && m_settings->getLMSOnlyRegistered();
+}
+
+void TotalAnswers::addAnswer(IVoteElement *vote)
+{
+    const QString clickerID = QString::fromStdString(vote->getClickerID());
+    const QString answer = QString::fromStdString(vote->getVoteAnswer());
+    const IVoteConstants::VoteMode mode = vote->getVoteMode();
+    const bool registered = m_poll && m_poll->isRegisteredRemote(clickerID);
+
+    bool valid = true;
+    double numeric = 0;
+    if (mode == IVoteConstants::Numeric) {
+        numeric = RichQClickerAnswer::TallyvoxtoDouble(answer, &valid);
+        // "nan", "inf" and overflowing powers are not numbers a student meant.
+        if (valid && !std::isfinite(numeric)) {
+            valid = false;
+            numeric = 0;
+        }
+    }
+
+    {
+        // The counted answer is made under the lock, so a precision change
+        // cannot slip in between making it and counting it.
+        QWriteLocker locker(&m_lock);
+        QString counted;
+        if (valid) {
+            switch (mode) {
+            case IVoteConstants::Numeric:
+                counted = truncateToSignificantDigits(numeric, m_numericPrecision);
+                break;
+            case IVoteConstants::ShortAnswer:
+                counted = answer.trimmed().left(int(m_alphaPrecision));
+                break;
+            default:
+                counted = answer;
+                break;
+            }
+        }
+
+        if (RichQClickerAnswer *previous = m_answers.take(clickerID)) {
+            const QString previousKey = previous->getTalliedAnswer();
+            const bool dropWhenEmpty = mode == IVoteConstants::MultipleChoice
+                                           ? false
+                                           : !m_keptAnswers.contains(previousKey);
+            removeAnswerLocked(previousKey, previous->doesPropertyMatch(kRegistered, kYes), dropWhenEmpty);
+            delete previous;
+        }
+
+        if (valid) {
+            auto *record = new RichQClickerAnswer(clickerID, answer, counted, numeric);
+            record->setProperty(kRegistered, registered ? kYes : kNo);
+            m_answers.insert(clickerID, record);
+            addAnswerLocked(counted, registered);
+        }
+    }
+    // Marked after the change, so a reader that recomputes in between cannot
+    // clear the flag before it sees this vote.
+    m_histogram->setHistoToBeRecomputed();
+
+    if (!m_poll)
+        return;
+    if (valid)
+        m_poll->callbackCompleteInsertion(vote, clickerID);
+    else
+        m_poll->callbackRejectInsertion(vote, clickerID);
+}
+
+void TotalAnswers::addAnswer(const QString &clickerID, const QString &usedAnswer)
+{
+    const bool registered = m_poll && m_poll->isRegisteredRemote(clickerID);
+    QWriteLocker locker(&m_lock);
+    addAnswerLocked(usedAnswer, registered);
+}
+
+void TotalAnswers::removeAnswer(const QString &clickerID, const QString &usedAnswer,
+                                const bool &dropWhenEmpty)
+{
+    const bool registered = m_poll && m_poll->isRegisteredRemote(clickerID);
+    QWriteLocker locker(&m_lock);
+    removeAnswerLocked(usedAnswer, registered, dropWhenEmpty);
+}
+
+void TotalAnswers::addAnswerLocked(const QString &usedAnswer, bool registered)
+{
+    ++m_tally[usedAnswer];
+    ++m_total;
+    if (registered) {
+        ++m_registeredTally[usedAnswer];
+        ++m_registeredTotal;
+    }
+}
+
+void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty)
+{
+    int &count = m_tally[usedAnswer];
+    --count;
+    --m_total;
+    if (dropWhenEmpty && count <= 0)
+        m_tally.remove(usedAnswer);
+    if (registered) {
+        int &registeredCount = m_registeredTally[usedAnswer];
+        --registeredCount;
+        --m_registeredTotal;
+        if (dropWhenEmpty && registeredCount <= 0)
+            m_registeredTally.remove(usedAnswer);
+    }
+}
+
+void TotalAnswers::insertAnswers(QString answer, unsigned int count)
+{
+    QWriteLocker locker(&m_lock);
+    m_tally.insert(answer, int(count));
+    m_total += int(count);
+}
+
+QString TotalAnswers::getUsedAnswer(QString clickerID) const
+{
+    QReadLocker locker(&m_lock);
+    const RichQClickerAnswer *record = m_answers.value(clickerID, nullptr);
+    return record ? record->getUsedAnswer() : IVoteSession::NoAnswer;
+}
+
+unsigned int TotalAnswers::getPrecision() const
+{
+    QReadLocker locker(&m_lock);
+    switch (m_poll ? m_poll->getVoteMode() : IVoteConstants::MultipleChoice) {
+    case IVoteConstants::MultipleChoice:
+        return kMultipleChoicePrecision;
+    case IVoteConstants::Numeric:
+        return m_poll->isChartTypeNotHisto() ? m_numericPrecision : m_binCount;
+    default:
+        return m_alphaPrecision;
+    }
+}
+
+void TotalAnswers::storePrecision(unsigned int precision)
+{
+    if (m_poll && m_poll->getVoteMode() == IVoteConstants::Numeric) {
+        if (m_poll->isChartTypeNotHisto())
+            m_numericPrecision = precision;
+        else
+            m_binCount = precision;
+    } else {
+        m_alphaPrecision = precision;
+    }
+}
+
+void TotalAnswers::setPrecision(unsigned int precision)
+{
+    QWriteLocker locker(&m_lock);
+    storePrecision(precision);
+}
+
+void TotalAnswers::changePrecision(const int &precision)
+{
+    const bool histogram = isNumericHistogram();
+    {
+        QWriteLocker locker(&m_lock);
+        storePrecision(unsigned(precision));
+        m_total = 0;
+        m_registeredTotal = 0;
+        m_tally.clear();
+        m_registeredTally.clear();
+        const IVoteConstants::VoteMode mode = m_poll ? m_poll->getVoteMode() : IVoteConstants::MultipleChoice;
+        for (RichQClickerAnswer *record : qAsConst(m_answers)) {
+            QString counted = record->getTalliedAnswer();
+            if (!histogram) {
+                if (mode == IVoteConstants::Numeric)
+                    counted = truncateToSignificantDigits(record->getNumericAnswer(), m_numericPrecision);
+                else if (mode == IVoteConstants::ShortAnswer)
+                    counted = record->getOriginalAnswer().trimmed().left(int(m_alphaPrecision));
+                record->setUsedAnswer(counted);
+                record->setTalliedAnswer(counted);
+            }
+            // Refilled in histogram mode too: a remote's next vote takes its
+            // old answer out of these counts, which must then still hold it.
+            addAnswerLocked(counted, record->doesPropertyMatch(kRegistered, kYes));
+        }
+    }
+    if (histogram)
+        m_histogram->changeBinNumber(precision);
+}
+
+void TotalAnswers::setCorrectAnswer(const QString &answer)
+{
+    QWriteLocker locker(&m_lock);
+    m_keptAnswers.insert(answer.trimmed());
+}
+
+void TotalAnswers::unSetCorrectAnswer(const QString &answer)
+{
+    QWriteLocker locker(&m_lock);
+    m_keptAnswers.remove(answer);
+}
+
+int TotalAnswers::getTotalNumberOfVotes()
+{
+    if (isNumericHistogram())
+        return m_histogram->getTotalVotes();
+    QReadLocker locker(&m_lock);
+    return m_total;
+}
+
+int TotalAnswers::getTotalNumberOfVotesRegistered() const
+{
+    QReadLocker locker(&m_lock);
+    return m_registeredTotal;
+}
+
+int TotalAnswers::getVisualizedTotalVotes()
+{
+    if (isNumericHistogram())
+        return m_histogram->getVisualizedTotalVotes();
+    const bool registeredOnly = onlyRegistered();
+    QReadLocker locker(&m_lock);
+    return registeredOnly ? m_registeredTotal : m_total;
+}
+
+QMap<QString, int> TotalAnswers::getVisualizedDataSource()
+{
+    if (isNumericHistogram())
+        return m_histogram->getVisualizedDataSource();
+    const bool registeredOnly = onlyRegistered();
+    QReadLocker locker(&m_lock);
+    return registeredOnly ? m_registeredTally : m_tally;
+}
+
+QMap<QString, int> TotalAnswers::getTotalDataSource() const
+{
+    QReadLocker locker(&m_lock);
+    return m_tally;
+}
+
+QMap<QString, int> TotalAnswers::getRegisteredDataSource() const
+{
+    QReadLocker locker(&m_lock);
+    return m_registeredTally;
+}
+
+QString TotalAnswers::getMostVotedResponse()
+{
+    const bool registeredOnly = onlyRegistered();
+    QReadLocker locker(&m_lock);
+    const QMap<QString, int> &source = registeredOnly ? m_registeredTally : m_tally;
+    QString best;
+    int bestCount = 0;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+int TotalAnswers::getMaxValue()
+{
+    const QString answer = getMostVotedResponse();
+    if (answer.isEmpty())
+        return 0;
+    QReadLocker locker(&m_lock);
+    return m_tally.value(answer, 0);
+}
+
+QString TotalAnswers::studentInputToShowableAnswer(const double &x) const
+{
+    unsigned int digits;
+    {
+        QReadLocker locker(&m_lock);
+        digits = m_numericPrecision;
+    }
+    return truncateToSignificantDigits(x, digits);
+}
+
+// Cuts toward minus infinity to `digits` significant digits. The cut is made on
+// the decimal text of x (rounded to 15 significant digits first), not in binary
+// floating point, where 0.29 is 0.28999... and would lose its last digit.
+QString TotalAnswers::truncateToSignificantDigits(double x, unsigned int digits)
+{
+    if (!std::isfinite(x))
+        return QString::number(x);
+    if (x == 0)
+        return QStringLiteral("0");
+    const int n = std::max(1, int(digits));
+
+    const QString scientific = QString::number(std::fabs(x), 'e', 14);
+    const int ePos = scientific.indexOf(QLatin1Char('e'));
+    QString mantissa = scientific.left(ePos);
+    mantissa.remove(QLatin1Char('.'));
+    int k = scientific.mid(ePos + 1).toInt();
+
+    QString kept = mantissa.left(n);
+    if (kept.size() < n)
+        kept += QString(n - kept.size(), QLatin1Char('0'));
+    const bool negative = x < 0;
+    bool droppedNonZero = false;
+    for (int i = n; i < mantissa.size(); ++i)
+        droppedNonZero = droppedNonZero || mantissa.at(i) != QLatin1Char('0');
+    if (negative && droppedNonZero && !incrementDigits(kept)) {
+        // 9.99 cut away from zero at 2 digits is 10.
+        kept = QLatin1Char('1') + QString(n - 1, QLatin1Char('0'));
+        ++k;
+    }
+
+    const int p = n - k - 1;
+    const bool exactPowerOf10 = kept.at(0) == QLatin1Char('1')
+                                && kept.mid(1).count(QLatin1Char('0')) == n - 1;
+    const bool plain = k >= -14 && (k < 14 || (k == 14 && exactPowerOf10));
+    QString text;
+    if (plain) {
+        // Digit of kept at decimal position pos (10^pos), zero elsewhere.
+        auto digitAt = [&](int pos) {
+            const int index = k - pos;
+            return (index >= 0 && index < n) ? kept.at(index) : QLatin1Char('0');
+        };
+        for (int pos = std::max(k, 0); pos >= 0; --pos)
+            text += digitAt(pos);
+        if (p > 0) {
+            text += QLatin1Char('.');
+            for (int pos = -1; pos >= -p; --pos)
+                text += digitAt(pos);
+            int removable = p;
+            while (removable > 0 && text.endsWith(QLatin1Char('0'))) {
+                text.chop(1);
+                --removable;
+            }
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+    } else {
+        text = kept.left(1);
+        if (n > 1)
+            text += QLatin1Char('.') + kept.mid(1);
+        const int magnitude = std::abs(k);
+        text += QLatin1Char('E');
+        text += QLatin1Char(k < 0 ? '-' : '+');
+        text += QString::number(magnitude).rightJustified(2, QLatin1Char('0'));
+    }
+    if (negative)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}

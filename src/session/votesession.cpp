@@ -1,0 +1,183 @@
+#include "session/votesession.h"
+
+#include "session/ivoteelement.h"
+#include "session/ivoteevents.h"
+#include "session/ivotesessionstack.h"
+#include "session/totalanswers.h"
+#include "settings/tallyvoxsettings.h"
+
+#include <QMutexLocker>
+
+const QString VoteSession::voteFQstr = QStringLiteral("F");
+const QString VoteSession::voteForLogin = QStringLiteral("LOGIN");
+const QString VoteSession::voteEmptyQstr = QStringLiteral("");
+
+VoteSession::VoteSession(unsigned int id, IVoteConstants::VoteMode voteMode, bool anonymous,
+                         IVoteEvents *events, TallyvoxSettings *settings, IVoteSessionStack *stack)
+    : IVoteSession(id, voteMode, anonymous, events, settings, stack)
+{
+    if (voteMode == IVoteConstants::Numeric && settings)
+        m_chartTypeNotHisto.store(settings->getChartType());
+    m_tally = new TotalAnswers(this, settings);
+    if (voteMode == IVoteConstants::MultipleChoice)
+        m_tally->createDefaultContainer();
+}
+
+VoteSession::~VoteSession()
+{
+    delete m_tally;
+    m_tally = nullptr;
+}
+
+bool VoteSession::passesFilter(const IVoteElement *vote, const QString &answer)
+{
+    switch (vote->getVoteMode()) {
+    case IVoteConstants::MultipleChoice:
+        return answer != voteFQstr && answer != voteForLogin && !vote->getRemoteVkNotAlpha();
+    case IVoteConstants::Numeric:
+        return !vote->getRemoteVk();
+    case IVoteConstants::ShortAnswer:
+    case IVoteConstants::LongAnswer:
+        return answer.trimmed() != voteEmptyQstr && !vote->getRemoteVk();
+    }
+    return true;
+}
+
+bool VoteSession::countsInThisPoll(IVoteConstants::VoteMode voteMode) const
+{
+    return voteMode == getVoteMode()
+           || (voteMode == IVoteConstants::ShortAnswer && getVoteMode() == IVoteConstants::LongAnswer);
+}
+
+void VoteSession::addVote(IVoteElement *vote)
+{
+    if (!vote)
+        return;
+    {
+        QMutexLocker locker(&m_voteMutex);
+        m_allVotes.append(vote);
+        if (getVoteStatus() == Created)
+            return;
+        const QString answer = QString::fromStdString(vote->getVoteAnswer());
+        if (!passesFilter(vote, answer))
+            return;
+        if (countsInThisPoll(vote->getVoteMode()))
+            m_tally->addAnswer(vote);
+    }
+    if (m_events)
+        m_events->voteAnswerReceived();
+}
+
+void VoteSession::registerUsage()
+{
+    if (m_stack)
+        m_stack->registerUsage();
+}
+
+void VoteSession::unregisterUsage()
+{
+    if (m_stack)
+        m_stack->unregisterUsage();
+}
+
+void VoteSession::setCorrectAnswer(const QString &answer)
+{
+    {
+        QMutexLocker locker(&m_correctMutex);
+        m_correctAnswers.insert(answer);
+    }
+    m_tally->setCorrectAnswer(answer);
+    if (m_stack)
+        m_stack->exportCorrectAnswer(getVoteSessionID(), answer);
+}
+
+void VoteSession::unsetCorrectAnswer(const QString &answer)
+{
+    {
+        QMutexLocker locker(&m_correctMutex);
+        m_correctAnswers.remove(answer);
+    }
+    m_tally->unSetCorrectAnswer(answer);
+    if (m_stack)
+        m_stack->unExportCorrectAnswer(getVoteSessionID(), answer);
+}
+
+QStringList VoteSession::getCorrectAnswers() const
+{
+    QMutexLocker locker(&m_correctMutex);
+    return QStringList(m_correctAnswers.cbegin(), m_correctAnswers.cend());
+}
+
+bool VoteSession::isACorrectAnswer(const QString &answer) const
+{
+    QMutexLocker locker(&m_correctMutex);
+    return m_correctAnswers.contains(answer);
+}
+
+bool VoteSession::isRegisteredRemote(const QString &clickerID) const
+{
+    return m_stack ? m_stack->isRegisteredRemote(clickerID) : false;
+}
+
+unsigned int VoteSession::getPrecision() const
+{
+    return m_tally->getPrecision();
+}
+
+void VoteSession::setPrecision(unsigned int precision)
+{
+    m_tally->setPrecision(precision);
+}
+
+void VoteSession::addNewVote(IVoteElement *vote, QMap<QString, IVoteElement *> &into,
+                             QMap<QString, IVoteElement *> &from)
+{
+    const QString clickerID = QString::fromStdString(vote->getClickerID());
+    from.remove(clickerID);
+    into.insert(clickerID, vote);
+}
+
+// Both callbacks run inside addVote, with the poll's mutex held.
+void VoteSession::callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID)
+{
+    addNewVote(vote, m_lastAcceptedVotes, m_lastRejectedVotes);
+    m_acceptedVotes.insert(clickerID, vote);
+}
+
+void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &)
+{
+    addNewVote(vote, m_lastRejectedVotes, m_lastAcceptedVotes);
+}
+
+void VoteSession::changePrecision(const int &precision)
+{
+    {
+        QMutexLocker locker(&m_correctMutex);
+        m_correctAnswers.clear();
+    }
+    bool accepted = false;
+    switch (getVoteMode()) {
+    case IVoteConstants::ShortAnswer:
+        accepted = precision >= 1 && precision <= 16;
+        break;
+    case IVoteConstants::Numeric:
+        accepted = isChartTypeNotHisto() ? (precision >= 1 && precision <= 8)
+                                         : (precision >= 3 && precision <= 10);
+        break;
+    default:
+        break;
+    }
+    if (accepted)
+        m_tally->changePrecision(precision);
+}
+
+bool VoteSession::isChartTypeNotHisto() const
+{
+    return m_chartTypeNotHisto.load();
+}
+
+void VoteSession::setChartTypeNotHisto(const bool &notHisto)
+{
+    m_chartTypeNotHisto.store(notHisto);
+    changePrecision(int(getPrecision()));
+}
