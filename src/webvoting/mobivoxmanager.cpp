@@ -1,6 +1,13 @@
 #include "webvoting/mobivoxmanager.h"
 
+#include "app/controller.h"
+#include "app/iuserprompt.h"
+#include "app/webservercourse.h"
+#include "platform/workingfolder.h"
+#include "settings/tallyvoxsettings.h"
 #include "webvoting/webconfigmanager.h"
+
+#include <QList>
 
 MobivoxManager::MobivoxManager(TallyvoxSettings* settings, WebConfigManager* /*configManager*/,
                                QObject* parent)
@@ -63,37 +70,88 @@ void MobivoxManager::loadDataForOneCourse()
     loadFromService(Query::OneCourse);
 }
 
-void MobivoxManager::loadFromService(Query /*query*/)
+void MobivoxManager::loadFromService(Query query)
 {
     if (!configManager_->isSettFile() || !controller_)
         return;
+
+    std::string email, password;
+    configManager_->getUserInfo(email, password);
+    email_ = QString::fromUtf8(email.data(), int(email.size()));
+    password_ = QString::fromUtf8(password.data(), int(password.size()));
+
+    QList<WebServerCourse> courses;
+    QStringList names;
+    enabled_ = query == Query::AllCourses ? controller_->askListCourses(courses, names, true)
+                                          : controller_->askOneCourseInfo(courses, names, true);
+
+    // The web base appends first, middle and last name for every instructor header.
+    if (names.size() > 2) {
+        firstName_ = names.at(0);
+        middleInitial_ = names.at(1);
+        lastName_ = names.at(2);
+    }
+
+    if (!enabled_)
+        return;
+    const QString current = settings_ ? settings_->getCourseName() : QString();
+    for (const WebServerCourse& course : qAsConst(courses)) {
+        if (course.courseName == current) {
+            zip_ = course.zip;
+            schoolName_ = course.univName;
+        }
+    }
 }
 
 QStringList MobivoxManager::getCoursesList()
 {
-    return QStringList();
+    QStringList result;
+    if (!controller_)
+        return result;
+    QList<WebServerCourse> courses;
+    QStringList names;
+    controller_->askListCourses(courses, names, false);
+    for (const WebServerCourse& course : qAsConst(courses))
+        result.append(course.courseName);
+    return result;
 }
 
-QStringList MobivoxManager::getUnivList(const QString& /*zip*/, MobivoxSettings* /*dialog*/)
+QStringList MobivoxManager::getUnivList(const QString& zip, MobivoxSettings* dialog)
 {
-    return QStringList();
+    if (!controller_)
+        return QStringList();
+    return controller_->getUnivList(zip, dialog);
 }
 
-bool MobivoxManager::getRegisteredForWebClickerId(const QString&, QString&, QString&, QString&,
-                                                  QString&, MobivoxSettings*)
+bool MobivoxManager::getRegisteredForWebClickerId(const QString& webClickerId, QString& studentId,
+                                                  QString& lastName, QString& firstName,
+                                                  QString& middleName, MobivoxSettings* dialog)
 {
-    return false;
+    if (!controller_)
+        return false;
+    return controller_->getRegisteredForWebClickerId(webClickerId, studentId, lastName, firstName,
+                                                     middleName, dialog);
 }
 
-bool MobivoxManager::getRegisteredForWebClickerId(const QString&, const QString&, const QString&,
-                                                  const QString&, const QString&, MobivoxSettings*)
+bool MobivoxManager::getRegisteredForWebClickerId(const QString& webClickerId, const QString& studentId,
+                                                  const QString& lastName, const QString& firstName,
+                                                  const QString& middleName, MobivoxSettings* dialog)
 {
-    return false;
+    if (!controller_)
+        return false;
+    return controller_->getRegisteredForWebClickerId(webClickerId, studentId, lastName, firstName,
+                                                     middleName, dialog);
 }
 
 bool MobivoxManager::storeUserInfo(const QString& email, const QString& password)
 {
-    return configManager_->storeUserInfo(email.toUtf8().toStdString(), password.toUtf8().toStdString());
+    if (configManager_->storeUserInfo(email.toUtf8().toStdString(), password.toUtf8().toStdString()))
+        return true;
+    // The old file is left whole; the instructor is told and the application goes on.
+    UserPrompt::critical(tr("Error writing to disk"),
+                         tr("Unable to save the web voting account in %1.")
+                             .arg(WorkingFolder::resolve(WebConfigManager::relativePath())));
+    return false;
 }
 
 bool MobivoxManager::registerCourse(const QString& email, const QString& password, const QString& first,
@@ -107,15 +165,26 @@ bool MobivoxManager::registerCourse(const QString& email, const QString& passwor
     lastName_ = last;
     zip_ = zip;
     schoolName_ = schoolName;
-    return false;
+    if (!controller_)
+        return false;
+    const QString course = settings_ ? settings_->getCourseName() : QString();
+    enabled_ = controller_->registerCourse(course);
+    return enabled_;
 }
 
-bool MobivoxManager::deleteCourse(const QString& /*courseName*/)
+bool MobivoxManager::deleteCourse(const QString& courseName)
 {
-    return false;
+    if (!controller_)
+        return false;
+    const bool deleted = controller_->deleteWebCourse(courseName);
+    if (deleted)
+        enabled_ = false;
+    return deleted;
 }
 
-bool MobivoxManager::renameCourse(const QString& /*oldName*/, const QString& /*newName*/)
+bool MobivoxManager::renameCourse(const QString& oldName, const QString& newName)
 {
-    return false;
+    if (!controller_)
+        return false;
+    return controller_->renameWebCourse(oldName, newName);
 }

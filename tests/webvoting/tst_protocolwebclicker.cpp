@@ -14,6 +14,7 @@
 #include <thread>
 
 using Reply = FakeWebVotingService::Reply;
+Q_DECLARE_METATYPE(FakeWebVotingService::Reply)
 
 class TestProtocolWebClicker : public QObject
 {
@@ -141,7 +142,7 @@ void TestProtocolWebClicker::courseDetailIsEscapedAndEncoded()
     const QByteArray expected =
         "<Session><Cd CourseName=\"R&amp;D &lt;1&gt;\" StartTime=\"000000\" EndTime=\"000000\" "
         "UnivName=\"State &quot;U&quot;\" Zip=\"12345\" Enabled=\"True\"/></Session>";
-    for (const QString op : {QStringLiteral("StartSessionMAC"), QStringLiteral("EndSessionMAC")}) {
+    for (const QString& op : {QStringLiteral("StartSessionMAC"), QStringLiteral("EndSessionMAC")}) {
         const auto r = m_service->requests(op).value(0);
         QCOMPARE(r.params.value("pVarInstEmail"), QStringLiteral("ZQ=="));
         QCOMPARE(r.params.value("pVarInstPwd"), QStringLiteral("cA=="));
