@@ -1,0 +1,250 @@
+#include "webvotingdoubles.h"
+
+#include "support/fakesleeper.h"
+#include "support/tempworkingfolder.h"
+
+#include "base/basemanagementeventsqt.h"
+#include "webvoting/mobivoxmanager.h"
+#include "webvoting/webbasemanagement.h"
+#include "webvoting/webclickerapi.h"
+#include "webvoting/webvotes.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <thread>
+
+class TestWebClickerApi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storedAccountIsAddedUnchanged();
+    void courseListNeedsBothAccountTexts();
+    void exceptionBecomesFixedTextAndOneDisconnect_data();
+    void exceptionBecomesFixedTextAndOneDisconnect();
+    void correctAnswerFailureReportsNothing();
+
+    void watchdogReportsFoundDisconnectedAndFoundAgain();
+    void watchdogAnnouncesAgainAfterAFacadeDisconnect();
+    void watchdogEndsWithTheFacade();
+
+    void webVotesForwardNewAndChangedAnswersOnly();
+    void webVotesPacketNumberWraps();
+    void webBaseManagementEvents();
+
+private:
+    void writeAccount(const QByteArray& user, const QByteArray& pwd);
+    QStringList eventLog() const { return m_log; }
+
+    std::unique_ptr<TempWorkingFolder> m_folder;
+    std::unique_ptr<BaseManagementEventsQt> m_events;
+    QStringList m_log;
+};
+
+void TestWebClickerApi::init()
+{
+    m_folder.reset(new TempWorkingFolder);
+    QVERIFY(QDir(m_folder->path()).mkpath("Resources"));
+    m_events.reset(new BaseManagementEventsQt);
+    m_log.clear();
+    connect(m_events.get(), &BaseManagementEventsQt::baseOpeningSignal, this, [this] { m_log << "opening"; });
+    connect(m_events.get(), &BaseManagementEventsQt::baseIsOpenSignal, this, [this] { m_log << "open"; });
+    connect(m_events.get(), &BaseManagementEventsQt::baseDisconnectedSignal, this, [this] { m_log << "disconnected"; });
+}
+
+void TestWebClickerApi::cleanup()
+{
+    m_events.reset();
+    m_folder.reset();
+}
+
+void TestWebClickerApi::writeAccount(const QByteArray& user, const QByteArray& pwd)
+{
+    QVERIFY(m_folder->write("Resources/Web_Voting_Config.xml",
+                            "<WebVotingRoot><HostDetails wsHost=\"\" wsNameSpace=\"\" AutoSave=\"\" ShowRemoteOption=\"\" "
+                            "AuthFlag=\"\" AuthUsr=\"\" AuthPwd=\"\" SatUnivName=\"\" SatZipCode=\"\" SatLastIndex=\"\"/>"
+                            "<InstDetails UserName=\"" + user + "\" Pwd=\"" + pwd + "\" AutoSave=\"True\"/></WebVotingRoot>"));
+}
+
+void TestWebClickerApi::storedAccountIsAddedUnchanged()
+{
+    writeAccount("YUBiLmM=", "c2VjcmV0");
+    MobivoxManager manager(nullptr);
+    ScriptedProtocol protocol;
+    WebClickerAPI api(m_events.get(), &manager, &protocol, nullptr, false);
+    api.fetchCourseList();
+    api.FetchVotes("1");
+    bool ok = false;
+    std::string name = "Bio";
+    api.deleteCourse(name, ok);
+    QCOMPARE(protocol.accounts, QStringList({"YUBiLmM=|c2VjcmV0", "YUBiLmM=|c2VjcmV0", "YUBiLmM=|c2VjcmV0"}));
+}
+
+void TestWebClickerApi::courseListNeedsBothAccountTexts()
+{
+    writeAccount("YUBiLmM=", "");
+    MobivoxManager manager(nullptr);
+    ScriptedProtocol protocol;
+    WebClickerAPI api(m_events.get(), &manager, &protocol, nullptr, false);
+    QCOMPARE(api.fetchCourseList(), std::string());
+    QVERIFY(protocol.accounts.isEmpty());
+    // The other account operations send what is stored.
+    api.startSession(WebServerCourse());
+    QCOMPARE(protocol.accounts, QStringList({"YUBiLmM=|"}));
+}
+
+void TestWebClickerApi::exceptionBecomesFixedTextAndOneDisconnect_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("university lookup") << "GetUnivMAC" << "Exception thrown";
+    QTest::newRow("clicker lookup") << "getRegisteredForWebClickerId" << "Network error";
+    QTest::newRow("course list") << "fetchCourseList" << "Network error";
+    QTest::newRow("votes") << "FetchVotes" << "Exception thrown";
+    QTest::newRow("rename") << "renameCourse" << "Exception thrown";
+}
+
+void TestWebClickerApi::exceptionBecomesFixedTextAndOneDisconnect()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, text);
+    writeAccount("ZQ==", "cA==");
+    MobivoxManager manager(nullptr);
+    ScriptedProtocol protocol;
+    protocol.throwing = true;
+    WebClickerAPI api(m_events.get(), &manager, &protocol, nullptr, false);
+    QSignalSpy disconnected(m_events.get(), &BaseManagementEventsQt::baseDisconnectedSignal);
+
+    std::string reply;
+    bool ok = true;
+    std::string a = "x", b = "y";
+    if (operation == "GetUnivMAC")
+        reply = api.GetUnivMAC("12345");
+    else if (operation == "getRegisteredForWebClickerId")
+        reply = api.getRegisteredForWebClickerId("W1");
+    else if (operation == "fetchCourseList")
+        reply = api.fetchCourseList();
+    else if (operation == "FetchVotes")
+        reply = api.FetchVotes("1");
+    else if (operation == "renameCourse") {
+        reply = api.renameCourse(a, b, ok);
+        QVERIFY(!ok);
+    }
+    QCOMPARE(QString::fromStdString(reply), text);
+    QCOMPARE(disconnected.count(), 1);
+    QVERIFY(!api.isConnected());
+}
+
+void TestWebClickerApi::correctAnswerFailureReportsNothing()
+{
+    ScriptedProtocol protocol;
+    protocol.throwing = true;
+    WebClickerAPI api(m_events.get(), nullptr, &protocol, nullptr, false);
+    QSignalSpy disconnected(m_events.get(), &BaseManagementEventsQt::baseDisconnectedSignal);
+    QCOMPARE(api.sendCorrectAnswer("A", "1", 2), std::string("Exception thrown"));
+    QCOMPARE(disconnected.count(), 0);
+}
+
+void TestWebClickerApi::watchdogReportsFoundDisconnectedAndFoundAgain()
+{
+    ScriptedProtocol protocol;
+    FakeSleeper sleeper;
+    sleeper.onSleep = [](const FakeSleeper::Call&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    QSignalSpy pingFailed(m_events.get(), &BaseManagementEventsQt::basePingFailedSignal);
+    WebClickerAPI api(m_events.get(), nullptr, &protocol, &sleeper);
+
+    QTRY_COMPARE(m_log, QStringList({"opening", "open"}));
+    QVERIFY(api.isConnected());
+
+    protocol.pingOk = false;
+    QTRY_COMPARE(m_log, QStringList({"opening", "open", "disconnected"}));
+    QVERIFY(pingFailed.count() >= 3);
+    QVERIFY(!api.isConnected());
+
+    protocol.pingOk = true;
+    QTRY_COMPARE(m_log, QStringList({"opening", "open", "disconnected", "opening", "open"}));
+    QVERIFY(api.isConnected());
+}
+
+void TestWebClickerApi::watchdogAnnouncesAgainAfterAFacadeDisconnect()
+{
+    ScriptedProtocol protocol;
+    FakeSleeper sleeper;
+    sleeper.onSleep = [](const FakeSleeper::Call&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    WebClickerAPI api(m_events.get(), nullptr, &protocol, &sleeper);
+    QTRY_COMPARE(m_log, QStringList({"opening", "open"}));
+
+    protocol.throwing = true;
+    api.GetUnivMAC("1");
+    protocol.throwing = false;
+    QTRY_COMPARE(m_log, QStringList({"opening", "open", "disconnected", "opening", "open"}));
+}
+
+void TestWebClickerApi::watchdogEndsWithTheFacade()
+{
+    ScriptedProtocol protocol;
+    protocol.pingOk = false;
+    FakeSleeper sleeper;
+    sleeper.onSleep = [](const FakeSleeper::Call&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    {
+        WebClickerAPI api(m_events.get(), nullptr, &protocol, &sleeper);
+        QTRY_VERIFY(protocol.pings > 2);
+    }
+    const int pings = protocol.pings;
+    QCoreApplication::processEvents();
+    QCOMPARE(protocol.pings.load(), pings);
+}
+
+void TestWebClickerApi::webVotesForwardNewAndChangedAnswersOnly()
+{
+    RecordingPoll poll(1, IVoteConstants::ShortAnswer);
+    WebVotes votes(&poll);
+    votes.insertVote("A", "s1");
+    votes.insertVote("A", "s1");
+    votes.insertVote("a", "s1");
+    votes.insertVote("A", "s2");
+    votes.insertVote("B", "s1");
+    votes.insertVote("A", "s1");
+    QCOMPARE(poll.answers(), QStringList({"s1=A", "s1=a", "s2=A", "s1=B", "s1=A"}));
+    const auto recorded = poll.votes();
+    QCOMPARE(recorded.first().mode, int(IVoteConstants::ShortAnswer));
+    QCOMPARE(recorded.last().packet, 4);
+}
+
+void TestWebClickerApi::webVotesPacketNumberWraps()
+{
+    RecordingPoll poll;
+    WebVotes votes(&poll);
+    for (int i = 0; i < 257; ++i)
+        votes.insertVote("A", QString::number(i));
+    const auto recorded = poll.votes();
+    QCOMPARE(recorded.size(), 257);
+    QCOMPARE(recorded.at(255).packet, 255);
+    QCOMPARE(recorded.at(256).packet, 0);
+}
+
+void TestWebClickerApi::webBaseManagementEvents()
+{
+    WebBaseManagement management(m_events.get());
+    QSignalSpy free(m_events.get(), &BaseManagementEventsQt::frequenciesAreFreeSignal);
+    management.basePluggedIn();
+    QVERIFY(management.isConnected());
+    management.frequenceFree();
+    management.baseNotPluggedIn();
+    QVERIFY(!management.isConnected());
+    QCOMPARE(free.count(), 1);
+    QCOMPARE(m_log, QStringList({"opening", "open", "disconnected"}));
+
+    WebBaseManagement silent(nullptr);
+    silent.basePluggedIn();
+    silent.baseDisconnected();
+    QVERIFY(!silent.isConnected());
+}
+
+QTEST_GUILESS_MAIN(TestWebClickerApi)
+#include "tst_webclickerapi.moc"
