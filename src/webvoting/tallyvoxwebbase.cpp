@@ -114,6 +114,10 @@ void TallyvoxWebBase::clearPollVotes()
 
 std::string TallyvoxWebBase::openSession(const QString& courseName)
 {
+    // A collector of the previous class session makes its last fetches and ends,
+    // so the wait below is bounded even if its poll never stopped.
+    if (m_currentCollector)
+        m_currentCollector->ending = true;
     if (m_manager && m_manager->getMobivoxEnabled()) {
         QStringList names;
         askCourseList(courseName, names, false);
@@ -271,6 +275,8 @@ bool TallyvoxWebBase::checkMobivoxSession(const QString& courseName)
 {
     if (!m_manager || !m_manager->getMobivoxEnabled())
         return false;
+    if (m_currentCollector)
+        m_currentCollector->ending = true;
     QStringList names;
     askCourseList(courseName, names, false);
     if (!m_course.courseName.isEmpty())
