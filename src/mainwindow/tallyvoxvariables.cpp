@@ -1,6 +1,6 @@
 #include "mainwindow/tallyvoxvariables.h"
 
-#include <QStorageInfo>
+#include <boost/filesystem/operations.hpp>
 
 TallyvoxVariables::TallyvoxVariables(QObject *parent)
     : QObject(parent)
@@ -31,8 +31,9 @@ quint64 TallyvoxVariables::bytesToKB(qint64 availableBytes)
 
 quint64 TallyvoxVariables::measureFreeSpaceKB(const QString &path)
 {
-    QStorageInfo storage(path);
-    if (!storage.isValid() || !storage.isReady())
+    boost::system::error_code error;
+    const boost::filesystem::space_info space = boost::filesystem::space(path.toStdString(), error);
+    if (error)
         return 0;
-    return bytesToKB(storage.bytesAvailable());
+    return bytesToKB(qint64(space.available));
 }
