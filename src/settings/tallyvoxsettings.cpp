@@ -118,6 +118,24 @@ unsigned int toUIntC(const QString &text)
     return QLocale::c().toUInt(text);
 }
 
+// Writes the bytes and renames the file into place. QSaveFile::commit() alone
+// does not notice a failure of the final buffer flush (a full disk), so the
+// flush is checked first and a failed one discards the new file.
+bool commitBytes(QSaveFile &file, const QByteArray &bytes, QString *error)
+{
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        file.commit(); // removes the partial file
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 // Record files that a class-session name may already own in SessionData.
 const char *const kRecordExtensions[] = {".xml", ".xraw", ".csv", ".raw"};
 
@@ -408,7 +426,7 @@ unsigned int TallyvoxSettings::getScanFrequenciesTimeOut() const
 void TallyvoxSettings::setCurrentCoursePath(QString coursePath)
 {
     const QString folder = WorkingFolder::resolve(coursePath);
-    if (coursePath.isEmpty() || !QDir(folder).exists()) {
+    if (!QDir(folder).exists()) {
         logError(QtFatalMsg,
                  QStringLiteral("TallyvoxSettings::setCurrentCoursePath(): Ops: it seems that the selected folder %1 doesn't exist!")
                      .arg(coursePath));
@@ -720,11 +738,24 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
     return true;
 }
 
+namespace {
+
+// One setting is one line: a line break inside a text (an LMS course name, a
+// web address) would otherwise start a forged line of its own.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
 QString TallyvoxSettings::exportCSVconfigFile() const
 {
     QString out;
     const auto line = [&out](const QString &name, const QString &text) {
-        out += QLatin1Char('"') + name + QStringLiteral("\",\"") + text + QStringLiteral("\"\n");
+        out += QLatin1Char('"') + oneLine(name) + QStringLiteral("\",\"") + oneLine(text) + QStringLiteral("\"\n");
     };
     for (auto it = m_texts.constBegin(); it != m_texts.constEnd(); ++it) {
         const auto name = m_keyToName.constFind(it.key());
@@ -756,10 +787,9 @@ bool TallyvoxSettings::writeTextFile(const QString &path, const QString &text) c
         logError(QtWarningMsg, QStringLiteral("TallyvoxSettings: cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        logError(QtWarningMsg, QStringLiteral("TallyvoxSettings: cannot write %1: %2").arg(path, file.errorString()));
-        file.cancelWriting();
+    QString error;
+    if (!commitBytes(file, text.toUtf8(), &error)) {
+        logError(QtWarningMsg, QStringLiteral("TallyvoxSettings: cannot write %1: %2").arg(path, error));
         return false;
     }
     return true;
@@ -816,10 +846,15 @@ QByteArray pollConfigDocument(const QString &mcOnly, const QString &mobileTab)
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    QString error;
+    bool written = false;
+    if (out.open(QIODevice::WriteOnly))
+        written = commitBytes(out, bytes, &error);
+    else
+        error = out.errorString();
+    if (!written) {
         logError(QtWarningMsg, QStringLiteral("TallyvoxSettings::loadPollConfig() cannot write %1: %2")
-                                   .arg(path, out.errorString()));
-        out.cancelWriting();
+                                   .arg(path, error));
         return false;
     }
     return true;
