@@ -432,6 +432,7 @@ void Controller::startVoteSession()
         qWarning().noquote() << QStringLiteral("Controller::startVoteSession(): no poll was created");
         return;
     }
+    registerSession(poll);
     parameters->questionNumber = int(id);
     parameters->questionName = QStringLiteral("Question %1").arg(id);
     parameters->sessionPoints = 1;
@@ -464,40 +465,61 @@ void Controller::stopVoteSession()
         logBaseCall("stopVoteSession", "stopVotes", base);
         base->stopVotes();
     }
-    if (poll)
-        scheduleFinish(poll, poll->getVoteSessionID(), false, PollFinishDelayMs);
+    if (!poll)
+        return;
+    // A poll not started here (a resumed one) gets its serial now.
+    quint64 serial = sessionSerials.value(poll, 0);
+    if (serial == 0)
+        serial = registerSession(poll);
+    scheduleFinish(poll, poll->getVoteSessionID(), serial, false, PollFinishDelayMs);
 }
 
-void Controller::scheduleFinish(IVoteSessionMutators *poll, unsigned int pollId, bool rollCall,
-                                int delayMs)
+quint64 Controller::registerSession(IVoteSessionMutators *session)
 {
-    // The finish names its poll: a poll started before it fires is not touched.
-    delayedCall(delayMs, [this, poll, pollId, rollCall]() {
-        finishStoppedPoll(poll, pollId, rollCall);
+    const quint64 serial = ++lastSessionSerial;
+    sessionSerials.insert(session, serial);
+    return serial;
+}
+
+bool Controller::isSameSession(IVoteSessionMutators *session, quint64 serial) const
+{
+    return serial != 0 && sessionSerials.value(session, 0) == serial;
+}
+
+void Controller::scheduleFinish(IVoteSessionMutators *session, unsigned int sessionId,
+                                quint64 serial, bool rollCall, int delayMs)
+{
+    // The finish names its session: one started before it fires is not touched.
+    delayedCall(delayMs, [this, session, sessionId, serial, rollCall]() {
+        finishStoppedSession(session, sessionId, serial, rollCall);
     });
 }
 
-bool Controller::pollStillExists(IVoteSessionMutators *poll, unsigned int pollId) const
+bool Controller::sessionStillExists(IVoteSessionMutators *session, unsigned int sessionId) const
 {
     if (!stack)
         return false;
-    // Compared as addresses only: a dropped session is never dereferenced.
-    if (pollId != 0 && stack->pointToSession(pollId) == poll)
-        return true;
-    return static_cast<IVoteSessionMutators *>(stack->currentVoteSession) == poll;
+    // Addresses only: a dropped session is never dereferenced.
+    if (sessionId != 0)
+        return stack->pointToSession(sessionId) == session;
+    return static_cast<IVoteSessionMutators *>(stack->currentVoteSession) == session;
 }
 
-void Controller::finishStoppedPoll(IVoteSessionMutators *poll, unsigned int pollId, bool rollCall)
+void Controller::finishStoppedSession(IVoteSessionMutators *session, unsigned int sessionId,
+                                      quint64 serial, bool rollCall)
 {
-    if (!pollStillExists(poll, pollId))
+    if (!isSameSession(session, serial))
         return;
-    const IVoteSessionMutators::VoteStatus status = poll->getVoteStatus();
+    sessionSerials.remove(session);
+    if (!sessionStillExists(session, sessionId) || session->getVoteSessionID() != sessionId)
+        return;
+    const IVoteSessionMutators::VoteStatus status = session->getVoteStatus();
     // A poll moves from stopping to stopped only once; a roll call never goes
     // through the poll statuses, so any status short of stopped finishes it.
     const bool finishes = rollCall ? status != IVoteSessionMutators::Stopped
                                    : status == IVoteSessionMutators::Stopping;
     if (finishes)
-        poll->setVoteStatus(IVoteSessionMutators::Stopped);
+        session->setVoteStatus(IVoteSessionMutators::Stopped);
 }
 
 void Controller::closeSession()
@@ -527,6 +549,7 @@ void Controller::startRollCall()
     }
     stack->newRollCallSession();
     rollCallSession = stack->currentVoteSession;
+    rollCallSerial = rollCallSession ? registerSession(rollCallSession) : 0;
     for (TallyvoxInterface *base : remoteBases) {
         logBaseCall("startRollCall", "startVotes", base);
         base->startVotes(rollCallSession, base->getId(), nullptr);
@@ -541,10 +564,11 @@ void Controller::stopRollCall()
         logBaseCall("stopRollCall", "stopVotes", base);
         base->stopVotes();
     }
-    if (rollCallSession && stack
-        && static_cast<IVoteSessionMutators *>(stack->currentVoteSession) == rollCallSession)
-        scheduleFinish(rollCallSession, 0, true, RollCallFinishDelayMs);
+    if (rollCallSession && isSameSession(rollCallSession, rollCallSerial)
+        && sessionStillExists(rollCallSession, 0))
+        scheduleFinish(rollCallSession, 0, rollCallSerial, true, RollCallFinishDelayMs);
     rollCallSession = nullptr;
+    rollCallSerial = 0;
 }
 
 void Controller::startCaptureBaseCode()
@@ -554,6 +578,7 @@ void Controller::startCaptureBaseCode()
     stopCurrentPollIfRunning();
     stack->newCaptureBaseCodeSession();
     captureSession = stack->currentVoteSession;
+    captureSerial = captureSession ? registerSession(captureSession) : 0;
     for (TallyvoxInterface *base : remoteBases) {
         logBaseCall("startCaptureBaseCode", "startCaptureBaseCode", base);
         base->startCaptureBaseCode(captureSession, base->getId(), nullptr);
@@ -568,12 +593,14 @@ void Controller::stopCaptureBaseCode()
     }
     // Only the capture session started here is dropped: finalizing whatever
     // is current would delete a poll of the class session.
-    if (captureSession && stack
-        && static_cast<IVoteSessionMutators *>(stack->currentVoteSession) == captureSession) {
+    if (captureSession && isSameSession(captureSession, captureSerial)
+        && sessionStillExists(captureSession, 0)) {
+        sessionSerials.remove(captureSession);
         captureSession->setVoteStatus(IVoteSessionMutators::Stopped);
         stack->finalizeCaptureBaseCode();
     }
     captureSession = nullptr;
+    captureSerial = 0;
     reInitiate();
 }
 

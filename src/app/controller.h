@@ -3,6 +3,7 @@
 #include "app/baseconnectionstate.h"
 #include "app/webservercourse.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -219,14 +220,20 @@ private:
     // Triggers the start/stop action when the current poll is running, so
     // the state machine stops and stores it the normal way.
     void stopRunningPollBeforeBaseLoss(const char *caller);
-    // Marks the poll stopped once the delay has passed, if it still exists
-    // and is still stopping (status 3).
-    void scheduleFinish(IVoteSessionMutators *poll, unsigned int pollId, bool rollCall,
-                        int delayMs);
-    void finishStoppedPoll(IVoteSessionMutators *poll, unsigned int pollId, bool rollCall);
-    // Whether poll is still owned by the stack (a poll by id, or the current
-    // roll-call/capture session).
-    bool pollStillExists(IVoteSessionMutators *poll, unsigned int pollId) const;
+    // Every poll, roll call and capture started here gets a serial, so a
+    // delayed finish can tell its own session from a later one that happens
+    // to live at the same address.
+    quint64 registerSession(IVoteSessionMutators *session);
+    bool isSameSession(IVoteSessionMutators *session, quint64 serial) const;
+    // Marks the session stopped once the delay has passed, if it still exists
+    // and is still stopping (status 3); a roll call from any status but 4.
+    void scheduleFinish(IVoteSessionMutators *session, unsigned int sessionId, quint64 serial,
+                        bool rollCall, int delayMs);
+    void finishStoppedSession(IVoteSessionMutators *session, unsigned int sessionId,
+                              quint64 serial, bool rollCall);
+    // Whether the session is still owned by the stack: a poll by its id, or
+    // the current roll-call/capture session (id 0). Compares addresses only.
+    bool sessionStillExists(IVoteSessionMutators *session, unsigned int sessionId) const;
     bool allUsbBasesSucceeded(const std::function<bool(TallyvoxInterface *)> &command,
                               const char *name);
     QList<TallyvoxInterface *> webBaseList() const { return webBases.values(); }
@@ -259,7 +266,11 @@ private:
     bool webFreeHeldBack = false;
     // The roll-call and capture sessions this controller started.
     IVoteSessionMutators *rollCallSession = nullptr;
+    quint64 rollCallSerial = 0;
     IVoteSessionMutators *captureSession = nullptr;
+    quint64 captureSerial = 0;
+    QHash<const IVoteSessionMutators *, quint64> sessionSerials;
+    quint64 lastSessionSerial = 0;
 
     DelayedCall delayedCall;
 };
