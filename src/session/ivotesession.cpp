@@ -81,7 +81,7 @@ unsigned int IVoteSession::voteSessionDuration() const
     switch (getVoteStatus()) {
     case Started:
         from = getStartQDateTime();
-        to = QDateTime::currentDateTime();
+        to = timeToQDateTime(now());
         break;
     case Stopping:
     case Stopped:

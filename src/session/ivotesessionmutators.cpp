@@ -10,6 +10,25 @@
 
 #include <iostream>
 
+namespace {
+std::function<boost::posix_time::ptime()> &clockFunction()
+{
+    static std::function<boost::posix_time::ptime()> clock;
+    return clock;
+}
+} // namespace
+
+void IVoteSessionMutators::setClock(std::function<boost::posix_time::ptime()> clock)
+{
+    clockFunction() = std::move(clock);
+}
+
+boost::posix_time::ptime IVoteSessionMutators::now()
+{
+    const auto &clock = clockFunction();
+    return clock ? clock() : boost::posix_time::microsec_clock::local_time();
+}
+
 IVoteSessionMutators::IVoteSessionMutators(unsigned int id, IVoteConstants::VoteMode voteMode,
                                            IVoteEvents *events)
     : m_events(events)
@@ -27,7 +46,7 @@ void IVoteSessionMutators::setVoteStatus(VoteStatus status)
     case Started: {
         {
             QMutexLocker locker(&m_infoMutex);
-            m_startTime = boost::posix_time::microsec_clock::local_time();
+            m_startTime = now();
         }
         if (m_events)
             m_events->voteStarted();
@@ -36,7 +55,7 @@ void IVoteSessionMutators::setVoteStatus(VoteStatus status)
     case Stopping: {
         {
             QMutexLocker locker(&m_infoMutex);
-            m_stopTime = boost::posix_time::microsec_clock::local_time();
+            m_stopTime = now();
         }
         if (m_events)
             m_events->voteStopping();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class IVoteElement;
@@ -44,6 +45,12 @@ public:
     // Any thread.
     VoteStatus getVoteStatus() const { return m_status.load(std::memory_order_acquire); }
     bool isVoteStopped() const { return getVoteStatus() == Stopped; }
+
+    // The local wall-clock time (microseconds) that stamps start and stop.
+    // Tests replace it; an empty function restores the system clock. Set it
+    // before any poll runs.
+    static void setClock(std::function<boost::posix_time::ptime()> clock);
+    static boost::posix_time::ptime now();
 
     // Called on the USB parser thread when a packet number skips.
     virtual void aVoteIsLostSlot();

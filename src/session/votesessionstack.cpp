@@ -17,7 +17,7 @@
 #include <QTextStream>
 #include <QWriteLocker>
 
-#include <boost/chrono.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 VoteSessionStack::VoteSessionStack(IVoteEvents *events, TallyvoxSettings *settings,
                                    RollCallModel *rollCallModel, CaptureBaseCodeModel *captureModel)
@@ -267,19 +267,22 @@ unsigned int VoteSessionStack::getRegisterUsageCnt()
 bool VoteSessionStack::waitUnusage()
 {
     boost::unique_lock<boost::mutex> lock(m_usageMutex);
-    const auto deadline = boost::chrono::steady_clock::now()
-                          + boost::chrono::milliseconds(m_usageWaitLimit.count());
+    const auto deadline = std::chrono::steady_clock::now() + m_usageWaitLimit;
     while (m_usageCount != 0) {
-        if (m_usageCondition.wait_until(lock, deadline) == boost::cv_status::timeout
-            && m_usageCount != 0) {
-            const unsigned int left = m_usageCount;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            const unsigned int readers = m_usageCount;
             lock.unlock();
             logError(QtCriticalMsg, QStringLiteral("VoteSessionStack::waitUnusage(): gave up after %1 ms "
                                                    "with %2 vote reader(s) still registered")
                                         .arg(m_usageWaitLimit.count())
-                                        .arg(left));
+                                        .arg(readers));
             return false;
         }
+        // Woken by the last unregisterUsage, spuriously, or at the bound; the
+        // count is checked again under the mutex each time.
+        m_usageCondition.timed_wait(lock, boost::posix_time::milliseconds(left.count()));
     }
     return true;
 }

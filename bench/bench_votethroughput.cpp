@@ -1,0 +1,159 @@
+// Votes per second through addVote into a running poll with its tallies, from
+// two vote sources at once (the USB parser and the web collector), for a class
+// of 1,000 remotes that each vote and keep changing their vote.
+#include "platform/workingfolder.h"
+#include "session/voteelement.h"
+#include "session/ivoteevents.h"
+#include "session/totalanswers.h"
+#include "session/votesession.h"
+#include "session/votesessionstack.h"
+#include "settings/tallyvoxsettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const int kRemotes = 1000;
+const int kVotesPerSource = 100000;
+const double kBaseReportsPerSecond = 1000; // what one USB base can deliver
+
+class QuietEvents : public IVoteEvents
+{
+public:
+    void voteAnswerReceived() override { answers.fetch_add(1, std::memory_order_relaxed); }
+    void voteStarted() override {}
+    void voteStopping() override {}
+    void voteStopped() override {}
+    void registerRemote(const QString &, const QString &) override {}
+    void unregisterRemote(const QString &) override {}
+    void captureRemoteID(const QString &, const QString &) override {}
+    std::atomic<long> answers{0};
+};
+
+struct Course
+{
+    QTemporaryDir folder;
+    TallyvoxSettings *settings = nullptr;
+
+    Course()
+    {
+        WorkingFolder::set(folder.path());
+        QDir(folder.path()).mkpath("Resources");
+        QDir(folder.path()).mkpath("Classes/Bench/SessionData");
+        QFile registrations(folder.filePath("Classes/Bench/SessionData/RemoteID.csv"));
+        registrations.open(QIODevice::WriteOnly);
+        for (int i = 0; i < kRemotes; i += 2)
+            registrations.write(QStringLiteral("\"#%1\",\"Student %2\"\n")
+                                    .arg(i, 8, 16, QLatin1Char('0')).toUpper().arg(i).toUtf8());
+        registrations.close();
+        settings = new TallyvoxSettings;
+        settings->setCurrentCoursePath(folder.filePath("Classes/Bench"));
+        settings->setNumericPrecision(3);
+        settings->setAlphaPrecision(16);
+        settings->setChartType(true);
+    }
+};
+
+Course &course()
+{
+    static Course instance;
+    return instance;
+}
+
+QString answerFor(IVoteConstants::VoteMode mode, int remote, int round)
+{
+    static const char *letters[] = {"A", "B", "C", "D", "E"};
+    if (mode == IVoteConstants::Numeric)
+        return QString::number(3.14159 * (remote % 97) + round % 13);
+    return QString::fromLatin1(letters[(remote + round) % 5]);
+}
+
+void BM_TwoSourcesAddVote(benchmark::State &state)
+{
+    const auto mode = IVoteConstants::VoteMode(state.range(0));
+    QuietEvents events;
+    VoteSessionStack stack(&events, course().settings, nullptr, nullptr);
+    stack.loadRegisteredRemotes();
+    double seconds = 0;
+    long votes = 0;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        stack.reInit();
+        stack.loadRegisteredRemotes();
+        IVoteSession *poll = stack.pointToSession(stack.newVoteSession(mode, false));
+        poll->setVoteStatus(IVoteSessionMutators::Started);
+        // The sources build their votes before the clock starts: only the
+        // model's work is measured.
+        std::vector<std::vector<IVoteElement *>> batches(2);
+        const auto now = boost::posix_time::microsec_clock::local_time();
+        for (int s = 0; s < 2; ++s) {
+            batches[s].reserve(kVotesPerSource);
+            for (int n = 0; n < kVotesPerSource; ++n) {
+                const int remote = s + 2 * (n % (kRemotes / 2)); // each source serves half the class
+                const int round = n / (kRemotes / 2);
+                const std::string id = QStringLiteral("%1").arg(remote, 8, 16, QLatin1Char('0')).toUpper().toStdString();
+                batches[s].push_back(new VoteElement(now, id, answerFor(mode, remote, round).toStdString(), mode,
+                                                     static_cast<unsigned char>(n), false, false));
+            }
+        }
+        state.ResumeTiming();
+
+        std::atomic<int> ready{0};
+        auto source = [&](int s) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            for (IVoteElement *vote : batches[s])
+                poll->addVote(vote);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        std::thread first(source, 0);
+        std::thread second(source, 1);
+        first.join();
+        second.join();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        votes += 2L * kVotesPerSource;
+
+        state.PauseTiming();
+        if (poll->ptrTotalAnswers()->getTotalNumberOfVotes() != kRemotes)
+            state.SkipWithError("the tally lost or doubled a remote");
+        stack.reInit();
+        state.ResumeTiming();
+    }
+    const double rate = votes / seconds;
+    state.counters["votes_per_s"] = rate;
+    state.counters["x_base_rate"] = rate / kBaseReportsPerSecond;
+    state.SetLabel(QStringLiteral("votes/s: %1 (%2x the base station's 1000 reports/s)")
+                       .arg(rate, 0, 'e', 2)
+                       .arg(rate / kBaseReportsPerSecond, 0, 'f', 0)
+                       .toStdString());
+}
+
+} // namespace
+
+BENCHMARK(BM_TwoSourcesAddVote)
+    ->Arg(IVoteConstants::MultipleChoice)
+    ->Arg(IVoteConstants::Numeric)
+    ->Arg(IVoteConstants::ShortAnswer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
