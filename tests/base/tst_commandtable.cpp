@@ -11,6 +11,7 @@ class TestCommandTable : public QObject
 private slots:
     void holdsTheTwentyEightCommands();
     void keysUse255();
+    void everyCommandFramesItsValue();
     void reportLayout_data();
     void reportLayout();
     void payloadOver60BytesIsRefused();
@@ -48,6 +49,28 @@ void TestCommandTable::keysUse255()
     QCOMPARE(SpecificationCollectionTallyvox1479F03Rev7::makeKey(1, 0xFF), 510);
     QCOMPARE(SpecificationCollectionTallyvox1479F03Rev7::makeKey(2, 0x00), 510);
     QCOMPARE(SpecificationCollectionTallyvox1479F03Rev7::makeKey(1, 0x10), 271);
+}
+
+// Bare reports of every command, those no operation sends included.
+void TestCommandTable::everyCommandFramesItsValue()
+{
+    FakeSleeper sleeper;
+    RecordingTransport transport(&sleeper);
+    WriterBaseLoop writer(&transport, &sleeper, 64);
+    SpecificationCollectionTallyvox1479F03Rev7 table(&transport, &writer);
+    const char *fixtures[] = { "00 01 10", "00 01 11", "00 01 12", "00 01 13", "00 01 14", "00 01 15",
+                               "00 01 16", "00 01 17", "00 01 18", "00 01 19", "00 01 1E", "00 01 1F",
+                               "00 01 20", "00 01 21", "00 01 22", "00 01 23", "00 01 24", "00 01 25",
+                               "00 01 29", "00 01 2A", "00 01 2D", "00 01 2E", "00 01 30", "00 01 32",
+                               "00 01 40", "00 01 41", "00 01 42", "00 01 FF" };
+    QList<QByteArray> expected;
+    for (const char *fixture : fixtures) {
+        const QByteArray report = reportFromHex(fixture);
+        expected << report;
+        QVERIFY(table.Command(1, uchar(report[2]))->sendCommand());
+    }
+    writer.executeCommand();
+    QCOMPARE(transport.reports(), expected);
 }
 
 void TestCommandTable::reportLayout_data()
