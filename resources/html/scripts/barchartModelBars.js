@@ -47,7 +47,7 @@ function shareOf(value, total) {
 
 function barFill(d) {
   if (answers.isEmpty()) {
-    return chartColor ? "RoyalBlue" : "darkgrey";
+    return chartColor ? "royalblue" : "darkgrey";
   }
   if (answers.has(d.key)) {
     return chartColor ? "limegreen" : "grey";

@@ -52,7 +52,7 @@ function barFill(d, i) {
     if (!chartColor) {
       return "darkgrey";
     }
-    return chartKind === "Vertical" ? colors[i % colors.length] : "RoyalBlue";
+    return chartKind === "Vertical" ? colors[i % colors.length] : "royalblue";
   }
   if (answers.has(d.key)) {
     return "limegreen";
