@@ -1,0 +1,11 @@
+#pragma once
+
+// The language chooser as the settings window sees it: applies the stored
+// "Language" setting by swapping the application's translators, which makes Qt
+// send a language change to every widget. Main thread only.
+class ILanguageSetup
+{
+public:
+    virtual ~ILanguageSetup() = default;
+    virtual void setupLocaleFromSettings() = 0;
+};
