@@ -1,9 +1,6 @@
 #include "webvoting/protocolwebclickermobivoxtest.h"
 
 #include "WebVotingServiceMobivoxTestServiceSoapProxy.h"
-// The runtime library looks the XML namespace table up under one global name;
-// it is defined here, in the object every client pulls in.
-#include "ServiceSoap.nsmap"
 
 #include "app/sessionsparameters.h"
 #include "app/webservercourse.h"
