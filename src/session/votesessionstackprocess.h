@@ -1,24 +1,47 @@
 #pragma once
 
+#include "session/ivoteconstants.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
 
+class IVoteSession;
 class IVoteSessionStack;
+class VoteSessionStackExporter;
+
+// The kind of class-session file: 1 the XML session record, any other value
+// the legacy session CSV.
+enum extensions { LegacyCsvFile = 0, XmlRecordFile = 1 };
 
 // One question of the open class session, as the session record holds it.
 struct QuestionRecord
 {
-    QString voteModeInitials;
-    QString correctAnswers; // joined with "|"
-    QString startTime;
-    QString stopTime;
+    QString voteModeInitials; // "MC", "NU", "AN" or "LA"
+    QString correctAnswers;   // joined with "|"
+    QString startTime;        // "hh:mm:ss"
+    QString stopTime;         // "hh:mm:ss"
     bool anonymous = false;
     unsigned int precision = 0;
 };
 
-// The results of every poll of the open class session, kept for the session
-// record. Main thread only.
+// One remote's votes in one question.
+struct RemoteAnswerRecord
+{
+    QString remoteId;
+    QString finalAnswer;      // the latest vote
+    QString countedAnswer;    // what the poll's tally counts; empty for none
+    float finalAnswerTime = 0; // seconds from the poll's start, whole milliseconds
+    int attempts = 0;
+    QString firstAnswer;      // the earliest vote
+    float firstAnswerTime = 0;
+};
+
+// The results of every poll of the open class session, kept in the form the
+// session record is written from: question numbers equal poll ids (1, 2, ...).
+// Filled once per poll by storeData, which then has the record rewritten;
+// rebuilt by the resume and replayed into an empty stack by updateStack.
+// Main thread only; no lock.
 class VoteSessionStackProcess : public QObject
 {
     Q_OBJECT
@@ -26,13 +49,36 @@ public:
     // Registers itself as the stack's callback.
     explicit VoteSessionStackProcess(IVoteSessionStack *stack, QObject *parent = nullptr);
 
+    // The class-session writer; its constructor registers it.
+    void insertCallback(VoteSessionStackExporter *exporter);
+
     // Mirror the correct answers of a stored question; a question not yet
-    // stored is left alone.
+    // stored is left alone. Neither rewrites the record.
     void exportCorrectAnswer(unsigned int voteSessionID, QString answer);
     void unExportCorrectAnswer(unsigned int voteSessionID, QString answer);
 
+    // Replays every question into the (empty) stack as new polls: votes for
+    // ordinary questions, counts only for anonymous ones.
+    void updateStack();
+    void insertAnswers(unsigned int voteSessionID, IVoteSession *poll, IVoteConstants::VoteMode mode);
+    void insertOnlyChart(unsigned int voteSessionID, IVoteSession *poll);
+
+    // Empties everything at the end of a class session.
+    void reInit();
+
     QMap<unsigned int, QuestionRecord> questions;
+    QMap<unsigned int, QMap<QString, RemoteAnswerRecord>> remoteAnswers;
+    QMap<unsigned int, QMap<QString, int>> answerCounts;
+    int currentQuestion = 0;
+    int storedQuestions = 0;
+
+public slots:
+    // Records the poll that has just ended and has the session record
+    // rewritten; returns the writer's (empty) result. Both arguments are
+    // ignored: the writer is always asked for the XML record.
+    QString storeData(extensions ext = LegacyCsvFile, const QString &baseFilename = QString());
 
 protected:
     IVoteSessionStack *const m_stack;
+    VoteSessionStackExporter *m_exporter = nullptr;
 };

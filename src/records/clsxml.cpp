@@ -1,0 +1,627 @@
+#include "records/clsxml.h"
+
+#include <QDateTime>
+#include <QDomComment>
+#include <QDomNamedNodeMap>
+#include <QDomProcessingInstruction>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QPair>
+#include <QSaveFile>
+#include <QVector>
+
+const QString ClsXml::qSession_TG = QStringLiteral("ssn");
+const QString ClsXml::qPoll_TG = QStringLiteral("p");
+const QString ClsXml::qVoting_TG = QStringLiteral("v");
+const QString ClsXml::qCorrectAnswerList_TG = QStringLiteral("cansLs");
+const QString ClsXml::qCorrectAnswerRow_TG = QStringLiteral("cansR");
+const QString ClsXml::qResponseList_TAG = QStringLiteral("respLs");
+const QString ClsXml::qResponseRow_TAG = QStringLiteral("respR");
+const QString ClsXml::qPart_TG = QStringLiteral("part");
+const QString ClsXml::qPerf_TG = QStringLiteral("perf");
+const QString ClsXml::qMinRep_TG = QStringLiteral("minrep");
+const QString ClsXml::qSessionName_TG = QStringLiteral("ssnn");
+const QString ClsXml::qRoot_MinParticipationRequiredSetting_TG = QStringLiteral("MinPart_S");
+const QString ClsXml::qRoot_CreatedDateAndTimeSignature_TG = QStringLiteral("cdts");
+const QString ClsXml::qName_TG = QStringLiteral("qn");
+const QString ClsXml::qIdx_TG = QStringLiteral("idx");
+const QString ClsXml::qType_TG = QStringLiteral("qType");
+const QString ClsXml::qSigChar_TG = QStringLiteral("sig");
+const QString ClsXml::qIsSpp_TG = QStringLiteral("isspp");
+const QString ClsXml::qIsAnon_TG = QStringLiteral("isap");
+const QString ClsXml::qIsDeleted_TG = QStringLiteral("isDel");
+const QString ClsXml::qStartTime_TG = QStringLiteral("strt");
+const QString ClsXml::qStopTime_TG = QStringLiteral("stp");
+const QString ClsXml::qCorrectAnswer_TG = QStringLiteral("cans");
+const QString ClsXml::qCorrectAnswerPoints_TG = QStringLiteral("anspt");
+const QString ClsXml::qAnyResponsePoints = QStringLiteral("anypt");
+const QString ClsXml::qResponsePfx_TG = QStringLiteral("resp");
+const QString ClsXml::qResponseLowerString_TAG = QStringLiteral("respLS");
+const QString ClsXml::qResponseExactString_TAG = QStringLiteral("respS");
+const QString ClsXml::qResponseCountPoint_TAG = QStringLiteral("respCP");
+const QString ClsXml::qClickerId_TG = QStringLiteral("id");
+const QString ClsXml::qLoanedTo_TG = QStringLiteral("lto");
+const QString ClsXml::qtScore_TG = QStringLiteral("tscr");
+const QString ClsXml::qFinalAnswer_TG = QStringLiteral("ans");
+const QString ClsXml::qScore_TG = QStringLiteral("scr");
+const QString ClsXml::qFinalAnswerTime_TG = QStringLiteral("fanst");
+const QString ClsXml::qNumberAttempts_TG = QStringLiteral("att");
+const QString ClsXml::qFirstResponse_TG = QStringLiteral("fans");
+const QString ClsXml::qTime_TG = QStringLiteral("tm");
+const QString ClsXml::qBoolFlagConstant = QStringLiteral("Y");
+const QString ClsXml::responseTag_Delimiter = QStringLiteral(",");
+const QString ClsXml::responseTag_DefaultValue = QStringLiteral("0,0.00");
+
+const int ClsXml::qTallyvox_Index;
+const int ClsXml::qLoan_Index;
+const int ClsXml::qTotalScore_Index;
+const int ClsXml::responseTag_CountIndex;
+const int ClsXml::responseTag_PointsIndex;
+
+namespace {
+
+const QString kNo = QStringLiteral("N");
+const QString kResponseWord = QStringLiteral("Response");
+const int kCellsPerQuestion = 6;
+const int kLeadingCells = 3;
+
+bool isXmlChar(uint code)
+{
+    if (code < 0x20)
+        return code == 0x09 || code == 0x0A || code == 0x0D;
+    if (code < 0xD800)
+        return true;
+    if (code < 0xE000)
+        return false; // surrogates never stand alone
+    if (code < 0xFFFE)
+        return true;
+    return code >= 0x10000 && code <= 0x10FFFF;
+}
+
+// Appends text to the file text, escaped for an attribute value, with the
+// characters XML 1.0 cannot hold left out. Line breaks and tabs are written as
+// references so that they come back from the file unchanged.
+void appendEscaped(QString &out, const QString &text)
+{
+    const QChar *begin = text.constData();
+    const int size = text.size();
+    int plainFrom = 0;
+    auto flush = [&](int upTo) {
+        if (upTo > plainFrom)
+            out.append(begin + plainFrom, upTo - plainFrom);
+    };
+    for (int i = 0; i < size; ++i) {
+        const ushort u = begin[i].unicode();
+        if (u >= 0x20 && u < 0xD800 && u != '&' && u != '<' && u != '>' && u != '"')
+            continue;
+        const char *entity = nullptr;
+        switch (u) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\n': entity = "&#xa;"; break;
+        case '\r': entity = "&#xd;"; break;
+        case '\t': entity = "&#x9;"; break;
+        default: break;
+        }
+        if (entity) {
+            flush(i);
+            out.append(QLatin1String(entity));
+            plainFrom = i + 1;
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(begin[i + 1].unicode())) {
+            ++i; // a valid pair stays
+            continue;
+        }
+        if (u >= 0xE000 && u < 0xFFFE)
+            continue;
+        flush(i);
+        plainFrom = i + 1; // dropped
+    }
+    flush(size);
+}
+
+// Comment text may not hold "--" nor end with "-"; the legend never does, but
+// a caller's comment is made safe rather than breaking the file.
+QString commentSafe(const QString &text)
+{
+    QString safe = ClsXml::xmlSafe(text);
+    while (safe.contains(QLatin1String("--")))
+        safe.replace(QLatin1String("--"), QLatin1String("- -"));
+    if (safe.endsWith(QLatin1Char('-')))
+        safe.append(QLatin1Char(' '));
+    return safe;
+}
+
+void appendIndent(QString &out, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        out.append(QLatin1Char(' '));
+}
+
+// The file text of one element under construction: a start tag with its
+// attributes in the order they are set, then children, then the end tag.
+class ElementText
+{
+public:
+    ElementText(QString &out, const QString &tag, int depth)
+        : m_out(out)
+        , m_tag(tag)
+        , m_depth(depth)
+    {
+        appendIndent(m_out, depth);
+        m_out.append(QLatin1Char('<'));
+        m_out.append(tag);
+    }
+
+    void attribute(const QString &name, const QString &value)
+    {
+        m_out.append(QLatin1Char(' '));
+        m_out.append(name);
+        m_out.append(QLatin1String("=\""));
+        appendEscaped(m_out, value);
+        m_out.append(QLatin1Char('"'));
+    }
+
+    // Call before the first child.
+    void openBody()
+    {
+        if (!m_hasBody) {
+            m_out.append(QLatin1String(">\n"));
+            m_hasBody = true;
+        }
+    }
+
+    void close()
+    {
+        if (m_hasBody) {
+            appendIndent(m_out, m_depth);
+            m_out.append(QLatin1String("</"));
+            m_out.append(m_tag);
+            m_out.append(QLatin1String(">\n"));
+        } else {
+            m_out.append(QLatin1String("/>\n"));
+        }
+    }
+
+private:
+    QString &m_out;
+    const QString m_tag;
+    const int m_depth;
+    bool m_hasBody = false;
+};
+
+// The root's attributes in the order the record lists them, others after.
+QList<QPair<QString, QString>> orderedAttributes(const QDomElement &element)
+{
+    static const QStringList preferred = {
+        ClsXml::qRoot_MinParticipationRequiredSetting_TG, ClsXml::qRoot_CreatedDateAndTimeSignature_TG,
+        ClsXml::qSessionName_TG, ClsXml::qPerf_TG, ClsXml::qPart_TG, ClsXml::qMinRep_TG};
+    QMap<QString, QString> rest;
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        rest.insert(attribute.name(), attribute.value());
+    }
+    QList<QPair<QString, QString>> ordered;
+    for (const QString &name : preferred) {
+        auto it = rest.find(name);
+        if (it != rest.end()) {
+            ordered.append(qMakePair(name, it.value()));
+            rest.erase(it);
+        }
+    }
+    for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+        ordered.append(qMakePair(it.key(), it.value()));
+    return ordered;
+}
+
+// Writes a node of the caller's document; inside `root`, after its own
+// children, the question elements follow.
+void appendNode(QString &out, const QDomNode &node, int depth, const QDomElement &root,
+                const QString &questionsText)
+{
+    if (node.isComment()) {
+        appendIndent(out, depth);
+        out.append(QLatin1String("<!--"));
+        out.append(commentSafe(node.toComment().data()));
+        out.append(QLatin1String("-->\n"));
+        return;
+    }
+    if (node.isProcessingInstruction()) {
+        const QDomProcessingInstruction pi = node.toProcessingInstruction();
+        appendIndent(out, depth);
+        out.append(QLatin1String("<?") + pi.target() + QLatin1Char(' ') + ClsXml::xmlSafe(pi.data())
+                   + QLatin1String("?>\n"));
+        return;
+    }
+    if (!node.isElement())
+        return; // the record holds no text content
+    const QDomElement element = node.toElement();
+    ElementText text(out, element.tagName(), depth);
+    for (const auto &attribute : orderedAttributes(element))
+        text.attribute(attribute.first, attribute.second);
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        text.openBody();
+        appendNode(out, child, depth + 1, root, questionsText);
+    }
+    if (element == root && !questionsText.isEmpty()) {
+        text.openBody();
+        out.append(questionsText);
+    }
+    text.close();
+}
+
+// A cell of a row; a row too short for it gives an empty text.
+QString cell(const QStringList &row, int index)
+{
+    return index >= 0 && index < row.size() ? row.at(index) : QString();
+}
+
+QString trimmedCell(const QStringList &row, int index)
+{
+    return cell(row, index).trimmed();
+}
+
+// Numbers in records are always read and written in the C locale, whatever
+// the interface language, so "count,points" always splits into two values.
+double toDouble(const QString &text, bool *ok = nullptr)
+{
+    return QLocale::c().toDouble(text.trimmed(), ok);
+}
+
+int toInt(const QString &text)
+{
+    return QLocale::c().toInt(text.trimmed());
+}
+
+struct QuestionFlags
+{
+    QString name;
+    QString type = QStringLiteral("MC");
+    QString precision = QStringLiteral("16");
+    QString anonymous = kNo;
+    QString selfPaced = kNo;
+    QString deleted = kNo;
+};
+
+QuestionFlags parseHeader(const QString &header, int number)
+{
+    QuestionFlags flags;
+    const QStringList parts = header.split(QLatin1Char('|'));
+    flags.name = parts.value(0).trimmed();
+    if (flags.name.isEmpty())
+        flags.name = QStringLiteral("Question %1").arg(number);
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString t = parts.at(i).trimmed().toUpper();
+        bool isNumber = false;
+        const qlonglong value = t.toLongLong(&isNumber, 10);
+        if (isNumber && value > 0)
+            flags.precision = t;
+        if (t == QLatin1String("MC") || t == QLatin1String("AN") || t == QLatin1String("NU")
+            || t == QLatin1String("LA"))
+            flags.type = t;
+        if (t == QLatin1String("AP"))
+            flags.anonymous = ClsXml::qBoolFlagConstant;
+        else if (t == QLatin1String("SPP"))
+            flags.selfPaced = ClsXml::qBoolFlagConstant;
+        else if (t == QLatin1String("YY"))
+            flags.deleted = ClsXml::qBoolFlagConstant;
+    }
+    return flags;
+}
+
+// resp_a to resp_e of a multiple-choice question, from the response rows.
+QVector<QString> multipleChoiceValues(const ClsXml::Rows &responseRows, int c)
+{
+    QVector<QString> values(5, ClsXml::responseTag_DefaultValue);
+    for (const QStringList &row : responseRows) {
+        const QString letter = ClsXml::responseTextFromLabel(row.value(0).trimmed()).trimmed().toLower();
+        if (letter.size() != 1 || letter.at(0) < QLatin1Char('a') || letter.at(0) > QLatin1Char('e'))
+            continue;
+        const int slot = letter.at(0).unicode() - 'a';
+        if (row.size() > c + 1) {
+            QString count = trimmedCell(row, c);
+            QString points = trimmedCell(row, c + 1);
+            if (count.isEmpty())
+                count = QStringLiteral("0");
+            if (points.isEmpty())
+                points = QStringLiteral("0.00");
+            const QStringList current = values.at(slot).trimmed().split(ClsXml::responseTag_Delimiter);
+            if (toInt(count) > toInt(current.value(ClsXml::responseTag_CountIndex))
+                || toDouble(points) > toDouble(current.value(ClsXml::responseTag_PointsIndex)))
+                values[slot] = count + ClsXml::responseTag_Delimiter + points;
+        } else if (row.size() == c + 1) {
+            values[slot] = trimmedCell(row, c);
+        }
+    }
+    return values;
+}
+
+struct MergedResponse
+{
+    int count = 0;
+    QString countText;
+    QString pointsText;
+    QString exact;
+    bool merged = false;
+};
+
+// The responses of a short-answer, numeric or long-answer question, merged
+// by their lower-case text.
+QMap<QString, MergedResponse> mergedResponses(const ClsXml::Rows &responseRows, int c)
+{
+    QMap<QString, MergedResponse> responses;
+    for (const QStringList &row : responseRows) {
+        if (row.size() <= c + 1)
+            continue;
+        QString count = trimmedCell(row, c);
+        const QString points = trimmedCell(row, c + 1);
+        const QString exact = ClsXml::responseTextFromLabel(row.value(0)).trimmed();
+        const QString key = exact.toLower();
+        if (!(toDouble(count) > 0 || toDouble(points) > 0) || points.isEmpty())
+            continue;
+        if (count.isEmpty())
+            count = QStringLiteral("0");
+        auto it = responses.find(key);
+        if (it == responses.end()) {
+            MergedResponse response;
+            response.count = toInt(count);
+            response.countText = count;
+            response.pointsText = points;
+            response.exact = exact;
+            responses.insert(key, response);
+            continue;
+        }
+        it->count += toInt(count);
+        it->countText = QString::number(it->count);
+        it->pointsText = QString::number(qMax(toDouble(it->pointsText), toDouble(points)), 'f', 2);
+        it->exact = exact;
+        it->merged = true;
+    }
+    return responses;
+}
+
+void appendQuestion(QString &out, int number, int c, const QStringList &questionRow,
+                    const QString &correctPointsText, const QStringList &startRow,
+                    const QStringList &stopRow, const QStringList &correctRow,
+                    const ClsXml::Rows &responseRows, const ClsXml::Rows &remoteRows,
+                    const QString &anyPointsText)
+{
+    const QuestionFlags flags = parseHeader(cell(questionRow, c), number);
+    ElementText question(out, ClsXml::qPoll_TG, 1);
+    question.attribute(ClsXml::qName_TG, flags.name);
+    question.attribute(ClsXml::qIdx_TG, QString::number(number));
+    question.attribute(ClsXml::qType_TG, flags.type);
+    question.attribute(ClsXml::qSigChar_TG, flags.precision);
+    question.attribute(ClsXml::qIsSpp_TG, flags.selfPaced);
+    question.attribute(ClsXml::qIsAnon_TG, flags.anonymous);
+    question.attribute(ClsXml::qIsDeleted_TG, flags.deleted);
+    question.attribute(ClsXml::qStartTime_TG, trimmedCell(startRow, c));
+    question.attribute(ClsXml::qStopTime_TG, trimmedCell(stopRow, c));
+    QString correct = trimmedCell(correctRow, c);
+    if (flags.type == QLatin1String("LA"))
+        correct = correct.toUpper();
+    question.attribute(ClsXml::qCorrectAnswer_TG, correct);
+    question.attribute(ClsXml::qCorrectAnswerPoints_TG, correctPointsText);
+    if (!anyPointsText.trimmed().isEmpty())
+        question.attribute(ClsXml::qAnyResponsePoints, anyPointsText);
+
+    if (flags.type == QLatin1String("MC")) {
+        const QVector<QString> values = multipleChoiceValues(responseRows, c);
+        for (int i = 0; i < values.size(); ++i)
+            question.attribute(ClsXml::qResponsePfx_TG + QLatin1Char('_') + QChar('a' + i), values.at(i));
+    } else {
+        const QString correctUpper = trimmedCell(correctRow, c).toUpper();
+        if (!correctUpper.isEmpty()) {
+            question.openBody();
+            ElementText list(out, ClsXml::qCorrectAnswerList_TG, 2);
+            list.openBody();
+            for (const QString &part : correctUpper.split(QLatin1Char('|'))) {
+                ElementText row(out, ClsXml::qCorrectAnswerRow_TG, 3);
+                row.attribute(ClsXml::qCorrectAnswer_TG, part);
+                row.close();
+            }
+            list.close();
+        }
+        const QMap<QString, MergedResponse> responses = mergedResponses(responseRows, c);
+        if (!responses.isEmpty()) {
+            question.openBody();
+            ElementText list(out, ClsXml::qResponseList_TAG, 2);
+            list.openBody();
+            for (auto it = responses.cbegin(); it != responses.cend(); ++it) {
+                ElementText row(out, ClsXml::qResponseRow_TAG, 3);
+                row.attribute(ClsXml::qResponseLowerString_TAG, it.key());
+                row.attribute(ClsXml::qResponseCountPoint_TAG,
+                              it->countText + ClsXml::responseTag_Delimiter + it->pointsText);
+                row.attribute(ClsXml::qResponseExactString_TAG, it->exact);
+                row.close();
+            }
+            list.close();
+        }
+    }
+
+    for (const QStringList &remote : remoteRows) {
+        if (remote.size() < c + kCellsPerQuestion)
+            continue;
+        question.openBody();
+        ElementText vote(out, ClsXml::qVoting_TG, 2);
+        vote.attribute(ClsXml::qClickerId_TG, remote.at(ClsXml::qTallyvox_Index).trimmed().toUpper());
+        vote.attribute(ClsXml::qLoanedTo_TG, remote.at(ClsXml::qLoan_Index).trimmed());
+        vote.attribute(ClsXml::qtScore_TG, remote.at(ClsXml::qTotalScore_Index).trimmed());
+        vote.attribute(ClsXml::qFinalAnswer_TG, remote.at(c).trimmed());
+        vote.attribute(ClsXml::qScore_TG, remote.at(c + 1).trimmed());
+        vote.attribute(ClsXml::qFinalAnswerTime_TG, remote.at(c + 2).trimmed());
+        vote.attribute(ClsXml::qNumberAttempts_TG, remote.at(c + 3).trimmed());
+        vote.attribute(ClsXml::qFirstResponse_TG, remote.at(c + 4).trimmed());
+        vote.attribute(ClsXml::qTime_TG, remote.at(c + 5).trimmed());
+        vote.close();
+    }
+    question.close();
+}
+
+// Both files get the whole text before either replaces its predecessor, so a
+// failure at any point leaves each file either as it was or complete.
+bool writeFiles(const QByteArray &text, const QString &xmlPath, const QString &copyPath)
+{
+    QSaveFile record(xmlPath);
+    if (!record.open(QIODevice::WriteOnly) || record.write(text) != text.size())
+        return false;
+    const bool withCopy = !copyPath.trimmed().isEmpty();
+    QSaveFile copy(copyPath);
+    if (withCopy && (!copy.open(QIODevice::WriteOnly) || copy.write(text) != text.size()))
+        return false;
+    if (!record.commit())
+        return false;
+    return !withCopy || copy.commit();
+}
+
+} // namespace
+
+ClsXml::ClsXml(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString ClsXml::xmlSafe(const QString &text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            safe.append(ch);
+            safe.append(text.at(++i));
+            continue;
+        }
+        if (isXmlChar(ch.unicode()))
+            safe.append(ch);
+    }
+    return safe;
+}
+
+QString ClsXml::responseTextFromLabel(const QString &label)
+{
+    return label.startsWith(kResponseWord) ? label.mid(kResponseWord.size()) : label;
+}
+
+void ClsXml::addNamingComments(QDomDocument doc)
+{
+    struct LegendRow
+    {
+        const QString *tag;
+        const char *text;
+    };
+    static const LegendRow legend[] = {
+        {nullptr, "**************** Naming Convention **********"},
+        {&qName_TG, " : Question Name"},
+        {&qResponsePfx_TG, " : Response prefix"},
+        {&qStartTime_TG, " : Start Time"},
+        {&qStopTime_TG, " : Stop Time"},
+        {&qIsSpp_TG, " : is self paced polling"},
+        {&qIsAnon_TG, " : is Anonymous polling"},
+        {&qType_TG, " : Question Type"},
+        {&qSigChar_TG, " : Significiant Characters"},
+        {&qIdx_TG, " : Question Index (SrNo)"},
+        {&qCorrectAnswer_TG, " : Correct answer"},
+        {&qSession_TG, " : Session tag"},
+        {&qVoting_TG, " : Voting"},
+        {&qFinalAnswer_TG, " : Final Response recorded"},
+        {&qFirstResponse_TG, " : first response"},
+        {&qClickerId_TG, " : Clicker ID"},
+        {&qScore_TG, " : Score"},
+        {&qFinalAnswerTime_TG, " : Final answer time"},
+        {&qNumberAttempts_TG, " : Number of attempts"},
+        {&qTime_TG, " : Time"},
+        {&qLoanedTo_TG, " : Loaned clicker to"},
+        {&qPoll_TG, " : Polling tag name"},
+        {&qPart_TG, " : Participation Points"},
+        {&qPerf_TG, " : performance points"},
+        {&qMinRep_TG, " : Minimum reply"},
+        {&qSessionName_TG, " : Session Name"},
+        {&qCorrectAnswerPoints_TG, " : Correct answer points"},
+        {&qtScore_TG, " : total score across polling questions for the student"},
+        {&qIsDeleted_TG, " : flag to indicate whether the quesiton is deleted"},
+        {&qRoot_MinParticipationRequiredSetting_TG,
+         " : store the Participation Requirement setting as it was selected in Tallyvox -> Scoring tab"},
+        {&qAnyResponsePoints, " : this tag will be used to store response any choice points"},
+        {nullptr, "File naming convention : for example if the file name is 'L1309231102.xml'"},
+        {nullptr, "L - Indication that this is a session log file the deleted session files will prefix with x"},
+        {nullptr, "13 - Year"},
+        {nullptr, "09 - Month"},
+        {nullptr, "23 - Day"},
+        {nullptr, "11 - Hour"},
+        {nullptr, "02 - Minute"},
+        {nullptr, "******************************************"},
+    };
+    for (const LegendRow &row : legend) {
+        const QString text = (row.tag ? *row.tag : QString()) + QLatin1String(row.text);
+        doc.appendChild(doc.createComment(text));
+    }
+}
+
+void ClsXml::formatRootNode(QDomElement root, const QString &scoringLine, QString minCorrect,
+                            QString requirementText, QString sourcePath)
+{
+    Q_UNUSED(minCorrect)
+    root.setAttribute(qRoot_MinParticipationRequiredSetting_TG, requirementText.trimmed());
+    if (!sourcePath.trimmed().isEmpty()) {
+        const QFileInfo source(sourcePath);
+        QDateTime created = source.birthTime();
+        if (!created.isValid() && source.exists())
+            created = source.metadataChangeTime(); // file systems without a birth time
+        root.setAttribute(qRoot_CreatedDateAndTimeSignature_TG,
+                          created.isValid() ? QLocale::system().toString(created, QLocale::ShortFormat)
+                                            : QString());
+    }
+    for (QString part : scoringLine.split(QLatin1Char(','))) {
+        part = part.remove(QLatin1Char('"')).trimmed();
+        if (part.isEmpty())
+            continue;
+        root.setAttribute(qSessionName_TG, QString());
+        const QString value = part.section(QLatin1Char('='), 1, 1).trimmed();
+        if (part.startsWith(QLatin1String("Performance")))
+            root.setAttribute(qPerf_TG, value);
+        else if (part.startsWith(QLatin1String("Participation")))
+            root.setAttribute(qPart_TG, value);
+        else if (part.startsWith(QLatin1String("Min Reply")))
+            root.setAttribute(qMinRep_TG, value);
+        else if (part.startsWith(QLatin1String("Min Correct")))
+            continue;
+        else if (!part.startsWith(QLatin1String("Scoring")))
+            root.setAttribute(qSessionName_TG, part);
+    }
+}
+
+bool ClsXml::formatPollingAndVotes(QDomDocument doc, QDomElement root, const QStringList &questionRow,
+                                   const QString &correctPointsText, const QStringList &startRow,
+                                   const QStringList &stopRow, const QStringList &correctRow,
+                                   const Rows &responseRows, const Rows &remoteRows, QString xmlPath,
+                                   QString copyPath, const QString &anyPointsText)
+{
+    QString questionsText;
+    int number = 0;
+    for (int c = kLeadingCells; c < questionRow.size() - 5; c += kCellsPerQuestion) {
+        ++number;
+        appendQuestion(questionsText, number, c, questionRow, correctPointsText, startRow, stopRow,
+                       correctRow, responseRows, remoteRows, anyPointsText);
+    }
+    if (!root.hasChildNodes() && questionsText.isEmpty())
+        return true;
+
+    QString text;
+    text.reserve(questionsText.size() + 4096);
+    bool rootWritten = false;
+    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        rootWritten = rootWritten || node == root;
+        appendNode(text, node, 0, root, questionsText);
+    }
+    if (!rootWritten) // a root the caller never appended still carries the record
+        appendNode(text, root, 0, root, questionsText);
+    questionsText.clear();
+    return writeFiles(text.toUtf8(), xmlPath, copyPath);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Writer of the session record: the tag names every reader and editor of
+// records uses, the legend, the root attributes and the question elements.
+// It keeps no state; build one on the stack for each record. Runs on the
+// caller's thread.
+class ClsXml : public QObject
+{
+    Q_OBJECT
+public:
+    // One row of the session table as cells: three leading cells, then six
+    // per question. Cells travel as lists so that a comma inside an answer or
+    // a student's name never moves a value onto another question.
+    using Rows = QList<QStringList>;
+
+    static const QString qSession_TG;                               // "ssn"
+    static const QString qPoll_TG;                                  // "p"
+    static const QString qVoting_TG;                                // "v"
+    static const QString qCorrectAnswerList_TG;                     // "cansLs"
+    static const QString qCorrectAnswerRow_TG;                      // "cansR"
+    static const QString qResponseList_TAG;                         // "respLs"
+    static const QString qResponseRow_TAG;                          // "respR"
+    static const QString qPart_TG;                                  // "part"
+    static const QString qPerf_TG;                                  // "perf"
+    static const QString qMinRep_TG;                                // "minrep"
+    static const QString qSessionName_TG;                           // "ssnn"
+    static const QString qRoot_MinParticipationRequiredSetting_TG;  // "MinPart_S"
+    static const QString qRoot_CreatedDateAndTimeSignature_TG;      // "cdts"
+    static const QString qName_TG;                                  // "qn"
+    static const QString qIdx_TG;                                   // "idx"
+    static const QString qType_TG;                                  // "qType"
+    static const QString qSigChar_TG;                               // "sig"
+    static const QString qIsSpp_TG;                                 // "isspp"
+    static const QString qIsAnon_TG;                                // "isap"
+    static const QString qIsDeleted_TG;                             // "isDel"
+    static const QString qStartTime_TG;                             // "strt"
+    static const QString qStopTime_TG;                              // "stp"
+    static const QString qCorrectAnswer_TG;                         // "cans"
+    static const QString qCorrectAnswerPoints_TG;                   // "anspt"
+    static const QString qAnyResponsePoints;                        // "anypt"
+    static const QString qResponsePfx_TG;                           // "resp"
+    static const QString qResponseLowerString_TAG;                  // "respLS"
+    static const QString qResponseExactString_TAG;                  // "respS"
+    static const QString qResponseCountPoint_TAG;                   // "respCP"
+    static const QString qClickerId_TG;                             // "id"
+    static const QString qLoanedTo_TG;                              // "lto"
+    static const QString qtScore_TG;                                // "tscr"
+    static const QString qFinalAnswer_TG;                           // "ans"
+    static const QString qScore_TG;                                 // "scr"
+    static const QString qFinalAnswerTime_TG;                       // "fanst"
+    static const QString qNumberAttempts_TG;                        // "att"
+    static const QString qFirstResponse_TG;                         // "fans"
+    static const QString qTime_TG;                                  // "tm"
+    static const QString qBoolFlagConstant;                         // "Y"
+    static const QString responseTag_Delimiter;                     // ","
+    static const QString responseTag_DefaultValue;                  // "0,0.00"
+
+    // Columns of the remote rows, and positions inside a response value.
+    static const int qTallyvox_Index = 0;
+    static const int qLoan_Index = 1;
+    static const int qTotalScore_Index = 2;
+    static const int responseTag_CountIndex = 0;
+    static const int responseTag_PointsIndex = 1;
+
+    explicit ClsXml(QObject *parent = nullptr);
+
+    // Appends the 39 legend comments to the document's top level; call it
+    // while the document is still empty so the legend comes first.
+    void addNamingComments(QDomDocument doc);
+
+    // Sets MinPart_S, cdts (only for a non-blank sourcePath), ssnn, perf,
+    // part and minrep of the root from the scoring line. minCorrect is not
+    // stored anywhere.
+    void formatRootNode(QDomElement root, const QString &scoringLine, QString minCorrect,
+                        QString requirementText, QString sourcePath);
+
+    // Builds one question element per question group of questionRow, with
+    // its correct answers, responses and one remote element per remote row,
+    // and writes the whole record to xmlPath and, unless copyPath is blank,
+    // the same text to copyPath.
+    //
+    // Both files are replaced atomically: the text goes to temporary files
+    // first and only a complete text replaces a file, so a failure leaves
+    // the previous record whole. Returns false when a file cannot be
+    // written; true when both were written or when the session holds no
+    // question (nothing is touched then).
+    //
+    // The question elements go straight into the file's text and are not
+    // added to the caller's document (a document of some 50,000 elements is
+    // far too slow to build for a write after every poll); the document
+    // supplies everything else in the file.
+    bool formatPollingAndVotes(QDomDocument doc, QDomElement root, const QStringList &questionRow,
+                               const QString &correctPointsText, const QStringList &startRow,
+                               const QStringList &stopRow, const QStringList &correctRow,
+                               const Rows &responseRows, const Rows &remoteRows, QString xmlPath,
+                               QString copyPath, const QString &anyPointsText);
+
+    // The text with every character removed that XML 1.0 cannot hold
+    // (control characters other than tab, line feed and carriage return,
+    // unpaired surrogates, U+FFFE and U+FFFF).
+    static QString xmlSafe(const QString &text);
+
+    // The answer text of a response label: "Response " and the answer. Only
+    // the leading word goes, so an answer that itself contains "Response"
+    // stays whole.
+    static QString responseTextFromLabel(const QString &label);
+};

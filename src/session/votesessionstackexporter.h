@@ -1,0 +1,83 @@
+#pragma once
+
+#include "session/votesessionstackprocess.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ILoanClicker;
+class IVoteSessionStack;
+class TallyvoxSettings;
+
+// Writes the running class session into the course's "SessionData" folder:
+// after every processed poll and once more when the class session closes it
+// lays the whole session out as one table (a scoring line, four header rows,
+// a row per answer text and per remote, six columns per question) and has the
+// session record rewritten from it.
+//
+// Main thread only, no lock: the data it reads (the processing data, the
+// stack's tallies, the settings) are written on the same thread.
+class VoteSessionStackExporter : public QObject
+{
+    Q_OBJECT
+public:
+    // Registers itself with the processor. None of the pointers is owned.
+    VoteSessionStackExporter(IVoteSessionStack *stack, VoteSessionStackProcess *process,
+                             TallyvoxSettings *settings, ILoanClicker *loanClicker,
+                             QObject *parent = nullptr);
+
+    // Builds the table and has the record written to path and to its
+    // ".xraw" twin. False when a file could not be written (the previous
+    // files are then left whole) or the processing data are inconsistent.
+    bool exportDataToXML(QString path) const;
+    // The table as legacy CSV text. Cells holding a comma, a double quote or
+    // a line break are quoted, with their double quotes doubled.
+    QString exportDataToCSV() const;
+
+    // True for exactly 8 hexadecimal digits.
+    bool isValidClickerIdFormat(QString clickerId) const;
+    // The format and the remote ID's check byte.
+    bool isValidClickerId(QString clickerId) const;
+    // The ID as given.
+    QString reformatClickerId(QString clickerId) const;
+
+    // The ".xraw" twin of a record path: only the file's own ".xml"
+    // extension is replaced, never a ".xml" inside a folder name.
+    static QString copyPathFor(const QString &recordPath);
+
+    QString dataFolder = QStringLiteral("SessionData");
+    QString rawExtension = QStringLiteral("raw");
+    QString sessionName;
+    // Read from the settings at the start of every export.
+    float maxPoints = 0;
+    float participationScore = 0;
+    unsigned int minCorrect = 0;
+    float performanceScore = 0;
+    float performanceParticipation = 0;
+
+public slots:
+    // Writes the record (kind 1) or the legacy CSV files (any other kind)
+    // named baseFilename, or the session's name when that is empty. Nothing
+    // is written without a selected course or a poll. A file that cannot be
+    // written shows "Error writing to disk" and ends the process. Always
+    // returns an empty text.
+    QString exportData(extensions ext = LegacyCsvFile, const QString &baseFilename = QString());
+
+private:
+    struct Table;
+    enum class Result { Written, WriteFailed, BadData };
+
+    // False (after the fatal report) when a question lacks its records.
+    bool buildTable(Table &table) const;
+    static QString csvText(const Table &table);
+    Result writeXml(const QString &path) const;
+    Result writeCsv(const QString &folderAndName, QString *failedPath) const;
+    void reportDiskError(const QString &path) const;
+
+    IVoteSessionStack *const m_stack;
+    VoteSessionStackProcess *const m_process;
+    TallyvoxSettings *const m_settings;
+    ILoanClicker *const m_loanClicker;
+};
