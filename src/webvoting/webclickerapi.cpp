@@ -7,6 +7,8 @@
 #include "webvoting/webbasemanagement.h"
 #include "webvoting/webclickerexception.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const char* const kNetworkError = "Network error";
@@ -25,9 +27,20 @@ WebClickerAPI::WebClickerAPI(IBaseManagementEvents* events, MobivoxManager* mana
 {
     if (startWatchdog)
         m_connectThread = std::thread([this] { launchConnect(); });
+    // The facade lives until the process ends; its thread must not be pinging
+    // while the process tears its libraries down.
+    if (QCoreApplication::instance())
+        m_quitConnection = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                            [this] { stopWatchdog(); });
 }
 
 WebClickerAPI::~WebClickerAPI()
+{
+    QObject::disconnect(m_quitConnection);
+    stopWatchdog();
+}
+
+void WebClickerAPI::stopWatchdog()
 {
     m_watchdog->stop();
     if (m_connectThread.joinable())

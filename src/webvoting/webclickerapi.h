@@ -3,6 +3,8 @@
 
 #include "webvoting/iwebclickerapi.h"
 
+#include <QMetaObject>
+
 #include <memory>
 #include <thread>
 
@@ -50,6 +52,10 @@ public:
     // reported gone.
     bool isConnected() const;
 
+    // Ends the watchdog and waits for its thread; also done when the
+    // application is about to quit. Main thread.
+    void stopWatchdog();
+
 private:
     void launchConnect();
 
@@ -60,6 +66,7 @@ private:
     std::unique_ptr<WebBaseManagement> m_management;
     std::unique_ptr<ConnectWebBase> m_watchdog;
     std::thread m_connectThread;
+    QMetaObject::Connection m_quitConnection;
 };
 
 #endif // WEBCLICKERAPI_H

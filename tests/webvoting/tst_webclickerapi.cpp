@@ -32,6 +32,7 @@ private slots:
     void watchdogReportsFoundDisconnectedAndFoundAgain();
     void watchdogAnnouncesAgainAfterAFacadeDisconnect();
     void watchdogEndsWithTheFacade();
+    void watchdogEndsWhenTheApplicationQuits();
 
     void webVotesForwardNewAndChangedAnswersOnly();
     void webVotesPacketNumberWraps();
@@ -195,6 +196,20 @@ void TestWebClickerApi::watchdogEndsWithTheFacade()
         WebClickerAPI api(m_events.get(), nullptr, &protocol, &sleeper);
         QTRY_VERIFY(protocol.pings > 2);
     }
+    const int pings = protocol.pings;
+    QCoreApplication::processEvents();
+    QCOMPARE(protocol.pings.load(), pings);
+}
+
+void TestWebClickerApi::watchdogEndsWhenTheApplicationQuits()
+{
+    ScriptedProtocol protocol;
+    FakeSleeper sleeper;
+    sleeper.onSleep = [](const FakeSleeper::Call&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    WebClickerAPI api(m_events.get(), nullptr, &protocol, &sleeper);
+    QTRY_VERIFY(protocol.pings > 1);
+    // The quit handler joins the watchdog's thread, so no ping can follow.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
     const int pings = protocol.pings;
     QCoreApplication::processEvents();
     QCOMPARE(protocol.pings.load(), pings);
