@@ -343,7 +343,7 @@ void Controller::clearWebBasePingFailed()
 
 void Controller::openConnections()
 {
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("openConnections", "login", base);
         base->login();
     }
@@ -352,7 +352,7 @@ void Controller::openConnections()
 
 void Controller::reInitiate()
 {
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("reInitiate", "reStart", base);
         base->reStart();
     }
@@ -362,11 +362,11 @@ void Controller::updateConfigBases()
 {
     if (!settings)
         return;
-    for (TallyvoxInterface *base : bases) {
-        const std::string instructorId = settings->getInstructorRemoteId().toUpper().toStdString();
-        // A letter outside Latin-1 gives code 0.
-        const unsigned char frequency1 = static_cast<unsigned char>(settings->getFrequency(1).toLatin1());
-        const unsigned char frequency2 = static_cast<unsigned char>(settings->getFrequency(2).toLatin1());
+    const std::string instructorId = settings->getInstructorRemoteId().toUpper().toStdString();
+    // A letter outside Latin-1 gives code 0.
+    const auto frequency1 = static_cast<unsigned char>(settings->getFrequency(1).toLatin1());
+    const auto frequency2 = static_cast<unsigned char>(settings->getFrequency(2).toLatin1());
+    for (TallyvoxInterface *base : baseList()) {
         base->setInstructorId(instructorId);
         base->changeFrequencies(frequency1, frequency2, instructorId);
         base->setWelcomeMessage(settings->getWelcome().toStdString());
@@ -406,7 +406,7 @@ bool Controller::checkMobivoxSession()
 void Controller::openSession()
 {
     const QString course = settings ? settings->getCourseName() : QString();
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("openSession", "openSession", base);
         const QString sessionId = QString::fromStdString(base->openSession(course));
         if (stack)
@@ -446,7 +446,7 @@ void Controller::startVoteSession()
     parameters->timerValue = int(timer);
 
     poll->setVoteStatus(IVoteSessionMutators::Prepared);
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         const int baseId = base->getId();
         poll->setQBaseSessionID(stack->getCurrentQBaseSessionID(baseId), baseId);
         poll->setBaseQuestionNumber(int(stack->getLastVoteSessionID()), baseId);
@@ -461,7 +461,7 @@ void Controller::stopVoteSession()
     IVoteSession *poll = stack ? stack->currentVoteSession : nullptr;
     if (poll)
         poll->setVoteStatus(IVoteSessionMutators::Stopping);
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("stopVoteSession", "stopVotes", base);
         base->stopVotes();
     }
@@ -524,7 +524,7 @@ void Controller::finishStoppedSession(IVoteSessionMutators *session, unsigned in
 
 void Controller::closeSession()
 {
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("closeSession", "closeSession", base);
         base->closeSession();
     }
@@ -532,7 +532,7 @@ void Controller::closeSession()
 
 void Controller::closeBaseActivities()
 {
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("closeBaseActivities", "logout", base);
         base->logout();
     }
@@ -550,7 +550,7 @@ void Controller::startRollCall()
     stack->newRollCallSession();
     rollCallSession = stack->currentVoteSession;
     rollCallSerial = rollCallSession ? registerSession(rollCallSession) : 0;
-    for (TallyvoxInterface *base : remoteBases) {
+    for (TallyvoxInterface *base : usbBaseList()) {
         logBaseCall("startRollCall", "startVotes", base);
         base->startVotes(rollCallSession, base->getId(), nullptr);
     }
@@ -560,7 +560,7 @@ void Controller::stopRollCall()
 {
     if (settings)
         settings->setTimerTime(savedTimerTime);
-    for (TallyvoxInterface *base : remoteBases) {
+    for (TallyvoxInterface *base : usbBaseList()) {
         logBaseCall("stopRollCall", "stopVotes", base);
         base->stopVotes();
     }
@@ -579,7 +579,7 @@ void Controller::startCaptureBaseCode()
     stack->newCaptureBaseCodeSession();
     captureSession = stack->currentVoteSession;
     captureSerial = captureSession ? registerSession(captureSession) : 0;
-    for (TallyvoxInterface *base : remoteBases) {
+    for (TallyvoxInterface *base : usbBaseList()) {
         logBaseCall("startCaptureBaseCode", "startCaptureBaseCode", base);
         base->startCaptureBaseCode(captureSession, base->getId(), nullptr);
     }
@@ -587,7 +587,7 @@ void Controller::startCaptureBaseCode()
 
 void Controller::stopCaptureBaseCode()
 {
-    for (TallyvoxInterface *base : remoteBases) {
+    for (TallyvoxInterface *base : usbBaseList()) {
         logBaseCall("stopCaptureBaseCode", "stopCaptureBaseCode", base);
         base->stopCaptureBaseCode();
     }
@@ -609,7 +609,7 @@ void Controller::stopCaptureBaseCode()
 
 void Controller::sendInfoToBases(const QString &text, const int &line)
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->printToScreenDevice(text, line);
 }
 
@@ -617,7 +617,7 @@ void Controller::scanFrequencies(char frequency1, char frequency2)
 {
     scanSeconds = (!remoteBases.isEmpty() && settings) ? settings->getScanFrequenciesTimeOut() : 0;
     webFreeHeldBack = false;
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("scanFrequencies", "soundFrequencies", base);
         base->soundFrequencies(scanSeconds, static_cast<unsigned char>(frequency1),
                                static_cast<unsigned char>(frequency2));
@@ -626,7 +626,7 @@ void Controller::scanFrequencies(char frequency1, char frequency2)
 
 void Controller::changeFrequencies(char frequency1, char frequency2, std::string instructorId)
 {
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         logBaseCall("changeFrequencies", "changeFrequencies", base);
         base->changeFrequencies(static_cast<unsigned char>(frequency1),
                                 static_cast<unsigned char>(frequency2), instructorId);
@@ -635,34 +635,34 @@ void Controller::changeFrequencies(char frequency1, char frequency2, std::string
 
 void Controller::setFixedFrequencies(char frequency1, char frequency2)
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->setFixedFrequencies(static_cast<unsigned char>(frequency1),
                                   static_cast<unsigned char>(frequency2));
 }
 
 void Controller::setEnableFixedFreq(bool enable)
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->setEnableFixedFrequencies(enable);
 }
 
 bool Controller::stopDeviceReaderLoop()
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->stopDeviceReaderLoop();
     return true;
 }
 
 bool Controller::startDeviceReaderLoop()
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->startDeviceReaderLoop();
     return true;
 }
 
 void Controller::readDeviceOnce(unsigned char *buffer, int length)
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->readDeviceOnce(buffer, length);
 }
 
@@ -672,7 +672,7 @@ bool Controller::allUsbBasesSucceeded(const std::function<bool(TallyvoxInterface
     // Every base gets the command; only the USB bases can take firmware, so
     // only their answers count, and without one nothing was written.
     bool ok = !remoteBases.isEmpty();
-    for (TallyvoxInterface *base : bases) {
+    for (TallyvoxInterface *base : baseList()) {
         const bool result = command(base);
         if (base->getBaseKind() == BaseKindUsb && !result) {
             ok = false;
@@ -740,25 +740,25 @@ bool Controller::endUSBMicroFirmwareUpdate(unsigned char a, unsigned char b, uns
 
 void Controller::sendQueryBaseFirmwareVerisonRequest()
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->sendQueryBaseFirmwareVersionRequest();
 }
 
 void Controller::sendQueryBaseFixedFrequencyRequest()
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->sendQueryBaseFixedFrequencyRequest();
 }
 
 void Controller::sendQueryBaseStatusRequest()
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->sendQueryBaseStatusRequest();
 }
 
 void Controller::sendQueryBaseBootloaderModeWithOriginalInterfaceRequest()
 {
-    for (TallyvoxInterface *base : bases)
+    for (TallyvoxInterface *base : baseList())
         base->sendQueryBaseBootloaderModeWithOriginalInterfaceRequest();
 }
 

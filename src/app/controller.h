@@ -236,6 +236,10 @@ private:
     bool sessionStillExists(IVoteSessionMutators *session, unsigned int sessionId) const;
     bool allUsbBasesSucceeded(const std::function<bool(TallyvoxInterface *)> &command,
                               const char *name);
+    // Fan-outs walk copies in ascending id, so a registration during a call
+    // cannot disturb the walk.
+    QList<TallyvoxInterface *> baseList() const { return bases.values(); }
+    QList<TallyvoxInterface *> usbBaseList() const { return remoteBases.values(); }
     QList<TallyvoxInterface *> webBaseList() const { return webBases.values(); }
 
     QMap<int, TallyvoxInterface *> bases;

@@ -1,6 +1,6 @@
 #include "support/fakevotesessionstack.h"
 
-#include <QMutexLocker>
+#include "session/annotatedlocks.h"
 
 FakePoll::FakePoll(unsigned int id, IVoteConstants::VoteMode voteMode, bool anonymous,
                    IVoteEvents *events, IVoteSessionStack *stack, Kind kind)
@@ -10,7 +10,7 @@ FakePoll::FakePoll(unsigned int id, IVoteConstants::VoteMode voteMode, bool anon
 
 void FakePoll::addVote(IVoteElement *vote)
 {
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     m_allVotes.append(vote);
     lastVoteThread = QThread::currentThread();
 }
