@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QVector>
 
+#include <functional>
+
 const QString ClsXml::qSession_TG = QStringLiteral("ssn");
 const QString ClsXml::qPoll_TG = QStringLiteral("p");
 const QString ClsXml::qVoting_TG = QStringLiteral("v");
@@ -166,6 +168,9 @@ public:
         m_out.append(QLatin1Char('"'));
     }
 
+    // Attribute text made by attributesText.
+    void rawAttributes(const QString &text) { m_out.append(text); }
+
     // Call before the first child.
     void openBody()
     {
@@ -194,6 +199,24 @@ private:
     bool m_hasBody = false;
 };
 
+// The id, lto and tscr attributes of a remote row, the same in every question
+// and so written out once.
+QString remoteAttributesText(const QStringList &remote)
+{
+    QString text;
+    auto attribute = [&text](const QString &name, const QString &value) {
+        text.append(QLatin1Char(' '));
+        text.append(name);
+        text.append(QLatin1String("=\""));
+        appendEscaped(text, value);
+        text.append(QLatin1Char('"'));
+    };
+    attribute(ClsXml::qClickerId_TG, remote.value(ClsXml::qTallyvox_Index).trimmed().toUpper());
+    attribute(ClsXml::qLoanedTo_TG, remote.value(ClsXml::qLoan_Index).trimmed());
+    attribute(ClsXml::qtScore_TG, remote.value(ClsXml::qTotalScore_Index).trimmed());
+    return text;
+}
+
 // The root's attributes in the order the record lists them, others after.
 QList<QPair<QString, QString>> orderedAttributes(const QDomElement &element)
 {
@@ -220,9 +243,9 @@ QList<QPair<QString, QString>> orderedAttributes(const QDomElement &element)
 }
 
 // Writes a node of the caller's document; inside `root`, after its own
-// children, the question elements follow.
-void appendNode(QString &out, const QDomNode &node, int depth, const QDomElement &root,
-                const QString &questionsText)
+// children, writeQuestions adds the question elements.
+void appendNode(QString &out, const QDomNode &node, int depth, const QDomElement &root, bool hasQuestions,
+                const std::function<void(QString &)> &writeQuestions)
 {
     if (node.isComment()) {
         appendIndent(out, depth);
@@ -246,11 +269,11 @@ void appendNode(QString &out, const QDomNode &node, int depth, const QDomElement
         text.attribute(attribute.first, attribute.second);
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         text.openBody();
-        appendNode(out, child, depth + 1, root, questionsText);
+        appendNode(out, child, depth + 1, root, hasQuestions, writeQuestions);
     }
-    if (element == root && !questionsText.isEmpty()) {
+    if (element == root && hasQuestions) {
         text.openBody();
-        out.append(questionsText);
+        writeQuestions(out);
     }
     text.close();
 }
@@ -389,7 +412,7 @@ void appendQuestion(QString &out, int number, int c, const QStringList &question
                     const QString &correctPointsText, const QStringList &startRow,
                     const QStringList &stopRow, const QStringList &correctRow,
                     const ClsXml::Rows &responseRows, const ClsXml::Rows &remoteRows,
-                    const QString &anyPointsText)
+                    const QVector<QString> &remoteAttributes, const QString &anyPointsText)
 {
     const QuestionFlags flags = parseHeader(cell(questionRow, c), number);
     ElementText question(out, ClsXml::qPoll_TG, 1);
@@ -444,14 +467,13 @@ void appendQuestion(QString &out, int number, int c, const QStringList &question
         }
     }
 
-    for (const QStringList &remote : remoteRows) {
+    for (int r = 0; r < remoteRows.size(); ++r) {
+        const QStringList &remote = remoteRows.at(r);
         if (remote.size() < c + kCellsPerQuestion)
             continue;
         question.openBody();
         ElementText vote(out, ClsXml::qVoting_TG, 2);
-        vote.attribute(ClsXml::qClickerId_TG, remote.at(ClsXml::qTallyvox_Index).trimmed().toUpper());
-        vote.attribute(ClsXml::qLoanedTo_TG, remote.at(ClsXml::qLoan_Index).trimmed());
-        vote.attribute(ClsXml::qtScore_TG, remote.at(ClsXml::qTotalScore_Index).trimmed());
+        vote.rawAttributes(remoteAttributes.at(r));
         vote.attribute(ClsXml::qFinalAnswer_TG, remote.at(c).trimmed());
         vote.attribute(ClsXml::qScore_TG, remote.at(c + 1).trimmed());
         vote.attribute(ClsXml::qFinalAnswerTime_TG, remote.at(c + 2).trimmed());
@@ -603,25 +625,32 @@ bool ClsXml::formatPollingAndVotes(QDomDocument doc, QDomElement root, const QSt
                                    const Rows &responseRows, const Rows &remoteRows, QString xmlPath,
                                    QString copyPath, const QString &anyPointsText)
 {
-    QString questionsText;
-    int number = 0;
-    for (int c = kLeadingCells; c < questionRow.size() - 5; c += kCellsPerQuestion) {
-        ++number;
-        appendQuestion(questionsText, number, c, questionRow, correctPointsText, startRow, stopRow,
-                       correctRow, responseRows, remoteRows, anyPointsText);
-    }
-    if (!root.hasChildNodes() && questionsText.isEmpty())
+    int questionCount = 0;
+    for (int c = kLeadingCells; c < questionRow.size() - 5; c += kCellsPerQuestion)
+        ++questionCount;
+    if (!root.hasChildNodes() && questionCount == 0)
         return true;
 
+    QVector<QString> remoteAttributes;
+    remoteAttributes.reserve(remoteRows.size());
+    for (const QStringList &remote : remoteRows)
+        remoteAttributes.append(remoteAttributesText(remote));
+    auto writeQuestions = [&](QString &out) {
+        int number = 0;
+        for (int c = kLeadingCells; c < questionRow.size() - 5; c += kCellsPerQuestion)
+            appendQuestion(out, ++number, c, questionRow, correctPointsText, startRow, stopRow, correctRow,
+                           responseRows, remoteRows, remoteAttributes, anyPointsText);
+    };
+    // A remote's element takes about 150 characters; reserving the whole text
+    // saves copying it over and over while it grows.
     QString text;
-    text.reserve(questionsText.size() + 4096);
+    text.reserve(8192 + questionCount * (1024 + 160 * remoteRows.size()));
     bool rootWritten = false;
     for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
         rootWritten = rootWritten || node == root;
-        appendNode(text, node, 0, root, questionsText);
+        appendNode(text, node, 0, root, questionCount > 0, writeQuestions);
     }
     if (!rootWritten) // a root the caller never appended still carries the record
-        appendNode(text, root, 0, root, questionsText);
-    questionsText.clear();
+        appendNode(text, root, 0, root, questionCount > 0, writeQuestions);
     return writeFiles(text.toUtf8(), xmlPath, copyPath);
 }

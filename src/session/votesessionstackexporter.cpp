@@ -13,7 +13,10 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QHash>
 #include <QSet>
+
+#include <cstring>
 
 namespace {
 
@@ -21,11 +24,33 @@ const QString kBlank = QStringLiteral(" ");
 const QString kAnonymousAnswer = QStringLiteral("%ap%");
 const int kCellsPerQuestion = 6;
 
-// Points and times: two decimals, always with a decimal point.
-QString twoDecimals(double value)
+// Points and times: two decimals, always with a decimal point. A class
+// session repeats the same few values thousands of times; the texts are made
+// once and shared.
+class NumberTexts
 {
-    return QString::number(value, 'f', 2);
-}
+public:
+    const QString &twoDecimals(float value)
+    {
+        quint32 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        auto it = m_decimals.find(bits);
+        if (it == m_decimals.end())
+            it = m_decimals.insert(bits, QString::number(double(value), 'f', 2));
+        return it.value();
+    }
+    const QString &whole(int value)
+    {
+        auto it = m_wholes.find(value);
+        if (it == m_wholes.end())
+            it = m_wholes.insert(value, QString::number(value));
+        return it.value();
+    }
+
+private:
+    QHash<quint32, QString> m_decimals;
+    QHash<int, QString> m_wholes;
+};
 
 // Scoring values and totals: at most six significant digits, no trailing
 // zeros (-1, 2, 2.5).
@@ -298,6 +323,7 @@ bool VoteSessionStackExporter::buildTable(Table &table) const
     }
 
     const QMap<QString, int> noCounts;
+    NumberTexts numbers;
     for (int n = 1; n <= questionCount; ++n) {
         const auto question = questions.constFind(unsigned(n));
         if (question == questions.cend()) {
@@ -336,33 +362,38 @@ bool VoteSessionStackExporter::buildTable(Table &table) const
             if (count == counts.cend()) {
                 row << kBlank << kBlank << kBlank << kBlank << kBlank << kBlank;
             } else if (it.value()) {
-                const double points = performanceParticipation
+                const float points = performanceParticipation
                                       + (correct.isCorrect(it.key()) ? performanceScore : 0.0f);
-                row << QString::number(count.value()) << twoDecimals(points) << kBlank << kBlank << kBlank
+                row << numbers.whole(count.value()) << numbers.twoDecimals(points) << kBlank << kBlank << kBlank
                     << kBlank;
             } else {
-                row << QString::number(count.value()) << kBlank << kBlank << kBlank << kBlank << kBlank;
+                row << numbers.whole(count.value()) << kBlank << kBlank << kBlank << kBlank << kBlank;
             }
         }
 
+        // Both the remotes and the question's records are in ascending ID
+        // order, so one walk through each finds every record.
         const QMap<QString, RemoteAnswerRecord> &byRemote = remoteRecords.value();
+        auto next = byRemote.cbegin();
         for (int i = 0; i < remotes.size(); ++i) {
             QStringList &row = table.remoteRows[i];
-            const auto found = byRemote.constFind(remotes.at(i));
-            if (found == byRemote.cend()) {
+            while (next != byRemote.cend() && next.key() < remotes.at(i))
+                ++next;
+            if (next == byRemote.cend() || next.key() != remotes.at(i)) {
                 row << kBlank << kBlank << kBlank << kBlank << kBlank << kBlank;
                 continue;
             }
-            const RemoteAnswerRecord &answer = found.value();
+            const RemoteAnswerRecord &answer = next.value();
             const float points = performanceParticipation
                                  + (!record.anonymous && correct.isCorrect(answer.countedAnswer)
                                         ? performanceScore
                                         : 0.0f);
             totals[i] += points;
             ++answered[i];
-            row << (record.anonymous ? kAnonymousAnswer : answer.finalAnswer) << twoDecimals(points)
-                << twoDecimals(answer.finalAnswerTime) << QString::number(answer.attempts)
-                << (record.anonymous ? kAnonymousAnswer : answer.firstAnswer) << twoDecimals(answer.firstAnswerTime);
+            row << (record.anonymous ? kAnonymousAnswer : answer.finalAnswer) << numbers.twoDecimals(points)
+                << numbers.twoDecimals(answer.finalAnswerTime) << numbers.whole(answer.attempts)
+                << (record.anonymous ? kAnonymousAnswer : answer.firstAnswer)
+                << numbers.twoDecimals(answer.firstAnswerTime);
         }
     }
 
