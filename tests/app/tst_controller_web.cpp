@@ -7,6 +7,7 @@
 #include "support/fakevotesessionstack.h"
 #include "support/fakewebbase.h"
 #include "support/tempworkingfolder.h"
+#include "webvoting/mobivoxmanager.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -64,6 +65,7 @@ private slots:
     void lastWebBaseAnswers();
     void lookupFillsTheCallersTexts();
     void waitCursorIsShownDuringBlockingRequestsOnly();
+    void webVotingManagerReachesTheServiceThroughTheController();
 };
 
 void TestControllerWeb::noWebBaseAnswersFalseOrEmptyWithoutCalls()
@@ -220,6 +222,21 @@ void TestControllerWeb::waitCursorIsShownDuringBlockingRequestsOnly()
     QVERIFY(!QGuiApplication::overrideCursor());
     rig.controller->deleteWebCourse(QStringLiteral("x"));
     QVERIFY(!base.sawCursorOnDelete);
+}
+
+void TestControllerWeb::webVotingManagerReachesTheServiceThroughTheController()
+{
+    TempWorkingFolder folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Resources"));
+    TallyvoxSettings settings;
+    CountingVoteEvents events;
+    FakeVoteSessionStack stack(&events);
+    MobivoxManager manager(&settings);
+    Controller controller(&settings, &stack, new SessionsParameters, &manager, nullptr);
+    FakeWebBase web;
+    controller.addBaseInterface(&web);
+    QCOMPARE(manager.renameCourse(QStringLiteral("Chem 101"), QStringLiteral("Chem 102")), true);
+    QCOMPARE(web.calls(), QStringList{"renameWebCourse Chem 101 Chem 102"});
 }
 
 QTEST_MAIN(TestControllerWeb)
