@@ -50,6 +50,10 @@ void BaseDisplayPage::retrieveSettings()
         return;
     }
 
+    // The period is loaded whatever the display, so that choosing the
+    // alternating display later shows the stored period.
+    const unsigned int period = m_settings->getMcDetail();
+    ui->mc_detail->setCurrentIndex(period == 10 ? 2 : period == 5 ? 1 : 0);
     switch (m_settings->getMcBaseDisplay()) {
     case 0:
         ui->mc_num->setChecked(true);
@@ -61,14 +65,11 @@ void BaseDisplayPage::retrieveSettings()
         ui->mc_perc->setFocus();
         showMcDetail(false);
         break;
-    case 2: {
+    case 2:
         ui->mc_both->setChecked(true);
         ui->mc_both->setFocus();
         showMcDetail(true);
-        const unsigned int period = m_settings->getMcDetail();
-        ui->mc_detail->setCurrentIndex(period == 10 ? 2 : period == 5 ? 1 : 0);
         break;
-    }
     default:
         break;
     }
