@@ -370,7 +370,6 @@ struct MergedResponse
     QString countText;
     QString pointsText;
     QString exact;
-    bool merged = false;
 };
 
 // The responses of a short-answer, numeric or long-answer question, merged
@@ -403,7 +402,6 @@ QMap<QString, MergedResponse> mergedResponses(const ClsXml::Rows &responseRows, 
         it->countText = QString::number(it->count);
         it->pointsText = QString::number(qMax(toDouble(it->pointsText), toDouble(points)), 'f', 2);
         it->exact = exact;
-        it->merged = true;
     }
     return responses;
 }
