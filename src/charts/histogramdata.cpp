@@ -3,8 +3,7 @@
 #include "session/richqclickeranswer.h"
 #include "settings/tallyvoxsettings.h"
 
-#include <QReadLocker>
-#include <QWriteLocker>
+#include "session/annotatedlocks.h"
 
 #include <boost/accumulators/accumulators.hpp>
 #include <boost/accumulators/statistics/max.hpp>
@@ -15,6 +14,7 @@
 #include <boost/accumulators/statistics/variance.hpp>
 
 #include <cmath>
+#include <optional>
 
 namespace acc = boost::accumulators;
 
@@ -42,13 +42,13 @@ HistogramData::HistogramData(QMap<QString, RichQClickerAnswer *> *answers, Tally
     , m_recordsLock(recordsLock)
     , m_binCount(binCount)
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeLocked();
 }
 
 void HistogramData::changeBinNumber(int binCount)
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     m_binCount = binCount;
     recomputeLocked();
 }
@@ -61,70 +61,70 @@ void HistogramData::recomputeIfDirtyLocked()
 
 int HistogramData::getTotalVotes()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_totalCount;
 }
 
 int HistogramData::getVisualizedTotalVotes()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_numInHisto;
 }
 
 QMap<QString, int> HistogramData::getVisualizedDataSource()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_labelCounts;
 }
 
 double HistogramData::getMean()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_mean;
 }
 
 double HistogramData::getMedian()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_median;
 }
 
 double HistogramData::getStdev()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_stdev;
 }
 
 double HistogramData::getMinValue()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_minValue;
 }
 
 double HistogramData::getMaxValue()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_maxValue;
 }
 
 int HistogramData::getUsedCount()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeIfDirtyLocked();
     return m_usedCount;
 }
 
 int HistogramData::getBinNumber() const
 {
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return m_binCount;
 }
 
@@ -149,8 +149,9 @@ void HistogramData::recomputeLocked()
 
     // The records belong to the tally; a recompute also relabels them, so
     // writers and readers of the tally are kept out for its whole length.
+    std::optional<AnnotatedWriteLocker> recordsLocker;
     if (m_recordsLock)
-        m_recordsLock->lockForWrite();
+        recordsLocker.emplace(m_recordsLock);
 
     m_totalCount = m_answerRecords->size();
     const bool registeredOnly = m_totalCount > 0 && m_settings && m_settings->getLMSOnlyRegistered();
@@ -171,11 +172,8 @@ void HistogramData::recomputeLocked()
     }
     const int n = used.size();
     m_usedCount = n;
-    if (n == 0) {
-        if (m_recordsLock)
-            m_recordsLock->unlock();
+    if (n == 0)
         return;
-    }
 
     const double first = used.first()->getNumericAnswer();
     // A window of 10 % around a single value; for 0, whose window would be
@@ -242,14 +240,11 @@ void HistogramData::recomputeLocked()
             record->setHistogramIndex(-1, false);
         }
     }
-
-    if (m_recordsLock)
-        m_recordsLock->unlock();
 }
 
 QString HistogramData::getHistogramDataJSON()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     recomputeLocked();
 
     QStringList histoValues;
@@ -283,7 +278,7 @@ QString HistogramData::getHistogramDataJSON()
 
 void HistogramData::getIntervals(QStringList &intervals, QStringList &keys) const
 {
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     if (m_binTickLabels.isEmpty())
         return;
     keys = m_binTickLabels.mid(0, m_binTickLabels.size() - 1);

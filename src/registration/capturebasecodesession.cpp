@@ -1,9 +1,8 @@
 #include "registration/capturebasecodesession.h"
 
 #include "registration/capturebasecodemodel.h"
+#include "session/annotatedlocks.h"
 #include "session/ivoteelement.h"
-
-#include <QMutexLocker>
 
 const QString CaptureBaseCodeSession::voteForLogin = QStringLiteral("LOGIN");
 
@@ -18,7 +17,7 @@ void CaptureBaseCodeSession::addVote(IVoteElement *vote)
 {
     if (!vote)
         return;
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     m_allVotes.append(vote);
     const QString answer = QString::fromStdString(vote->getVoteAnswer());
     if (answer != voteForLogin || !m_model)

@@ -1,9 +1,8 @@
 #include "registration/rollcallsession.h"
 
 #include "registration/rollcallmodel.h"
+#include "session/annotatedlocks.h"
 #include "session/ivoteelement.h"
-
-#include <QMutexLocker>
 
 const QString RollCallSession::voteFQstr = QStringLiteral("F");
 
@@ -18,7 +17,7 @@ void RollCallSession::addVote(IVoteElement *vote)
 {
     if (!vote)
         return;
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     m_allVotes.append(vote);
     const QString answer = QString::fromStdString(vote->getVoteAnswer());
     if (answer == voteFQstr || !m_model)

@@ -1,8 +1,7 @@
 #include "session/ivotesession.h"
 
+#include "session/annotatedlocks.h"
 #include "session/ivoteelement.h"
-
-#include <QMutexLocker>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -19,7 +18,7 @@ IVoteSession::IVoteSession(unsigned int id, IVoteConstants::VoteMode voteMode, b
 
 IVoteSession::~IVoteSession()
 {
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     m_lastAcceptedVotes.clear();
     m_acceptedVotes.clear();
     m_lastRejectedVotes.clear();
@@ -29,13 +28,13 @@ IVoteSession::~IVoteSession()
 
 boost::posix_time::ptime IVoteSession::getStartTime() const
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     return m_startTime;
 }
 
 boost::posix_time::ptime IVoteSession::getStopTime() const
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     return m_stopTime;
 }
 
@@ -110,48 +109,48 @@ bool IVoteSession::isRegisteredRemote(const QString &) const
 
 void IVoteSession::setQuestionTitle(const QString &title)
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     m_questionTitle = title;
 }
 
 QString IVoteSession::getQuestionTitle() const
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     return m_questionTitle;
 }
 
 void IVoteSession::setQBaseSessionID(const QString &sessionID, const int &baseId)
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     m_baseSessionIDs.insert(baseId, sessionID);
 }
 
 QString IVoteSession::getQBaseSessionID(const int &baseId) const
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     return m_baseSessionIDs.value(baseId);
 }
 
 QList<IVoteElement *> IVoteSession::getAllVotes() const
 {
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     return m_allVotes;
 }
 
 QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
 {
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     return m_lastAcceptedVotes;
 }
 
 QMultiMap<QString, IVoteElement *> IVoteSession::getAcceptedVotes() const
 {
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     return m_acceptedVotes;
 }
 
 QMap<QString, IVoteElement *> IVoteSession::getLastRejectedVotes() const
 {
-    QMutexLocker locker(&m_voteMutex);
+    AnnotatedMutexLocker locker(&m_voteMutex);
     return m_lastRejectedVotes;
 }

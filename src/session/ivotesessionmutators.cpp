@@ -1,10 +1,10 @@
 #include "session/ivotesessionmutators.h"
 
 #include "app/logging.h"
+#include "session/annotatedlocks.h"
 #include "session/ivoteevents.h"
 
 #include <QDateTime>
-#include <QMutexLocker>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -45,7 +45,7 @@ void IVoteSessionMutators::setVoteStatus(VoteStatus status)
     switch (status) {
     case Started: {
         {
-            QMutexLocker locker(&m_infoMutex);
+            AnnotatedMutexLocker locker(&m_infoMutex);
             m_startTime = now();
         }
         if (m_events)
@@ -54,7 +54,7 @@ void IVoteSessionMutators::setVoteStatus(VoteStatus status)
     }
     case Stopping: {
         {
-            QMutexLocker locker(&m_infoMutex);
+            AnnotatedMutexLocker locker(&m_infoMutex);
             m_stopTime = now();
         }
         if (m_events)
@@ -88,24 +88,24 @@ void IVoteSessionMutators::aReportIsLostSlot()
 
 void IVoteSessionMutators::setBaseSessionID(const std::string &sessionID, const int &baseId)
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     m_baseSessionIDs.insert(baseId, QString::fromStdString(sessionID));
 }
 
 std::string IVoteSessionMutators::getBaseSessionID(const int &baseId) const
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     return m_baseSessionIDs.value(baseId).toStdString();
 }
 
 void IVoteSessionMutators::setBaseQuestionNumber(const int &questionNumber, const int &baseId)
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     m_baseQuestionNumbers.insert(baseId, questionNumber);
 }
 
 int IVoteSessionMutators::getBaseQuestionNumber(const int &baseId) const
 {
-    QMutexLocker locker(&m_infoMutex);
+    AnnotatedMutexLocker locker(&m_infoMutex);
     return m_baseQuestionNumbers.value(baseId, -1);
 }

@@ -3,7 +3,7 @@
 #include "session/ivoteconstants.h"
 
 #include <QMap>
-#include <QReadLocker>
+#include "session/annotatedlocks.h"
 #include <QReadWriteLock>
 #include <QString>
 
@@ -44,7 +44,7 @@ public:
     // Any thread (vote threads ask while counting).
     bool isRegisteredRemote(const QString &clickerID) const
     {
-        QReadLocker locker(&m_registeredRemotesLock);
+        AnnotatedReadLocker locker(&m_registeredRemotesLock);
         return registeredRemotes.contains(clickerID);
     }
 

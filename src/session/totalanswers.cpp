@@ -6,8 +6,7 @@
 #include "session/votesession.h"
 #include "settings/tallyvoxsettings.h"
 
-#include <QReadLocker>
-#include <QWriteLocker>
+#include "session/annotatedlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,14 +46,14 @@ TotalAnswers::~TotalAnswers()
 {
     delete m_histogram;
     m_histogram = nullptr;
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     qDeleteAll(m_answers);
     m_answers.clear();
 }
 
 void TotalAnswers::createDefaultContainer()
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     for (const char *letter : {"A", "B", "C", "D", "E"}) {
         m_tally.insert(QString::fromLatin1(letter), 0);
         m_registeredTally.insert(QString::fromLatin1(letter), 0);
@@ -92,7 +91,7 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
     {
         // The counted answer is made under the lock, so a precision change
         // cannot slip in between making it and counting it.
-        QWriteLocker locker(&m_lock);
+        AnnotatedWriteLocker locker(&m_lock);
         QString counted;
         if (valid) {
             switch (mode) {
@@ -139,7 +138,7 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
 void TotalAnswers::addAnswer(const QString &clickerID, const QString &usedAnswer)
 {
     const bool registered = m_poll && m_poll->isRegisteredRemote(clickerID);
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     addAnswerLocked(usedAnswer, registered);
 }
 
@@ -147,7 +146,7 @@ void TotalAnswers::removeAnswer(const QString &clickerID, const QString &usedAns
                                 const bool &dropWhenEmpty)
 {
     const bool registered = m_poll && m_poll->isRegisteredRemote(clickerID);
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     removeAnswerLocked(usedAnswer, registered, dropWhenEmpty);
 }
 
@@ -179,21 +178,21 @@ void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered
 
 void TotalAnswers::insertAnswers(QString answer, unsigned int count)
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     m_tally.insert(answer, int(count));
     m_total += int(count);
 }
 
 QString TotalAnswers::getUsedAnswer(QString clickerID) const
 {
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     const RichQClickerAnswer *record = m_answers.value(clickerID, nullptr);
     return record ? record->getUsedAnswer() : IVoteSession::NoAnswer;
 }
 
 unsigned int TotalAnswers::getPrecision() const
 {
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     switch (m_poll ? m_poll->getVoteMode() : IVoteConstants::MultipleChoice) {
     case IVoteConstants::MultipleChoice:
         return kMultipleChoicePrecision;
@@ -218,7 +217,7 @@ void TotalAnswers::storePrecision(unsigned int precision)
 
 void TotalAnswers::setPrecision(unsigned int precision)
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     storePrecision(precision);
 }
 
@@ -226,7 +225,7 @@ void TotalAnswers::changePrecision(const int &precision)
 {
     const bool histogram = isNumericHistogram();
     {
-        QWriteLocker locker(&m_lock);
+        AnnotatedWriteLocker locker(&m_lock);
         storePrecision(unsigned(precision));
         m_total = 0;
         m_registeredTotal = 0;
@@ -254,13 +253,13 @@ void TotalAnswers::changePrecision(const int &precision)
 
 void TotalAnswers::setCorrectAnswer(const QString &answer)
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     m_keptAnswers.insert(answer.trimmed());
 }
 
 void TotalAnswers::unSetCorrectAnswer(const QString &answer)
 {
-    QWriteLocker locker(&m_lock);
+    AnnotatedWriteLocker locker(&m_lock);
     m_keptAnswers.remove(answer);
 }
 
@@ -268,13 +267,13 @@ int TotalAnswers::getTotalNumberOfVotes()
 {
     if (isNumericHistogram())
         return m_histogram->getTotalVotes();
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return m_total;
 }
 
 int TotalAnswers::getTotalNumberOfVotesRegistered() const
 {
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return m_registeredTotal;
 }
 
@@ -283,7 +282,7 @@ int TotalAnswers::getVisualizedTotalVotes()
     if (isNumericHistogram())
         return m_histogram->getVisualizedTotalVotes();
     const bool registeredOnly = onlyRegistered();
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return registeredOnly ? m_registeredTotal : m_total;
 }
 
@@ -292,26 +291,26 @@ QMap<QString, int> TotalAnswers::getVisualizedDataSource()
     if (isNumericHistogram())
         return m_histogram->getVisualizedDataSource();
     const bool registeredOnly = onlyRegistered();
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return registeredOnly ? m_registeredTally : m_tally;
 }
 
 QMap<QString, int> TotalAnswers::getTotalDataSource() const
 {
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return m_tally;
 }
 
 QMap<QString, int> TotalAnswers::getRegisteredDataSource() const
 {
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return m_registeredTally;
 }
 
 QString TotalAnswers::getMostVotedResponse()
 {
     const bool registeredOnly = onlyRegistered();
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     const QMap<QString, int> &source = registeredOnly ? m_registeredTally : m_tally;
     QString best;
     int bestCount = 0;
@@ -329,7 +328,7 @@ int TotalAnswers::getMaxValue()
     const QString answer = getMostVotedResponse();
     if (answer.isEmpty())
         return 0;
-    QReadLocker locker(&m_lock);
+    AnnotatedReadLocker locker(&m_lock);
     return m_tally.value(answer, 0);
 }
 
@@ -337,7 +336,7 @@ QString TotalAnswers::studentInputToShowableAnswer(const double &x) const
 {
     unsigned int digits;
     {
-        QReadLocker locker(&m_lock);
+        AnnotatedReadLocker locker(&m_lock);
         digits = m_numericPrecision;
     }
     return truncateToSignificantDigits(x, digits);

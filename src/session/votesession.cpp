@@ -1,12 +1,11 @@
 #include "session/votesession.h"
 
+#include "session/annotatedlocks.h"
 #include "session/ivoteelement.h"
 #include "session/ivoteevents.h"
 #include "session/ivotesessionstack.h"
 #include "session/totalanswers.h"
 #include "settings/tallyvoxsettings.h"
-
-#include <QMutexLocker>
 
 const QString VoteSession::voteFQstr = QStringLiteral("F");
 const QString VoteSession::voteForLogin = QStringLiteral("LOGIN");
@@ -54,7 +53,7 @@ void VoteSession::addVote(IVoteElement *vote)
     if (!vote)
         return;
     {
-        QMutexLocker locker(&m_voteMutex);
+        AnnotatedMutexLocker locker(&m_voteMutex);
         m_allVotes.append(vote);
         if (getVoteStatus() == Created)
             return;
@@ -83,7 +82,7 @@ void VoteSession::unregisterUsage()
 void VoteSession::setCorrectAnswer(const QString &answer)
 {
     {
-        QMutexLocker locker(&m_correctMutex);
+        AnnotatedMutexLocker locker(&m_correctMutex);
         m_correctAnswers.insert(answer);
     }
     m_tally->setCorrectAnswer(answer);
@@ -94,7 +93,7 @@ void VoteSession::setCorrectAnswer(const QString &answer)
 void VoteSession::unsetCorrectAnswer(const QString &answer)
 {
     {
-        QMutexLocker locker(&m_correctMutex);
+        AnnotatedMutexLocker locker(&m_correctMutex);
         m_correctAnswers.remove(answer);
     }
     m_tally->unSetCorrectAnswer(answer);
@@ -104,13 +103,13 @@ void VoteSession::unsetCorrectAnswer(const QString &answer)
 
 QStringList VoteSession::getCorrectAnswers() const
 {
-    QMutexLocker locker(&m_correctMutex);
+    AnnotatedMutexLocker locker(&m_correctMutex);
     return QStringList(m_correctAnswers.cbegin(), m_correctAnswers.cend());
 }
 
 bool VoteSession::isACorrectAnswer(const QString &answer) const
 {
-    QMutexLocker locker(&m_correctMutex);
+    AnnotatedMutexLocker locker(&m_correctMutex);
     return m_correctAnswers.contains(answer);
 }
 
@@ -152,7 +151,7 @@ void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &)
 void VoteSession::changePrecision(const int &precision)
 {
     {
-        QMutexLocker locker(&m_correctMutex);
+        AnnotatedMutexLocker locker(&m_correctMutex);
         m_correctAnswers.clear();
     }
     bool accepted = false;

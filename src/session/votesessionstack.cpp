@@ -5,6 +5,7 @@
 #include "platform/workingfolder.h"
 #include "registration/capturebasecodesession.h"
 #include "registration/rollcallsession.h"
+#include "session/annotatedlocks.h"
 #include "session/ivoteelement.h"
 #include "session/remoteidwatcher.h"
 #include "session/totalanswers.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <QWriteLocker>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
@@ -59,7 +59,7 @@ void VoteSessionStack::reInit()
     countedAnswerTally.clear();
     qDeleteAll(voteSessions);
     voteSessions.clear();
-    QWriteLocker locker(&m_registeredRemotesLock);
+    AnnotatedWriteLocker locker(&m_registeredRemotesLock);
     registeredRemotes.clear();
 }
 
@@ -90,7 +90,7 @@ void VoteSessionStack::loadRegisteredRemotes()
             file.close();
         }
     }
-    QWriteLocker locker(&m_registeredRemotesLock);
+    AnnotatedWriteLocker locker(&m_registeredRemotesLock);
     registeredRemotes = loaded;
 }
 
