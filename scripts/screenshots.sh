@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Takes the documentation's pictures of the application's windows under Xvfb
+# and writes them into docs/. Usage: scripts/screenshots.sh [build-dir]
+# Each section builds one picture-taking program and runs it; add a section
+# per window family.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+docs="$root/docs"
+mkdir -p "$docs"
+
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "screenshots: xvfb-run is missing (scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+cmake -S "$root" -B "$build" >/dev/null
+
+# Runs a program on a fresh virtual screen with the X11 platform.
+on_xvfb() {
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+}
+
+# Results chart window: multiple choice, histogram, short answers, correct-answer dialog.
+cmake --build "$build" -j4 --target chartscreenshots
+on_xvfb "$build/tests/charts/chartscreenshots" "$docs"
+
+# Course settings window: one picture per page.
+cmake --build "$build" -j4 --target tst_settingswidget_screenshots
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/settings/tst_settingswidget_screenshots"
