@@ -20,6 +20,10 @@ on_xvfb() {
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
 }
 
+# Results chart window: multiple choice, histogram, short answers, correct-answer dialog.
+cmake --build "$build" -j4 --target chartscreenshots
+on_xvfb "$build/tests/charts/chartscreenshots" "$docs"
+
 # Course settings window: one picture per page.
 cmake --build "$build" -j4 --target tst_settingswidget_screenshots
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/settings/tst_settingswidget_screenshots"

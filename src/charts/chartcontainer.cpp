@@ -35,6 +35,8 @@ ChartContainer::ChartContainer(IVoteSessionStack *stack, IVoteEvents *events, Ta
       m_settings(settings),
       m_voteRefresh(new RefreshCoalescer([this]() { updateGUI(); }))
 {
+    // Poll ids travel in signals that may be queued or spied on.
+    qRegisterMetaType<VoteSessionID>("VoteSessionID");
     setAttribute(Qt::WA_ShowWithoutActivating);
     ui->setupUi(this);
     m_chart = new ChartWebKit(this, view);

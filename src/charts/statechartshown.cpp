@@ -39,7 +39,7 @@ void StateChartShown::dropWindow(ChartContainer *&window)
     if (!window)
         return;
     window->hide();
-    window->disconnect(this);
+    window->disconnect();
     window->deleteLater();
     window = nullptr;
 }
