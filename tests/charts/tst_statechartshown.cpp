@@ -28,6 +28,7 @@ private slots:
     void compareTwiceOpensThenCloses();
     void correctAnswerInTheComparisonRepaintsOnlyIt();
     void precisionReachesThePollAndBothWindows();
+    void comparisonFollowsVotesOnItsPoll();
     void pollingSwitchesToTheNewPollOnce();
     void clearRequestLeavesTheNewWindowHidden();
     void nextAnswerActionWorksOnlyWhileShown();
@@ -168,6 +169,22 @@ void TestStateChartShown::precisionReachesThePollAndBothWindows()
         QVERIFY(scripts.contains("updateData([{key: \"ele\", value: 1}],3)"));
         QCOMPARE(scripts.last(), QStringLiteral("loadPrecision(\"3\")"));
     }
+}
+
+void TestStateChartShown::comparisonFollowsVotesOnItsPoll()
+{
+    IVoteSession *first = m_fixture->startPoll(IVoteConstants::ShortAnswer);
+    m_fixture->startPoll(IVoteConstants::MultipleChoice);
+    m_shown->rebuildChartOnResumeSessionOrRestart();
+    action(ActionList::ShowHideChart)->trigger();
+    QTRY_VERIFY(m_shown->active());
+    emit m_shown->ptrToChart()->compareRequest();
+    ChartContainer *compare = m_shown->ptrToCompareChart();
+    compare->prevClicked();
+    QCOMPARE(compare->getDisplayedSessionId(), 1u);
+    viewOf(compare)->takeScripts();
+    ChartFixture::vote(first, "00000001", "late");
+    QTRY_VERIFY(viewOf(compare)->scripts.contains("updateData([{key: \"late\", value: 1}],4)"));
 }
 
 void TestStateChartShown::pollingSwitchesToTheNewPollOnce()
