@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 // A transport that keeps every report written, stamped with the fake time of
 // a FakeSleeper, and can be told to fail writes or to hold no device.
@@ -28,10 +29,14 @@ public:
     int failWrites = 0;
     std::function<void()> onWrite; // runs on the writing thread, after recording
 
+    // Deep copies: the writer thread never shares data with the test thread.
     QList<Write> writes() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_writes;
+        QList<Write> result;
+        for (const Recorded &r : m_writes)
+            result.push_back({ QByteArray(reinterpret_cast<const char *>(r.report.data()), int(r.report.size())), r.at });
+        return result;
     }
     QList<QByteArray> reports() const
     {
@@ -65,7 +70,7 @@ public:
                 --failWrites;
                 return false;
             }
-            m_writes.push_back({ QByteArray(reinterpret_cast<const char *>(report), 64),
+            m_writes.push_back({ std::vector<unsigned char>(report, report + 64),
                                  m_clock ? m_clock->now() : std::chrono::microseconds(0) });
         }
         if (onWrite)
@@ -84,8 +89,13 @@ public:
 
 private:
     const FakeSleeper *m_clock;
+    struct Recorded
+    {
+        std::vector<unsigned char> report;
+        std::chrono::microseconds at;
+    };
     mutable std::mutex m_mutex;
-    QList<Write> m_writes;
+    std::vector<Recorded> m_writes;
 };
 
 // A 64-byte report from hex text ("00 01 10 21 42 03"), zero-filled.

@@ -36,6 +36,8 @@ public:
     int read(unsigned char *buffer, std::size_t length, int timeoutMs) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_reads;
+        m_condition.notify_all();
         m_condition.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                              [&] { return !m_reports.empty() || m_fail || !m_open; });
         if (!m_reports.empty()) {
@@ -43,6 +45,7 @@ public:
             m_reports.pop_front();
             std::memcpy(buffer, report.constData(), std::min<std::size_t>(length, report.size()));
             ++m_delivered;
+            m_readsAtLastDelivery = m_reads;
             m_condition.notify_all();
             return report.size();
         }
@@ -67,11 +70,12 @@ public:
         m_fail = true;
         m_condition.notify_all();
     }
-    // Waits until the transport's pump has read n reports.
+    // Waits until the transport's pump has read n reports and queued the
+    // last of them (it reads again only after queueing).
     void waitDelivered(int n)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [&] { return m_delivered >= n; });
+        m_condition.wait(lock, [&] { return m_delivered >= n && m_reads > m_readsAtLastDelivery; });
     }
     QList<QByteArray> writes() const
     {
@@ -87,6 +91,8 @@ private:
     bool m_open = false;
     bool m_fail = false;
     int m_delivered = 0;
+    int m_reads = 0;
+    int m_readsAtLastDelivery = 0;
 };
 
 QByteArray numberedReport(int n)
