@@ -1,5 +1,6 @@
 #include "base/stationenumeration.h"
 
+#include "base/driver/tallyvox24ghz.h"
 #include "base/tallyvoxusbids.h"
 
 #include <hidapi/hidapi.h>
@@ -51,11 +52,18 @@ TallyvoxStationNode *tallyvox2_api_enumerate(void)
     return first;
 }
 
-// The 2.4 GHz base's serial ports are appended here once that base is
-// supported; until then only HID bases are listed.
+// HID bases first, then the 2.4 GHz bases' serial ports.
 TallyvoxStationNode *tallyvox_station_enumerate(void)
 {
-    return tallyvox2_api_enumerate();
+    TallyvoxStationNode *first = tallyvox2_api_enumerate();
+    TallyvoxStationNode *serial = tallyvox24ghz_api_enumerate();
+    if (!first)
+        return serial;
+    TallyvoxStationNode *last = first;
+    while (last->next)
+        last = last->next;
+    last->next = serial;
+    return first;
 }
 
 void tallyvox_station_enumerate_free(TallyvoxStationNode *first)

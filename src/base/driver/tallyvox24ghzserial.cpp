@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -115,11 +115,8 @@ void *readerMain(void *argument)
     auto *serial = static_cast<Tallyvox24ghzSerial *>(argument);
     unsigned char buffer[500];
     while (!serial->stop) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(serial->fd, &readable);
-        timeval timeout { 0, 100 * 1000 };
-        const int ready = select(serial->fd + 1, &readable, nullptr, nullptr, &timeout);
+        pollfd descriptor { serial->fd, POLLIN, 0 };
+        const int ready = poll(&descriptor, 1, 100);
         if (ready > 0) {
             const ssize_t count = read(serial->fd, buffer, sizeof buffer);
             if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) {

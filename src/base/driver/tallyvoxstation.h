@@ -88,7 +88,9 @@ TALLYVOX_EXPORT extern const char *const TallyvoxStateParamConsts[3];
 TALLYVOX_EXPORT TallyvoxResult tallyvox_station_open(TallyvoxStationCallback callback, void *userData,
                                                      TallyvoxStationHandle *station,
                                                      TallyvoxStationDesc descriptor);
-/* Ends the handle in any state; the handle is gone afterwards. */
+/* Ends the handle in any state; the handle is gone afterwards. A call that
+ * waits for a reply on another thread is released first. Not to be called
+ * from the station's own callback. */
 TALLYVOX_EXPORT TallyvoxResult tallyvox_station_close(TallyvoxStationHandle station);
 TALLYVOX_EXPORT int tallyvox_station_is_connected(TallyvoxStationHandle station);
 TALLYVOX_EXPORT TallyvoxResult tallyvox_station_fw_rev_get(TallyvoxStationHandle station,

@@ -108,6 +108,24 @@ private slots:
         QVERIFY(tallyvox24ghz_api_enumerate() == nullptr);
     }
 
+    // The station list holds the HID bases (whatever this machine has) first,
+    // then the 2.4 GHz bases.
+    void stationListEndsWithTheSerialBases()
+    {
+        addPort("ttyACM0", TALLYVOX_USB_VENDOR_ID, TALLYVOX_24GHZ_BASE_PRODUCT_ID);
+        addPort("ttyACM1", TALLYVOX_USB_VENDOR_ID, TALLYVOX_24GHZ_BASE_PRODUCT_ID);
+        TallyvoxStationNode *first = tallyvox_station_enumerate();
+        QVERIFY(first);
+        QList<int> families;
+        for (TallyvoxStationNode *node = first; node; node = node->next)
+            families << node->family;
+        QVERIFY(families.size() >= 2);
+        QCOMPARE(families.mid(families.size() - 2), (QList<int> { 1, 1 }));
+        QVERIFY(!families.mid(0, families.size() - 2).contains(1));
+        QCOMPARE(listedPaths(first).mid(families.size() - 2), QStringList({ "/dev/ttyACM0", "/dev/ttyACM1" }));
+        tallyvox_station_enumerate_free(first);
+    }
+
     void longPathIsCut()
     {
         addPort("ttyACM0", TALLYVOX_USB_VENDOR_ID, TALLYVOX_24GHZ_BASE_PRODUCT_ID);
