@@ -10,7 +10,14 @@ BaseManagement::BaseManagement(IBaseManagementEvents *events, const IMonotonicCl
 void BaseManagement::blockUntilBaseConnected()
 {
     std::unique_lock<std::mutex> lock(m_connectMutex);
-    m_connectCondition.wait(lock, [this] { return m_connected.load(); });
+    m_connectCondition.wait(lock, [this] { return m_connected.load() || m_released; });
+}
+
+void BaseManagement::releaseBlockedThreads()
+{
+    std::lock_guard<std::mutex> lock(m_connectMutex);
+    m_released = true;
+    m_connectCondition.notify_all();
 }
 
 void BaseManagement::baseNotPluggedIn()

@@ -39,6 +39,7 @@ public:
     void instructorRemoteCommandReceived(std::string remoteId, std::string key) override;
     void frequenceFree() override;
     void frequenceOccupied(std::string frequencies) override;
+    void releaseBlockedThreads() override;
 
     static constexpr std::chrono::milliseconds kRepeatWindow{250};
 
@@ -51,4 +52,5 @@ private:
     std::string m_lastKey;
     std::mutex m_connectMutex;
     std::condition_variable m_connectCondition;
+    bool m_released = false; // guarded by m_connectMutex
 };

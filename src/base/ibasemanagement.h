@@ -33,6 +33,9 @@ public:
     virtual void instructorRemoteCommandReceived(std::string remoteId, std::string key) = 0;
     virtual void frequenceFree() = 0;
     virtual void frequenceOccupied(std::string frequencies) = 0;
+    // Shutdown of the base threads: from now on blockUntilBaseConnected
+    // returns at once, and a thread blocked in it is released. Any thread.
+    virtual void releaseBlockedThreads() {}
 
     // The connect thread waits here, under disconnectMutex(), while the base
     // is connected.
