@@ -362,6 +362,25 @@ private slots:
         QVERIFY(timer.elapsed() >= 4900);
     }
 
+    // Closing frees the handle only after a call that waits on another thread
+    // has been released and has returned.
+    void closingWhileACallWaits()
+    {
+        openStation();
+        m_base->silent = true;
+        auto caller = std::async(std::launch::async, [&] {
+            TallyvoxFwRev revision;
+            return tallyvox_station_fw_rev_get(m_station, &revision).error;
+        });
+        QVERIFY(m_base->waitForReceived(1));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(tallyvox_station_close(m_station).success);
+        m_station = nullptr;
+        QCOMPARE(caller.get(), int(TALLYVOX_ERR_TIMEOUT));
+        QVERIFY(timer.elapsed() < 4000);
+    }
+
     void lostPortFailsEveryCall()
     {
         openStation();
