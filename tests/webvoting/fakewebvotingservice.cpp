@@ -274,13 +274,13 @@ QString FakeWebVotingService::endpoint() const
 
 void FakeWebVotingService::setReply(const QString& operation, const Reply& reply)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_replies.insert(operation, reply);
 }
 
 void FakeWebVotingService::setHandler(Handler handler)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_handler = std::move(handler);
 }
 
@@ -305,7 +305,7 @@ FakeWebVotingService::Reply FakeWebVotingService::answer(const Request& request)
 {
     Handler handler;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.append(request);
         m_maxInFlight = qMax(m_maxInFlight, ++m_inFlight);
         handler = m_handler;
@@ -317,13 +317,13 @@ FakeWebVotingService::Reply FakeWebVotingService::answer(const Request& request)
 
 QList<FakeWebVotingService::Request> FakeWebVotingService::requests() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }
 
 QList<FakeWebVotingService::Request> FakeWebVotingService::requests(const QString& operation) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QList<Request> out;
     for (const Request& r : m_requests) {
         if (r.operation == operation)
@@ -339,18 +339,18 @@ int FakeWebVotingService::count(const QString& operation) const
 
 void FakeWebVotingService::replied()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     --m_inFlight;
 }
 
 int FakeWebVotingService::maxInFlight() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_maxInFlight;
 }
 
 void FakeWebVotingService::clearRequests()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
 }

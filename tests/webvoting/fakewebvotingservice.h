@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QString>
 
 #include <functional>
+#include <mutex>
 #include <memory>
 
 class QThread;
@@ -84,7 +84,7 @@ private:
     quint16 m_port = 0;
     std::unique_ptr<QThread> m_thread;
     FakeWebVotingServer* m_server = nullptr; // lives on m_thread
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QMap<QString, Reply> m_replies;
     Handler m_handler;
     QList<Request> m_requests;

@@ -45,6 +45,7 @@ private:
     std::unique_ptr<TempWorkingFolder> m_folder;
     std::unique_ptr<BaseManagementEventsQt> m_events;
     QStringList m_log;
+    int m_pingFailed = 0; // counted on this thread: the watchdog emits on its own
 };
 
 void TestWebClickerApi::init()
@@ -53,6 +54,8 @@ void TestWebClickerApi::init()
     QVERIFY(QDir(m_folder->path()).mkpath("Resources"));
     m_events.reset(new BaseManagementEventsQt);
     m_log.clear();
+    m_pingFailed = 0;
+    connect(m_events.get(), &BaseManagementEventsQt::basePingFailedSignal, this, [this] { ++m_pingFailed; });
     connect(m_events.get(), &BaseManagementEventsQt::baseOpeningSignal, this, [this] { m_log << "opening"; });
     connect(m_events.get(), &BaseManagementEventsQt::baseIsOpenSignal, this, [this] { m_log << "open"; });
     connect(m_events.get(), &BaseManagementEventsQt::baseDisconnectedSignal, this, [this] { m_log << "disconnected"; });
@@ -156,7 +159,6 @@ void TestWebClickerApi::watchdogReportsFoundDisconnectedAndFoundAgain()
     ScriptedProtocol protocol;
     FakeSleeper sleeper;
     sleeper.onSleep = [](const FakeSleeper::Call&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    QSignalSpy pingFailed(m_events.get(), &BaseManagementEventsQt::basePingFailedSignal);
     WebClickerAPI api(m_events.get(), nullptr, &protocol, &sleeper);
 
     QTRY_COMPARE(m_log, QStringList({"opening", "open"}));
@@ -164,7 +166,7 @@ void TestWebClickerApi::watchdogReportsFoundDisconnectedAndFoundAgain()
 
     protocol.pingOk = false;
     QTRY_COMPARE(m_log, QStringList({"opening", "open", "disconnected"}));
-    QVERIFY(pingFailed.count() >= 3);
+    QTRY_VERIFY(m_pingFailed >= 3);
     QVERIFY(!api.isConnected());
 
     protocol.pingOk = true;

@@ -10,12 +10,11 @@
 
 #include <QList>
 #include <QMap>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -39,7 +38,7 @@ public:
     void addVote(IVoteElement* vote) override
     {
         std::unique_ptr<IVoteElement> owned(vote);
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_votes.append({QString::fromStdString(vote->getClickerID()), QString::fromStdString(vote->getVoteAnswer()),
                         vote->getPacketNumber(), int(vote->getVoteMode())});
     }
@@ -49,7 +48,7 @@ public:
 
     QList<Vote> votes() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_votes;
     }
     QStringList answers() const
@@ -64,7 +63,7 @@ public:
     std::atomic<int> registrations{0};
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<Vote> m_votes;
 };
 
@@ -151,7 +150,7 @@ public:
 
     QList<Call> calls() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
     QList<Call> calls(const QString& operation) const
@@ -165,18 +164,18 @@ public:
     int count(const QString& operation) const { return calls(operation).size(); }
     void clear()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.clear();
     }
 
 private:
     void record(const QString& operation, const QStringList& arguments)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.append({operation, arguments});
     }
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<Call> m_calls;
 };
 
@@ -213,8 +212,8 @@ private:
     }
     void account(const std::string& e, const std::string& p)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         accounts << QString::fromStdString(e + "|" + p);
     }
-    QMutex m_mutex;
+    std::mutex m_mutex;
 };
