@@ -1,0 +1,74 @@
+#include "app/startup.h"
+
+#include "app/logging.h"
+#include "mainwindow/tallyvoxvariables.h"
+#include "platform/workingfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString Startup::workingFolderFor(const QString &applicationDir)
+{
+    const QString folder = WorkingFolder::fromApplicationDir(applicationDir);
+    return folder.isEmpty() ? QStringLiteral("/") : folder;
+}
+
+bool Startup::enterWorkingFolder(const QString &folder)
+{
+    WorkingFolder::set(folder);
+    return QDir::setCurrent(WorkingFolder::path());
+}
+
+bool Startup::capLog(qint64 capBytes)
+{
+    return capGeneralLog(capBytes);
+}
+
+quint64 Startup::freeSpaceKB(const QString &folder)
+{
+    return TallyvoxVariables::measureFreeSpaceKB(folder);
+}
+
+Startup::InstanceLock::InstanceLock(const QString &workingFolder, const QString &version)
+    : m_fileName(QDir(workingFolder).absoluteFilePath(QStringLiteral("tallyvox-base-utility-%1.lock").arg(version)))
+    , m_lock(m_fileName)
+{
+    // A live holder keeps the file locked at the system level, so only a lock
+    // left by a process that has gone is ever taken over, however old.
+    m_lock.setStaleLockTime(30000);
+}
+
+Startup::InstanceLock::Result Startup::InstanceLock::acquire()
+{
+    if (m_lock.isLocked() || m_lock.tryLock(0))
+        return Acquired;
+    return m_lock.error() == QLockFile::LockFailedError ? AlreadyRunning : CheckFailed;
+}
+
+QString Startup::InstanceLock::message(Result result)
+{
+    switch (result) {
+    case AlreadyRunning:
+        return QCoreApplication::translate("QObject", "Tallyvox is already running. \nOnly one instance of Tallyvox "
+                                                      "can run at a time.");
+    case CheckFailed:
+        return QCoreApplication::translate("QObject", "An Internal error has occurred. \nNot able to check if "
+                                                      "multiple instance are used");
+    case Acquired:
+        break;
+    }
+    return QString();
+}
+
+int Startup::InstanceLock::exitCode(Result result)
+{
+    switch (result) {
+    case AlreadyRunning:
+        return 0;
+    case CheckFailed:
+        return -2;
+    case Acquired:
+        break;
+    }
+    return 0;
+}

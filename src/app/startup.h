@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <QtGlobal>
+
+// The preparation of the process before its objects are built: the working
+// folder, the log cap, the single-instance check and the free space. main
+// calls these in order; tests call them on a temporary folder. Main thread.
+class Startup
+{
+public:
+    // The general log is emptied at start once it has reached this size.
+    static constexpr qint64 kLogCapBytes = Q_INT64_C(1073741824);
+
+    // The folder that holds the application's folder: the executable's
+    // folder less its last path components (WorkingFolder::fromApplicationDir);
+    // "/" when the cuts leave nothing.
+    static QString workingFolderFor(const QString &applicationDir);
+    // Makes folder the working folder of every relative path and the current
+    // directory. False when it cannot be entered (every path still resolves
+    // against it).
+    static bool enterWorkingFolder(const QString &folder);
+    // Empties the general log of the working folder once it holds
+    // kLogCapBytes or more; true when it did. A missing log is left missing.
+    static bool capLog(qint64 capBytes = kLogCapBytes);
+    // The space available in folder, in units of 1000 bytes; 0 when it
+    // cannot be measured (start-up goes on).
+    static quint64 freeSpaceKB(const QString &folder);
+
+    // One running instance per version and working folder. The lock is a
+    // file that the system releases when the process ends in any way, so an
+    // instance that crashed or was killed never keeps the next one out.
+    class InstanceLock
+    {
+    public:
+        enum Result { Acquired, AlreadyRunning, CheckFailed };
+
+        // The lock file of a version in a working folder.
+        explicit InstanceLock(const QString &workingFolder, const QString &version);
+        // Releases the lock when held.
+        ~InstanceLock() = default;
+
+        // Takes the lock without waiting: Acquired, AlreadyRunning when
+        // another live process holds it, CheckFailed when the lock file
+        // cannot be made or read.
+        Result acquire();
+        bool isHeld() const { return m_lock.isLocked(); }
+        QString fileName() const { return m_fileName; }
+
+        // The message for a refused start, empty for Acquired.
+        static QString message(Result result);
+        // The process exit code for a refused start: 0 when another instance
+        // runs, -2 when the check failed.
+        static int exitCode(Result result);
+
+    private:
+        QString m_fileName;
+        QLockFile m_lock;
+    };
+};

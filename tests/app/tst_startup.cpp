@@ -1,0 +1,174 @@
+#include "app/logging.h"
+#include "app/startup.h"
+#include "platform/workingfolder.h"
+#include "support/tempworkingfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workingFolderFor_data();
+    void workingFolderFor();
+    void enterWorkingFolder();
+    void capLog_data();
+    void capLog();
+    void secondLockOfTheSameVersionIsRefused();
+    void otherVersionOrFolderIsNotRefused();
+    void lockOfAProcessThatIsGoneIsTakenOver();
+    void lockThatCannotBeMadeFailsTheCheck();
+    void messagesAndExitCodes_data();
+    void messagesAndExitCodes();
+    void freeSpace();
+};
+
+void TestStartup::workingFolderFor_data()
+{
+    QTest::addColumn<QString>("appDir");
+    QTest::addColumn<QString>("working");
+    QTest::newRow("installed") << "/opt/tv/tallyvox-base-utility/bin" << "/opt/tv";
+    QTest::newRow("build tree") << "/w/build/workdir/tallyvox-base-utility/bin" << "/w/build/workdir";
+    QTest::newRow("nothing left") << "/a/b" << "/";
+    QTest::newRow("one level") << "/bin" << "/";
+    QTest::newRow("no slash") << "bin" << "bin";
+}
+
+void TestStartup::workingFolderFor()
+{
+    QFETCH(QString, appDir);
+    QFETCH(QString, working);
+    QCOMPARE(Startup::workingFolderFor(appDir), working);
+}
+
+void TestStartup::enterWorkingFolder()
+{
+    TempWorkingFolder restore; // puts the previous folder back at the end
+    const QString current = QDir::currentPath();
+    QTemporaryDir other;
+    QVERIFY(Startup::enterWorkingFolder(other.path()));
+    QCOMPARE(WorkingFolder::path(), QDir::cleanPath(other.path()));
+    QCOMPARE(QDir::current().canonicalPath(), QDir(other.path()).canonicalPath());
+    QCOMPARE(WorkingFolder::resolve(QStringLiteral("Classes")), QDir::cleanPath(other.path() + "/Classes"));
+    QVERIFY(!Startup::enterWorkingFolder(other.filePath(QStringLiteral("missing"))));
+    QVERIFY(QDir::setCurrent(current));
+}
+
+void TestStartup::capLog_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("after");
+    QTest::newRow("exactly 1 GiB") << Startup::kLogCapBytes << qint64(0);
+    QTest::newRow("one byte less") << Startup::kLogCapBytes - 1 << Startup::kLogCapBytes - 1;
+    QTest::newRow("beyond") << Startup::kLogCapBytes + 4096 << qint64(0);
+    QTest::newRow("small") << qint64(12) << qint64(12);
+}
+
+void TestStartup::capLog()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, after);
+    TempWorkingFolder folder;
+    // Sparse: a gigabyte of log costs no disk.
+    QFile log(folder.filePath(QString::fromLatin1(kGeneralLogFileName)));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    QVERIFY(log.resize(size));
+    log.close();
+    QCOMPARE(Startup::capLog(), after != size);
+    QCOMPARE(QFileInfo(log.fileName()).size(), after);
+
+    QVERIFY(QFile::remove(log.fileName()));
+    QVERIFY(!Startup::capLog());
+    QVERIFY(!QFileInfo::exists(log.fileName()));
+}
+
+void TestStartup::secondLockOfTheSameVersionIsRefused()
+{
+    QTemporaryDir folder;
+    auto first = std::make_unique<Startup::InstanceLock>(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(first->acquire(), Startup::InstanceLock::Acquired);
+    QVERIFY(first->isHeld());
+    Startup::InstanceLock second(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(second.acquire(), Startup::InstanceLock::AlreadyRunning);
+    QVERIFY(first->isHeld());
+    first.reset();
+    QCOMPARE(second.acquire(), Startup::InstanceLock::Acquired);
+}
+
+void TestStartup::otherVersionOrFolderIsNotRefused()
+{
+    QTemporaryDir folder;
+    QTemporaryDir otherFolder;
+    Startup::InstanceLock first(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(first.acquire(), Startup::InstanceLock::Acquired);
+    Startup::InstanceLock newer(folder.path(), QStringLiteral("1.0.4"));
+    QCOMPARE(newer.acquire(), Startup::InstanceLock::Acquired);
+    Startup::InstanceLock elsewhere(otherFolder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(elsewhere.acquire(), Startup::InstanceLock::Acquired);
+}
+
+void TestStartup::lockOfAProcessThatIsGoneIsTakenOver()
+{
+    QTemporaryDir folder;
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+
+    // What a crashed instance leaves behind: its lock file, written moments ago.
+    Startup::InstanceLock lock(folder.path(), QStringLiteral("1.0.3"));
+    QFile left(lock.fileName());
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationFilePath().toUtf8() + '\n'
+               + QHostInfo::localHostName().toUtf8() + '\n');
+    left.close();
+
+    QCOMPARE(lock.acquire(), Startup::InstanceLock::Acquired);
+}
+
+void TestStartup::lockThatCannotBeMadeFailsTheCheck()
+{
+    QTemporaryDir folder;
+    Startup::InstanceLock lock(folder.filePath(QStringLiteral("missing")), QStringLiteral("1.0.3"));
+    QCOMPARE(lock.acquire(), Startup::InstanceLock::CheckFailed);
+    QVERIFY(!lock.isHeld());
+}
+
+void TestStartup::messagesAndExitCodes_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("running") << int(Startup::InstanceLock::AlreadyRunning)
+                             << "Tallyvox is already running. \nOnly one instance of Tallyvox can run at a time." << 0;
+    QTest::newRow("failed") << int(Startup::InstanceLock::CheckFailed)
+                            << "An Internal error has occurred. \nNot able to check if multiple instance are used" << -2;
+}
+
+void TestStartup::messagesAndExitCodes()
+{
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    QFETCH(int, exitCode);
+    const auto value = Startup::InstanceLock::Result(result);
+    QCOMPARE(Startup::InstanceLock::message(value), message);
+    QCOMPARE(Startup::InstanceLock::exitCode(value), exitCode);
+    QVERIFY(Startup::InstanceLock::message(Startup::InstanceLock::Acquired).isEmpty());
+}
+
+void TestStartup::freeSpace()
+{
+    QTemporaryDir folder;
+    QVERIFY(Startup::freeSpaceKB(folder.path()) > 0);
+    QCOMPARE(Startup::freeSpaceKB(folder.filePath(QStringLiteral("missing/deeper"))), quint64(0));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
