@@ -17,12 +17,11 @@ constexpr int DeviceReader::kReadOnceTimeoutMs;
 constexpr std::chrono::seconds DeviceReader::kPausedWait;
 
 DeviceReader::DeviceReader(IProtocol *protocol, IBaseDataEvents *dataEvents,
-                           IBaseManagement *management, IRawData *queue, TallyvoxSettings *settings)
+                           IBaseManagement *management, IRawData *queue, TallyvoxSettings *)
     : m_protocol(protocol),
       m_dataEvents(dataEvents),
       m_management(management),
-      m_queue(queue),
-      m_settings(settings)
+      m_queue(queue)
 {
 }
 

@@ -23,7 +23,7 @@ class TallyvoxSettings;
 class DeviceReader : public IDeviceReader
 {
 public:
-    // Nothing owned; settings is kept for the caller and not read.
+    // Nothing owned; settings is not read (the reader needs no setting).
     DeviceReader(IProtocol *protocol, IBaseDataEvents *dataEvents, IBaseManagement *management,
                  IRawData *queue, TallyvoxSettings *settings);
 
@@ -52,7 +52,6 @@ private:
     IBaseDataEvents *m_dataEvents;
     IBaseManagement *m_management;
     IRawData *m_queue;
-    TallyvoxSettings *m_settings;
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_stop{false};
     // Wakes a paused pass on resume or stop.

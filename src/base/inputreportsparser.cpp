@@ -94,7 +94,6 @@ InputReportsParser::InputReportsParser(IEventLoop *eventLoop, IRawData *queue,
       m_queue(queue),
       m_dataEvents(dataEvents),
       m_management(management),
-      m_settings(settings),
       m_instructorRemoteId(settings ? settings->getInstructorRemoteIdInit() : std::string())
 {
 }

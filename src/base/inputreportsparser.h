@@ -85,7 +85,6 @@ private:
     IRawData *m_queue;
     IBaseDataEvents *m_dataEvents;
     IBaseManagement *m_management;
-    ISettingsAPI *m_settings;
 
     std::mutex m_mutex; // held while a report is handled; guards the fields below
     IVoteSessionMutators *m_poll = nullptr;
