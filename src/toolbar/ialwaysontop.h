@@ -16,9 +16,10 @@ public:
         AlwaysOnTopAndNonactivatingAndNoTitleBar = 3,
         AlwaysOnTopAndNonactivatingAndTitleBar = 4,
         AlwaysOnTopAndNonactivatingAndClosable = 5,
-        // Runs the window modally; returns only once StopModal ends the run.
+        // Makes the window application-modal until StopModal; returns at once
+        // (no event loop of its own runs).
         RunModal = 6,
-        // Ends the running modal run.
+        // Ends the modal state that RunModal set.
         StopModal = 7,
         AlwaysOnTopAndNonactivatingAndClosableAndNoUtility = 8,
         BecomesKeyOnlyIfNeeded = 9,

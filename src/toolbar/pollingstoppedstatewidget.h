@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+// "Polling stopped": the second page of the toolbar's polling stack, which
+// the toolbar never selects. Main thread only.
+class PollingStoppedStateWidget : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString statusStoppedLabel READ getStatusStoppedLabel WRITE setStatusStoppedLabel
+                   NOTIFY statusLabelStoppedChanged)
+public:
+    explicit PollingStoppedStateWidget(QWidget *parent = nullptr);
+
+    QString getStatusStoppedLabel() const;
+    void setStatusStoppedLabel(const QString &text);
+
+public slots:
+    void refreshUiOnStopVotes();
+
+signals:
+    // Declared for the property; never emitted.
+    void statusLabelStoppedChanged();
+
+private:
+    QHBoxLayout *m_layout;
+    QLabel *m_label;
+};
