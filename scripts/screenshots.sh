@@ -27,3 +27,7 @@ on_xvfb "$build/tests/charts/chartscreenshots" "$docs"
 # Course settings window: one picture per page.
 cmake --build "$build" -j4 --target tst_settingswidget_screenshots
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/settings/tst_settingswidget_screenshots"
+
+# Start window (base panel with and without a base) and the course creation dialog.
+cmake --build "$build" -j4 --target mainwindowscreenshots
+on_xvfb "$build/tests/mainwindow/mainwindowscreenshots" "$docs"

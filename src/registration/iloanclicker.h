@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // What the rest of the application asks of the loaner-remote dialog: the
@@ -18,4 +19,7 @@ public:
     // is lent for the running class session (lent in it, or restored with a
     // resumed session); false otherwise. Changes nothing else.
     virtual bool getRemoteIDTemporaryRegistered(const QString &remoteId, QString &name) const = 0;
+    // With true, the next class session continues an interrupted one: loans
+    // (remote ID to student) become its loans and are kept when it starts.
+    virtual void setResumeSessionFlag(bool resume, const QMap<QString, QString> &loans) = 0;
 };

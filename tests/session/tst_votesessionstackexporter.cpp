@@ -40,6 +40,7 @@ public:
         name = loans.value(remoteId);
         return true;
     }
+    void setResumeSessionFlag(bool, const QMap<QString, QString> &) override {}
     QMap<QString, QString> loans;
 };
 

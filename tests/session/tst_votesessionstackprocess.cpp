@@ -38,6 +38,7 @@ public:
         name.clear();
         return false;
     }
+    void setResumeSessionFlag(bool, const QMap<QString, QString> &) override {}
 };
 
 RemoteAnswerRecord remoteRecord(const QString &id, const QString &answer, int attempts)

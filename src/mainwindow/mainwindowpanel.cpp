@@ -1,0 +1,275 @@
+// The base panel of the start window: base status, firmware version,
+// frequency and the fixed-frequency controls.
+#include "mainwindow/mainwindow.h"
+
+#include "app/baseconnectionstate.h"
+#include "app/controller.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+// A line made of a constant and a value, looked up as one text; without a
+// translation of the whole line, the constant alone is translated.
+QString translatedLine(const char *prefix, const QString &value)
+{
+    const QString whole = QString::fromUtf8(prefix) + value;
+    const QString lookedUp = QCoreApplication::translate("MainWindow", whole.toUtf8().constData());
+    return lookedUp != whole ? lookedUp : translated(prefix) + value;
+}
+
+QString joinLines(std::initializer_list<const char *> texts)
+{
+    QStringList lines;
+    for (const char *text : texts)
+        lines << translated(text);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+const char kNotSupported[] = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "The base firmware cannot be updated because \r\nthe existing base firmware version is not supported. \r\nPlease "
+    "check the utility requirements and contact \r\nsupport for assistance.");
+
+} // namespace
+
+MainWindow::StatusDisplay MainWindow::statusDisplay(int status)
+{
+    StatusDisplay display;
+    switch (status) {
+    case StatusBaseNotFound:
+        display.text = joinLines({BaseNotFound, PleaseConnectABaseAndTryAgain});
+        display.red = true;
+        break;
+    case StatusNoNetwork:
+        display.text = joinLines({NoNetworkIsAailable, PleaseTryAgain});
+        display.red = true;
+        break;
+    case StatusDownloadFailed:
+        display.text = QStringLiteral("Your base firmware could not be updated. \r\nPlease check your connection and "
+                                      "try again. \r\nIf you continue to experience problems, please contact");
+        display.red = true;
+        break;
+    case StatusUpdateAvailable:
+        display.text = joinLines(
+            {BaseFirmwareUpdateIsAvailable, PleaseSelectUpdateFirmwareLine1, PleaseSelectUpdateFirmwareLine2});
+        break;
+    case StatusUpToDate:
+        display.text = translated(BaseFirmwareUpToDate);
+        break;
+    case StatusVersionNotSupported:
+        display.text = translated(kNotSupported);
+        display.red = true;
+        break;
+    case StatusSelectSubfrequencies:
+        display.text = joinLines({BaseSelectSubfrequencyCodesLine1, BaseSelectSubfrequencyCodesLine2});
+        break;
+    case StatusFixedFrequencyEnabled:
+        display.text = translated(BaseFixedFrequencyEnabled);
+        break;
+    case StatusFixedFrequencyDisabled:
+        display.text = translated(BaseFixedFrequencyDisabled);
+        break;
+    default:
+        display.text = QStringLiteral("...");
+        break;
+    }
+    return display;
+}
+
+MainWindow::ScanningStatus MainWindow::firmwareDecision(int current, int minimum, int latest)
+{
+    if (current < minimum)
+        return StatusVersionNotSupported;
+    if (current < latest)
+        return StatusUpdateAvailable;
+    return StatusUpToDate;
+}
+
+bool MainWindow::usbBaseIsConnected() const
+{
+    return controller && controller->getRemoteBaseState() == BaseConnected;
+}
+
+void MainWindow::clearFrequencyButtons()
+{
+    for (QButtonGroup *group : {ui->frequency1, ui->frequency2}) {
+        group->setExclusive(false);
+        for (QAbstractButton *button : group->buttons())
+            button->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
+{
+    fixedFrequencyAllowed = true;
+    const int shown = scanStatus == 0 ? int(StatusBaseNotFound) : int(status);
+    panelStatus = shown;
+    ui->labelHyperLink->clear();
+
+    StatusDisplay display = statusDisplay(shown);
+    if (shown == StatusBaseNotFound) {
+        fixedFrequencyAllowed = false;
+        ui->updateFirmware->setEnabled(false);
+        baseFirmwareMajor = 0;
+        baseFirmwareMinor = 0;
+        currentFirmwareVersion = 0;
+    } else if (shown == StatusDownloadFailed) {
+        ui->labelHyperLink->setText(QStringLiteral("<a href='%1'>%2</a>").arg(supportSiteUrl, tr("Tallyvox support.")));
+        ui->labelHyperLink->setStyleSheet(QStringLiteral("color: red"));
+    }
+    ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+
+    if (fixedFrequencyAllowed) {
+        ui->enableFixedFreq->setEnabled(true);
+        ui->freqGroupBox->setEnabled(ui->enableFixedFreq->isChecked());
+    } else {
+        clearFrequencyButtons();
+        ui->enableFixedFreq->setChecked(false);
+        ui->enableFixedFreq->setEnabled(false);
+        ui->freqGroupBox->setEnabled(false);
+    }
+
+    if (shown != StatusBaseNotFound) {
+        QString message;
+        const int local = CheckForLocalFirmwareFilesInRunTimeFolder(message);
+        if (local >= 0)
+            display.text = message;
+        ui->updateFirmware->setEnabled(local != 10 && local != 20);
+    }
+    ui->baseStatus->setText(display.text);
+}
+
+void MainWindow::updateBaseFrequency()
+{
+    QString pair;
+    if (scanStatus != 0) {
+        auto letter = [](int code, int first) {
+            return code >= first && code <= first + 3 ? QString(QChar('A' + code - first)) : QString();
+        };
+        pair = letter(baseFrequencyCode1, 0x21) + letter(baseFrequencyCode2, 0x41);
+    }
+    ui->baseFrequency->setText(translatedLine(CurrentBaseFrequency, pair));
+}
+
+void MainWindow::updateBaseFixedFrequency()
+{
+    if (baseFixedFrequency != 0) {
+        ui->enableFixedFreq->setEnabled(true);
+        ui->enableFixedFreq->setChecked(true);
+    } else {
+        ui->enableFixedFreq->setChecked(false);
+    }
+    if (ui->enableFixedFreq->isChecked() && fixedFrequencyAllowed) {
+        ui->freqGroupBox->setEnabled(true);
+        const QList<QAbstractButton *> row1 = {ui->f1A, ui->f1B, ui->f1C, ui->f1D};
+        const QList<QAbstractButton *> row2 = {ui->f2A, ui->f2B, ui->f2C, ui->f2D};
+        auto index = [](int nibble) { return nibble >= 0xB && nibble <= 0xD ? nibble - 0xA : 0; };
+        row1.at(index((baseFixedFrequency >> 4) & 0xF))->setChecked(true);
+        row2.at(index(baseFixedFrequency & 0xF))->setChecked(true);
+    } else {
+        clearFrequencyButtons();
+        ui->freqGroupBox->setEnabled(false);
+    }
+}
+
+void MainWindow::updateBaseFirmwareVersion()
+{
+    QString version = QStringLiteral("...");
+    if (usbBaseIsConnected()) {
+        version = baseFirmwareMinor >= 1 && baseFirmwareMinor <= 9
+                      ? QStringLiteral("%1.0%2").arg(baseFirmwareMajor).arg(baseFirmwareMinor)
+                      : QStringLiteral("%1.%2").arg(baseFirmwareMajor).arg(baseFirmwareMinor);
+    }
+    currentFirmwareVersion = baseFirmwareMajor * 256 + baseFirmwareMinor;
+    ui->firmwareVersion->setText(translatedLine(BaseFirmwareVersion, version));
+    // A version that arrives after the update server's answer decides again.
+    if (panelStatus == StatusVersionNotSupported)
+        updateBaseStatus(firmwareDecision(currentFirmwareVersion, minFirmwareVersion, latestFirmwareVersion));
+}
+
+void MainWindow::usbBaseStatusChanged()
+{
+    updateUsbBaseConnectedIndicator(usbBaseIsConnected());
+}
+
+void MainWindow::usbBaseFirmwareVersionReceived(int major, int minor)
+{
+    baseFirmwareMajor = major;
+    baseFirmwareMinor = minor;
+    updateBaseFirmwareVersion();
+}
+
+void MainWindow::usbBaseCurrentFrequencyReceived(int code1, int code2)
+{
+    baseFrequencyCode1 = code1;
+    baseFrequencyCode2 = code2;
+    updateBaseFrequency();
+}
+
+void MainWindow::usbBaseFixedFrequencyReceived(int fixedFrequency)
+{
+    baseFixedFrequency = fixedFrequency;
+    updateBaseFixedFrequency();
+}
+
+void MainWindow::usbBaseCurrentStatusReceived(int s1, int s2, int s3, int s4, int s5, int s6)
+{
+    Q_UNUSED(s2)
+    Q_UNUSED(s4)
+    Q_UNUSED(s5)
+    Q_UNUSED(s6)
+    if (s1 == 0xAA) {
+        statusAAFlag = true;
+        return;
+    }
+    statusAAFlag = false;
+    if (s3 == 0xB1)
+        bootloaderReady = true;
+}
+
+void MainWindow::usbBaseRFMicroFirmwareDataRecordAckReceived()
+{
+}
+
+void MainWindow::usbBaseSendBasebandPacketAckReceived()
+{
+}
+
+void MainWindow::setEnableFixedFreq()
+{
+    const bool enable = ui->enableFixedFreq->isChecked();
+    if (controller)
+        controller->setEnableFixedFreq(enable);
+    if (enable) {
+        updateBaseStatus(StatusSelectSubfrequencies);
+        ui->freqGroupBox->setEnabled(true);
+    } else {
+        clearFrequencyButtons();
+        updateBaseStatus(StatusFixedFrequencyDisabled);
+        ui->freqGroupBox->setEnabled(false);
+    }
+}
+
+void MainWindow::changedFrequency1(int id)
+{
+    Q_UNUSED(id)
+    const int code1 = ui->frequency1->checkedId();
+    const int code2 = ui->frequency2->checkedId();
+    auto valid = [](int code) { return code >= 'A' && code <= 'D'; };
+    if (!valid(code1) || !valid(code2))
+        return;
+    if (controller)
+        controller->setFixedFrequencies(char(code1), char(code2));
+    updateBaseStatus(StatusFixedFrequencyEnabled);
+}
+
+void MainWindow::changedFrequency2(int id)
+{
+    changedFrequency1(id);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "mainwindow/ilanguagesetup.h"
+
+#include <QString>
+#include <QTranslator>
+#include <QWidget>
+
+class QApplication;
+class QSettings;
+class QSplashScreen;
+class TallyvoxSettings;
+class TallyvoxVariables;
+class Ui_SelectLanguage;
+
+// The language chooser shown at the first start of a build (or at every start
+// when the settings ask for it), and the one place that applies a language:
+// it sets the default locale and swaps the application's translators, which
+// makes every window re-apply its texts. Numbers in files never follow it:
+// they are written and read in the C locale. Main thread only.
+class SelectLanguage : public QWidget, public ILanguageSetup
+{
+    Q_OBJECT
+public:
+    static const QString English;    // "English"
+    static const QString Portuguese; // "Portuguese"
+
+    // None of the pointers is owned; splash may be null.
+    SelectLanguage(QApplication *application, QSettings *store, TallyvoxSettings *settings,
+                   TallyvoxVariables *variables, QSplashScreen *splash, QWidget *parent = nullptr);
+    ~SelectLanguage() override;
+
+    // Shows the chooser when it is due; otherwise applies the stored
+    // language and closes at once (closed() follows either way). A request
+    // to hide does nothing.
+    void setVisible(bool visible) override;
+
+    bool thisBuildFirstTimeLaunched() const;
+    void setupLocaleFromSettings() override;
+    void setupLocaleFromUI();
+
+    QString getSystemDefaultLanguage() const { return systemDefaultLanguage; }
+    // "English" for en_US and every locale but pt_BR, "Portuguese" for pt_BR.
+    static QString languageForLocale(const QString &localeName);
+    QString currentChoice() const;
+    void choose(const QString &language);
+
+public slots:
+    void clickOkButton();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void removeTranslators();
+    void applyLanguage();
+    void selectItem(const QString &language);
+
+    QApplication *application;
+    QSettings *store;
+    TallyvoxSettings *settings;
+    TallyvoxVariables *variables;
+    QSplashScreen *splash;
+    Ui_SelectLanguage *ui;
+    QTranslator qtTranslator;
+    QTranslator appTranslator;
+    QString currentLanguage;
+    QString catalogueFolder;
+    QString catalogueStem;
+    QString localeName;
+    QString systemDefaultLanguage;
+    QString launchMarker;
+};

@@ -1,0 +1,242 @@
+#include "mainwindowfixture.h"
+
+#include "mainwindow/aboutapp.h"
+#include "mainwindow/selectlanguage.h"
+#include "session/voteelement.h"
+#include "session/votesession.h"
+#include "session/votesessionstack.h"
+#include "session/votesessionstackexporter.h"
+#include "session/votesessionstackprocess.h"
+#include "ui_mainwindow.h"
+
+#include <QDomDocument>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+namespace {
+
+struct NoLoans : ILoanClicker
+{
+    void clearRemoteIDTemporaryRegistrationIfNewSession() override {}
+    void setToolBarShownState(bool) override {}
+    bool getRemoteIDTemporaryRegistered(const QString &, QString &name) const override
+    {
+        name.clear();
+        return false;
+    }
+    void setResumeSessionFlag(bool, const QMap<QString, QString> &) override {}
+};
+
+} // namespace
+
+class TestSelectLanguage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void chooserShownWhenDue_data();
+    void chooserShownWhenDue();
+    void sameBuildAppliesTheStoredLanguageAndCloses();
+    void listOpensOnTheSystemLanguage_data();
+    void listOpensOnTheSystemLanguage();
+    void firstChoiceTurnsTheQuestionOff();
+    void hideRequestDoesNothing();
+    void portugueseRetranslatesTheWindows();
+    void recordAfterPortugueseKeepsDecimalPoints();
+    void unknownLanguageRemovesTheTranslators();
+
+private:
+    void applyPortuguese();
+
+    std::unique_ptr<MainWindowRig> rig;
+    std::unique_ptr<SelectLanguage> chooser;
+};
+
+void TestSelectLanguage::init()
+{
+    rig.reset(new MainWindowRig);
+    chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+}
+
+void TestSelectLanguage::cleanup()
+{
+    rig->settings->setLanguage(QString());
+    chooser->setupLocaleFromSettings(); // both translators out again
+    QLocale::setDefault(QLocale::c());
+    chooser.reset();
+    rig.reset();
+}
+
+void TestSelectLanguage::chooserShownWhenDue_data()
+{
+    QTest::addColumn<QString>("marker"); // stored under "language"; "-" for none
+    QTest::addColumn<bool>("askEveryTime");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("first run") << "-" << false << true;
+    QTest::newRow("another build") << "build3" << false << true;
+    QTest::newRow("this build") << "build4" << false << false;
+    QTest::newRow("this build, asked every time") << "build4" << true << true;
+}
+
+void TestSelectLanguage::chooserShownWhenDue()
+{
+    QFETCH(QString, marker);
+    QFETCH(bool, askEveryTime);
+    QFETCH(bool, shown);
+    if (marker != QLatin1String("-"))
+        rig->store->setValue(QStringLiteral("language"), marker);
+    rig->settings->setShowLanguageSelection(askEveryTime);
+    QSignalSpy closed(chooser.get(), &SelectLanguage::closed);
+    chooser->setProperty("visible", true);
+    QCOMPARE(chooser->isVisible(), shown);
+    QCOMPARE(closed.count(), shown ? 0 : 1);
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
+}
+
+void TestSelectLanguage::sameBuildAppliesTheStoredLanguageAndCloses()
+{
+    rig->store->setValue(QStringLiteral("language"), QStringLiteral("build4"));
+    rig->settings->setLanguage(QStringLiteral("Portuguese"));
+    QSignalSpy closed(chooser.get(), &SelectLanguage::closed);
+    chooser->setVisible(true);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!chooser->isVisible());
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+}
+
+void TestSelectLanguage::listOpensOnTheSystemLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("pt_BR") << "pt_BR" << "Portuguese";
+    QTest::newRow("pt_PT") << "pt_PT" << "English";
+    QTest::newRow("fr_FR") << "fr_FR" << "English";
+    QTest::newRow("en_US") << "en_US" << "English";
+    QTest::newRow("C") << "C" << "English";
+}
+
+void TestSelectLanguage::listOpensOnTheSystemLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    QCOMPARE(SelectLanguage::languageForLocale(locale), language);
+}
+
+void TestSelectLanguage::firstChoiceTurnsTheQuestionOff()
+{
+    rig->settings->setShowLanguageSelection(true);
+    chooser->choose(QStringLiteral("Portuguese"));
+    QSignalSpy closed(chooser.get(), &SelectLanguage::closed);
+    chooser->clickOkButton();
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(rig->settings->getLanguage(), QStringLiteral("Portuguese"));
+    QVERIFY(!rig->settings->getShowLanguageSelection());
+    QCOMPARE(rig->store->value(QStringLiteral("language")).toString(), QStringLiteral("build4"));
+    QVERIFY(!chooser->thisBuildFirstTimeLaunched());
+
+    // A later choice leaves the question as the settings have it.
+    rig->settings->setShowLanguageSelection(true);
+    chooser->choose(QStringLiteral("English"));
+    chooser->clickOkButton();
+    QCOMPARE(rig->settings->getLanguage(), QStringLiteral("English"));
+    QVERIFY(rig->settings->getShowLanguageSelection());
+    QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+}
+
+void TestSelectLanguage::hideRequestDoesNothing()
+{
+    rig->settings->setShowLanguageSelection(true);
+    chooser->setVisible(true);
+    QVERIFY(chooser->isVisible());
+    chooser->setProperty("visible", false);
+    QVERIFY(chooser->isVisible());
+}
+
+void TestSelectLanguage::applyPortuguese()
+{
+    chooser->choose(QStringLiteral("Portuguese"));
+    chooser->setupLocaleFromUI();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+void TestSelectLanguage::portugueseRetranslatesTheWindows()
+{
+    Ui_MainWindow *ui = rig->window->form();
+    AboutApp about(&rig->variables);
+    QCOMPARE(ui->enableFixedFreq->text(), QStringLiteral("Enable Fixed Frequency"));
+    applyPortuguese();
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    QCOMPARE(ui->enableFixedFreq->text(), QStringLiteral("Ativar frequência fixa"));
+    QCOMPARE(ui->checkForUpdate->text(), QStringLiteral("Procurar atualização"));
+    QCOMPARE(ui->menuFile->title(), QStringLiteral("Arquivo"));
+    // The title is rebuilt, never the form's empty one.
+    QCOMPARE(rig->window->windowTitle(), QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
+    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility para Macintosh\nVersão 1.0.3, compilação 4"));
+    QCOMPARE(about.windowTitle(), QStringLiteral("Tallyvox"));
+
+    rig->settings->setLanguage(QStringLiteral("English"));
+    chooser->setupLocaleFromSettings();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(ui->enableFixedFreq->text(), QStringLiteral("Enable Fixed Frequency"));
+    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility for Macintosh\nVersion 1.0.3, Build 4"));
+}
+
+void TestSelectLanguage::recordAfterPortugueseKeepsDecimalPoints()
+{
+    applyPortuguese();
+    QCOMPARE(QLocale().toString(2.5), QStringLiteral("2,5"));
+
+    QVERIFY(rig->makeCourse(QStringLiteral("Math")));
+    rig->settings->setCurrentCoursePath(rig->coursePath(QStringLiteral("Math")));
+    rig->settings->setSessionName(QStringLiteral("L2601011000"));
+    rig->settings->setPerformanceScore(1.25f);
+    rig->settings->setPerformanceParticipation(0.5f);
+    rig->settings->setParticipationScore(1.5f);
+    rig->settings->setSessionPoints(false);
+    NoLoans loans;
+    VoteSessionStack stack(nullptr, rig->settings.get(), nullptr, nullptr);
+    VoteSessionStackProcess process(&stack);
+    VoteSessionStackExporter exporter(&stack, &process, rig->settings.get(), &loans);
+    const unsigned int id = stack.newVoteSession(IVoteConstants::ShortAnswer, false);
+    auto *poll = static_cast<VoteSession *>(stack.pointToSession(id));
+    poll->setVoteStatus(IVoteSessionMutators::Started);
+    poll->addVote(new VoteElement(poll->getStartTime() + boost::posix_time::milliseconds(1500), "0000000A", "x",
+                                  IVoteConstants::ShortAnswer, 0, false, false));
+    poll->setCorrectAnswer(QStringLiteral("x"));
+    poll->setVoteStatus(IVoteSessionMutators::Stopping);
+    poll->setVoteStatus(IVoteSessionMutators::Stopped);
+    process.storeData();
+
+    QFile file(rig->coursePath(QStringLiteral("Math")) + QStringLiteral("/SessionData/L2601011000.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(&file));
+    const QDomElement question = doc.documentElement().firstChildElement(QStringLiteral("p"));
+    const QDomElement vote = question.firstChildElement(QStringLiteral("v"));
+    QCOMPARE(vote.attribute(QStringLiteral("scr")), QStringLiteral("1.75"));
+    QCOMPARE(vote.attribute(QStringLiteral("fanst")), QStringLiteral("1.50"));
+    QCOMPARE(vote.attribute(QStringLiteral("tscr")), QStringLiteral("3.25"));
+    QCOMPARE(question.attribute(QStringLiteral("anspt")), QStringLiteral("1.25"));
+    QCOMPARE(doc.documentElement().attribute(QStringLiteral("part")), QStringLiteral("1.5"));
+}
+
+void TestSelectLanguage::unknownLanguageRemovesTheTranslators()
+{
+    applyPortuguese();
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Enable Fixed Frequency"), QStringLiteral("Ativar frequência fixa"));
+    rig->settings->setLanguage(QStringLiteral("Klingon"));
+    chooser->setupLocaleFromSettings();
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Enable Fixed Frequency"), QStringLiteral("Enable Fixed Frequency"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    // The locale stays as it was.
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+}
+
+QTEST_MAIN(TestSelectLanguage)
+#include "tst_selectlanguage.moc"
