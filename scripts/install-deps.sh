@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core
 )
+# Metric twin of "Arial", the font the toolbar's style sheets name.
+packages+=(fonts-liberation2)
 
 missing=()
 for p in "${packages[@]}"; do

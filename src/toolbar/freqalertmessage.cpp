@@ -7,8 +7,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -115,6 +117,21 @@ void FreqAlertMessage::setLabels()
     text.replace(QStringLiteral("%2"), QString(m_first));
     text.replace(QStringLiteral("%3"), QString(m_second));
     ui->mainText->setHtml(text);
+    fitMainText();
+}
+
+void FreqAlertMessage::fitMainText()
+{
+    // Point sizes come out larger on screens of more than 72 dpi; the window
+    // then grows rather than hide the steps behind a scroll bar.
+    QScopedPointer<QTextDocument> unwrapped(ui->mainText->document()->clone());
+    unwrapped->setTextWidth(-1);
+    const int frame = 2 * ui->mainText->frameWidth();
+    const QSize needed = unwrapped->size().toSize() + QSize(frame + 4, frame + 4);
+    ui->mainText->setMinimumSize(needed);
+    // Now, so that centring sees the final size.
+    if (layout())
+        layout()->activate();
 }
 
 QString FreqAlertMessage::countdownText() const

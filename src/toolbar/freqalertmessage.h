@@ -68,6 +68,7 @@ protected:
 
 private:
     void readLetters(QChar &first, QChar &second) const;
+    void fitMainText();
     void showRemaining(unsigned int seconds);
 
     Ui::FreqAlertMessage *ui;

@@ -72,6 +72,19 @@ public:
     bool getMinimized() const { return minimized; }
     void setMinimized(bool value);
 
+    // What each layout shows (from the ready layout, not minimised):
+    //   code              status line                  poll controls  clock+count  left bar
+    //   0 ready           -                            on             -            on
+    //   1 scanning        "Scanning frequency ..."     -              -            on
+    //   2 searching       "Searching for a base..."    -              -            on
+    //   3 connecting      "Base found. Connecting..."  -              -            on
+    //   4 polling         -                            on, stop look  shown        off
+    //   5 stopped         -                            start off      -            as before
+    //   6 roll call       "Roll call"                  -              -            off
+    //   7 frequency alert -                            all off        -            off
+    //   8 closing         "Closing ..."                -              -            as before
+    // Minimised, only the left bar shows, and during a poll also the poll
+    // controls with the clock and count. Any other code acts as 0.
     void setWidgetLayout(const int &code);
     int getWidgetLayout() const { return m_layoutCode; }
     // Place the toolbar at the start of a class session: the stored position,

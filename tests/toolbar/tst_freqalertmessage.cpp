@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -165,7 +166,13 @@ void TestFreqAlertMessage::windowCloseButtonEndsItButLeavesTheWindow()
 void TestFreqAlertMessage::textShowsTheLetters()
 {
     m_alert->showWindow();
-    const QString text = m_alert->findChild<QTextEdit *>(QStringLiteral("mainText"))->toPlainText();
+    QVERIFY(QTest::qWaitForWindowExposed(m_alert.get()));
+    auto *mainText = m_alert->findChild<QTextEdit *>(QStringLiteral("mainText"));
+    // Whole, whatever the screen's resolution: no step hidden behind a scroll bar.
+    QVERIFY(!mainText->verticalScrollBar()->isVisible());
+    QVERIFY(!mainText->horizontalScrollBar()->isVisible());
+    QVERIFY(m_alert->width() >= 364 && m_alert->height() >= 315);
+    const QString text = mainText->toPlainText();
     QVERIFY2(text.contains(QLatin1String("Base frequency code is:")), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("                        BC")));
     QVERIFY(text.contains(QLatin1String("1. Press and hold your POWER button")));
