@@ -211,8 +211,13 @@ void SimulatedBaseStation::handleCommand(const unsigned char *report)
 {
     if (report[0] != 0 || report[1] != 1)
         return;
+    // A stalled base has stopped answering anything.
+    if (m_stalled)
+        return;
     const unsigned char value = report[2];
     const unsigned char *payload = report + 3;
+    if (handleFirmwareCommand(value, payload))
+        return;
     switch (value) {
     case 0x10: {
         const unsigned char first = static_cast<unsigned char>(payload[0] + 0x20);
@@ -337,6 +342,114 @@ void SimulatedBaseStation::handleCommand(const unsigned char *report)
     queueReply({ 0x01, value, kAck });
 }
 
+bool SimulatedBaseStation::takeFirmwareRecord()
+{
+    if (m_dropFirmwareAt == 0) {
+        m_dropFirmwareAt = -1;
+        return false;
+    }
+    if (m_dropFirmwareAt > 0)
+        --m_dropFirmwareAt;
+    return true;
+}
+
+void SimulatedBaseStation::firmwareRecordTaken()
+{
+    ++m_firmwareRecords;
+    if (m_stallAfter > 0 && --m_stallAfter == 0) {
+        m_stallAfter = -1;
+        m_stalled = true;
+    }
+}
+
+bool SimulatedBaseStation::handleFirmwareCommand(unsigned char value, const unsigned char *payload)
+{
+    const auto recordAcknowledgement = [this] {
+        Report report{};
+        report[0] = 0x02;
+        report[1] = 0x18;
+        report[2] = 0x0E;
+        report[26] = m_firmwareMajor;
+        report[27] = m_firmwareMinor;
+        queueInput(report);
+    };
+    switch (value) {
+    case 0x15:
+        if (!m_statusAck || (payload[0] == 0xB1 && m_bootloader))
+            return false;
+        queueReply({ 0x01, 0x15, kAck });
+        return true;
+    case 0x17:
+        if (payload[0] == 0x5A) {
+            m_bootloader = true;
+            m_rfImage.clear();
+            m_rfChecksum.clear();
+            m_rfRecords = 0;
+            queueReply({ 0x01, 0x17, kAck });
+            return true;
+        }
+        if (!m_bootloader || (payload[0] != 0x0C && payload[0] != 0x0B && payload[0] != 0xA5))
+            return false;
+        queueReply({ 0x01, 0x17, kAck });
+        if (!takeFirmwareRecord())
+            return true;
+        if (payload[0] == 0x0C) {
+            const int address = (payload[1] << 8) | payload[2];
+            for (int i = 0; i < 32; ++i)
+                m_rfImage[address + i] = payload[3 + i];
+            ++m_rfRecords;
+        } else if (payload[0] == 0x0B) {
+            m_rfChecksum = { payload[1], payload[2] };
+        } else {
+            m_rfImageWritten = m_rfRecords > 0;
+            m_bootloader = false;
+        }
+        recordAcknowledgement();
+        firmwareRecordTaken();
+        return true;
+    case 0x40:
+        m_usbUpdating = true;
+        m_usbExpectedBlocks = payload[1] | (payload[2] << 8);
+        m_usbImage.clear();
+        queueReply({ 0x01, 0x40, kAck });
+        return true;
+    case 0x41:
+        if (!m_usbUpdating)
+            return false;
+        if (!takeFirmwareRecord())
+            return true;
+        m_usbImage.insert(m_usbImage.end(), payload, payload + 32);
+        queueReply({ 0x01, 0x41, kAck });
+        firmwareRecordTaken();
+        return true;
+    case 0x42: {
+        if (!m_usbUpdating)
+            return false;
+        if (!takeFirmwareRecord())
+            return true;
+        m_usbUpdating = false;
+        unsigned sum = 0;
+        for (unsigned char byte : m_usbImage)
+            sum += byte;
+        const bool whole = static_cast<int>(m_usbImage.size() / 32) == m_usbExpectedBlocks
+                           && (sum & 0xFFFF) == static_cast<unsigned>(payload[1] | (payload[2] << 8));
+        queueReply({ 0x01, 0x42, static_cast<unsigned char>(whole ? kAck : 0x00) });
+        if (whole && m_rfImageWritten) {
+            m_rfImageWritten = false;
+            ++m_firmwareUpdates;
+            if (m_versionAfterUpdateSet) {
+                m_firmwareMajor = m_versionAfterUpdate[0];
+                m_firmwareMinor = m_versionAfterUpdate[1];
+            }
+        }
+        firmwareRecordTaken();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void SimulatedBaseStation::restart()
 {
     m_voting = false;
@@ -444,6 +557,56 @@ void SimulatedBaseStation::setBootloaderMode(bool on)
     m_bootloader = on;
 }
 
+void SimulatedBaseStation::setFirmwareVersionAfterUpdate(unsigned char major, unsigned char minor)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_versionAfterUpdateSet = true;
+    m_versionAfterUpdate[0] = major;
+    m_versionAfterUpdate[1] = minor;
+}
+
+void SimulatedBaseStation::setStatusAnswersAck(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_statusAck = on;
+}
+
+bool SimulatedBaseStation::isInBootloaderMode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bootloader;
+}
+
+std::map<int, unsigned char> SimulatedBaseStation::rfFirmwareImage() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rfImage;
+}
+
+std::vector<unsigned char> SimulatedBaseStation::rfFirmwareChecksum() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rfChecksum;
+}
+
+std::vector<unsigned char> SimulatedBaseStation::usbFirmwareImage() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_usbImage;
+}
+
+int SimulatedBaseStation::firmwareRecordsTaken() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_firmwareRecords;
+}
+
+int SimulatedBaseStation::firmwareUpdatesCompleted() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_firmwareUpdates;
+}
+
 void SimulatedBaseStation::setFrequencyPairInUse(const std::string &pair, bool inUse)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -483,6 +646,9 @@ void SimulatedBaseStation::unplug()
     m_batch.clear();
     m_batching = false;
     restart();
+    m_stalled = false;
+    m_stallAfter = -1;
+    m_usbUpdating = false;
     m_inputCondition.notify_all();
 }
 
@@ -733,4 +899,21 @@ void SimulatedBaseStation::failNextWrites(int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failWrites = std::max(0, count);
+}
+
+void SimulatedBaseStation::dropFirmwareAcknowledgement(int recordsFromNow)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropFirmwareAt = std::max(0, recordsFromNow);
+}
+
+void SimulatedBaseStation::stallAfterFirmwareRecords(int records)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (records <= 0) {
+        m_stallAfter = -1;
+        m_stalled = true;
+    } else {
+        m_stallAfter = records;
+    }
 }

@@ -29,6 +29,15 @@
 //   0x2A       01 2A AA, then after the listening time 02 2B <8 bytes> when
 //              the pair is in use, else 02 2C,
 //   0x10       01 10 00 when its check byte is wrong (nothing changes).
+// Firmware writing: 0x17 5A puts the RF micro into its boot loader; there
+// the data block 0x17 0C, the checksum 0x17 0B and the end 0x17 A5 are each
+// answered 01 17 AA and then 02 18 0E (the record acknowledgement), and the
+// end leaves the boot loader with the image written. 0x40 starts the USB
+// micro's update with its block count; each block 0x41 is answered 01 41 AA;
+// the end 0x42 is answered 01 42 AA when the block count and the data sum
+// match what arrived, else 01 42 00. Once an RF image and then a USB image
+// have been written, the base reports the version set with
+// setFirmwareVersionAfterUpdate.
 // Votes: student remotes are reported while a poll runs (after 0x11, until
 // 0x12), the instructor remote (its ID set by 0x1E) whenever the base is
 // open; each press is one vote report 02 30 <report number> <length>
@@ -70,6 +79,23 @@ public:
     unsigned int firmwareVersion() const;       // major * 256 + minor
     void setFirmwareVersion(unsigned char major, unsigned char minor);
     void setBootloaderMode(bool on);
+    // The version the base reports once new firmware has been written into
+    // both micros; without it the version stays.
+    void setFirmwareVersionAfterUpdate(unsigned char major, unsigned char minor);
+    // A base of the original interface: the status query is answered 01 15 AA.
+    void setStatusAnswersAck(bool on);
+    bool isInBootloaderMode() const;
+    // Bytes of the RF image by address, and its checksum record's two bytes,
+    // as taken in the boot loader since it was last entered.
+    std::map<int, unsigned char> rfFirmwareImage() const;
+    std::vector<unsigned char> rfFirmwareChecksum() const;
+    // The USB micro's blocks (32 bytes each) since its update last started.
+    std::vector<unsigned char> usbFirmwareImage() const;
+    // Firmware records (RF data, checksum and end, USB blocks and end) taken
+    // and acknowledged so far.
+    int firmwareRecordsTaken() const;
+    // Updates of both micros completed so far.
+    int firmwareUpdatesCompleted() const;
     // Frequency pairs ("AB") that a listening check finds in use.
     void setFrequencyPairInUse(const std::string &pair, bool inUse);
     // Scale of the listening time: 1 real seconds (default), 0 answers at once.
@@ -118,6 +144,12 @@ public:
     void injectReport(const std::vector<unsigned char> &bytes);
     // The next count writes fail and reach nothing.
     void failNextWrites(int count);
+    // The firmware record that many records from now (0 the next one) is
+    // lost: not taken and not acknowledged.
+    void dropFirmwareAcknowledgement(int recordsFromNow = 0);
+    // After that many more firmware records (0: from now on) the base answers
+    // no command at all until it is unplugged.
+    void stallAfterFirmwareRecords(int records);
 
     static constexpr unsigned long kMaxInputQueueDepth = 8192;
     static constexpr int kReportLength = 64;
@@ -129,6 +161,12 @@ private:
     void queueInput(const Report &report);
     void queueReply(std::initializer_list<unsigned char> bytes);
     void handleCommand(const unsigned char *report);
+    // Boot loader and USB update commands; false when the command is not one
+    // of them in the current state (the plain answers apply then).
+    bool handleFirmwareCommand(unsigned char value, const unsigned char *payload);
+    // Counts a firmware record; false when it is to be lost.
+    bool takeFirmwareRecord();
+    void firmwareRecordTaken();
     void restart();
     bool pressRecord(const unsigned char *id, std::vector<unsigned char> record);
     void flushVoteReport(std::vector<unsigned char> records);
@@ -175,4 +213,21 @@ private:
     bool m_corruptLength = false;
     unsigned char m_corruptLengthValue = 0xFF;
     int m_failWrites = 0;
+
+    // Firmware writing.
+    bool m_statusAck = false;
+    bool m_versionAfterUpdateSet = false;
+    unsigned char m_versionAfterUpdate[2] = {0, 0};
+    std::map<int, unsigned char> m_rfImage;
+    std::vector<unsigned char> m_rfChecksum;
+    int m_rfRecords = 0;
+    bool m_rfImageWritten = false;
+    bool m_usbUpdating = false;
+    int m_usbExpectedBlocks = 0;
+    std::vector<unsigned char> m_usbImage;
+    int m_firmwareRecords = 0;
+    int m_firmwareUpdates = 0;
+    int m_dropFirmwareAt = -1;
+    int m_stallAfter = -1;
+    bool m_stalled = false;
 };

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class BaseFirmwareWriter;
+class Controller;
+class FirmwareServer;
+class IBaseFirmwarePanel;
+class ISleeper;
+class TallyvoxVariables;
+class UpdateBaseRFMicroFirmware;
+class UpdateBaseUSBMicroFirmware;
+
+// The start window's firmware work without the window: compares the base's
+// firmware with the update server's update information and with a pair of
+// firmware files in the working folder, shows the outcome through the panel,
+// and on Update Firmware writes the local pair, or downloads the server's
+// pair into "./Resources/" and writes that.
+//
+// Interface thread only. Versions are major * 256 + minor.
+class BaseFirmwareUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString minimumUsbBaseFirmwareVersionStr; // "0405"
+    static const int minimumUsbBaseFirmwareVersion = 1029;  // 4.05
+    static const int defaultLatestFirmwareVersion = 1538;   // 6.02
+
+    // controller, variables and panel are not owned; sleeper (not owned)
+    // replaces the writer's real pauses, for tests.
+    BaseFirmwareUpdate(Controller *controller, TallyvoxVariables *variables, IBaseFirmwarePanel *panel,
+                       ISleeper *sleeper = nullptr, QObject *parent = nullptr);
+    ~BaseFirmwareUpdate() override;
+
+    FirmwareServer *server() const { return firmwareServer; }
+    BaseFirmwareWriter *writer() const { return firmwareWriter; }
+    UpdateBaseRFMicroFirmware *rfMicroFlasher() const { return rfFlasher; }
+    UpdateBaseUSBMicroFirmware *usbMicroFlasher() const { return usbFlasher; }
+
+    int getCurrentFirmwareVersion() const { return currentFirmwareVersion; }
+    int getMinFirmwareVersion() const { return minFirmwareVersion; }
+    int getLatestFirmwareVersion() const { return latestFirmwareVersion; }
+    QString getMinFirmwareRequired() const { return minFirmwareRequired; }
+    QString getCloudRFFileName() const { return cloudRFFileName; }
+    QString getCloudUSBFileName() const { return cloudUSBFileName; }
+    QString getLocalFirmwareFolder() const { return localFirmwareFolder; }
+    bool isDownloadFailed() const { return downloadFailed; }
+    // The files the next write takes, relative to the working folder.
+    QString rfFirmwarePath() const;
+    QString usbFirmwarePath() const;
+
+    // The local pair in the working folder against the base's firmware and
+    // the server's minimum: -1 none, 0 older or newer, 10 below the minimum,
+    // 20 the installed one; the message for the panel.
+    int CheckForLocalFirmwareFilesInRunTimeFolder(QString &msgToDisplay) const;
+    int CheckForLocalFirmwareFiles(const QString &rootPath, QString &msgToDisplay) const;
+    // True when no local pair applies or it holds the installed firmware.
+    bool CheckVersionWithLocal() const;
+
+public slots:
+    // Check for Update: with a USB base connected, asks the update server and
+    // the base (version, fixed frequency, status); then the button state.
+    void sendCheckForUpdateRequest();
+    // Asks the update server for the update information.
+    void getLatestFirmwareVersion();
+    // Disabled while no base is found or the local pair is below the minimum
+    // or already installed.
+    void updateFirmwareUpdateButtonStatus();
+    // Update Firmware: the local pair is written at once; without one, the
+    // server's pair is downloaded and then written, unless the base is up to
+    // date. Returns the write's result, 0 when nothing was written now.
+    int updateFirmwareButtonClicked();
+    // Writes the chosen pair; with server files, nothing after a failed
+    // download or while the base is shown up to date.
+    int updateBothFirmwares();
+    int updateUSBMicroFirmwareButtonClicked();
+
+private slots:
+    void updateInformationReceived(const QByteArray &document);
+    void updateInformationFailed();
+    void firmwareDownloadFailed();
+
+private:
+    Controller *controller;
+    IBaseFirmwarePanel *panel;
+    FirmwareServer *firmwareServer;
+    UpdateBaseRFMicroFirmware *rfFlasher;
+    UpdateBaseUSBMicroFirmware *usbFlasher;
+    BaseFirmwareWriter *firmwareWriter;
+
+    int currentFirmwareVersion = 0;
+    QString minFirmwareRequired;
+    int minFirmwareVersion = minimumUsbBaseFirmwareVersion;
+    int latestFirmwareVersion = defaultLatestFirmwareVersion;
+    QString cloudRFFileName;
+    QString cloudUSBFileName;
+    QString localFirmwareFolder;
+    QString localRFFileName;
+    QString localUSBFileName;
+    bool downloadFailed = true;
+};

@@ -1,0 +1,198 @@
+#include "update/firmwareserver.h"
+
+#include "mainwindow/tallyvoxvariables.h"
+#include "platform/workingfolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+const QString FirmwareServer::defaultServerBase = QStringLiteral("http://updates.tallyvox.com/tv7files");
+const QString FirmwareServer::resourcesFolder = QStringLiteral("./Resources/");
+constexpr qint64 FirmwareServer::MaxDocumentBytes;
+constexpr qint64 FirmwareServer::MaxFirmwareBytes;
+constexpr int FirmwareServer::TransferTimeoutMs;
+
+namespace {
+const char *const kTooLarge = "tallyvoxTooLarge";
+}
+
+FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
+    : QObject(parent),
+      variables(variables),
+      networkManager(new QNetworkAccessManager(this)),
+      base(defaultServerBase)
+{
+    if (!this->variables)
+        this->variables = new TallyvoxVariables(this);
+}
+
+FirmwareServer::~FirmwareServer() = default;
+
+void FirmwareServer::setServerBase(const QString &serverBase)
+{
+    base = serverBase;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+}
+
+QUrl FirmwareServer::updateInformationAddress() const
+{
+    return QUrl(base + QStringLiteral("/tallyvox/") + variables->updateChannel + QLatin1Char('/')
+                + variables->updateFileStem + QStringLiteral(".xml?OS=") + variables->osKey);
+}
+
+QUrl FirmwareServer::firmwareAddress(const QString &cloudFileName) const
+{
+    return QUrl(base + QStringLiteral("/tallyvox/") + variables->updateChannel + QLatin1Char('/')
+                + cloudFileName);
+}
+
+bool FirmwareServer::isPlainFirmwareFileName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.-]*\\.txt$"));
+    return plain.match(name).hasMatch();
+}
+
+QString FirmwareServer::localFileName(const QString &cloudFileName)
+{
+    QString name = cloudFileName;
+    return name.replace(QLatin1String(".txt"), QLatin1String(".hex"), Qt::CaseSensitive);
+}
+
+QString FirmwareServer::localPath(const QString &cloudFileName)
+{
+    return resourcesFolder + localFileName(cloudFileName);
+}
+
+QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximumBytes)
+{
+    QNetworkRequest request(address);
+    request.setRawHeader("User-Agent",
+                         (variables->appKey + QLatin1Char(' ') + variables->buildNumber).toLocal8Bit());
+    request.setTransferTimeout(TransferTimeoutMs);
+    QNetworkReply *reply = networkManager->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, maximumBytes](qint64 received, qint64) {
+        if (received > maximumBytes) {
+            reply->setProperty(kTooLarge, true);
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, kind] { onFinished(reply, kind); });
+    return reply;
+}
+
+void FirmwareServer::requestUpdateInformation()
+{
+    if (informationReply) {
+        QNetworkReply *old = informationReply;
+        informationReply = nullptr;
+        old->disconnect(this);
+        old->abort();
+        old->deleteLater();
+    }
+    informationReply = get(updateInformationAddress(), Kind::Information, MaxDocumentBytes);
+}
+
+bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const QString &usbCloudFileName)
+{
+    if (fileReply) {
+        QNetworkReply *old = fileReply;
+        fileReply = nullptr;
+        old->disconnect(this);
+        old->abort();
+        old->deleteLater();
+    }
+    rfBody.clear();
+    if (!isPlainFirmwareFileName(rfCloudFileName) || !isPlainFirmwareFileName(usbCloudFileName)) {
+        qWarning().noquote() << QStringLiteral("FirmwareServer: refused firmware file names \"%1\", \"%2\"")
+                                    .arg(rfCloudFileName, usbCloudFileName);
+        return false;
+    }
+    rfName = rfCloudFileName;
+    usbName = usbCloudFileName;
+    fileReply = get(firmwareAddress(rfName), Kind::RFFile, MaxFirmwareBytes);
+    return true;
+}
+
+bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QString &error)
+{
+    body = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->property(kTooLarge).toBool()) {
+        error = QStringLiteral("reply too large");
+        return false;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        error = reply->errorString();
+        return false;
+    }
+    if (status < 200 || status > 299) {
+        error = QStringLiteral("HTTP status %1").arg(status);
+        return false;
+    }
+    // A connection closed early without an error still leaves a short body.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != body.size()) {
+        error = QStringLiteral("%1 of %2 bytes received").arg(body.size()).arg(length.toLongLong());
+        return false;
+    }
+    return true;
+}
+
+void FirmwareServer::onFinished(QNetworkReply *reply, Kind kind)
+{
+    reply->deleteLater();
+    QByteArray body;
+    QString error;
+    if (kind == Kind::Information) {
+        if (reply != informationReply)
+            return;
+        informationReply = nullptr;
+        if (completeBody(reply, body, error)) {
+            emit updateInformationReceived(body);
+        } else {
+            qWarning().noquote() << QStringLiteral("FirmwareServer: update information failed: %1").arg(error);
+            emit updateInformationFailed(error);
+        }
+        return;
+    }
+
+    if (reply != fileReply)
+        return;
+    fileReply = nullptr;
+    if (!completeBody(reply, body, error)) {
+        failDownload(QStringLiteral("%1: %2").arg(kind == Kind::RFFile ? rfName : usbName, error));
+        return;
+    }
+    if (kind == Kind::RFFile) {
+        rfBody = body;
+        fileReply = get(firmwareAddress(usbName), Kind::USBFile, MaxFirmwareBytes);
+        return;
+    }
+    const QByteArray usbBody = body;
+    QSaveFile rfFile(WorkingFolder::resolve(localPath(rfName)));
+    QSaveFile usbFile(WorkingFolder::resolve(localPath(usbName)));
+    QDir().mkpath(WorkingFolder::resolve(resourcesFolder));
+    const bool written = rfFile.open(QIODevice::WriteOnly) && usbFile.open(QIODevice::WriteOnly)
+                         && rfFile.write(rfBody) == rfBody.size()
+                         && usbFile.write(usbBody) == usbBody.size() && rfFile.commit()
+                         && usbFile.commit();
+    rfBody.clear();
+    if (!written) {
+        failDownload(QStringLiteral("cannot write the firmware files into %1").arg(resourcesFolder));
+        return;
+    }
+    emit firmwarePairStored(localPath(rfName), localPath(usbName));
+}
+
+void FirmwareServer::failDownload(const QString &error)
+{
+    rfBody.clear();
+    qWarning().noquote() << QStringLiteral("FirmwareServer: firmware download failed: %1").arg(error);
+    emit firmwareDownloadFailed(error);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class TallyvoxVariables;
+
+// The update server as the base firmware panel uses it: the update-information
+// document and the two firmware files. Downloaded files are kept in memory
+// until both have arrived whole with a 2xx status, then each replaces its
+// file in "./Resources/" by write-then-rename, so a failed download never
+// touches the files already there. A reply that belongs to a request made
+// before the latest one of its kind is dropped unread.
+//
+// Interface thread only; replies arrive through the event loop.
+class FirmwareServer : public QObject
+{
+    Q_OBJECT
+public:
+    // The update server's host and its firmware folder, reached over HTTP.
+    static const QString defaultServerBase; // "http://updates.tallyvox.com/tv7files"
+    static const QString resourcesFolder;   // "./Resources/"
+    static constexpr qint64 MaxDocumentBytes = 1 << 20;
+    static constexpr qint64 MaxFirmwareBytes = 4 << 20;
+    static constexpr int TransferTimeoutMs = 30000;
+
+    // variables (not owned) gives the channel, file stem, OS key and the
+    // User-Agent; null uses fresh constants.
+    explicit FirmwareServer(TallyvoxVariables *variables, QObject *parent = nullptr);
+    ~FirmwareServer() override;
+
+    // Scheme, host and path in front of "/tallyvox/<channel>/"; tests point
+    // it at a local server.
+    void setServerBase(const QString &base);
+    QString serverBase() const { return base; }
+    QUrl updateInformationAddress() const;
+    QUrl firmwareAddress(const QString &cloudFileName) const;
+
+    // Asks for the update-information document; an earlier request still
+    // open is dropped.
+    void requestUpdateInformation();
+    // Downloads the RF file, then the USB file. False, and nothing asked,
+    // when a name is not a plain firmware file name.
+    bool downloadFirmwarePair(const QString &rfCloudFileName, const QString &usbCloudFileName);
+    bool isDownloading() const { return !fileReply.isNull(); }
+
+    // Letters, digits, "_", "-" and "." only, starting with a letter or
+    // digit, ending in ".txt": never a path.
+    static bool isPlainFirmwareFileName(const QString &name);
+    // Every ".txt" of the server's name replaced by ".hex".
+    static QString localFileName(const QString &cloudFileName);
+    // "./Resources/" followed by the local file name.
+    static QString localPath(const QString &cloudFileName);
+
+signals:
+    void updateInformationReceived(const QByteArray &document);
+    void updateInformationFailed(const QString &error);
+    // Both files stored; paths relative to the working folder.
+    void firmwarePairStored(const QString &rfPath, const QString &usbPath);
+    void firmwareDownloadFailed(const QString &error);
+
+private:
+    enum class Kind { Information, RFFile, USBFile };
+
+    QNetworkReply *get(const QUrl &address, Kind kind, qint64 maximumBytes);
+    void onFinished(QNetworkReply *reply, Kind kind);
+    // The body when the reply arrived whole with a 2xx status; error otherwise.
+    static bool completeBody(QNetworkReply *reply, QByteArray &body, QString &error);
+    void failDownload(const QString &error);
+
+    TallyvoxVariables *variables;
+    QNetworkAccessManager *networkManager;
+    QString base;
+    QPointer<QNetworkReply> informationReply;
+    QPointer<QNetworkReply> fileReply;
+    QString rfName;
+    QString usbName;
+    QByteArray rfBody;
+};
