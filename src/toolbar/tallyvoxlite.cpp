@@ -19,6 +19,7 @@
 #include "ui_tallyvoxlite.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -387,6 +388,15 @@ void TallyvoxLite::mouseReleaseEvent(QMouseEvent *event)
     // A toolbar the user dropped stays where it was dropped.
     m_returnPosition = pos();
     QDialog::mouseReleaseEvent(event);
+}
+
+void TallyvoxLite::reject()
+{
+}
+
+void TallyvoxLite::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void TallyvoxLite::changeEvent(QEvent *event)

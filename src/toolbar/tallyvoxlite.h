@@ -113,8 +113,14 @@ public slots:
     // (hundreds a second) is folded into at most one refresh per 100 ms; a
     // vote after a quiet spell shows at once.
     void newVoteReceived();
+    // Escape does not hide the toolbar: only the state machine does
+    // (displayWin), so the machine never believes a vanished toolbar shown.
+    void reject() override;
 
 protected:
+    // Likewise a close request from the window system: the close button of
+    // the left bar (action 16) is the way to end a class session.
+    void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

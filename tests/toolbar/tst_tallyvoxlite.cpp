@@ -31,6 +31,7 @@ private slots:
     void skinFollowsTheSettings();
     void settingsWindowSwitchesTheSkin();
     void displayWinFalseHides();
+    void escapeAndCloseRequestsLeaveItShown();
     void storedPosition_data();
     void storedPosition();
     void positionIsKeptBetweenRuns();
@@ -273,6 +274,16 @@ void TestTallyvoxLite::displayWinFalseHides()
     QVERIFY(!toolbar->isVisible());
     toolbar->setProperty("displayWin", true);
     QVERIFY(!toolbar->isVisible());
+    QCOMPARE(toolbar->property("displayWin").toBool(), true);
+}
+
+void TestTallyvoxLite::escapeAndCloseRequestsLeaveItShown()
+{
+    TallyvoxLite *toolbar = makeShown();
+    QTest::keyClick(toolbar, Qt::Key_Escape);
+    QVERIFY(toolbar->isVisible());
+    QVERIFY(!toolbar->close());
+    QVERIFY(toolbar->isVisible());
     QCOMPARE(toolbar->property("displayWin").toBool(), true);
 }
 
