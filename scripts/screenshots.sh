@@ -31,3 +31,7 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/settings/tst_settingswidge
 # Start window (base panel with and without a base) and the course creation dialog.
 cmake --build "$build" -j4 --target mainwindowscreenshots
 on_xvfb "$build/tests/mainwindow/mainwindowscreenshots" "$docs"
+
+# Start window: the application itself, started in a fresh working folder.
+cmake --build "$build" -j4 --target tst_startup_process
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/app/tst_startup_process" startWindowPicture

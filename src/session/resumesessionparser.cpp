@@ -1,0 +1,246 @@
+#include "session/resumesessionparser.h"
+
+#include "app/logging.h"
+#include "platform/workingfolder.h"
+#include "records/clssession.h"
+#include "session/ivotesessionstack.h"
+#include "session/votesessionstackprocess.h"
+#include "settings/tallyvoxsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+const QString ResumeSessionParser::dataFolder = QStringLiteral("SessionData");
+const QString ResumeSessionParser::recordPattern = QStringLiteral("L[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].xml");
+
+namespace {
+
+// A remote ID as the class session keeps it: the last 8 characters of the
+// stored clicker ID ("#0012AB34" gives 0012AB34).
+QString remoteIdOf(const QString &clickerId)
+{
+    return clickerId.simplified().right(8);
+}
+
+float floatOf(const QString &text)
+{
+    bool ok = false;
+    const float value = QLocale::c().toFloat(text, &ok);
+    return ok ? value : 0.0f;
+}
+
+QString canonicalCourse(const QString &coursePath)
+{
+    return QDir::cleanPath(WorkingFolder::resolve(coursePath));
+}
+
+} // namespace
+
+ResumeSessionParser::ResumeSessionParser(TallyvoxSettings *settings, VoteSessionStackProcess *process,
+                                         IVoteSessionStack *stack, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_process(process)
+    , m_stack(stack)
+{
+    if (m_settings)
+        connect(m_settings, &TallyvoxSettings::settingsUpdatedSignal, this, &ResumeSessionParser::onSettingsUpdated);
+}
+
+QString ResumeSessionParser::retrieveSessionNameFromXML(const QString &filePath)
+{
+    return filePath.right(15).left(11);
+}
+
+QString ResumeSessionParser::newestRecord(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList({recordPattern}, QDir::Files | QDir::CaseSensitive);
+    // The pattern fixes the length, so text order is time order.
+    std::sort(names.begin(), names.end());
+    return names.isEmpty() ? QString() : names.last();
+}
+
+bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString, QString> &loans)
+{
+    if (!m_process || !m_stack || coursePath.trimmed().isEmpty())
+        return false;
+    // A resume asked for again replaces the one still waiting.
+    discardPendingResume();
+    if (!m_stack->voteSessions.isEmpty() || m_stack->hasCurrentVoteSession() || !m_process->questions.isEmpty()) {
+        logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): a class session is "
+                                              "open; nothing is resumed"));
+        return false;
+    }
+
+    const QString folder = canonicalCourse(coursePath) + QLatin1Char('/') + dataFolder + QLatin1Char('/');
+    const QString name = newestRecord(folder);
+    if (name.isEmpty())
+        return false;
+    const QString path = folder + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): cannot open %1: %2")
+                                   .arg(path, file.errorString()));
+        return false;
+    }
+    file.close();
+
+    clsSession record(0, path, coursePath, name);
+    // A record that cannot be read must not lend its name to the new class
+    // session: the session's first export would replace the stored record.
+    if (!record.isLoaded() || record.questionCount() == 0) {
+        logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): %1 holds no readable "
+                                              "session (%2); it is left as it is")
+                                   .arg(path, record.isLoaded() ? QStringLiteral("no question") : record.loadError()));
+        return false;
+    }
+
+    m_sessionNameBefore = m_settings ? m_settings->getSessionName() : QString();
+    if (m_settings)
+        m_settings->setSessionName(retrieveSessionNameFromXML(path));
+    parseAllParamsPerQ(record, loans);
+    const int questionCount = m_process->questions.size();
+    for (int n = 1; n <= questionCount; ++n) {
+        if (m_process->remoteAnswers.value(unsigned(n)).isEmpty())
+            m_process->remoteAnswers.insert(unsigned(n), QMap<QString, RemoteAnswerRecord>());
+    }
+    m_process->updateStack();
+
+    m_resumedPolls = m_stack->voteSessions;
+    m_pending = true;
+    m_pendingCourse = canonicalCourse(coursePath);
+    return true;
+}
+
+bool ResumeSessionParser::parseAllParamsPerQ(clsSession &record, QMap<QString, QString> &loans)
+{
+    const QHash<QString, QString> lent = record.getLoanClicker();
+    for (auto it = lent.cbegin(); it != lent.cend(); ++it)
+        loans.insert(remoteIdOf(it.key()), it.value());
+
+    const int questionCount = record.questionCount();
+    for (int n = 1; n <= questionCount; ++n) {
+        const unsigned int number = unsigned(n);
+        QStringList params;
+        QStringList correct;
+        record.getAllParamsPerQ(n, params, correct);
+
+        QuestionRecord question;
+        question.stopTime = params.value(5);
+        question.startTime = params.value(6);
+        question.precision = params.value(7).toUInt();
+        question.anonymous = params.value(8) == QLatin1String("Y");
+        question.voteModeInitials = params.value(10).trimmed().toUpper();
+        question.correctAnswers = correct.join(QLatin1Char('|'));
+        m_process->questions.insert(number, question);
+        const bool numeric = question.voteModeInitials.compare(QLatin1String("NU"), Qt::CaseInsensitive) == 0;
+        const QString placeholder = numeric ? QStringLiteral("0") : QStringLiteral("A");
+
+        QMap<QString, int> counts = m_process->answerCounts.value(number);
+        QMap<QString, int> perAnswer;
+        QMap<QString, RemoteAnswerRecord> remotes = m_process->remoteAnswers.value(number);
+
+        // An anonymous question's voter rows carry only a placeholder answer;
+        // its chart comes from the response counts the record keeps.
+        if (question.anonymous) {
+            const QHash<QString, QHash<QString, QString>> responses = record.responseTable.value(n);
+            for (auto it = responses.cbegin(); it != responses.cend(); ++it) {
+                const int count = it.value().value(clsSession::responses_VoteCount).toInt();
+                if (count <= 0)
+                    continue;
+                const QString answer = numeric || question.voteModeInitials == QLatin1String("AN")
+                                               || question.voteModeInitials == QLatin1String("LA")
+                                           ? it.key()
+                                           : it.key().toUpper();
+                counts.insert(answer, count);
+                m_stack->countedAnswerTally[answer] += count;
+            }
+        }
+
+        const QMap<QString, QStringList> voters = record.votesByQuestion.value(n);
+        for (auto it = voters.cbegin(); it != voters.cend(); ++it) {
+            const QStringList &row = it.value();
+            const QString remoteId = remoteIdOf(row.value(clsSession::VoterClickerId));
+            const QString answer = row.value(clsSession::VoterFinalAnswer);
+
+            if (!question.anonymous) {
+                const int seen = ++perAnswer[answer];
+                if (row.value(clsSession::VoterScore).isEmpty())
+                    m_stack->answerTally.insert(answer, 0);
+                else
+                    m_stack->countedAnswerTally.insert(answer, 0);
+                ++m_stack->answerTally[answer];
+                counts.insert(answer, seen);
+            }
+
+            m_stack->remoteTally.insert(remoteId, 0);
+            if (answer.isEmpty())
+                continue;
+            ++m_stack->remoteTally[remoteId];
+            RemoteAnswerRecord remote;
+            remote.remoteId = remoteId;
+            remote.finalAnswer = question.anonymous ? placeholder : answer;
+            remote.finalAnswerTime = floatOf(row.value(clsSession::VoterFinalAnswerTime));
+            remote.attempts = row.value(clsSession::VoterAttempts).toInt();
+            remote.firstAnswer = question.anonymous ? placeholder : row.value(clsSession::VoterFirstResponse);
+            remote.firstAnswerTime = floatOf(row.value(clsSession::VoterFirstResponseTime));
+            remotes.insert(remoteId, remote);
+        }
+        m_process->answerCounts.insert(number, counts);
+        m_process->remoteAnswers.insert(number, remotes);
+    }
+    return true;
+}
+
+void ResumeSessionParser::cleanInternalState()
+{
+    m_legacyColumnCount = 0;
+}
+
+void ResumeSessionParser::resumedSessionOpened()
+{
+    m_pending = false;
+    m_pendingCourse.clear();
+    m_sessionNameBefore.clear();
+    m_resumedPolls.clear();
+}
+
+void ResumeSessionParser::discardPendingResume()
+{
+    if (!m_pending)
+        return;
+    // Polls other than the resumed ones: the class session went on (or
+    // ended) with them, and what it holds now is not the resume's to drop.
+    if (!m_stack || m_stack->voteSessions != m_resumedPolls) {
+        resumedSessionOpened();
+        return;
+    }
+    m_pending = false;
+    m_pendingCourse.clear();
+    m_resumedPolls.clear();
+    if (m_stack)
+        m_stack->reInit();
+    if (m_process)
+        m_process->reInit();
+    if (m_settings)
+        m_settings->setSessionName(m_sessionNameBefore);
+    m_sessionNameBefore.clear();
+}
+
+void ResumeSessionParser::onSettingsUpdated(bool)
+{
+    if (!m_pending || !m_settings)
+        return;
+    const QString current = canonicalCourse(m_settings->getCurrentCoursePath());
+    if (current == m_pendingCourse)
+        return;
+    if (QFileInfo::exists(m_pendingCourse)) {
+        discardPendingResume();
+        return;
+    }
+    // Renamed: the resumed record went along with its course.
+    m_pendingCourse = current;
+}

@@ -1,0 +1,410 @@
+// The application started as a process of its own, in a temporary working
+// folder: the executable is copied into <tmp>/tallyvox-base-utility/bin/, so
+// that the folder it derives from its own location is the temporary one.
+//
+// Under Xvfb the application runs on the X server, and the refused second
+// instance's message box is closed the way a window manager closes a window;
+// without an X server the cases that need that box skip. The application runs
+// without network (its own network namespace) where the system allows one.
+
+#include "app/logging.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const qint64 kGiB = Q_INT64_C(1073741824);
+const int kStartTimeoutMs = 20000;
+
+// The X server the application runs on, when there is one.
+class XServer
+{
+public:
+    XServer() : m_display(qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : XOpenDisplay(nullptr))
+    {
+        // A window may go between listing and asking; that is no error here.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    }
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+
+    // The viewable top-level windows of a process.
+    QList<Window> windowsOf(qint64 pid) const
+    {
+        QList<Window> found;
+        if (!m_display)
+            return found;
+        const Atom netWmPid = XInternAtom(m_display, "_NET_WM_PID", True);
+        if (netWmPid == None)
+            return found;
+        Window root = DefaultRootWindow(m_display);
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, root, &rootReturn, &parent, &children, &count))
+            return found;
+        for (unsigned int i = 0; i < count; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(m_display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data)
+                    == Success
+                && data) {
+                const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long *>(data) : 0;
+                XFree(data);
+                XWindowAttributes attributes;
+                if (owner == static_cast<unsigned long>(pid) && XGetWindowAttributes(m_display, children[i], &attributes)
+                    && attributes.map_state == IsViewable)
+                    found << children[i];
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    QString titleOf(Window window) const
+    {
+        char *name = nullptr;
+        QString title;
+        if (XFetchName(m_display, window, &name) && name) {
+            title = QString::fromLocal8Bit(name);
+            XFree(name);
+        }
+        return title;
+    }
+
+    // What a window manager sends when the user closes a window.
+    void close(Window window) const
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    QImage grab(Window window) const
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes))
+            return QImage();
+        XImage *pixels = XGetImage(m_display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                   AllPlanes, ZPixmap);
+        if (!pixels)
+            return QImage();
+        QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x)
+                image.setPixel(x, y, QRgb(XGetPixel(pixels, x, y)) | 0xff000000u);
+        }
+        XDestroyImage(pixels);
+        return image;
+    }
+
+private:
+    Display *m_display;
+};
+
+// The flags that give a process a network namespace of its own, or nothing
+// when the system allows none.
+QStringList isolationFlags()
+{
+    for (const QStringList &flags : {QStringList{QStringLiteral("-n")}, QStringList{QStringLiteral("-rn")}}) {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), flags + QStringList{QStringLiteral("--"), QStringLiteral("true")});
+        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return flags;
+    }
+    return QStringList();
+}
+
+// More than one colour: the window has been painted.
+bool isPainted(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestStartupProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartLaysOutItsWorkingFolder();
+    void gigabyteLogIsEmptiedAtStart();
+    void secondInstanceExitsWhileTheFirstRuns();
+    void killedInstanceDoesNotKeepTheNextOut();
+    void startAfterAnUpdateSkipsTheCheckAndCleansUp();
+    void startWindowPicture();
+
+private:
+    // The process stays the test's until cleanup, which ends it.
+    QProcess *start();
+    bool waitForStart(QProcess *process, int starts = 1);
+    QByteArray log() const;
+    QString file(const QString &name) const { return m_working->filePath(name); }
+    qint64 lockHolder() const;
+
+    XServer m_x;
+    QStringList m_isolation;
+    std::unique_ptr<QTemporaryDir> m_working;
+    std::vector<std::unique_ptr<QProcess>> m_running;
+};
+
+void TestStartupProcess::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(TALLYVOX_EXECUTABLE)).isExecutable(), TALLYVOX_EXECUTABLE);
+    m_isolation = isolationFlags();
+    if (m_isolation.isEmpty())
+        qWarning("No network namespace available: the application runs with the network it finds");
+}
+
+void TestStartupProcess::init()
+{
+    m_working.reset(new QTemporaryDir);
+    QVERIFY(m_working->isValid());
+    const QString bin = m_working->filePath(QStringLiteral("tallyvox-base-utility/bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::copy(QStringLiteral(TALLYVOX_EXECUTABLE), bin + QStringLiteral("/tallyvox-base-utility")));
+    // An installation brings its Resources folder beside the application.
+    QVERIFY(copyTree(QStringLiteral(TALLYVOX_RESOURCES_DIR), m_working->filePath(QStringLiteral("Resources"))));
+}
+
+void TestStartupProcess::cleanup()
+{
+    for (const auto &process : m_running) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    m_running.clear();
+    m_working.reset();
+}
+
+QProcess *TestStartupProcess::start()
+{
+    m_running.push_back(std::make_unique<QProcess>());
+    QProcess *process = m_running.back().get();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), m_x.isOpen() ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    // Anywhere but the working folder: the application finds that itself.
+    process->setWorkingDirectory(QDir::rootPath());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    const QString program = file(QStringLiteral("tallyvox-base-utility/bin/tallyvox-base-utility"));
+    if (m_isolation.isEmpty())
+        process->start(program, QStringList());
+    else
+        process->start(QStringLiteral("unshare"), m_isolation + QStringList{QStringLiteral("--"), program});
+    process->waitForStarted(kStartTimeoutMs);
+    return process;
+}
+
+QByteArray TestStartupProcess::log() const
+{
+    QFile file(m_working->filePath(QString::fromLatin1(kGeneralLogFileName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TestStartupProcess::waitForStart(QProcess *process, int starts)
+{
+    // The application logs its start; its lock then names it.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStartTimeoutMs) {
+        if (process->state() != QProcess::Running)
+            return false;
+        if (log().count("main(): ") >= starts && lockHolder() == process->processId())
+            return true;
+        process->waitForFinished(50);
+    }
+    return false;
+}
+
+qint64 TestStartupProcess::lockHolder() const
+{
+    const QStringList locks = QDir(m_working->path()).entryList({QStringLiteral("*.lock")}, QDir::Files);
+    if (locks.size() != 1)
+        return 0;
+    QFile lock(m_working->filePath(locks.first()));
+    return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+}
+
+void TestStartupProcess::firstStartLaysOutItsWorkingFolder()
+{
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    QVERIFY(log().contains("main(): Tallyvox Base Firmware Utility 1.0.3 starting in "
+                           + QDir(m_working->path()).canonicalPath().toUtf8()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file(QStringLiteral("Resources/poll_config.xml"))), kStartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file(QStringLiteral("Classes"))).isDir(), kStartTimeoutMs);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestStartupProcess::gigabyteLogIsEmptiedAtStart()
+{
+    QFile big(file(QString::fromLatin1(kGeneralLogFileName)));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(kGiB)); // sparse: no disk is used
+    big.close();
+
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    const qint64 size = QFileInfo(big.fileName()).size();
+    QVERIFY2(size > 0 && size < 1024 * 1024, qPrintable(QString::number(size)));
+    QVERIFY(log().startsWith("Debug: "));
+}
+
+void TestStartupProcess::secondInstanceExitsWhileTheFirstRuns()
+{
+    if (!m_x.isOpen())
+        QSKIP("The refused instance shows a message box; closing it needs an X server (run under xvfb-run)");
+    auto first = start();
+    QVERIFY(waitForStart(first));
+
+    auto second = start();
+    QVERIFY(second->state() == QProcess::Running);
+    // Its box waits for the user; close it as a window manager would.
+    QElapsedTimer timer;
+    timer.start();
+    bool boxSeen = false;
+    while (!second->waitForFinished(100) && timer.elapsed() < kStartTimeoutMs) {
+        for (Window window : m_x.windowsOf(second->processId())) {
+            boxSeen = true;
+            m_x.close(window);
+        }
+    }
+    QVERIFY(boxSeen);
+    QCOMPARE(second->state(), QProcess::NotRunning);
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(lockHolder(), first->processId());
+}
+
+void TestStartupProcess::killedInstanceDoesNotKeepTheNextOut()
+{
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    first->kill(); // SIGKILL: nothing of the application runs any more
+    QVERIFY(first->waitForFinished(kStartTimeoutMs));
+    QCOMPARE(first->exitStatus(), QProcess::CrashExit);
+    QVERIFY(lockHolder() != 0); // the crashed instance's lock is still there
+
+    auto next = start();
+    QVERIFY(waitForStart(next, 2));
+    QCOMPARE(next->state(), QProcess::Running);
+}
+
+void TestStartupProcess::startAfterAnUpdateSkipsTheCheckAndCleansUp()
+{
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    QFile flag(file(QStringLiteral("updateFlag")));
+    QVERIFY(flag.open(QIODevice::WriteOnly));
+    flag.write("flag update file\n");
+    flag.close();
+    QFile package(file(QStringLiteral("tallyvox-1.0.4.tar.gz")));
+    QVERIFY(package.open(QIODevice::WriteOnly));
+    package.close();
+
+    auto updated = start();
+    QTRY_VERIFY_WITH_TIMEOUT(log().count("main(): ") == 2, kStartTimeoutMs);
+    // Half a second after its start the updated instance cleans up after
+    // the installation.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(flag.fileName()), kStartTimeoutMs);
+    QVERIFY(!QFileInfo::exists(package.fileName()));
+    QCOMPARE(updated->state(), QProcess::Running);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestStartupProcess::startWindowPicture()
+{
+    const QString folder = qEnvironmentVariable("TALLYVOX_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !m_x.isOpen())
+        QSKIP("Pictures are taken by scripts/screenshots.sh under Xvfb");
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    QImage picture;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (Window window : m_x.windowsOf(first->processId())) {
+                if (m_x.titleOf(window).startsWith(QStringLiteral("Tallyvox"))) {
+                    picture = m_x.grab(window);
+                    return isPainted(picture);
+                }
+            }
+            return false;
+        }(),
+        kStartTimeoutMs);
+    QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("application-start-window.png")), "PNG"));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestStartupProcess test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup_process.moc"

@@ -1,0 +1,574 @@
+#include "records/clssession.h"
+#include "registration/iloanclicker.h"
+#include "session/resumesessionparser.h"
+#include "session/totalanswers.h"
+#include "session/voteelement.h"
+#include "session/votesession.h"
+#include "session/votesessionstack.h"
+#include "session/votesessionstackexporter.h"
+#include "session/votesessionstackprocess.h"
+#include "settings/tallyvoxsettings.h"
+#include "support/fatalexitcatcher.h"
+#include "support/tempworkingfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class FakeLoanClicker : public ILoanClicker
+{
+public:
+    void clearRemoteIDTemporaryRegistrationIfNewSession() override {}
+    void setToolBarShownState(bool) override {}
+    bool getRemoteIDTemporaryRegistered(const QString &remoteId, QString &name) const override
+    {
+        name = loans.value(remoteId);
+        return loans.contains(remoteId);
+    }
+    // No override marker: the dialog's interface may or may not declare it yet.
+    void setResumeSessionFlag(bool, const QMap<QString, QString> &) {}
+    QMap<QString, QString> loans;
+};
+
+struct Vote
+{
+    QString remote;
+    QString answer;
+    double seconds;
+};
+
+// What a class session shows of its polls: per poll the mode, the anonymous
+// flag, the chart's counts and the correct answers.
+struct PollView
+{
+    int mode;
+    bool anonymous;
+    QMap<QString, int> counts;
+    QStringList correct;
+    bool operator==(const PollView &o) const
+    {
+        return mode == o.mode && anonymous == o.anonymous && counts == o.counts && correct == o.correct;
+    }
+};
+
+char *toString(const PollView &view)
+{
+    QString text = QStringLiteral("mode %1 anon %2 correct %3 counts")
+                       .arg(view.mode)
+                       .arg(view.anonymous)
+                       .arg(view.correct.join(QLatin1Char('|')));
+    for (auto it = view.counts.cbegin(); it != view.counts.cend(); ++it)
+        text += QStringLiteral(" %1=%2").arg(it.key()).arg(it.value());
+    return qstrdup(text.toUtf8().constData());
+}
+
+// The answers a chart shows with at least one vote (a multiple-choice chart
+// always lists A to E).
+QMap<QString, int> withVotes(const QMap<QString, int> &counts)
+{
+    QMap<QString, int> shown;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > 0)
+            shown.insert(it.key(), it.value());
+    }
+    return shown;
+}
+
+const char kMinimalRecord[] =
+    "<ssn ssnn=\"\" perf=\"-1\" part=\"0\" minrep=\"0\" MinPart_S=\"\">\n"
+    " <p qn=\"Question 1\" idx=\"1\" qType=\"%1\" sig=\"16\" isspp=\"N\" isap=\"%2\" isDel=\"%3\" strt=\"10:00:00\" "
+    "stp=\"10:01:00\" cans=\"\" anspt=\"1\" anypt=\"0\" resp_a=\"2,0.00\" resp_b=\"1,0.00\">\n"
+    "  %4\n"
+    " </p>\n"
+    "</ssn>\n";
+
+} // namespace
+
+class TestResumeSessionParser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void exportResetResumeGivesTheSameSession();
+    void nextPollContinuesTheSameRecord();
+    void noRecordResumesNothing_data();
+    void noRecordResumesNothing();
+    void newestByTheTimeInTheNameNotByModification();
+    void unreadableNewestRecordKeepsItsNameAndContent_data();
+    void unreadableNewestRecordKeepsItsNameAndContent();
+    void anonymousQuestionRebuiltFromItsCounts_data();
+    void anonymousQuestionRebuiltFromItsCounts();
+    void voterRows_data();
+    void voterRows();
+    void deletedQuestionIsRebuilt();
+    void courseChangeDropsThePendingResume();
+    void renamedCourseKeepsThePendingResume();
+    void resumeAgainReplacesThePendingOne();
+    void openedSessionIsNeverDropped();
+    void sessionThatWentOnIsNeverDropped();
+    void openClassSessionIsNotResumedInto();
+
+private:
+    VoteSession *runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes, bool anonymous = false,
+                         const QStringList &correct = QStringList());
+    QList<PollView> pollViews() const;
+    QString dataFile(const QString &name, const QString &course = QStringLiteral("Chem")) const
+    {
+        return m_folder->filePath(QStringLiteral("Classes/%1/SessionData/%2").arg(course, name));
+    }
+    QString coursePath(const QString &course = QStringLiteral("Chem")) const
+    {
+        return m_folder->filePath(QStringLiteral("Classes/") + course);
+    }
+    void writeFile(const QString &path, const QByteArray &bytes, const QDateTime &modified = QDateTime());
+    // What the end of a class session does to the model.
+    void endClassSession();
+    QByteArray minimalRecord(const QString &type, bool anonymous, bool deleted, const QString &voters) const;
+
+    std::unique_ptr<TempWorkingFolder> m_folder;
+    std::unique_ptr<TallyvoxSettings> m_settings;
+    std::unique_ptr<VoteSessionStack> m_stack;
+    std::unique_ptr<VoteSessionStackProcess> m_process;
+    std::unique_ptr<VoteSessionStackExporter> m_exporter;
+    std::unique_ptr<ResumeSessionParser> m_parser;
+    FakeLoanClicker m_loans;
+};
+
+void TestResumeSessionParser::init()
+{
+    m_folder.reset(new TempWorkingFolder);
+    QVERIFY(m_folder->isValid());
+    QDir root(m_folder->path());
+    QVERIFY(root.mkpath(QStringLiteral("Resources")));
+    QVERIFY(root.mkpath(QStringLiteral("Classes/Chem/SessionData")));
+    QVERIFY(root.mkpath(QStringLiteral("Classes/Bio/SessionData")));
+    m_settings.reset(new TallyvoxSettings);
+    m_settings->setCurrentCoursePath(coursePath());
+    m_settings->setSessionName(QStringLiteral("L2601011000"));
+    m_settings->setParticipationScore(2.0f);
+    m_settings->setPerformanceScore(1.0f);
+    m_settings->setPerformanceParticipation(0.5f);
+    m_settings->setNumericPrecision(3);
+    m_settings->setAlphaPrecision(16);
+    m_settings->setChartType(true);
+    m_loans.loans.clear();
+    m_stack.reset(new VoteSessionStack(nullptr, m_settings.get(), nullptr, nullptr));
+    m_process.reset(new VoteSessionStackProcess(m_stack.get()));
+    m_exporter.reset(new VoteSessionStackExporter(m_stack.get(), m_process.get(), m_settings.get(), &m_loans));
+    m_parser.reset(new ResumeSessionParser(m_settings.get(), m_process.get(), m_stack.get()));
+}
+
+void TestResumeSessionParser::cleanup()
+{
+    m_parser.reset();
+    m_exporter.reset();
+    m_process.reset();
+    m_stack.reset();
+    m_settings.reset();
+    m_folder.reset();
+}
+
+VoteSession *TestResumeSessionParser::runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes,
+                                              bool anonymous, const QStringList &correct)
+{
+    const unsigned int id = m_stack->newVoteSession(mode, anonymous);
+    auto *poll = static_cast<VoteSession *>(m_stack->pointToSession(id));
+    poll->setVoteStatus(IVoteSessionMutators::Started);
+    const boost::posix_time::ptime start = poll->getStartTime();
+    for (const Vote &vote : votes) {
+        const auto offset = boost::posix_time::microseconds(std::llround(vote.seconds * 1e6));
+        poll->addVote(new VoteElement(start + offset, vote.remote.toStdString(), vote.answer.toStdString(), mode, 0,
+                                      false, false));
+    }
+    for (const QString &answer : correct)
+        poll->setCorrectAnswer(answer);
+    poll->setVoteStatus(IVoteSessionMutators::Stopping);
+    poll->setVoteStatus(IVoteSessionMutators::Stopped);
+    m_process->storeData();
+    return poll;
+}
+
+QList<PollView> TestResumeSessionParser::pollViews() const
+{
+    QList<PollView> views;
+    for (auto it = m_stack->voteSessions.cbegin(); it != m_stack->voteSessions.cend(); ++it) {
+        IVoteSession *poll = it.value();
+        QStringList correct = poll->getCorrectAnswers();
+        correct.sort();
+        views.append({int(poll->getVoteMode()), poll->isAnonymous(), poll->ptrTotalAnswers()->getTotalDataSource(),
+                      correct});
+    }
+    return views;
+}
+
+void TestResumeSessionParser::writeFile(const QString &path, const QByteArray &bytes, const QDateTime &modified)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    if (modified.isValid())
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+void TestResumeSessionParser::endClassSession()
+{
+    m_stack->reInit();
+    m_process->reInit();
+    m_settings->setSessionName(QStringLiteral("L2601021100"));
+}
+
+QByteArray TestResumeSessionParser::minimalRecord(const QString &type, bool anonymous, bool deleted,
+                                                  const QString &voters) const
+{
+    return QString::fromLatin1(kMinimalRecord)
+        .arg(type, anonymous ? QStringLiteral("Y") : QStringLiteral("N"), deleted ? QStringLiteral("Y") : QStringLiteral("N"),
+             voters)
+        .toUtf8();
+}
+
+// The acceptance path: a class session is written, the model is emptied as
+// at the end of a class session, and the resume brings back the same polls
+// with the same tallies, so that writing the record again changes nothing.
+void TestResumeSessionParser::exportResetResumeGivesTheSameSession()
+{
+    m_loans.loans.insert(QStringLiteral("0000000D"), QStringLiteral("Doe, Ann"));
+    runPoll(IVoteConstants::MultipleChoice,
+            {{"0000000A", "A", 1.0}, {"0000000B", "C", 2.5}, {"0000000A", "B", 4.25}, {"0000000C", "B", 3.0}}, false,
+            {"A", "C"});
+    runPoll(IVoteConstants::Numeric, {{"0000000A", "42", 1.5}, {"0000000B", "7", 2.0}, {"0000000C", "42", 2.5}},
+            true);
+    runPoll(IVoteConstants::ShortAnswer,
+            {{"0000000A", "Paris", 5.125}, {"0000000B", "paris", 6.0}, {"0000000D", "Lyon", 7.75}}, false, {"Paris"});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000B", "D", 1.0}, {"0000000C", "E", 1.5}}, true);
+    m_exporter->exportData(XmlRecordFile, QString());
+
+    const QString recordName = m_settings->getSessionName();
+    const QByteArray written = m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + recordName + ".xml");
+    QVERIFY(!written.isEmpty());
+    const QList<PollView> before = pollViews();
+    const QMap<QString, int> remotesBefore = m_stack->remoteTally;
+
+    endClassSession();
+    QVERIFY(m_stack->voteSessions.isEmpty());
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QVERIFY(m_parser->hasPendingResume());
+    QCOMPARE(m_settings->getSessionName(), recordName);
+    QCOMPARE(m_stack->voteSessions.keys(), (QList<unsigned int>{1, 2, 3, 4}));
+    QCOMPARE(pollViews(), before);
+    QCOMPARE(m_stack->remoteTally.keys(), remotesBefore.keys());
+    QCOMPARE(loans, (QMap<QString, QString>{{QStringLiteral("0000000D"), QStringLiteral("Doe, Ann")}}));
+
+    // Written again straight away, the record is the same file, byte for byte.
+    m_exporter->exportData(XmlRecordFile, QString());
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + recordName + ".xml"), written);
+}
+
+void TestResumeSessionParser::nextPollContinuesTheSameRecord()
+{
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000B", "C", 1.0}});
+    const QString recordName = m_settings->getSessionName();
+    endClassSession();
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    QCOMPARE(m_stack->getLastVoteSessionID(), 3u);
+    VoteSession *fourth = runPoll(IVoteConstants::MultipleChoice, {{"0000000C", "D", 1.0}});
+    QCOMPARE(m_stack->getLastVoteSessionID(), 4u);
+    QCOMPARE(m_stack->pointToSession(4), fourth);
+
+    QCOMPARE(QDir(dataFile(QString())).entryList({"L*.xml"}, QDir::Files),
+             QStringList{recordName + QStringLiteral(".xml")});
+    clsSession record(0, dataFile(recordName + ".xml"), coursePath(), recordName + ".xml");
+    QVERIFY(record.isLoaded());
+    QCOMPARE(record.questionCount(), 4);
+    QCOMPARE(record.votesByQuestion.value(2).value(QStringLiteral("#0000000A")).value(0), QStringLiteral("B"));
+    QCOMPARE(record.votesByQuestion.value(4).value(QStringLiteral("#0000000C")).value(0), QStringLiteral("D"));
+}
+
+void TestResumeSessionParser::noRecordResumesNothing_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("empty folder") << QStringList();
+    QTest::newRow("other files only") << QStringList{"RemoteID.csv", "config.csv", "L2601011000.xraw",
+                                                      "L2601011000.csv", "L260101100.xml", "L26010110000.xml",
+                                                      "xL2601011000.xml", "l2601011000.xml", "LA601011000.xml"};
+}
+
+void TestResumeSessionParser::noRecordResumesNothing()
+{
+    QFETCH(QStringList, files);
+    for (const QString &name : files)
+        writeFile(dataFile(name), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" scr=\"1\"/>"));
+
+    QMap<QString, QString> loans;
+    QVERIFY(!m_parser->checkForResumeFromXML(coursePath(), loans));
+    QVERIFY(!m_parser->hasPendingResume());
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
+    QVERIFY(m_stack->voteSessions.isEmpty());
+    QVERIFY(m_process->questions.isEmpty());
+    QVERIFY(loans.isEmpty());
+}
+
+void TestResumeSessionParser::newestByTheTimeInTheNameNotByModification()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    // The older session was rescored yesterday evening, after the newer one.
+    writeFile(dataFile("L2512011000.xml"),
+              minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" scr=\"1\"/>"), now);
+    writeFile(dataFile("L2601150900.xml"),
+              minimalRecord("MC", false, false, "<v id=\"#0000000B\" ans=\"B\" scr=\"1\"/>"), now.addDays(-20));
+
+    QCOMPARE(ResumeSessionParser::newestRecord(dataFile(QString())), QStringLiteral("L2601150900.xml"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601150900"));
+    QVERIFY(m_stack->remoteTally.contains(QStringLiteral("0000000B")));
+    QVERIFY(!m_stack->remoteTally.contains(QStringLiteral("0000000A")));
+}
+
+void TestResumeSessionParser::unreadableNewestRecordKeepsItsNameAndContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not XML") << QByteArray("Question,,,Question 1|MC|16\n");
+    QTest::newRow("truncated") << QByteArray("<ssn ssnn=\"\">\n <p qn=\"Question 1\" idx=\"1\" qType=\"MC\">\n  <v id=");
+    QTest::newRow("another document") << QByteArray("<AppSettings mcOnly=\"true\"/>");
+    QTest::newRow("no question") << QByteArray("<ssn ssnn=\"\" perf=\"-1\" part=\"0\" minrep=\"0\"/>");
+}
+
+void TestResumeSessionParser::unreadableNewestRecordKeepsItsNameAndContent()
+{
+    QFETCH(QByteArray, content);
+    writeFile(dataFile("L2512011000.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\"/>"));
+    writeFile(dataFile("L2601150900.xml"), content);
+
+    QMap<QString, QString> loans;
+    QVERIFY(!m_parser->checkForResumeFromXML(coursePath(), loans));
+    // The new class session keeps its own name, so it never writes over the file.
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
+    QVERIFY(m_stack->voteSessions.isEmpty());
+    QVERIFY(m_stack->remoteTally.isEmpty());
+    QVERIFY(m_process->questions.isEmpty());
+    QVERIFY(!m_parser->hasPendingResume());
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/SessionData/L2601150900.xml")), content);
+}
+
+void TestResumeSessionParser::anonymousQuestionRebuiltFromItsCounts_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("responses");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::newRow("multiple choice") << "MC" << "" << "A" << QStringList{"A", "B"} << QList<int>{2, 1};
+    QTest::newRow("numeric") << "NU"
+                             << "<respLs><respR respLS=\"42\" respS=\"42\" respCP=\"2,0.50\"/>"
+                                "<respR respLS=\"7\" respS=\"7\" respCP=\"1,0.50\"/></respLs>"
+                             << "0" << QStringList{"42", "7"} << QList<int>{2, 1};
+    QTest::newRow("short answer lower-case type") << "an"
+                                                  << "<respLs><respR respLS=\"paris\" respS=\"Paris\" "
+                                                     "respCP=\"3,0.50\"/></respLs>"
+                                                  << "A" << QStringList{"Paris"} << QList<int>{3};
+}
+
+void TestResumeSessionParser::anonymousQuestionRebuiltFromItsCounts()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, responses);
+    QFETCH(QString, placeholder);
+    QFETCH(QStringList, answers);
+    QFETCH(QList<int>, counts);
+    const QString voters = responses
+                           + "<v id=\"#0000000A\" ans=\"%ap%\" fans=\"%ap%\" scr=\"0.50\" fanst=\"1.00\" att=\"2\" tm=\"0.50\"/>"
+                             "<v id=\"#0000000B\" ans=\"%ap%\" fans=\"%ap%\" scr=\"0.50\" fanst=\"2.00\" att=\"1\" tm=\"2.00\"/>"
+                             "<v id=\"#0000000C\" ans=\"%ap%\" fans=\"%ap%\" scr=\"0.50\" fanst=\"3.00\" att=\"1\" tm=\"3.00\"/>"
+                             "<v id=\"#0000000D\" ans=\"\" scr=\"\"/>";
+    writeFile(dataFile("L2601150900.xml"), minimalRecord(type, true, false, voters));
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    IVoteSession *poll = m_stack->pointToSession(1);
+    QVERIFY(poll);
+    QVERIFY(poll->isAnonymous());
+    QMap<QString, int> expected;
+    for (int i = 0; i < answers.size(); ++i)
+        expected.insert(answers.at(i), counts.at(i));
+    QCOMPARE(withVotes(poll->ptrTotalAnswers()->getTotalDataSource()), expected);
+    QCOMPARE(m_process->answerCounts.value(1), expected);
+
+    const QMap<QString, RemoteAnswerRecord> remotes = m_process->remoteAnswers.value(1);
+    QCOMPARE(remotes.keys(), (QList<QString>{"0000000A", "0000000B", "0000000C"}));
+    for (const RemoteAnswerRecord &remote : remotes) {
+        QCOMPARE(remote.finalAnswer, placeholder);
+        QCOMPARE(remote.firstAnswer, placeholder);
+    }
+    QCOMPARE(remotes.value("0000000A").attempts, 2);
+    QCOMPARE(m_stack->remoteTally.value("0000000D"), 0);
+    QCOMPARE(m_stack->remoteTally.value("0000000A"), 1);
+}
+
+void TestResumeSessionParser::voterRows_data()
+{
+    QTest::addColumn<QString>("voter");
+    QTest::addColumn<QString>("remoteId");
+    QTest::addColumn<bool>("hasRecord");
+    QTest::addColumn<QString>("loanedTo");
+    QTest::newRow("plain") << "<v id=\"#0000000A\" lto=\"\" ans=\"B\" fans=\"A\" scr=\"1.50\" fanst=\"4.25\" att=\"2\" "
+                              "tm=\"1.00\"/>"
+                           << "0000000A" << true << "";
+    QTest::newRow("long clicker ID") << "<v id=\" #FF12AB34CD \" lto=\"Roe, Bo\" ans=\"B\" fans=\"A\" scr=\"1\" "
+                                        "fanst=\"4.25\" att=\"2\" tm=\"1.00\"/>"
+                                     << "12AB34CD" << true << "Roe, Bo";
+    QTest::newRow("no answer") << "<v id=\"#0000000E\" lto=\"Doe, Ann\" ans=\"\" fans=\"\" scr=\"\" fanst=\"\" att=\"\" "
+                                  "tm=\"\"/>"
+                               << "0000000E" << false << "Doe, Ann";
+}
+
+void TestResumeSessionParser::voterRows()
+{
+    QFETCH(QString, voter);
+    QFETCH(QString, remoteId);
+    QFETCH(bool, hasRecord);
+    QFETCH(QString, loanedTo);
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, voter));
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QVERIFY(m_stack->remoteTally.contains(remoteId));
+    QCOMPARE(m_process->remoteAnswers.value(1).contains(remoteId), hasRecord);
+    QCOMPARE(loans.value(remoteId), loanedTo);
+    QCOMPARE(loans.size(), loanedTo.isEmpty() ? 0 : 1);
+    if (hasRecord) {
+        const RemoteAnswerRecord record = m_process->remoteAnswers.value(1).value(remoteId);
+        QCOMPARE(record.finalAnswer, QStringLiteral("B"));
+        QCOMPARE(record.firstAnswer, QStringLiteral("A"));
+        QCOMPARE(record.finalAnswerTime, 4.25f);
+        QCOMPARE(record.firstAnswerTime, 1.0f);
+        QCOMPARE(record.attempts, 2);
+        QCOMPARE(record.countedAnswer, QStringLiteral("B")); // from the replayed poll
+        QCOMPARE(m_stack->pointToSession(1)->ptrTotalAnswers()->getTotalDataSource().value("B"), 1);
+    }
+}
+
+void TestResumeSessionParser::deletedQuestionIsRebuilt()
+{
+    writeFile(dataFile("L2601150900.xml"),
+              minimalRecord("MC", false, true, "<v id=\"#0000000A\" ans=\"C\" scr=\"1\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_stack->getLastVoteSessionID(), 1u);
+    QCOMPARE(m_stack->pointToSession(1)->ptrTotalAnswers()->getTotalDataSource().value("C"), 1);
+    QCOMPARE(m_process->questions.value(1).startTime, QStringLiteral("10:00:00"));
+    QCOMPARE(m_process->questions.value(1).stopTime, QStringLiteral("10:01:00"));
+}
+
+void TestResumeSessionParser::courseChangeDropsThePendingResume()
+{
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601150900"));
+
+    // No class session started; the instructor picks another course.
+    m_settings->setCurrentCoursePath(coursePath(QStringLiteral("Bio")));
+    m_settings->settingsUpdated(true);
+    QVERIFY(!m_parser->hasPendingResume());
+    QVERIFY(m_stack->voteSessions.isEmpty());
+    QVERIFY(m_stack->remoteTally.isEmpty());
+    QVERIFY(m_process->questions.isEmpty());
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
+
+    // The next class session of the other course starts from poll 1.
+    QCOMPARE(m_stack->newVoteSession(IVoteConstants::MultipleChoice, false), 1u);
+}
+
+void TestResumeSessionParser::renamedCourseKeepsThePendingResume()
+{
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QVERIFY(QDir(m_folder->path()).rename(QStringLiteral("Classes/Chem"), QStringLiteral("Classes/Chemistry")));
+    m_settings->setCurrentCoursePath(coursePath(QStringLiteral("Chemistry")));
+    m_settings->settingsUpdated(true);
+    QVERIFY(m_parser->hasPendingResume());
+    QCOMPARE(m_stack->getLastVoteSessionID(), 1u);
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601150900"));
+}
+
+void TestResumeSessionParser::resumeAgainReplacesThePendingOne()
+{
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_stack->voteSessions.keys(), QList<unsigned int>{1});
+    QCOMPARE(m_process->questions.keys(), QList<unsigned int>{1});
+    QCOMPARE(m_stack->pointToSession(1)->ptrTotalAnswers()->getTotalDataSource().value("A"), 1);
+
+    m_parser->discardPendingResume();
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
+    QVERIFY(m_stack->voteSessions.isEmpty());
+}
+
+void TestResumeSessionParser::openedSessionIsNeverDropped()
+{
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    QVERIFY(!m_parser->hasPendingResume());
+
+    m_parser->discardPendingResume();
+    m_settings->setCurrentCoursePath(coursePath(QStringLiteral("Bio")));
+    m_settings->settingsUpdated(true);
+    QCOMPARE(m_stack->getLastVoteSessionID(), 1u);
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601150900"));
+}
+
+// The class session opened without being announced to the parser: once it
+// holds other polls, or has ended, nothing of it is the resume's to drop.
+void TestResumeSessionParser::sessionThatWentOnIsNeverDropped()
+{
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000B", "B", 1.0}});
+    m_parser->discardPendingResume();
+    QCOMPARE(m_stack->voteSessions.keys(), (QList<unsigned int>{1, 2}));
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601150900"));
+
+    endClassSession();
+    m_settings->setCurrentCoursePath(coursePath(QStringLiteral("Bio")));
+    m_settings->settingsUpdated(true);
+    QVERIFY(!m_parser->hasPendingResume());
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601021100"));
+}
+
+void TestResumeSessionParser::openClassSessionIsNotResumedInto()
+{
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}});
+    writeFile(dataFile("L2501150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000B\" ans=\"B\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(!m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_stack->voteSessions.keys(), QList<unsigned int>{1});
+    QVERIFY(!m_stack->remoteTally.contains(QStringLiteral("0000000B")));
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
+}
+
+QTEST_GUILESS_MAIN(TestResumeSessionParser)
+#include "tst_resumesessionparser.moc"

@@ -1,0 +1,208 @@
+#include "app/logging.h"
+#include "session/screenshot.h"
+#include "session/screenshotwriter.h"
+#include "session/votesessionstack.h"
+#include "settings/tallyvoxsettings.h"
+#include "support/fatalexitcatcher.h"
+#include "support/scriptedprompt.h"
+#include "support/tempworkingfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+// Registered twice: offscreen, where the screen cannot be grabbed, and under
+// Xvfb, where the question picture shows the screen.
+class TestScreenshot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void questionPictureOfTheScreen();
+    void chartPictureNamesTheNewestPoll();
+    void nameAndPathAreThoseOfTheGrab();
+    void missingImagesFolderIsMade();
+    void noCourseWritesNothing();
+    void unwritablePictureShowsTheDiskErrorAndEnds();
+    void writesAreFinishedOnRequest();
+
+private:
+    QString imagesFile(const QString &name) const
+    {
+        return m_folder->filePath(QStringLiteral("Classes/Chem/Images/") + name);
+    }
+    QStringList pictures() const
+    {
+        return QDir(m_folder->filePath(QStringLiteral("Classes/Chem/Images"))).entryList(QDir::Files, QDir::Name);
+    }
+    void newPoll() { m_stack->newVoteSession(IVoteConstants::MultipleChoice, false); }
+
+    std::unique_ptr<TempWorkingFolder> m_folder;
+    std::unique_ptr<TallyvoxSettings> m_settings;
+    std::unique_ptr<VoteSessionStack> m_stack;
+    std::unique_ptr<Screenshot> m_screenshot;
+    std::unique_ptr<QLabel> m_chart;
+};
+
+void TestScreenshot::init()
+{
+    m_folder.reset(new TempWorkingFolder);
+    QVERIFY(m_folder->isValid());
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Resources")));
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Classes/Chem/SessionData")));
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Classes/Chem/Images")));
+    m_settings.reset(new TallyvoxSettings);
+    m_settings->setCurrentCoursePath(m_folder->filePath(QStringLiteral("Classes/Chem")));
+    m_settings->setSessionName(QStringLiteral("L2601011000"));
+    m_stack.reset(new VoteSessionStack(nullptr, m_settings.get(), nullptr, nullptr));
+    m_screenshot.reset(new Screenshot(m_settings.get(), m_stack.get()));
+    m_chart.reset(new QLabel(QStringLiteral("A 3  B 1")));
+    m_chart->resize(320, 200);
+}
+
+void TestScreenshot::cleanup()
+{
+    m_screenshot.reset();
+    m_chart.reset();
+    m_stack.reset();
+    m_settings.reset();
+    m_folder.reset();
+}
+
+void TestScreenshot::questionPictureOfTheScreen()
+{
+    QLabel toolbar(QStringLiteral("toolbar"));
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be grabbed.*question picture 1")));
+        m_screenshot->takeScreenshotOnStart(&toolbar);
+        m_screenshot->waitForWrites();
+        QCOMPARE(pictures(), QStringList());
+        return;
+    }
+    m_screenshot->takeScreenshotOnStart(&toolbar);
+    m_screenshot->waitForWrites();
+    QCOMPARE(pictures(), QStringList{QStringLiteral("L2601011000_Q1.jpg")});
+    QImageReader reader(imagesFile(QStringLiteral("L2601011000_Q1.jpg")));
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QCOMPARE(reader.size(), toolbar.screen()->geometry().size());
+}
+
+void TestScreenshot::chartPictureNamesTheNewestPoll()
+{
+    // The first poll's start: no chart picture yet, and never a C0.
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    m_screenshot->waitForWrites();
+    QCOMPARE(pictures(), QStringList());
+
+    newPoll();
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    m_screenshot->waitForWrites();
+    QCOMPARE(pictures(), QStringList{QStringLiteral("L2601011000_C1.jpg")});
+    QImage first(imagesFile(QStringLiteral("L2601011000_C1.jpg")));
+    QCOMPARE(first.size(), m_chart->grab().size());
+
+    // Taken again at the next start, the picture of poll 1 is replaced.
+    m_chart->setText(QStringLiteral("A 4  B 1"));
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    newPoll();
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    m_screenshot->waitForWrites();
+    QCOMPARE(pictures(), (QStringList{QStringLiteral("L2601011000_C1.jpg"), QStringLiteral("L2601011000_C2.jpg")}));
+}
+
+void TestScreenshot::nameAndPathAreThoseOfTheGrab()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Classes/Bio/SessionData")));
+    newPoll();
+    newPoll();
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    // The end of the class session renews the name right after its last
+    // chart picture; the picture keeps the name of its session.
+    m_settings->setSessionName(QStringLiteral("L2601011200"));
+    m_settings->setCurrentCoursePath(m_folder->filePath(QStringLiteral("Classes/Bio")));
+    m_screenshot->waitForWrites();
+    QCOMPARE(pictures(), QStringList{QStringLiteral("L2601011000_C2.jpg")});
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("Classes/Bio/Images"))));
+}
+
+void TestScreenshot::missingImagesFolderIsMade()
+{
+    QVERIFY(QDir(m_folder->filePath(QStringLiteral("Classes/Chem/Images"))).removeRecursively());
+    FatalExitCatcher exits;
+    newPoll();
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    m_screenshot->waitForWrites();
+    QCoreApplication::processEvents();
+    QVERIFY(!exits.fired());
+    QCOMPARE(pictures(), QStringList{QStringLiteral("L2601011000_C1.jpg")});
+}
+
+void TestScreenshot::noCourseWritesNothing()
+{
+    TallyvoxSettings noCourse;
+    noCourse.setSessionName(QStringLiteral("L2601011000"));
+    Screenshot screenshot(&noCourse, m_stack.get());
+    ScriptedPrompt prompt;
+    newPoll();
+    screenshot.takeScreenshotChartWindow(m_chart.get());
+    screenshot.waitForWrites();
+    QCoreApplication::processEvents();
+    QVERIFY(prompt.asked().isEmpty());
+    QVERIFY(QDir(m_folder->path()).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
+    QCOMPARE(pictures(), QStringList());
+}
+
+void TestScreenshot::unwritablePictureShowsTheDiskErrorAndEnds()
+{
+    // "Images" is a file here, so no picture can go into it.
+    QVERIFY(QDir(m_folder->filePath(QStringLiteral("Classes/Chem/Images"))).removeRecursively());
+    QVERIFY(m_folder->write(QStringLiteral("Classes/Chem/Images"), QByteArray("not a folder")));
+    ScriptedPrompt prompt;
+    FatalExitCatcher exits;
+    newPoll();
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    QTRY_VERIFY(exits.fired());
+    QCOMPARE(exits.codes(), QList<int>{-1});
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().first().icon, IUserPrompt::Critical);
+    QCOMPARE(prompt.asked().first().title, QStringLiteral("Error writing to disk"));
+    QVERIFY(prompt.asked().first().text.contains(QStringLiteral("Unable to save screenshot.")));
+    QVERIFY(prompt.asked().first().text.contains(imagesFile(QStringLiteral("L2601011000_C1.jpg"))));
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/Images")), QByteArray("not a folder"));
+}
+
+void TestScreenshot::writesAreFinishedOnRequest()
+{
+    QLabel big(QStringLiteral("chart"));
+    big.resize(1600, 1200);
+    for (int i = 0; i < 6; ++i) {
+        newPoll();
+        m_screenshot->takeScreenshotChartWindow(&big);
+    }
+    m_screenshot->waitForWrites();
+    QCOMPARE(pictures().size(), 6);
+    for (const QString &name : pictures())
+        QVERIFY2(!QImage(imagesFile(name)).isNull(), qPrintable(name));
+}
+
+int main(int argc, char **argv)
+{
+    const bool xvfb = !qEnvironmentVariableIsEmpty("TALLYVOX_TEST_XVFB") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", xvfb ? "xcb" : "offscreen");
+    QApplication app(argc, argv);
+    TestScreenshot test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screenshot.moc"
