@@ -35,3 +35,7 @@ on_xvfb "$build/tests/mainwindow/mainwindowscreenshots" "$docs"
 # Start window: the application itself, started in a fresh working folder.
 cmake --build "$build" -j4 --target tst_startup_process
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/app/tst_startup_process" startWindowPicture
+
+# Polling toolbar in both skins (searching, ready, polling, minimised) and the frequency reminder.
+cmake --build "$build" -j4 --target tst_toolbar_screenshots
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/toolbar/tst_toolbar_screenshots"
