@@ -5,18 +5,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 // A base events sink that records every event by name, from any thread.
 class RecordingBaseEvents : public IBaseManagementEvents
 {
 public:
+    // A list of its own: the recording thread never shares list data with it.
     QStringList events() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_events;
+        return QStringList(m_events.begin(), m_events.end());
     }
-    int count(const QString &name) const { return events().count(name); }
+    int count(const QString &name) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(std::count(m_events.begin(), m_events.end(), name));
+    }
     void clear()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -66,9 +73,9 @@ private:
     void add(const QString &event)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_events << event;
+        m_events.push_back(event);
     }
 
     mutable std::mutex m_mutex;
-    QStringList m_events;
+    std::vector<QString> m_events;
 };

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 // A base management that records the parser's calls, from any thread, and
 // passes nothing on.
@@ -14,10 +16,11 @@ class RecordingBaseManagement : public IBaseManagement
 public:
     RecordingBaseManagement() : IBaseManagement(nullptr) {}
 
+    // A list of its own: the recording thread never shares list data with it.
     QStringList calls() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_calls;
+        return QStringList(m_calls.begin(), m_calls.end());
     }
     void clear()
     {
@@ -61,9 +64,9 @@ private:
     void add(const QString &call)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls << call;
+        m_calls.push_back(call);
     }
 
     mutable std::mutex m_mutex;
-    QStringList m_calls;
+    std::vector<QString> m_calls;
 };

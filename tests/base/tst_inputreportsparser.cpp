@@ -11,6 +11,7 @@
 #include "support/fakevotesessionstack.h"
 #include "support/tempworkingfolder.h"
 
+#include "countingpoll.h"
 #include "recordingbasemanagement.h"
 
 #include <QtTest>
@@ -20,40 +21,6 @@
 #include <thread>
 
 namespace {
-
-// Counts the loss calls on top of the poll's own flags.
-class CountingPoll : public FakePoll
-{
-public:
-    explicit CountingPoll(IVoteConstants::VoteMode mode = IVoteConstants::MultipleChoice)
-        : FakePoll(1, mode, false, nullptr, nullptr)
-    {
-    }
-    void aVoteIsLostSlot() override
-    {
-        ++votesLost;
-        FakePoll::aVoteIsLostSlot();
-    }
-    void aReportIsLostSlot() override
-    {
-        ++reportsLost;
-        FakePoll::aReportIsLostSlot();
-    }
-    // "<remote> <answer> <mode> <vote number>" per vote, in order.
-    QStringList votes() const
-    {
-        QStringList result;
-        for (IVoteElement *vote : getAllVotes())
-            result << QStringLiteral("%1 %2 %3 %4")
-                          .arg(QString::fromStdString(vote->getClickerID()),
-                               QString::fromStdString(vote->getVoteAnswer()))
-                          .arg(int(vote->getVoteMode()))
-                          .arg(int(vote->getPacketNumber()));
-        return result;
-    }
-    std::atomic<int> votesLost{0};
-    std::atomic<int> reportsLost{0};
-};
 
 InputReport report(const char *hex, std::size_t size = InputReport::kLength)
 {
@@ -517,7 +484,7 @@ void TestInputReportsParser::listenWaitHandlesInArrivalOrderAndStops()
         rig.queue.appendAndWake(std::move(element), rig.dataEvents);
         expected << QStringLiteral("A1B2C3D0 %1 102 %2").arg(QChar('A' + i % 5)).arg(i & 0xFF);
     }
-    QTRY_COMPARE(rig.poll.voteCount(), 300);
+    QTRY_COMPARE(rig.poll.added.load(), 300);
     QCOMPARE(rig.poll.votes(), expected);
     rig.parser.requestStop();
     parserThread.join();
@@ -551,11 +518,11 @@ void TestInputReportsParser::replacedPollIsNeverTouchedAgain()
             ++i;
         }
     });
-    QTRY_VERIFY(first->voteCount() > 100);
+    QTRY_VERIFY(first->added.load() > 100);
     // Once setVoteSession returns, the old poll may be destroyed.
     rig.parser.setVoteSession(&rig.poll);
     first.reset();
-    QTRY_VERIFY(rig.poll.voteCount() > 100);
+    QTRY_VERIFY(rig.poll.added.load() > 100);
     done = true;
     feeder.join();
     rig.parser.requestStop();

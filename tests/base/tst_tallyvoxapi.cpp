@@ -9,6 +9,7 @@
 #include "support/fakevotesessionstack.h"
 #include "support/tempworkingfolder.h"
 
+#include "countingpoll.h"
 #include "recordingbaseevents.h"
 
 #include <QDir>
@@ -35,10 +36,9 @@ std::string remote(int i)
 
 // A poll whose first addVote blocks until released: a parser that has fallen
 // far behind the reader.
-class GatedPoll : public FakePoll
+class GatedPoll : public CountingPoll
 {
 public:
-    GatedPoll() : FakePoll(1, IVoteConstants::MultipleChoice, false, nullptr, nullptr) {}
     void addVote(IVoteElement *vote) override
     {
         {
@@ -46,7 +46,7 @@ public:
             blocked = true;
             m_gateCondition.wait(lock, [this] { return m_open; });
         }
-        FakePoll::addVote(vote);
+        CountingPoll::addVote(vote);
     }
     void open()
     {
@@ -155,7 +155,7 @@ void TestTallyvoxAPI::pollSendsTheStartCommandsAndEveryPressIsAVote()
     Rig rig;
     QVERIFY(rig.runAndOpen());
     rig.station.clearWrittenReports();
-    FakePoll poll(1, IVoteConstants::MultipleChoice, false, nullptr, nullptr);
+    CountingPoll poll;
     poll.setVoteStatus(IVoteSessionMutators::Prepared);
     QVERIFY(rig.api.startVotes(&poll, 0));
     QTRY_VERIFY(rig.station.isVoting());
@@ -167,7 +167,7 @@ void TestTallyvoxAPI::pollSendsTheStartCommandsAndEveryPressIsAVote()
     QVERIFY(rig.api.startVotes(nullptr, 0)); // no poll: the current one stays
     for (int i = 0; i < 50; ++i)
         QVERIFY(rig.station.pressMultipleChoice(remote(i), char('A' + i % 5)));
-    QTRY_COMPARE(poll.voteCount(), 50);
+    QTRY_COMPARE(poll.added.load(), 50);
     const QList<IVoteElement *> votes = poll.getAllVotes();
     for (int i = 0; i < 50; ++i) {
         QCOMPARE(votes[i]->getClickerID(), remote(i));
@@ -198,11 +198,11 @@ void TestTallyvoxAPI::unplugGivesOneDisconnectedAndReplugReconnects()
     QTRY_VERIFY(rig.station.isInLoginMode());
 
     // The new base's votes arrive.
-    FakePoll poll(1, IVoteConstants::MultipleChoice, false, nullptr, nullptr);
+    CountingPoll poll;
     rig.api.startVotes(&poll, 0);
     QTRY_VERIFY(rig.station.isVoting());
     QVERIFY(rig.station.pressMultipleChoice(remote(1), 'B'));
-    QTRY_COMPARE(poll.voteCount(), 1);
+    QTRY_COMPARE(poll.added.load(), 1);
 }
 
 void TestTallyvoxAPI::burstOf8192ReportsWithASlowParserLosesNoneAndKeepsOrder()
@@ -220,10 +220,10 @@ void TestTallyvoxAPI::burstOf8192ReportsWithASlowParserLosesNoneAndKeepsOrder()
     // The parser is stuck in its first vote while the reader empties the base.
     QTRY_VERIFY_WITH_TIMEOUT(rig.station.pendingInputReports() == 0, 30000);
     QVERIFY(poll.blocked.load());
-    QCOMPARE(poll.voteCount(), 0);
+    QCOMPARE(poll.added.load(), 0);
 
     poll.open();
-    QTRY_COMPARE_WITH_TIMEOUT(poll.voteCount(), burst, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(poll.added.load(), burst, 60000);
     const QList<IVoteElement *> votes = poll.getAllVotes();
     for (int i = 0; i < burst; ++i) {
         if (votes[i]->getClickerID() != remote(i) || votes[i]->getPacketNumber() != (i & 0xFF))

@@ -13,6 +13,8 @@
 #include "support/fakevotesessionstack.h"
 #include "support/tempworkingfolder.h"
 
+#include "countingpoll.h"
+
 #include <QDir>
 #include <QSet>
 #include <QSignalSpy>
@@ -274,7 +276,7 @@ void TestTallyvoxHID::simulatedClassroomAnswersAPollStartedByTheController()
     QDir(folder.path()).mkpath(QStringLiteral("Resources"));
     TallyvoxSettings settings;
     CountingVoteEvents voteEvents;
-    FakeVoteSessionStack stack(&voteEvents);
+    CountingPollStack stack(&voteEvents);
     SimulatedClassroom::Pacing fast;
     fast.firstAnswer = std::chrono::milliseconds(0);
     fast.between = std::chrono::milliseconds(5);
@@ -292,9 +294,9 @@ void TestTallyvoxHID::simulatedClassroomAnswersAPollStartedByTheController()
     controller.openConnections();
     QTRY_VERIFY(connected.count() >= 1);
     controller.startVoteSession();
-    FakePoll *poll = stack.current();
+    CountingPoll *poll = stack.currentPoll();
     QVERIFY(poll);
-    QTRY_COMPARE(poll->voteCount(), 6);
+    QTRY_COMPARE(poll->added.load(), 6);
     QSet<QString> remotes;
     for (IVoteElement *vote : poll->getAllVotes())
         remotes.insert(QString::fromStdString(vote->getClickerID()));
