@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+class QWidget;
 
 // Message boxes go through this interface so that tests can answer them.
 // Button values equal QMessageBox::StandardButton, so the widget implementation
@@ -30,6 +33,30 @@ public:
     // box is dismissed). Called on the main thread only.
     virtual int ask(Icon icon, const QString &title, const QString &text,
                     int buttons = Ok, int defaultButton = NoButton) = 0;
+
+    // A box with an informative text and buttons of its own. Each button
+    // answers with its value, one of the Button values above, so a script can
+    // answer it like a standard box.
+    enum ButtonRole { AcceptRole = 0, RejectRole = 1, ActionRole = 3 };
+    struct BoxButton {
+        QString text;
+        int role = AcceptRole;
+        int value = Ok;
+    };
+    struct Box {
+        Icon icon = Warning;
+        QString title;
+        QString text;
+        QString informativeText;
+        QList<BoxButton> buttons; // none: a single Ok
+        int defaultButton = NoButton;
+        QWidget *parent = nullptr; // null: no parent
+        bool sheet = false;        // Qt::Sheet window flag
+    };
+    // Answers the value of the button pressed, NoButton when the box was
+    // closed without one. This default shows the box through ask(), the
+    // informative text after a blank line.
+    virtual int askBox(const Box &box);
 };
 
 // The process's prompt. main installs the message-box one; without one, boxes

@@ -33,6 +33,19 @@ int askWith(IUserPrompt::Icon icon, const QString &title, const QString &text, i
 
 } // namespace
 
+int IUserPrompt::askBox(const Box &box)
+{
+    QString text = box.text;
+    if (!box.informativeText.isEmpty())
+        text += QStringLiteral("\n\n") + box.informativeText;
+    int buttons = NoButton;
+    for (const BoxButton &button : box.buttons)
+        buttons |= button.value;
+    if (buttons == NoButton)
+        buttons = Ok;
+    return ask(box.icon, box.title, text, buttons, box.defaultButton);
+}
+
 IUserPrompt *UserPrompt::instance()
 {
     IUserPrompt *prompt = current.loadAcquire();
