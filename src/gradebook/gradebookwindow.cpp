@@ -1,0 +1,40 @@
+#include "gradebook/gradebookwindow.h"
+
+#include "app/actionlist.h"
+#include "app/iuserprompt.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QToolBar>
+
+GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controller,
+                                 MobivoxManager *manager, TallyvoxSettings *settings,
+                                 LoanClicker *loanClicker, SettingsWidget *settingsWidget,
+                                 QSettings *store, ResumeSessionParser *resumeParser,
+                                 ActionList *actions, IDesignStyle *style,
+                                 TallyvoxVariables *variables, QSplashScreen *splash,
+                                 QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(tr("Gradebook"));
+    if (actions && actions->gradebookToolbar) {
+        actions->gradebookToolbar->setMovable(false);
+        addToolBar(Qt::TopToolBarArea, actions->gradebookToolbar);
+    }
+    auto *label = new QLabel(tr("The gradebook is not available in this version."), this);
+    label->setAlignment(Qt::AlignCenter);
+    setCentralWidget(label);
+    resize(640, 400);
+}
+
+void GradebookWindow::handleRosterImport_Action()
+{
+    UserPrompt::information(tr("Roster"), tr("Importing a roster is not available in this version."));
+}
+
+void GradebookWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+    emit hidden();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ActionList;
+class Controller;
+class CourseModel;
+class IDesignStyle;
+class LoanClicker;
+class MobivoxManager;
+class QSettings;
+class QSplashScreen;
+class ResumeSessionParser;
+class SettingsWidget;
+class TallyvoxSettings;
+class TallyvoxVariables;
+
+// The gradebook window. The grade sheet is not built yet: the window carries
+// the gradebook toolbar and says that the gradebook is not available.
+// Closing it hides it and emits hidden(). Main thread only.
+class GradebookWindow : public QMainWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(bool displayWin READ getDisplayWin WRITE setDisplayWin)
+public:
+    GradebookWindow(CourseModel *courseModel, Controller *controller, MobivoxManager *manager,
+                    TallyvoxSettings *settings, LoanClicker *loanClicker,
+                    SettingsWidget *settingsWidget, QSettings *store,
+                    ResumeSessionParser *resumeParser, ActionList *actions, IDesignStyle *style,
+                    TallyvoxVariables *variables, QSplashScreen *splash,
+                    QWidget *parent = nullptr);
+
+    bool getDisplayWin() const { return m_displayWin; }
+    void setDisplayWin(bool display) { m_displayWin = display; }
+
+signals:
+    void hidden();
+
+public slots:
+    void handleRosterImport_Action();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_displayWin = false;
+};

@@ -1,0 +1,41 @@
+#include "registration/staterollcall.h"
+
+#include "app/controller.h"
+#include "app/ipollingtoolbar.h"
+#include "session/ivotesessionstack.h"
+
+#include <QWidget>
+
+StateRollCall::StateRollCall(RollCallGUI *screen, Controller *controller, IVoteSessionStack *stack,
+                             IPollingToolbar *toolbar, QState *parent)
+    : QState(parent), m_screen(screen), m_controller(controller), m_stack(stack),
+      m_toolbar(toolbar)
+{
+}
+
+void StateRollCall::onEntry(QEvent *event)
+{
+    QState::onEntry(event);
+    if (m_controller)
+        m_controller->startRollCall();
+    if (m_toolbar)
+        m_toolbar->setWidgetLayout(IPollingToolbar::LayoutRollCall);
+    // No window to run and close the roll call: end it at once, so the
+    // machine does not wait for a stop that can never come.
+    if (!m_screen && m_controller)
+        m_controller->stopRollCall();
+}
+
+void StateRollCall::onExit(QEvent *event)
+{
+    QState::onExit(event);
+    if (m_stack)
+        m_stack->finalizeRollCall();
+    if (m_controller)
+        m_controller->reInitiate();
+    if (m_toolbar) {
+        m_toolbar->setWidgetLayout(IPollingToolbar::LayoutReady);
+        if (QWidget *window = m_toolbar->toolbarWindow())
+            window->setProperty("polling", false);
+    }
+}

@@ -1,0 +1,6 @@
+#include "roster/rosterimport.h"
+
+RosterImport::RosterImport(TallyvoxSettings *settings, QObject *parent)
+    : QObject(parent)
+{
+}
