@@ -39,3 +39,8 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/app/tst_startup_process" s
 # Polling toolbar in both skins (searching, ready, polling, minimised) and the frequency reminder.
 cmake --build "$build" -j4 --target tst_toolbar_screenshots
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/toolbar/tst_toolbar_screenshots"
+
+# Web voting page of the course settings window (no account, not allowed, allowed),
+# the registration dialog, the other-courses dialog and the close-polling warning.
+cmake --build "$build" -j4 --target tst_mobivoxscreenshots
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/webvoting/tst_mobivoxscreenshots"

@@ -10,6 +10,7 @@ class TallyvoxSettings;
 class WebConfigManager;
 class Controller;
 class MobivoxSettings;
+class MobivoxPage;
 
 // The instructor's web voting account and the current course's registration
 // with the web voting service. Reaches the service only through the Controller.
@@ -51,6 +52,10 @@ public:
                         const QString& schoolName);
     bool deleteCourse(const QString& courseName);
     bool renameCourse(const QString& oldName, const QString& newName);
+
+    // Runs the registration dialog over the page; true when it was submitted.
+    // Defined beside the dialog, in the interface layer.
+    bool showSettings(MobivoxPage* page);
 
 private:
     enum class Query { AllCourses, OneCourse };
