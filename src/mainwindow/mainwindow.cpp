@@ -10,6 +10,7 @@
 #include "mainwindow/coursemodel.h"
 #include "mainwindow/coursenames.h"
 #include "mainwindow/createcoursedialog.h"
+#include "mainwindow/firmwarepanel.h"
 #include "mainwindow/tallyvoxoptions.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "platform/workingfolder.h"
@@ -103,6 +104,7 @@ MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, Mobivox
                     | Qt::WindowMinimizeButtonHint)
                    & ~Qt::WindowMaximizeButtonHint);
     ui->setupUi(this);
+    firmwarePanel = new FirmwarePanel(this, controller, variables);
 
     ui->labelBurnFlash->hide();
     ui->progressBar->hide();

@@ -13,6 +13,7 @@ class AboutApp;
 class Controller;
 class CourseModel;
 class CreateCourseDialog;
+class FirmwarePanel;
 class IDesignStyle;
 class ILoanClicker;
 class IResumeSessionParser;
@@ -43,6 +44,10 @@ class MainWindow : public QMainWindow, public ICourseRenamer
     Q_OBJECT
     Q_PROPERTY(unsigned int scanStatus READ getScanStatus WRITE setScanStatus)
     Q_PROPERTY(bool settingsEnabled READ isSettingsEnabled WRITE setSettingsEnabled)
+    // The firmware check and writing work on the base panel's widgets and
+    // firmware fields.
+    friend class FirmwarePanel;
+
 public:
     enum ActionMenu { StartNewSession = 0, CheckForUpdate = 1, OpenGradebook = 2 };
 
@@ -150,6 +155,7 @@ public:
 
     // Firmware check and files; the writing of firmware builds on these.
     int CheckForLocalFirmwareFilesInRunTimeFolder(QString &msgToDisplay);
+    FirmwarePanel *getFirmwarePanel() const { return firmwarePanel; }
 
     // Names of the vote-history files of a course ("*.hex" in SessionData,
     // newest first, without ".hex").
@@ -218,6 +224,7 @@ protected:
     QAbstractButton *changeFrequenciesButton = nullptr;
     CreateCourseDialog *createCourseDialog = nullptr;
     AboutApp *aboutApp = nullptr;
+    FirmwarePanel *firmwarePanel = nullptr;
 
 private:
     void setStartActionsEnabled(bool enabled);

@@ -37,6 +37,12 @@ BaseFirmwareUpdate::BaseFirmwareUpdate(Controller *controller, TallyvoxVariables
 
 BaseFirmwareUpdate::~BaseFirmwareUpdate() = default;
 
+void BaseFirmwareUpdate::setSleeper(ISleeper *sleeper)
+{
+    usbFlasher->setSleeper(sleeper);
+    firmwareWriter->setSleeper(sleeper);
+}
+
 QString BaseFirmwareUpdate::rfFirmwarePath() const
 {
     if (!localFirmwareFolder.isEmpty())
@@ -82,6 +88,10 @@ void BaseFirmwareUpdate::sendCheckForUpdateRequest()
 
 void BaseFirmwareUpdate::getLatestFirmwareVersion()
 {
+    // Without a connected base the answer could not be shown; the next
+    // connection asks again.
+    if (controller && controller->getRemoteBaseState() != BaseConnected)
+        return;
     firmwareServer->requestUpdateInformation();
 }
 
@@ -114,6 +124,7 @@ void BaseFirmwareUpdate::updateInformationReceived(const QByteArray &document)
     minFirmwareVersion = LocalFirmwareFiles::helper_calcVersionFromMajorMinor(minFirmwareRequired);
     latestFirmwareVersion = information.latestVersion();
     currentFirmwareVersion = panel->getBaseFirmwareVersion();
+    panel->setFirmwareLimits(minFirmwareVersion, latestFirmwareVersion);
     panel->updateBaseStatus(
         FirmwareUpdateInformation::decide(currentFirmwareVersion, minFirmwareVersion, latestFirmwareVersion));
 }

@@ -34,13 +34,15 @@ public:
     ~BaseFirmwareUpdate() override;
 
     FirmwareServer *server() const { return firmwareServer; }
+    // Replaces the real pauses of the writing (tests); null restores them.
+    void setSleeper(ISleeper *sleeper);
     BaseFirmwareWriter *writer() const { return firmwareWriter; }
     UpdateBaseRFMicroFirmware *rfMicroFlasher() const { return rfFlasher; }
     UpdateBaseUSBMicroFirmware *usbMicroFlasher() const { return usbFlasher; }
 
     int getCurrentFirmwareVersion() const { return currentFirmwareVersion; }
     int getMinFirmwareVersion() const { return minFirmwareVersion; }
-    int getLatestFirmwareVersion() const { return latestFirmwareVersion; }
+    int getLatestVersion() const { return latestFirmwareVersion; }
     QString getMinFirmwareRequired() const { return minFirmwareRequired; }
     QString getCloudRFFileName() const { return cloudRFFileName; }
     QString getCloudUSBFileName() const { return cloudUSBFileName; }
@@ -62,7 +64,8 @@ public slots:
     // Check for Update: with a USB base connected, asks the update server and
     // the base (version, fixed frequency, status); then the button state.
     void sendCheckForUpdateRequest();
-    // Asks the update server for the update information.
+    // Asks the update server for the update information, while a USB base
+    // is connected.
     void getLatestFirmwareVersion();
     // Disabled while no base is found or the local pair is below the minimum
     // or already installed.

@@ -45,6 +45,12 @@ bool isUsbStartAcknowledgement(const unsigned char *r)
     return r[0] == 0x01 && r[1] == 0x40 && r[2] == 0xAA;
 }
 
+// An empty name stays empty, so the flasher reports it as such.
+QString resolved(const QString &path)
+{
+    return path.isEmpty() ? path : WorkingFolder::resolve(path);
+}
+
 QString translated(const char *text)
 {
     return QCoreApplication::translate("MainWindow", text);
@@ -66,6 +72,13 @@ BaseFirmwareWriter::BaseFirmwareWriter(Controller *controller, UpdateBaseRFMicro
 
 BaseFirmwareWriter::~BaseFirmwareWriter() = default;
 
+void BaseFirmwareWriter::setSleeper(ISleeper *replacement)
+{
+    if (!replacement && !ownSleeper)
+        ownSleeper = std::make_unique<SleeperBoost>();
+    sleeper = replacement ? replacement : ownSleeper.get();
+}
+
 void BaseFirmwareWriter::setProcessEvents(std::function<void()> processEvents)
 {
     processEventsHook = std::move(processEvents);
@@ -78,8 +91,8 @@ int BaseFirmwareWriter::updateBothFirmwares(const QString &rf, const QString &us
     if (writing)
         return FirmwareResult::Busy;
     writing = true;
-    rfPath = WorkingFolder::resolve(rf);
-    usbPath = WorkingFolder::resolve(usb);
+    rfPath = resolved(rf);
+    usbPath = resolved(usb);
     statusAAFlag = false;
     bootloaderReady = false;
     emit writingStarted();
@@ -100,7 +113,7 @@ int BaseFirmwareWriter::updateUSBMicroFirmware(const QString &usb)
     if (writing)
         return FirmwareResult::Busy;
     writing = true;
-    usbPath = WorkingFolder::resolve(usb);
+    usbPath = resolved(usb);
     statusAAFlag = false;
     bootloaderReady = false;
     emit writingStarted();

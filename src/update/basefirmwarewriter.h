@@ -56,6 +56,8 @@ public:
 
     // Replaces QCoreApplication::processEvents (tests).
     void setProcessEvents(std::function<void()> processEvents);
+    // Replaces the real pauses (tests); null restores them. Not owned.
+    void setSleeper(ISleeper *sleeper);
 
 signals:
     // Before the first command goes to the base; the interface shows its

@@ -95,6 +95,8 @@ void FirmwareServer::requestUpdateInformation()
         old->abort();
         old->deleteLater();
     }
+    if (base.isEmpty())
+        return;
     informationReply = get(updateInformationAddress(), Kind::Information, MaxDocumentBytes);
 }
 
@@ -108,6 +110,8 @@ bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const 
         old->deleteLater();
     }
     rfBody.clear();
+    if (base.isEmpty())
+        return false;
     if (!isPlainFirmwareFileName(rfCloudFileName) || !isPlainFirmwareFileName(usbCloudFileName)) {
         qWarning().noquote() << QStringLiteral("FirmwareServer: refused firmware file names \"%1\", \"%2\"")
                                     .arg(rfCloudFileName, usbCloudFileName);

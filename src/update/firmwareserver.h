@@ -35,14 +35,15 @@ public:
     ~FirmwareServer() override;
 
     // Scheme, host and path in front of "/tallyvox/<channel>/"; tests point
-    // it at a local server.
+    // it at a local server. Empty: no update server, nothing is asked and
+    // every download fails.
     void setServerBase(const QString &base);
     QString serverBase() const { return base; }
     QUrl updateInformationAddress() const;
     QUrl firmwareAddress(const QString &cloudFileName) const;
 
     // Asks for the update-information document; an earlier request still
-    // open is dropped.
+    // open is dropped. Without a server nothing happens.
     void requestUpdateInformation();
     // Downloads the RF file, then the USB file. False, and nothing asked,
     // when a name is not a plain firmware file name.

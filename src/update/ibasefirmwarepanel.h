@@ -26,5 +26,8 @@ public:
     // The base's reported firmware as major * 256 + minor (0 before a report).
     virtual int getBaseFirmwareVersion() const = 0;
     virtual void updateBaseStatus(int status) = 0;
+    // The server's minimum and latest base firmware, before the decision
+    // on them is shown.
+    virtual void setFirmwareLimits(int minimumVersion, int latestVersion) = 0;
     virtual void setUpdateFirmwareEnabled(bool enabled) = 0;
 };

@@ -28,6 +28,13 @@ UpdateBaseUSBMicroFirmware::UpdateBaseUSBMicroFirmware(Controller *controller, Q
 
 UpdateBaseUSBMicroFirmware::~UpdateBaseUSBMicroFirmware() = default;
 
+void UpdateBaseUSBMicroFirmware::setSleeper(ISleeper *replacement)
+{
+    if (!replacement && !ownSleeper)
+        ownSleeper = std::make_unique<SleeperBoost>();
+    sleeper = replacement ? replacement : ownSleeper.get();
+}
+
 QString UpdateBaseUSBMicroFirmware::getDefaultFileName()
 {
     return DefaultUSBMicroFirmwareFileName;

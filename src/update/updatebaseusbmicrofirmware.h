@@ -43,6 +43,9 @@ public:
 
     int checkFile(const QString &fileName) override;
 
+    // Replaces the real pauses (tests); null restores them. Not owned.
+    void setSleeper(ISleeper *sleeper);
+
     int getBlockCount() const { return blockCount; }
     int getDataSum() const { return dataSum; }
     int getImageSize() const { return imageSize; }

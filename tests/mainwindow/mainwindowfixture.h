@@ -4,6 +4,7 @@
 #include "app/controller.h"
 #include "app/sessionsparameters.h"
 #include "mainwindow/coursemodel.h"
+#include "mainwindow/firmwarepanel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "registration/iloanclicker.h"
@@ -12,6 +13,8 @@
 #include "support/fakeusbbase.h"
 #include "support/fakevotesessionstack.h"
 #include "support/tempworkingfolder.h"
+#include "update/basefirmwareupdate.h"
+#include "update/firmwareserver.h"
 #include "webvoting/mobivoxmanager.h"
 
 #include <QAbstractButton>
@@ -116,6 +119,8 @@ struct MainWindowRig
         courseModel.reset(new CourseModel(nullptr));
         window.reset(new TestMainWindow(courseModel.get(), controller.get(), mobivox.get(), settings.get(), &loans,
                                         store.get(), &resume, actions.get(), nullptr, &variables, nullptr));
+        // No update server: these tests never leave the machine.
+        window->getFirmwarePanel()->firmwareUpdate()->server()->setServerBase(QString());
     }
 
     // A course folder as course creation makes it.

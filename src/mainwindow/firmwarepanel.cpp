@@ -1,0 +1,198 @@
+#include "mainwindow/firmwarepanel.h"
+
+#include "mainwindow/mainwindow.h"
+#include "update/basefirmwareupdate.h"
+#include "update/basefirmwarewriter.h"
+#include "ui_mainwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+const char *const FirmwarePanel::UpdatingBaseFirmware = QT_TRANSLATE_NOOP(
+    "MainWindow", "Updating base firmware. Please wait.\r\nWarning: DO NOT disconnect the base during\r\nupdate.");
+const char *const FirmwarePanel::BaseFirmwareUpdateComplete =
+    QT_TRANSLATE_NOOP("MainWindow", "Your base firmware update is complete.");
+const char *const FirmwarePanel::BaseFirmwareUpdateFailed = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "The firmware update has failed. Your files may be\ncorrupt. Please unplug the base and plug it back in.\nIf you "
+    "continue to receive an error, please remove your\nlocal firmware files to update the firmware from the\nTallyvox "
+    "server.");
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+FirmwarePanel::FirmwarePanel(MainWindow *window, Controller *controller, TallyvoxVariables *variables)
+    : QObject(window), window(window), update(new BaseFirmwareUpdate(controller, variables, this, nullptr, this))
+{
+    BaseFirmwareWriter *writer = update->writer();
+    connect(writer, &BaseFirmwareWriter::writingStarted, this, &FirmwarePanel::writingStarted);
+    connect(writer, &BaseFirmwareWriter::writingFinished, this, &FirmwarePanel::writingFinished);
+    connect(writer, &BaseFirmwareWriter::debugStep, this, &FirmwarePanel::debugStep);
+    connect(writer, &BaseFirmwareWriter::debugProgressMaximum, this, &FirmwarePanel::debugProgressMaximum);
+    connect(writer, &BaseFirmwareWriter::debugProgress, this, &FirmwarePanel::debugProgress);
+    window->installEventFilter(this);
+}
+
+FirmwarePanel::~FirmwarePanel()
+{
+    if (cursorOverridden)
+        QApplication::restoreOverrideCursor();
+}
+
+bool FirmwarePanel::isWriting() const
+{
+    return update->writer()->isWriting();
+}
+
+unsigned int FirmwarePanel::getScanStatus() const
+{
+    return window->getScanStatus();
+}
+
+int FirmwarePanel::getPanelStatus() const
+{
+    return window->getPanelStatus();
+}
+
+int FirmwarePanel::getBaseFirmwareVersion() const
+{
+    return window->baseFirmwareMajor * 256 + window->baseFirmwareMinor;
+}
+
+void FirmwarePanel::updateBaseStatus(int status)
+{
+    window->updateBaseStatus(MainWindow::ScanningStatus(status));
+}
+
+void FirmwarePanel::setFirmwareLimits(int minimumVersion, int latestVersion)
+{
+    // The window decides again on these when a version arrives later.
+    window->minFirmwareRequired = update->getMinFirmwareRequired();
+    window->minFirmwareVersion = minimumVersion;
+    window->latestFirmwareVersion = latestVersion;
+    window->currentFirmwareVersion = getBaseFirmwareVersion();
+}
+
+void FirmwarePanel::setUpdateFirmwareEnabled(bool enabled)
+{
+    // While writing, the button stays off; it gets its state back afterwards.
+    if (!inputBlocked)
+        window->ui->updateFirmware->setEnabled(enabled);
+}
+
+bool FirmwarePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing the window ends the application, which would stop the base's
+    // threads in the middle of a write.
+    if (watched == window && event->type() == QEvent::Close && isWriting()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FirmwarePanel::blockInput()
+{
+    if (inputBlocked)
+        return;
+    inputBlocked = true;
+    blockedWidgets.clear();
+    blockedActions.clear();
+    const auto blockAction = [this](QAction *action) {
+        if (action && action->isEnabled() && !action->isSeparator()) {
+            blockedActions << action;
+            action->setEnabled(false);
+        }
+    };
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (auto *tool = qobject_cast<QToolButton *>(button))
+            blockAction(tool->defaultAction());
+        if (button->isEnabled()) {
+            blockedWidgets << button;
+            button->setEnabled(false);
+        }
+    }
+    for (QMenu *menu : window->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions())
+            blockAction(action);
+    }
+    for (QAction *action : window->actions())
+        blockAction(action);
+}
+
+void FirmwarePanel::restoreInput()
+{
+    if (!inputBlocked)
+        return;
+    for (const QPointer<QAction> &action : blockedActions) {
+        if (action)
+            action->setEnabled(true);
+    }
+    for (const QPointer<QWidget> &widget : blockedWidgets) {
+        if (widget)
+            widget->setEnabled(true);
+    }
+    blockedActions.clear();
+    blockedWidgets.clear();
+    inputBlocked = false;
+}
+
+void FirmwarePanel::writingStarted()
+{
+    blockInput();
+    QLabel *status = window->ui->baseStatus;
+    status->setText(translated(UpdatingBaseFirmware));
+    status->setStyleSheet(QStringLiteral("color: red"));
+    // The interface thread is about to block: show the warning now.
+    status->repaint();
+    if (!cursorOverridden) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cursorOverridden = true;
+    }
+}
+
+void FirmwarePanel::writingFinished(int result)
+{
+    if (cursorOverridden) {
+        QApplication::restoreOverrideCursor();
+        cursorOverridden = false;
+    }
+    restoreInput();
+    QLabel *status = window->ui->baseStatus;
+    if (result == 0) {
+        status->setText(translated(BaseFirmwareUpdateComplete));
+        status->setStyleSheet(QStringLiteral("color: black"));
+    } else {
+        status->setText(translated(BaseFirmwareUpdateFailed));
+        status->setStyleSheet(QStringLiteral("color: red"));
+    }
+}
+
+void FirmwarePanel::debugStep(const QString &text)
+{
+    window->ui->labelBurnFlash->show();
+    window->ui->labelBurnFlash->setText(text);
+    window->ui->progressBar->show();
+}
+
+void FirmwarePanel::debugProgressMaximum(int maximum)
+{
+    window->ui->progressBar->show();
+    window->ui->progressBar->setMaximum(maximum);
+}
+
+void FirmwarePanel::debugProgress(int value)
+{
+    window->ui->progressBar->show();
+    window->ui->progressBar->setValue(value);
+}
