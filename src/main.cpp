@@ -1,12 +1,17 @@
 #include "app/actionlist.h"
 #include "app/actionlisttrigger.h"
 #include "app/controller.h"
+#include "app/frequencyreminderadapter.h"
 #include "app/isendkeys.h"
 #include "app/logging.h"
 #include "app/messageboxprompt.h"
+#include "app/pollingtoolbaradapter.h"
 #include "app/sendkeyscrossplatform.h"
 #include "app/sessionsparameters.h"
+#include "app/signalstriggeractions.h"
 #include "app/startup.h"
+#include "app/startwindowadapter.h"
+#include "app/statemachine.h"
 #include "app/votetimer.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/lcdscreenmessage.h"
@@ -14,15 +19,20 @@
 #include "base/tallyvoxapi.h"
 #include "base/tallyvoxhid.h"
 #include "base/voteeventsqt.h"
-#ifdef TALLYVOX_SIMULATED_BASE
-#include "base/simulatedclassroom.h"
-#endif
+#include "gradebook/gradebookwindow.h"
+#include "lmssync/synclms.h"
+#include "lmssync/uploadsessiondata.h"
 #include "mainwindow/coursemodel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/selectlanguage.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "registration/capturebasecodemodel.h"
+#include "registration/loanclicker.h"
 #include "registration/rollcallmodel.h"
+#include "reports/exportsessiondata.h"
+#include "reports/reports.h"
+#include "roster/rosterimport.h"
+#include "roster/synchronize.h"
 #include "session/resumesessionparser.h"
 #include "session/screenshot.h"
 #include "session/votesessionstack.h"
@@ -31,19 +41,26 @@
 #include "settings/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 #include "toolbar/freqalertmessage.h"
+#include "toolbar/leftbar.h"
 #include "toolbar/stylewhite.h"
 #include "toolbar/tallyvoxlite.h"
+#include "update/updatergui.h"
 #include "update/updaterlinux.h"
 #include "webvoting/mobivoxmanager.h"
 #include "webvoting/protocolwebclickermobivoxtest.h"
 #include "webvoting/tallyvoxwebbase.h"
 #include "webvoting/webclickerapi.h"
+#ifdef TALLYVOX_SIMULATED_BASE
+#include "base/simulatedclassroom.h"
+#endif
 
+#include <QAbstractState>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSettings>
 #include <QSplashScreen>
+#include <QStateMachine>
 #include <QTimer>
 
 #include <memory>
@@ -76,9 +93,9 @@ int main(int argc, char *argv[])
 
     auto *actions = new ActionList(variables);
 
-    // Updater objects. The update window and its download manager come with
-    // the update installer.
+    // The update window's download manager comes with the update installer.
     IUpdater *updater = new UpdaterLinux(actions, variables);
+    auto *updaterGui = new UpdaterGUI(updater, nullptr, variables);
     const bool updating = updater->updating();
 
     // One instance per version: a start right after an installed update is
@@ -138,23 +155,20 @@ int main(int argc, char *argv[])
     auto *style = new StyleWhite();
     auto *toolbar = new TallyvoxLite(&app, stack, parameters, settings, actions, voteTimer, usbBaseEvents, style);
     auto *frequencyReminder = new FreqAlertMessage(settings, toolbar);
-    Q_UNUSED(frequencyReminder)
-    // The loaner-remote dialog is built here once it exists; the exporter
-    // then receives it.
+    auto *loanClicker = new LoanClicker(settings, controller, captureModel, voteEvents, style, toolbar);
+
     auto *process = new VoteSessionStackProcess(stack);
-    auto *exporter = new VoteSessionStackExporter(stack, process, settings, nullptr);
+    auto *exporter = new VoteSessionStackExporter(stack, process, settings, loanClicker);
     auto *resumeParser = new ResumeSessionParser(settings, process, stack);
     auto *screenshot = new Screenshot(settings, stack);
-    Q_UNUSED(exporter)
-    Q_UNUSED(screenshot)
 
     auto *selectLanguage = new SelectLanguage(&app, store, settings, variables, splash);
     auto *courseModel = new CourseModel(&app);
-    auto *mainWindow = new MainWindow(courseModel, controller, mobivoxManager, settings, nullptr, store, resumeParser,
-                                      actions, style, variables, splash);
+    auto *mainWindow = new MainWindow(courseModel, controller, mobivoxManager, settings, loanClicker, store,
+                                      resumeParser, actions, style, variables, splash);
     auto *settingsWindow = new SettingsWidget(settings, variables, mainWindow, mobivoxManager, selectLanguage, toolbar);
-    Q_UNUSED(settingsWindow)
-    // The gradebook window is built here once it exists.
+    auto *gradebook = new GradebookWindow(courseModel, controller, mobivoxManager, settings, loanClicker,
+                                          settingsWindow, store, resumeParser, actions, style, variables, splash);
 
     // After an update, the start window's Check for Update action follows the
     // post-installation clean-up, 500 ms from now.
@@ -164,17 +178,61 @@ int main(int argc, char *argv[])
     }
 
     auto *baseDisplay = new LCDScreenMessage(settings, controller, stack, voteTimer);
-    Q_UNUSED(baseDisplay)
-    // Signal bindings and the report, roster, export, upload and
-    // synchronisation dialogs follow here in that order.
+    auto *bindings = new SignalsTriggerActions(actions, usbBaseEvents, voteEvents, voteTimer, loanClicker,
+                                               settingsWindow, toolbar->getLeftBar());
+    Q_UNUSED(bindings)
+    auto *reports = new Reports(settings, variables, gradebook);
+    auto *rosterImport = new RosterImport(settings);
+    auto *exportSessionData = new ExportSessionData(actions, settings, variables, gradebook);
+    auto *uploadSessionData = new UploadSessionData(actions, settings, variables, gradebook);
+    auto *synchronize = new Synchronize(mobivoxManager, settings, variables, gradebook);
+    auto *syncLms = new SyncLMS(mobivoxManager, uploadSessionData, actions, settings, variables, gradebook);
 
-    // The state machine is built last, from the objects above; it shows the
-    // windows and its started() reaches Controller::openConnections queued.
-    // Until it exists, the start window is shown here and the bases are
-    // opened once the event loop runs.
-    mainWindow->show();
-    splash->finish(mainWindow);
-    QTimer::singleShot(0, controller, &Controller::openConnections);
+    StateMachine::Parts parts;
+    parts.application = &app;
+    parts.actionList = actions;
+    parts.toolbar = new PollingToolbarAdapter(toolbar);
+    parts.rollCallScreen = nullptr;
+    parts.controller = controller;
+    parts.lcdScreen = baseDisplay;
+    parts.usbBaseEvents = usbBaseEvents;
+    parts.voteEvents = voteEvents;
+    parts.voteTimer = voteTimer;
+    parts.freqAlert = new FrequencyReminderAdapter(frequencyReminder);
+    parts.loanClicker = loanClicker;
+    parts.settingsWidget = settingsWindow;
+    parts.reports = reports;
+    parts.rosterImport = rosterImport;
+    parts.exportSessionData = exportSessionData;
+    parts.uploadSessionData = uploadSessionData;
+    parts.synchronize = synchronize;
+    parts.syncLms = syncLms;
+    parts.settings = settings;
+    parts.settingsApi = settingsApi;
+    parts.selectLanguage = selectLanguage;
+    parts.mainWindow = new StartWindowAdapter(mainWindow);
+    parts.gradebookWindow = gradebook;
+    parts.sendKeys = keySender.get();
+    parts.stack = stack;
+    parts.exporter = exporter;
+    parts.process = process;
+    parts.screenshot = screenshot;
+    parts.updaterGui = updaterGui;
+    parts.variables = variables;
+    auto *stateMachine = new StateMachine(parts);
+
+    // The machine's start (taken once the event loop runs) opens the bases.
+    QObject::connect(stateMachine->machine(), &QStateMachine::started, controller, &Controller::openConnections,
+                     Qt::QueuedConnection);
+
+    // A resumed session is the class session's once its toolbar shows; back
+    // at the start window without one, the resume is dropped, so its polls
+    // never reach another session or course.
+    if (QAbstractState *classSession = stateMachine->state(QStringLiteral("StateToolBarShown")))
+        QObject::connect(classSession, &QAbstractState::entered, resumeParser,
+                         &ResumeSessionParser::resumedSessionOpened);
+    if (QAbstractState *idle = stateMachine->state(QStringLiteral("idleState")))
+        QObject::connect(idle, &QAbstractState::entered, resumeParser, &ResumeSessionParser::discardPendingResume);
 
     return app.exec();
 }

@@ -245,6 +245,9 @@ QProcess *TestStartupProcess::start()
     QProcess *process = m_running.back().get();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), m_x.isOpen() ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    // Qt keeps the settings store (last course, language) in the user's
+    // configuration folder: a fresh one per test, as on a fresh machine.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
     process->setProcessEnvironment(environment);
     // Anywhere but the working folder: the application finds that itself.
     process->setWorkingDirectory(QDir::rootPath());
@@ -385,11 +388,24 @@ void TestStartupProcess::startWindowPicture()
         QSKIP("Pictures are taken by scripts/screenshots.sh under Xvfb");
     auto first = start();
     QVERIFY(waitForStart(first));
+    const auto titled = [&] {
+        QList<Window> windows;
+        for (Window window : m_x.windowsOf(first->processId())) {
+            if (m_x.titleOf(window).startsWith(QStringLiteral("Tallyvox")))
+                windows << window;
+        }
+        return windows;
+    };
+    // On a fresh machine the language chooser comes first; closing it leads
+    // to the start window.
+    QTRY_VERIFY_WITH_TIMEOUT(titled().size() == 1, kStartTimeoutMs);
+    const Window chooser = titled().first();
+    m_x.close(chooser);
     QImage picture;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            for (Window window : m_x.windowsOf(first->processId())) {
-                if (m_x.titleOf(window).startsWith(QStringLiteral("Tallyvox"))) {
+            for (Window window : titled()) {
+                if (window != chooser) {
                     picture = m_x.grab(window);
                     return isPainted(picture);
                 }
