@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolButton>
 
 const char *const FirmwarePanel::UpdatingBaseFirmware = QT_TRANSLATE_NOOP(
@@ -71,6 +70,10 @@ int FirmwarePanel::getBaseFirmwareVersion() const
 
 void FirmwarePanel::updateBaseStatus(int status)
 {
+    // An update-server answer that arrives while writing must not replace the
+    // warning or switch the buttons back on; the outcome is shown at the end.
+    if (inputBlocked)
+        return;
     window->updateBaseStatus(MainWindow::ScanningStatus(status));
 }
 
@@ -98,6 +101,27 @@ bool FirmwarePanel::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
+    // While writing, no click or key reaches the window, whatever a redraw of
+    // the panel may have switched on meanwhile.
+    if (inputBlocked) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && (widget == window || window->isAncestorOf(widget)))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -106,6 +130,7 @@ void FirmwarePanel::blockInput()
     if (inputBlocked)
         return;
     inputBlocked = true;
+    qApp->installEventFilter(this);
     blockedWidgets.clear();
     blockedActions.clear();
     const auto blockAction = [this](QAction *action) {
@@ -121,6 +146,10 @@ void FirmwarePanel::blockInput()
             blockedWidgets << button;
             button->setEnabled(false);
         }
+    }
+    if (QWidget *bar = window->menuWidget(); bar && bar->isEnabled()) {
+        blockedWidgets << bar;
+        bar->setEnabled(false);
     }
     for (QMenu *menu : window->findChildren<QMenu *>()) {
         for (QAction *action : menu->actions())
@@ -144,6 +173,7 @@ void FirmwarePanel::restoreInput()
     }
     blockedActions.clear();
     blockedWidgets.clear();
+    qApp->removeEventFilter(this);
     inputBlocked = false;
 }
 
