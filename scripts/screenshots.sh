@@ -44,6 +44,7 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/toolbar/tst_toolbar_screen
 # the registration dialog, the other-courses dialog and the close-polling warning.
 cmake --build "$build" -j4 --target tst_mobivoxscreenshots
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/webvoting/tst_mobivoxscreenshots"
+
 # Start window while new base firmware is written and after the write.
 cmake --build "$build" -j4 --target firmwarepanelscreenshots
 on_xvfb "$build/tests/update/firmwarepanelscreenshots" "$docs"
