@@ -260,8 +260,13 @@ struct MachineFixture
             TallyvoxFileSystemBase::Pacing pacing;
             pacing.minDelayMs = 0;
             pacing.jitterMs = 5;
-            pacing.maxVotesPerRemote = 2;
+            pacing.maxVotesPerRemote = 3;
             simulated->setPacing(pacing);
+            // Enough remotes that a poll never ends with fewer than three voters.
+            QStringList remotes;
+            for (unsigned i = 0; i < 40; ++i)
+                remotes << QStringLiteral("%1").arg(0xA0000000u + i, 8, 16, QLatin1Char('0')).toUpper();
+            simulated->setRemoteIds(remotes);
             controller->addBaseInterface(simulated.get());
         }
 
