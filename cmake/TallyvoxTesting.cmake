@@ -26,3 +26,20 @@ function(tallyvox_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# tallyvox_add_unprivileged_test(<name> <test target> <test functions...>)
+#   Runs the given functions of a test program again as user nobody, where
+#   read-only folders really refuse writes. Registered only when the build runs
+#   as root (the only case where the plain run skips them) and setpriv exists.
+find_program(SETPRIV_PROGRAM setpriv)
+execute_process(COMMAND id -u OUTPUT_VARIABLE TALLYVOX_BUILD_UID OUTPUT_STRIP_TRAILING_WHITESPACE)
+function(tallyvox_add_unprivileged_test name target)
+  if(NOT SETPRIV_PROGRAM OR NOT TALLYVOX_BUILD_UID STREQUAL "0")
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-as-nobody.sh
+                   $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR} ${ARGN})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       TIMEOUT 120 SKIP_RETURN_CODE 77)
+endfunction()
