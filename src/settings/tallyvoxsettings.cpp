@@ -1130,20 +1130,16 @@ unsigned int TallyvoxSettings::getMcDetail() const
     return value(KeyBaseMultiple).toUInt();
 }
 
+// The multiple-choice alternation period takes the same 2, 5 or 10 seconds,
+// stored as the list position, as the numeric and alphanumeric ones.
 void TallyvoxSettings::setMcDetail(unsigned int seconds)
 {
-    if (seconds == 10)
-        setValue(KeyBaseMultiple, 10u, QStringLiteral("2"));
-    else if (seconds == 5)
-        setValue(KeyBaseMultiple, 5u, QStringLiteral("1"));
-    else
-        setValue(KeyBaseMultiple, 2u, QStringLiteral("0"));
+    helperSecNumAlphaVal(KeyBaseMultiple, seconds);
 }
 
 void TallyvoxSettings::setMcDetailParse(unsigned int const &position)
 {
-    static const unsigned int seconds[] = {2, 5, 10};
-    setMcDetail(position <= 2 ? seconds[position] : 2u);
+    helperSecNumAlphaIdx(KeyBaseMultiple, position);
 }
 
 void TallyvoxSettings::helperBaseDisplayNumAlphaIdx(Key key, unsigned int position)
