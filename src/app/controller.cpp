@@ -38,6 +38,28 @@ private:
     bool m_active;
 };
 
+// Asks every web base in turn, each behind the wait cursor, and gathers the
+// answers; true when one of them holds the current course.
+template <typename Ask>
+bool collectCourses(const QList<TallyvoxInterface *> &bases, const QString &course,
+                    QList<WebServerCourse> &courses, Ask ask)
+{
+    bool found = false;
+    for (TallyvoxInterface *base : bases) {
+        QList<WebServerCourse> answer;
+        {
+            WaitCursor cursor;
+            answer = ask(base);
+        }
+        for (const WebServerCourse &c : qAsConst(answer)) {
+            if (c.courseName == course)
+                found = true;
+        }
+        courses.append(answer);
+    }
+    return found;
+}
+
 void logBaseCall(const char *caller, const char *operation, const TallyvoxInterface *base)
 {
     qDebug().noquote() << QStringLiteral("Controller::%1(): %2 on base %3 (kind %4)")
@@ -817,40 +839,18 @@ bool Controller::askListCourses(QList<WebServerCourse> &courses, QStringList &de
                                 bool withInstructor)
 {
     const QString course = settings ? settings->getCourseName() : QString();
-    bool found = false;
-    for (TallyvoxInterface *base : webBaseList()) {
-        QList<WebServerCourse> answer;
-        {
-            WaitCursor cursor;
-            answer = base->askCourseList(course, details, withInstructor);
-        }
-        for (const WebServerCourse &c : qAsConst(answer)) {
-            if (c.courseName == course)
-                found = true;
-        }
-        courses.append(answer);
-    }
-    return found;
+    return collectCourses(webBaseList(), course, courses, [&](TallyvoxInterface *base) {
+        return base->askCourseList(course, details, withInstructor);
+    });
 }
 
 bool Controller::askOneCourseInfo(QList<WebServerCourse> &courses, QStringList &details,
                                   bool withInstructor)
 {
     const QString course = settings ? settings->getCourseName() : QString();
-    bool found = false;
-    for (TallyvoxInterface *base : webBaseList()) {
-        QList<WebServerCourse> answer;
-        {
-            WaitCursor cursor;
-            answer = base->askOneCourseInfo(course, details, withInstructor);
-        }
-        for (const WebServerCourse &c : qAsConst(answer)) {
-            if (c.courseName == course)
-                found = true;
-        }
-        courses.append(answer);
-    }
-    return found;
+    return collectCourses(webBaseList(), course, courses, [&](TallyvoxInterface *base) {
+        return base->askOneCourseInfo(course, details, withInstructor);
+    });
 }
 
 QStringList Controller::getUnivList(const QString &zip, MobivoxSettings *mobivoxSettings)
