@@ -24,18 +24,29 @@ bool BoundedCheck::start(std::function<bool()> check, int deadlineMs)
     m_running = true;
     m_reported = false;
     m_deadline.start(deadlineMs);
-    // The answer travels back as a queued call; the destructor joins the
-    // worker first, so this object outlives the call's posting.
+    // The destructor joins the worker first, so this object outlives the
+    // queued call.
     m_worker = std::thread([this, serial, check = std::move(check)]() {
         const bool passed = check();
-        QMetaObject::invokeMethod(
-            this, [this, serial, passed]() { workerEnded(serial, passed); }, Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> lock(m_answerMutex);
+            m_answerSerial = serial;
+            m_answer = passed;
+        }
+        QMetaObject::invokeMethod(this, "collectAnswer", Qt::QueuedConnection);
     });
     return true;
 }
 
-void BoundedCheck::workerEnded(quint64 serial, bool passed)
+void BoundedCheck::collectAnswer()
 {
+    quint64 serial = 0;
+    bool passed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_answerMutex);
+        serial = m_answerSerial;
+        passed = m_answer;
+    }
     if (serial != m_serial)
         return;
     if (m_worker.joinable())

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <mutex>
 #include <thread>
 
 // Runs one blocking check (a network request) on a worker thread, so the
@@ -29,10 +30,17 @@ signals:
     // Once per check: its answer, or false at the deadline.
     void finished(bool passed);
 
+private slots:
+    // Queued by the worker as its last act; the answer itself is handed over
+    // under m_answerMutex.
+    void collectAnswer();
+
 private:
-    void workerEnded(quint64 serial, bool passed);
     void deadlinePassed();
 
+    std::mutex m_answerMutex;
+    quint64 m_answerSerial = 0; // guarded by m_answerMutex
+    bool m_answer = false;      // guarded by m_answerMutex
     std::thread m_worker;
     QTimer m_deadline;
     quint64 m_serial = 0;
