@@ -9,6 +9,7 @@
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
+#include "support/sessionstackfixture.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDateTime>
@@ -23,27 +24,7 @@
 
 namespace {
 
-class FakeLoanClicker : public ILoanClicker
-{
-public:
-    void clearRemoteIDTemporaryRegistrationIfNewSession() override {}
-    void setToolBarShownState(bool) override {}
-    bool getRemoteIDTemporaryRegistered(const QString &remoteId, QString &name) const override
-    {
-        name = loans.value(remoteId);
-        return loans.contains(remoteId);
-    }
-    // No override marker: the dialog's interface may or may not declare it yet.
-    void setResumeSessionFlag(bool, const QMap<QString, QString> &) {}
-    QMap<QString, QString> loans;
-};
-
-struct Vote
-{
-    QString remote;
-    QString answer;
-    double seconds;
-};
+using Vote = ScriptedVote;
 
 // What a class session shows of its polls: per poll the mode, the anonymous
 // flag, the chart's counts and the correct answers.
@@ -181,21 +162,7 @@ void TestResumeSessionParser::cleanup()
 VoteSession *TestResumeSessionParser::runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes,
                                               bool anonymous, const QStringList &correct)
 {
-    const unsigned int id = m_stack->newVoteSession(mode, anonymous);
-    auto *poll = static_cast<VoteSession *>(m_stack->pointToSession(id));
-    poll->setVoteStatus(IVoteSessionMutators::Started);
-    const boost::posix_time::ptime start = poll->getStartTime();
-    for (const Vote &vote : votes) {
-        const auto offset = boost::posix_time::microseconds(std::llround(vote.seconds * 1e6));
-        poll->addVote(new VoteElement(start + offset, vote.remote.toStdString(), vote.answer.toStdString(), mode, 0,
-                                      false, false));
-    }
-    for (const QString &answer : correct)
-        poll->setCorrectAnswer(answer);
-    poll->setVoteStatus(IVoteSessionMutators::Stopping);
-    poll->setVoteStatus(IVoteSessionMutators::Stopped);
-    m_process->storeData();
-    return poll;
+    return runStoredPoll(m_stack.get(), m_process.get(), mode, votes, anonymous, correct);
 }
 
 QList<PollView> TestResumeSessionParser::pollViews() const

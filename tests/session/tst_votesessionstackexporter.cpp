@@ -10,6 +10,7 @@
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
 #include "support/scriptedprompt.h"
+#include "support/sessionstackfixture.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
@@ -27,29 +28,7 @@
 
 namespace {
 
-class FakeLoanClicker : public ILoanClicker
-{
-public:
-    void clearRemoteIDTemporaryRegistrationIfNewSession() override {}
-    void setToolBarShownState(bool) override {}
-    bool getRemoteIDTemporaryRegistered(const QString &remoteId, QString &name) const override
-    {
-        name.clear();
-        if (!loans.contains(remoteId))
-            return false;
-        name = loans.value(remoteId);
-        return true;
-    }
-    void setResumeSessionFlag(bool, const QMap<QString, QString> &) override {}
-    QMap<QString, QString> loans;
-};
-
-struct Vote
-{
-    QString remote;
-    QString answer;
-    double seconds; // after the poll's start
-};
+using Vote = ScriptedVote;
 
 QByteArray readAll(const QString &path)
 {
@@ -163,21 +142,7 @@ void TestVoteSessionStackExporter::cleanup()
 VoteSession *TestVoteSessionStackExporter::runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes,
                                                    bool anonymous, const QStringList &correct)
 {
-    const unsigned int id = m_stack->newVoteSession(mode, anonymous);
-    auto *poll = static_cast<VoteSession *>(m_stack->pointToSession(id));
-    poll->setVoteStatus(IVoteSessionMutators::Started);
-    const boost::posix_time::ptime start = poll->getStartTime();
-    for (const Vote &vote : votes) {
-        const auto offset = boost::posix_time::microseconds(std::llround(vote.seconds * 1e6));
-        poll->addVote(new VoteElement(start + offset, vote.remote.toStdString(), vote.answer.toStdString(), mode, 0,
-                                      false, false));
-    }
-    for (const QString &answer : correct)
-        poll->setCorrectAnswer(answer);
-    poll->setVoteStatus(IVoteSessionMutators::Stopping);
-    poll->setVoteStatus(IVoteSessionMutators::Stopped);
-    m_process->storeData();
-    return poll;
+    return runStoredPoll(m_stack.get(), m_process.get(), mode, votes, anonymous, correct);
 }
 
 QDomDocument TestVoteSessionStackExporter::loadRecord()

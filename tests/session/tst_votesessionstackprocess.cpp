@@ -7,6 +7,7 @@
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
+#include "support/sessionstackfixture.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
@@ -21,25 +22,7 @@ using Counts = QMap<QString, int>;
 
 namespace {
 
-struct Vote
-{
-    QString remote;
-    QString answer;
-    double seconds; // after the poll's start
-};
-
-class NoLoans : public ILoanClicker
-{
-public:
-    void clearRemoteIDTemporaryRegistrationIfNewSession() override {}
-    void setToolBarShownState(bool) override {}
-    bool getRemoteIDTemporaryRegistered(const QString &, QString &name) const override
-    {
-        name.clear();
-        return false;
-    }
-    void setResumeSessionFlag(bool, const QMap<QString, QString> &) override {}
-};
+using Vote = ScriptedVote;
 
 RemoteAnswerRecord remoteRecord(const QString &id, const QString &answer, int attempts)
 {
@@ -82,7 +65,7 @@ private:
     std::unique_ptr<VoteSessionStack> m_stack;
     std::unique_ptr<VoteSessionStackProcess> m_process;
     std::unique_ptr<VoteSessionStackExporter> m_exporter;
-    NoLoans m_loans;
+    FakeLoanClicker m_loans; // no remote is loaned
 };
 
 void TestVoteSessionStackProcess::init()
@@ -113,21 +96,7 @@ void TestVoteSessionStackProcess::cleanup()
 VoteSession *TestVoteSessionStackProcess::runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes,
                                                   bool anonymous, const QStringList &correct)
 {
-    const unsigned int id = m_stack->newVoteSession(mode, anonymous);
-    auto *poll = static_cast<VoteSession *>(m_stack->pointToSession(id));
-    poll->setVoteStatus(IVoteSessionMutators::Started);
-    const boost::posix_time::ptime start = poll->getStartTime();
-    for (const Vote &vote : votes) {
-        const auto offset = boost::posix_time::microseconds(std::llround(vote.seconds * 1e6));
-        poll->addVote(new VoteElement(start + offset, vote.remote.toStdString(), vote.answer.toStdString(), mode, 0,
-                                      false, false));
-    }
-    for (const QString &answer : correct)
-        poll->setCorrectAnswer(answer);
-    poll->setVoteStatus(IVoteSessionMutators::Stopping);
-    poll->setVoteStatus(IVoteSessionMutators::Stopped);
-    m_process->storeData();
-    return poll;
+    return runStoredPoll(m_stack.get(), m_process.get(), mode, votes, anonymous, correct);
 }
 
 void TestVoteSessionStackProcess::storeRecordsTheQuestion()
