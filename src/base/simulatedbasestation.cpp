@@ -65,6 +65,15 @@ unsigned char hexValue(char c)
     return static_cast<unsigned char>(c - 'a' + 10);
 }
 
+// A copy of one field taken under the station's lock, for the read-only
+// accessors called from other threads.
+template <typename T>
+T lockedCopy(std::mutex &mutex, const T &field)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return field;
+}
+
 } // namespace
 
 SimulatedBaseStation::SimulatedBaseStation(DeviceIDHID *deviceId) : IHID(deviceId)
@@ -463,32 +472,27 @@ void SimulatedBaseStation::restart()
 
 bool SimulatedBaseStation::isPlugged() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_plugged;
+    return lockedCopy(m_mutex, m_plugged);
 }
 
 bool SimulatedBaseStation::isOpen() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_open;
+    return lockedCopy(m_mutex, m_open);
 }
 
 bool SimulatedBaseStation::isVoting() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_voting;
+    return lockedCopy(m_mutex, m_voting);
 }
 
 bool SimulatedBaseStation::isInLoginMode() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_login;
+    return lockedCopy(m_mutex, m_login);
 }
 
 unsigned char SimulatedBaseStation::voteModeCode() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_voteMode;
+    return lockedCopy(m_mutex, m_voteMode);
 }
 
 std::string SimulatedBaseStation::frequencies() const
@@ -499,8 +503,7 @@ std::string SimulatedBaseStation::frequencies() const
 
 unsigned char SimulatedBaseStation::fixedFrequencyCode() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_fixedFrequency;
+    return lockedCopy(m_mutex, m_fixedFrequency);
 }
 
 std::string SimulatedBaseStation::instructorRemoteId() const
@@ -528,8 +531,7 @@ std::string SimulatedBaseStation::displayLine(int line) const
 
 std::string SimulatedBaseStation::welcomeText() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_welcome;
+    return lockedCopy(m_mutex, m_welcome);
 }
 
 unsigned char SimulatedBaseStation::capabilities(int index) const
@@ -573,38 +575,32 @@ void SimulatedBaseStation::setStatusAnswersAck(bool on)
 
 bool SimulatedBaseStation::isInBootloaderMode() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_bootloader;
+    return lockedCopy(m_mutex, m_bootloader);
 }
 
 std::map<int, unsigned char> SimulatedBaseStation::rfFirmwareImage() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_rfImage;
+    return lockedCopy(m_mutex, m_rfImage);
 }
 
 std::vector<unsigned char> SimulatedBaseStation::rfFirmwareChecksum() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_rfChecksum;
+    return lockedCopy(m_mutex, m_rfChecksum);
 }
 
 std::vector<unsigned char> SimulatedBaseStation::usbFirmwareImage() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_usbImage;
+    return lockedCopy(m_mutex, m_usbImage);
 }
 
 int SimulatedBaseStation::firmwareRecordsTaken() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_firmwareRecords;
+    return lockedCopy(m_mutex, m_firmwareRecords);
 }
 
 int SimulatedBaseStation::firmwareUpdatesCompleted() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_firmwareUpdates;
+    return lockedCopy(m_mutex, m_firmwareUpdates);
 }
 
 void SimulatedBaseStation::setFrequencyPairInUse(const std::string &pair, bool inUse)
@@ -621,8 +617,7 @@ void SimulatedBaseStation::setListeningTimeScale(double scale)
 
 std::vector<std::vector<unsigned char>> SimulatedBaseStation::writtenReports() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_written;
+    return lockedCopy(m_mutex, m_written);
 }
 
 void SimulatedBaseStation::clearWrittenReports()
