@@ -1,5 +1,5 @@
 #include "settings/basedisplaypage.h"
-#include "tst_settingswidget_fixture.h"
+#include "settingspagetest.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,7 +7,7 @@
 #include <QtTest>
 
 // The Base Display tab: the base station's display while a poll runs.
-class TestBaseDisplayPage : public QObject
+class TestBaseDisplayPage : public SettingsPageTest<BaseDisplayPage>
 {
     Q_OBJECT
 private slots:
@@ -22,25 +22,16 @@ private slots:
     void multipleChoiceOnlyHidesTheOtherGroupsButSavesThem();
     void withoutStoreShowsThePageDefaults();
     void languageChangeBringsBackTheStoredValues();
-
-private:
-    template<typename T> T *child(const char *name) const { return m_page->findChild<T *>(QLatin1String(name)); }
-
-    SettingsFolder *m_folder = nullptr;
-    BaseDisplayPage *m_page = nullptr;
 };
 
 void TestBaseDisplayPage::init()
 {
-    m_folder = new SettingsFolder;
-    m_page = new BaseDisplayPage(m_folder->settings.get());
-    m_page->show();
+    openPage();
 }
 
 void TestBaseDisplayPage::cleanup()
 {
-    delete m_page;
-    delete m_folder;
+    closePage();
 }
 
 void TestBaseDisplayPage::retrieveThenSaveRoundTripsEveryControl_data()

@@ -1,5 +1,5 @@
 #include "settings/resultspage.h"
-#include "tst_settingswidget_fixture.h"
+#include "settingspagetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +9,7 @@
 #include <QtTest>
 
 // The Results tab: chart colour, numeric chart and its details, short-answer precision.
-class TestResultsPage : public QObject
+class TestResultsPage : public SettingsPageTest<ResultsPage>
 {
     Q_OBJECT
 private slots:
@@ -21,25 +21,16 @@ private slots:
     void chartChoiceEnablesItsDetails();
     void correctAnswerGroupIsNeverShown();
     void languageChangeReloads();
-
-private:
-    template<typename T> T *child(const char *name) const { return m_page->findChild<T *>(QLatin1String(name)); }
-
-    SettingsFolder *m_folder = nullptr;
-    ResultsPage *m_page = nullptr;
 };
 
 void TestResultsPage::init()
 {
-    m_folder = new SettingsFolder;
-    m_page = new ResultsPage(m_folder->settings.get());
-    m_page->show();
+    openPage();
 }
 
 void TestResultsPage::cleanup()
 {
-    delete m_page;
-    delete m_folder;
+    closePage();
 }
 
 void TestResultsPage::retrieveThenSaveRoundTripsEveryControl_data()
