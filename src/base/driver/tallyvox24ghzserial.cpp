@@ -1,6 +1,7 @@
 #include "base/driver/tallyvox24ghz.h"
 
 #include "base/driver/driverthreads.h"
+#include "base/driver/pendingrequest.h"
 #include "base/driver/widepath.h"
 
 #include <algorithm>
@@ -48,34 +49,6 @@ struct Tallyvox24ghzSerial
 
 namespace {
 
-void clearRequest(Tallyvox24ghzSerial *serial)
-{
-    serial->pending = 0;
-    serial->replied = 0;
-    serial->result = 0;
-    serial->waitMs = 0;
-    std::memset(serial->request, 0, sizeof serial->request);
-    serial->requestLength = 0;
-    serial->reply = nullptr;
-    serial->replyLength = nullptr;
-    serial->replyCapacity = 0;
-}
-
-bool requestWaits(const Tallyvox24ghzSerial *serial)
-{
-    return serial->reply && serial->waitMs != 0;
-}
-
-// Called with the transport lock held.
-void releaseWaiter(Tallyvox24ghzSerial *serial, int32_t code)
-{
-    if (serial->pending && !serial->replied && requestWaits(serial)) {
-        serial->result = code;
-        serial->replied = 1;
-        tallyvox_event_signal(&serial->replySignal);
-    }
-}
-
 // Called with the transport lock held.
 bool answersRequest(const Tallyvox24ghzSerial *serial, const unsigned char *body, int length)
 {
@@ -97,7 +70,7 @@ void handleBody(Tallyvox24ghzSerial *serial, const unsigned char *body, int leng
             if (serial->replyLength)
                 *serial->replyLength = count;
             serial->result = TALLYVOX_TC_DONE;
-            if (requestWaits(serial)) {
+            if (pendingrequest::waits(serial)) {
                 serial->replied = 1;
                 tallyvox_event_signal(&serial->replySignal);
             } else {
@@ -123,7 +96,7 @@ void *readerMain(void *argument)
                 serial->lost = 1;
                 {
                     Locker locker(&serial->lock);
-                    releaseWaiter(serial, TALLYVOX_TC_IO);
+                    pendingrequest::releaseWaiter(serial, TALLYVOX_TC_IO);
                 }
                 if (serial->lostSink)
                     serial->lostSink(serial->lostUserData);
@@ -223,7 +196,7 @@ int tallyvox24ghz_serial_open(Tallyvox24ghzSerial *serial, const wchar_t *path, 
     serial->fd = fd;
     {
         Locker locker(&serial->lock);
-        clearRequest(serial);
+        pendingrequest::clear(serial);
     }
     tallyvox24ghz_frame_reset(&serial->assembler);
     if (!driverthreads::startThread(&serial->reader, readerMain, serial)) {
@@ -248,7 +221,7 @@ void tallyvox24ghz_serial_close(Tallyvox24ghzSerial *serial)
     tcsetattr(serial->fd, TCSANOW, &serial->savedSettings);
     ::close(serial->fd);
     serial->fd = -1;
-    releaseWaiter(serial, TALLYVOX_TC_NO_REPLY);
+    pendingrequest::releaseWaiter(serial, TALLYVOX_TC_NO_REPLY);
 }
 
 int tallyvox24ghz_serial_is_connected(Tallyvox24ghzSerial *serial)
@@ -271,7 +244,7 @@ int tallyvox24ghz_serial_send_msg(Tallyvox24ghzSerial *serial, const unsigned ch
         return TALLYVOX_TC_NOT_OPEN;
     if (serial->pending)
         return TALLYVOX_TC_BUSY_REQUEST;
-    clearRequest(serial);
+    pendingrequest::clear(serial);
     tallyvox_event_reset(&serial->replySignal);
     serial->pending = 1;
     std::memcpy(serial->request, body, static_cast<size_t>(length));
@@ -289,20 +262,20 @@ int tallyvox24ghz_serial_send_msg(Tallyvox24ghzSerial *serial, const unsigned ch
     for (size_t written = 0; written < total;) {
         const ssize_t count = ::write(serial->fd, frame + written, total - written);
         if (count <= 0) {
-            clearRequest(serial);
+            pendingrequest::clear(serial);
             return TALLYVOX_TC_IO;
         }
         written += static_cast<size_t>(count);
     }
 
     int32_t result = TALLYVOX_TC_DONE;
-    if (requestWaits(serial)) {
+    if (pendingrequest::waits(serial)) {
         pthread_mutex_unlock(&serial->lock);
         const bool signalled = tallyvox_event_wait(&serial->replySignal, waitMs) != 0;
         pthread_mutex_lock(&serial->lock);
         result = signalled ? serial->result : TALLYVOX_TC_NO_REPLY;
     }
-    clearRequest(serial);
+    pendingrequest::clear(serial);
     return result;
 }
 

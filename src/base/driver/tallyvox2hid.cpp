@@ -1,6 +1,7 @@
 #include "base/driver/tallyvox2.h"
 
 #include "base/driver/driverthreads.h"
+#include "base/driver/pendingrequest.h"
 #include "base/tallyvoxusbids.h"
 
 #include <hidapi/hidapi.h>
@@ -95,34 +96,6 @@ struct Tallyvox2Hid
 
 namespace {
 
-void clearRequest(Tallyvox2Hid *hid)
-{
-    hid->pending = 0;
-    hid->replied = 0;
-    hid->result = 0;
-    hid->waitMs = 0;
-    std::memset(hid->request, 0, sizeof hid->request);
-    hid->requestLength = 0;
-    hid->reply = nullptr;
-    hid->replyLength = nullptr;
-    hid->replyCapacity = 0;
-}
-
-bool requestWaits(const Tallyvox2Hid *hid)
-{
-    return hid->reply && hid->waitMs != 0;
-}
-
-// Called with the transport lock held: ends a waiting request with a code.
-void releaseWaiter(Tallyvox2Hid *hid, int32_t code)
-{
-    if (hid->pending && !hid->replied && requestWaits(hid)) {
-        hid->result = code;
-        hid->replied = 1;
-        tallyvox_event_signal(&hid->replySignal);
-    }
-}
-
 void enqueue(Tallyvox2Hid *hid, const QueuedReport &report)
 {
     Locker locker(&hid->queueLock);
@@ -147,7 +120,7 @@ void *readerMain(void *argument)
             hid->lost = 1;
             {
                 Locker locker(&hid->lock);
-                releaseWaiter(hid, TALLYVOX_TC_IO);
+                pendingrequest::releaseWaiter(hid, TALLYVOX_TC_IO);
             }
             QueuedReport lostMarker;
             lostMarker.lost = true;
@@ -164,7 +137,7 @@ void *readerMain(void *argument)
                 if (hid->replyLength)
                     *hid->replyLength = count;
                 hid->result = TALLYVOX_TC_DONE;
-                if (requestWaits(hid)) {
+                if (pendingrequest::waits(hid)) {
                     hid->replied = 1;
                     tallyvox_event_signal(&hid->replySignal);
                 } else {
@@ -265,7 +238,7 @@ int tallyvox2_hid_open(Tallyvox2Hid *hid, const char *path, Tallyvox2ReportSink 
     }
     {
         Locker locker(&hid->lock);
-        clearRequest(hid);
+        pendingrequest::clear(hid);
     }
     hid->queue.clear();
     if (!driverthreads::startThread(&hid->delivery, deliveryMain, hid)) {
@@ -303,7 +276,7 @@ void tallyvox2_hid_close(Tallyvox2Hid *hid)
         hid->open = 0;
         hid->ops.close(hid->ops.context, hid->device);
         hid->device = nullptr;
-        releaseWaiter(hid, TALLYVOX_TC_NO_REPLY);
+        pendingrequest::releaseWaiter(hid, TALLYVOX_TC_NO_REPLY);
     }
     pthread_join(hid->delivery, nullptr);
     Locker locker(&hid->queueLock);
@@ -330,7 +303,7 @@ int tallyvox2_hid_send_msg(Tallyvox2Hid *hid, const unsigned char *message, int 
         return TALLYVOX_TC_NOT_OPEN;
     if (hid->pending)
         return TALLYVOX_TC_BUSY_REQUEST;
-    clearRequest(hid);
+    pendingrequest::clear(hid);
     tallyvox_event_reset(&hid->replySignal);
     hid->pending = 1;
     std::memcpy(hid->request, message, static_cast<size_t>(length));
@@ -343,19 +316,19 @@ int tallyvox2_hid_send_msg(Tallyvox2Hid *hid, const unsigned char *message, int 
     unsigned char report[TALLYVOX2_REPORT_SIZE + 1] = { 0 };
     std::memcpy(report + 1, message, static_cast<size_t>(length));
     if (hid->ops.write(hid->ops.context, hid->device, report, sizeof report) <= 0) {
-        clearRequest(hid);
+        pendingrequest::clear(hid);
         return TALLYVOX_TC_IO;
     }
 
     int32_t result = TALLYVOX_TC_DONE;
-    if (requestWaits(hid)) {
+    if (pendingrequest::waits(hid)) {
         // The reader needs the lock to hand over the reply.
         pthread_mutex_unlock(&hid->lock);
         const bool signalled = tallyvox_event_wait(&hid->replySignal, waitMs) != 0;
         pthread_mutex_lock(&hid->lock);
         result = signalled ? hid->result : TALLYVOX_TC_NO_REPLY;
     }
-    clearRequest(hid);
+    pendingrequest::clear(hid);
     return result;
 }
 
