@@ -30,12 +30,15 @@ private slots:
 
 private:
     QStringList entries() const;
+    // The courses folder lives inside a folder of this test's own, so the
+    // parent-folder checks never see other programs' temporary files.
+    QTemporaryDir m_outer;
     QTemporaryDir *m_dir = nullptr;
 };
 
 void TestCourseNames::init()
 {
-    m_dir = new QTemporaryDir;
+    m_dir = new QTemporaryDir(m_outer.filePath(QStringLiteral("Classes-XXXXXX")));
     QVERIFY(m_dir->isValid());
     QDir(m_dir->path()).mkpath(QStringLiteral("Chem 101/SessionData"));
     QFile file(m_dir->filePath(QStringLiteral("Chem 101/SessionData/config.csv")));
