@@ -1,7 +1,7 @@
 // Time to rewrite the session record of a long class session: 100 polls, 500
 // remotes answering every poll. The record is rewritten whole after every poll
 // on the GUI thread, so a write has to stay well under 100 ms.
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "session/votesessionstack.h"
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"

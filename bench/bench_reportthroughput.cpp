@@ -6,7 +6,7 @@
 #include "base/inputreportsparser.h"
 #include "base/irawdata.h"
 #include "base/rawdataelement.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "session/ivoteevents.h"
 #include "session/totalanswers.h"
 #include "session/votesession.h"

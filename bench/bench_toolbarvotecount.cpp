@@ -12,7 +12,7 @@
 #include "base/basemanagementeventsqt.h"
 #include "base/voteeventsqt.h"
 #include "charts/irefreshtimer.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
 #include "session/votesessionstack.h"

@@ -1,7 +1,7 @@
 // Votes per second through addVote into a running poll with its tallies, from
 // two vote sources at once (the USB parser and the web collector), for a class
 // of 1,000 remotes that each vote and keep changing their vote.
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "session/voteelement.h"
 #include "session/ivoteevents.h"
 #include "session/totalanswers.h"

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the reader of "Web_Voting_Config.xml".
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "webvoting/webconfigmanager.h"
 
 #include <QDir>

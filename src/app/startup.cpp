@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "mainwindow/tallyvoxvariables.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "app/baseconnectionstate.h"
 #include "app/controller.h"
 #include "app/istartwindow.h"
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 #include "settings/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 

@@ -1,9 +1,9 @@
 #include "app/statefrequencyalert.h"
 
-#include "app/fatalexit.h"
+#include "foundation/fatalexit.h"
 #include "app/ifrequencyreminder.h"
 #include "app/ipollingtoolbar.h"
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "settings/tallyvoxsettings.h"
 
 StateFrequencyAlert::StateFrequencyAlert(TallyvoxSettings *settings, IFrequencyReminder *reminder,

@@ -3,7 +3,7 @@
 #include "app/controller.h"
 #include "base/ilcdscreenmessage.h"
 #include "app/ipollingtoolbar.h"
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 #include "app/tallyvoxinterface.h"
 #include "app/votetimer.h"
 #include "charts/statechartshown.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/boundedcheck.h"
+#include "foundation/boundedcheck.h"
 
 #include <QState>
 

@@ -1,7 +1,7 @@
 #include "gradebook/gradebookwindow.h"
 
 #include "app/actionlist.h"
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 #include <QCloseEvent>
 #include <QLabel>

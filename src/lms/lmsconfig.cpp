@@ -1,6 +1,6 @@
 #include "lms/lmsconfig.h"
 
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QDir>
 #include <QFile>

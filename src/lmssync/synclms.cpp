@@ -1,6 +1,6 @@
 #include "lmssync/synclms.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 SyncLMS::SyncLMS(MobivoxManager *manager, UploadSessionData *upload, ActionList *actions,
                  TallyvoxSettings *settings, TallyvoxVariables *variables,

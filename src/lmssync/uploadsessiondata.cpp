@@ -1,6 +1,6 @@
 #include "lmssync/uploadsessiondata.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 UploadSessionData::UploadSessionData(ActionList *actions, TallyvoxSettings *settings,
                                      TallyvoxVariables *variables, GradebookWindow *gradebook,

@@ -1,9 +1,9 @@
 #include "mainwindow/coursemodel.h"
 
-#include "app/fatalexit.h"
-#include "app/logging.h"
+#include "foundation/fatalexit.h"
+#include "foundation/logging.h"
 #include "mainwindow/error.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 CourseModel::CourseModel(QApplication *application)
     : QObject(nullptr)

@@ -1,6 +1,6 @@
 #include "mainwindow/createcoursedialog.h"
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "mainwindow/coursenames.h"
 #include "mainwindow/error.h"
 

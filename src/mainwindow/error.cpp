@@ -1,6 +1,6 @@
 #include "mainwindow/error.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 void Error::critical(QWidget *parent, const QString &title, const QString &text, const QString &folder,
                      bool closing)

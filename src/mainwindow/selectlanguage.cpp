@@ -1,6 +1,6 @@
 #include "mainwindow/selectlanguage.h"
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_selectlanguage.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/tallyvoxoptions.h"
 
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
 #include "records/csvprocessingthread.h"
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "records/clsxml.h"
 #include "records/legacycsvrecord.h"
 

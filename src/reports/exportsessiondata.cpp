@@ -1,6 +1,6 @@
 #include "reports/exportsessiondata.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 ExportSessionData::ExportSessionData(ActionList *actions, TallyvoxSettings *settings,
                                      TallyvoxVariables *variables, GradebookWindow *gradebook,

@@ -1,6 +1,6 @@
 #include "reports/reports.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 Reports::Reports(TallyvoxSettings *settings, TallyvoxVariables *variables,
                  GradebookWindow *gradebook, QObject *parent)

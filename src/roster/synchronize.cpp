@@ -1,6 +1,6 @@
 #include "roster/synchronize.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 Synchronize::Synchronize(MobivoxManager *manager, TallyvoxSettings *settings,
                          TallyvoxVariables *variables, GradebookWindow *gradebook, QObject *parent)

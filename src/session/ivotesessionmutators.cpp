@@ -1,6 +1,6 @@
 #include "session/ivotesessionmutators.h"
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "session/annotatedlocks.h"
 #include "session/ivoteevents.h"
 

@@ -1,7 +1,7 @@
 #include "session/resumesessionparser.h"
 
-#include "app/logging.h"
-#include "platform/workingfolder.h"
+#include "foundation/logging.h"
+#include "foundation/workingfolder.h"
 #include "records/clssession.h"
 #include "session/ivotesessionstack.h"
 #include "session/votesessionstackprocess.h"

@@ -1,9 +1,9 @@
 #include "session/screenshot.h"
 
-#include "app/fatalexit.h"
-#include "app/logging.h"
+#include "foundation/fatalexit.h"
+#include "foundation/logging.h"
 #include "mainwindow/error.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "session/ivotesessionstack.h"
 #include "session/screenshotwriter.h"
 #include "settings/tallyvoxsettings.h"

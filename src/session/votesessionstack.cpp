@@ -1,8 +1,8 @@
 #include "session/votesessionstack.h"
 
-#include "app/fatalexit.h"
-#include "app/logging.h"
-#include "platform/workingfolder.h"
+#include "foundation/fatalexit.h"
+#include "foundation/logging.h"
+#include "foundation/workingfolder.h"
 #include "registration/capturebasecodesession.h"
 #include "registration/rollcallsession.h"
 #include "session/annotatedlocks.h"

@@ -1,9 +1,9 @@
 #include "session/votesessionstackexporter.h"
 
-#include "app/fatalexit.h"
-#include "app/iuserprompt.h"
-#include "app/logging.h"
-#include "platform/workingfolder.h"
+#include "foundation/fatalexit.h"
+#include "foundation/iuserprompt.h"
+#include "foundation/logging.h"
+#include "foundation/workingfolder.h"
 #include "records/clsxml.h"
 #include "registration/iloanclicker.h"
 #include "session/ivotesessionstack.h"

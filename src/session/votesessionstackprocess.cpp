@@ -1,7 +1,7 @@
 #include "session/votesessionstackprocess.h"
 
-#include "app/fatalexit.h"
-#include "app/logging.h"
+#include "foundation/fatalexit.h"
+#include "foundation/logging.h"
 #include "session/ivoteelement.h"
 #include "session/ivotesession.h"
 #include "session/ivotesessionstack.h"

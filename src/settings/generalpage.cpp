@@ -1,6 +1,6 @@
 #include "settings/generalpage.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 #include "mainwindow/coursenames.h"
 #include "mainwindow/icourserenamer.h"
 #include "mainwindow/ilanguagesetup.h"

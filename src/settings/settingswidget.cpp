@@ -1,6 +1,6 @@
 #include "settings/settingswidget.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 #include "settings/basedisplaypage.h"
 #include "settings/generalpage.h"
 #include "settings/igradebookpage.h"

@@ -1,9 +1,9 @@
 #include "settings/tallyvoxsettings.h"
 
-#include "app/fatalexit.h"
-#include "app/logging.h"
+#include "foundation/fatalexit.h"
+#include "foundation/logging.h"
 #include "lms/lmsconfig.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "roster/lmsmanagement.h"
 
 #include <QDir>

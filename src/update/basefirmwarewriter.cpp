@@ -2,7 +2,7 @@
 
 #include "app/controller.h"
 #include "base/sleeperboost.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "update/firmwareresult.h"
 #include "update/updatebaserfmicrofirmware.h"
 #include "update/updatebaseusbmicrofirmware.h"

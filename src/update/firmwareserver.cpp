@@ -1,7 +1,7 @@
 #include "update/firmwareserver.h"
 
 #include "mainwindow/tallyvoxvariables.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QDebug>
 #include <QDir>

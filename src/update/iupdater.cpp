@@ -1,7 +1,7 @@
 #include "update/iupdater.h"
 
 #include "app/actionlist.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QAction>
 #include <QDir>

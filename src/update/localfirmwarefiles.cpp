@@ -1,6 +1,6 @@
 #include "update/localfirmwarefiles.h"
 
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "webvoting/mobivoxmanager.h"
 
 #include "app/controller.h"
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 #include "app/webservercourse.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "settings/tallyvoxsettings.h"
 #include "webvoting/webconfigmanager.h"
 

@@ -1,7 +1,7 @@
 #include "webvoting/mobivoxsettings.h"
 
 #include "app/controller.h"
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 #include "settings/tallyvoxsettings.h"
 #include "webvoting/allcoursesmobivoxsettings.h"
 #include "webvoting/mobivoxmanager.h"

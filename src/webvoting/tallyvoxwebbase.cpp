@@ -1,6 +1,6 @@
 #include "webvoting/tallyvoxwebbase.h"
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 #include "app/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/sleeperboost.h"

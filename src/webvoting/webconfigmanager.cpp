@@ -1,7 +1,7 @@
 #include "webvoting/webconfigmanager.h"
 
-#include "app/logging.h"
-#include "platform/workingfolder.h"
+#include "foundation/logging.h"
+#include "foundation/workingfolder.h"
 #include "webvoting/base64.h"
 #include "webvoting/webservicebinding.h"
 

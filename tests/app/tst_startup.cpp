@@ -1,6 +1,6 @@
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "app/startup.h"
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 // without an X server the cases that need that box skip. The application runs
 // without network (its own network namespace) where the system allows one.
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 // The end-of-poll network check runs off the main thread and is bounded: its
 // answer, or a failure at the deadline, arrives exactly once.
-#include "app/boundedcheck.h"
+#include "foundation/boundedcheck.h"
 
 #include <QSignalSpy>
 #include <QThread>

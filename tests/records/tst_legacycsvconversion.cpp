@@ -1,3 +1,4 @@
+#include "support/testdata.h"
 #include "records/clsxml.h"
 #include "records/csvprocessingthread.h"
 #include "records/legacycsvrecord.h"
@@ -93,7 +94,7 @@ void TestLegacyCsvConversion::cleanup()
 void TestLegacyCsvConversion::sameRecordAsTheWriter()
 {
     const QString source = path(QStringLiteral("SessionData/L1402101030.csv"));
-    QVERIFY(writeAll(source, readAll(QFINDTESTDATA("data/L1402101030.csv"))));
+    QVERIFY(writeAll(source, readAll(TALLYVOX_FINDTESTDATA("data/L1402101030.csv"))));
 
     CsvProcessingThread converter;
     QCOMPARE(converter.convert(source), CsvProcessingThread::Converted);
@@ -140,7 +141,7 @@ void TestLegacyCsvConversion::sameRecordAsTheWriter()
     QCOMPARE(readAll(path(QStringLiteral("SessionData/L1402101030.raw"))),
              readAll(path(QStringLiteral("SessionData/L1402101030.xml"))));
     // The source stays as it was.
-    QCOMPARE(readAll(source), readAll(QFINDTESTDATA("data/L1402101030.csv")));
+    QCOMPARE(readAll(source), readAll(TALLYVOX_FINDTESTDATA("data/L1402101030.csv")));
 
     // A few values, so a fault shared by both sides still shows.
     const QDomElement root1 = actual.documentElement();

@@ -1,4 +1,4 @@
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "session/screenshot.h"
 #include "session/screenshotwriter.h"
 #include "session/votesessionstack.h"

@@ -1,6 +1,6 @@
 #include "pollfixture.h"
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "session/totalanswers.h"
 #include "session/votesession.h"
 #include "support/recordingvoteevents.h"

@@ -1,6 +1,6 @@
 #include "pollfixture.h"
 
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "registration/capturebasecodemodel.h"
 #include "registration/capturebasecodesession.h"
 #include "registration/rollcallmodel.h"

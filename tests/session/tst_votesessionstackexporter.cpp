@@ -1,4 +1,5 @@
-#include "app/logging.h"
+#include "support/testdata.h"
+#include "foundation/logging.h"
 #include "records/clsxml.h"
 #include "records/recordtree.h"
 #include "registration/iloanclicker.h"
@@ -183,7 +184,7 @@ void TestVoteSessionStackExporter::goldenThreePollRecord()
         question.setAttribute(QStringLiteral("stp"), QStringLiteral("STOP%1").arg(i + 1));
     }
     QString error;
-    const QDomDocument golden = RecordTree::load(QFINDTESTDATA("data/golden_3polls.xml"), &error);
+    const QDomDocument golden = RecordTree::load(TALLYVOX_FINDTESTDATA("data/golden_3polls.xml"), &error);
     QVERIFY2(!golden.isNull(), qPrintable(error));
     QCOMPARE(RecordTree::canonical(actual), RecordTree::canonical(golden));
     QCOMPARE(readAll(dataFile(QStringLiteral("L2601011000.xraw"))), readAll(recordPath()));

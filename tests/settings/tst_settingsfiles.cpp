@@ -1,4 +1,4 @@
-#include "app/logging.h"
+#include "foundation/logging.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"
 

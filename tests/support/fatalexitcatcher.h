@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fatalexit.h"
+#include "foundation/fatalexit.h"
 
 #include <QList>
 

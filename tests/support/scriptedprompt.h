@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 #include <QList>
 #include <QQueue>

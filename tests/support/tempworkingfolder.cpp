@@ -1,6 +1,6 @@
 #include "support/tempworkingfolder.h"
 
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QDir>
 #include <QFile>

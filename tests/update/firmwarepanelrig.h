@@ -4,6 +4,7 @@
 // station, with its update server pointed at a local HTTP server and its
 // pauses taken by a sleeper that never waits.
 
+#include "support/testdata.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "support/localhttpserver.h"
 #include "update/basefirmwareupdate.h"
@@ -24,7 +25,7 @@ struct FirmwarePanelRig
     }
     static QByteArray fixtureBytes(const char *name)
     {
-        QFile file(QFINDTESTDATA(QStringLiteral("data/") + QLatin1String(name)));
+        QFile file(TALLYVOX_FINDTESTDATA(QStringLiteral("data/") + QLatin1String(name)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

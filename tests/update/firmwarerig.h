@@ -3,6 +3,7 @@
 // A controller with one USB base over the simulated base station, in a fresh
 // working folder, for the firmware tests.
 
+#include "support/testdata.h"
 #include "app/controller.h"
 #include "app/sessionsparameters.h"
 #include "support/fakesleeper.h"
@@ -30,7 +31,7 @@ struct FirmwareRig
     // Copies a fixture of tests/update/data into the working folder.
     QString fixture(const QString &name, const QString &as = QString())
     {
-        const QString source = QFINDTESTDATA(QStringLiteral("data/") + name);
+        const QString source = TALLYVOX_FINDTESTDATA(QStringLiteral("data/") + name);
         const QString target = folder.filePath(as.isEmpty() ? name : as);
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);

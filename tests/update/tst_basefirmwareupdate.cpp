@@ -2,6 +2,7 @@
 // the update information, the local pair in the working folder, and the
 // download-then-write chain against a local update server and the simulated
 // base.
+#include "support/testdata.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
 #include "update/basefirmwareupdate.h"
@@ -72,8 +73,8 @@ struct UpdateRig : FirmwareRig
     void serve(const QByteArray &document)
     {
         http.setReply(kInformationPath, 200, document);
-        QFile rf(QFINDTESTDATA("data/rf_good.hex"));
-        QFile usb(QFINDTESTDATA("data/usb_good.hex"));
+        QFile rf(TALLYVOX_FINDTESTDATA("data/rf_good.hex"));
+        QFile usb(TALLYVOX_FINDTESTDATA("data/usb_good.hex"));
         rf.open(QIODevice::ReadOnly);
         usb.open(QIODevice::ReadOnly);
         http.setReply(kFolder + "update_v0603.txt", 200, rf.readAll());
@@ -284,8 +285,8 @@ void TestBaseFirmwareUpdate::updateDownloadsBothFilesAndWritesThem()
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QCOMPARE(rig.fileRequests(), 2);
-    QFile rf(QFINDTESTDATA("data/rf_good.hex"));
-    QFile usb(QFINDTESTDATA("data/usb_good.hex"));
+    QFile rf(TALLYVOX_FINDTESTDATA("data/rf_good.hex"));
+    QFile usb(TALLYVOX_FINDTESTDATA("data/usb_good.hex"));
     QVERIFY(rf.open(QIODevice::ReadOnly) && usb.open(QIODevice::ReadOnly));
     QCOMPARE(rig.folder.read(QStringLiteral("Resources/update_v0603.hex")), rf.readAll());
     QCOMPARE(rig.folder.read(QStringLiteral("Resources/U_BASEU_V0059.hex")), usb.readAll());

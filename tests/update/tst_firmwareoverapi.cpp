@@ -1,6 +1,7 @@
 // Writing firmware through the whole USB base stack with its five threads:
 // the reader thread really runs until the writer pauses it, and the base's
 // new version then reaches the controller through the parser.
+#include "support/testdata.h"
 #include "app/controller.h"
 #include "app/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
@@ -87,7 +88,7 @@ void TestFirmwareOverApi::writeThroughTheRunningBase()
     UpdateBaseRFMicroFirmware rf(&controller);
     UpdateBaseUSBMicroFirmware usb(&controller, nullptr, &sleeper);
     BaseFirmwareWriter writer(&controller, &rf, &usb, &sleeper);
-    QCOMPARE(writer.updateBothFirmwares(QFINDTESTDATA("data/rf_good.hex"), QFINDTESTDATA("data/usb_good.hex")),
+    QCOMPARE(writer.updateBothFirmwares(TALLYVOX_FINDTESTDATA("data/rf_good.hex"), TALLYVOX_FINDTESTDATA("data/usb_good.hex")),
              result);
     QCOMPARE(station.rfFirmwareImage().size(), std::size_t(64));
     QCOMPARE(int(station.firmwareVersion()), versionAfter);

@@ -1,6 +1,7 @@
 // The start window's Update Firmware end to end: a local update server, the
 // simulated base, the panel's texts before, during and after writing, and
 // the window's buttons, menus and close held off while firmware is written.
+#include "support/testdata.h"
 #include "mainwindow/firmwarepanel.h"
 #include "update/firmwareresult.h"
 
@@ -156,8 +157,8 @@ void TestFirmwarePanel::failedDownloadShowsItsStatusAndKeepsTheFiles()
 void TestFirmwarePanel::localPairWithTheDebugView()
 {
     FirmwarePanelRig rig;
-    QFile::copy(QFINDTESTDATA("data/rf_good.hex"), rig.folder.filePath(QStringLiteral("update_v0603.hex")));
-    QFile::copy(QFINDTESTDATA("data/usb_good.hex"), rig.folder.filePath(QStringLiteral("U_BASEU_V0059.hex")));
+    QFile::copy(TALLYVOX_FINDTESTDATA("data/rf_good.hex"), rig.folder.filePath(QStringLiteral("update_v0603.hex")));
+    QFile::copy(TALLYVOX_FINDTESTDATA("data/usb_good.hex"), rig.folder.filePath(QStringLiteral("U_BASEU_V0059.hex")));
     QVERIFY(rig.folder.write(QStringLiteral("debugUi.txt"), QByteArray()));
     rig.connectBase();
     // No server: the local pair's message replaces the status.

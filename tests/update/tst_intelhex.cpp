@@ -1,5 +1,6 @@
 // Reading and checking Intel HEX firmware files: every character, length and
 // checksum of a line, and the record layout each microcontroller takes.
+#include "support/testdata.h"
 #include "update/firmwareresult.h"
 #include "update/intelhex.h"
 
@@ -184,7 +185,7 @@ void TestIntelHex::fixtures()
     QFETCH(QString, file);
     QFETCH(bool, rf);
     QFETCH(int, result);
-    const QString path = QFINDTESTDATA("data/rf_good.hex").section(QLatin1Char('/'), 0, -2) + QLatin1Char('/') + file;
+    const QString path = TALLYVOX_FINDTESTDATA("data/rf_good.hex").section(QLatin1Char('/'), 0, -2) + QLatin1Char('/') + file;
     IntelHex::UsbFacts facts;
     QCOMPARE(rf ? IntelHex::checkRFFile(path) : IntelHex::checkUSBFile(path, facts), result);
 }

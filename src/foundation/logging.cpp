@@ -1,6 +1,6 @@
-#include "app/logging.h"
+#include "foundation/logging.h"
 
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QFile>
 #include <QMessageLogContext>

@@ -1,4 +1,4 @@
-#include "app/fatalexit.h"
+#include "foundation/fatalexit.h"
 
 #include <QMutex>
 #include <QMutexLocker>

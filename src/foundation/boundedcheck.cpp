@@ -1,4 +1,4 @@
-#include "app/boundedcheck.h"
+#include "foundation/boundedcheck.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 #include <QAtomicPointer>
 #include <QDebug>

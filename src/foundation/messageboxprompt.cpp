@@ -1,4 +1,4 @@
-#include "app/messageboxprompt.h"
+#include "foundation/messageboxprompt.h"
 
 #include <QAbstractButton>
 #include <QHash>

@@ -1,5 +1,5 @@
-#include "app/fatalexit.h"
-#include "platform/workingfolder.h"
+#include "foundation/fatalexit.h"
+#include "foundation/workingfolder.h"
 #include "support/fatalexitcatcher.h"
 #include "support/scriptedprompt.h"
 

@@ -1,5 +1,5 @@
-#include "app/logging.h"
-#include "platform/workingfolder.h"
+#include "foundation/logging.h"
+#include "foundation/workingfolder.h"
 #include "support/tempworkingfolder.h"
 
 #include <QCoreApplication>

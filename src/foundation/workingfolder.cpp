@@ -1,4 +1,4 @@
-#include "platform/workingfolder.h"
+#include "foundation/workingfolder.h"
 
 #include <QDir>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/iuserprompt.h"
+#include "foundation/iuserprompt.h"
 
 // The real prompt: a modal QMessageBox without parent.
 class MessageBoxPrompt : public IUserPrompt
