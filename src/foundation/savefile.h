@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way user data reaches the disk. The bytes go to a temporary file
+// beside the target, are flushed and synced, and only then renamed over it:
+// a crash, a full disk or a closed folder leaves the old file whole.
+// QSaveFile::commit() alone misses a failed flush of its last buffer, so the
+// flush is checked before the rename. Any thread may call these.
+namespace SaveFile {
+
+enum class Access {
+    Default,   // permissions of the file it replaces, or the umask's
+    OwnerOnly  // credentials: 0600, also when an older file was wider
+};
+
+// Returns false, with the reason in *error (may be null), when the file could
+// not be replaced; the old file is then unchanged.
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+           Access access = Access::Default);
+
+// Text as UTF-8.
+bool writeText(const QString &path, const QString &text, QString *error = nullptr,
+               Access access = Access::Default);
+
+} // namespace SaveFile

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QDomDocument;
+class QIODevice;
+
+// Checks XML that comes from outside the program before a DOM parse: no DTD,
+// no entity other than the five predefined ones and character references,
+// bounded nesting and size. QDom recurses per level and expands entities, so
+// a hostile document would otherwise end the process.
+namespace XmlGuard {
+
+constexpr int kDefaultMaxDepth = 256;
+constexpr qint64 kDefaultMaxBytes = 64LL * 1024 * 1024;
+
+struct Limits {
+    int maxDepth = kDefaultMaxDepth;
+    qint64 maxBytes = kDefaultMaxBytes;
+};
+
+// True when the document may be parsed; otherwise false with the reason.
+bool check(const QByteArray &xml, QString *error = nullptr, Limits limits = Limits());
+
+// check() then QDomDocument::setContent(); false leaves *doc empty.
+bool parse(const QByteArray &xml, QDomDocument *doc, QString *error = nullptr,
+           bool namespaceProcessing = false, Limits limits = Limits());
+
+// Reads at most maxBytes (+1 to detect more) from the device, then parse().
+bool parse(QIODevice *device, QDomDocument *doc, QString *error = nullptr,
+           bool namespaceProcessing = false, Limits limits = Limits());
+
+// Opens and reads a file, then parse().
+bool parseFile(const QString &path, QDomDocument *doc, QString *error = nullptr,
+               bool namespaceProcessing = false, Limits limits = Limits());
+
+} // namespace XmlGuard

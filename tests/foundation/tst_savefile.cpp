@@ -1,0 +1,88 @@
+#include "foundation/savefile.h"
+#include "support/filesizelimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSaveFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replacesWholeFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void missingFolderFails();
+    void ownerOnly();
+
+private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+void TestSaveFile::replacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.xml"));
+    QVERIFY(SaveFile::write(path, "old"));
+    QVERIFY(SaveFile::writeText(path, QStringLiteral("nouveau é")));
+    QCOMPARE(readAll(path), QStringLiteral("nouveau é").toUtf8());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.xml")});
+}
+
+void TestSaveFile::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    // Below the stream's buffer the only failing write is the final flush.
+    QTest::newRow("small file") << 2000;
+    QTest::newRow("large file") << 200000;
+}
+
+void TestSaveFile::fullDiskKeepsOldFile()
+{
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("record.xml"));
+    QVERIFY(SaveFile::write(path, "<old/>"));
+    QString error;
+    bool saved = true;
+    {
+        FileSizeLimit limit(512);
+        QVERIFY(limit.active());
+        saved = SaveFile::write(path, QByteArray(size, 'x'), &error);
+    }
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("<old/>"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("record.xml")});
+}
+
+void TestSaveFile::missingFolderFails()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!SaveFile::write(dir.filePath(QStringLiteral("gone/a.csv")), "x", &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestSaveFile::ownerOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Web_Voting_Config.xml"));
+    QVERIFY(SaveFile::write(path, "wide"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                    | QFile::ReadOther);
+    QVERIFY(SaveFile::write(path, "secret", nullptr, SaveFile::Access::OwnerOnly));
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                         | QFile::WriteOther),
+             QFile::Permissions());
+    QCOMPARE(readAll(path), QByteArray("secret"));
+}
+
+QTEST_GUILESS_MAIN(TestSaveFile)
+#include "tst_savefile.moc"

@@ -1,0 +1,60 @@
+#include "foundation/xmlguard.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+class TestXmlGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void check_data();
+    void check();
+    void refusedParseLeavesDocumentEmpty();
+};
+
+static QByteArray nested(int depth)
+{
+    return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+}
+
+void TestXmlGuard::check_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << QByteArray("<?xml version=\"1.0\"?><r a=\"1\">x &amp; &#233;</r>") << true;
+    QTest::newRow("at depth limit") << nested(XmlGuard::kDefaultMaxDepth) << true;
+    QTest::newRow("beyond depth limit") << nested(XmlGuard::kDefaultMaxDepth + 1) << false;
+    QTest::newRow("very deep") << nested(20000) << false;
+    QTest::newRow("internal entities")
+        << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><r>&b;</r>")
+        << false;
+    QTest::newRow("external entity")
+        << QByteArray("<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>") << false;
+    QTest::newRow("undeclared entity") << QByteArray("<r>&x;</r>") << false;
+    QTest::newRow("not well formed") << QByteArray("<r><a></r>") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestXmlGuard::check()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, accepted);
+    QString error;
+    QCOMPARE(XmlGuard::check(xml, &error), accepted);
+    QCOMPARE(error.isEmpty(), accepted);
+}
+
+void TestXmlGuard::refusedParseLeavesDocumentEmpty()
+{
+    QDomDocument doc;
+    QVERIFY(XmlGuard::parse(QByteArray("<ok/>"), &doc));
+    QCOMPARE(doc.documentElement().tagName(), QStringLiteral("ok"));
+    XmlGuard::Limits small;
+    small.maxBytes = 10;
+    QVERIFY(!XmlGuard::parse(QByteArray("<ok>0123456789</ok>"), &doc, nullptr, false, small));
+    QVERIFY(doc.isNull());
+}
+
+QTEST_GUILESS_MAIN(TestXmlGuard)
+#include "tst_xmlguard.moc"
