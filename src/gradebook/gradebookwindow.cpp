@@ -1,7 +1,7 @@
 #include "gradebook/gradebookwindow.h"
 
 #include "app/actionlist.h"
-#include "foundation/iuserprompt.h"
+#include "roster/rosterimport.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -15,6 +15,7 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
                                  TallyvoxVariables *variables, QSplashScreen *splash,
                                  QWidget *parent)
     : QMainWindow(parent)
+    , m_settings(settings)
 {
     setWindowTitle(tr("Gradebook"));
     if (actions && actions->gradebookToolbar) {
@@ -29,7 +30,14 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
 
 void GradebookWindow::handleRosterImport_Action()
 {
-    UserPrompt::information(tr("Roster"), tr("Importing a roster is not available in this version."));
+    RosterImport dialog(m_settings, this);
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::Sheet);
+    if (dialog.exec() == QDialog::Accepted)
+        updateTableData();
+}
+
+void GradebookWindow::updateTableData()
+{
 }
 
 void GradebookWindow::closeEvent(QCloseEvent *event)

@@ -37,11 +37,15 @@ signals:
     void hidden();
 
 public slots:
+    // Runs a roster import dialog of its own; reloads after an accepted run.
     void handleRosterImport_Action();
+    // Reloads the table from the course; nothing to reload in this version.
+    void updateTableData();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     bool m_displayWin = false;
+    TallyvoxSettings *m_settings;
 };

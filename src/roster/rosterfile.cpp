@@ -1,0 +1,74 @@
+#include "roster/rosterfile.h"
+
+#include "foundation/savefile.h"
+#include "roster/iroster.h"
+#include "roster/lmsmanagement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace RosterFile {
+
+QStringList linesOf(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    QString text = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return linesOf(file.readAll());
+}
+
+void parse(const QStringList &lines, IRoster *parser,
+           const std::function<void(const QStringList &)> &onRow, QStringList *problems)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = parser->parseLine(lines.at(i));
+        if (fields.size() >= 3)
+            onRow(fields);
+        else if (problems && !parser->lastProblem().isEmpty())
+            *problems << QStringLiteral("line %1: %2").arg(i + 1).arg(parser->lastProblem());
+    }
+}
+
+bool verify(quint32 lmsType, const QString &path, QStringList *problems)
+{
+    if (LMSManagement::getFileName(lmsType).isEmpty())
+        return false;
+    std::unique_ptr<IRoster> parser(LMSManagement::createParser(lmsType));
+    bool student = false;
+    parse(readLines(path), parser.get(), [&](const QStringList &) { student = true; }, problems);
+    return student;
+}
+
+ImportResult import(quint32 lmsType, const QString &source, const QString &courseFolder)
+{
+    const QString name = LMSManagement::getFileName(lmsType);
+    if (name.isEmpty() || courseFolder.trimmed().isEmpty())
+        return ImportResult::NoTarget;
+    const QString target = courseFolder + QLatin1Char('/') + name;
+    const QFileInfo from(source.trimmed());
+    const QFileInfo to(target.trimmed());
+    if (from.absoluteFilePath() == to.absoluteFilePath()
+        || (to.exists() && from.canonicalFilePath() == to.canonicalFilePath()))
+        return ImportResult::SameFile;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return ImportResult::ReadFailed;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return ImportResult::ReadFailed;
+    return SaveFile::write(target, bytes) ? ImportResult::Imported : ImportResult::WriteFailed;
+}
+
+} // namespace RosterFile

@@ -1,0 +1,91 @@
+#include "roster/rosterheadercolumns.h"
+
+#include "roster/rostercsv.h"
+
+RosterHeaderColumns::RosterHeaderColumns(QChar separator, IRoster *parent)
+    : IRoster(parent)
+    , m_separator(separator)
+    , m_columns(RoleCount)
+{
+}
+
+void RosterHeaderColumns::addColumn(Role role, const QStringList &names, Qt::CaseSensitivity cs)
+{
+    Column &c = m_columns[role];
+    c.names = names;
+    c.cs = cs;
+    c.wanted = true;
+}
+
+QStringList RosterHeaderColumns::parseLine(const QString &line)
+{
+    m_problem.clear();
+    if (!m_header)
+        return parseHeader(line);
+    return parseData(line);
+}
+
+QStringList RosterHeaderColumns::parseHeader(const QString &line)
+{
+    const QStringList fields = RosterCsv::split(line, m_separator);
+    bool found = false;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString name = fields.at(i).trimmed();
+        for (Column &c : m_columns) {
+            for (const QString &wanted : qAsConst(c.names)) {
+                if (QString::compare(name, wanted, c.cs) == 0) {
+                    c.position = i; // a later cell of the same name wins
+                    found = true;
+                }
+            }
+        }
+    }
+    if (found || m_headerIsFirstLine)
+        m_header = true;
+    return {};
+}
+
+QString RosterHeaderColumns::cell(const QStringList &fields, Role role) const
+{
+    const Column &c = m_columns.at(role);
+    if (!c.wanted || c.position < 0 || c.position >= fields.size())
+        return QString();
+    return fields.at(c.position).trimmed();
+}
+
+QStringList RosterHeaderColumns::parseData(const QString &line)
+{
+    if (m_skipBlankLed && line.startsWith(QLatin1Char(' ')))
+        return {};
+    bool complete = true;
+    const QStringList fields = RosterCsv::split(line, m_separator, &complete);
+    if (!complete) {
+        m_problem = QStringLiteral("a quoted field is not closed");
+        return {};
+    }
+    bool blank = true;
+    for (const QString &f : fields)
+        blank = blank && f.trimmed().isEmpty();
+    if (blank)
+        return {};
+
+    QString surname;
+    QString firstName;
+    if (m_columns.at(NameCell).wanted)
+        RosterCsv::splitName(cell(fields, NameCell), &surname, &firstName);
+    else {
+        surname = cell(fields, Surname);
+        firstName = cell(fields, FirstName);
+    }
+    QString id = cell(fields, PreferredId);
+    if (id.isEmpty())
+        id = cell(fields, StudentId);
+    if (id.isEmpty()) {
+        m_problem = QStringLiteral("no student ID");
+        return {};
+    }
+    QStringList row{surname, firstName, id};
+    if (m_columns.at(Fourth).wanted)
+        row << cell(fields, Fourth);
+    return row;
+}

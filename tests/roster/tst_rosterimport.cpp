@@ -1,0 +1,213 @@
+#include "roster/lmsmanagement.h"
+#include "roster/rosterimport.h"
+#include "settings/tallyvoxsettings.h"
+#include "support/filesizelimit.h"
+#include "support/scriptedprompt.h"
+#include "support/testdata.h"
+
+#include <QTextEdit>
+#include <QtTest>
+
+// The import dialog driven through its slots, with the file dialog replaced.
+class TestRosterImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void goodFileBecomesTheRoster();
+    void otherFormatIsRefused();
+    void failedCopyKeepsOldRoster();
+    void cancelledBrowseThenImport();
+    void ownRosterFileEndsAccepted();
+    void filterFollowsType_data();
+    void filterFollowsType();
+    void lineEndsAndNul_data();
+    void lineEndsAndNul();
+    void malformedLinesAreShown();
+
+private:
+    QString pick(RosterImport &dialog, const QString &path);
+    QByteArray bytesOf(const QString &path) const;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TallyvoxSettings> m_settings;
+    QString m_filter;
+};
+
+void TestRosterImport::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(QDir(m_dir->path()).mkpath("course"));
+    m_settings.reset(new TallyvoxSettings);
+    m_settings->setCurrentCoursePath(m_dir->filePath("course"));
+    m_settings->setLMS(4);
+}
+
+QString TestRosterImport::pick(RosterImport &dialog, const QString &path)
+{
+    dialog.setFilePicker([this, path](QWidget *, const QString &, const QString &filter) {
+        m_filter = filter;
+        return path;
+    });
+    dialog.browseButtonClicked();
+    return dialog.findChild<QTextEdit *>("txtPath")->toPlainText();
+}
+
+QByteArray TestRosterImport::bytesOf(const QString &path) const
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestRosterImport::goodFileBecomesTheRoster()
+{
+    ScriptedPrompt prompt;
+    const QString source = TALLYVOX_FINDTESTDATA("data/roster_canvas.csv");
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(pick(dialog, source), QStringLiteral("roster_canvas.csv"));
+    QVERIFY(dialog.isVerified());
+    dialog.okButtonClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(bytesOf(m_dir->filePath("course/roster_canvas.csv")), bytesOf(source));
+    LMSManagement::updateLoanClickerStudentList(m_settings->getCurrentCoursePath(), 4);
+    QCOMPARE(LMSManagement::getLoanClickerStudentsList().size(), 5);
+}
+
+void TestRosterImport::otherFormatIsRefused()
+{
+    ScriptedPrompt prompt;
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(pick(dialog, TALLYVOX_FINDTESTDATA("data/sakaigradebook.csv")), QString());
+    QVERIFY(!dialog.isVerified());
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().at(0).title, QStringLiteral("Incorrect Roster File Format"));
+    QVERIFY(prompt.asked().at(0).text.startsWith(
+        "The roster file format chosen does not match the LMS selected in settings."));
+    dialog.okButtonClicked();
+    QCOMPARE(prompt.asked().at(1).title, QStringLiteral("No file selected"));
+    QVERIFY(!QFile::exists(m_dir->filePath("course/roster_canvas.csv")));
+}
+
+void TestRosterImport::failedCopyKeepsOldRoster()
+{
+    ScriptedPrompt prompt;
+    const QString target = m_dir->filePath("course/roster_canvas.csv");
+    QByteArray old = "Student,ID,SIS User ID,SIS Login ID\n\"Old, One\",1,,old\n";
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    // A new roster too big for the disk.
+    QByteArray big = "Student,ID,SIS User ID,SIS Login ID\n";
+    for (int i = 0; i < 300; ++i)
+        big += "\"Student" + QByteArray::number(i) + ", First\"," + QByteArray::number(i) + ",,s" + QByteArray::number(i) + "\n";
+    const QString source = m_dir->filePath("big.csv");
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(big);
+    }
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(pick(dialog, source), QStringLiteral("big.csv"));
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.active());
+        dialog.okButtonClicked();
+    }
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(prompt.asked().last().title, QStringLiteral("Error"));
+    QCOMPARE(prompt.asked().last().text, QStringLiteral("Error writing to disk"));
+    QCOMPARE(bytesOf(target), old);
+    // The dialog stays usable: once there is room the import goes through.
+    dialog.okButtonClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(bytesOf(target), big);
+}
+
+void TestRosterImport::cancelledBrowseThenImport()
+{
+    ScriptedPrompt prompt;
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(pick(dialog, TALLYVOX_FINDTESTDATA("data/roster_canvas.csv")), QStringLiteral("roster_canvas.csv"));
+    QCOMPARE(pick(dialog, QString()), QString());
+    QVERIFY(dialog.isVerified()); // the flag stays, the name is gone
+    dialog.okButtonClicked();
+    QCOMPARE(prompt.asked().last().title, QStringLiteral("No file selected"));
+    QVERIFY(!QFile::exists(m_dir->filePath("course/roster_canvas.csv")));
+}
+
+void TestRosterImport::ownRosterFileEndsAccepted()
+{
+    ScriptedPrompt prompt;
+    const QString target = m_dir->filePath("course/roster_canvas.csv");
+    QVERIFY(QFile::copy(TALLYVOX_FINDTESTDATA("data/roster_canvas.csv"), target));
+    const QByteArray before = bytesOf(target);
+    RosterImport dialog(m_settings.get());
+    pick(dialog, target);
+    dialog.okButtonClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(bytesOf(target), before);
+    for (const auto &asked : prompt.asked())
+        QVERIFY(asked.title != QStringLiteral("Error"));
+}
+
+void TestRosterImport::filterFollowsType_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("Moodle") << 6u << "Text Files (*.txt)";
+    QTest::newRow("Angel") << 2u << "Comma Seperated Files (*.csv)";
+    QTest::newRow("Sakai") << 7u << "Comma Seperated Files (*.csv)";
+}
+
+void TestRosterImport::filterFollowsType()
+{
+    QFETCH(uint, type);
+    QFETCH(QString, filter);
+    ScriptedPrompt prompt;
+    m_settings->setLMS(type);
+    RosterImport dialog(m_settings.get());
+    pick(dialog, QString());
+    QCOMPARE(m_filter, filter);
+}
+
+void TestRosterImport::lineEndsAndNul_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("passes");
+    const QByteArray header = "Student,ID,SIS User ID,SIS Login ID";
+    const QByteArray row = "\"Halvik, Nora\",1,,nh";
+    QTest::newRow("CR only") << QByteArray(header + "\r" + row + "\r") << true;
+    QTest::newRow("LF only") << QByteArray(header + "\n\n" + row) << true;
+    QTest::newRow("CR LF") << QByteArray(header + "\r\n" + row + "\r\n") << true;
+    QTest::newRow("row after a NUL") << QByteArray(header + "\n" + QByteArray(1, '\0') + row + "\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestRosterImport::lineEndsAndNul()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, passes);
+    const QString path = m_dir->filePath("pick.csv");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(dialog.verifySourceFile(path), passes);
+    QCOMPARE(dialog.isVerified(), passes);
+}
+
+void TestRosterImport::malformedLinesAreShown()
+{
+    ScriptedPrompt prompt;
+    m_settings->setLMS(7);
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(pick(dialog, TALLYVOX_FINDTESTDATA("data/sakaigradebook.csv")), QStringLiteral("sakaigradebook.csv"));
+    QCOMPARE(dialog.skippedLines(), QStringList{"line 5: no student ID"});
+    QCOMPARE(prompt.asked().size(), 1);
+    QVERIFY(prompt.asked().at(0).text.contains("line 5: no student ID"));
+}
+
+QTEST_MAIN(TestRosterImport)
+#include "tst_rosterimport.moc"
