@@ -28,20 +28,24 @@ QStringList RosterHeaderColumns::parseLine(const QString &line)
 QStringList RosterHeaderColumns::parseHeader(const QString &line)
 {
     const QStringList fields = RosterCsv::split(line, m_separator);
-    bool found = false;
+    QVector<int> positions(RoleCount, -1);
     for (int i = 0; i < fields.size(); ++i) {
         const QString name = fields.at(i).trimmed();
-        for (Column &c : m_columns) {
-            for (const QString &wanted : qAsConst(c.names)) {
-                if (QString::compare(name, wanted, c.cs) == 0) {
-                    c.position = i; // a later cell of the same name wins
-                    found = true;
-                }
+        for (int role = 0; role < RoleCount; ++role) {
+            const Column &c = m_columns.at(role);
+            for (const QString &wanted : c.names) {
+                if (QString::compare(name, wanted, c.cs) == 0)
+                    positions[role] = i; // a later cell of the same name wins
             }
         }
     }
-    if (found || m_headerIsFirstLine)
-        m_header = true;
+    // Without a student ID column no line could give a student, so a line
+    // naming only other columns is not the header.
+    if (positions.at(StudentId) < 0 && positions.at(PreferredId) < 0 && !m_headerIsFirstLine)
+        return {};
+    for (int role = 0; role < RoleCount; ++role)
+        m_columns[role].position = positions.at(role);
+    m_header = true;
     return {};
 }
 

@@ -76,18 +76,21 @@ void TestRosterParsers::lines_data()
         << 4u << QStringList{"student,id,sis user id,SIS Login ID", "\"Halvik, Nora\",1,,nh"}
         << QStringList{"-", "Halvik|Nora|nh|1"};
     QTest::newRow("Canvas sis login id in lower case is not the ID column")
-        << 4u << QStringList{"Student,ID,sis login id", "\"Halvik, Nora\",1,nh"} << QStringList{"-", "!"};
+        << 4u << QStringList{"Student,ID,sis login id", "\"Halvik, Nora\",1,nh"} << QStringList{"-", "-"};
     QTest::newRow("Canvas quotes in two cells stay apart")
         << 4u << QStringList{"Student,ID,SIS User ID,SIS Login ID,Section", "\"Halvik, Nora\",1,,nh,\"A, B\""}
         << QStringList{"-", "Halvik|Nora|nh|1"};
     QTest::newRow("Canvas empty cell before the header is no header")
         << 4u << QStringList{"Export,,", "Student,ID,SIS User ID,SIS Login ID", "\"Halvik, Nora\",1,,nh"}
         << QStringList{"-", "-", "Halvik|Nora|nh|1"};
+    QTest::newRow("Sakai line without the ID column is no header")
+        << 7u << QStringList{"Internal ID,Term", "Student ID,Student Name,Internal ID", "nh,\"Halvik, Nora\",77"}
+        << QStringList{"-", "-", "Halvik|Nora|nh|77"};
     QTest::newRow("Desire2Learn keeps the hash")
         << 5u << QStringList{"Username,Last Name,First Name,End-of-Line Indicator", "#nhalvik,Halvik,Nora,#"}
         << QStringList{"-", "Halvik|Nora|#nhalvik"};
     QTest::newRow("Desire2Learn header in another case")
-        << 5u << QStringList{"username,Last Name,First Name", "nh,Halvik,Nora"} << QStringList{"-", "!"};
+        << 5u << QStringList{"username,Last Name,First Name", "nh,Halvik,Nora"} << QStringList{"-", "-"};
     QTest::newRow("Moodle quoted header and cells")
         << 6u << QStringList{"\"First name\"\t\"Surname\"\t\"Email address\"", "\"Nora\"\tHalvik\tnh"}
         << QStringList{"-", "Halvik|Nora|nh|"};
