@@ -48,3 +48,7 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/webvoting/tst_mobivoxscree
 # Start window while new base firmware is written and after the write.
 cmake --build "$build" -j4 --target firmwarepanelscreenshots
 on_xvfb "$build/tests/update/firmwarepanelscreenshots" "$docs"
+
+# Roster import dialog, the registration matching dialog and the Synchronize window.
+cmake --build "$build" -j4 --target rosterscreenshots
+on_xvfb "$build/tests/roster/rosterscreenshots" "$docs"

@@ -1,7 +1,11 @@
 #include "gradebook/gradebookwindow.h"
 
 #include "app/actionlist.h"
+#include "foundation/iuserprompt.h"
+#include "roster/lmsmanagement.h"
+#include "roster/registrationsync.h"
 #include "roster/rosterimport.h"
+#include "settings/tallyvoxsettings.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -38,6 +42,36 @@ void GradebookWindow::handleRosterImport_Action()
 
 void GradebookWindow::updateTableData()
 {
+}
+
+bool GradebookWindow::checkRosterFile()
+{
+    const LMSManagement::LMSType type = m_settings->getLMSType();
+    if (type == 1 || !LMSManagement::isInfoNeeded(type, m_settings->getCurrentCoursePath()))
+        return true;
+    IUserPrompt::Box box;
+    box.icon = IUserPrompt::Information;
+    box.informativeText = tr("File %1 not found").arg(LMSManagement::getFileName(type));
+    box.parent = this;
+    box.sheet = true;
+    UserPrompt::instance()->askBox(box);
+    return false;
+}
+
+RegistrationCourseData GradebookWindow::registrationData()
+{
+    RegistrationCourseData data;
+    LMSManagement::updateLoanClickerStudentList(m_settings->getCurrentCoursePath(), m_settings->getLMSType());
+    addRosterStudents(data, LMSManagement::getLoanClickerStudentsList());
+    return data;
+}
+
+IRegistrationCourse::WriteResult GradebookWindow::updateRemoteIDFile(const QString &remoteID,
+                                                                    const QString &studentID)
+{
+    Q_UNUSED(remoteID)
+    Q_UNUSED(studentID)
+    return WriteResult::Refused;
 }
 
 void GradebookWindow::closeEvent(QCloseEvent *event)

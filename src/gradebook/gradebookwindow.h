@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roster/iregistrationcourse.h"
+
 #include <QMainWindow>
 
 class ActionList;
@@ -18,7 +20,7 @@ class TallyvoxVariables;
 // The gradebook window. The grade sheet is not built yet: the window carries
 // the gradebook toolbar and says that the gradebook is not available.
 // Closing it hides it and emits hidden(). Main thread only.
-class GradebookWindow : public QMainWindow
+class GradebookWindow : public QMainWindow, public IRegistrationCourse
 {
     Q_OBJECT
     Q_PROPERTY(bool displayWin READ getDisplayWin WRITE setDisplayWin)
@@ -31,6 +33,14 @@ public:
                     QWidget *parent = nullptr);
 
     bool getDisplayWin() const { return m_displayWin; }
+
+    // When the course's LMS is not General and its roster file is missing,
+    // says so ("File %1 not found") and returns false.
+    bool checkRosterFile() override;
+    // The course roster; the voters and registrations come with the loaded
+    // course, which this version does not hold yet.
+    RegistrationCourseData registrationData() override;
+    WriteResult updateRemoteIDFile(const QString &remoteID, const QString &studentID) override;
     void setDisplayWin(bool display) { m_displayWin = display; }
 
 signals:

@@ -1,15 +1,72 @@
 #include "roster/synchronize.h"
 
 #include "foundation/iuserprompt.h"
+#include "gradebook/gradebookwindow.h"
+#include "roster/clsregistrationdownload.h"
+#include "roster/registrationsync.h"
+#include "roster/webregistration.h"
+#include "ui_synchronize.h"
 
-Synchronize::Synchronize(MobivoxManager *manager, TallyvoxSettings *settings,
-                         TallyvoxVariables *variables, GradebookWindow *gradebook, QObject *parent)
-    : QObject(parent)
+#include <QPushButton>
+
+Synchronize::Synchronize(MobivoxManager *manager, TallyvoxSettings *settings, TallyvoxVariables *variables,
+                         GradebookWindow *gradebook, IRegistrationCourse *course)
+    : QDialog(gradebook)
+    , m_ui(new Ui_Synchronize)
+    , m_downloader(new ClsRegistrationDownload(manager, settings, variables, this))
+    , m_webRegistration(new WebRegistration(settings, this))
+    , m_sync(new RegistrationSync(m_downloader, course, m_webRegistration, this))
 {
+    m_ui->setupUi(this);
+    connect(m_sync, &RegistrationSync::progressChanged, this, &Synchronize::progressChanged);
+    connect(m_sync, &RegistrationSync::finished, this, &Synchronize::syncComplete);
+    if (gradebook)
+        connect(this, &Synchronize::gradebookReloadRequested, gradebook, &GradebookWindow::updateTableData);
+}
+
+Synchronize::~Synchronize()
+{
+    delete m_ui;
 }
 
 void Synchronize::displaySynchronizeWindow()
 {
-    UserPrompt::information(tr("Sync"),
-                            tr("Downloading remote registrations is not available in this version."));
+    m_ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    m_ui->label->show();
+    m_ui->progressBar->show();
+    m_ui->progressBar->setRange(0, 0);
+    m_ui->progressBar->setValue(0);
+    if (!m_sync->start())
+        return;
+    if (m_sync->isRunning())
+        progressChanged(0, m_sync->totalCount());
+    exec();
+    m_sync->cancel();
+    if (m_sync->shouldReloadGradebook())
+        emit gradebookReloadRequested();
+}
+
+void Synchronize::progressChanged(int handled, int total)
+{
+    m_ui->progressBar->setRange(0, total);
+    m_ui->progressBar->setValue(handled);
+    m_ui->studentDone->setText(m_sync->progressText());
+}
+
+void Synchronize::syncComplete()
+{
+    m_ui->studentDone->setText(m_sync->endText());
+    m_ui->label->hide();
+    m_ui->progressBar->hide();
+    m_ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Close"));
+    const QString failure = m_sync->failureText();
+    if (!failure.isEmpty()) {
+        IUserPrompt::Box box;
+        box.icon = IUserPrompt::Warning;
+        box.title = tr("Synchronize");
+        box.text = failure;
+        box.parent = this;
+        box.sheet = true;
+        UserPrompt::instance()->askBox(box);
+    }
 }

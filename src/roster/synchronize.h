@@ -1,21 +1,49 @@
 #pragma once
 
-#include <QObject>
+#include <QDialog>
 
+class ClsRegistrationDownload;
 class GradebookWindow;
+class IRegistrationCourse;
 class MobivoxManager;
+class RegistrationSync;
 class TallyvoxSettings;
 class TallyvoxVariables;
+class Ui_Synchronize;
+class WebRegistration;
 
-// The download of students' remote registrations, opened from the gradebook's
-// Sync action. Not built yet: the window tells the instructor so.
-class Synchronize : public QObject
+// "Synchronize": brings the course's remote registrations up to date from
+// what the students registered online, opened by the gradebook's Sync
+// action. The run itself is RegistrationSync's; this window shows its
+// progress and end. Main thread only.
+class Synchronize : public QDialog
 {
     Q_OBJECT
 public:
+    // course is the gradebook's loaded course; the gradebook, when given,
+    // reloads after a run that wrote registrations or went to its end.
     Synchronize(MobivoxManager *manager, TallyvoxSettings *settings, TallyvoxVariables *variables,
-                GradebookWindow *gradebook, QObject *parent = nullptr);
+                GradebookWindow *gradebook, IRegistrationCourse *course);
+    ~Synchronize() override;
+
+    ClsRegistrationDownload *downloader() const { return m_downloader; }
+    WebRegistration *webRegistration() const { return m_webRegistration; }
+    RegistrationSync *run() const { return m_sync; }
+
+signals:
+    void gradebookReloadRequested();
 
 public slots:
+    // Runs one synchronisation; returns once the window has been closed.
     void displaySynchronizeWindow();
+
+private slots:
+    void progressChanged(int handled, int total);
+    void syncComplete();
+
+private:
+    Ui_Synchronize *m_ui;
+    ClsRegistrationDownload *m_downloader;
+    WebRegistration *m_webRegistration;
+    RegistrationSync *m_sync;
 };

@@ -32,6 +32,11 @@ void LocalHttpServer::setReply(const QByteArray &path, const Reply &reply)
     replies.insert(path, reply);
 }
 
+void LocalHttpServer::setHandler(const QByteArray &path, Handler handler)
+{
+    handlers.insert(path, std::move(handler));
+}
+
 void LocalHttpServer::setReply(const QByteArray &path, int status, const QByteArray &body)
 {
     Reply reply;
@@ -104,11 +109,12 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
     received << request;
     emit requestReceived(request.path);
 
-    if (!replies.contains(request.path)) {
-        answer(socket, Reply{404, QByteArray("not found"), false, false});
+    if (!replies.contains(request.path) && !handlers.contains(request.path)) {
+        answer(socket, Reply{404, QByteArray("not found"), false, false, {}});
         return;
     }
-    const Reply reply = replies.value(request.path);
+    const Reply reply = handlers.contains(request.path) ? handlers.value(request.path)(request)
+                                                        : replies.value(request.path);
     if (reply.hold) {
         held << qMakePair(request.path, QPointer<QTcpSocket>(socket));
         return;
@@ -122,6 +128,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const Reply &reply)
                       + (reply.status / 100 == 2 ? " OK" : " Error") + "\r\n";
     head += "Content-Type: text/plain\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto &header : reply.headers)
+        head += header.first + ": " + header.second + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     if (reply.closeMidBody) {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -28,6 +30,8 @@ public:
         bool closeMidBody = false;
         // Answers only when released.
         bool hold = false;
+        // Further headers ("Location", ...), sent after the usual ones.
+        QList<QPair<QByteArray, QByteArray>> headers;
     };
     struct Request
     {
@@ -47,6 +51,10 @@ public:
 
     // Paths without a reply answer 404.
     void setReply(const QByteArray &path, const Reply &reply);
+    // A reply made for each request of the path (by its query, say); wins
+    // over a set reply.
+    using Handler = std::function<Reply(const Request &)>;
+    void setHandler(const QByteArray &path, Handler handler);
     void setReply(const QByteArray &path, int status, const QByteArray &body);
     // Answers the held requests of that path, in order of arrival, with the
     // reply set now.
@@ -67,6 +75,7 @@ private:
 
     QTcpServer *server;
     QHash<QByteArray, Reply> replies;
+    QHash<QByteArray, Handler> handlers;
     QHash<QTcpSocket *, QByteArray> buffers;
     QList<QPair<QByteArray, QPointer<QTcpSocket>>> held;
     QList<Request> received;
