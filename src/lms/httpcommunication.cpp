@@ -170,7 +170,7 @@ QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray 
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     finish(reply, nullptr, false, headerName);
     return m_statusText;
 }

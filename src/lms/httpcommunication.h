@@ -20,6 +20,8 @@ class QUrl;
 // reply arrived. With a connector the call returns "504" at once and the
 // outcome reaches the connector's requestFinished / requestFinishedWithErr
 // slots. Form fields travel only in one urlencoded body, never as headers.
+// The wait keeps the interface live (a cancel can reach the connector), so a
+// connector must expect to be deleted while it waits: see LMSIntegrator.
 // Certificates are verified against the default SSL configuration (the system
 // store; tests add their CA to it). Every transfer ends after a time-out of
 // inactivity, LMS_ConnectionTimeOut of Config.xml by default.

@@ -7,6 +7,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QXmlStreamWriter>
 
 const QString LMSIntegrator::CourseXML_CourseID_TG = QStringLiteral("id");
@@ -53,6 +54,10 @@ const QString LMSIntegrator::ErrorMessage_NoRosterFound = QStringLiteral("No ros
 const QString LMSIntegrator::ErrorMessage_UnreadableReply =
     QStringLiteral("The LMS sent a reply that could not be read.");
 const QString LMSIntegrator::ErrorMessage_WritingToDisk = QStringLiteral("Error writing to disk");
+const QString LMSIntegrator::ErrorMessage_NoReply = QStringLiteral(
+    "The LMS server could not be reached. Please check the LMS URL and your connection and try again.");
+const QString LMSIntegrator::ErrorMessage_ServerAnswered =
+    QStringLiteral("The LMS server refused the request (%1). Please try again later.");
 
 namespace {
 
@@ -129,6 +134,27 @@ bool LMSIntegrator::isReadableUploadReply(const QString &reply)
         return true;
     QDomDocument document;
     return XmlGuard::parse(reply.toUtf8(), &document) && !document.documentElement().isNull();
+}
+
+bool LMSIntegrator::blockingPost(HttpCommunication &http, const QString &url, const QMap<QString, QString> &params)
+{
+    QPointer<LMSIntegrator> alive(this);
+    http.post(url, params, HttpCommunication::http_ContentType_Default, nullptr, QString());
+    return !alive.isNull();
+}
+
+bool LMSIntegrator::isOkStatus(int statusCode)
+{
+    return statusCode == HttpCommunication::HTTP_STATUS_CODE_200_OK
+        || statusCode == HttpCommunication::HTTP_STATUS_CODE_204_NO_CONTENT;
+}
+
+QString LMSIntegrator::failureMessage(const HttpCommunication &http)
+{
+    if (http.statusCode() == 0)
+        return ErrorMessage_NoReply;
+    return ErrorMessage_ServerAnswered.arg(
+        (QString::number(http.statusCode()) + QLatin1Char(' ') + http.statusText()).trimmed());
 }
 
 void LMSIntegrator::finishRoster(const QString &message)

@@ -21,10 +21,12 @@ using SessionTable = QMap<int, QStringList>;
 using IssueRow = QStringList;
 
 // The base of every LMS connector. A connector serves one task (a login, a
-// roster download or one score upload run) for the workflow that created it;
-// the workflow owns it and deletes it (deleteLater) only after a call has
-// returned. Outcomes of asynchronous requests arrive as the signals below.
-// Main thread only.
+// roster download or one score upload run) for the workflow that created it,
+// which owns it and deletes it with deleteLater. A blocking request keeps the
+// interface live while it waits, so a cancel may delete the connector then:
+// every blocking wait goes through blockingPost, and the caller returns at
+// once when it reports the connector gone. Outcomes of asynchronous requests
+// arrive as the signals below. Main thread only.
 class LMSIntegrator : public QObject
 {
     Q_OBJECT
@@ -59,6 +61,8 @@ public:
     static const QString ErrorMessage_NoRosterFound;      // "No roster found"
     static const QString ErrorMessage_UnreadableReply;
     static const QString ErrorMessage_WritingToDisk;      // "Error writing to disk"
+    static const QString ErrorMessage_NoReply;
+    static const QString ErrorMessage_ServerAnswered;     // "%1": status code and reason
 
     static const int Upload_DataCheck_Success = 0;
     static const int Upload_DataCheck_NoScoreAvailable = 1;
@@ -122,6 +126,10 @@ public:
     QString m_d2lUserKey;
     QString m_selectedCourseFolder;
 
+    // Why the last operation that reports no text (the course list) failed;
+    // empty after a success.
+    QString lastErrorMessage() const { return m_lastErrorMessage; }
+
     HttpCommunication &http() { return m_http; }
     int requestKind() const { return m_requestKind; }
     QString coursePath() const { return m_coursePath; }
@@ -145,6 +153,9 @@ public slots:
     virtual void requestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString);
 
 protected:
+    // A blocking form POST on a local channel. False when this connector was
+    // deleted while it waited: the caller must return without touching a member.
+    bool blockingPost(HttpCommunication &http, const QString &url, const QMap<QString, QString> &params);
     // The LMS URL with one "/" before the endpoint.
     QString requestAddress(const QString &endpoint) const;
     // True when the reply of an upload chunk can be read: empty, or XML.
@@ -152,10 +163,15 @@ protected:
     // Ends a roster download: the error signal (when there is a message) and
     // the completion signal, always.
     void finishRoster(const QString &message);
+    // The message for a request that got no usable reply: none at all, or a
+    // failure status.
+    static QString failureMessage(const HttpCommunication &http);
+    static bool isOkStatus(int statusCode);
 
     bool m_uploadDone = false;
     HttpCommunication m_http;
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;
     bool m_abortRequested = false;
+    QString m_lastErrorMessage;
 };

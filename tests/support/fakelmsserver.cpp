@@ -302,7 +302,7 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
     if (!handler) {
         int best = -1;
         for (const auto &prefix : qAsConst(m_prefixRoutes)) {
-            if (request.path.startsWith(prefix.first) && prefix.first.size() > best) {
+            if (request.path.startsWith(prefix.first) && prefix.first.size() >= best) {
                 best = prefix.first.size();
                 handler = prefix.second;
             }

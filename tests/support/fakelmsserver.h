@@ -81,7 +81,8 @@ public:
     // "http://127.0.0.1:<port>/" or "https://...".
     QString baseUrl() const;
 
-    // Handlers by exact path, then by the longest prefix; other paths answer 404.
+    // Handlers by exact path, then by the longest prefix (the latest of equals);
+    // other paths answer 404.
     void route(const QByteArray &path, Handler handler);
     void routePrefix(const QByteArray &prefix, Handler handler);
     void setReply(const QByteArray &path, const Reply &reply);
