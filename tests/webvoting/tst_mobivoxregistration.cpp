@@ -2,7 +2,7 @@
 // the whole web voting stack, against the local TLS service.
 #include "fakewebvotingservice.h"
 #include "modaldialogs.h"
-#include "testcertificates.h"
+#include "support/testcertificates.h"
 
 #include "support/fakesleeper.h"
 #include "support/scriptedprompt.h"

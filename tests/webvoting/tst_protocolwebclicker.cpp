@@ -1,5 +1,5 @@
 #include "fakewebvotingservice.h"
-#include "testcertificates.h"
+#include "support/testcertificates.h"
 
 #include "app/sessionsparameters.h"
 #include "app/webservercourse.h"

@@ -1,7 +1,7 @@
 // The web voting stack end to end: controller, account manager, web base,
 // facade with its watchdog and the SOAP client, against the local TLS service.
 #include "fakewebvotingservice.h"
-#include "testcertificates.h"
+#include "support/testcertificates.h"
 
 #include "support/fakesleeper.h"
 #include "support/fakevotesessionstack.h"

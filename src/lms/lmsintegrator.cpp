@@ -1,0 +1,361 @@
+#include "lms/lmsintegrator.h"
+
+#include "foundation/savefile.h"
+#include "foundation/xmlguard.h"
+#include "gradebook/studentidmaps.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QXmlStreamWriter>
+
+const QString LMSIntegrator::CourseXML_CourseID_TG = QStringLiteral("id");
+const QString LMSIntegrator::CourseXML_CourseName_TG = QStringLiteral("name");
+const QString LMSIntegrator::CourseXML_Published_TG = QStringLiteral("published");
+const QString LMSIntegrator::CourseXML_CourseMembership_TG = QStringLiteral("coursemembership");
+const QString LMSIntegrator::ErrorMessge_NoStudentEnrolledInGradeBook =
+    QStringLiteral("No student enrollment found in the roster.");
+const QString LMSIntegrator::ErrorMessage_UsernmameEmpty_Message =
+    QStringLiteral("Username is required and cannot be blank");
+const QString LMSIntegrator::ErrorMessage_PasswordEmpty_Message =
+    QStringLiteral("Password is required and cannot be blank");
+const QString LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message =
+    QStringLiteral("SSO Key is required and cannot be blank");
+const QString LMSIntegrator::UploadXml_RootElement_Name_Tg =
+    QStringLiteral("<coursegradebook></coursegradebook>");
+const QString LMSIntegrator::UploadXml_RootElement_CourseId_Tg = QStringLiteral("courseid");
+const QString LMSIntegrator::UploadXml_UserElement_Name_Tg = QStringLiteral("user");
+const QString LMSIntegrator::UploadXml_UserElement_UserId_Tg = QStringLiteral("id");
+const QString LMSIntegrator::UploadXml_UserElement_Type_Tg = QStringLiteral("usertype");
+const QString LMSIntegrator::UploadXml_UserElement_LineItem_Name_Tg = QStringLiteral("lineitem");
+const QString LMSIntegrator::UploadXml_UserElement_LineItem_SessionName_Tg = QStringLiteral("name");
+const QString LMSIntegrator::UploadXml_UserElement_LineItem_PointsPossible_Tg =
+    QStringLiteral("pointspossible");
+const QString LMSIntegrator::UploadXml_UserElement_LineItem_Category_Tg = QStringLiteral("type");
+const QString LMSIntegrator::UploadXml_UserElement_LineItem_Score_Tg = QStringLiteral("score");
+const QString LMSIntegrator::UploadXml_UserElement_LineItem_PointsPossible_DefaultValue =
+    QStringLiteral("100");
+const QString LMSIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue =
+    QStringLiteral("tallyvox polling scores");
+const QString LMSIntegrator::ErrorReporting_StudentNotEnrolled =
+    QStringLiteral("Student(s) not enrolled in LMS");
+const QString LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore =
+    QStringLiteral("Uploaded score less than existing score in LMS");
+const QString LMSIntegrator::ErrorReporting_PointsPossible =
+    QStringLiteral("Uploaded points possible less than existing points possible in LMS");
+const QString LMSIntegrator::ErrorReporting_PointsPossiblePost =
+    QStringLiteral("Uploaded points possible less than existing points possible in LMS");
+const QString LMSIntegrator::ErrorReporting_GenericError = QStringLiteral("Generic Error");
+const QString LMSIntegrator::ErrorUploadScore_ExistAssignment =
+    QStringLiteral("Error: upload score with exist assignment");
+const QString LMSIntegrator::ErrorMessage_NoDataToUpload = QStringLiteral("No data found to upload.");
+const QString LMSIntegrator::ErrorMessage_NoRosterFound = QStringLiteral("No roster found");
+const QString LMSIntegrator::ErrorMessage_UnreadableReply =
+    QStringLiteral("The LMS sent a reply that could not be read.");
+const QString LMSIntegrator::ErrorMessage_WritingToDisk = QStringLiteral("Error writing to disk");
+const QString LMSIntegrator::ErrorMessage_NoReply = QStringLiteral(
+    "The LMS server could not be reached. Please check the LMS URL and your connection and try again.");
+const QString LMSIntegrator::ErrorMessage_ServerAnswered =
+    QStringLiteral("The LMS server refused the request (%1). Please try again later.");
+
+namespace {
+
+// Scores come from the export builder in the interface's locale; a C-locale
+// number is read too.
+bool readNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        *value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+
+bool hasScoreToSend(const QStringList &row)
+{
+    if (row.size() <= 4 || row.at(0).startsWith(QLatin1Char('#')) || row.at(2).startsWith(QLatin1Char('#')))
+        return false;
+    for (int f = 4; f < row.size(); ++f) {
+        double value = 0;
+        if (readNumber(row.at(f), &value) && value > 0)
+            return true;
+    }
+    return false;
+}
+
+QString lmsStudentId(const QString &studentId, const QMap<QString, QString> &idMap)
+{
+    QString id = studentId.trimmed();
+    id.remove(QLatin1Char('#'));
+    if (idMap.isEmpty())
+        return id;
+    id = id.toLower();
+    if (!idMap.contains(id))
+        return id;
+    QString mapped = idMap.value(id);
+    if (mapped.size() >= 3 && mapped.startsWith(QLatin1Char('"'))) {
+        mapped.remove(0, 1);
+        if (mapped.endsWith(QLatin1Char('"')))
+            mapped.chop(1);
+    }
+    return mapped;
+}
+
+} // namespace
+
+LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
+{
+}
+
+LMSIntegrator::~LMSIntegrator()
+{
+    // Nothing in flight may reach a slot of a half-destroyed connector.
+    disconnect(&m_http, nullptr, this, nullptr);
+    m_http.abortAll();
+}
+
+void LMSIntegrator::requestFinished(QString)
+{
+}
+
+void LMSIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError, QString)
+{
+}
+
+QString LMSIntegrator::requestAddress(const QString &endpoint) const
+{
+    return m_lmsUrl + (m_lmsUrl.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + endpoint;
+}
+
+bool LMSIntegrator::isReadableUploadReply(const QString &reply)
+{
+    if (reply.trimmed().isEmpty())
+        return true;
+    QDomDocument document;
+    return XmlGuard::parse(reply.toUtf8(), &document) && !document.documentElement().isNull();
+}
+
+bool LMSIntegrator::blockingPost(HttpCommunication &http, const QString &url, const QMap<QString, QString> &params)
+{
+    QPointer<LMSIntegrator> alive(this);
+    http.post(url, params, HttpCommunication::http_ContentType_Default, nullptr, QString());
+    return !alive.isNull();
+}
+
+bool LMSIntegrator::isOkStatus(int statusCode)
+{
+    return statusCode == HttpCommunication::HTTP_STATUS_CODE_200_OK
+        || statusCode == HttpCommunication::HTTP_STATUS_CODE_204_NO_CONTENT;
+}
+
+QString LMSIntegrator::failureMessage(const HttpCommunication &http)
+{
+    if (http.statusCode() == 0)
+        return ErrorMessage_NoReply;
+    return ErrorMessage_ServerAnswered.arg(
+        (QString::number(http.statusCode()) + QLatin1Char(' ') + http.statusText()).trimmed());
+}
+
+void LMSIntegrator::finishRoster(const QString &message)
+{
+    if (!message.trimmed().isEmpty())
+        emit on_rosterDownloadError(message);
+    emit on_processRosterCompleted();
+}
+
+// ---- Score table and grade-book document ------------------------------------------
+
+QString LMSIntegrator::fetchSessionName(QString columnTitle, QMap<int, QStringList> sessions)
+{
+    const QStringList parts = columnTitle.split(QLatin1Char('_'));
+    if (parts.value(0) == QLatin1String("Aggregate"))
+        return columnTitle;
+    const int key = parts.value(0).toInt();
+    if (!sessions.contains(key))
+        return QString();
+    QString suffix;
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString part = parts.at(i).trimmed();
+        if (suffix.trimmed().isEmpty())
+            suffix = part;
+        else
+            suffix += QLatin1Char('_') + part;
+    }
+    return sessions.value(key).value(1) + QLatin1Char('_') + suffix;
+}
+
+QString LMSIntegrator::fetchSessionPointsPossible(QString columnTitle, QMap<int, QStringList> sessions)
+{
+    const QStringList parts = columnTitle.split(QLatin1Char('_'));
+    const QString kind = parts.value(1);
+    const int field = kind == QLatin1String("Performance")     ? 2
+                      : kind == QLatin1String("Participation") ? 3
+                                                               : 0;
+    if (parts.value(0) == QLatin1String("Aggregate")) {
+        double sum = 0;
+        for (const QStringList &session : qAsConst(sessions)) {
+            double value = 0;
+            if (readNumber(session.value(field), &value))
+                sum += value;
+        }
+        return QLocale::c().toString(sum, 'f', 2);
+    }
+    const int key = parts.value(0).toInt();
+    const QString stored = sessions.value(key).value(field);
+    double value = 0;
+    if (sessions.contains(key) && readNumber(stored, &value) && value > 0)
+        return stored;
+    return UploadXml_UserElement_LineItem_PointsPossible_DefaultValue;
+}
+
+QString LMSIntegrator::formatGradesForUpload(QMap<int, QStringList> scores, QMap<int, QStringList> sessions,
+                                             QString courseId, int &nextRow, int batchSize,
+                                             const QMap<QString, QString> &idMap)
+{
+    const QStringList header = scores.value(0);
+    const int count = scores.size();
+    const int lastIndex = count - 1;
+    int users = 0;
+    bool anyScore = false;
+    int lookFrom = nextRow;
+
+    QString document;
+    QXmlStreamWriter xml(&document);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartElement(QStringLiteral("coursegradebook"));
+    xml.writeAttribute(UploadXml_RootElement_CourseId_Tg, courseId);
+
+    if (batchSize >= 0 && nextRow < count) {
+        for (int r = nextRow;; ++r) {
+            const QStringList row = scores.value(r);
+            lookFrom = r + 1;
+            if (hasScoreToSend(row)) {
+                xml.writeStartElement(UploadXml_UserElement_Name_Tg);
+                xml.writeAttribute(UploadXml_UserElement_UserId_Tg, lmsStudentId(row.at(2), idMap));
+                xml.writeAttribute(UploadXml_UserElement_Type_Tg, QStringLiteral("S"));
+                for (int f = 4; f < row.size(); ++f) {
+                    double value = 0;
+                    if (!readNumber(row.at(f), &value) || value <= 0)
+                        continue;
+                    const QString title = header.value(f).trimmed();
+                    xml.writeEmptyElement(UploadXml_UserElement_LineItem_Name_Tg);
+                    xml.writeAttribute(UploadXml_UserElement_LineItem_SessionName_Tg,
+                                       fetchSessionName(title, sessions));
+                    xml.writeAttribute(UploadXml_UserElement_LineItem_PointsPossible_Tg,
+                                       fetchSessionPointsPossible(title, sessions));
+                    xml.writeAttribute(UploadXml_UserElement_LineItem_Category_Tg,
+                                       UploadXml_UserElement_LineItem_Category_DefaultValue);
+                    xml.writeAttribute(UploadXml_UserElement_LineItem_Score_Tg,
+                                       QLocale::c().toString(value, 'f', 2));
+                }
+                xml.writeEndElement();
+                anyScore = true;
+                ++users;
+            }
+            if (users > batchSize || r >= lastIndex) {
+                nextRow = r;
+                break;
+            }
+        }
+    }
+    xml.writeEndElement();
+
+    bool more = false;
+    for (int r = lookFrom; r < count && !more; ++r)
+        more = hasScoreToSend(scores.value(r));
+    if (!more)
+        nextRow = lastIndex;
+    // The writer puts a line break before the first element.
+    return anyScore ? document.trimmed() + QLatin1Char('\n') : QString();
+}
+
+// ---- Upload reply ---------------------------------------------------------------
+
+QList<QStringList> LMSIntegrator::processResponseForUploadScores(QString reply)
+{
+    QList<QStringList> rows;
+    QDomDocument document;
+    if (!XmlGuard::parse(reply.toUtf8(), &document))
+        return rows;
+    const QMap<QString, QString> officialIds = StudentIdMaps::studentInternalIDToOfficialIDMap;
+    auto translated = [&officialIds](const QString &id) {
+        if (id.isEmpty())
+            return id;
+        if (officialIds.contains(id))
+            return officialIds.value(id);
+        const QString quoted = QLatin1Char('"') + id + QLatin1Char('"');
+        return officialIds.contains(quoted) ? officialIds.value(quoted) : id;
+    };
+    auto number = [&rows] { return QString::number(rows.size() + 1); };
+
+    for (QDomNode category = document.documentElement().firstChild(); !category.isNull();
+         category = category.nextSibling()) {
+        const QString name = category.toElement().tagName().trimmed().toUpper();
+        for (QDomNode node = category.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            const QDomElement entry = node.toElement();
+            if (name == QLatin1String("USERDOESNOTEXISTERRORS")) {
+                rows << QStringList{number(), ErrorReporting_StudentNotEnrolled, QString(), QString(),
+                                    translated(entry.attribute(QStringLiteral("id"))), QString()};
+            } else if (name == QLatin1String("GENERICERRORS")) {
+                // Which part of the entry names the student is the plug-in's
+                // choice: an id attribute, else the entry's text.
+                const QString value = entry.hasAttribute(QStringLiteral("id"))
+                                          ? entry.attribute(QStringLiteral("id"))
+                                          : (entry.isNull() ? node.nodeValue() : entry.text()).trimmed();
+                rows << QStringList{number(), ErrorReporting_GenericError, QString(), QString(),
+                                    translated(value), QString()};
+            } else if (name == QLatin1String("SCOREUPDATEERRORS")
+                       || name == QLatin1String("POINTSPOSSIBLEUPDATEERRORS")
+                       || name == QLatin1String("POINTSPOSSIBLEPOSTERRORS")) {
+                const bool score = name == QLatin1String("SCOREUPDATEERRORS");
+                const QDomElement item = entry.firstChild().toElement();
+                const QString text = score ? ErrorReporting_ScoreLessThanExistingScore
+                                     : name == QLatin1String("POINTSPOSSIBLEUPDATEERRORS")
+                                         ? ErrorReporting_PointsPossible
+                                         : ErrorReporting_PointsPossiblePost;
+                rows << QStringList{number(), text, QString(),
+                                    item.attribute(QStringLiteral("name")),
+                                    translated(entry.attribute(QStringLiteral("id"))),
+                                    item.attribute(score ? QStringLiteral("score") : QStringLiteral("pointspossible"),
+                                                   QStringLiteral("0"))};
+            } else {
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// ---- Files ------------------------------------------------------------------------
+
+QString LMSIntegrator::csvCell(const QString &value)
+{
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"'))
+        && !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool LMSIntegrator::formatClickerRegistration(QString coursePath, QMap<QString, QString> registrations)
+{
+    if (registrations.isEmpty())
+        return true;
+    auto quoted = [](QString value) {
+        value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    };
+    QString text;
+    for (auto it = registrations.constBegin(); it != registrations.constEnd(); ++it)
+        text += quoted(QLatin1Char('#') + it.key()) + QLatin1Char(',') + quoted(it.value()) + QLatin1Char('\n');
+    return writeToFile(QFileInfo(coursePath + QStringLiteral("/SessionData/RemoteID.csv")).absoluteFilePath(),
+                       text);
+}
+
+bool LMSIntegrator::writeToFile(QString fileName, QString text)
+{
+    return SaveFile::writeText(fileName, text);
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "lms/httpcommunication.h"
+
+#include <QList>
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Score table of an upload: row 0 the header ("Last Name", "First Name",
+// "Student ID", "Remote ID", then one title per score column such as
+// "3_Performance" or "Aggregate_Total"); rows 1.. the students with their
+// scores from field 4 on.
+using ScoreTable = QMap<int, QStringList>;
+// Session table of an upload: session key to {points possible, name,
+// performance points possible, participation points possible}.
+using SessionTable = QMap<int, QStringList>;
+// One transmission issue: number, issue text, LMS course, session, student ID, score.
+using IssueRow = QStringList;
+
+// The base of every LMS connector. A connector serves one task (a login, a
+// roster download or one score upload run) for the workflow that created it,
+// which owns it and deletes it with deleteLater. A blocking request keeps the
+// interface live while it waits, so a cancel may delete the connector then:
+// every blocking wait goes through blockingPost, and the caller returns at
+// once when it reports the connector gone. Outcomes of asynchronous requests
+// arrive as the signals below. Main thread only.
+class LMSIntegrator : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString CourseXML_CourseID_TG;         // "id"
+    static const QString CourseXML_CourseName_TG;       // "name"
+    static const QString CourseXML_Published_TG;        // "published"
+    static const QString CourseXML_CourseMembership_TG; // "coursemembership"
+    static const QString ErrorMessge_NoStudentEnrolledInGradeBook;
+    static const QString ErrorMessage_UsernmameEmpty_Message;
+    static const QString ErrorMessage_PasswordEmpty_Message;
+    static const QString ErrorMessage_SsoKeyEmpty_Message;
+    static const QString UploadXml_RootElement_Name_Tg; // "<coursegradebook></coursegradebook>"
+    static const QString UploadXml_RootElement_CourseId_Tg;
+    static const QString UploadXml_UserElement_Name_Tg;
+    static const QString UploadXml_UserElement_UserId_Tg;
+    static const QString UploadXml_UserElement_Type_Tg;
+    static const QString UploadXml_UserElement_LineItem_Name_Tg;
+    static const QString UploadXml_UserElement_LineItem_SessionName_Tg;
+    static const QString UploadXml_UserElement_LineItem_PointsPossible_Tg;
+    static const QString UploadXml_UserElement_LineItem_Category_Tg;
+    static const QString UploadXml_UserElement_LineItem_Score_Tg;
+    static const QString UploadXml_UserElement_LineItem_PointsPossible_DefaultValue;
+    static const QString UploadXml_UserElement_LineItem_Category_DefaultValue;
+    static const QString ErrorReporting_StudentNotEnrolled;
+    static const QString ErrorReporting_ScoreLessThanExistingScore;
+    static const QString ErrorReporting_PointsPossible;
+    static const QString ErrorReporting_PointsPossiblePost;
+    static const QString ErrorReporting_GenericError;     // "Generic Error"
+    static const QString ErrorUploadScore_ExistAssignment;
+    static const QString ErrorMessage_NoDataToUpload;     // "No data found to upload."
+    static const QString ErrorMessage_NoRosterFound;      // "No roster found"
+    static const QString ErrorMessage_UnreadableReply;
+    static const QString ErrorMessage_WritingToDisk;      // "Error writing to disk"
+    static const QString ErrorMessage_NoReply;
+    static const QString ErrorMessage_ServerAnswered;     // "%1": status code and reason
+
+    static const int Upload_DataCheck_Success = 0;
+    static const int Upload_DataCheck_NoScoreAvailable = 1;
+    static const int Upload_DataCheck_NoStudentRegistered = 2;
+
+    // Request kinds: what the next asynchronous reply belongs to.
+    static const int RequestKind_Roster = 0;
+    static const int RequestKind_Upload = 1;
+    static const int RequestKind_GradeItems = 2;
+
+    explicit LMSIntegrator(QObject *parent = nullptr);
+    ~LMSIntegrator() override;
+
+    virtual QMap<QString, QString> downloadCourseList() = 0;
+    // Empty after trimming: accepted; otherwise the message to show.
+    virtual QString verifyCredentials() = 0;
+    virtual QString processResponse(QString reply) = 0;
+    virtual QList<QStringList> processResponseForUploadScores(QString reply);
+    virtual QMap<QString, QString> processCourseList(QString reply) = 0;
+    virtual QString downloadCourseRoster(QString coursePath, QString courseId, bool synchronous) = 0;
+    virtual QMap<QString, QString> formatCourseRoster(QString reply, QMap<QString, QStringList> &extra) = 0;
+    virtual QMap<QString, QString> clickerRegistrations() = 0;
+    virtual QString uploadGrades(QMap<int, QStringList> scores, QMap<int, QStringList> sessions,
+                                 QString courseId, int &nextRow, int batchSize, bool synchronous) = 0;
+    // The grade-book document of the next chunk, "" when it holds no score; moves
+    // nextRow to the last row examined (or to the last row when no later row
+    // has a score to send).
+    virtual QString formatGradesForUpload(QMap<int, QStringList> scores, QMap<int, QStringList> sessions,
+                                          QString courseId, int &nextRow, int batchSize,
+                                          const QMap<QString, QString> &idMap);
+    virtual QString fetchSessionName(QString columnTitle, QMap<int, QStringList> sessions);
+    virtual QString fetchSessionPointsPossible(QString columnTitle, QMap<int, QStringList> sessions);
+
+    int setAbortRequested(bool abort)
+    {
+        m_abortRequested = abort;
+        return 0;
+    }
+    bool isAbortRequested() const { return m_abortRequested; }
+
+    // Rewrites <coursePath>/SessionData/RemoteID.csv from remote ID to student ID.
+    // True when written or when there is nothing to write; false (old file kept)
+    // when it could not be written.
+    static bool formatClickerRegistration(QString coursePath, QMap<QString, QString> registrations);
+    // Replaces the file's content with the text as UTF-8; false, old file kept,
+    // on failure.
+    static bool writeToFile(QString fileName, QString text);
+    // A CSV cell: quoted, with quotes doubled, when it holds a comma, a quote or
+    // a line break.
+    static QString csvCell(const QString &value);
+
+    // Connection fields, filled by the creator before the first call.
+    QString m_selectedCourseId;
+    QString m_accessToken;
+    QString m_username;
+    QString m_password;
+    QString m_adminSsoKey;
+    QString m_lmsUrl;
+    QString m_instructorSsoKey;
+    QString m_d2lUserId;
+    QString m_d2lUserKey;
+    QString m_selectedCourseFolder;
+
+    // Why the last operation that reports no text (the course list) failed;
+    // empty after a success.
+    QString lastErrorMessage() const { return m_lastErrorMessage; }
+
+    HttpCommunication &http() { return m_http; }
+    int requestKind() const { return m_requestKind; }
+    QString coursePath() const { return m_coursePath; }
+
+signals:
+    void on_startedRosterDownload();
+    void on_receivedRosterData(QString pVarTotalStudents);
+    void on_processedStudentRoster(QString pVarCurrentPage, QString pVarMaxPages, QString pVarCurrent,
+                                   QString pVarMax);
+    void on_processRosterCompleted();
+    void on_CustomMessage(QString pVarHdrMessage, QString pVarMessageDetail);
+    void on_noScoresToUpload();
+    void on_completedGradesUpload(QList<QStringList> issues);
+    void on_errReturnedGradesUpload(QNetworkReply::NetworkError errorCode, QString errorStr);
+    // A roster download failed; emitted just before on_processRosterCompleted()
+    // with the message for the user, so the dialog never reports success.
+    void on_rosterDownloadError(QString message);
+
+public slots:
+    virtual void requestFinished(QString reply);
+    virtual void requestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString);
+
+protected:
+    // A blocking form POST on a local channel. False when this connector was
+    // deleted while it waited: the caller must return without touching a member.
+    bool blockingPost(HttpCommunication &http, const QString &url, const QMap<QString, QString> &params);
+    // The LMS URL with one "/" before the endpoint.
+    QString requestAddress(const QString &endpoint) const;
+    // True when the reply of an upload chunk can be read: empty, or XML.
+    static bool isReadableUploadReply(const QString &reply);
+    // Ends a roster download: the error signal (when there is a message) and
+    // the completion signal, always.
+    void finishRoster(const QString &message);
+    // The message for a request that got no usable reply: none at all, or a
+    // failure status.
+    static QString failureMessage(const HttpCommunication &http);
+    static bool isOkStatus(int statusCode);
+
+    bool m_uploadDone = false;
+    HttpCommunication m_http;
+    QString m_coursePath;
+    int m_requestKind = RequestKind_Roster;
+    bool m_abortRequested = false;
+    QString m_lastErrorMessage;
+};

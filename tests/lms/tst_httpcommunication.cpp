@@ -1,0 +1,349 @@
+#include "lms/httpcommunication.h"
+#include "recordingconnector.h"
+#include "support/fakelmsserver.h"
+#include "support/tempworkingfolder.h"
+#include "support/testcertificates.h"
+
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QtTest>
+
+class TestHttpCommunication : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void requestForms_data();
+    void requestForms();
+    void fieldsTravelEncodedInTheBodyOnly();
+    void bodyArgumentWins();
+    void asyncPostReachesConnector();
+    void httpErrorStatus_data();
+    void httpErrorStatus();
+    void connectionFaults_data();
+    void connectionFaults();
+    void stalledServerEndsAtTimeOut();
+    void timeOutComesFromConfig();
+    void errorLogHoldsNoToken();
+    void headerCapture();
+    void bodyCutAtNul();
+    void nestedBlockingCallsKeepTheirOwnStatus();
+    void tlsNeedsTrustedCertificate();
+    void connectorDeletedWhileRequestInFlight();
+
+private:
+    QString url(const char *path) const { return m_server->baseUrl() + QLatin1String(path); }
+
+    TestCertificates m_certs;
+    bool m_certsMade = false;
+    QSslConfiguration m_defaultSsl;
+    TempWorkingFolder *m_folder = nullptr;
+    FakeLmsServer *m_server = nullptr;
+};
+
+void TestHttpCommunication::initTestCase()
+{
+    m_certsMade = m_certs.create();
+    m_defaultSsl = QSslConfiguration::defaultConfiguration();
+}
+
+void TestHttpCommunication::init()
+{
+    m_folder = new TempWorkingFolder;
+    QVERIFY(m_folder->isValid());
+    m_server = new FakeLmsServer;
+    QVERIFY(m_server->listen());
+}
+
+void TestHttpCommunication::cleanup()
+{
+    delete m_server;
+    m_server = nullptr;
+    delete m_folder;
+    m_folder = nullptr;
+    QSslConfiguration::setDefaultConfiguration(m_defaultSsl);
+}
+
+void TestHttpCommunication::requestForms_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("post") << "post" << QByteArray("POST") << QByteArray("application/x-www-form-urlencoded")
+                          << QByteArray("a=1&b=2");
+    QTest::newRow("put") << "put" << QByteArray("PUT") << QByteArray("application/x-www-form-urlencoded")
+                         << QByteArray("a=1&b=2");
+    QTest::newRow("soap") << "soap" << QByteArray("POST") << QByteArray("text/xml;charset=utf-8")
+                          << QByteArray("<Envelope>\xc3\xa9</Envelope>");
+    QTest::newRow("get") << "get" << QByteArray("GET") << QByteArray() << QByteArray();
+}
+
+void TestHttpCommunication::requestForms()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    m_server->setReply("/x", FakeLmsServer::Reply::ok("answer"));
+    const QMap<QString, QString> fields{{"b", "2"}, {"a", "1"}};
+    HttpCommunication http;
+    QString status;
+    if (kind == "post")
+        status = http.post(url("x"), fields, HttpCommunication::http_ContentType_Default, nullptr, QString());
+    else if (kind == "put")
+        status = http.put(url("x"), QStringLiteral("tok"), fields, QString(), nullptr, QString());
+    else if (kind == "soap")
+        status = http.postSoap(url("x"), QString::fromUtf8(body));
+    else
+        status = http.get(url("x"), QString(), QString());
+
+    QCOMPARE(status, QStringLiteral("OK"));
+    QCOMPARE(http.responseBody(), QStringLiteral("answer"));
+    QCOMPARE(http.statusCode(), 200);
+    QCOMPARE(m_server->requests().size(), 1);
+    const FakeLmsServer::Request request = m_server->requests().first();
+    QCOMPARE(request.method, method);
+    QCOMPARE(request.path, QByteArray("/x"));
+    QCOMPARE(request.header("Content-Type"), contentType);
+    QCOMPARE(request.body, body);
+    QCOMPARE(request.header("Authorization"), kind == "put" ? QByteArray("Bearer tok") : QByteArray());
+}
+
+void TestHttpCommunication::fieldsTravelEncodedInTheBodyOnly()
+{
+    m_server->setReply("/form", FakeLmsServer::Reply::ok("ok"));
+    const QMap<QString, QString> fields{{"b", "2"}, {"a", "1&3+"}, {"line", "x\r\nInjected: yes"},
+                                        {"é", "ü =/"}};
+    HttpCommunication http;
+    QCOMPARE(http.post(url("form"), fields, HttpCommunication::http_ContentType_Default, nullptr, QString()),
+             QStringLiteral("OK"));
+    const FakeLmsServer::Request request = m_server->requests().value(0);
+    QCOMPARE(request.form(), fields);
+    QVERIFY(request.body.startsWith("a=1%263%2B&b=2&"));
+    for (const FakeLmsServer::Header &header : request.headers) {
+        QVERIFY2(!fields.contains(QString::fromUtf8(header.first)), header.first.constData());
+        QVERIFY(!header.second.contains("1&3") && !header.second.contains("Injected"));
+    }
+    QVERIFY(!request.hasHeader("Injected"));
+}
+
+void TestHttpCommunication::bodyArgumentWins()
+{
+    m_server->setReply("/b", FakeLmsServer::Reply::ok("ok"));
+    HttpCommunication http;
+    http.post(url("b"), {{"a", "1"}}, HttpCommunication::http_ContentType_Default, nullptr,
+              QStringLiteral("{\"raw\":1}"));
+    http.post(url("b"), {{"a", "1"}}, HttpCommunication::http_ContentType_Default, nullptr, QStringLiteral("   "));
+    QCOMPARE(m_server->requests().value(0).body, QByteArray("{\"raw\":1}"));
+    QCOMPARE(m_server->requests().value(1).body, QByteArray("a=1"));
+}
+
+void TestHttpCommunication::asyncPostReachesConnector()
+{
+    m_server->setReply("/a", FakeLmsServer::Reply::ok("async body"));
+    RecordingConnector connector;
+    QCOMPARE(connector.http().post(url("a"), {}, HttpCommunication::http_ContentType_Default, &connector,
+                                   QString()),
+             QStringLiteral("504"));
+    QCOMPARE(connector.http().put(url("a"), QString(), {}, QString(), &connector, QString()),
+             QStringLiteral("504"));
+    QTRY_COMPARE(connector.bodies.size(), 2);
+    QCOMPARE(connector.bodies.value(0), QStringLiteral("async body"));
+    QCOMPARE(connector.statusAtDelivery, 200);
+    QVERIFY(connector.errors.isEmpty());
+    QVERIFY(!m_server->requests().value(1).hasHeader("Authorization"));
+}
+
+void TestHttpCommunication::httpErrorStatus_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("401") << 401 << "Unauthorized";
+    QTest::newRow("404") << 404 << "Not Found";
+    QTest::newRow("500") << 500 << "Internal Server Error";
+    QTest::newRow("redirect") << 302 << "Found";
+    QTest::newRow("201 is still success") << 201 << "Created";
+}
+
+void TestHttpCommunication::httpErrorStatus()
+{
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::withStatus(status, "error page");
+    reply.headers << qMakePair(QByteArray("Location"), m_server->baseUrl().toUtf8() + "elsewhere");
+    m_server->setReply("/e", reply);
+    const bool success = status / 100 == 2;
+
+    HttpCommunication http;
+    QCOMPARE(http.post(url("e"), {}, QString(), nullptr, QString()), reason);
+    QCOMPARE(http.statusCode(), status);
+    QCOMPARE(http.responseBody(), success ? QStringLiteral("error page") : QString());
+
+    RecordingConnector connector;
+    connector.http().post(url("e"), {}, QString(), &connector, QString());
+    QTRY_COMPARE(connector.bodies.size() + connector.errors.size(), 1);
+    QCOMPARE(connector.errors.size(), success ? 0 : 1);
+    QCOMPARE(connector.statusAtDelivery, status);
+    QCOMPARE(m_server->count("/elsewhere"), 0);
+}
+
+void TestHttpCommunication::connectionFaults_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("closed without answer") << int(FakeLmsServer::Reply::Close);
+    QTest::newRow("closed mid body") << int(FakeLmsServer::Reply::CloseMidBody);
+    QTest::newRow("refused") << -1;
+}
+
+void TestHttpCommunication::connectionFaults()
+{
+    QFETCH(int, action);
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok(QByteArray(4000, 'x'));
+    reply.action = FakeLmsServer::Reply::Action(qMax(action, 0));
+    m_server->setReply("/f", reply);
+    if (action < 0)
+        m_server->stopListening();
+
+    HttpCommunication http;
+    QCOMPARE(http.get(url("f"), QString(), QString()), QString());
+    QCOMPARE(http.responseBody(), QString());
+    QVERIFY(http.lastError() != QNetworkReply::NoError);
+
+    RecordingConnector connector;
+    connector.http().post(url("f"), {}, QString(), &connector, QString());
+    QTRY_COMPARE(connector.errors.size(), 1);
+    QVERIFY(connector.bodies.isEmpty());
+}
+
+void TestHttpCommunication::stalledServerEndsAtTimeOut()
+{
+    m_server->setReply("/s", FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall));
+    HttpCommunication http;
+    http.setTimeoutMs(300);
+    QCOMPARE(http.post(url("s"), {{"a", "1"}}, QString(), nullptr, QString()), QString());
+    QCOMPARE(http.lastError(), QNetworkReply::TimeoutError);
+
+    RecordingConnector connector;
+    connector.http().setTimeoutMs(300);
+    connector.http().post(url("s"), {}, QString(), &connector, QString());
+    QTRY_COMPARE(connector.errors.size(), 1);
+    QCOMPARE(connector.errors.value(0).first, QNetworkReply::TimeoutError);
+}
+
+void TestHttpCommunication::timeOutComesFromConfig()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Resources")));
+    QCOMPARE(HttpCommunication().timeoutMs(), 60000);
+    QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"), "<Config LMS_ConnectionTimeOut=\"7\"/>"));
+    QCOMPARE(HttpCommunication().timeoutMs(), 7000);
+    QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"), "<Config LMS_ConnectionTimeOut=\"-3\"/>"));
+    QCOMPARE(HttpCommunication().timeoutMs(), 60000);
+}
+
+void TestHttpCommunication::errorLogHoldsNoToken()
+{
+    m_server->setReply("/api", FakeLmsServer::Reply::withStatus(500, "secret-in-page"));
+    HttpCommunication http;
+    http.get(url("api?access_token=S3CR3TT0K3N&x_a=KEYKEY"), QString(), QString());
+    RecordingConnector connector;
+    connector.http().put(url("api?access_token=S3CR3TT0K3N"), QStringLiteral("BEARERSECRET"), {{"p", "PWD"}},
+                         QString(), &connector, QString());
+    QTRY_COMPARE(connector.errors.size(), 1);
+    QVERIFY(!connector.errors.value(0).second.contains("S3CR3TT0K3N"));
+    QVERIFY(connector.errors.value(0).second.contains("replied:"));
+    m_server->stopListening();
+    http.get(url("api?access_token=S3CR3TT0K3N"), QString(), QString());
+
+    const QByteArray log = m_folder->read(QStringLiteral("errorlog.txt"));
+    QCOMPARE(log.count("HttpCommunication::RequestFinished: errorCode="), 3);
+    QVERIFY(log.contains("/api"));
+    for (const char *secret : {"S3CR3TT0K3N", "KEYKEY", "BEARERSECRET", "PWD", "secret-in-page"})
+        QVERIFY2(!log.contains(secret), secret);
+}
+
+void TestHttpCommunication::headerCapture()
+{
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok("[]");
+    reply.headers << qMakePair(QByteArray("Link"), QByteArray("<a>; rel=\"next\", <b>; rel=\"last\""));
+    m_server->setReply("/h", reply);
+    HttpCommunication http;
+    http.get(url("h"), QString(), QStringLiteral("link"));
+    QCOMPARE(http.headerValues(), QStringList({"<a>; rel=\"next\"", " <b>; rel=\"last\""}));
+    http.get(url("h"), QString(), QStringLiteral("missing"));
+    QCOMPARE(http.headerValues(), QStringList({QString()}));
+    http.get(url("h"), QString(), QString());
+    QVERIFY(http.headerValues().isEmpty());
+}
+
+void TestHttpCommunication::bodyCutAtNul()
+{
+    m_server->setReply("/n", FakeLmsServer::Reply::ok(QByteArray("before\0after", 12)));
+    HttpCommunication http;
+    http.get(url("n"), QString(), QString());
+    QCOMPARE(http.responseBody(), QStringLiteral("before"));
+}
+
+void TestHttpCommunication::nestedBlockingCallsKeepTheirOwnStatus()
+{
+    FakeLmsServer::Reply slow = FakeLmsServer::Reply::ok("outer");
+    slow.delayMs = 300;
+    m_server->setReply("/outer", slow);
+    m_server->setReply("/inner", FakeLmsServer::Reply::withStatus(403, "no"));
+    HttpCommunication inner;
+    QString innerStatus;
+    QTimer::singleShot(50, this, [&] { innerStatus = inner.post(url("inner"), {}, QString(), nullptr, QString()); });
+    HttpCommunication outer;
+    QCOMPARE(outer.post(url("outer"), {}, QString(), nullptr, QString()), QStringLiteral("OK"));
+    QCOMPARE(outer.responseBody(), QStringLiteral("outer"));
+    QCOMPARE(outer.statusCode(), 200);
+    QCOMPARE(innerStatus, QStringLiteral("Forbidden"));
+    QCOMPARE(inner.statusCode(), 403);
+}
+
+void TestHttpCommunication::tlsNeedsTrustedCertificate()
+{
+    if (!m_certsMade)
+        QSKIP(qPrintable(m_certs.error()));
+    FakeLmsServer tls;
+    QVERIFY(tls.listenTls(m_certs.serverCert(), m_certs.serverKey()));
+    tls.setReply("/t", FakeLmsServer::Reply::ok("secure"));
+    const QString address = tls.baseUrl() + QStringLiteral("t");
+
+    HttpCommunication untrusted;
+    QCOMPARE(untrusted.post(address, {{"password", "pw"}}, QString(), nullptr, QString()), QString());
+    QCOMPARE(untrusted.lastError(), QNetworkReply::SslHandshakeFailedError);
+    QCOMPARE(tls.count("/t"), 0);
+
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(m_certs.caFile());
+    QSslConfiguration::setDefaultConfiguration(config);
+    HttpCommunication trusted;
+    QCOMPARE(trusted.post(address, {{"password", "pw"}}, QString(), nullptr, QString()), QStringLiteral("OK"));
+    QCOMPARE(trusted.responseBody(), QStringLiteral("secure"));
+
+    FakeLmsServer otherHost;
+    QVERIFY(otherHost.listenTls(m_certs.wrongHostCert(), m_certs.wrongHostKey()));
+    otherHost.setReply("/t", FakeLmsServer::Reply::ok("secure"));
+    HttpCommunication wrongHost;
+    QCOMPARE(wrongHost.post(otherHost.baseUrl() + QStringLiteral("t"), {}, QString(), nullptr, QString()), QString());
+    QCOMPARE(otherHost.count("/t"), 0);
+}
+
+void TestHttpCommunication::connectorDeletedWhileRequestInFlight()
+{
+    FakeLmsServer::Reply slow = FakeLmsServer::Reply::ok("late");
+    slow.delayMs = 100;
+    m_server->setReply("/late", slow);
+    auto *connector = new RecordingConnector;
+    connector->http().post(url("late"), {}, QString(), connector, QString());
+    QTRY_COMPARE(m_server->pendingCount(), 1);
+    delete connector;
+    QTRY_COMPARE(m_server->pendingCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestHttpCommunication)
+#include "tst_httpcommunication.moc"

@@ -1,0 +1,334 @@
+#include "gradebook/studentidmaps.h"
+#include "recordingconnector.h"
+#include "support/filesizelimit.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <numeric>
+
+namespace {
+
+const QStringList kHeader{"Last Name", "First Name", "Student ID", "Remote ID"};
+
+// n students S1..Sn, each with the given scores.
+ScoreTable scoresFor(int students, const QStringList &titles, const QStringList &scores)
+{
+    ScoreTable table;
+    table.insert(0, kHeader + titles);
+    for (int i = 1; i <= students; ++i)
+        table.insert(i, QStringList{QStringLiteral("Last%1").arg(i), QStringLiteral("First%1").arg(i),
+                                    QStringLiteral("S%1").arg(i), QStringLiteral("R%1").arg(i)}
+                            + scores);
+    return table;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestLMSIntegrator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void documentGolden();
+    void chunksFollowTheCursor_data();
+    void chunksFollowTheCursor();
+    void headerOnlyTable();
+    void idTranslation_data();
+    void idTranslation();
+    void sessionName_data();
+    void sessionName();
+    void pointsPossible_data();
+    void pointsPossible();
+    void replyIssues_data();
+    void replyIssues();
+    void clickerRegistrationRewritesFile();
+    void clickerRegistrationKeepsFileWhenEmpty();
+    void clickerRegistrationWithoutSessionData();
+    void clickerRegistrationFullDisk();
+    void abortFlag();
+    void requestAddress();
+};
+
+void TestLMSIntegrator::cleanup()
+{
+    StudentIdMaps::studentOfficialIDToInternalIDMap.clear();
+    StudentIdMaps::studentInternalIDToOfficialIDMap.clear();
+}
+
+void TestLMSIntegrator::documentGolden()
+{
+    ScoreTable scores;
+    scores.insert(0, kHeader + QStringList{"3_Performance", " 3_Participation ", "Aggregate_Total"});
+    scores.insert(1, {"Doe", "Jane", " S1# ", "AB12", "7", "0", "12.5"});
+    scores.insert(2, {"#Hidden", "X", "S2", "R", "5", "5", "5"});
+    scores.insert(3, {"Roe", "Rick", "#S3", "R", "5", "5", "5"});
+    scores.insert(4, {"Poe", "Ed", "S4", "R", "", "abc", "-1"});
+    scores.insert(5, {"Low & <Co>", "Al", "E\"5", "R", "0", "2", "0"});
+    SessionTable sessions;
+    sessions.insert(3, {"10.00", "Week 2 Quiz", "6.00", "4.00"});
+    sessions.insert(4, {"5.00", "Week 3", "0", "5.00"});
+
+    RecordingConnector connector;
+    int cursor = 1;
+    const QString document =
+        connector.formatGradesForUpload(scores, sessions, QStringLiteral("C-1"), cursor, 30, {});
+    QCOMPARE(document,
+             QStringLiteral("<coursegradebook courseid=\"C-1\">\n"
+                            " <user id=\"S1\" usertype=\"S\">\n"
+                            "  <lineitem name=\"Week 2 Quiz_Performance\" pointspossible=\"6.00\" "
+                            "type=\"tallyvox polling scores\" score=\"7.00\"/>\n"
+                            "  <lineitem name=\"Aggregate_Total\" pointspossible=\"15.00\" "
+                            "type=\"tallyvox polling scores\" score=\"12.50\"/>\n"
+                            " </user>\n"
+                            " <user id=\"E&quot;5\" usertype=\"S\">\n"
+                            "  <lineitem name=\"Week 2 Quiz_Participation\" pointspossible=\"4.00\" "
+                            "type=\"tallyvox polling scores\" score=\"2.00\"/>\n"
+                            " </user>\n"
+                            "</coursegradebook>\n"));
+    QCOMPARE(cursor, 5);
+}
+
+void TestLMSIntegrator::chunksFollowTheCursor_data()
+{
+    QTest::addColumn<int>("students");
+    QTest::addColumn<int>("zeroFrom"); // students from this row on have only zero scores
+    QTest::addColumn<QList<int>>("chunkSizes");
+    QTest::addColumn<QList<int>>("cursors");
+    QTest::newRow("75 students") << 75 << 0 << QList<int>{31, 31, 13} << QList<int>{31, 62, 75};
+    QTest::newRow("40 students") << 40 << 0 << QList<int>{31, 9} << QList<int>{31, 40};
+    QTest::newRow("31 students") << 31 << 0 << QList<int>{31} << QList<int>{31};
+    QTest::newRow("zero scores at the end") << 35 << 32 << QList<int>{31} << QList<int>{35};
+    QTest::newRow("zero scores in between") << 40 << 5 << QList<int>{4} << QList<int>{40};
+}
+
+void TestLMSIntegrator::chunksFollowTheCursor()
+{
+    QFETCH(int, students);
+    QFETCH(int, zeroFrom);
+    QFETCH(QList<int>, chunkSizes);
+    QFETCH(QList<int>, cursors);
+    ScoreTable scores = scoresFor(students, {"1_Total"}, {"3"});
+    for (int r = zeroFrom; zeroFrom > 0 && r <= students; ++r)
+        scores[r][4] = QStringLiteral("0");
+    RecordingConnector connector;
+
+    // The synchronisation workflow's loop: next chunk while the cursor is below the last row.
+    QList<int> sizes;
+    QList<int> seenCursors;
+    QStringList ids;
+    int cursor = 1;
+    for (;;) {
+        const QString document = connector.formatGradesForUpload(scores, {}, QStringLiteral("c"), cursor, 30, {});
+        seenCursors << cursor;
+        if (document.isEmpty())
+            break;
+        sizes << document.count(QStringLiteral("<user "));
+        QDomDocument parsed;
+        QVERIFY(parsed.setContent(document));
+        const QDomNodeList users = parsed.elementsByTagName(QStringLiteral("user"));
+        for (int i = 0; i < users.size(); ++i)
+            ids << users.at(i).toElement().attribute(QStringLiteral("id"));
+        if (cursor >= students)
+            break;
+        ++cursor;
+    }
+    QCOMPARE(sizes, chunkSizes);
+    QCOMPARE(seenCursors, cursors);
+    QCOMPARE(ids.size(), std::accumulate(sizes.begin(), sizes.end(), 0));
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+void TestLMSIntegrator::headerOnlyTable()
+{
+    RecordingConnector connector;
+    int cursor = 1;
+    QCOMPARE(connector.formatGradesForUpload(scoresFor(0, {"1_Total"}, {}), {}, "c", cursor, 30, {}), QString());
+    QCOMPARE(cursor, 0);
+}
+
+void TestLMSIntegrator::idTranslation_data()
+{
+    QTest::addColumn<QString>("studentId");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("mapped") << "Ab#C" << "1001";
+    QTest::newRow("quoted mapping") << "q1" << "77";
+    QTest::newRow("short quote kept") << "q2" << "\"x";
+    QTest::newRow("unknown lower-cased") << " UN#Known " << "unknown";
+}
+
+void TestLMSIntegrator::idTranslation()
+{
+    QFETCH(QString, studentId);
+    QFETCH(QString, expected);
+    ScoreTable scores = scoresFor(1, {"1_Total"}, {"4"});
+    scores[1][2] = studentId;
+    const QMap<QString, QString> idMap{{"abc", "1001"}, {"q1", "\"77\""}, {"q2", "\"x"}};
+    RecordingConnector connector;
+    int cursor = 1;
+    QDomDocument parsed;
+    QVERIFY(parsed.setContent(connector.formatGradesForUpload(scores, {}, "c", cursor, 30, idMap)));
+    QCOMPARE(parsed.documentElement().firstChildElement().attribute(QStringLiteral("id")), expected);
+}
+
+void TestLMSIntegrator::sessionName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("performance") << "3_Performance" << "Week 2 Quiz_Performance";
+    QTest::newRow("aggregate") << "Aggregate_Total" << "Aggregate_Total";
+    QTest::newRow("missing session") << "9_Total" << "";
+    QTest::newRow("not a number") << "x_Total" << "";
+    QTest::newRow("empty parts") << "3__Total" << "Week 2 Quiz_Total";
+}
+
+void TestLMSIntegrator::sessionName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    SessionTable sessions{{3, {"10.00", "Week 2 Quiz", "6.00", "4.00"}}};
+    QCOMPARE(RecordingConnector().fetchSessionName(title, sessions), name);
+}
+
+void TestLMSIntegrator::pointsPossible_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("total") << "3_Total" << "10.5";
+    QTest::newRow("performance") << "3_Performance" << "6.00";
+    QTest::newRow("zero gives default") << "4_Total" << "100";
+    QTest::newRow("missing session") << "9_Participation" << "100";
+    QTest::newRow("aggregate performance") << "Aggregate_Performance" << "6.00";
+    QTest::newRow("aggregate participation") << "Aggregate_Participation" << "9.00";
+    QTest::newRow("aggregate total") << "Aggregate_Total" << "10.50";
+}
+
+void TestLMSIntegrator::pointsPossible()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, points);
+    SessionTable sessions{{3, {"10.5", "Week 2 Quiz", "6.00", "4.00"}}, {4, {"0", "Week 3", "none", "5.00"}}};
+    QCOMPARE(RecordingConnector().fetchSessionPointsPossible(title, sessions), points);
+}
+
+void TestLMSIntegrator::replyIssues_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const QString notEnrolled = LMSIntegrator::ErrorReporting_StudentNotEnrolled;
+    const QString lower = LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore;
+    const QString points = LMSIntegrator::ErrorReporting_PointsPossible;
+    QTest::newRow("scores then users")
+        << QByteArray("<r><Scoreupdateerrors><e id=\"42\"><i name=\"Week 2_Total\" score=\"7.50\"/></e>"
+                      "<e id=\"i9\"/></Scoreupdateerrors>"
+                      "<Userdoesnotexisterrors><u id=\"x1\"/></Userdoesnotexisterrors></r>")
+        << QList<QStringList>{{"1", lower, "", "Week 2_Total", "s42", "7.50"},
+                              {"2", lower, "", "", "i9", "0"},
+                              {"3", notEnrolled, "", "", "x1", ""}};
+    QTest::newRow("capitals, points, quoted key")
+        << QByteArray("<reply><POINTSPOSSIBLEUPDATEERRORS><e id=\"q\"><i name=\"A\" pointspossible=\"5\"/></e>"
+                      "</POINTSPOSSIBLEUPDATEERRORS><other><e id=\"1\"/></other>"
+                      "<pointsPossiblePostErrors><e><i name=\"B\"/></e></pointsPossiblePostErrors></reply>")
+        << QList<QStringList>{{"1", points, "", "A", "sq", "5"}, {"2", points, "", "B", "", "0"}};
+    QTest::newRow("generic")
+        << QByteArray("<r><Genericerrors><e>42</e><e id=\"zz\"/></Genericerrors></r>")
+        << QList<QStringList>{{"1", "Generic Error", "", "", "s42", ""}, {"2", "Generic Error", "", "", "zz", ""}};
+    QTest::newRow("no issue") << QByteArray("<?xml version=\"1.0\"?><success/>") << QList<QStringList>{};
+    QTest::newRow("empty") << QByteArray() << QList<QStringList>{};
+    QTest::newRow("not xml") << QByteArray("Internal Server Error") << QList<QStringList>{};
+    QTest::newRow("entity bomb refused")
+        << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaa\">]><r><Genericerrors><e>&a;</e></Genericerrors></r>")
+        << QList<QStringList>{};
+}
+
+void TestLMSIntegrator::replyIssues()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QList<QStringList>, rows);
+    StudentIdMaps::studentInternalIDToOfficialIDMap = {{"42", "s42"}, {"\"q\"", "sq"}};
+    QCOMPARE(RecordingConnector().processResponseForUploadScores(QString::fromUtf8(reply)), rows);
+}
+
+void TestLMSIntegrator::clickerRegistrationRewritesFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("SessionData")));
+    const QString file = dir.filePath(QStringLiteral("SessionData/RemoteID.csv"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("\"#OLD\",\"gone\"\n");
+    old.close();
+    QVERIFY(LMSIntegrator::formatClickerRegistration(dir.path(), {{"B", "s2"}, {"A", QString::fromUtf8("j\"\xc3\xa9")}}));
+    QCOMPARE(readFile(file), QByteArray("\"#A\",\"j\"\"\xc3\xa9\"\n\"#B\",\"s2\"\n"));
+}
+
+void TestLMSIntegrator::clickerRegistrationKeepsFileWhenEmpty()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("SessionData")));
+    const QString file = dir.filePath(QStringLiteral("SessionData/RemoteID.csv"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("\"#OLD\",\"kept\"\r\n");
+    old.close();
+    QVERIFY(LMSIntegrator::formatClickerRegistration(dir.path(), {}));
+    QCOMPARE(readFile(file), QByteArray("\"#OLD\",\"kept\"\r\n"));
+}
+
+void TestLMSIntegrator::clickerRegistrationWithoutSessionData()
+{
+    QTemporaryDir dir;
+    QVERIFY(!LMSIntegrator::formatClickerRegistration(dir.path(), {{"A", "s1"}}));
+    QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void TestLMSIntegrator::clickerRegistrationFullDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("SessionData")));
+    const QString file = dir.filePath(QStringLiteral("SessionData/RemoteID.csv"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("\"#OLD\",\"kept\"\n");
+    old.close();
+    QMap<QString, QString> many;
+    for (int i = 0; i < 200; ++i)
+        many.insert(QStringLiteral("R%1").arg(i), QStringLiteral("student%1").arg(i));
+    bool written = true;
+    {
+        FileSizeLimit limit(256);
+        QVERIFY(limit.active());
+        written = LMSIntegrator::formatClickerRegistration(dir.path(), many);
+    }
+    QVERIFY(!written);
+    QCOMPARE(readFile(file), QByteArray("\"#OLD\",\"kept\"\n"));
+}
+
+void TestLMSIntegrator::abortFlag()
+{
+    RecordingConnector connector;
+    QVERIFY(!connector.isAbortRequested());
+    QCOMPARE(connector.setAbortRequested(true), 0);
+    QVERIFY(connector.isAbortRequested());
+}
+
+void TestLMSIntegrator::requestAddress()
+{
+    RecordingConnector connector;
+    connector.m_lmsUrl = QStringLiteral("https://lms.example/moodle");
+    QCOMPARE(connector.requestAddress(QStringLiteral("a/b")), QStringLiteral("https://lms.example/moodle/a/b"));
+    connector.m_lmsUrl += QLatin1Char('/');
+    QCOMPARE(connector.requestAddress(QStringLiteral("a/b")), QStringLiteral("https://lms.example/moodle/a/b"));
+}
+
+QTEST_GUILESS_MAIN(TestLMSIntegrator)
+#include "tst_lmsintegrator.moc"

@@ -1,0 +1,352 @@
+#include "support/fakelmsserver.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+
+// Hands out plain or TLS sockets for the accepted connections.
+class FakeLmsServer::Listener : public QTcpServer
+{
+public:
+    explicit Listener(QObject *parent) : QTcpServer(parent) {}
+
+    bool tls = false;
+    QSslCertificate certificate;
+    QSslKey key;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!tls) {
+            auto *socket = new QTcpSocket(this);
+            socket->setSocketDescriptor(descriptor);
+            addPendingConnection(socket);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(certificate);
+        config.setPrivateKey(key);
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->setSslConfiguration(config);
+        // A client that refuses the certificate just goes away.
+        connect(socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), socket,
+                [socket](const QList<QSslError> &) { socket->abort(); });
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+
+namespace {
+
+QByteArray usualReason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+QString formDecoded(QByteArray text)
+{
+    text.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
+}
+
+} // namespace
+
+QByteArray FakeLmsServer::Request::header(const QByteArray &name) const
+{
+    for (const Header &h : headers) {
+        if (h.first.toLower() == name.toLower())
+            return h.second;
+    }
+    return QByteArray();
+}
+
+bool FakeLmsServer::Request::hasHeader(const QByteArray &name) const
+{
+    for (const Header &h : headers) {
+        if (h.first.toLower() == name.toLower())
+            return true;
+    }
+    return false;
+}
+
+QMap<QString, QString> FakeLmsServer::Request::form() const
+{
+    QMap<QString, QString> fields;
+    if (body.isEmpty())
+        return fields;
+    for (const QByteArray &pair : body.split('&')) {
+        const int eq = pair.indexOf('=');
+        fields.insert(formDecoded(eq < 0 ? pair : pair.left(eq)), eq < 0 ? QString() : formDecoded(pair.mid(eq + 1)));
+    }
+    return fields;
+}
+
+QString FakeLmsServer::Request::queryItem(const QString &name) const
+{
+    return QUrlQuery(QString::fromUtf8(query)).queryItemValue(name, QUrl::FullyDecoded);
+}
+
+FakeLmsServer::Reply FakeLmsServer::Reply::ok(const QByteArray &body)
+{
+    Reply reply;
+    reply.body = body;
+    return reply;
+}
+
+FakeLmsServer::Reply FakeLmsServer::Reply::withStatus(int status, const QByteArray &body,
+                                                      const QByteArray &reason)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.reason = reason;
+    return reply;
+}
+
+FakeLmsServer::Reply FakeLmsServer::Reply::of(Action action)
+{
+    Reply reply;
+    reply.action = action;
+    return reply;
+}
+
+FakeLmsServer::FakeLmsServer(QObject *parent) : QObject(parent) {}
+
+FakeLmsServer::~FakeLmsServer()
+{
+    for (const QPointer<QTcpSocket> &socket : qAsConst(m_pending)) {
+        if (socket)
+            socket->abort();
+    }
+}
+
+bool FakeLmsServer::listen()
+{
+    m_listener = new Listener(this);
+    connect(m_listener, &QTcpServer::newConnection, this, &FakeLmsServer::onConnection);
+    return m_listener->listen(QHostAddress::LocalHost, 0);
+}
+
+bool FakeLmsServer::listenTls(const QString &certificateFile, const QString &keyFile)
+{
+    QFile cert(certificateFile);
+    QFile key(keyFile);
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return false;
+    m_listener = new Listener(this);
+    m_listener->tls = true;
+    m_listener->certificate = QSslCertificate(&cert, QSsl::Pem);
+    m_listener->key = QSslKey(&key, QSsl::Rsa, QSsl::Pem);
+    m_tls = true;
+    connect(m_listener, &QTcpServer::newConnection, this, &FakeLmsServer::onConnection);
+    return !m_listener->certificate.isNull() && !m_listener->key.isNull()
+        && m_listener->listen(QHostAddress::LocalHost, 0);
+}
+
+void FakeLmsServer::stopListening()
+{
+    if (m_listener)
+        m_listener->close();
+}
+
+quint16 FakeLmsServer::port() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+QString FakeLmsServer::baseUrl() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2/").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+}
+
+void FakeLmsServer::route(const QByteArray &path, Handler handler)
+{
+    m_routes.insert(path, std::move(handler));
+}
+
+void FakeLmsServer::routePrefix(const QByteArray &prefix, Handler handler)
+{
+    m_prefixRoutes << qMakePair(prefix, std::move(handler));
+}
+
+void FakeLmsServer::setReply(const QByteArray &path, const Reply &reply)
+{
+    route(path, [reply](const Request &) { return reply; });
+}
+
+void FakeLmsServer::setReplies(const QByteArray &path, const QList<Reply> &replies)
+{
+    auto next = std::make_shared<int>(0);
+    route(path, [replies, next](const Request &) {
+        const Reply reply = replies.value(qMin(*next, replies.size() - 1));
+        ++*next;
+        return reply;
+    });
+}
+
+void FakeLmsServer::setPages(const QByteArray &path, const QList<QByteArray> &pages, const QString &pageItem)
+{
+    route(path, [this, path, pages, pageItem](const Request &request) {
+        const QString asked = request.queryItem(pageItem);
+        const int page = asked.isEmpty() ? 1 : asked.toInt();
+        if (page < 1 || page > pages.size())
+            return Reply::withStatus(404);
+        Reply reply = Reply::ok(pages.at(page - 1));
+        reply.contentType = "application/json";
+        if (page < pages.size()) {
+            const QByteArray next = baseUrl().toUtf8() + path.mid(path.startsWith('/') ? 1 : 0) + '?'
+                                    + pageItem.toUtf8() + '=' + QByteArray::number(page + 1);
+            reply.headers << qMakePair(QByteArray("Link"), "<" + next + ">; rel=\"next\"");
+        }
+        return reply;
+    });
+}
+
+QList<FakeLmsServer::Request> FakeLmsServer::requests(const QByteArray &path) const
+{
+    QList<Request> found;
+    for (const Request &request : m_requests) {
+        if (request.path == path)
+            found << request;
+    }
+    return found;
+}
+
+int FakeLmsServer::count(const QByteArray &path) const
+{
+    return requests(path).size();
+}
+
+int FakeLmsServer::pendingCount() const
+{
+    int n = 0;
+    for (const QPointer<QTcpSocket> &socket : m_pending)
+        n += socket ? 1 : 0;
+    return n;
+}
+
+void FakeLmsServer::onConnection()
+{
+    while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
+    }
+}
+
+void FakeLmsServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        Request request;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        const int q = request.target.indexOf('?');
+        request.path = QByteArray::fromPercentEncoding(q < 0 ? request.target : request.target.left(q));
+        request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
+        int length = 0;
+        for (int i = 1; i < lines.size(); ++i) {
+            const int colon = lines.at(i).indexOf(':');
+            if (colon <= 0)
+                continue;
+            const Header header(lines.at(i).left(colon).trimmed(), lines.at(i).mid(colon + 1).trimmed());
+            request.headers << header;
+            if (header.first.toLower() == "content-length")
+                length = header.second.toInt();
+        }
+        if (buffer.size() < end + 4 + length)
+            return;
+        request.body = buffer.mid(end + 4, length);
+        buffer.remove(0, end + 4 + length);
+        m_requests << request;
+        emit requestReceived(request.path);
+        dispatch(socket, request);
+    }
+}
+
+void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
+{
+    Handler handler = m_routes.value(request.path);
+    if (!handler) {
+        int best = -1;
+        for (const auto &prefix : qAsConst(m_prefixRoutes)) {
+            if (request.path.startsWith(prefix.first) && prefix.first.size() >= best) {
+                best = prefix.first.size();
+                handler = prefix.second;
+            }
+        }
+    }
+    const Reply reply = handler ? handler(request) : Reply::withStatus(404, "not found");
+    if (reply.action == Reply::Stall) {
+        m_pending << socket;
+        return;
+    }
+    const int delay = reply.delayMs + m_latencyMs;
+    if (delay <= 0) {
+        answer(socket, reply);
+        return;
+    }
+    m_pending << socket;
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(delay, this, [this, guarded, reply] {
+        m_pending.removeAll(guarded);
+        if (guarded)
+            answer(guarded, reply);
+    });
+}
+
+void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
+{
+    if (reply.action == Reply::Close) {
+        socket->abort();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+                      + (reply.reason.isEmpty() ? usualReason(reply.status) : reply.reason) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    for (const Header &header : reply.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (reply.action == Reply::CloseMidBody) {
+        socket->write(reply.body.left(reply.body.size() / 2));
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(reply.body);
+    socket->disconnectFromHost();
+}

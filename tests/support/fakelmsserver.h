@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A local stand-in for an LMS server: HTTP/1.1 on 127.0.0.1 (a free port),
+// plain or over TLS with a test certificate. It records every request (method,
+// path, query, headers, body) and answers through handlers per route; a reply
+// can be delayed, stall (never answered), close the connection without an
+// answer or in the middle of its body. Paged replies carry a Link header to
+// the next page. Each LMS's test adds the routes of its plug-in or REST
+// interface. Serves on the main thread through the running event loop, which
+// the blocking calls of the HTTP layer keep turning.
+class FakeLmsServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Header = QPair<QByteArray, QByteArray>;
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // path and query as sent
+        QByteArray path;   // percent-decoded, without the query
+        QByteArray query;  // as sent, without "?"
+        QList<Header> headers; // names as sent
+        QByteArray body;
+
+        // First header of that name (any case); empty when absent.
+        QByteArray header(const QByteArray &name) const;
+        bool hasHeader(const QByteArray &name) const;
+        // The body as application/x-www-form-urlencoded fields, decoded.
+        QMap<QString, QString> form() const;
+        QString queryItem(const QString &name) const;
+    };
+
+    struct Reply
+    {
+        enum Action {
+            Answer,       // status line, headers, body
+            Stall,        // read the request, never answer
+            Close,        // close the connection without an answer
+            CloseMidBody  // headers with the full length, half the body, then close
+        };
+        Action action = Answer;
+        int status = 200;
+        QByteArray reason;  // the usual phrase of the status when empty
+        QList<Header> headers;
+        QByteArray body;
+        QByteArray contentType = "text/xml; charset=utf-8";
+        int delayMs = 0;
+
+        static Reply ok(const QByteArray &body);
+        static Reply withStatus(int status, const QByteArray &body = QByteArray(),
+                                const QByteArray &reason = QByteArray());
+        static Reply of(Action action);
+    };
+
+    using Handler = std::function<Reply(const Request &)>;
+
+    explicit FakeLmsServer(QObject *parent = nullptr);
+    ~FakeLmsServer() override;
+
+    // Plain HTTP, or TLS with the certificate and key files (PEM).
+    bool listen();
+    bool listenTls(const QString &certificateFile, const QString &keyFile);
+    // Stops listening: new connections are refused. Open ones stay.
+    void stopListening();
+    quint16 port() const;
+    // "http://127.0.0.1:<port>/" or "https://...".
+    QString baseUrl() const;
+
+    // Handlers by exact path, then by the longest prefix (the latest of equals);
+    // other paths answer 404.
+    void route(const QByteArray &path, Handler handler);
+    void routePrefix(const QByteArray &prefix, Handler handler);
+    void setReply(const QByteArray &path, const Reply &reply);
+    // Answers the requests of a path with these replies in turn; the last repeats.
+    void setReplies(const QByteArray &path, const QList<Reply> &replies);
+    // Pages of a paged path: page n (query item pageItem, 1 when absent) gets
+    // pages[n-1] and, below the last, a Link header rel="next" to page n+1.
+    void setPages(const QByteArray &path, const QList<QByteArray> &pages,
+                  const QString &pageItem = QStringLiteral("page"));
+    // Added to every answer, on top of a reply's own delay.
+    void setLatencyMs(int ms) { m_latencyMs = ms; }
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requests(const QByteArray &path) const;
+    int count(const QByteArray &path) const;
+    void clearRequests() { m_requests.clear(); }
+    // Requests read but not answered (stalled or delayed).
+    int pendingCount() const;
+
+signals:
+    void requestReceived(const QByteArray &path);
+
+private:
+    class Listener;
+    void onConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void dispatch(QTcpSocket *socket, const Request &request);
+    void answer(QTcpSocket *socket, const Reply &reply);
+
+    Listener *m_listener = nullptr;
+    bool m_tls = false;
+    QHash<QByteArray, Handler> m_routes;
+    QList<QPair<QByteArray, Handler>> m_prefixRoutes;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_pending;
+    QList<Request> m_requests;
+    int m_latencyMs = 0;
+};
