@@ -16,6 +16,7 @@ packages=(
   libxtst-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core
+  python3-openpyxl
 )
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)

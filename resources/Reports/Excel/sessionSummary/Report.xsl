@@ -1,0 +1,25 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- The step file of the session summary: which stylesheet writes which part. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="text" encoding="UTF-8"/>
+  <xsl:template match="/">
+    <xsl:variable name="n" select="count(/ROOT/SESSION/QUESTIONS/*)"/>
+    <xsl:text># session summary
+root_[Content_Types].xml.xsl, Session_01data.xml, outrepaired/[Content_Types].xml
+root_docProps_app.xsl, Session_01data.xml, outrepaired/docProps/app.xml
+root_xl_workbook.xml.xsl, Session_01data.xml, outrepaired/xl/workbook.xml
+root_xl_worksheet_sheet1.xsl, Session_01data.xml, outrepaired/xl/worksheets/sheet1.xml
+</xsl:text>
+    <xsl:value-of select="concat('root_xl_worksheets_sheetN.xml.xsl, Session_01data.xml, outrepaired/xl/worksheets/sheet%1.xml, param-QN-%1, beginwithsheet(2), NumberOfQuestions(', $n, ')&#10;')"/>
+    <xsl:text>root_xl__rels_workbook.xml.rels.xsl, Session_01data.xml, outrepaired/xl/_rels/workbook.xml.rels
+</xsl:text>
+    <xsl:value-of select="concat('root_xl_drawings_drawingN.xml.xsl, Session_01data.xml, outrepaired/xl/drawings/drawing%1.xml, param-QN-%1, beginwithsheet(1), NumberOfQuestions(', $n, ')&#10;')"/>
+    <xsl:value-of select="concat('root_xl_drawings__rels_drawingN.xml.rels.xsl, Session_01data.xml, outrepaired/xl/drawings/_rels/drawing%1.xml.rels, param-QN-%1, beginwithsheet(1), NumberOfQuestions(', $n, ')&#10;')"/>
+    <xsl:value-of select="concat('root_xl_worksheets__rels_sheetN.xml.rels.xsl, Session_01data.xml, outrepaired/xl/worksheets/_rels/sheet%1.xml.rels, param-QN-%1, beginwithsheet(2), NumberOfQuestions(', $n, ')&#10;')"/>
+    <xsl:text># pictures
+</xsl:text>
+    <xsl:for-each select="/ROOT/SESSION/QUESTIONS/*[string(@file) != '']">
+      <xsl:value-of select="concat('COPY_CMD ', @id, '.  copy  (', @desktopImage, ')  to  (outrepaired/xl/media/', @file, ')&#10;')"/>
+    </xsl:for-each>
+  </xsl:template>
+</xsl:stylesheet>

@@ -1,0 +1,158 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- "Session - Summary": one row per student with totals and each question's score. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+  <xsl:include href="common.xsl"/>
+  <xsl:output method="xml" encoding="UTF-8" standalone="yes"/>
+
+  <xsl:key name="answersOf" match="student/qr/q" use="@id"/>
+
+  <xsl:variable name="session" select="/ROOT/SESSION"/>
+  <xsl:variable name="title" select="$session/TITLE"/>
+  <xsl:variable name="questions" select="$session/QUESTIONS/*"/>
+  <xsl:variable name="students" select="$session/STUDENTS/student"/>
+  <xsl:variable name="m"><xsl:call-template name="ident-count"><xsl:with-param name="title" select="$title"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="n" select="count($questions)"/>
+  <xsl:variable name="S" select="count($students)"/>
+  <xsl:variable name="T" select="$m + 1"/>
+  <xsl:variable name="P" select="$m + 2"/>
+  <xsl:variable name="R" select="$m + 3"/>
+  <xsl:variable name="last" select="$m + 3 + $n"/>
+  <xsl:variable name="firstRow" select="8"/>
+  <xsl:variable name="lastRow" select="7 + $S"/>
+  <xsl:variable name="possibleRow" select="8 + $S"/>
+  <xsl:variable name="averageRow" select="9 + $S"/>
+  <xsl:variable name="percentRow" select="10 + $S"/>
+  <xsl:variable name="closingRow" select="11 + $S"/>
+  <xsl:variable name="Tc"><xsl:call-template name="col"><xsl:with-param name="n" select="$T"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="Pc"><xsl:call-template name="col"><xsl:with-param name="n" select="$P"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="Rc"><xsl:call-template name="col"><xsl:with-param name="n" select="$R"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="firstQc"><xsl:call-template name="col"><xsl:with-param name="n" select="$R + 1"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="lastQc"><xsl:call-template name="col"><xsl:with-param name="n" select="$last"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="questionColumns"><xsl:call-template name="column-strip"><xsl:with-param name="first" select="$R + 1"/><xsl:with-param name="last" select="$last"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="allScores" select="$students/qr/q[string(number(@score)) != 'NaN']/@score"/>
+  <xsl:variable name="perfAverage">
+    <xsl:choose>
+      <xsl:when test="$S &gt; 0"><xsl:value-of select="round(sum($allScores) div $S * 100) div 100"/></xsl:when>
+      <xsl:otherwise>0</xsl:otherwise>
+    </xsl:choose>
+  </xsl:variable>
+  <xsl:variable name="particAverage">
+    <xsl:choose>
+      <xsl:when test="$S &gt; 0"><xsl:value-of select="round(sum($students/@Partic[string(number(.)) != 'NaN']) div $S * 100) div 100"/></xsl:when>
+      <xsl:otherwise>0</xsl:otherwise>
+    </xsl:choose>
+  </xsl:variable>
+
+  <xsl:template match="/">
+    <worksheet>
+      <sheetViews><sheetView workbookViewId="0" tabSelected="1"/></sheetViews>
+      <sheetFormatPr defaultRowHeight="15"/>
+      <cols>
+        <col min="1" max="{$m}" width="22" customWidth="1"/>
+        <col min="{$T}" max="{$last}" width="11" customWidth="1"/>
+      </cols>
+      <sheetData>
+        <row r="1"><xsl:call-template name="str"><xsl:with-param name="c" select="1"/><xsl:with-param name="r" select="1"/><xsl:with-param name="s" select="1"/>
+          <xsl:with-param name="text"><xsl:call-template name="title"><xsl:with-param name="text" select="concat($title/@NAME, ' - Summary')"/></xsl:call-template></xsl:with-param></xsl:call-template></row>
+        <row r="2"><xsl:call-template name="str"><xsl:with-param name="c" select="1"/><xsl:with-param name="r" select="2"/><xsl:with-param name="s" select="2"/><xsl:with-param name="text" select="$title/SESSION"/></xsl:call-template></row>
+        <row r="3"><xsl:call-template name="str"><xsl:with-param name="c" select="1"/><xsl:with-param name="r" select="3"/><xsl:with-param name="s" select="2"/><xsl:with-param name="text" select="$title/DATE"/></xsl:call-template></row>
+        <row r="6">
+          <xsl:call-template name="group"><xsl:with-param name="from" select="$T"/><xsl:with-param name="to" select="$R"/><xsl:with-param name="r" select="6"/><xsl:with-param name="text" select="'Session Scores'"/></xsl:call-template>
+          <xsl:call-template name="group"><xsl:with-param name="from" select="$R + 1"/><xsl:with-param name="to" select="$last"/><xsl:with-param name="r" select="6"/><xsl:with-param name="text" select="'Question Results'"/></xsl:call-template>
+        </row>
+        <row r="7">
+          <xsl:call-template name="ident-headers"><xsl:with-param name="title" select="$title"/><xsl:with-param name="m" select="$m"/><xsl:with-param name="r" select="7"/></xsl:call-template>
+          <xsl:call-template name="str"><xsl:with-param name="c" select="$T"/><xsl:with-param name="r" select="7"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Total'"/></xsl:call-template>
+          <xsl:call-template name="str"><xsl:with-param name="c" select="$P"/><xsl:with-param name="r" select="7"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Perform'"/></xsl:call-template>
+          <xsl:call-template name="str"><xsl:with-param name="c" select="$R"/><xsl:with-param name="r" select="7"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Partic'"/></xsl:call-template>
+          <xsl:for-each select="$questions">
+            <xsl:call-template name="str"><xsl:with-param name="c" select="$R + position()"/><xsl:with-param name="r" select="7"/><xsl:with-param name="s" select="6"/>
+              <xsl:with-param name="text"><xsl:call-template name="title"><xsl:with-param name="text" select="@name"/></xsl:call-template></xsl:with-param></xsl:call-template>
+          </xsl:for-each>
+        </row>
+        <xsl:for-each select="$students">
+          <xsl:variable name="row" select="7 + position()"/>
+          <xsl:variable name="scores" select="qr/q[string(number(@score)) != 'NaN']/@score"/>
+          <xsl:variable name="partic" select="sum(@Partic[string(number(.)) != 'NaN'])"/>
+          <row r="{$row}">
+            <xsl:call-template name="ident-cells"><xsl:with-param name="title" select="$title"/><xsl:with-param name="student" select="."/><xsl:with-param name="m" select="$m"/><xsl:with-param name="r" select="$row"/></xsl:call-template>
+            <c r="{$Tc}{$row}" s="8"><f><xsl:value-of select="concat('SUM(', $Pc, $row, ':', $Rc, $row, ')')"/></f><v><xsl:value-of select="sum($scores) + $partic"/></v></c>
+            <c r="{$Pc}{$row}" s="8">
+              <xsl:if test="$n &gt; 0"><f><xsl:value-of select="concat('SUM(', $firstQc, $row, ':', $lastQc, $row, ')')"/></f></xsl:if>
+              <v><xsl:value-of select="sum($scores)"/></v>
+            </c>
+            <c r="{$Rc}{$row}" s="8"><v><xsl:value-of select="$partic"/></v></c>
+            <!-- The hot loop: every answer of every student, written directly. -->
+            <xsl:for-each select="qr/q[position() &lt;= $n]">
+              <xsl:variable name="ref" select="concat(normalize-space(substring($questionColumns, 4 * position() - 3, 4)), $row)"/>
+              <xsl:choose>
+                <xsl:when test="string(number(@score)) = 'NaN'">
+                  <c r="{$ref}" t="inlineStr" s="10"><is><t xml:space="preserve"><xsl:value-of select="@score"/></t></is></c>
+                </xsl:when>
+                <xsl:when test="number(@score) = 0"><c r="{$ref}" s="9"><v>0</v></c></xsl:when>
+                <xsl:otherwise><c r="{$ref}" s="8"><v><xsl:value-of select="number(@score)"/></v></c></xsl:otherwise>
+              </xsl:choose>
+            </xsl:for-each>
+          </row>
+        </xsl:for-each>
+        <row r="{$possibleRow}">
+          <xsl:call-template name="str"><xsl:with-param name="c" select="$m"/><xsl:with-param name="r" select="$possibleRow"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Possible Points'"/></xsl:call-template>
+          <xsl:call-template name="fml"><xsl:with-param name="c" select="$T"/><xsl:with-param name="r" select="$possibleRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="f" select="concat('SUM(', $Pc, $possibleRow, ':', $Rc, $possibleRow, ')')"/><xsl:with-param name="value" select="number($session/@perf) + number($session/@part)"/></xsl:call-template>
+          <xsl:call-template name="num"><xsl:with-param name="c" select="$P"/><xsl:with-param name="r" select="$possibleRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="value" select="$session/@perf"/></xsl:call-template>
+          <xsl:call-template name="num"><xsl:with-param name="c" select="$R"/><xsl:with-param name="r" select="$possibleRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="value" select="$session/@part"/></xsl:call-template>
+          <xsl:for-each select="$questions">
+            <xsl:call-template name="num"><xsl:with-param name="c" select="$R + position()"/><xsl:with-param name="r" select="$possibleRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="value" select="@possiblePoints"/></xsl:call-template>
+          </xsl:for-each>
+        </row>
+        <row r="{$averageRow}">
+          <xsl:call-template name="str"><xsl:with-param name="c" select="$m"/><xsl:with-param name="r" select="$averageRow"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Average Points'"/></xsl:call-template>
+          <xsl:call-template name="fml"><xsl:with-param name="c" select="$T"/><xsl:with-param name="r" select="$averageRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="f" select="concat('ROUND(SUM(', $Pc, $averageRow, ':', $Rc, $averageRow, '),2)')"/><xsl:with-param name="value" select="round(($perfAverage + $particAverage) * 100) div 100"/></xsl:call-template>
+          <xsl:call-template name="fml"><xsl:with-param name="c" select="$P"/><xsl:with-param name="r" select="$averageRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="f" select="concat('ROUND(AVERAGE(', $Pc, $firstRow, ':', $Pc, $lastRow, '),2)')"/><xsl:with-param name="value" select="$perfAverage"/></xsl:call-template>
+          <xsl:call-template name="fml"><xsl:with-param name="c" select="$R"/><xsl:with-param name="r" select="$averageRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="f" select="concat('ROUND(AVERAGE(', $Rc, $firstRow, ':', $Rc, $lastRow, '),2)')"/><xsl:with-param name="value" select="$particAverage"/></xsl:call-template>
+          <xsl:for-each select="$questions">
+            <xsl:variable name="c"><xsl:call-template name="col"><xsl:with-param name="n" select="$R + position()"/></xsl:call-template></xsl:variable>
+            <xsl:variable name="answered" select="key('answersOf', @id)[string(number(@score)) != 'NaN']/@score"/>
+            <xsl:variable name="average">
+              <xsl:choose>
+                <xsl:when test="sum($answered) = 0">0</xsl:when>
+                <xsl:otherwise><xsl:value-of select="round(sum($answered) div count($answered) * 100) div 100"/></xsl:otherwise>
+              </xsl:choose>
+            </xsl:variable>
+            <xsl:call-template name="fml"><xsl:with-param name="c" select="$R + position()"/><xsl:with-param name="r" select="$averageRow"/><xsl:with-param name="s" select="12"/>
+              <xsl:with-param name="f" select="concat('IF(SUM(', $c, $firstRow, ':', $c, $lastRow, ')=0,0,ROUND(AVERAGE(', $c, $firstRow, ':', $c, $lastRow, '),2))')"/><xsl:with-param name="value" select="$average"/></xsl:call-template>
+          </xsl:for-each>
+        </row>
+        <row r="{$percentRow}">
+          <xsl:call-template name="str"><xsl:with-param name="c" select="$m"/><xsl:with-param name="r" select="$percentRow"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Average %'"/></xsl:call-template>
+          <xsl:call-template name="percent"><xsl:with-param name="r" select="$percentRow"/><xsl:with-param name="possibleRow" select="$possibleRow"/><xsl:with-param name="averageRow" select="$averageRow"/><xsl:with-param name="c" select="$T"/><xsl:with-param name="possible" select="number($session/@perf) + number($session/@part)"/><xsl:with-param name="average" select="round(($perfAverage + $particAverage) * 100) div 100"/></xsl:call-template>
+          <xsl:call-template name="percent"><xsl:with-param name="r" select="$percentRow"/><xsl:with-param name="possibleRow" select="$possibleRow"/><xsl:with-param name="averageRow" select="$averageRow"/><xsl:with-param name="c" select="$P"/><xsl:with-param name="possible" select="number($session/@perf)"/><xsl:with-param name="average" select="$perfAverage"/></xsl:call-template>
+          <xsl:call-template name="percent"><xsl:with-param name="r" select="$percentRow"/><xsl:with-param name="possibleRow" select="$possibleRow"/><xsl:with-param name="averageRow" select="$averageRow"/><xsl:with-param name="c" select="$R"/><xsl:with-param name="possible" select="number($session/@part)"/><xsl:with-param name="average" select="$particAverage"/></xsl:call-template>
+          <xsl:for-each select="$questions">
+            <xsl:variable name="answered" select="key('answersOf', @id)[string(number(@score)) != 'NaN']/@score"/>
+            <xsl:variable name="average">
+              <xsl:choose>
+                <xsl:when test="sum($answered) = 0">0</xsl:when>
+                <xsl:otherwise><xsl:value-of select="round(sum($answered) div count($answered) * 100) div 100"/></xsl:otherwise>
+              </xsl:choose>
+            </xsl:variable>
+            <xsl:call-template name="percent"><xsl:with-param name="r" select="$percentRow"/><xsl:with-param name="possibleRow" select="$possibleRow"/><xsl:with-param name="averageRow" select="$averageRow"/><xsl:with-param name="c" select="$R + position()"/><xsl:with-param name="possible" select="number(@possiblePoints)"/><xsl:with-param name="average" select="number($average)"/></xsl:call-template>
+          </xsl:for-each>
+        </row>
+        <row r="{$closingRow}">
+          <xsl:call-template name="empties"><xsl:with-param name="from" select="1"/><xsl:with-param name="to" select="$last"/><xsl:with-param name="r" select="$closingRow"/><xsl:with-param name="s" select="14"/></xsl:call-template>
+        </row>
+      </sheetData>
+      <sheetProtection selectLockedCells="1" selectUnlockedCells="1"/>
+      <xsl:if test="$R &gt; $T or $last &gt; $R + 1">
+        <mergeCells>
+          <xsl:call-template name="merge"><xsl:with-param name="from" select="$T"/><xsl:with-param name="to" select="$R"/><xsl:with-param name="r" select="6"/></xsl:call-template>
+          <xsl:call-template name="merge"><xsl:with-param name="from" select="$R + 1"/><xsl:with-param name="to" select="$last"/><xsl:with-param name="r" select="6"/></xsl:call-template>
+        </mergeCells>
+      </xsl:if>
+      <pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>
+    </worksheet>
+  </xsl:template>
+
+</xsl:stylesheet>

@@ -1,0 +1,71 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- One question's sheet: its statistics, every student's response, its picture. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+  <xsl:include href="common.xsl"/>
+  <xsl:output method="xml" encoding="UTF-8" standalone="yes"/>
+  <xsl:param name="QN" select="'Q0'"/>
+
+  <xsl:variable name="session" select="/ROOT/SESSION"/>
+  <xsl:variable name="title" select="$session/TITLE"/>
+  <xsl:variable name="qid" select="concat('q', $QN)"/>
+  <xsl:variable name="index" select="number($QN)"/>
+  <xsl:variable name="question" select="$session/QUESTIONS/*[@id = $qid]"/>
+
+  <xsl:template match="/">
+    <worksheet>
+      <sheetViews><sheetView workbookViewId="0"/></sheetViews>
+      <sheetFormatPr defaultRowHeight="15"/>
+      <cols><col min="1" max="1" width="24" customWidth="1"/><col min="2" max="2" width="18" customWidth="1"/></cols>
+      <sheetData>
+        <row r="1"><xsl:call-template name="str"><xsl:with-param name="ref" select="'A1'"/><xsl:with-param name="s" select="1"/>
+          <xsl:with-param name="text"><xsl:call-template name="title"><xsl:with-param name="text" select="concat($title/@NAME, ' - ', $question/@name)"/></xsl:call-template></xsl:with-param></xsl:call-template></row>
+        <row r="2"><xsl:call-template name="str"><xsl:with-param name="ref" select="'A2'"/><xsl:with-param name="s" select="2"/><xsl:with-param name="text" select="$title/SESSION"/></xsl:call-template></row>
+        <row r="3"><xsl:call-template name="str"><xsl:with-param name="ref" select="'A3'"/><xsl:with-param name="s" select="2"/><xsl:with-param name="text" select="$title/DATE"/></xsl:call-template></row>
+        <row r="6">
+          <xsl:call-template name="str"><xsl:with-param name="ref" select="'A6'"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Correct Answer'"/></xsl:call-template>
+          <xsl:call-template name="str"><xsl:with-param name="ref" select="'B6'"/><xsl:with-param name="s" select="7"/><xsl:with-param name="text" select="$question/@CorrectAnswer"/></xsl:call-template>
+        </row>
+        <row r="8">
+          <xsl:call-template name="str"><xsl:with-param name="ref" select="'A8'"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Possible Points'"/></xsl:call-template>
+          <xsl:call-template name="num"><xsl:with-param name="ref" select="'B8'"/><xsl:with-param name="s" select="12"/><xsl:with-param name="value" select="$question/@pp"/></xsl:call-template>
+        </row>
+        <row r="9">
+          <xsl:call-template name="str"><xsl:with-param name="ref" select="'A9'"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Average Points'"/></xsl:call-template>
+          <xsl:call-template name="num"><xsl:with-param name="ref" select="'B9'"/><xsl:with-param name="s" select="12"/><xsl:with-param name="value" select="$question/@AveragePoints"/></xsl:call-template>
+        </row>
+        <row r="10">
+          <xsl:call-template name="str"><xsl:with-param name="ref" select="'A10'"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Average %'"/></xsl:call-template>
+          <xsl:call-template name="fml"><xsl:with-param name="ref" select="'B10'"/><xsl:with-param name="s" select="13"/><xsl:with-param name="f" select="'IF(B8=0,0,B9/B8)'"/>
+            <xsl:with-param name="value">
+              <xsl:choose>
+                <xsl:when test="not(number($question/@pp) != 0) or string(number($question/@AveragePoints)) = 'NaN'">0</xsl:when>
+                <xsl:otherwise><xsl:value-of select="number($question/@AveragePoints) div number($question/@pp)"/></xsl:otherwise>
+              </xsl:choose>
+            </xsl:with-param></xsl:call-template>
+        </row>
+        <row r="12">
+          <xsl:call-template name="str"><xsl:with-param name="ref" select="'A12'"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Name'"/></xsl:call-template>
+          <xsl:call-template name="str"><xsl:with-param name="ref" select="'B12'"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Response'"/></xsl:call-template>
+        </row>
+        <xsl:for-each select="$session/STUDENTS/student">
+          <xsl:variable name="row" select="12 + position()"/>
+          <!-- Answers come in question order; the id confirms it. -->
+          <xsl:variable name="byPosition" select="qr/q[position() = $index]"/>
+          <xsl:variable name="answer" select="$byPosition[@id = $qid] | qr/q[@id = $qid][not($byPosition/@id = $qid)]"/>
+          <!-- 10 no response, 9 wrong answer, 7 otherwise: a number, not a tree fragment per row. -->
+          <xsl:variable name="noResponse" select="$answer/@Response = '(NR)'"/>
+          <xsl:variable name="style" select="7 + 3 * number($noResponse) + 2 * number(not($noResponse) and $answer/@icr = '0')"/>
+          <row r="{$row}">
+            <c r="A{$row}" t="inlineStr" s="7"><is><t xml:space="preserve"><xsl:value-of select="@name"/></t></is></c>
+            <c r="B{$row}" t="inlineStr" s="{$style}"><is><t xml:space="preserve"><xsl:value-of select="$answer/@Response"/></t></is></c>
+          </row>
+        </xsl:for-each>
+      </sheetData>
+      <sheetProtection selectLockedCells="1" selectUnlockedCells="1"/>
+      <pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>
+      <xsl:if test="string($question/@file) != ''"><drawing r:id="rId1"/></xsl:if>
+    </worksheet>
+  </xsl:template>
+</xsl:stylesheet>

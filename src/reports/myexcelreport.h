@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Turns one report data XML file into one XLSX workbook through a template
+// archive from the resources: unpack it, run its step-list stylesheet, run the
+// steps, zip the result and hand the workbook to the destination folder.
+// Every operation is class-level and runs on the calling thread; one report
+// at a time. Each run works in a temporary folder of its own, removed at the
+// end, so nothing is written into the installation.
+class myexcelreport : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Results besides the step-list stylesheet's own -1/-3 and the set-up's
+    // -1/-20/-21: failures after the step file was written.
+    enum Failure {
+        StepFailed = -30,      // a transformation or copy step failed
+        UnpackFailed = -31,    // the template or its skeleton could not be unpacked
+        PackageFailed = -32,   // the workbook could not be zipped
+        DeliveryFailed = -33,  // the workbook could not be written to the destination
+        WorkAreaFailed = -34   // no temporary working folder
+    };
+
+    explicit myexcelreport(QObject *parent = nullptr);
+
+    static int createReport(const QString &reportName, const QString &destinationFolder,
+                            const QString &dataXmlPath, const QString &outputFileName);
+    static QString GetLastError(int *code);
+    static void ResetLastError();
+
+    static int setupWorkingArea(const QString &reportName);
+    static int createReportDefinitionFile();
+    static int performSteps(const QString &stepFilePath);
+    static QStringList readReportDef(const QString &stepFilePath);
+    static int processDefs(const QStringList &steps);
+    static int processDefault(const QString &step);
+    static int processNumberOfQuestions(const QString &step);
+    static int processCOPY_CMD(const QString &step);
+    static int zipFolder(const QString &outputFileName);
+
+    // Settings of the engine; "ReportPath" and "ResourcePath" name the
+    // working folder of the run in progress.
+    static QMap<QString, QString> m_reportSettings;
+
+private:
+    static int fail(int code, const QString &text);
+    static QString setting(const QString &key);
+
+    static int m_lastErrorCode;
+    static QString m_lastErrorText;
+};

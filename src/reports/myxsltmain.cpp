@@ -1,0 +1,199 @@
+#include "reports/myxsltmain.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+constexpr size_t kMaxParameterBytes = 80;
+constexpr size_t kMaxPieces = 17;
+
+std::string *g_diagnostics = nullptr;
+
+struct RunCache {
+    std::map<std::string, xsltStylesheetPtr> stylesheets;
+    std::map<std::string, xmlDocPtr> documents;
+};
+RunCache *g_cache = nullptr;
+
+void collect(void *, const char *format, ...)
+{
+    if (!g_diagnostics)
+        return;
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    g_diagnostics->append(buffer);
+}
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        // Stylesheets may read their own table files, never the network,
+        // and never write anything themselves.
+        xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        xsltSetDefaultSecurityPrefs(prefs);
+    });
+}
+
+// Restores the library's error sinks when a run ends.
+struct DiagnosticsScope {
+    explicit DiagnosticsScope(std::string *target)
+    {
+        g_diagnostics = target;
+        xmlSetGenericErrorFunc(nullptr, collect);
+        xsltSetGenericErrorFunc(nullptr, collect);
+    }
+    ~DiagnosticsScope()
+    {
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+        xsltSetGenericErrorFunc(nullptr, nullptr);
+        g_diagnostics = nullptr;
+    }
+};
+
+std::vector<std::string> parameterPieces(const char *text)
+{
+    std::string bounded(text ? text : "");
+    if (bounded.size() > kMaxParameterBytes)
+        bounded.resize(kMaxParameterBytes);
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= bounded.size()) {
+        const size_t dash = bounded.find('-', start);
+        const size_t end = dash == std::string::npos ? bounded.size() : dash;
+        if (end > start)
+            pieces.push_back(bounded.substr(start, end - start));
+        if (dash == std::string::npos)
+            break;
+        start = dash + 1;
+    }
+    if (!pieces.empty())
+        pieces.erase(pieces.begin()); // the leading "param"
+    if (pieces.size() > kMaxPieces)
+        pieces.resize(kMaxPieces);
+    if (pieces.size() % 2)
+        pieces.pop_back(); // a name without a value
+    return pieces;
+}
+
+} // namespace
+
+int my_xslt_main(const char *stylesheetPath, const char *parameterText, const char *dataPath,
+                 const char *outputPath, std::string *diagnostics)
+{
+    initialiseOnce();
+    DiagnosticsScope scope(diagnostics);
+
+    xsltStylesheetPtr style = nullptr;
+    if (g_cache) {
+        auto found = g_cache->stylesheets.find(stylesheetPath);
+        if (found != g_cache->stylesheets.end())
+            style = found->second;
+    }
+    if (!style) {
+        xmlDocPtr styleDoc = xmlReadFile(stylesheetPath, nullptr, kParseOptions);
+        if (!styleDoc) {
+            collect(nullptr, "cannot read the stylesheet %s\n", stylesheetPath);
+            return -1;
+        }
+        style = xsltParseStylesheetDoc(styleDoc); // owns styleDoc from here
+        if (!style) {
+            xmlFreeDoc(styleDoc);
+            collect(nullptr, "cannot compile the stylesheet %s\n", stylesheetPath);
+            return -1;
+        }
+        if (g_cache)
+            g_cache->stylesheets[stylesheetPath] = style;
+    }
+    xmlDocPtr data = nullptr;
+    if (g_cache) {
+        auto found = g_cache->documents.find(dataPath);
+        if (found != g_cache->documents.end())
+            data = found->second;
+    }
+    if (!data) {
+        data = xmlReadFile(dataPath, nullptr, kParseOptions);
+        if (!data) {
+            if (!g_cache)
+                xsltFreeStylesheet(style);
+            collect(nullptr, "cannot read the data %s\n", dataPath);
+            return -1;
+        }
+        if (g_cache)
+            g_cache->documents[dataPath] = data;
+    }
+
+    const std::vector<std::string> pieces = parameterPieces(parameterText);
+    std::vector<const char *> params;
+    for (const std::string &piece : pieces)
+        params.push_back(piece.c_str());
+    params.push_back(nullptr);
+
+    int result = 0;
+    xsltTransformContextPtr context = xsltNewTransformContext(style, data);
+    xmlDocPtr output = nullptr;
+    if (!context) {
+        result = -1;
+    } else {
+        xsltSetCtxtParseOptions(context, kParseOptions);
+        output = xsltApplyStylesheetUser(style, data, params.data(), nullptr, nullptr, context);
+        if (!output || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED)
+            result = -1;
+        xsltFreeTransformContext(context);
+    }
+
+    if (result == 0) {
+        if (outputPath && *outputPath) {
+            if (xsltSaveResultToFilename(outputPath, output, style, 0) < 0) {
+                collect(nullptr, "cannot write %s\n", outputPath);
+                result = -3;
+            }
+        } else {
+            xsltSaveResultToFile(stdout, output, style);
+        }
+    }
+    if (output)
+        xmlFreeDoc(output);
+    if (!g_cache) {
+        xmlFreeDoc(data);
+        xsltFreeStylesheet(style);
+    }
+    return result;
+}
+
+XsltRunCache::XsltRunCache()
+{
+    g_cache = new RunCache;
+}
+
+XsltRunCache::~XsltRunCache()
+{
+    for (auto &entry : g_cache->stylesheets)
+        xsltFreeStylesheet(entry.second);
+    for (auto &entry : g_cache->documents)
+        xmlFreeDoc(entry.second);
+    delete g_cache;
+    g_cache = nullptr;
+}

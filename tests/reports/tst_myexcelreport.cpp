@@ -1,0 +1,371 @@
+#include "foundation/savefile.h"
+#include "reports/myexcelreport.h"
+#include "support/filesizelimit.h"
+#include "support/testdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+// The report engine against its real template archives, checked by opening
+// the workbooks with openpyxl.
+class TestMyExcelReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void repeatedStep_data();
+    void repeatedStep();
+    void stepKinds();
+    void sessionSummary();
+    void overallSummary();
+    void studentSummaryFromItsSample();
+    void reportNames_data();
+    void reportNames();
+    void unreadableDataIsAnError();
+    void externalEntitiesAreNotRead();
+    void brokenStylesheetIsAnError();
+    void failedDeliveryKeepsTheOldWorkbook();
+
+private:
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QJsonObject dump(const QString &xlsx);
+    QStringList entries(const QString &xlsx);
+    QString sessionData(const QTemporaryDir &dir);
+    void useScratchFolder(const QTemporaryDir &dir);
+
+    bool m_haveOpenpyxl = false;
+};
+
+void TestMyExcelReport::initTestCase()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    m_haveOpenpyxl = probe.waitForFinished(30000) && probe.exitCode() == 0;
+}
+
+QJsonObject TestMyExcelReport::dump(const QString &xlsx)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("%s", python.readAllStandardError().constData());
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QStringList TestMyExcelReport::entries(const QString &xlsx)
+{
+    QuaZip zip(xlsx);
+    if (!zip.open(QuaZip::mdUnzip))
+        return {};
+    return zip.getFileNameList();
+}
+
+// The session fixture with a real picture for its third question.
+QString TestMyExcelReport::sessionData(const QTemporaryDir &dir)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString picturePath = dir.filePath(QStringLiteral("L2612011030_Q3.jpg"));
+    picture.save(picturePath, "JPG");
+    QByteArray data = read(TALLYVOX_FINDTESTDATA("data/session_summary.xml"));
+    data.replace("PICTUREPATH", picturePath.toUtf8());
+    data.replace("PICTURE", "L2612011030_Q3.jpg");
+    const QString path = dir.filePath(QStringLiteral("Session_01data.xml"));
+    SaveFile::write(path, data);
+    return path;
+}
+
+void TestMyExcelReport::useScratchFolder(const QTemporaryDir &dir)
+{
+    myexcelreport::m_reportSettings[QStringLiteral("ResourcePath")] = dir.path();
+    myexcelreport::m_reportSettings[QStringLiteral("ReportPath")] = dir.path();
+}
+
+void TestMyExcelReport::repeatedStep_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("three from sheet 2")
+        << "q.xsl, x.xml, out/sheet%1.xml, param-QN-%1, beginwithsheet(2), NumberOfQuestions(3)"
+        << QStringList{"sheet2.xml", "sheet3.xml", "sheet4.xml"} << QStringList{"1", "2", "3"};
+    QTest::newRow("no first sheet starts at 0")
+        << "q.xsl, x.xml, out/sheet%1.xml, param-QN-%1, first, numberofquestions(2)"
+        << QStringList{"sheet0.xml", "sheet1.xml"} << QStringList{"1", "2"};
+    QTest::newRow("none") << "q.xsl, x.xml, out/sheet%1.xml, param-QN-%1, beginwithsheet(2), NumberOfQuestions(0)"
+                          << QStringList() << QStringList();
+}
+
+void TestMyExcelReport::repeatedStep()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, values);
+    QTemporaryDir dir;
+    useScratchFolder(dir);
+    SaveFile::write(dir.filePath(QStringLiteral("q.xsl")),
+                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                    "<xsl:output method=\"text\"/><xsl:param name=\"QN\" select=\"'Q0'\"/>"
+                    "<xsl:template match=\"/\"><xsl:value-of select=\"$QN\"/></xsl:template></xsl:stylesheet>");
+    SaveFile::write(dir.filePath(QStringLiteral("data.xml")), "<r/>");
+    myexcelreport::m_reportSettings[QStringLiteral("DataXmlPath")] = dir.filePath(QStringLiteral("data.xml"));
+
+    QCOMPARE(myexcelreport::processDefs({step}), 0);
+    const QStringList made = QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(made, written);
+    for (int i = 0; i < written.size(); ++i)
+        QCOMPARE(QString::fromUtf8(read(dir.filePath(QStringLiteral("out/") + written.at(i)))), values.at(i));
+}
+
+void TestMyExcelReport::stepKinds()
+{
+    QTemporaryDir dir;
+    useScratchFolder(dir);
+    const QByteArray source = dir.filePath(QStringLiteral("src.jpg")).toUtf8();
+    SaveFile::write(dir.filePath(QStringLiteral("steps.txt")),
+                    "# a comment\n\n   # COPY_CMD q1.  copy  (a)  to  (b)\n"
+                    "  COPY_CMD q1.  copy  (" + source + ")  to  (out/media/a.jpg)  \n"
+                    "copy_cmd q2.  copy  (" + source + ")  to  (out/media/b.jpg)\n");
+    const QStringList steps = myexcelreport::readReportDef(dir.filePath(QStringLiteral("steps.txt")));
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(steps.first(), QStringLiteral("COPY_CMD q1.  copy  (%1)  to  (out/media/a.jpg)").arg(QString::fromUtf8(source)));
+    SaveFile::write(dir.filePath(QStringLiteral("src.jpg")), "jpeg");
+    QCOMPARE(myexcelreport::processDefs(steps), 0);
+    QCOMPARE(read(dir.filePath(QStringLiteral("out/media/b.jpg"))), QByteArray("jpeg"));
+
+    // An existing destination is left alone; a missing source is an error.
+    SaveFile::write(dir.filePath(QStringLiteral("out/media/a.jpg")), "kept");
+    QCOMPARE(myexcelreport::processCOPY_CMD(steps.first()), 0);
+    QCOMPARE(read(dir.filePath(QStringLiteral("out/media/a.jpg"))), QByteArray("kept"));
+    QCOMPARE(myexcelreport::processCOPY_CMD(QStringLiteral("COPY_CMD q3.  copy  (gone.jpg)  to  (out/c.jpg)")), -2);
+    QCOMPARE(myexcelreport::processCOPY_CMD(QStringLiteral("COPY_CMDq3 (a) (b)")), -1);
+    // Without its blank the marker is no copy step: it runs as a transformation and fails.
+    QCOMPARE(myexcelreport::processDefs({QStringLiteral("COPY_CMDq3.  copy  (a)  to  (b)")}),
+             int(myexcelreport::StepFailed));
+}
+
+void TestMyExcelReport::sessionSummary()
+{
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir dir;
+    const QString data = sessionData(dir);
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
+                                         QStringLiteral("Session 3.xlsx")),
+             0);
+    const QString xlsx = dir.filePath(QStringLiteral("Session 3.xlsx"));
+    const QStringList names = entries(xlsx);
+    QCOMPARE(names.count(QStringLiteral("_rels/.rels")), 1);
+    QVERIFY(names.contains(QStringLiteral("xl/media/L2612011030_Q3.jpg")));
+    QCOMPARE(names.first(), QStringLiteral("[Content_Types].xml"));
+
+    // Every part is well-formed XML.
+    QuaZip zip(xlsx);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
+            continue;
+        QuaZipFile part(&zip);
+        QVERIFY(part.open(QIODevice::ReadOnly));
+        const QByteArray bytes = part.readAll();
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+        lint.write(bytes);
+        lint.closeWriteChannel();
+        QVERIFY(lint.waitForFinished(30000));
+        QVERIFY2(lint.exitCode() == 0, qPrintable(name));
+    }
+    zip.close();
+
+    const QJsonObject book = dump(xlsx);
+    QVERIFY(!book.isEmpty());
+    QCOMPARE(book.value("sheets").toVariant().toStringList(),
+             (QStringList{"Session - Summary", "What is the charge of an electr", "Same", "same (3)"}));
+    const QJsonObject summary = book.value("cells").toObject().value("Session - Summary").toObject();
+    auto cell = [&](const char *ref) { return summary.value(QLatin1String(ref)).toObject(); };
+    QCOMPARE(cell("A1").value("v").toString(), QStringLiteral("Chem 101 - Summary"));
+    QCOMPARE(cell("A7").value("v").toString(), QStringLiteral("Name"));
+    QCOMPARE(cell("B7").value("v").toString(), QStringLiteral("Student ID"));
+    QCOMPARE(cell("C7").value("v").toString(), QStringLiteral("Total"));
+    QCOMPARE(cell("F7").value("v").toString(), QStringLiteral("What is the charge of an electron / proton?"));
+    QCOMPARE(cell("A9").value("v").toString(), QStringLiteral("O'Neil, Bo"));
+    QCOMPARE(cell("A10").value("v").toString(), QStringLiteral("Émile Zola"));
+    // Formulas, and the values a viewer that does not recalculate shows.
+    QCOMPARE(cell("C8").value("v").toString(), QStringLiteral("=SUM(D8:E8)"));
+    QCOMPARE(cell("C8").value("cached").toDouble(), 8.0);
+    QCOMPARE(cell("D8").value("v").toString(), QStringLiteral("=SUM(F8:H8)"));
+    QCOMPARE(cell("D8").value("cached").toDouble(), 5.0);
+    QCOMPARE(cell("C10").value("cached").toDouble(), 2.5);
+    QCOMPARE(cell("G8").value("v").toDouble(), 0.0);
+    QCOMPARE(cell("F9").value("v").toString(), QStringLiteral("(NR)"));
+    QCOMPARE(cell("B11").value("v").toString(), QStringLiteral("Possible Points"));
+    QCOMPARE(cell("C11").value("cached").toDouble(), 11.0);
+    QCOMPARE(cell("H11").value("v").toDouble(), 2.0);
+    QCOMPARE(cell("D12").value("v").toString(), QStringLiteral("=ROUND(AVERAGE(D8:D10),2)"));
+    QCOMPARE(cell("D12").value("cached").toDouble(), 3.67);
+    QCOMPARE(cell("E12").value("cached").toDouble(), 2.17);
+    QCOMPARE(cell("C12").value("cached").toDouble(), 5.84);
+    QCOMPARE(cell("F12").value("cached").toDouble(), 2.0);
+    QCOMPARE(cell("G12").value("cached").toDouble(), 1.5);
+    QCOMPARE(cell("F13").value("v").toString(), QStringLiteral("=IF(F11=0,0,F12/F11)"));
+    QCOMPARE(cell("D13").value("cached").toDouble(), 3.67 / 8);
+    QCOMPARE(book.value("merged").toObject().value("Session - Summary").toVariant().toStringList(),
+             (QStringList{"C6:E6", "F6:H6"}));
+
+    const QJsonObject q3 = book.value("cells").toObject().value("same (3)").toObject();
+    QCOMPARE(q3.value("B6").toObject().value("v").toString(), QStringLiteral("A|C"));
+    QCOMPARE(q3.value("B10").toObject().value("cached").toDouble(), 1.0);
+    QCOMPARE(q3.value("B15").toObject().value("v").toString(), QStringLiteral("(NR)"));
+}
+
+void TestMyExcelReport::overallSummary()
+{
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir dir;
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("overallSummary.xlsx"), dir.path(),
+                                         TALLYVOX_FINDTESTDATA("data/overall_summary.xml"),
+                                         QStringLiteral("Overall.xlsx")),
+             0);
+    const QJsonObject book = dump(dir.filePath(QStringLiteral("Overall.xlsx")));
+    QCOMPARE(book.value("sheets").toVariant().toStringList(), QStringList{"Overall"});
+    const QJsonObject sheet = book.value("cells").toObject().value("Overall").toObject();
+    auto cell = [&](const char *ref) { return sheet.value(QLatin1String(ref)).toObject(); };
+    QCOMPARE(cell("A1").value("v").toString(), QStringLiteral("Overall Summary"));
+    QCOMPARE(cell("D7").value("v").toString(), QStringLiteral("Total"));
+    QCOMPARE(cell("G7").value("v").toString(), QStringLiteral("Session 1"));
+    QCOMPARE(cell("D8").value("cached").toDouble(), 17.0);
+    QCOMPARE(cell("G9").value("v").toString(), QStringLiteral("Ab"));
+    QCOMPARE(cell("H9").value("v").toDouble(), 10.5);
+    QCOMPARE(cell("D10").value("cached").toDouble(), 22.0);
+    QCOMPARE(cell("G10").value("v").toDouble(), 11.0);
+    QCOMPARE(cell("G11").value("cached").toDouble(), 9.0);
+    QCOMPARE(cell("H11").value("cached").toDouble(), 9.25);
+    QCOMPARE(cell("D11").value("cached").toDouble(), 13.75);
+    QCOMPARE(cell("E12").value("cached").toDouble(), 9.5 / 16);
+}
+
+void TestMyExcelReport::studentSummaryFromItsSample()
+{
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir dir;
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("TEST_studentSummary.xlsx"), dir.path(),
+                                         QString(), QStringLiteral("Students.xlsx")),
+             0);
+    const QJsonObject book = dump(dir.filePath(QStringLiteral("Students.xlsx")));
+    QCOMPARE(book.value("sheets").toVariant().toStringList(),
+             (QStringList{"Student List", "Ann Doe", "Bo O'Neil"}));
+    QCOMPARE(book.value("links").toObject().value("Student List").toObject().value("A9").toString(),
+             QStringLiteral("'Bo O''Neil'!A1"));
+    const QJsonObject bo = book.value("cells").toObject().value("Bo O'Neil").toObject();
+    QCOMPARE(bo.value("A5").toObject().value("v").toString(), QStringLiteral("Bo O'Neil"));
+    QCOMPARE(bo.value("A15").toObject().value("v").toString(), QStringLiteral("Session 1"));
+    QCOMPARE(bo.value("G16").toObject().value("v").toString(), QStringLiteral("(NR)"));
+    QCOMPARE(bo.value("B18").toObject().value("v").toDouble(), 5.0);
+}
+
+void TestMyExcelReport::reportNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("result");
+    QTest::newRow("any case and text around") << "my SESSIONSUMMARY.XLSX copy" << 0;
+    QTest::newRow("test session name") << "TEST_sessionSummary.xlsx" << 0;
+    QTest::newRow("capital overall") << "OverallSummary.xlsx" << -1;
+    QTest::newRow("unknown") << "grades.xlsx" << -1;
+}
+
+void TestMyExcelReport::reportNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, result);
+    QTemporaryDir dir;
+    const QString data = sessionData(dir);
+    QCOMPARE(myexcelreport::createReport(name, dir.path(), data, QStringLiteral("out.xlsx")), result);
+    int code = 1;
+    const QString text = myexcelreport::GetLastError(&code);
+    QCOMPARE(code, result);
+    QCOMPARE(text.isEmpty(), result == 0);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("out.xlsx"))), result == 0);
+}
+
+void TestMyExcelReport::unreadableDataIsAnError()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("broken.xml"));
+    SaveFile::write(data, "<ROOT><SESSION>");
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
+                                         QStringLiteral("out.xlsx")),
+             -1);
+    int code = 0;
+    QVERIFY(myexcelreport::GetLastError(&code).contains(QLatin1String("createReportDefinitionFile = -1")));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.xlsx"))));
+}
+
+void TestMyExcelReport::externalEntitiesAreNotRead()
+{
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    SaveFile::write(secret, "top secret");
+    const QString data = dir.filePath(QStringLiteral("entity.xml"));
+    SaveFile::write(data, "<!DOCTYPE ROOT [<!ENTITY x SYSTEM \"file://" + secret.toUtf8()
+                              + "\">]><ROOT><SESSION perf=\"0\" part=\"0\"><TITLE NAME=\"n\"><SESSION>&x;</SESSION>"
+                                "<DATE>d</DATE></TITLE><QUESTIONS/><STUDENTS/></SESSION></ROOT>");
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
+                                         QStringLiteral("out.xlsx")),
+             0);
+    const QJsonObject book = dump(dir.filePath(QStringLiteral("out.xlsx")));
+    QVERIFY(!book.isEmpty());
+    QVERIFY(!QJsonDocument(book).toJson().contains("top secret"));
+}
+
+void TestMyExcelReport::brokenStylesheetIsAnError()
+{
+    QTemporaryDir dir;
+    useScratchFolder(dir);
+    SaveFile::write(dir.filePath(QStringLiteral("bad.xsl")), "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template match=\"/\"><xsl:value-of select=\"((\"/></xsl:template></xsl:stylesheet>");
+    SaveFile::write(dir.filePath(QStringLiteral("data.xml")), "<r/>");
+    myexcelreport::m_reportSettings[QStringLiteral("DataXmlPath")] = dir.filePath(QStringLiteral("data.xml"));
+    QCOMPARE(myexcelreport::processDefault(QStringLiteral("bad.xsl, x.xml, out.xml")), -1);
+    QCOMPARE(myexcelreport::processDefault(QStringLiteral("missing.xsl, x.xml, out.xml")), -1);
+    QCOMPARE(myexcelreport::processDefs({QStringLiteral("bad.xsl, x.xml, out.xml")}), int(myexcelreport::StepFailed));
+}
+
+void TestMyExcelReport::failedDeliveryKeepsTheOldWorkbook()
+{
+    QTemporaryDir dir;
+    const QString data = sessionData(dir);
+    const QString target = dir.filePath(QStringLiteral("Session 3.xlsx"));
+    SaveFile::write(target, "old workbook");
+    int result = 0;
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.active());
+        result = myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
+                                             QStringLiteral("Session 3.xlsx"));
+    }
+    QVERIFY(result < 0);
+    QCOMPARE(read(target), QByteArray("old workbook"));
+}
+
+QTEST_GUILESS_MAIN(TestMyExcelReport)
+#include "tst_myexcelreport.moc"
