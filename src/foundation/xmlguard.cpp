@@ -17,28 +17,36 @@ bool refuse(QString *error, const QString &reason)
 
 } // namespace
 
+bool StreamCheck::accept(const QXmlStreamReader &reader, QString *error)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::DTD:
+        return refuse(error, QStringLiteral("document type declarations are not accepted"));
+    case QXmlStreamReader::EntityReference:
+        return refuse(error, QStringLiteral("entity references are not accepted"));
+    case QXmlStreamReader::StartElement:
+        if (++m_depth > m_limits.maxDepth)
+            return refuse(error, QStringLiteral("elements nested deeper than %1").arg(m_limits.maxDepth));
+        break;
+    case QXmlStreamReader::EndElement:
+        --m_depth;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
 bool check(const QByteArray &xml, QString *error, Limits limits)
 {
     if (xml.size() > limits.maxBytes)
         return refuse(error, QStringLiteral("document larger than %1 bytes").arg(limits.maxBytes));
     QXmlStreamReader reader(xml);
-    int depth = 0;
+    StreamCheck tokens(limits);
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            return refuse(error, QStringLiteral("document type declarations are not accepted"));
-        case QXmlStreamReader::EntityReference:
-            return refuse(error, QStringLiteral("entity references are not accepted"));
-        case QXmlStreamReader::StartElement:
-            if (++depth > limits.maxDepth)
-                return refuse(error, QStringLiteral("elements nested deeper than %1").arg(limits.maxDepth));
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
+        reader.readNext();
+        if (!tokens.accept(reader, error))
+            return false;
     }
     if (reader.hasError())
         return refuse(error, QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));

@@ -5,6 +5,7 @@
 
 class QDomDocument;
 class QIODevice;
+class QXmlStreamReader;
 
 // Checks XML that comes from outside the program before a DOM parse: no DTD,
 // no entity other than the five predefined ones and character references,
@@ -18,6 +19,20 @@ constexpr qint64 kDefaultMaxBytes = 64LL * 1024 * 1024;
 struct Limits {
     int maxDepth = kDefaultMaxDepth;
     qint64 maxBytes = kDefaultMaxBytes;
+};
+
+// The same checks for a reader that streams the document itself: give it
+// every token right after readNext(); false (with the reason) means the
+// document is refused and the reader must stop. One pass instead of two.
+class StreamCheck
+{
+public:
+    explicit StreamCheck(Limits limits = Limits()) : m_limits(limits) {}
+    bool accept(const QXmlStreamReader &reader, QString *error = nullptr);
+
+private:
+    Limits m_limits;
+    int m_depth = 0;
 };
 
 // True when the document may be parsed; otherwise false with the reason.

@@ -3,13 +3,16 @@
 #include "records/clsxml.h"
 
 #include <QDir>
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNamedNodeMap>
-#include <QDomNodeList>
-#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 
+#include <algorithm>
+
+const QString clsSession::student_Score = QStringLiteral("totalScore");
+const QString clsSession::student_PartPoints = QStringLiteral("PartPoints");
+const QString clsSession::student_ResponseCount = QStringLiteral("responseCount");
+const QString clsSession::student_PerfPoints = QStringLiteral("PerfPoints");
 const QString clsSession::question_isAnonymous = QStringLiteral("isAnonymous");
 const QString clsSession::question_StopTime = QStringLiteral("StopTime");
 const QString clsSession::question_Type = QStringLiteral("Type");
@@ -22,51 +25,45 @@ const QString clsSession::question_CorrectAnswerPoints = QStringLiteral("Correct
 const QString clsSession::question_CorrectAnswer = QStringLiteral("CorrectAnswer");
 const QString clsSession::question_chartImage = QStringLiteral("chartImage");
 const QString clsSession::question_desktopImage = QStringLiteral("desktopImage");
+const QString clsSession::question_responseCount = QStringLiteral("ResponseCount");
+const QString clsSession::question_correctResponseCount = QStringLiteral("CorrectResponseCount");
+const QString clsSession::question_inCorrectResponseCount = QStringLiteral("InCorrectResponseCount");
+const QString clsSession::question_notResponded = QStringLiteral("Not Responded");
+const QString clsSession::question_totalParticipants = QStringLiteral("TotalParticipants");
+const QString clsSession::question_average = QStringLiteral("Average");
+const QString clsSession::question_percentage = QStringLiteral("Percentage");
+const QString clsSession::question_pointsPossible = QStringLiteral("PointsPossible");
 const QString clsSession::responses_VoteCount = QStringLiteral("VoteCount");
 const QString clsSession::responses_Percentage = QStringLiteral("Percentage");
 const QString clsSession::responses_Points = QStringLiteral("Points");
 
 namespace {
 
-QString attributeOr(const QDomElement &element, const QString &name, const QString &fallback = QString())
+// Field 0 (count) or 1 (points) of a "count,points" value.
+QString field(const QString &value, int index)
 {
-    return element.attribute(name, fallback).trimmed();
+    const int comma = value.indexOf(ClsXml::responseTag_Delimiter);
+    if (index == ClsXml::responseTag_CountIndex)
+        return comma < 0 ? value : value.left(comma);
+    if (comma < 0)
+        return QString();
+    const int next = value.indexOf(ClsXml::responseTag_Delimiter, comma + 1);
+    return value.mid(comma + 1, next < 0 ? -1 : next - comma - 1);
 }
 
-bool isTextQuestion(const QString &type)
+bool hasPointsField(const QString &value)
 {
-    return type == QLatin1String("LA") || type == QLatin1String("AN") || type == QLatin1String("NU");
+    return value.contains(ClsXml::responseTag_Delimiter);
 }
 
-struct Response
+double pointsOfValue(const QString &value)
 {
-    QString text;
-    QString value; // count and points joined by ","
-};
+    return SessionRecord::number(field(value, ClsXml::responseTag_PointsIndex));
+}
 
-QList<Response> responsesOf(const QDomElement &question, const QString &type)
+QString fixedTwo(double value)
 {
-    QList<Response> responses;
-    if (isTextQuestion(type)) {
-        const QDomNodeList rows = question.elementsByTagName(ClsXml::qResponseRow_TAG);
-        for (int i = 0; i < rows.count(); ++i) {
-            const QDomElement row = rows.at(i).toElement();
-            responses.append({row.attribute(ClsXml::qResponseExactString_TAG),
-                              row.attribute(ClsXml::qResponseCountPoint_TAG)});
-        }
-        return responses;
-    }
-    const QDomNamedNodeMap attributes = question.attributes();
-    const QString prefix = ClsXml::qResponsePfx_TG + QLatin1Char('_');
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        if (!attribute.name().startsWith(ClsXml::qResponsePfx_TG))
-            continue;
-        QString text = attribute.name();
-        text.remove(prefix);
-        responses.append({text, attribute.value()});
-    }
-    return responses;
+    return QLocale().toString(value, 'f', 2);
 }
 
 } // namespace
@@ -76,104 +73,385 @@ clsSession::clsSession(int index, QString filePath, QString courseFolder, QStrin
     , filePath(std::move(filePath))
     , courseFolder(std::move(courseFolder))
     , fileName(std::move(fileName))
-    , m_sessionName(QStringLiteral("Session %1").arg(index))
+    , m_record(SessionRecord::read(this->filePath))
+    , m_defaultName(QStringLiteral("Session %1").arg(index))
 {
-    load();
+    score();
 }
 
-void clsSession::load()
+void clsSession::processScoringInfo()
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_loadError = file.errorString();
-        return;
-    }
-    QDomDocument doc;
-    QString parseError;
-    int line = 0;
-    if (!doc.setContent(&file, false, &parseError, &line)) {
-        m_loadError = QStringLiteral("line %1: %2").arg(line).arg(parseError);
-        return;
-    }
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != ClsXml::qSession_TG) {
-        m_loadError = QStringLiteral("the root element is not \"%1\"").arg(ClsXml::qSession_TG);
-        return;
-    }
-    m_loaded = true;
-    const QString storedName = root.attribute(ClsXml::qSessionName_TG);
-    if (!storedName.trimmed().isEmpty())
-        m_sessionName = storedName;
+    m_record = SessionRecord::read(filePath);
+    score();
+}
 
+void clsSession::score()
+{
+    clickerScores.clear();
+    loanMap.clear();
+    studentLoanMap.clear();
+    participationPoints = SessionRecord::number(m_record.participation);
+    performanceCap = SessionRecord::number(m_record.performanceCap);
+    bool isNumber = false;
+    minimumResponses = m_record.minimumReplies.toInt(&isNumber, 10);
+    if (!isNumber)
+        minimumResponses = 0;
+    correctAnswerPoints = 0;
+    scoreTotal = 0;
+    sessionAverage = 0;
+    pointsPossible = 0;
+
+    const bool capped = performanceCap > 0;
+    double performancePossible = 0;
+    m_scored.clear();
+    m_scored.resize(m_record.questions.size());
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        const SessionRecord::Question &question = m_record.questions.at(q);
+        Scored &scored = m_scored[q];
+        double largest = 0;
+        for (const SessionRecord::Response &response : question.responses) {
+            const QString key = response.key.trimmed().toLower();
+            const double points = pointsOfValue(response.value);
+            largest = std::max(largest, points);
+            if (!scored.pointsOf.contains(key))
+                scored.pointsOf.insert(key, points);
+        }
+        const double correct = SessionRecord::number(question.correctPoints);
+        const double extra = question.hasAnyPoints ? SessionRecord::number(question.anyPoints)
+                                                   : std::max(0.0, largest - correct);
+        scored.pointsPossible = correct + extra;
+
+        // One vote per remote and question, the last one read.
+        const QVector<SessionRecord::Vote> &votes = question.votes;
+        scored.voteOf.reserve(votes.size());
+        for (int v = 0; v < votes.size(); ++v)
+            scored.voteOf.insert(votes.at(v).key, v);
+        scored.votePoints.fill(-1, votes.size());
+        const bool deleted = question.isDeleted();
+        if (!deleted) {
+            correctAnswerPoints = correct;
+            performancePossible += scored.pointsPossible;
+        }
+        QHash<QString, double> pointsOfAnswer;
+        for (int v = 0; v < votes.size(); ++v) {
+            const SessionRecord::Vote &vote = votes.at(v);
+            if (vote.answer.isEmpty() || scored.voteOf.value(vote.key) != v)
+                continue;
+            auto known = pointsOfAnswer.constFind(vote.answer);
+            if (known == pointsOfAnswer.cend())
+                known = pointsOfAnswer.insert(vote.answer, scored.pointsOf.value(vote.answer.toLower(), 0));
+            if (deleted) {
+                scored.votePoints[v] = 0;
+                continue;
+            }
+            double points = known.value();
+            scored.votePoints[v] = points;
+            if (!vote.loanedTo.isEmpty())
+                loanMap.insert(vote.key, vote.loanedTo);
+            if (capped && points >= performanceCap)
+                points = performanceCap;
+            auto found = clickerScores.find(vote.key);
+            if (found == clickerScores.end()) {
+                clickerScores.insert(vote.key, {{student_Score, points},
+                                                {student_PartPoints, 0},
+                                                {student_ResponseCount, 1},
+                                                {student_PerfPoints, points}});
+                continue;
+            }
+            QHash<QString, double> &result = found.value();
+            double sum = result.value(student_Score) + points;
+            if (capped && sum > performanceCap)
+                sum = performanceCap;
+            result[student_Score] = sum;
+            result[student_PerfPoints] = sum;
+            result[student_ResponseCount] += 1;
+        }
+    }
+    pointsPossible = (capped && performanceCap < performancePossible ? performanceCap : performancePossible)
+                     + participationPoints;
+
+    for (auto it = clickerScores.begin(); it != clickerScores.end(); ++it) {
+        QHash<QString, double> &result = it.value();
+        if (result.value(student_ResponseCount) >= minimumResponses) {
+            result[student_Score] += participationPoints;
+            result[student_PartPoints] = participationPoints;
+        }
+        scoreTotal += result.value(student_Score);
+    }
+    if (!clickerScores.isEmpty())
+        sessionAverage = scoreTotal / clickerScores.size();
+    processQuestionInfo();
+}
+
+void clsSession::processQuestionInfo()
+{
+    questionTable.clear();
+    responseTable.clear();
     const QString imageBase = QString(fileName).remove(QStringLiteral(".xml"));
     const QString imageFolder = QFileInfo(filePath).absolutePath().replace(QStringLiteral("SessionData"),
                                                                            QStringLiteral("Images"));
-    const QDomNodeList questions = root.elementsByTagName(ClsXml::qPoll_TG);
-    for (int q = 0; q < questions.count(); ++q) {
-        const QDomElement question = questions.at(q).toElement();
-        const QString type = attributeOr(question, ClsXml::qType_TG).toUpper();
-        const QString number = attributeOr(question, ClsXml::qIdx_TG);
-        const int idx = number.toInt();
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        const SessionRecord::Question &question = m_record.questions.at(q);
+        const Scored &scored = m_scored.at(q);
+        const bool choice = !question.isTextQuestion();
+        QString correctText = question.correct;
+        if (choice) {
+            // Every correct answer of a choice question keeps its label ("A|C").
+            QStringList labels;
+            for (const QString &part : question.correct.split(QLatin1Char('|'))) {
+                const QString label = voteLabel_MC(part.trimmed());
+                if (!label.trimmed().isEmpty())
+                    labels << label;
+            }
+            correctText = labels.join(QLatin1Char('|'));
+        }
 
         QHash<QString, QStringList> entry;
-        entry.insert(question_isAnonymous, {attributeOr(question, ClsXml::qIsAnon_TG)});
-        entry.insert(question_StopTime, {attributeOr(question, ClsXml::qStopTime_TG)});
-        entry.insert(question_Type, {attributeOr(question, ClsXml::qType_TG)});
-        entry.insert(question_isSelfPaced, {attributeOr(question, ClsXml::qIsSpp_TG)});
-        entry.insert(question_SigDigits, {attributeOr(question, ClsXml::qSigChar_TG)});
-        entry.insert(question_Name, {attributeOr(question, ClsXml::qName_TG)});
-        entry.insert(question_StartTime, {attributeOr(question, ClsXml::qStartTime_TG)});
-        entry.insert(question_isDeleted,
-                     {attributeOr(question, ClsXml::qIsDeleted_TG, QStringLiteral("N")).toUpper()});
-        entry.insert(question_CorrectAnswerPoints,
-                     {attributeOr(question, ClsXml::qCorrectAnswerPoints_TG, QStringLiteral("0"))});
-        entry.insert(question_CorrectAnswer, {attributeOr(question, ClsXml::qCorrectAnswer_TG)});
+        entry.insert(question_isAnonymous, {question.anonymous});
+        entry.insert(question_StopTime, {question.stop});
+        entry.insert(question_Type, {question.type});
+        entry.insert(question_isSelfPaced, {question.selfPaced});
+        entry.insert(question_SigDigits, {question.sig});
+        entry.insert(question_Name, {question.name});
+        entry.insert(question_StartTime, {question.start});
+        entry.insert(question_isDeleted, {question.deleted});
+        entry.insert(question_CorrectAnswerPoints, {question.correctPoints});
+        entry.insert(question_CorrectAnswer, {correctText});
         entry.insert(question_chartImage,
-                     {imageFolder + QStringLiteral("/") + imageBase + QStringLiteral("_C") + number + QStringLiteral(".jpg")});
+                     {imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_C") + question.idxText
+                      + QStringLiteral(".jpg")});
         entry.insert(question_desktopImage,
-                     {imageFolder + QStringLiteral("/") + imageBase + QStringLiteral("_Q") + number + QStringLiteral(".jpg")});
-        questionTable.insert(idx, entry);
+                     {imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_Q") + question.idxText
+                      + QStringLiteral(".jpg")});
 
-        const QList<Response> responses = responsesOf(question, type);
+        // Counts over one vote per remote, the same votes the scores use.
+        int responded = 0;
+        int right = 0;
+        int wrong = 0;
+        int answered = 0;
+        double earned = 0;
+        const bool hasCorrect = !correctText.trimmed().isEmpty();
+        QHash<QString, bool> correctness;
+        QHash<QString, double> pointsOfAnswer;
+        for (int v = 0; v < question.votes.size(); ++v) {
+            const SessionRecord::Vote &vote = question.votes.at(v);
+            if (scored.voteOf.value(vote.key) != v || vote.answer.isEmpty())
+                continue;
+            ++answered;
+            auto points = pointsOfAnswer.constFind(vote.answer);
+            if (points == pointsOfAnswer.cend())
+                points = pointsOfAnswer.insert(vote.answer, scored.pointsOf.value(vote.answer.toLower(), 0));
+            earned += points.value();
+            if (!hasCorrect) {
+                ++responded;
+                continue;
+            }
+            auto known = correctness.constFind(vote.answer);
+            if (known == correctness.cend())
+                known = correctness.insert(vote.answer, isCorrect(vote.answer, question.correct, choice));
+            if (known.value())
+                ++right;
+            else
+                ++wrong;
+        }
+        // The mean points of those who answered, against the question's own
+        // points possible.
+        const double average = answered > 0 ? earned / answered : 0;
+        const double percentage = scored.pointsPossible > 0 ? average / scored.pointsPossible * 100.0 : 0;
+        entry.insert(question_responseCount, {QString::number(responded)});
+        entry.insert(question_correctResponseCount, {QString::number(right)});
+        entry.insert(question_inCorrectResponseCount, {QString::number(wrong)});
+        entry.insert(question_totalParticipants, {QString::number(scored.voteOf.size())});
+        entry.insert(question_average, {fixedTwo(average)});
+        entry.insert(question_percentage, {fixedTwo(percentage)});
+        entry.insert(question_pointsPossible, {fixedTwo(scored.pointsPossible)});
+        questionTable.insert(question.idx, entry);
+
         double total = 0;
-        for (const Response &response : responses)
-            total += response.value.split(ClsXml::responseTag_Delimiter).value(0).trimmed().toDouble();
+        for (const SessionRecord::Response &response : question.responses)
+            total += SessionRecord::number(field(response.value, ClsXml::responseTag_CountIndex));
         QHash<QString, QHash<QString, QString>> byText;
-        for (const Response &response : responses) {
-            const QStringList fields = response.value.split(ClsXml::responseTag_Delimiter);
-            const QString count = fields.value(ClsXml::responseTag_CountIndex).trimmed();
-            const double counted = count.toDouble();
+        for (const SessionRecord::Response &response : question.responses) {
+            const QString count = field(response.value, ClsXml::responseTag_CountIndex).trimmed();
+            const double counted = SessionRecord::number(count);
             QHash<QString, QString> figures;
             figures.insert(responses_VoteCount, count);
             figures.insert(responses_Percentage, total > 0 && counted > 0
                                                      ? QString::number(counted / total * 100.0, 'g', 6)
                                                      : QStringLiteral("0.00"));
-            figures.insert(responses_Points, fields.size() > ClsXml::responseTag_PointsIndex
-                                                 ? fields.at(ClsXml::responseTag_PointsIndex).trimmed()
+            figures.insert(responses_Points, hasPointsField(response.value)
+                                                 ? field(response.value, ClsXml::responseTag_PointsIndex).trimmed()
                                                  : QStringLiteral("0"));
             byText.insert(response.text, figures);
         }
         if (!byText.isEmpty())
-            responseTable.insert(idx, byText);
-
-        QMap<QString, QStringList> voters;
-        const QDomNodeList votes = question.elementsByTagName(ClsXml::qVoting_TG);
-        for (int v = 0; v < votes.count(); ++v) {
-            const QDomElement vote = votes.at(v).toElement();
-            const QString id = attributeOr(vote, ClsXml::qClickerId_TG);
-            if (id.isEmpty())
-                continue;
-            const QString loanedTo = attributeOr(vote, ClsXml::qLoanedTo_TG);
-            if (!loanedTo.isEmpty())
-                m_loans.insert(id, loanedTo);
-            voters.insert(normalizeClicker(id),
-                          {attributeOr(vote, ClsXml::qFinalAnswer_TG), attributeOr(vote, ClsXml::qFirstResponse_TG), id,
-                           attributeOr(vote, ClsXml::qScore_TG), attributeOr(vote, ClsXml::qFinalAnswerTime_TG),
-                           attributeOr(vote, ClsXml::qNumberAttempts_TG), attributeOr(vote, ClsXml::qTime_TG),
-                           loanedTo, attributeOr(vote, ClsXml::qtScore_TG)});
-        }
-        votesByQuestion.insert(idx, voters);
+            responseTable.insert(question.idx, byText);
     }
+}
+
+const SessionRecord::Question *clsSession::question(int idx) const
+{
+    for (const SessionRecord::Question &question : m_record.questions) {
+        if (question.idx == idx)
+            return &question;
+    }
+    return nullptr;
+}
+
+void clsSession::setSessionFileName(QString courseFolder)
+{
+    filePath = courseFolder + QStringLiteral("/SessionData/") + fileName;
+}
+
+int clsSession::getPollCount() const
+{
+    int count = 0;
+    for (const SessionRecord::Question &question : m_record.questions) {
+        if (!question.isDeleted())
+            ++count;
+    }
+    return count;
+}
+
+QDateTime clsSession::sessionDateTime() const
+{
+    static const QRegularExpression pattern(QStringLiteral("^L(\\d{10})\\.xml$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    QDateTime when;
+    if (match.hasMatch()) {
+        const QString digits = match.captured(1);
+        const QDate date(2000 + digits.left(2).toInt(), digits.mid(2, 2).toInt(), digits.mid(4, 2).toInt());
+        const QTime time(digits.mid(6, 2).toInt(), digits.mid(8, 2).toInt());
+        if (date.isValid() && time.isValid())
+            when = QDateTime(date, time);
+    }
+    if (!when.isValid())
+        return QFileInfo(filePath).lastModified();
+    if (!m_record.questions.isEmpty()) {
+        const QTime start = QTime::fromString(m_record.questions.first().start, QStringLiteral("hh:mm:ss"));
+        if (start.isValid())
+            when.setTime(start);
+    }
+    return when;
+}
+
+QString clsSession::getSessionDate() const
+{
+    return QLocale::system().toString(sessionDateTime().date(), QLocale::ShortFormat);
+}
+
+QString clsSession::getSessionLongDate() const
+{
+    return QLocale().toString(sessionDateTime().date(), QStringLiteral("MMMM d, yyyy"));
+}
+
+QString clsSession::getSessionTime() const
+{
+    return sessionDateTime().time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString clsSession::getSessionAPTime() const
+{
+    return QLocale::c().toString(sessionDateTime().time(), QStringLiteral("h:m AP"));
+}
+
+QString clsSession::getTypeOfQuestion(int idx) const
+{
+    const SessionRecord::Question *found = question(idx);
+    return found ? found->type : QStringLiteral("MC");
+}
+
+QStringList clsSession::getCorrectAnswer(int idx) const
+{
+    const auto found = questionTable.constFind(idx);
+    if (found == questionTable.cend())
+        return QStringList();
+    return found.value().value(question_CorrectAnswer).value(0).trimmed().split(QLatin1Char('|'));
+}
+
+QString clsSession::getSessionName() const
+{
+    return m_record.sessionName.trimmed().isEmpty() ? m_defaultName : m_record.sessionName;
+}
+
+int clsSession::getPartRequirementValue(const QString &requirement) const
+{
+    const int n = getPollCount();
+    int value = 1;
+    const int at75 = requirement.indexOf(QLatin1String("75"));
+    const int at50 = requirement.indexOf(QLatin1String("50"));
+    if (requirement.startsWith(QLatin1String("100")))
+        value = n;
+    else if (at75 >= 1)
+        value = n * 75 / 100;
+    else if (at50 >= 1)
+        value = n / 2;
+    else if (requirement.trimmed().toUpper() == QStringLiteral("all but one question").toUpper())
+        value = n - 1;
+    return std::max(0, value);
+}
+
+QString clsSession::getParticipationRequirementSetting() const
+{
+    if (m_record.hasRequirement)
+        return m_record.requirement;
+    if (questionTable.isEmpty())
+        return QString();
+    const double x = double(minimumResponses) / double(questionTable.size()) * 100.0;
+    if (x > 69 && x < 89)
+        return QStringLiteral("at least 75% of the questions");
+    if (x > 89 && x < 95)
+        return QStringLiteral("all but one question");
+    if (x > 1 && x < 39)
+        return QStringLiteral("at least one question");
+    if (x > 39 && x <= 50)
+        return QStringLiteral("at least 50% of the questions");
+    if (x > 95 && x <= 100)
+        return QStringLiteral("100% of questions");
+    return QString();
+}
+
+double clsSession::lookup(const QString &clickerId, const QString &key, bool *found) const
+{
+    const auto record = clickerScores.constFind(SessionRecord::remoteKey(clickerId));
+    if (record == clickerScores.cend()) {
+        if (found)
+            *found = false;
+        return 0;
+    }
+    if (found)
+        *found = true;
+    return record.value().value(key);
+}
+
+double clsSession::getParticipant_Score(const QString &clickerId, bool *notFound) const
+{
+    bool found = false;
+    const double value = lookup(clickerId, student_Score, &found);
+    if (!found && notFound)
+        *notFound = true;
+    return value;
+}
+
+double clsSession::getParticipant_PerfPoints(const QString &clickerId) const
+{
+    return lookup(clickerId, student_PerfPoints, nullptr);
+}
+
+double clsSession::getParticipant_PartPoints(const QString &clickerId) const
+{
+    return lookup(clickerId, student_PartPoints, nullptr);
+}
+
+double clsSession::getSessionPercentage() const
+{
+    return sessionAverage > 0 && pointsPossible > 0 ? sessionAverage / pointsPossible * 100.0 : 0;
+}
+
+double clsSession::getPerformancePoints() const
+{
+    const double performance = pointsPossible - participationPoints;
+    return performanceCap > 0 ? std::min(performanceCap, performance) : performance;
 }
 
 bool clsSession::getAllParamsPerQ(int idx, QStringList &params, QStringList &correct) const
@@ -193,16 +471,166 @@ bool clsSession::getAllParamsPerQ(int idx, QStringList &params, QStringList &cor
            << first(question_Name) << QString() << first(question_StopTime) << first(question_StartTime)
            << first(question_SigDigits) << first(question_isAnonymous) << first(question_isDeleted)
            << first(question_Type) << QString();
-
-    // Every correct answer, one per entry: a multiple-choice question may have
-    // several ("A|C"), and all of them must survive a resume.
-    const bool choice = !isTextQuestion(first(question_Type).toUpper());
-    for (const QString &part : first(question_CorrectAnswer).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const QString answer = choice ? voteLabel_MC(part.trimmed()) : part;
-        if (!answer.isEmpty())
+    for (const QString &answer : first(question_CorrectAnswer).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        if (!answer.trimmed().isEmpty())
             correct << answer;
     }
     return true;
+}
+
+bool clsSession::isQuestionDeleted(int idx) const
+{
+    return questionTable.value(idx).value(question_isDeleted).value(0) == ClsXml::qBoolFlagConstant;
+}
+
+QString clsSession::getChartImage(int idx) const
+{
+    return questionTable.value(idx).value(question_chartImage).value(0);
+}
+
+QString clsSession::getDesktopImage(int idx) const
+{
+    return questionTable.value(idx).value(question_desktopImage).value(0);
+}
+
+QString clsSession::voteLabel_MC(const QString &value)
+{
+    static const QStringList labels = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                       QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("?")};
+    if (labels.contains(value.trimmed().toUpper()))
+        return value;
+    const int code = value.toInt();
+    if (code >= 49 && code <= 53)
+        return QString(QChar('A' + (code - 49)));
+    return QString();
+}
+
+QMap<QString, QMap<QString, double>> clsSession::getResponses(int idx, QList<QString> *order) const
+{
+    QMap<QString, QMap<QString, double>> responses;
+    const auto found = responseTable.constFind(idx);
+    if (found == responseTable.cend())
+        return responses;
+    QList<QPair<double, QString>> byCount;
+    for (auto it = found.value().cbegin(); it != found.value().cend(); ++it) {
+        QMap<QString, double> figures;
+        figures.insert(responses_Percentage, SessionRecord::number(it.value().value(responses_Percentage)));
+        figures.insert(responses_VoteCount, SessionRecord::number(it.value().value(responses_VoteCount)));
+        figures.insert(responses_Points, SessionRecord::number(it.value().value(responses_Points)));
+        responses.insert(it.key(), figures);
+        byCount.append(qMakePair(figures.value(responses_VoteCount), it.key()));
+    }
+    if (order) {
+        std::sort(byCount.begin(), byCount.end(), [](const QPair<double, QString> &a, const QPair<double, QString> &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (const auto &entry : byCount)
+            order->append(entry.second);
+    }
+    return responses;
+}
+
+double clsSession::getParticipant_ScoreForSingleQuestion(unsigned int idx, const QString &clickerId, bool reload)
+{
+    if (reload)
+        processScoringInfo();
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        if (m_record.questions.at(q).idx != int(idx))
+            continue;
+        const Scored &scored = m_scored.at(q);
+        const auto vote = scored.voteOf.constFind(SessionRecord::remoteKey(clickerId));
+        return vote == scored.voteOf.cend() ? -1 : scored.votePoints.at(vote.value());
+    }
+    return -1;
+}
+
+QHash<QString, QString> clsSession::getVotingDetailsForQuestion(int idx) const
+{
+    QHash<QString, QString> answers;
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        if (m_record.questions.at(q).idx != idx)
+            continue;
+        for (const SessionRecord::Vote &vote : m_record.questions.at(q).votes)
+            answers.insert(vote.key, vote.answer);
+        break;
+    }
+    return answers;
+}
+
+QHash<QString, double> clsSession::getScoringDetailsForQuestion(int idx) const
+{
+    QHash<QString, double> points;
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        if (m_record.questions.at(q).idx != idx)
+            continue;
+        const Scored &scored = m_scored.at(q);
+        for (auto it = scored.voteOf.cbegin(); it != scored.voteOf.cend(); ++it)
+            points.insert(it.key(), std::max(0.0, scored.votePoints.at(it.value())));
+        break;
+    }
+    return points;
+}
+
+bool clsSession::getIsCorrectResponse(int idx, const QString &response) const
+{
+    const SessionRecord::Question *found = question(idx);
+    return found && isCorrect(response, found->correct, !found->isTextQuestion());
+}
+
+QHash<QString, QString> clsSession::getAllLoans() const
+{
+    QHash<QString, QString> loans;
+    for (const SessionRecord::Question &question : m_record.questions) {
+        for (const SessionRecord::Vote &vote : question.votes) {
+            if (!vote.loanedTo.isEmpty())
+                loans.insert(vote.key, vote.loanedTo);
+        }
+    }
+    return loans;
+}
+
+bool clsSession::isClickerNotLoaned(const QString &clickerId) const
+{
+    const QString key = SessionRecord::remoteKey(clickerId);
+    return clickerScores.contains(key) && !loanMap.contains(key);
+}
+
+QMap<QString, QStringList> &clsSession::getStudentIDToLoanClickerIDListMap()
+{
+    studentLoanMap.clear();
+    for (auto it = loanMap.cbegin(); it != loanMap.cend(); ++it)
+        studentLoanMap[it.value()].append(QString(it.key()).remove(QLatin1Char('#')));
+    return studentLoanMap;
+}
+
+QMap<QString, QStringList> clsSession::votersOfQuestion(int idx) const
+{
+    QMap<QString, QStringList> voters;
+    const SessionRecord::Question *found = question(idx);
+    if (!found)
+        return voters;
+    for (const SessionRecord::Vote &vote : found->votes) {
+        voters.insert(vote.key, {vote.answer, vote.firstResponse, vote.id, vote.score, vote.answerTime,
+                                 vote.attempts, vote.time, vote.loanedTo, vote.totalScore});
+    }
+    return voters;
+}
+
+bool clsSession::answersMatch(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool clsSession::isCorrect(const QString &answer, const QString &correctText, bool choice)
+{
+    if (answer.trimmed().isEmpty())
+        return false;
+    for (const QString &part : correctText.split(QLatin1Char('|'))) {
+        const QString correct = choice ? voteLabel_MC(part.trimmed()) : part;
+        if (!correct.trimmed().isEmpty() && answersMatch(answer, correct))
+            return true;
+    }
+    return false;
 }
 
 QString clsSession::normalizeClicker(QString clickerId)
@@ -220,16 +648,4 @@ QString clsSession::deNormalizeClickerID(QString clickerId)
     while (zeros < clickerId.size() && clickerId.at(zeros) == QLatin1Char('0'))
         ++zeros;
     return QLatin1Char('#') + clickerId.mid(zeros);
-}
-
-QString clsSession::voteLabel_MC(const QString &value)
-{
-    static const QStringList labels = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                       QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("?")};
-    if (labels.contains(value.trimmed().toUpper()))
-        return value;
-    const int code = value.toInt();
-    if (code >= 49 && code <= 53)
-        return QString(QChar('A' + (code - 49)));
-    return QString();
 }

@@ -1,23 +1,41 @@
 #pragma once
 
+#include "records/sessionrecord.h"
+
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-// One stored class session, read from its session record. This is the
-// reading the resume of an interrupted session needs: the question table, the
-// response table, the voter rows and the loans. Scoring and editing records
-// are not here.
+// One stored class session, read from its session record: its questions,
+// responses and voters, and its scores (every remote's performance,
+// participation and total points, the points possible, the class average).
 //
-// Each object parses its own file once, when it is built, into tables of its
-// own; no document is shared, so two stored sessions never see each other's
-// content. One thread at a time.
+// Each object reads its own file once, when it is built, into a model of its
+// own (SessionRecord); every getter answers from that model and the figures
+// derived from it, and nothing here writes the file. No document is shared,
+// so two stored sessions never see each other's content. A record that does
+// not load is unreadable: no question, no voter, nothing to any total.
+//
+// Remotes are keyed everywhere by SessionRecord::remoteKey (upper case,
+// normalised), so "#0012ab34", "12AB34" and "#0012AB34" are one remote.
+// One answer rule everywhere (answersMatch): trimmed, without regard to case,
+// against any "|"-separated correct answer.
+//
+// Not thread-safe: one thread at a time (a course is parsed in parallel
+// before its objects are built; see clsLectures).
 class clsSession : public QObject
 {
     Q_OBJECT
 public:
+    // Inner keys of clickerScores.
+    static const QString student_Score;         // "totalScore"
+    static const QString student_PartPoints;    // "PartPoints"
+    static const QString student_ResponseCount; // "responseCount"
+    static const QString student_PerfPoints;    // "PerfPoints"
     // Inner keys of questionTable (each value a one-element list).
     static const QString question_isAnonymous;        // "isAnonymous"
     static const QString question_StopTime;           // "StopTime"
@@ -31,12 +49,20 @@ public:
     static const QString question_CorrectAnswer;      // "CorrectAnswer"
     static const QString question_chartImage;         // "chartImage"
     static const QString question_desktopImage;       // "desktopImage"
+    static const QString question_responseCount;      // "ResponseCount"
+    static const QString question_correctResponseCount;   // "CorrectResponseCount"
+    static const QString question_inCorrectResponseCount; // "InCorrectResponseCount"
+    static const QString question_notResponded;       // "Not Responded" (never stored)
+    static const QString question_totalParticipants;  // "TotalParticipants"
+    static const QString question_average;            // "Average"
+    static const QString question_percentage;         // "Percentage"
+    static const QString question_pointsPossible;     // "PointsPossible"
     // Inner keys of a responseTable entry.
     static const QString responses_VoteCount;  // "VoteCount"
     static const QString responses_Percentage; // "Percentage"
     static const QString responses_Points;     // "Points"
 
-    // Positions of the nine voter texts of votesByQuestion.
+    // Positions of the nine voter texts of votersOfQuestion.
     enum VoterText {
         VoterFinalAnswer = 0,
         VoterFirstResponse = 1,
@@ -49,58 +75,166 @@ public:
         VoterTotalScore = 8,
     };
 
-    // index only names the session ("Session " and the index) until a stored
-    // name is known. Reads filePath at once.
+    // index names the session ("Session " and the index) until a stored name
+    // replaces it. Reads and scores filePath at once; any thread may build
+    // one (clsLectures builds a course's sessions in parallel).
     clsSession(int index, QString filePath, QString courseFolder, QString fileName,
                QObject *parent = nullptr);
 
-    // True when the file opened and parsed as a session record (root "ssn").
-    // Otherwise every table is empty and loadError() says why.
-    bool isLoaded() const { return m_loaded; }
-    QString loadError() const { return m_loadError; }
+    // True when the file read as a session record; otherwise the session is
+    // unreadable and loadError() says why.
+    bool isLoaded() const { return m_record.loaded; }
+    QString loadError() const { return m_record.error; }
 
-    // Clicker ID as stored ("id", trimmed) -> the student the remote was lent
-    // to ("lto"), from every voter row that names one.
-    QHash<QString, QString> getLoanClicker() const { return m_loans; }
+    // Reads the file again and rescores (after the file changed).
+    void processScoringInfo();
+    // Rebuilds questionTable and responseTable from the model.
+    void processQuestionInfo();
 
+    // ---- Session facts
+    // filePath becomes courseFolder + "/SessionData/" + fileName; nothing is
+    // read again.
+    void setSessionFileName(QString courseFolder);
+    // Remotes with a result record.
+    int numberOfStudents() const { return clickerScores.size(); }
+    // Questions not marked deleted.
+    int getPollCount() const;
+    // Every question element read, deleted ones included.
+    int questionCount() const { return m_record.questions.size(); }
+    // The session's date and time, from the record's name ("L" yyMMddhhmm)
+    // with the first question's start time when it has one; the file's
+    // modification time for a name that does not read. File systems keep no
+    // reliable birth time, and every save would reset one.
+    QDateTime sessionDateTime() const;
+    QString getSessionDate() const;     // system locale's short date
+    QString getSessionLongDate() const; // "MMMM d, yyyy"
+    QString getSessionTime() const;     // "hh:mm:ss"
+    QString getSessionAPTime() const;   // "h:m AP"
+    // "MC" for a question not in the record.
+    QString getTypeOfQuestion(int idx) const;
+    // The correct answers split at "|" (one empty text when none is set);
+    // empty for a question not in the record.
+    QStringList getCorrectAnswer(int idx) const;
+    // The record's name, or "Session " and the index while it has none.
+    QString getSessionName() const;
+    QString getSessionDisplayName() const { return getSessionName(); }
+
+    // ---- Scoring
+    // The minimum number of answered questions for a requirement text, with
+    // the current number of questions not marked deleted.
+    int getPartRequirementValue(const QString &requirement) const;
+    // The stored requirement text, or one derived from "minrep".
+    QString getParticipationRequirementSetting() const;
+    int getMinimumResponsesRequired() const { return minimumResponses; }
+    // Lookups of a remote in any of its ID forms; 0 for a remote not in the
+    // session (getParticipant_Score then sets *notFound).
+    double getParticipant_Score(const QString &clickerId, bool *notFound = nullptr) const;
+    double getParticipant_PerfPoints(const QString &clickerId) const;
+    double getParticipant_PartPoints(const QString &clickerId) const;
+    double getPointsPossible() const { return pointsPossible; }
+    double getSessionAverage() const { return sessionAverage; }
+    double getParticipationPoints() const { return participationPoints; }
+    double getSessionPercentage() const;
+    // Points for a correct answer of the last question not marked deleted.
+    double getCorrectAnswerPoints() const { return correctAnswerPoints; }
+    // Performance points possible, limited by the cap.
+    double getPerformancePoints() const;
+    double getCapSessionPoints() const { return performanceCap > 0 ? performanceCap : 0; }
+
+    // ---- Questions
     // Twelve texts for question idx (self-paced flag, correct-answer points,
     // "", name, "", stop time, start time, significant digits, anonymous
     // flag, deleted flag, type, ""), with "N"/"MC" defaults for a question
-    // that is not in the record; correct receives every correct answer of the
-    // question. Always true.
+    // not in the record; correct receives every correct answer, empty ones
+    // left out. Always true.
     bool getAllParamsPerQ(int idx, QStringList &params, QStringList &correct) const;
+    bool isQuestionDeleted(int idx) const;
+    QString getChartImage(int idx) const;
+    QString getDesktopImage(int idx) const;
+    // A stored multiple-choice answer as its label: A to E and "?" unchanged,
+    // the character codes 49 to 53 as A to E, anything else empty.
+    static QString voteLabel_MC(const QString &value);
 
-    // The number of question elements read, deleted ones included.
-    int questionCount() const { return questionTable.size(); }
+    // ---- Responses and per-question points
+    // Response text -> Percentage, VoteCount, Points. order (may be null)
+    // gets the texts appended by vote count, highest first, ties in text order.
+    QMap<QString, QMap<QString, double>> getResponses(int idx, QList<QString> *order = nullptr) const;
+    // Points of the remote on question idx: -1 when the question is not in
+    // the record, the remote did not vote on it or gave no answer; 0 on a
+    // deleted question. The points of a remote over all questions add up to
+    // its performance points (before the cap). reload reads the file again.
+    double getParticipant_ScoreForSingleQuestion(unsigned int idx, const QString &clickerId, bool reload = false);
+    // Remote key -> final answer as stored.
+    QHash<QString, QString> getVotingDetailsForQuestion(int idx) const;
+    // Remote key -> points of its final answer (0 on a deleted question).
+    QHash<QString, double> getScoringDetailsForQuestion(int idx) const;
+    // True when response matches one of the question's correct answers.
+    bool getIsCorrectResponse(int idx, const QString &response) const;
+    // Remote key -> student it was lent to, from its answers to questions
+    // not marked deleted.
+    QHash<QString, QString> getLoanClicker() const { return loanMap; }
+    // Remote key -> student, from every voter of the record (the resume
+    // needs loans of remotes that have not answered yet).
+    QHash<QString, QString> getAllLoans() const;
+    // True when the remote has a result record and was not lent.
+    bool isClickerNotLoaned(const QString &clickerId) const;
+    // Student -> the IDs (without "#") of the remotes lent to the student.
+    QMap<QString, QStringList> &getStudentIDToLoanClickerIDListMap();
+    // Normalised remote ID -> the nine voter texts (VoterText order) of
+    // question idx; a question not in the record gives an empty map.
+    QMap<QString, QStringList> votersOfQuestion(int idx) const;
 
-    QString getSessionDisplayName() const { return m_sessionName; }
+    // The matching rule of answers: trimmed, without regard to case.
+    static bool answersMatch(const QString &a, const QString &b);
+    // True when answer matches one of the "|"-separated correct answers; for
+    // a choice question the parts pass through voteLabel_MC first.
+    static bool isCorrect(const QString &answer, const QString &correctText, bool choice);
 
     // "#" and the ID padded with leading zeros to 8 characters; every "#" of
     // the input is dropped first. Longer IDs keep their length.
     static QString normalizeClicker(QString clickerId);
     // "#" and the ID without leading zeros.
     static QString deNormalizeClickerID(QString clickerId);
-    // A stored multiple-choice answer as its label: A to E and "?" unchanged,
-    // the character codes 49 to 53 as A to E, anything else empty.
-    static QString voteLabel_MC(const QString &value);
 
+    // Remote key -> the four student keys.
+    QHash<QString, QHash<QString, double>> clickerScores;
     // question idx -> key -> one-element list.
     QHash<int, QHash<QString, QStringList>> questionTable;
-    // question idx -> response text -> VoteCount/Percentage/Points. A question
-    // without recorded responses has no entry.
+    // question idx -> response text -> VoteCount/Percentage/Points. A
+    // question without recorded responses has no entry.
     QHash<int, QHash<QString, QHash<QString, QString>>> responseTable;
-    // question idx -> normalised clicker ID -> the nine voter texts.
-    QMap<int, QMap<QString, QStringList>> votesByQuestion;
 
-    const QString filePath;
+    QString filePath;
     const QString courseFolder;
     const QString fileName;
 
 private:
-    void load();
+    void score();
+    // The first question with that index, or null.
+    const SessionRecord::Question *question(int idx) const;
+    double lookup(const QString &clickerId, const QString &key, bool *found) const;
 
-    bool m_loaded = false;
-    QString m_loadError;
-    QString m_sessionName;
-    QHash<QString, QString> m_loans;
+    // Per question (same order as the record's questions): the points each
+    // vote earned (-1 without an answer), the question's points possible
+    // and the points of each response key.
+    struct Scored
+    {
+        QHash<QString, int> voteOf; // remote key -> index of its last vote
+        QVector<double> votePoints;
+        QHash<QString, double> pointsOf; // response key (lower case) -> points
+        double pointsPossible = 0;
+    };
+
+    SessionRecord m_record;
+    QVector<Scored> m_scored;
+    const QString m_defaultName;
+    QHash<QString, QString> loanMap;
+    QMap<QString, QStringList> studentLoanMap;
+    double participationPoints = 0;
+    double correctAnswerPoints = 0;
+    double sessionAverage = 0;
+    double performanceCap = 0;
+    int minimumResponses = 0;
+    double scoreTotal = 0;
+    double pointsPossible = 0;
 };

@@ -117,7 +117,7 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
 
 bool ResumeSessionParser::parseAllParamsPerQ(clsSession &record, QMap<QString, QString> &loans)
 {
-    const QHash<QString, QString> lent = record.getLoanClicker();
+    const QHash<QString, QString> lent = record.getAllLoans();
     for (auto it = lent.cbegin(); it != lent.cend(); ++it)
         loans.insert(remoteIdOf(it.key()), it.value());
 
@@ -160,7 +160,7 @@ bool ResumeSessionParser::parseAllParamsPerQ(clsSession &record, QMap<QString, Q
             }
         }
 
-        const QMap<QString, QStringList> voters = record.votesByQuestion.value(n);
+        const QMap<QString, QStringList> voters = record.votersOfQuestion(n);
         for (auto it = voters.cbegin(); it != voters.cend(); ++it) {
             const QStringList &row = it.value();
             const QString remoteId = remoteIdOf(row.value(clsSession::VoterClickerId));

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -27,6 +30,29 @@ const char kRecord[] =
     " </p>\n"
     "</ssn>\n";
 
+// A choice question: "anspt" c, "anypt" a (none when empty), the points of
+// answers A and B, and the voters as "id=answer" pairs.
+QByteArray choice(int idx, const QString &c, const QString &a, const QString &pointsA, const QString &pointsB,
+                  const QStringList &voters, const QString &extra = QString())
+{
+    QString text = QStringLiteral(" <p qn=\"Q%1\" idx=\"%1\" qType=\"MC\" cans=\"B\" anspt=\"%2\"%3 "
+                                  "resp_a=\"1,%4\" resp_b=\"1,%5\" %6>\n")
+                       .arg(idx)
+                       .arg(c, a.isEmpty() ? QString() : QStringLiteral(" anypt=\"%1\"").arg(a), pointsA, pointsB,
+                            extra);
+    for (const QString &voter : voters) {
+        const QStringList parts = voter.split(QLatin1Char('='));
+        text += QStringLiteral("  <v id=\"%1\" lto=\"\" ans=\"%2\"/>\n").arg(parts.value(0), parts.value(1));
+    }
+    text += QStringLiteral(" </p>\n");
+    return text.toUtf8();
+}
+
+QByteArray session(const QString &rootAttributes, const QByteArray &questions)
+{
+    return "<ssn " + rootAttributes.toUtf8() + ">\n" + questions + "</ssn>\n";
+}
+
 } // namespace
 
 class TestClsSession : public QObject
@@ -34,6 +60,7 @@ class TestClsSession : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
 
     void questionsOfARecord();
     void absentQuestionGivesTheDefaults();
@@ -41,31 +68,63 @@ private slots:
     void imagePathsFollowTheRecordName();
     void unreadableFilesLoadNothing_data();
     void unreadableFilesLoadNothing();
+    void refusedXmlLoadsNothing();
     void normalizeClicker_data();
     void normalizeClicker();
     void voteLabel_data();
     void voteLabel();
 
+    void scoringExamples_data();
+    void scoringExamples();
+    void minimumRepliesGivesParticipation();
+    void pointsPossibleCountEachQuestionsOwnMaximum();
+    void requirementValues_data();
+    void requirementValues();
+    void requirementTextFromMinimum_data();
+    void requirementTextFromMinimum();
+    void eachSessionKeepsItsOwnRecord();
+    void oneAnswerRuleEverywhere();
+    void perQuestionPointsAddUpToPerformance();
+    void remotesAreKeyedByNormalisedId();
+    void numbersReadTheSameUnderAnyLanguage();
+    void questionAverageIsMeanPointsEarned();
+    void responsesListedByCount();
+    void loansAndUnloanedRemotes();
+    void readingNeverWritesTheRecord();
+    void datesComeFromTheRecordName();
+
 private:
-    QString write(const QByteArray &bytes);
+    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("L2601011000.xml"));
+    std::unique_ptr<clsSession> load(const QByteArray &bytes, const QString &name = QStringLiteral("L2601011000.xml"));
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestClsSession::init()
 {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Chem/SessionData")));
 }
 
-QString TestClsSession::write(const QByteArray &bytes)
+void TestClsSession::cleanup()
 {
-    const QString path = m_dir->filePath(QStringLiteral("Chem/SessionData/L2601011000.xml"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+QString TestClsSession::write(const QByteArray &bytes, const QString &name)
+{
+    const QString path = m_dir->filePath(QStringLiteral("Chem/SessionData/") + name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+std::unique_ptr<clsSession> TestClsSession::load(const QByteArray &bytes, const QString &name)
+{
+    return std::unique_ptr<clsSession>(new clsSession(1, write(bytes, name), m_dir->filePath("Chem"), name));
 }
 
 void TestClsSession::questionsOfARecord()
@@ -73,6 +132,7 @@ void TestClsSession::questionsOfARecord()
     clsSession session(0, write(kRecord), m_dir->filePath("Chem"), QStringLiteral("L2601011000.xml"));
     QVERIFY2(session.isLoaded(), qPrintable(session.loadError()));
     QCOMPARE(session.questionCount(), 2);
+    QCOMPARE(session.getPollCount(), 1); // "y" marks a deleted question too
 
     QStringList params;
     QStringList correct;
@@ -80,10 +140,15 @@ void TestClsSession::questionsOfARecord()
     QCOMPARE(params, (QStringList{"N", "1", "", "Question 1", "", "10:01:00", "10:00:00", "16", "N", "N", "MC", ""}));
     // Both correct answers of a multiple-choice question survive.
     QCOMPARE(correct, (QStringList{"A", "C"}));
+    QCOMPARE(session.getCorrectAnswer(1), (QStringList{"A", "C"}));
 
     QVERIFY(session.getAllParamsPerQ(2, params, correct));
     QCOMPARE(params, (QStringList{"", "1", "", "Question 2", "", "10:03:00", "10:02:00", "3", "Y", "Y", "nu", ""}));
     QCOMPARE(correct, (QStringList{"4", "2"}));
+    QCOMPARE(session.getTypeOfQuestion(2), QStringLiteral("nu"));
+    QCOMPARE(session.getTypeOfQuestion(9), QStringLiteral("MC"));
+    QVERIFY(session.isQuestionDeleted(2));
+    QVERIFY(!session.isQuestionDeleted(1));
 }
 
 void TestClsSession::absentQuestionGivesTheDefaults()
@@ -94,6 +159,7 @@ void TestClsSession::absentQuestionGivesTheDefaults()
     QVERIFY(session.getAllParamsPerQ(7, params, correct));
     QCOMPARE(params, (QStringList{"N", "", "", "", "", "", "", "", "N", "N", "MC", ""}));
     QVERIFY(correct.isEmpty());
+    QVERIFY(session.getCorrectAnswer(7).isEmpty());
 }
 
 void TestClsSession::responsesAndVotersOfARecord()
@@ -108,21 +174,22 @@ void TestClsSession::responsesAndVotersOfARecord()
     QCOMPARE(numeric.value("7").value(clsSession::responses_VoteCount), QStringLiteral("3"));
     QCOMPARE(numeric.value("7").value(clsSession::responses_Points), QStringLiteral("0"));
 
-    const QMap<QString, QStringList> voters = session.votesByQuestion.value(1);
+    const QMap<QString, QStringList> voters = session.votersOfQuestion(1);
     QCOMPARE(voters.keys(), (QList<QString>{"#0000000A", "#0000001B"}));
     QCOMPARE(voters.value("#0000000A"),
              (QStringList{"B", "A", "#0000000A", "0.50", "4.25", "2", "1.00", "", "4.5"}));
     QCOMPARE(voters.value("#0000001B").value(clsSession::VoterClickerId), QStringLiteral("1B"));
-    QCOMPARE(session.getLoanClicker(), (QHash<QString, QString>{{"1B", "Doe, Ann"}}));
+    // The resume keeps every loan; the scores only those of answers.
+    QCOMPARE(session.getAllLoans(), (QHash<QString, QString>{{"#0000001B", "Doe, Ann"}}));
+    QVERIFY(session.getLoanClicker().isEmpty());
 }
 
 void TestClsSession::imagePathsFollowTheRecordName()
 {
     clsSession session(0, write(kRecord), m_dir->filePath("Chem"), QStringLiteral("L2601011000.xml"));
-    QCOMPARE(session.questionTable.value(2).value(clsSession::question_chartImage).value(0),
-             m_dir->filePath("Chem/Images/L2601011000_C2.jpg"));
-    QCOMPARE(session.questionTable.value(2).value(clsSession::question_desktopImage).value(0),
-             m_dir->filePath("Chem/Images/L2601011000_Q2.jpg"));
+    QCOMPARE(session.getChartImage(2), m_dir->filePath("Chem/Images/L2601011000_C2.jpg"));
+    QCOMPARE(session.getDesktopImage(2), m_dir->filePath("Chem/Images/L2601011000_Q2.jpg"));
+    QCOMPARE(session.getChartImage(5), QString());
 }
 
 void TestClsSession::unreadableFilesLoadNothing_data()
@@ -133,6 +200,7 @@ void TestClsSession::unreadableFilesLoadNothing_data()
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("truncated") << QByteArray(kRecord).left(300) << true;
     QTest::newRow("other root") << QByteArray("<AppSettings/>") << true;
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff<ssn>", 8) << true;
 }
 
 void TestClsSession::unreadableFilesLoadNothing()
@@ -144,8 +212,23 @@ void TestClsSession::unreadableFilesLoadNothing()
     QVERIFY(!session.isLoaded());
     QVERIFY(!session.loadError().isEmpty());
     QCOMPARE(session.questionCount(), 0);
+    QCOMPARE(session.getPollCount(), 0);
+    QCOMPARE(session.numberOfStudents(), 0);
+    QCOMPARE(session.getPointsPossible(), 0.0);
+    QCOMPARE(session.getParticipationPoints(), 0.0);
     QVERIFY(session.getLoanClicker().isEmpty());
-    QCOMPARE(session.getSessionDisplayName(), QStringLiteral("Session 3"));
+    QVERIFY(session.questionTable.isEmpty());
+    QCOMPARE(session.getSessionName(), QStringLiteral("Session 3"));
+}
+
+void TestClsSession::refusedXmlLoadsNothing()
+{
+    const QByteArray entities = "<!DOCTYPE ssn [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                                "<ssn part=\"&b;\"><p idx=\"1\"/></ssn>";
+    const auto session = load(entities);
+    QVERIFY(!session->isLoaded());
+    QCOMPARE(session->questionCount(), 0);
+    QVERIFY(session->loadError().contains(QStringLiteral("document type")));
 }
 
 void TestClsSession::normalizeClicker_data()
@@ -186,6 +269,325 @@ void TestClsSession::voteLabel()
     QFETCH(QString, value);
     QFETCH(QString, label);
     QCOMPARE(clsSession::voteLabel_MC(value), label);
+}
+
+void TestClsSession::scoringExamples_data()
+{
+    QTest::addColumn<QString>("perf");
+    QTest::addColumn<double>("pointsPossible");
+    QTest::addColumn<double>("bestTotal");
+    QTest::addColumn<double>("bestPerformance");
+    QTest::addColumn<double>("weakTotal");
+    // Four questions worth 2 + 1, participation 2; the best remote answers B
+    // (3 points) everywhere, the weak one A (1 point) everywhere.
+    QTest::newRow("no cap") << "-1" << 14.0 << 14.0 << 12.0 << 6.0;
+    QTest::newRow("cap 10") << "10" << 12.0 << 12.0 << 10.0 << 6.0;
+    QTest::newRow("cap 0 is none") << "0" << 14.0 << 14.0 << 12.0 << 6.0;
+}
+
+void TestClsSession::scoringExamples()
+{
+    QFETCH(QString, perf);
+    QFETCH(double, pointsPossible);
+    QFETCH(double, bestTotal);
+    QFETCH(double, bestPerformance);
+    QFETCH(double, weakTotal);
+    QByteArray questions;
+    for (int q = 1; q <= 4; ++q)
+        questions += choice(q, "2", "1", "1.00", "3.00", {"#0000000A=B", "#0000000B=A"});
+    const auto s = load(session(QStringLiteral("part=\"2\" minrep=\"1\" perf=\"%1\"").arg(perf), questions));
+    QCOMPARE(s->getPointsPossible(), pointsPossible);
+    QCOMPARE(s->getParticipant_Score("0000000A"), bestTotal);
+    QCOMPARE(s->getParticipant_PerfPoints("0000000A"), bestPerformance);
+    QCOMPARE(s->getParticipant_PartPoints("0000000A"), 2.0);
+    QCOMPARE(s->getParticipant_Score("#0000000B"), weakTotal);
+    QCOMPARE(s->getSessionAverage(), (bestTotal + weakTotal) / 2);
+    QCOMPARE(s->getSessionPercentage(), (bestTotal + weakTotal) / 2 / pointsPossible * 100);
+    QCOMPARE(s->numberOfStudents(), 2);
+    QCOMPARE(s->getPerformancePoints(), pointsPossible - 2);
+}
+
+void TestClsSession::minimumRepliesGivesParticipation()
+{
+    QByteArray questions;
+    for (int q = 1; q <= 4; ++q) {
+        QStringList voters{"#0000000A=B"};
+        if (q <= 3)
+            voters << "#0000000B=B";
+        if (q <= 2)
+            voters << "#0000000C=B";
+        questions += choice(q, "2", "1", "1.00", "3.00", voters);
+    }
+    const auto s = load(session(QStringLiteral("part=\"2\" minrep=\"3\" perf=\"-1\""), questions));
+    QCOMPARE(s->getParticipant_Score("0000000B"), 9.0 + 2);
+    QCOMPARE(s->getParticipant_PartPoints("0000000B"), 2.0);
+    QCOMPARE(s->getParticipant_Score("0000000C"), 6.0);
+    QCOMPARE(s->getParticipant_PartPoints("0000000C"), 0.0);
+    QCOMPARE(s->clickerScores.value("#0000000C").value(clsSession::student_ResponseCount), 2.0);
+    bool missing = false;
+    QCOMPARE(s->getParticipant_Score("0000000D", &missing), 0.0);
+    QVERIFY(missing);
+}
+
+void TestClsSession::pointsPossibleCountEachQuestionsOwnMaximum()
+{
+    // Without "anypt", responses worth only the correct-answer points add
+    // those points once (2), not twice; each question counts its own value,
+    // whatever the order of the questions; deleted questions count nothing.
+    const QByteArray questions = choice(1, "2", QString(), "0.00", "2.00", {"#A=B"})
+                                 + choice(2, "5", "1", "1.00", "6.00", {"#A=B"})
+                                 + choice(3, "4", "0", "0.00", "4.00", {"#A=B"}, "isDel=\"Y\"")
+                                 + choice(4, "1", QString(), "0.50", "1.50", {"#A=A"});
+    const auto s = load(session(QStringLiteral("part=\"1\" minrep=\"0\""), questions));
+    QCOMPARE(s->getPollCount(), 3);
+    QCOMPARE(s->getPointsPossible(), 2.0 + 6.0 + 1.5 + 1);
+    QCOMPARE(s->questionTable.value(1).value(clsSession::question_pointsPossible).value(0), QStringLiteral("2.00"));
+    QCOMPARE(s->questionTable.value(4).value(clsSession::question_pointsPossible).value(0), QStringLiteral("1.50"));
+    QCOMPARE(s->getParticipant_PerfPoints("#A"), 2.0 + 6.0 + 0.5);
+}
+
+void TestClsSession::requirementValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("minimum");
+    QTest::newRow("100%") << "100% of questions" << 7 << 7;
+    QTest::newRow("75%") << "at least 75% of the questions" << 7 << 5;
+    QTest::newRow("50%") << "at least 50% of the questions" << 7 << 3;
+    QTest::newRow("all but one") << "all but one question" << 7 << 6;
+    QTest::newRow("one") << "at least one question" << 7 << 1;
+    QTest::newRow("all but one of none") << "all but one question" << 0 << 0;
+    QTest::newRow("75 first") << "75%" << 7 << 1;
+    QTest::newRow("unknown") << "whatever" << 7 << 1;
+}
+
+void TestClsSession::requirementValues()
+{
+    QFETCH(QString, text);
+    QFETCH(int, questions);
+    QFETCH(int, minimum);
+    QByteArray body;
+    for (int q = 1; q <= questions; ++q)
+        body += choice(q, "1", "0", "0.00", "1.00", {});
+    body += choice(questions + 1, "1", "0", "0.00", "1.00", {}, "isDel=\"Y\"");
+    const auto s = load(session(QStringLiteral("part=\"1\""), body));
+    QCOMPARE(s->getPartRequirementValue(text), minimum);
+}
+
+void TestClsSession::requirementTextFromMinimum_data()
+{
+    QTest::addColumn<int>("minrep");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3 of 4") << 3 << 4 << "at least 75% of the questions";
+    QTest::newRow("2 of 4") << 2 << 4 << "at least 50% of the questions";
+    QTest::newRow("1 of 4") << 1 << 4 << "at least one question";
+    QTest::newRow("1 of 1") << 1 << 1 << "100% of questions";
+    QTest::newRow("0 of 4") << 0 << 4 << "";
+}
+
+void TestClsSession::requirementTextFromMinimum()
+{
+    QFETCH(int, minrep);
+    QFETCH(int, questions);
+    QFETCH(QString, text);
+    QByteArray body;
+    for (int q = 1; q <= questions; ++q)
+        body += choice(q, "1", "0", "0.00", "1.00", {});
+    const auto s = load(session(QStringLiteral("part=\"1\" minrep=\"%1\"").arg(minrep), body));
+    QCOMPARE(s->getParticipationRequirementSetting(), text);
+    QCOMPARE(s->getMinimumResponsesRequired(), minrep);
+
+    const auto stored = load(session(QStringLiteral("MinPart_S=\"at least one question\" minrep=\"%1\"").arg(minrep),
+                                     body),
+                             QStringLiteral("L2601011100.xml"));
+    QCOMPARE(stored->getParticipationRequirementSetting(), QStringLiteral("at least one question"));
+}
+
+void TestClsSession::eachSessionKeepsItsOwnRecord()
+{
+    const auto a = load(session("part=\"1\"", choice(1, "2", "1", "1.00", "3.00", {"#A=B"})),
+                        QStringLiteral("L2601011000.xml"));
+    const auto b = load(session("part=\"5\"", choice(1, "1", "0", "0.00", "1.00", {"#B=B", "#C=A"})
+                                                  + choice(2, "1", "0", "0.00", "1.00", {"#B=B"})),
+                        QStringLiteral("L2601021000.xml"));
+    const auto corrupt = load("<ssn part=\"9\"><p idx=\"1\"", QStringLiteral("L2601031000.xml"));
+    QVERIFY(!corrupt->isLoaded());
+    // A's figures are A's, after B and a corrupt record were read.
+    QCOMPARE(a->getPointsPossible(), 4.0);
+    QCOMPARE(a->getParticipant_Score("#A"), 4.0);
+    QCOMPARE(a->numberOfStudents(), 1);
+    QCOMPARE(a->questionCount(), 1);
+    QCOMPARE(b->getPointsPossible(), 7.0);
+    QCOMPARE(b->numberOfStudents(), 2);
+    QCOMPARE(corrupt->getPointsPossible(), 0.0);
+    QCOMPARE(corrupt->numberOfStudents(), 0);
+}
+
+void TestClsSession::oneAnswerRuleEverywhere()
+{
+    const QByteArray record = session(
+        "part=\"0\" minrep=\"0\"",
+        " <p idx=\"1\" qType=\"AN\" cans=\"Paris\" anspt=\"1\" anypt=\"0.5\">\n"
+        "  <respLs><respR respLS=\"paris\" respCP=\"2,1.50\" respS=\"Paris\"/></respLs>\n"
+        "  <v id=\"#A\" ans=\"paris\"/><v id=\"#B\" ans=\"Paris\"/><v id=\"#C\" ans=\" PARIS \"/>\n"
+        " </p>\n"
+        " <p idx=\"2\" qType=\"MC\" cans=\"b\" anspt=\"1\" anypt=\"0.5\" resp_a=\"0,0.50\" resp_b=\"3,1.50\">\n"
+        "  <v id=\"#A\" ans=\"B\"/><v id=\"#B\" ans=\"b\"/><v id=\"#C\" ans=\"A\"/>\n"
+        " </p>\n"
+        " <p idx=\"3\" qType=\"NU\" cans=\"3|4\" anspt=\"1\" anypt=\"0.5\">\n"
+        "  <respLs><respR respLS=\"3\" respCP=\"1,1.50\" respS=\"3\"/><respR respLS=\"4\" respCP=\"1,1.50\" "
+        "respS=\"4\"/><respR respLS=\"5\" respCP=\"1,0.50\" respS=\"5\"/></respLs>\n"
+        "  <v id=\"#A\" ans=\"3\"/><v id=\"#B\" ans=\"4\"/><v id=\"#C\" ans=\"5\"/>\n"
+        " </p>\n");
+    const auto s = load(record);
+    for (const QString &remote : {QStringLiteral("#A"), QStringLiteral("#B")}) {
+        for (unsigned int q = 1; q <= 3; ++q)
+            QCOMPARE(s->getParticipant_ScoreForSingleQuestion(q, remote), 1.5);
+        QCOMPARE(s->getParticipant_PerfPoints(remote), 4.5);
+    }
+    QCOMPARE(s->getParticipant_ScoreForSingleQuestion(1, "#C"), 1.5);
+    QCOMPARE(s->getParticipant_PerfPoints("#C"), 2.5);
+    // The question table counts with the same rule.
+    const auto counts = [&s](int q) {
+        const QHash<QString, QStringList> entry = s->questionTable.value(q);
+        return QStringList{entry.value(clsSession::question_correctResponseCount).value(0),
+                           entry.value(clsSession::question_inCorrectResponseCount).value(0),
+                           entry.value(clsSession::question_responseCount).value(0)};
+    };
+    QCOMPARE(counts(1), (QStringList{"3", "0", "0"}));
+    QCOMPARE(counts(2), (QStringList{"2", "1", "0"}));
+    QCOMPARE(counts(3), (QStringList{"2", "1", "0"}));
+    QVERIFY(s->getIsCorrectResponse(3, " 4"));
+    QVERIFY(s->getIsCorrectResponse(1, "PARIS"));
+    QVERIFY(!s->getIsCorrectResponse(2, "A"));
+    QCOMPARE(s->getScoringDetailsForQuestion(2),
+             (QHash<QString, double>{{"#0000000A", 1.5}, {"#0000000B", 1.5}, {"#0000000C", 0.5}}));
+}
+
+void TestClsSession::perQuestionPointsAddUpToPerformance()
+{
+    const auto s = load(kRecord);
+    for (const QString &remote : s->clickerScores.keys()) {
+        double sum = 0;
+        for (int q : s->questionTable.keys())
+            sum += std::max(0.0, s->getParticipant_ScoreForSingleQuestion(unsigned(q), remote));
+        QCOMPARE(sum, s->getParticipant_PerfPoints(remote));
+    }
+    // The deleted question scores 0, a remote without an answer -1.
+    QCOMPARE(s->getParticipant_ScoreForSingleQuestion(2, "#0000000A"), 0.0);
+    QCOMPARE(s->getParticipant_ScoreForSingleQuestion(1, "1B"), -1.0);
+    QCOMPARE(s->getParticipant_ScoreForSingleQuestion(1, "#FFFF"), -1.0);
+    QCOMPARE(s->getParticipant_ScoreForSingleQuestion(3, "#0000000A"), -1.0);
+}
+
+void TestClsSession::remotesAreKeyedByNormalisedId()
+{
+    const auto s = load(session("part=\"1\" minrep=\"2\"",
+                                choice(1, "2", "1", "1.00", "3.00", {"#0012ab34=B", "#0000000C=A"})
+                                    + choice(2, "2", "1", "1.00", "3.00", {"12AB34=B", "#c=B"})));
+    // One remote in two forms: two answers, participation earned.
+    QCOMPARE(s->numberOfStudents(), 2);
+    for (const QString &form : {QStringLiteral("12AB34"), QStringLiteral("#0012AB34"), QStringLiteral("#12ab34"),
+                                QStringLiteral(" 0012ab34 ")})
+        QCOMPARE(s->getParticipant_Score(form), 3.0 + 3.0 + 1.0);
+    QCOMPARE(s->getParticipant_Score("C"), 1.0 + 3.0 + 1.0);
+    QCOMPARE(s->getVotingDetailsForQuestion(2).value("#0012AB34"), QStringLiteral("B"));
+}
+
+void TestClsSession::numbersReadTheSameUnderAnyLanguage()
+{
+    const QByteArray record = session("part=\"1.5\" perf=\"1000.5\" minrep=\"1\"",
+                                      choice(1, "2.25", "0.5", "0.50", "2.75", {"#A=B", "#B=A"}));
+    const auto english = load(record);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto portuguese = load(record, QStringLiteral("L2601011100.xml"));
+    for (clsSession *s : {english.get(), portuguese.get()}) {
+        QCOMPARE(s->getPointsPossible(), 2.75 + 1.5);
+        QCOMPARE(s->getParticipationPoints(), 1.5);
+        QCOMPARE(s->getCapSessionPoints(), 1000.5);
+        QCOMPARE(s->getParticipant_Score("#A"), 2.75 + 1.5);
+        QCOMPARE(s->getCorrectAnswerPoints(), 2.25);
+        QCOMPARE(s->getResponses(1).value("b").value(clsSession::responses_Percentage), 50.0);
+    }
+    // Records of older versions written in Portuguese still read.
+    const auto older = load(session("part=\"1,5\"", QByteArray()), QStringLiteral("L2601011200.xml"));
+    QCOMPARE(older->getParticipationPoints(), 1.5);
+}
+
+void TestClsSession::questionAverageIsMeanPointsEarned()
+{
+    const auto s = load(session("part=\"1\"",
+                                choice(1, "2", "1", "1.00", "3.00", {"#A=B", "#B=A", "#C=", "#D=B"})
+                                    + choice(2, "0", "0", "0.00", "0.00", {"#A=B"})));
+    const QHash<QString, QStringList> first = s->questionTable.value(1);
+    QCOMPARE(first.value(clsSession::question_totalParticipants).value(0), QStringLiteral("4"));
+    QCOMPARE(first.value(clsSession::question_average).value(0), QStringLiteral("2.33"));
+    QCOMPARE(first.value(clsSession::question_percentage).value(0), QStringLiteral("77.78"));
+    // Nothing possible: 0, never an infinite or undefined percentage.
+    QCOMPARE(s->questionTable.value(2).value(clsSession::question_percentage).value(0), QStringLiteral("0.00"));
+}
+
+void TestClsSession::responsesListedByCount()
+{
+    const auto s = load(session("part=\"1\"", " <p idx=\"1\" qType=\"MC\" resp_a=\"2,0.50\" resp_b=\"5,1.50\" "
+                                              "resp_c=\"2,0.50\" resp_d=\"0,0.00\"/>\n"));
+    QList<QString> order{"earlier"};
+    const QMap<QString, QMap<QString, double>> responses = s->getResponses(1, &order);
+    QCOMPARE(order, (QList<QString>{"earlier", "b", "a", "c", "d"}));
+    QCOMPARE(responses.value("b").value(clsSession::responses_VoteCount), 5.0);
+    QCOMPARE(responses.value("b").value(clsSession::responses_Points), 1.5);
+    QVERIFY(s->getResponses(2, &order).isEmpty());
+}
+
+void TestClsSession::loansAndUnloanedRemotes()
+{
+    const QByteArray record = session(
+        "part=\"1\"",
+        " <p idx=\"1\" qType=\"MC\" resp_a=\"1,1.00\">\n"
+        "  <v id=\"#0000AB12\" lto=\"s1\" ans=\"A\"/><v id=\"#0000CD34\" lto=\"s1\" ans=\"A\"/>"
+        "<v id=\"#0000EF56\" lto=\"\" ans=\"A\"/><v id=\"#00001111\" lto=\"s2\" ans=\"\"/>\n"
+        " </p>\n");
+    const auto s = load(record);
+    QCOMPARE(s->getLoanClicker(), (QHash<QString, QString>{{"#0000AB12", "s1"}, {"#0000CD34", "s1"}}));
+    QStringList lent = s->getStudentIDToLoanClickerIDListMap().value("s1");
+    lent.sort();
+    QCOMPARE(lent, (QStringList{"0000AB12", "0000CD34"}));
+    QVERIFY(!s->isClickerNotLoaned("#0000AB12"));
+    QVERIFY(s->isClickerNotLoaned("EF56"));
+    QVERIFY(!s->isClickerNotLoaned("#00001111"));
+}
+
+void TestClsSession::readingNeverWritesTheRecord()
+{
+    const QString path = write(kRecord);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    const QDateTime before = QFileInfo(path).lastModified();
+    clsSession stored(4, path, m_dir->filePath("Chem"), QStringLiteral("L2601011000.xml"));
+    QCOMPARE(stored.getSessionName(), QStringLiteral("Session 4"));
+    stored.getSessionDate();
+    stored.getParticipationRequirementSetting();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(kRecord));
+    QCOMPARE(QFileInfo(path).lastModified(), before);
+    QCOMPARE(QDir(m_dir->filePath("Chem/SessionData")).entryList(QDir::Files).size(), 1);
+
+    const auto named = load(session("ssnn=\"Lab 3\"", QByteArray()), QStringLiteral("L2601011100.xml"));
+    QCOMPARE(named->getSessionName(), QStringLiteral("Lab 3"));
+}
+
+void TestClsSession::datesComeFromTheRecordName()
+{
+    const auto s = load(kRecord, QStringLiteral("L2603141405.xml"));
+    QCOMPARE(s->sessionDateTime(), QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
+    QCOMPARE(s->getSessionLongDate(), QStringLiteral("March 14, 2026"));
+    QCOMPARE(s->getSessionTime(), QStringLiteral("10:00:00"));
+    QCOMPARE(s->getSessionAPTime(), QStringLiteral("10:0 AM"));
+    QCOMPARE(s->getSessionDate(), QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat));
+    // Without a start time, the name's time.
+    const auto noStart = load(session("part=\"1\"", QByteArray()), QStringLiteral("L2603141405.xml"));
+    QCOMPARE(noStart->getSessionAPTime(), QStringLiteral("2:5 PM"));
 }
 
 QTEST_GUILESS_MAIN(TestClsSession)

@@ -263,8 +263,8 @@ void TestResumeSessionParser::nextPollContinuesTheSameRecord()
     clsSession record(0, dataFile(recordName + ".xml"), coursePath(), recordName + ".xml");
     QVERIFY(record.isLoaded());
     QCOMPARE(record.questionCount(), 4);
-    QCOMPARE(record.votesByQuestion.value(2).value(QStringLiteral("#0000000A")).value(0), QStringLiteral("B"));
-    QCOMPARE(record.votesByQuestion.value(4).value(QStringLiteral("#0000000C")).value(0), QStringLiteral("D"));
+    QCOMPARE(record.votersOfQuestion(2).value(QStringLiteral("#0000000A")).value(0), QStringLiteral("B"));
+    QCOMPARE(record.votersOfQuestion(4).value(QStringLiteral("#0000000C")).value(0), QStringLiteral("D"));
 }
 
 void TestResumeSessionParser::noRecordResumesNothing_data()

@@ -1,0 +1,205 @@
+#include "records/clslectures.h"
+
+#include "records/clssession.h"
+#include "records/sessionrecord.h"
+
+#include <QDir>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+clsLectures::clsLectures(QString classFolder, QObject *parent)
+    : QObject(parent)
+{
+    setClassFolderPath(std::move(classFolder));
+}
+
+clsLectures::~clsLectures()
+{
+    qDeleteAll(sessionList);
+}
+
+void clsLectures::setClassFolderPath(QString classFolder)
+{
+    classFolderPath = std::move(classFolder);
+    sessionDataPath = classFolderPath + QStringLiteral("/SessionData/");
+}
+
+QStringList clsLectures::recordNames() const
+{
+    QDir folder(sessionDataPath);
+    return folder.entryList({QStringLiteral("L*.xml")}, QDir::Files | QDir::NoDotAndDotDot,
+                            QDir::Name | QDir::Reversed);
+}
+
+int clsLectures::numOfSessionFiles()
+{
+    loadSessionsFinished = false;
+    currentSessionFileNumber = 0;
+    return QDir(sessionDataPath).exists() ? recordNames().size() : 0;
+}
+
+void clsLectures::clear()
+{
+    qDeleteAll(sessionList);
+    sessionList.clear();
+    uniqueLectureClickerIDList.clear();
+    loanClickerMap.clear();
+    performanceTotal = 0;
+    participationTotal = 0;
+}
+
+bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
+{
+    clear();
+    loadSessionsFinished = false;
+    currentSessionFileNumber = 0;
+    const auto cancelled = [keepLoading] { return keepLoading && !keepLoading->load(); };
+    if (!QDir(sessionDataPath).exists()) {
+        loadSessionsFinished = true;
+        return false;
+    }
+    const QStringList names = recordNames();
+    const int count = names.size();
+
+    // Reading, checking and scoring the records is most of the work and each
+    // record is independent: workers take them in turn, and hand each
+    // session over to the caller's thread, which owns it from then on.
+    std::vector<clsSession *> sessions(static_cast<size_t>(count), nullptr);
+    QThread *const owner = QThread::currentThread();
+    std::atomic_int next{0};
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++) {
+            if (cancelled())
+                return;
+            const QString &name = names.at(i);
+            auto *session = new clsSession(count - i, sessionDataPath + name, classFolderPath, name);
+            if (QThread::currentThread() != owner)
+                session->moveToThread(owner);
+            sessions[size_t(i)] = session;
+            ++currentSessionFileNumber;
+        }
+    };
+    const int workers = std::max(1, std::min({count, QThread::idealThreadCount(), 8}));
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    for (clsSession *session : sessions)
+        sessionList.append(session);
+
+    bool done = std::find(sessions.cbegin(), sessions.cend(), nullptr) == sessions.cend();
+    QSet<QString> seen;
+    for (int i = 0; done && i < count; ++i) {
+        const clsSession *session = sessions[size_t(i)];
+        performanceTotal += session->getPerformancePoints();
+        participationTotal += session->getParticipationPoints();
+        QStringList keys = session->clickerScores.keys();
+        std::sort(keys.begin(), keys.end());
+        for (const QString &key : keys) {
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                uniqueLectureClickerIDList.append(key);
+            }
+        }
+        const QHash<QString, QString> loans = session->getLoanClicker();
+        for (auto it = loans.cbegin(); it != loans.cend(); ++it)
+            loanClickerMap.insert(it.key(), it.value());
+        done = !cancelled();
+    }
+    // A cancelled load leaves nothing half done behind.
+    if (!done)
+        clear();
+    loadSessionsFinished = true;
+    return done;
+}
+
+double clsLectures::sum(const QString &clickerId, const QString &key) const
+{
+    double total = 0;
+    const bool everyone = clickerId.trimmed().isEmpty();
+    const QString remote = SessionRecord::remoteKey(clickerId);
+    for (const clsSession *session : sessionList) {
+        if (everyone) {
+            for (const QHash<QString, double> &result : session->clickerScores)
+                total += result.value(key);
+            continue;
+        }
+        const auto found = session->clickerScores.constFind(remote);
+        if (found != session->clickerScores.cend())
+            total += found.value().value(key);
+    }
+    return total;
+}
+
+double clsLectures::getParticipant_CourseTotal(const QString &clickerId) const
+{
+    return sum(clickerId, clsSession::student_Score);
+}
+
+double clsLectures::getParticipant_PartipationTotal(const QString &clickerId) const
+{
+    return sum(clickerId, clsSession::student_PartPoints);
+}
+
+double clsLectures::getParticipant_PerformanceTotal(const QString &clickerId) const
+{
+    return sum(clickerId, clsSession::student_PerfPoints);
+}
+
+double clsLectures::getParticipant_CourseAverageTotal(const QString &clickerId) const
+{
+    const double total = getParticipant_CourseTotal(clickerId);
+    const double possible = getPointsPossible_forCourse();
+    return total > 0 && possible > 0 ? total / possible * 100.0 : 0;
+}
+
+double clsLectures::getAveragePerformanceTotal_forCourse() const
+{
+    const double total = getParticipant_PerformanceTotal(QString());
+    const int remotes = uniqueLectureClickerIDList.size();
+    return total > 0 && remotes > 0 ? total / remotes : 0;
+}
+
+double clsLectures::getAverageParticipationTotal_forCourse() const
+{
+    const double total = getParticipant_PartipationTotal(QString());
+    const int remotes = uniqueLectureClickerIDList.size();
+    return total > 0 && remotes > 0 ? total / remotes : 0;
+}
+
+double clsLectures::getPerformanceToalPercentage_forCourse() const
+{
+    return performanceTotal > 0 ? getAveragePerformanceTotal_forCourse() / performanceTotal * 100.0 : 0;
+}
+
+double clsLectures::getParticipationTotalPercentage_forCourse() const
+{
+    return participationTotal > 0 ? getAverageParticipationTotal_forCourse() / participationTotal * 100.0 : 0;
+}
+
+double clsLectures::getCourseTotalPercentage_forCourse() const
+{
+    const double averages = getAverageParticipationTotal_forCourse() + getAveragePerformanceTotal_forCourse();
+    const double possible = getPointsPossible_forCourse();
+    return averages > 0 && possible > 0 ? averages / possible * 100.0 : 0;
+}
+
+double clsLectures::getAveragePoints_forCourse() const
+{
+    return getAveragePerformanceTotal_forCourse() + getAverageParticipationTotal_forCourse();
+}
+
+bool clsLectures::isClickerNotLoaned(const QString &clickerId) const
+{
+    for (const clsSession *session : sessionList) {
+        if (session->isClickerNotLoaned(clickerId))
+            return true;
+    }
+    return false;
+}

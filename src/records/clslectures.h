@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class clsSession;
+
+// Every stored class session of one course ("L*.xml" in its SessionData
+// folder, newest first), with the course's points possible, the remotes
+// that scored in any session, the remotes lent in any session, and per-remote
+// and course-wide totals and averages.
+//
+// loadSessions runs on the caller's thread (the gradebook's loading thread,
+// or a report builder's); the records themselves are read in parallel on
+// worker threads and the sessions built on the caller's thread. While a load
+// runs another thread may read only loadSessionsFinished and
+// currentSessionFileNumber, and clear the keep-loading flag it passed.
+class clsLectures : public QObject
+{
+    Q_OBJECT
+public:
+    explicit clsLectures(QString classFolder, QObject *parent = nullptr);
+    ~clsLectures() override;
+
+    void setClassFolderPath(QString classFolder);
+    // Records a load would read (0 without a SessionData folder); also marks
+    // the load as not finished and its position as 0.
+    int numOfSessionFiles();
+    // Reads every record. keepLoading (may be null) is tested before each
+    // record and while the course is merged; once it reads false the load is
+    // cancelled. True when every record was read (a record that does not load
+    // still becomes an unreadable session); false when cancelled or without a
+    // SessionData folder, and the object is then empty, totals included.
+    bool loadSessions(const std::atomic_bool *keepLoading = nullptr);
+
+    // Sums over the sessions of a remote's total, participation and
+    // performance points, the remote in any of its ID forms; a blank ID sums
+    // every remote.
+    double getParticipant_CourseTotal(const QString &clickerId) const;
+    double getParticipant_PartipationTotal(const QString &clickerId) const;
+    double getParticipant_PerformanceTotal(const QString &clickerId) const;
+    // The remote's course total as a percentage of the points possible.
+    double getParticipant_CourseAverageTotal(const QString &clickerId) const;
+    double getPointsPossible_forCourse() const { return performanceTotal + participationTotal; }
+    double getPerformanceTotal_forCourse() const { return performanceTotal; }
+    double getParticipationTotal_forCourse() const { return participationTotal; }
+    // Averages per remote of uniqueLectureClickerIDList.
+    double getAveragePerformanceTotal_forCourse() const;
+    double getAverageParticipationTotal_forCourse() const;
+    double getPerformanceToalPercentage_forCourse() const;
+    double getParticipationTotalPercentage_forCourse() const;
+    double getCourseTotalPercentage_forCourse() const;
+    double getAveragePoints_forCourse() const;
+
+    // Remote key -> student, merged over the sessions (the oldest session's
+    // loan wins).
+    QHash<QString, QString> getLoanClicker() const { return loanClickerMap; }
+    // True as soon as one session scored the remote without a loan.
+    bool isClickerNotLoaned(const QString &clickerId) const;
+
+    // Newest first; owned.
+    QList<clsSession *> sessionList;
+    QString classFolderPath;
+    QString sessionDataPath; // classFolderPath + "/SessionData/"
+    // Keys (SessionRecord::remoteKey) of every remote with a result record in
+    // any session, each once, in order of first occurrence.
+    QStringList uniqueLectureClickerIDList;
+    double performanceTotal = 0;
+    double participationTotal = 0;
+    QHash<QString, QString> loanClickerMap;
+    std::atomic_bool loadSessionsFinished{false};
+    std::atomic_int currentSessionFileNumber{0};
+
+private:
+    QStringList recordNames() const;
+    double sum(const QString &clickerId, const QString &key) const;
+    void clear();
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QTypeInfo>
+#include <QVector>
+
+// One session record as read from its file, once: the root's scoring
+// attributes, the questions in record order with their responses and their
+// voters. Texts are kept as stored (trimmed where readers trim); repeated
+// texts of one record (remote IDs, answers, points, times) share one string.
+// A plain value: any thread may read a record into one, and it can be handed
+// to another thread afterwards.
+struct SessionRecord
+{
+    struct Vote
+    {
+        QString key;            // the remote's ID upper-cased and normalised: its one key in sums and lookups
+        QString id;             // "id", trimmed
+        QString answer;         // "ans", trimmed
+        QString firstResponse;  // "fans", trimmed
+        QString score;          // "scr", trimmed
+        QString answerTime;     // "fanst", trimmed
+        QString attempts;       // "att", trimmed
+        QString time;           // "tm", trimmed
+        QString loanedTo;       // "lto", trimmed
+        QString totalScore;     // "tscr", trimmed
+    };
+
+    struct Response
+    {
+        QString text;   // "respS", or for a choice question the letter of "resp_x" as in the name
+        QString key;    // "respLS" (the text lower-cased when absent), or the letter
+        QString value;  // count and points joined by ","
+    };
+
+    struct Question
+    {
+        QString idxText;     // "idx", trimmed
+        int idx = 0;         // 0 when "idx" is not a number
+        QString name;        // "qn"
+        QString type;        // "qType", case as stored
+        QString sig;         // "sig"
+        QString selfPaced;   // "isspp"
+        QString anonymous;   // "isap"
+        QString deleted;     // "isDel", "N" when absent
+        QString start;       // "strt"
+        QString stop;        // "stp"
+        QString correct;     // "cans"
+        QString correctPoints; // "anspt", "0" when absent
+        QString anyPoints;   // "anypt"
+        bool hasAnyPoints = false;
+        QVector<Response> responses; // in record order
+        QVector<Vote> votes;         // in record order, every "v" with a non-blank "id"
+
+        bool isDeleted() const;
+        // "LA", "AN" and "NU" keep their responses as rows; any other type is
+        // a choice question.
+        bool isTextQuestion() const;
+    };
+
+    bool loaded = false;
+    QString error;              // why the record did not load
+    bool hasSessionName = false;
+    QString sessionName;        // "ssnn" as stored
+    QString participation;      // "part"
+    QString performanceCap;     // "perf"
+    QString minimumReplies;     // "minrep"
+    bool hasRequirement = false;
+    QString requirement;        // "MinPart_S"
+    QVector<Question> questions;
+
+    // Reads the file at path: checked as outside XML first, then read in one
+    // pass. A file that is missing, refused, not well-formed or not a session
+    // record ("ssn" root) gives loaded false, no question and the reason.
+    static SessionRecord read(const QString &path);
+    static SessionRecord fromBytes(const QByteArray &bytes);
+
+    // A number of a record: read in the C locale, then in the interface
+    // language (records of older versions), else 0.
+    static double number(const QString &text);
+    // The key of a remote in every sum and lookup: blanks dropped, upper
+    // case, padded to 8 characters after "#".
+    static QString remoteKey(const QString &clickerId);
+};
+
+// Strings only: the vectors move their elements instead of copying them.
+Q_DECLARE_TYPEINFO(SessionRecord::Vote, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(SessionRecord::Response, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(SessionRecord::Question, Q_MOVABLE_TYPE);

@@ -1,0 +1,227 @@
+#include "records/clslectures.h"
+#include "records/clssession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// A session whose remote #A answers one question worth `points`, with
+// participation `part`; lent to `loan` when given.
+QByteArray record(double points, double part, const QString &remote = QStringLiteral("#0000000A"),
+                  const QString &loan = QString())
+{
+    return QStringLiteral("<ssn part=\"%1\" minrep=\"1\" perf=\"-1\">\n"
+                          " <p idx=\"1\" qType=\"MC\" anspt=\"%2\" anypt=\"0\" resp_a=\"1,%2\">\n"
+                          "  <v id=\"%3\" lto=\"%4\" ans=\"A\"/>\n"
+                          " </p>\n"
+                          "</ssn>\n")
+        .arg(part)
+        .arg(points)
+        .arg(remote, loan)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestClsLectures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void recordsNewestFirst();
+    void onlyRecordsAreListed();
+    void missingSessionDataFolder();
+    void emptyCourse();
+    void totalsAndAverages();
+    void blankIdSumsEveryRemote();
+    void oldestLoanWins();
+    void cancelledLoadLeavesNothing();
+    void cancelFromAnotherThread();
+    void corruptRecordContributesNothing();
+
+private:
+    bool write(const QString &name, const QByteArray &bytes);
+    QString course() const { return m_dir->filePath(QStringLiteral("Chem")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestClsLectures::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Chem/SessionData")));
+}
+
+bool TestClsLectures::write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(course() + QStringLiteral("/SessionData/") + name);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+void TestClsLectures::recordsNewestFirst()
+{
+    QVERIFY(write("L1402101030.xml", record(1, 1)));
+    QVERIFY(write("L1402171030.xml", record(2, 1)));
+    QVERIFY(write("L1403031030.xml", record(3, 1)));
+    clsLectures lectures(course());
+    QCOMPARE(lectures.numOfSessionFiles(), 3);
+    QVERIFY(!lectures.loadSessionsFinished);
+    QVERIFY(lectures.loadSessions());
+    QVERIFY(lectures.loadSessionsFinished);
+    QCOMPARE(lectures.currentSessionFileNumber.load(), 3);
+    QStringList names;
+    QStringList displayed;
+    for (clsSession *session : lectures.sessionList) {
+        names << session->fileName;
+        displayed << session->getSessionName();
+    }
+    QCOMPARE(names, (QStringList{"L1403031030.xml", "L1402171030.xml", "L1402101030.xml"}));
+    QCOMPARE(displayed, (QStringList{"Session 3", "Session 2", "Session 1"}));
+    QCOMPARE(lectures.sessionList.first()->getParticipant_PerfPoints("A"), 3.0);
+}
+
+void TestClsLectures::onlyRecordsAreListed()
+{
+    QVERIFY(write("L1402101030.xml", record(1, 1)));
+    QVERIFY(write("xL1402101031.xml", record(5, 5)));
+    QVERIFY(write("L1402101030.csv", "Scoring,"));
+    QVERIFY(write("L1402101030.xraw", record(5, 5)));
+    clsLectures lectures(course());
+    QCOMPARE(lectures.numOfSessionFiles(), 1);
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.sessionList.size(), 1);
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 2.0);
+}
+
+void TestClsLectures::missingSessionDataFolder()
+{
+    clsLectures lectures(m_dir->filePath(QStringLiteral("Nowhere")));
+    QCOMPARE(lectures.numOfSessionFiles(), 0);
+    QVERIFY(!lectures.loadSessions());
+    QVERIFY(lectures.loadSessionsFinished);
+    QVERIFY(lectures.sessionList.isEmpty());
+    QVERIFY(lectures.uniqueLectureClickerIDList.isEmpty());
+}
+
+void TestClsLectures::emptyCourse()
+{
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    QVERIFY(lectures.sessionList.isEmpty());
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 0.0);
+    QCOMPARE(lectures.getAveragePerformanceTotal_forCourse(), 0.0);
+    QCOMPARE(lectures.getAverageParticipationTotal_forCourse(), 0.0);
+    QCOMPARE(lectures.getPerformanceToalPercentage_forCourse(), 0.0);
+    QCOMPARE(lectures.getParticipationTotalPercentage_forCourse(), 0.0);
+    QCOMPARE(lectures.getCourseTotalPercentage_forCourse(), 0.0);
+    QCOMPARE(lectures.getParticipant_CourseAverageTotal("A"), 0.0);
+}
+
+void TestClsLectures::totalsAndAverages()
+{
+    QVERIFY(write("L1402101030.xml", record(4, 1, "#0000000A")));
+    QVERIFY(write("L1402171030.xml", record(2, 2, "#0000000B")));
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.getPerformanceTotal_forCourse(), 6.0);
+    QCOMPARE(lectures.getParticipationTotal_forCourse(), 3.0);
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 9.0);
+    QCOMPARE(lectures.uniqueLectureClickerIDList, (QStringList{"#0000000B", "#0000000A"}));
+    // Any form of the ID.
+    QCOMPARE(lectures.getParticipant_CourseTotal("a"), 5.0);
+    QCOMPARE(lectures.getParticipant_CourseTotal("#0000000A"), 5.0);
+    QCOMPARE(lectures.getParticipant_PerformanceTotal("#A"), 4.0);
+    QCOMPARE(lectures.getParticipant_PartipationTotal(" 0000000a "), 1.0);
+    QCOMPARE(lectures.getParticipant_CourseAverageTotal("A"), 5.0 / 9.0 * 100);
+    QCOMPARE(lectures.getAveragePerformanceTotal_forCourse(), 3.0);
+    QCOMPARE(lectures.getAverageParticipationTotal_forCourse(), 1.5);
+    QCOMPARE(lectures.getAveragePoints_forCourse(), 4.5);
+    QCOMPARE(lectures.getPerformanceToalPercentage_forCourse(), 50.0);
+    QCOMPARE(lectures.getParticipationTotalPercentage_forCourse(), 50.0);
+    QCOMPARE(lectures.getCourseTotalPercentage_forCourse(), 50.0);
+    QVERIFY(lectures.isClickerNotLoaned("B"));
+    QVERIFY(!lectures.isClickerNotLoaned("C"));
+}
+
+void TestClsLectures::blankIdSumsEveryRemote()
+{
+    QVERIFY(write("L1402101030.xml", record(4, 1, "#0000000A")));
+    QVERIFY(write("L1402171030.xml", record(2, 2, "#0000000B")));
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.getParticipant_CourseTotal(QString()), 9.0);
+    QCOMPARE(lectures.getParticipant_CourseTotal(QStringLiteral("   ")), 9.0);
+}
+
+void TestClsLectures::oldestLoanWins()
+{
+    QVERIFY(write("L1402101030.xml", record(1, 1, "#0000000D", "studentB")));
+    QVERIFY(write("L1402171030.xml", record(1, 1, "#0000000D", "studentA")));
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.getLoanClicker(), (QHash<QString, QString>{{"#0000000D", "studentB"}}));
+    QVERIFY(!lectures.isClickerNotLoaned("D"));
+}
+
+void TestClsLectures::cancelledLoadLeavesNothing()
+{
+    QVERIFY(write("L1402101030.xml", record(1, 1)));
+    QVERIFY(write("L1402171030.xml", record(1, 1)));
+    QVERIFY(write("L1403031030.xml", record(1, 1)));
+    clsLectures lectures(course());
+    const std::atomic_bool stop{false};
+    QVERIFY(!lectures.loadSessions(&stop));
+    QVERIFY(lectures.loadSessionsFinished);
+    QVERIFY(lectures.sessionList.isEmpty());
+    QVERIFY(lectures.uniqueLectureClickerIDList.isEmpty());
+    QVERIFY(lectures.getLoanClicker().isEmpty());
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 0.0);
+}
+
+void TestClsLectures::cancelFromAnotherThread()
+{
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(write(QStringLiteral("L14021%1.xml").arg(10000 + i), record(1, 1)));
+    clsLectures lectures(course());
+    std::atomic_bool keepLoading{true};
+    std::thread canceller([&] {
+        while (lectures.currentSessionFileNumber.load() == 0 && !lectures.loadSessionsFinished)
+            std::this_thread::yield();
+        keepLoading = false;
+    });
+    const bool done = lectures.loadSessions(&keepLoading);
+    canceller.join();
+    // Either the load ended before the cancel arrived, whole, or it left
+    // nothing behind.
+    if (done)
+        QCOMPARE(lectures.sessionList.size(), 40);
+    else
+        QVERIFY(lectures.sessionList.isEmpty() && lectures.getPointsPossible_forCourse() == 0);
+    QVERIFY(lectures.loadSessionsFinished);
+}
+
+void TestClsLectures::corruptRecordContributesNothing()
+{
+    QVERIFY(write("L1402101030.xml", record(4, 1)));
+    QVERIFY(write("L1402171030.xml", "<ssn part=\"7\"><p idx=\"1\" anspt=\"9\"><v id=\"#B\" ans=\"A\""));
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.sessionList.size(), 2);
+    QVERIFY(!lectures.sessionList.first()->isLoaded());
+    QCOMPARE(lectures.sessionList.first()->questionCount(), 0);
+    QVERIFY(lectures.sessionList.last()->isLoaded());
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 5.0);
+    QCOMPARE(lectures.uniqueLectureClickerIDList, (QStringList{"#0000000A"}));
+}
+
+QTEST_GUILESS_MAIN(TestClsLectures)
+#include "tst_clslectures.moc"

@@ -1,0 +1,200 @@
+#include "records/clslectures.h"
+#include "records/clssession.h"
+#include "support/fixturecourse.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+// The figures of the shared fixture course. Other subsystems' tests rely on
+// them: change them only together with the course.
+class TestFixtureCourse : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void filesOfTheCourse();
+    void sessionsNewestFirst();
+    void sessionFigures_data();
+    void sessionFigures();
+    void remoteFigures_data();
+    void remoteFigures();
+    void courseTotalsAndAverages();
+    void perQuestionPointsAddUpToPerformance();
+    void sameFiguresInPortuguese();
+
+private:
+    FixtureCourse m_course;
+};
+
+void TestFixtureCourse::initTestCase()
+{
+    QVERIFY(m_course.isValid());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestFixtureCourse::cleanup()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestFixtureCourse::filesOfTheCourse()
+{
+    QFile roster(m_course.coursePath() + QStringLiteral("/roster.txt"));
+    QVERIFY(roster.open(QIODevice::ReadOnly));
+    QCOMPARE(roster.readAll().count('\n'), 6);
+    QFile remotes(m_course.sessionDataFile(QStringLiteral("RemoteID.csv")));
+    QVERIFY(remotes.open(QIODevice::ReadOnly));
+    QVERIFY(remotes.readAll().contains("\"#0000000A\",\"nhalvik\"\n"));
+}
+
+void TestFixtureCourse::sessionsNewestFirst()
+{
+    clsLectures lectures(m_course.coursePath());
+    QCOMPARE(lectures.numOfSessionFiles(), 4);
+    QVERIFY(lectures.loadSessions());
+    QStringList names;
+    QStringList shown;
+    QList<bool> loaded;
+    for (clsSession *session : lectures.sessionList) {
+        names << session->fileName;
+        shown << session->getSessionName();
+        loaded << session->isLoaded();
+    }
+    QCOMPARE(names, (QStringList{"L2602021000.xml", "L2601261000.xml", "L2601191000.xml", "L2601121000.xml"}));
+    QCOMPARE(shown, (QStringList{"Session 4", "Review", "Session 2", "Session 1"}));
+    QCOMPARE(loaded, (QList<bool>{false, true, true, true}));
+}
+
+void TestFixtureCourse::sessionFigures_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("polls");
+    QTest::addColumn<int>("students");
+    QTest::addColumn<double>("pointsPossible");
+    QTest::addColumn<double>("performance");
+    QTest::addColumn<double>("participation");
+    QTest::addColumn<double>("average");
+    QTest::addColumn<QString>("requirement");
+    QTest::newRow("corrupt") << 0 << 0 << 0 << 0.0 << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("hand-made") << 1 << 2 << 4 << 5.0 << 4.0 << 1.0 << 15.5 / 4 << "at least one question";
+    QTest::newRow("capped") << 2 << 3 << 5 << 3.5 << 2.5 << 1.0 << 14.5 / 5 << "at least one question";
+    QTest::newRow("first") << 3 << 4 << 5 << 8.0 << 6.0 << 2.0 << 20.5 / 5 << "at least 50% of the questions";
+}
+
+void TestFixtureCourse::sessionFigures()
+{
+    QFETCH(int, position);
+    QFETCH(int, polls);
+    QFETCH(int, students);
+    QFETCH(double, pointsPossible);
+    QFETCH(double, performance);
+    QFETCH(double, participation);
+    QFETCH(double, average);
+    QFETCH(QString, requirement);
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    const clsSession *session = lectures.sessionList.at(position);
+    QCOMPARE(session->getPollCount(), polls);
+    QCOMPARE(session->numberOfStudents(), students);
+    QCOMPARE(session->getPointsPossible(), pointsPossible);
+    QCOMPARE(session->getPerformancePoints(), performance);
+    QCOMPARE(session->getParticipationPoints(), participation);
+    QCOMPARE(session->getSessionAverage(), average);
+    QCOMPARE(session->getSessionPercentage(), pointsPossible > 0 ? average / pointsPossible * 100 : 0.0);
+    QCOMPARE(session->getParticipationRequirementSetting(), requirement);
+}
+
+void TestFixtureCourse::remoteFigures_data()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<QList<double>>("totals");       // per session, oldest first
+    QTest::addColumn<double>("courseTotal");
+    QTest::addColumn<double>("performanceTotal");
+    QTest::addColumn<double>("participationTotal");
+    // nhalvik's remote: every session; the anonymous poll earns nothing.
+    QTest::newRow("0000000A") << "0000000A" << QList<double>{6.5, 3.5, 5.0} << 15.0 << 11.0 << 4.0;
+    QTest::newRow("0000000B") << "0000000B" << QList<double>{5.0, 3.0, 5.0} << 13.0 << 9.0 << 4.0;
+    QTest::newRow("0000000C") << "0000000C" << QList<double>{3.5, 2.0, 2.0} << 7.5 << 3.5 << 4.0;
+    // Lent to dpark in the first session only.
+    QTest::newRow("0000000D") << "0000000D" << QList<double>{5.0, 0.0, 0.0} << 5.0 << 3.0 << 2.0;
+    // Only a deleted question's answer in the hand-made session: one answer left.
+    QTest::newRow("0000000E") << "#0000000E" << QList<double>{0.0, 3.5, 3.5} << 7.0 << 5.0 << 2.0;
+    // Registered to no one; too few answers for participation in the first.
+    QTest::newRow("1A2B3C4D") << "1a2b3c4d" << QList<double>{0.5, 2.5, 0.0} << 3.0 << 2.0 << 1.0;
+    QTest::newRow("never voted") << "1234567890AB" << QList<double>{0.0, 0.0, 0.0} << 0.0 << 0.0 << 0.0;
+}
+
+void TestFixtureCourse::remoteFigures()
+{
+    QFETCH(QString, remote);
+    QFETCH(QList<double>, totals);
+    QFETCH(double, courseTotal);
+    QFETCH(double, performanceTotal);
+    QFETCH(double, participationTotal);
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    QList<double> actual;
+    for (int i = lectures.sessionList.size() - 1; i >= 1; --i)
+        actual << lectures.sessionList.at(i)->getParticipant_Score(remote);
+    QCOMPARE(actual, totals);
+    QCOMPARE(lectures.getParticipant_CourseTotal(remote), courseTotal);
+    QCOMPARE(lectures.getParticipant_PerformanceTotal(remote), performanceTotal);
+    QCOMPARE(lectures.getParticipant_PartipationTotal(remote), participationTotal);
+    QCOMPARE(lectures.getParticipant_CourseAverageTotal(remote), courseTotal / 16.5 * 100);
+}
+
+void TestFixtureCourse::courseTotalsAndAverages()
+{
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.getPerformanceTotal_forCourse(), 12.5);
+    QCOMPARE(lectures.getParticipationTotal_forCourse(), 4.0);
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 16.5);
+    QCOMPARE(lectures.uniqueLectureClickerIDList,
+             (QStringList{"#0000000A", "#0000000B", "#0000000C", "#0000000E", "#1A2B3C4D", "#0000000D"}));
+    QCOMPARE(lectures.getParticipant_CourseTotal(QString()), 50.5);
+    QCOMPARE(lectures.getAveragePerformanceTotal_forCourse(), 33.5 / 6);
+    QCOMPARE(lectures.getAverageParticipationTotal_forCourse(), 17.0 / 6);
+    QCOMPARE(lectures.getAveragePoints_forCourse(), 50.5 / 6);
+    QCOMPARE(lectures.getPerformanceToalPercentage_forCourse(), 33.5 / 6 / 12.5 * 100);
+    QCOMPARE(lectures.getParticipationTotalPercentage_forCourse(), 17.0 / 6 / 4.0 * 100);
+    QCOMPARE(lectures.getCourseTotalPercentage_forCourse(), 50.5 / 6 / 16.5 * 100);
+    QCOMPARE(lectures.getLoanClicker(), (QHash<QString, QString>{{"#0000000D", "dpark"}}));
+    QVERIFY(!lectures.isClickerNotLoaned("0000000D"));
+    QVERIFY(lectures.isClickerNotLoaned("1A2B3C4D"));
+}
+
+void TestFixtureCourse::perQuestionPointsAddUpToPerformance()
+{
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    for (clsSession *session : lectures.sessionList) {
+        const double cap = session->getCapSessionPoints();
+        for (const QString &remote : lectures.uniqueLectureClickerIDList) {
+            double sum = 0;
+            for (int q = 1; q <= session->questionCount(); ++q)
+                sum += std::max(0.0, session->getParticipant_ScoreForSingleQuestion(unsigned(q), remote));
+            if (cap > 0)
+                sum = std::min(sum, cap);
+            QCOMPARE(sum, session->getParticipant_PerfPoints(remote));
+        }
+    }
+}
+
+void TestFixtureCourse::sameFiguresInPortuguese()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 16.5);
+    QCOMPARE(lectures.getParticipant_CourseTotal(QString()), 50.5);
+}
+
+QTEST_GUILESS_MAIN(TestFixtureCourse)
+#include "tst_fixturecourse.moc"
