@@ -128,7 +128,9 @@ void RollCallModel::insertVote(QString remoteID, QString answer)
             return;
         }
         buffer = it.value() + answer;
-        if (unsigned(buffer.size()) > m_codeLength)
+        // Before the codes exist (voting starts before the window fills the
+        // model) the letters are only collected.
+        if (m_codeLength > 0 && unsigned(buffer.size()) > m_codeLength)
             buffer = buffer.right(int(m_codeLength));
     } else {
         buffer = answer;
