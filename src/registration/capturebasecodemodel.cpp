@@ -2,19 +2,16 @@
 
 #include "session/ivoteevents.h"
 
-CaptureBaseCodeModel::CaptureBaseCodeModel(IVoteEvents *events, QObject *parent)
-    : QObject(parent)
-    , m_events(events)
-{
-}
+#include <QMutexLocker>
 
-CaptureBaseCodeModel::~CaptureBaseCodeModel()
+CaptureBaseCodeModel::CaptureBaseCodeModel(IVoteEvents *events, QObject *parent)
+    : RollCallModel(events, parent)
 {
-    clearData();
 }
 
 void CaptureBaseCodeModel::insertVote(QString remoteID, QString answer)
 {
+    QMutexLocker locker(&m_mutex);
     m_letterBuffers.insert(remoteID, answer);
     if (m_events)
         m_events->captureRemoteID(answer, remoteID);
@@ -24,9 +21,4 @@ void CaptureBaseCodeModel::captureRemoteID(const QString &code, const QString &c
 {
     if (m_events)
         m_events->captureRemoteID(code, clickerID);
-}
-
-void CaptureBaseCodeModel::clearData()
-{
-    m_letterBuffers.clear();
 }

@@ -1,8 +1,8 @@
 #include "settings/tallyvoxidvalidator.h"
 
+#include "registration/tallyvoxremoteidvalidator.h"
 #include "settings/inputfeedback.h"
 
-#include <QByteArray>
 #include <QTimer>
 #include <QVariant>
 
@@ -19,10 +19,7 @@ TallyvoxIdValidator::TallyvoxIdValidator(QObject *parent, QObject *field, QObjec
 
 bool TallyvoxIdValidator::checkSum(const QString &text)
 {
-    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
-    if (bytes.size() != 4)
-        return false;
-    return char(bytes.at(0) ^ bytes.at(1) ^ bytes.at(2)) == bytes.at(3);
+    return tallyvoxRemoteIDValidator::checkSum(text);
 }
 
 QValidator::State TallyvoxIdValidator::validate(QString &input, int &pos) const

@@ -20,9 +20,7 @@ public:
 
     State validate(QString &input, int &pos) const override;
 
-    // The check-byte rule, for IDs read from anywhere: the text's hexadecimal
-    // digits (others skipped) must make exactly 4 bytes, the fourth the XOR of
-    // the first three.
+    // The shared check-byte rule (tallyvoxRemoteIDValidator::checkSum).
     static bool checkSum(const QString &text);
 
 public slots:

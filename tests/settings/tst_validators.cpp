@@ -1,5 +1,6 @@
 #include "settings/beepregexpvalidator.h"
 #include "settings/tallyvoxidvalidator.h"
+#include "support/remoteidchecksumcases.h"
 #include "tst_settingswidget_fixture.h"
 
 #include <QLabel>
@@ -26,21 +27,7 @@ private slots:
 
 void TestValidators::checkSum_data()
 {
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("12 ^ 34 ^ 56 = 70") << "12345670" << true;
-    QTest::newRow("wrong check byte") << "12345671" << false;
-    QTest::newRow("lower case") << "abcdef89" << true;
-    QTest::newRow("upper case") << "ABCDEF89" << true;
-    QTest::newRow("all zero") << "00000000" << true;
-    QTest::newRow("all ones") << "FFFFFFFF" << true;
-    QTest::newRow("first byte alone") << "80000080" << true;
-    QTest::newRow("first byte missed") << "80000000" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("seven digits") << "1234560" << false;
-    QTest::newRow("ten digits") << "1234567000" << false;
-    QTest::newRow("separators skipped") << "12 34 56 70" << true;
-    QTest::newRow("not hexadecimal") << "GHIJKLMN" << false;
+    addRemoteIdChecksumRows();
 }
 
 void TestValidators::checkSum()
