@@ -268,16 +268,8 @@ QString BBIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QStr
 void BBIntegrator::requestFinishedForUploadScores(QString reply)
 {
     const QString decoded = LMSConfig::base64_Decode(reply);
-    if (!isReadableUploadReply(decoded)) {
-        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, ErrorMessage_UnreadableReply);
-        return;
-    }
-    const QString refused = decoded.trimmed().isEmpty() ? QString() : refusal(decoded);
-    if (!refused.isEmpty()) {
-        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, refused);
-        return;
-    }
-    emit on_completedGradesUpload(processResponseForUploadScores(decoded));
+    // An empty report is one without issues; an error document refuses the chunk.
+    reportUploadReply(decoded, decoded.trimmed().isEmpty() ? QString() : refusal(decoded));
 }
 
 void BBIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)

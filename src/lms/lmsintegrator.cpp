@@ -157,6 +157,16 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
         (QString::number(http.statusCode()) + QLatin1Char(' ') + http.statusText()).trimmed());
 }
 
+void LMSIntegrator::reportUploadReply(const QString &report, const QString &refusal)
+{
+    if (!isReadableUploadReply(report))
+        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, ErrorMessage_UnreadableReply);
+    else if (!refusal.isEmpty())
+        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, refusal);
+    else
+        emit on_completedGradesUpload(processResponseForUploadScores(report));
+}
+
 void LMSIntegrator::finishRoster(const QString &message)
 {
     if (!message.trimmed().isEmpty())

@@ -160,6 +160,9 @@ protected:
     QString requestAddress(const QString &endpoint) const;
     // True when the reply of an upload chunk can be read: empty, or XML.
     static bool isReadableUploadReply(const QString &reply);
+    // Ends one upload chunk: its issue rows when the report can be read and
+    // nothing refused it, else the error signal.
+    void reportUploadReply(const QString &report, const QString &refusal = QString());
     // Ends a roster download: the error signal (when there is a message) and
     // the completion signal, always.
     void finishRoster(const QString &message);

@@ -258,22 +258,15 @@ QString PluginRestIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<i
     const QString status = http.statusText();
     if (http.lastError() != QNetworkReply::NoError)
         emit on_errReturnedGradesUpload(http.lastError(), http.lastErrorString());
-    else if (!isReadableUploadReply(http.responseBody()))
-        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, ErrorMessage_UnreadableReply);
     else
-        emit on_completedGradesUpload(processResponseForUploadScores(http.responseBody()));
+        reportUploadReply(http.responseBody());
     return status;
 }
 
 void PluginRestIntegrator::requestFinishedForUploadScores(QString reply)
 {
-    const QString text = isOkStatus(m_http.statusCode()) ? m_http.responseBody()
-                                                         : rewriteForbidden(reply, m_http.statusCode());
-    if (!isReadableUploadReply(text)) {
-        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, ErrorMessage_UnreadableReply);
-        return;
-    }
-    emit on_completedGradesUpload(processResponseForUploadScores(text));
+    reportUploadReply(isOkStatus(m_http.statusCode()) ? m_http.responseBody()
+                                                      : rewriteForbidden(reply, m_http.statusCode()));
 }
 
 void PluginRestIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "lms/lmsintegrator.h"
+#include "support/fakelmsserver.h"
+#include "uploadfixture.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <QtTest>
 
 #include <functional>
 
@@ -98,3 +103,41 @@ private:
     int m_total = 0;
     int m_cursor = 1;
 };
+
+// Cancels a run while its request waits on the server (the caller sets a
+// latency), then waits until the connector is deleted and the server has
+// answered into the void: nothing may reach the deleted connector.
+inline void cancelWhileServerWaits(SyncRunDriver &driver, FakeLmsServer &server)
+{
+    QPointer<LMSIntegrator> alive(driver.connector());
+    QTRY_COMPARE(server.pendingCount(), 1);
+    driver.cancel();
+    QTRY_VERIFY(alive.isNull());
+    QTRY_COMPARE(server.pendingCount(), 0);
+    QCOMPARE(driver.end, SyncRunDriver::End::Cancelled);
+}
+
+// Deletes a connector (as a cancel does) while its blocking login waits.
+inline void cancelDuringBlockingLogin(LMSIntegrator *connector, FakeLmsServer &server)
+{
+    QPointer<LMSIntegrator> alive(connector);
+    SyncRunDriver driver(connector);
+    QTimer::singleShot(20, &driver, &SyncRunDriver::cancel);
+    connector->verifyCredentials();
+    QTRY_VERIFY(alive.isNull());
+    QTRY_COMPARE(server.pendingCount(), 0);
+}
+
+// Uploads 500 students x 40 sessions against a server that answers after 5 ms,
+// and prints the figure.
+inline void largeUpload(LMSIntegrator *connector, FakeLmsServer &server)
+{
+    server.setLatencyMs(5);
+    SyncRunDriver driver(connector);
+    QElapsedTimer clock;
+    clock.start();
+    driver.upload(uploadScores(500, 40), uploadSessions(40), QStringLiteral("C"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, 60000);
+    qInfo("500 students x 40 sessions, 5 ms latency: %d requests in %lld ms", server.requests().size(),
+          clock.elapsed());
+}

@@ -7,8 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -374,38 +372,17 @@ void TestBBIntegrator::cancelMidRoster()
 {
     m_plugin->rosters.insert(QStringLiteral("c"), kRoster);
     m_server->setLatencyMs(100);
-    auto *connector = makeConnector();
-    QPointer<LMSIntegrator> alive(connector);
-    SyncRunDriver driver(connector);
+    SyncRunDriver driver(makeConnector());
     driver.downloadRoster(coursePath(), QStringLiteral("c"));
-    QTRY_COMPARE(m_server->pendingCount(), 1);
-    driver.cancel();
-    QTRY_VERIFY(alive.isNull());
-    QTRY_COMPARE(m_server->pendingCount(), 0);
-    QCOMPARE(driver.end, SyncRunDriver::End::Cancelled);
+    cancelWhileServerWaits(driver, *m_server);
     QVERIFY(!QFileInfo::exists(coursePath() + QStringLiteral("/gb_export.csv")));
-
-    // Deleted while a blocking login waits.
-    auto *login = makeConnector();
-    QPointer<LMSIntegrator> loginAlive(login);
-    SyncRunDriver loginDriver(login);
-    QTimer::singleShot(20, &loginDriver, &SyncRunDriver::cancel);
-    login->verifyCredentials();
-    QTRY_VERIFY(loginAlive.isNull());
-    QTRY_COMPARE(m_server->pendingCount(), 0);
+    cancelDuringBlockingLogin(makeConnector(), *m_server);
 }
 
 void TestBBIntegrator::largeUploadFigure()
 {
-    m_server->setLatencyMs(5);
     std::unique_ptr<BBIntegrator> connector(makeConnector());
-    SyncRunDriver driver(connector.get());
-    QElapsedTimer clock;
-    clock.start();
-    driver.upload(uploadScores(500, 40), uploadSessions(40), QStringLiteral("C"));
-    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, 60000);
-    qInfo("500 students x 40 sessions, 5 ms latency: %d requests in %lld ms", m_server->requests().size(),
-          clock.elapsed());
+    largeUpload(connector.get(), *m_server);
     QCOMPARE(m_server->requests().size(), 17);
 }
 

@@ -8,8 +8,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -477,15 +475,9 @@ void TestPluginRestIntegrator::cancelMidUpload_data()
 void TestPluginRestIntegrator::cancelMidUpload()
 {
     m_server->setLatencyMs(100);
-    auto *connector = makeConnector();
-    QPointer<LMSIntegrator> alive(connector);
-    SyncRunDriver driver(connector);
+    SyncRunDriver driver(makeConnector());
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("C"));
-    QTRY_COMPARE(m_server->pendingCount(), 1);
-    driver.cancel();
-    QTRY_VERIFY(alive.isNull());
-    QTRY_COMPARE(m_server->pendingCount(), 0);
-    QCOMPARE(driver.end, SyncRunDriver::End::Cancelled);
+    cancelWhileServerWaits(driver, *m_server);
     QCOMPARE(m_server->requests().size(), 1);
 }
 
@@ -499,13 +491,7 @@ void TestPluginRestIntegrator::deletedDuringBlockingLogin_data()
 void TestPluginRestIntegrator::deletedDuringBlockingLogin()
 {
     m_server->setLatencyMs(200);
-    auto *connector = makeConnector();
-    QPointer<LMSIntegrator> alive(connector);
-    SyncRunDriver driver(connector);
-    QTimer::singleShot(20, &driver, &SyncRunDriver::cancel);
-    connector->verifyCredentials();
-    QTRY_VERIFY(alive.isNull());
-    QTRY_COMPARE(m_server->pendingCount(), 0);
+    cancelDuringBlockingLogin(makeConnector(), *m_server);
 }
 
 void TestPluginRestIntegrator::largeUploadFigure_data()
@@ -517,15 +503,8 @@ void TestPluginRestIntegrator::largeUploadFigure_data()
 
 void TestPluginRestIntegrator::largeUploadFigure()
 {
-    m_server->setLatencyMs(5);
     std::unique_ptr<PluginRestIntegrator> connector(makeConnector());
-    SyncRunDriver driver(connector.get());
-    QElapsedTimer clock;
-    clock.start();
-    driver.upload(uploadScores(500, 40), uploadSessions(40), QStringLiteral("C"));
-    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, 60000);
-    qInfo("500 students x 40 sessions, 5 ms latency: %d requests in %lld ms", m_server->requests().size(),
-          clock.elapsed());
+    largeUpload(connector.get(), *m_server);
     QCOMPARE(m_server->requests().size(), 17);
 }
 

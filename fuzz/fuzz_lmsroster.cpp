@@ -1,0 +1,13 @@
+// Feeds arbitrary bytes to the Moodle roster reply reader (shared with Sakai).
+#include "lms/moodleintegrator.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static MoodleIntegrator connector;
+    QMap<QString, QStringList> internalIds;
+    connector.formatCourseRoster(QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)), internalIds);
+    return 0;
+}

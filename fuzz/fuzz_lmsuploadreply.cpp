@@ -1,0 +1,13 @@
+// Feeds arbitrary bytes to the reader of the plug-ins' upload reports.
+#include "lms/bbintegrator.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static BBIntegrator connector;
+    connector.processResponseForUploadScores(
+        QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)));
+    return 0;
+}
