@@ -20,6 +20,7 @@ clsLectures::clsLectures(QString classFolder, QObject *parent)
 clsLectures::~clsLectures()
 {
     qDeleteAll(sessionList);
+    qDeleteAll(m_deletedSessions);
 }
 
 void clsLectures::setClassFolderPath(QString classFolder)
@@ -93,10 +94,24 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
     for (clsSession *session : sessions)
         sessionList.append(session);
 
-    bool done = std::find(sessions.cbegin(), sessions.cend(), nullptr) == sessions.cend();
+    bool done = std::find(sessions.cbegin(), sessions.cend(), nullptr) == sessions.cend() && !cancelled();
+    if (done)
+        done = merge(cancelled);
+    // A cancelled load leaves nothing half done behind.
+    if (!done)
+        clear();
+    loadSessionsFinished = true;
+    return done;
+}
+
+bool clsLectures::merge(const std::function<bool()> &cancelled)
+{
+    performanceTotal = 0;
+    participationTotal = 0;
+    uniqueLectureClickerIDList.clear();
+    loanClickerMap.clear();
     QSet<QString> seen;
-    for (int i = 0; done && i < count; ++i) {
-        const clsSession *session = sessions[size_t(i)];
+    for (const clsSession *session : qAsConst(sessionList)) {
         performanceTotal += session->getPerformancePoints();
         participationTotal += session->getParticipationPoints();
         QStringList keys = session->clickerScores.keys();
@@ -110,13 +125,10 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
         const QHash<QString, QString> loans = session->getLoanClicker();
         for (auto it = loans.cbegin(); it != loans.cend(); ++it)
             loanClickerMap.insert(it.key(), it.value());
-        done = !cancelled();
+        if (cancelled && cancelled())
+            return false;
     }
-    // A cancelled load leaves nothing half done behind.
-    if (!done)
-        clear();
-    loadSessionsFinished = true;
-    return done;
+    return true;
 }
 
 double clsLectures::sum(const QString &clickerId, const QString &key) const
@@ -202,4 +214,41 @@ bool clsLectures::isClickerNotLoaned(const QString &clickerId) const
             return true;
     }
     return false;
+}
+
+bool clsLectures::deleteSession(int position)
+{
+    if (position < 0 || position >= sessionList.size())
+        return true;
+    clsSession *session = sessionList.at(position);
+    if (!session->deleteSession())
+        return false;
+    m_deletedSessions.append(sessionList.takeAt(position));
+    merge();
+    return true;
+}
+
+bool clsLectures::removeStudentLoan(const QString &student)
+{
+    // An unreadable record holds nothing to remove, and is never written.
+    for (clsSession *session : sessionList) {
+        if (session->isLoaded() && !session->removeStudentLoanInfo(student)) {
+            merge();
+            return false;
+        }
+    }
+    merge();
+    return true;
+}
+
+bool clsLectures::removeClickerID(const QString &clickerId)
+{
+    for (clsSession *session : sessionList) {
+        if (session->isLoaded() && !session->removeClicker(clickerId)) {
+            merge();
+            return false;
+        }
+    }
+    merge();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class clsSession;
 
@@ -63,6 +64,19 @@ public:
     // True as soon as one session scored the remote without a loan.
     bool isClickerNotLoaned(const QString &clickerId) const;
 
+    // Deletes the session at position (its record is renamed with an "x" in
+    // front) and takes it out of sessionList; the object lives on, refusing
+    // edits, until this list is destroyed, so a window showing it may go on.
+    // True for a position outside the list (nothing to do); false when the
+    // record could not be renamed (the session stays in the list). The
+    // totals and lists follow.
+    bool deleteSession(int position);
+    // Clears the student's loans, or removes the remote's votes, in every
+    // readable session; stops at the first session that fails and returns
+    // false. The totals and lists follow.
+    bool removeStudentLoan(const QString &student);
+    bool removeClickerID(const QString &clickerId);
+
     // Newest first; owned.
     QList<clsSession *> sessionList;
     QString classFolderPath;
@@ -77,7 +91,12 @@ public:
     std::atomic_int currentSessionFileNumber{0};
 
 private:
+    QList<clsSession *> m_deletedSessions;
     QStringList recordNames() const;
+    // The totals, the scored remotes and the loans from sessionList, newest
+    // first (so the oldest session's loan of a remote wins); false when
+    // cancelled says so on the way.
+    bool merge(const std::function<bool()> &cancelled = nullptr);
     double sum(const QString &clickerId, const QString &key) const;
     void clear();
 };

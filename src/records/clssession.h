@@ -3,12 +3,15 @@
 #include "records/sessionrecord.h"
 
 #include <QDateTime>
+#include <QDomElement>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // One stored class session, read from its session record: its questions,
 // responses and voters, and its scores (every remote's performance,
@@ -155,6 +158,62 @@ public:
     // the character codes 49 to 53 as A to E, anything else empty.
     static QString voteLabel_MC(const QString &value);
 
+    // ---- Edits
+    // Every edit reads the record file into a document of its own, changes
+    // it, writes it back whole through SaveFile (numbers in the C locale) and
+    // rescores from the file. An edit returns false, and the file stays as it
+    // was byte for byte, when the session is unreadable or deleted, when the
+    // file cannot be read or is not writable, or when the write fails. An edit
+    // that finds nothing to change writes nothing and returns true. The
+    // reload flags of the older interface are kept and not needed: each edit
+    // reads the file. Interface thread.
+
+    // Every question: "anypt" r, "anspt" c, correct responses worth r + c and
+    // the others r; the root's "minrep" from the requirement text, "perf" (K
+    // ≥ 0; 0 is no cap) and "part" (P ≥ 0), and "MinPart_S".
+    bool setSessionScoring(double c, double r, const QString &requirement, double P, double K);
+    // The points of one response of question idx (count kept); a response
+    // without an entry is not created.
+    bool setResponsePoints(int idx, const QString &response, double points, bool reload = false);
+    // The correct answers of question idx become the keys of answers: the old
+    // ones fall back to the points for any answer, the new ones get "anspt"
+    // plus "anypt" (or the question's extra points without "anypt").
+    bool setCorrectAnswer(int idx, const QMap<QString, double> &answers, bool reload = false);
+    // Stores the session's name ("ssnn").
+    bool setSessionName(const QString &name);
+    // Significant digits of a numeric question (8 when not set), characters of
+    // a short-answer question (16 when not set); 16 for any other question.
+    int getSigCharacters(int idx) const;
+    // Cuts the answers of numeric question idx to n significant digits (1 to
+    // 8), from the full answers kept in "ansO"; empty and anonymous answers
+    // stay as they are. Responses are rebuilt from the votes with the largest
+    // points of the old responses that cut to them; the correct answers are
+    // cut too (full ones kept in "cansO").
+    bool setSigCharacters(unsigned int idx, unsigned int n);
+    // x cut to n significant digits on its decimal text, toward minus
+    // infinity: 0.29 stays 0.29, -4.56 to 2 digits is -4.6.
+    static QString doSigChanges(double x, unsigned int n);
+    // The same cut for short-answer question idx to n characters, through the
+    // significant-characters stylesheet. path: the record (empty: this one).
+    bool setSigCharactersForAN(const QString &path, unsigned int idx, unsigned int n);
+    // Marks question idx deleted ("Y") or not, through the mark stylesheet.
+    bool MarkQuestionForDelete(const QString &path, int idx, const QString &flag);
+    bool deleteQuestion(int idx);
+    bool undeleteQuestion(int idx);
+    // Removes every vote of the remote, in any of its ID forms.
+    bool removeClicker(const QString &clickerId);
+    // Clears the loan mark of every vote lent to the student.
+    bool removeStudentLoanInfo(const QString &student);
+    // Renames the record to "x" and its name, so no course lists it again;
+    // the session then refuses every edit. True once the file is renamed.
+    bool deleteSession();
+    bool isDeleted() const { return m_deleted; }
+    // Applies a stylesheet to the record at path and writes the result over
+    // it when it is a readable session record.
+    bool helper_ApplyAndSave(const QString &stylesheet, const QString &path);
+    // Writes text over the record at path.
+    bool saveXmlFile(const QString &text, const QString &path);
+
     // ---- Responses and per-question points
     // Response text -> Percentage, VoteCount, Points. order (may be null)
     // gets the texts appended by vote count, highest first, ties in text order.
@@ -210,6 +269,11 @@ public:
 
 private:
     void score();
+    // True when the session may change the record at path.
+    bool editable(const QString &path) const;
+    // Reads the record into a document, lets edit change it (edit returns
+    // whether it changed anything), saves and rescores.
+    bool editRecord(const std::function<bool(QDomElement &root)> &edit);
     // The first question with that index, or null.
     const SessionRecord::Question *question(int idx) const;
     double lookup(const QString &clickerId, const QString &key, bool *found) const;
@@ -226,6 +290,7 @@ private:
     };
 
     SessionRecord m_record;
+    bool m_deleted = false;
     QVector<Scored> m_scored;
     const QString m_defaultName;
     QHash<QString, QString> loanMap;

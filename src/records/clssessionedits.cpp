@@ -1,0 +1,558 @@
+// The edits of a stored session's record.
+#include "records/clssession.h"
+
+#include "foundation/logging.h"
+#include "foundation/savefile.h"
+#include "foundation/xmlguard.h"
+#include "records/clsxml.h"
+#include "records/xmlfilehandler.h"
+#include "records/xslttemplates.h"
+#include "session/totalanswers.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomNamedNodeMap>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kOriginalAnswer = QStringLiteral("ansO");
+const QString kOriginalCorrect = QStringLiteral("cansO");
+
+// Numbers written into records: C locale, two decimals, no group separator,
+// so a "count,points" value always splits into two numbers.
+QString points(double value)
+{
+    return QLocale::c().toString(value, 'f', 2);
+}
+
+QString countOf(const QString &value)
+{
+    return value.section(ClsXml::responseTag_Delimiter, ClsXml::responseTag_CountIndex,
+                         ClsXml::responseTag_CountIndex);
+}
+
+double pointsOf(const QString &value)
+{
+    return SessionRecord::number(value.section(ClsXml::responseTag_Delimiter, ClsXml::responseTag_PointsIndex,
+                                               ClsXml::responseTag_PointsIndex));
+}
+
+int wholeNumber(const QString &text)
+{
+    return int(SessionRecord::number(text));
+}
+
+bool isTextType(const QDomElement &question)
+{
+    const QString type = question.attribute(ClsXml::qType_TG).trimmed().toUpper();
+    return type == QLatin1String("LA") || type == QLatin1String("AN") || type == QLatin1String("NU");
+}
+
+QList<QDomElement> childElements(const QDomElement &parent, const QString &tag)
+{
+    QList<QDomElement> found;
+    const QDomNodeList nodes = parent.elementsByTagName(tag);
+    for (int i = 0; i < nodes.count(); ++i)
+        found << nodes.at(i).toElement();
+    return found;
+}
+
+QList<QDomElement> questionsOf(const QDomElement &root)
+{
+    return childElements(root, ClsXml::qPoll_TG);
+}
+
+int indexOf(const QDomElement &question)
+{
+    bool ok = false;
+    const int idx = question.attribute(ClsXml::qIdx_TG).trimmed().toInt(&ok, 10);
+    return ok ? idx : 0;
+}
+
+QString responseAttribute(const QString &text)
+{
+    return ClsXml::qResponsePfx_TG + QLatin1Char('_') + text;
+}
+
+// Replaces the question's correct-answer list by one row per part of text.
+void setCorrectList(QDomElement &question, const QString &text)
+{
+    for (QDomElement list : childElements(question, ClsXml::qCorrectAnswerList_TG))
+        question.removeChild(list);
+    const QString upper = text.trimmed().toUpper();
+    if (upper.isEmpty())
+        return;
+    QDomDocument doc = question.ownerDocument();
+    QDomElement list = doc.createElement(ClsXml::qCorrectAnswerList_TG);
+    for (const QString &part : upper.split(QLatin1Char('|'))) {
+        QDomElement row = doc.createElement(ClsXml::qCorrectAnswerRow_TG);
+        row.setAttribute(ClsXml::qCorrectAnswer_TG, part);
+        list.appendChild(row);
+    }
+    QDomNode before = question.firstChild();
+    question.insertBefore(list, before);
+}
+
+// Replaces the question's response list by one row per key (its text in
+// lower case) with its count and points; no rows leave no list.
+struct ResponseRow
+{
+    int count = 0;
+    double points = 0;
+};
+
+void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow> &rows)
+{
+    for (QDomElement list : childElements(question, ClsXml::qResponseList_TAG))
+        question.removeChild(list);
+    if (rows.isEmpty())
+        return;
+    QDomDocument doc = question.ownerDocument();
+    QDomElement list = doc.createElement(ClsXml::qResponseList_TAG);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        QDomElement row = doc.createElement(ClsXml::qResponseRow_TAG);
+        row.setAttribute(ClsXml::qResponseLowerString_TAG, it.key());
+        row.setAttribute(ClsXml::qResponseCountPoint_TAG,
+                         QString::number(it->count) + ClsXml::responseTag_Delimiter + points(it->points));
+        row.setAttribute(ClsXml::qResponseExactString_TAG, it.key().toUpper());
+        list.appendChild(row);
+    }
+    question.insertBefore(list, question.firstChildElement(ClsXml::qVoting_TG));
+}
+
+} // namespace
+
+bool clsSession::editable(const QString &path) const
+{
+    if (!isLoaded() || m_deleted)
+        return false;
+    const QFileInfo file(path);
+    // The owner's write bit too: a record made read-only stays untouched even
+    // for a user whom the file system would let write.
+    return file.isFile() && file.isWritable() && file.permission(QFileDevice::WriteOwner);
+}
+
+bool clsSession::saveXmlFile(const QString &text, const QString &path)
+{
+    QString error;
+    if (SaveFile::writeText(path, text, &error))
+        return true;
+    logError(QtWarningMsg, QStringLiteral("clsSession: %1 was not written: %2").arg(path, error));
+    return false;
+}
+
+bool clsSession::editRecord(const std::function<bool(QDomElement &root)> &edit)
+{
+    if (!editable(filePath))
+        return false;
+    QDomDocument doc;
+    QString error;
+    if (!XmlGuard::parseFile(filePath, &doc, &error)) {
+        logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(filePath, error));
+        return false;
+    }
+    QDomElement root = doc.documentElement();
+    if (root.tagName() != ClsXml::qSession_TG)
+        return false;
+    if (!edit(root))
+        return true;
+    const bool saved = saveXmlFile(doc.toString(1), filePath);
+    processScoringInfo();
+    return saved;
+}
+
+bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
+{
+    const int minimum = getPartRequirementValue(requirement);
+    return editRecord([&](QDomElement &root) {
+        root.setAttribute(ClsXml::qMinRep_TG, QString::number(minimum));
+        if (K >= 0)
+            root.setAttribute(ClsXml::qPerf_TG, points(K));
+        if (P >= 0)
+            root.setAttribute(ClsXml::qPart_TG, points(P));
+        root.setAttribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG, requirement);
+        for (QDomElement question : questionsOf(root)) {
+            const QString correct = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
+            QMap<QString, double> pointsOfKey;
+            QHash<QString, QString> counts;
+            for (const QString &answer : correct.split(QLatin1Char('|'))) {
+                if (!answer.trimmed().isEmpty())
+                    pointsOfKey.insert(answer.trimmed().toLower(), r + c);
+            }
+            question.setAttribute(ClsXml::qAnyResponsePoints, points(r));
+            if (isTextType(question)) {
+                for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
+                    const QString key = row.attribute(ClsXml::qResponseLowerString_TAG);
+                    if (key.trimmed().isEmpty())
+                        continue;
+                    if (!pointsOfKey.contains(key))
+                        pointsOfKey.insert(key, r);
+                    counts.insert(key, countOf(row.attribute(ClsXml::qResponseCountPoint_TAG)).trimmed());
+                }
+                QMap<QString, ResponseRow> rows;
+                for (auto it = pointsOfKey.cbegin(); it != pointsOfKey.cend(); ++it)
+                    rows.insert(it.key(), {wholeNumber(counts.value(it.key())), it.value()});
+                replaceResponseList(question, rows);
+            } else {
+                const QDomNamedNodeMap attributes = question.attributes();
+                const QString prefix = ClsXml::qResponsePfx_TG + QLatin1Char('_');
+                for (int i = 0; i < attributes.count(); ++i) {
+                    const QDomAttr attribute = attributes.item(i).toAttr();
+                    if (!attribute.name().startsWith(ClsXml::qResponsePfx_TG))
+                        continue;
+                    const QString key = QString(attribute.name()).remove(prefix);
+                    if (key.trimmed().isEmpty())
+                        continue;
+                    if (!pointsOfKey.contains(key))
+                        pointsOfKey.insert(key, r);
+                    counts.insert(key, countOf(attribute.value()).trimmed());
+                }
+                for (auto it = pointsOfKey.cbegin(); it != pointsOfKey.cend(); ++it)
+                    question.setAttribute(responseAttribute(it.key()),
+                                          QString::number(wholeNumber(counts.value(it.key())))
+                                              + ClsXml::responseTag_Delimiter + points(it.value()));
+            }
+            question.setAttribute(ClsXml::qCorrectAnswerPoints_TG, points(c));
+        }
+        return true;
+    });
+}
+
+bool clsSession::setResponsePoints(int idx, const QString &response, double newPoints, bool reload)
+{
+    Q_UNUSED(reload)
+    return editRecord([&](QDomElement &root) {
+        for (const QDomElement &question : questionsOf(root)) {
+            if (indexOf(question) != idx)
+                continue;
+            const QString key = response.trimmed();
+            if (isTextType(question)) {
+                for (QDomElement row : childElements(question, ClsXml::qResponseRow_TAG)) {
+                    if (row.attribute(ClsXml::qResponseLowerString_TAG) != key)
+                        continue;
+                    const QString value = row.attribute(ClsXml::qResponseCountPoint_TAG);
+                    row.setAttribute(ClsXml::qResponseCountPoint_TAG,
+                                     countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints));
+                    return true;
+                }
+                return false;
+            }
+            const QString name = responseAttribute(key);
+            if (!question.hasAttribute(name))
+                return false;
+            const QString value = question.attribute(name);
+            const QString changed = countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints);
+            if (value.trimmed() == changed.trimmed())
+                return false;
+            QDomElement edited = question;
+            edited.setAttribute(name, changed);
+            return true;
+        }
+        return false;
+    });
+}
+
+bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers, bool reload)
+{
+    Q_UNUSED(reload)
+    QStringList keys;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        if (!it.key().trimmed().isEmpty())
+            keys << it.key().trimmed();
+    }
+    const QString text = keys.join(QLatin1Char('|'));
+    // A question without "anypt" adds its own extra points.
+    double extra = 0;
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        if (m_record.questions.at(q).idx == idx) {
+            extra = m_scored.at(q).pointsPossible - SessionRecord::number(m_record.questions.at(q).correctPoints);
+            break;
+        }
+    }
+    return editRecord([&](QDomElement &root) {
+        for (QDomElement question : questionsOf(root)) {
+            if (indexOf(question) != idx)
+                continue;
+            const QString stored = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
+            if (stored.toUpper() == text.toUpper())
+                return false;
+            const bool rows = isTextType(question);
+            const QString anyText = question.attribute(ClsXml::qAnyResponsePoints, QStringLiteral("0.00"));
+            const double worth = SessionRecord::number(question.attribute(ClsXml::qCorrectAnswerPoints_TG))
+                                 + (question.hasAttribute(ClsXml::qAnyResponsePoints)
+                                        ? SessionRecord::number(anyText)
+                                        : extra);
+            const auto isNew = [&keys](const QString &answer) {
+                for (const QString &key : keys) {
+                    if (clsSession::answersMatch(key, answer))
+                        return true;
+                }
+                return false;
+            };
+            QStringList old;
+            for (const QString &answer : stored.split(QLatin1Char('|'))) {
+                if (answer.trimmed().isEmpty())
+                    continue;
+                old << answer.trimmed();
+                if (isNew(answer))
+                    continue;
+                // No longer correct: back to the points for any answer.
+                const QString key = answer.trimmed().toLower();
+                if (rows) {
+                    for (QDomElement row : childElements(question, ClsXml::qResponseRow_TAG)) {
+                        if (row.attribute(ClsXml::qResponseLowerString_TAG) != key)
+                            continue;
+                        const QString value = row.attribute(ClsXml::qResponseCountPoint_TAG);
+                        if (wholeNumber(countOf(value)) > 0)
+                            row.setAttribute(ClsXml::qResponseCountPoint_TAG,
+                                             countOf(value) + ClsXml::responseTag_Delimiter
+                                                 + points(SessionRecord::number(anyText)));
+                        break;
+                    }
+                } else if (question.hasAttribute(responseAttribute(key))) {
+                    const QString value = question.attribute(responseAttribute(key));
+                    const QString type = question.attribute(ClsXml::qType_TG, QStringLiteral("MC")).trimmed().toUpper();
+                    if (wholeNumber(countOf(value)) > 0 || type == QLatin1String("MC"))
+                        question.setAttribute(responseAttribute(key),
+                                              countOf(value) + ClsXml::responseTag_Delimiter
+                                                  + points(SessionRecord::number(anyText)));
+                    else
+                        question.removeAttribute(responseAttribute(key));
+                }
+            }
+            if (rows)
+                setCorrectList(question, text);
+            question.setAttribute(ClsXml::qCorrectAnswer_TG, text);
+            for (const QString &answer : keys) {
+                bool wasCorrect = false;
+                for (const QString &previous : old)
+                    wasCorrect = wasCorrect || answersMatch(previous, answer);
+                if (wasCorrect)
+                    continue;
+                const QString key = answer.toLower();
+                if (rows) {
+                    for (QDomElement row : childElements(question, ClsXml::qResponseRow_TAG)) {
+                        if (row.attribute(ClsXml::qResponseLowerString_TAG) != key)
+                            continue;
+                        row.setAttribute(ClsXml::qResponseCountPoint_TAG,
+                                         countOf(row.attribute(ClsXml::qResponseCountPoint_TAG))
+                                             + ClsXml::responseTag_Delimiter + points(worth));
+                        break;
+                    }
+                } else {
+                    const QString value = question.attribute(responseAttribute(key), QStringLiteral("0"));
+                    question.setAttribute(responseAttribute(key),
+                                          countOf(value) + ClsXml::responseTag_Delimiter + points(worth));
+                }
+            }
+            return true;
+        }
+        return false;
+    });
+}
+
+bool clsSession::setSessionName(const QString &name)
+{
+    return editRecord([&](QDomElement &root) {
+        root.setAttribute(ClsXml::qSessionName_TG, name);
+        return true;
+    });
+}
+
+int clsSession::getSigCharacters(int idx) const
+{
+    const SessionRecord::Question *found = question(idx);
+    if (!found)
+        return 16;
+    const QString type = found->type.toUpper();
+    if (type != QLatin1String("NU") && type != QLatin1String("AN"))
+        return 16;
+    if (found->sig.isEmpty())
+        return type == QLatin1String("NU") ? 8 : 16;
+    bool ok = false;
+    const int sig = found->sig.toInt(&ok);
+    return ok ? sig : 0;
+}
+
+QString clsSession::doSigChanges(double x, unsigned int n)
+{
+    return TotalAnswers::truncateToSignificantDigits(x, n);
+}
+
+bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
+{
+    if (n < 1 || n > 8)
+        return false;
+    return editRecord([&](QDomElement &root) {
+        for (QDomElement question : questionsOf(root)) {
+            if (indexOf(question) != int(idx)
+                || question.attribute(ClsXml::qType_TG, QStringLiteral("MC")).trimmed().toUpper() != QLatin1String("NU"))
+                continue;
+            bool ok = false;
+            const unsigned int current = question.attribute(ClsXml::qSigChar_TG).trimmed().toUInt(&ok);
+            if (ok && current == n)
+                return false;
+            const auto cut = [n](const QString &text, bool *isNumber) {
+                bool read = false;
+                double value = QLocale::c().toDouble(text.trimmed(), &read);
+                if (!read)
+                    value = QLocale().toDouble(text.trimmed(), &read);
+                if (isNumber)
+                    *isNumber = read;
+                return read ? doSigChanges(value, n) : text.trimmed();
+            };
+            // The largest points of the old responses by their cut text, and
+            // by their own text for answers that come back longer.
+            QHash<QString, double> oldPoints;
+            QHash<QString, double> cutPoints;
+            for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
+                const QString key = row.attribute(ClsXml::qResponseLowerString_TAG).trimmed();
+                if (key.isEmpty())
+                    continue;
+                const double earned = pointsOf(row.attribute(ClsXml::qResponseCountPoint_TAG));
+                oldPoints[key] = std::max(oldPoints.value(key), earned);
+                const QString cutKey = cut(key, nullptr);
+                cutPoints[cutKey] = std::max(cutPoints.value(cutKey, earned), earned);
+            }
+            const unsigned int oldSig = ok ? current : 8;
+            QMap<QString, int> votes;
+            QHash<QString, double> earnedBy;
+            for (QDomElement vote : childElements(question, ClsXml::qVoting_TG)) {
+                const QString full = vote.attribute(kOriginalAnswer, vote.attribute(ClsXml::qFinalAnswer_TG)).trimmed();
+                bool isNumber = false;
+                const QString text = cut(full, &isNumber);
+                if (full.isEmpty() || !isNumber)
+                    continue; // no answer, or an anonymous one: nothing to cut
+                vote.setAttribute(kOriginalAnswer, full);
+                vote.setAttribute(ClsXml::qFinalAnswer_TG, text);
+                ++votes[text];
+                double earned = cutPoints.value(text, 0);
+                const QString asBefore = doSigChanges(QLocale::c().toDouble(full), oldSig);
+                earned = std::max(earned, oldPoints.value(asBefore, 0));
+                earnedBy[text] = std::max(earnedBy.value(text, 0), earned);
+            }
+            if (votes.isEmpty())
+                return false;
+            question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
+            QMap<QString, ResponseRow> rows;
+            for (auto it = votes.cbegin(); it != votes.cend(); ++it)
+                rows.insert(it.key(), {it.value(), earnedBy.value(it.key())});
+            replaceResponseList(question, rows);
+            const QString fullCorrect = question.attribute(kOriginalCorrect, question.attribute(ClsXml::qCorrectAnswer_TG))
+                                            .trimmed();
+            if (!fullCorrect.isEmpty()) {
+                QStringList cutCorrect;
+                for (const QString &part : fullCorrect.split(QLatin1Char('|'))) {
+                    if (part.trimmed().isEmpty())
+                        continue;
+                    const QString text = cut(part, nullptr);
+                    if (!cutCorrect.contains(text))
+                        cutCorrect << text;
+                }
+                question.setAttribute(kOriginalCorrect, fullCorrect);
+                question.setAttribute(ClsXml::qCorrectAnswer_TG, cutCorrect.join(QLatin1Char('|')));
+                setCorrectList(question, cutCorrect.join(QLatin1Char('|')));
+            }
+            return true;
+        }
+        return false;
+    });
+}
+
+bool clsSession::helper_ApplyAndSave(const QString &stylesheet, const QString &path)
+{
+    if (!editable(path))
+        return false;
+    QString text;
+    if (XmlFileHandler::applyTemplate_xsl_xml_FromStringFile(stylesheet, path, text) != XmlFileHandler::Done)
+        return false;
+    // Only a readable record replaces the file.
+    if (!SessionRecord::fromBytes(text.toUtf8()).loaded)
+        return false;
+    return saveXmlFile(text, path);
+}
+
+bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, unsigned int n)
+{
+    if (n < 1)
+        return false;
+    const QString record = path.trimmed().isEmpty() ? filePath : path;
+    const bool done = helper_ApplyAndSave(
+        XsltTemplates::GetXSLT_For22(QStringLiteral("XSLT_For_SignificantCharacters")).arg(idx).arg(n), record);
+    processScoringInfo();
+    return done;
+}
+
+bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QString &flag)
+{
+    const QString mark = flag.compare(ClsXml::qBoolFlagConstant, Qt::CaseInsensitive) == 0
+                             ? ClsXml::qBoolFlagConstant
+                             : QStringLiteral("N");
+    const QString pattern = QStringLiteral("ssn/p[@idx='%1']").arg(idx);
+    const QString record = path.trimmed().isEmpty() ? filePath : path;
+    return helper_ApplyAndSave(XsltTemplates::GetXSLT_For(QStringLiteral("MarkQuestion.xslt")).arg(pattern, mark),
+                               record);
+}
+
+bool clsSession::deleteQuestion(int idx)
+{
+    const bool done = MarkQuestionForDelete(filePath, idx, ClsXml::qBoolFlagConstant);
+    processScoringInfo();
+    return done;
+}
+
+bool clsSession::undeleteQuestion(int idx)
+{
+    const bool done = MarkQuestionForDelete(filePath, idx, QStringLiteral("N"));
+    processScoringInfo();
+    return done;
+}
+
+bool clsSession::removeClicker(const QString &clickerId)
+{
+    const QString key = SessionRecord::remoteKey(clickerId);
+    return editRecord([&](QDomElement &root) {
+        bool changed = false;
+        for (QDomElement question : questionsOf(root)) {
+            for (const QDomElement &vote : childElements(question, ClsXml::qVoting_TG)) {
+                if (SessionRecord::remoteKey(vote.attribute(ClsXml::qClickerId_TG)) == key) {
+                    vote.parentNode().removeChild(vote);
+                    changed = true;
+                }
+            }
+        }
+        return changed;
+    });
+}
+
+bool clsSession::removeStudentLoanInfo(const QString &student)
+{
+    const QString wanted = student.trimmed().toUpper();
+    return editRecord([&](QDomElement &root) {
+        bool changed = false;
+        for (QDomElement vote : childElements(root, ClsXml::qVoting_TG)) {
+            if (!wanted.isEmpty() && vote.attribute(ClsXml::qLoanedTo_TG).trimmed().toUpper() == wanted) {
+                vote.setAttribute(ClsXml::qLoanedTo_TG, QString());
+                changed = true;
+            }
+        }
+        return changed;
+    });
+}
+
+bool clsSession::deleteSession()
+{
+    if (m_deleted)
+        return true;
+    const QFileInfo record(filePath);
+    const QString deletedPath = record.absolutePath() + QStringLiteral("/x") + record.fileName();
+    if (!record.exists() || QFileInfo::exists(deletedPath) || !QDir().rename(filePath, deletedPath))
+        return false;
+    m_deleted = true;
+    return true;
+}

@@ -1,0 +1,45 @@
+#include "records/xmlfilehandler.h"
+
+#include "foundation/xmlguard.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QXmlNamePool>
+#include <QXmlQuery>
+
+void ErrorHandler::handleMessage(QtMsgType type, const QString &description, const QUrl &identifier,
+                                 const QSourceLocation &sourceLocation)
+{
+    Q_UNUSED(type)
+    Q_UNUSED(identifier)
+    Q_UNUSED(sourceLocation)
+    messages += description;
+}
+
+int XmlFileHandler::applyTemplate_xsl_xml_FromStringFile(const QString &stylesheet, const QString &path, QString &out)
+{
+    QByteArray styleBytes = stylesheet.toUtf8();
+    QBuffer style(&styleBytes);
+    style.open(QIODevice::ReadOnly);
+    QXmlQuery query(QXmlQuery::XSLT20, QXmlNamePool());
+    ErrorHandler handler;
+    query.setMessageHandler(&handler);
+
+    // The record is checked before the processor parses it.
+    QByteArray recordBytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        recordBytes = file.read(XmlGuard::kDefaultMaxBytes + 1);
+    if (!file.isOpen() || !XmlGuard::check(recordBytes))
+        return EvaluationFailed;
+    QBuffer record(&recordBytes);
+    record.open(QIODevice::ReadOnly);
+    query.setFocus(&record);
+    query.setQuery(&style, QUrl());
+    if (!query.isValid())
+        return InvalidQuery;
+    QString text;
+    const bool evaluated = query.evaluateTo(&text);
+    out = text;
+    return evaluated ? Done : EvaluationFailed;
+}

@@ -1,0 +1,452 @@
+#include "records/clslectures.h"
+#include "records/clssession.h"
+#include "records/recordtree.h"
+#include "support/filesizelimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kName = QStringLiteral("L2601011000.xml");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString canonicalText(const QByteArray &xml)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml))
+        return QStringLiteral("<not well-formed>");
+    return RecordTree::canonical(doc);
+}
+
+using Edit = std::function<bool(clsSession &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestClsSessionEdits : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void editExamples_data();
+    void editExamples();
+    void editsFollowTheRecordOnDisk();
+    void cutNumbers_data();
+    void cutNumbers();
+    void significantCharacters_data();
+    void significantCharacters();
+    void alphanumericCutAndRestore();
+    void numericCutAndRestore();
+    void readOnlyRecordRefusesEveryEdit();
+    void fullDiskKeepsTheRecord();
+    void unreadableRecordIsNeverSaved();
+    void deletedSessionStaysDeleted();
+    void courseWideRemovals();
+
+private:
+    QString write(const QByteArray &bytes, const QString &name = kName);
+    std::unique_ptr<clsSession> load(const QByteArray &bytes, const QString &name = kName);
+    QList<Edit> everyEdit() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestClsSessionEdits::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Chem/SessionData")));
+}
+
+void TestClsSessionEdits::cleanup()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QFile::setPermissions(m_dir->filePath(QStringLiteral("Chem/SessionData/") + kName),
+                          QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString TestClsSessionEdits::write(const QByteArray &bytes, const QString &name)
+{
+    const QString path = m_dir->filePath(QStringLiteral("Chem/SessionData/") + name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+std::unique_ptr<clsSession> TestClsSessionEdits::load(const QByteArray &bytes, const QString &name)
+{
+    return std::unique_ptr<clsSession>(new clsSession(1, write(bytes, name), m_dir->filePath("Chem"), name));
+}
+
+void TestClsSessionEdits::editExamples_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QByteArray>("after");
+
+    struct Row
+    {
+        const char *name;
+        QByteArray before;
+        Edit edit;
+        QByteArray after;
+    };
+    const QList<Row> rows = {
+        {"session scoring",
+         "<ssn part=\"1\" perf=\"-1\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" "
+         "resp_a=\"3,0.00\" resp_b=\"5,1.00\"/><p idx=\"2\" qType=\"MC\" cans=\"C\" anspt=\"1\" resp_a=\"1,0.00\"/>"
+         "</ssn>",
+         [](clsSession &s) { return s.setSessionScoring(2, 1, "at least 50% of the questions", 2.5, 0); },
+         "<ssn part=\"2.50\" perf=\"0.00\" minrep=\"1\" MinPart_S=\"at least 50% of the questions\">"
+         "<p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"2.00\" anypt=\"1.00\" resp_a=\"3,1.00\" resp_b=\"5,3.00\"/>"
+         "<p idx=\"2\" qType=\"MC\" cans=\"C\" anspt=\"2.00\" anypt=\"1.00\" resp_a=\"1,1.00\" resp_c=\"0,3.00\"/>"
+         "</ssn>"},
+        {"scoring of an empty short-answer question",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"\" anspt=\"1\"><respLs/><v id=\"#A\" ans=\"\"/></p></ssn>",
+         [](clsSession &s) { return s.setSessionScoring(1, 0.5, "at least one question", -1, -1); },
+         "<ssn part=\"1\" minrep=\"1\" MinPart_S=\"at least one question\"><p idx=\"1\" qType=\"AN\" cans=\"\" "
+         "anspt=\"1.00\" anypt=\"0.50\"><v id=\"#A\" ans=\"\"/></p></ssn>"},
+        {"response points",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" anspt=\"1\"><respLs><respR respLS=\"paris\" respCP=\"2,1.50\" "
+         "respS=\"Paris\"/></respLs></p></ssn>",
+         [](clsSession &s) { return s.setResponsePoints(1, "paris", 1234.5); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" anspt=\"1\"><respLs><respR respLS=\"paris\" "
+         "respCP=\"2,1234.50\" respS=\"Paris\"/></respLs></p></ssn>"},
+        {"correct answer B to C",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,0.50\" "
+         "resp_b=\"4,1.50\" resp_c=\"2,0.50\"/></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"C", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"C\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,0.50\" "
+         "resp_b=\"4,0.50\" resp_c=\"2,1.50\"/></ssn>"},
+        {"same correct answers in another order keep their points",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B|A\" anspt=\"1\" anypt=\"0.5\" resp_b=\"4,1.50\"/></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"a", -1}, {"b", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"a|b\" anspt=\"1\" anypt=\"0.5\" resp_b=\"4,1.50\"/></ssn>"},
+        {"correct answer in another case changes nothing",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" anypt=\"0.5\" resp_b=\"4,1.50\"/></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"b", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" anypt=\"0.5\" resp_b=\"4,1.50\"/></ssn>"},
+        {"correct answers cleared",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"Paris\" anspt=\"1\" anypt=\"0.5\"><cansLs><cansR "
+         "cans=\"PARIS\"/></cansLs><respLs><respR respLS=\"paris\" respCP=\"2,1.50\" respS=\"Paris\"/></respLs>"
+         "</p></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"\" anspt=\"1\" anypt=\"0.5\"><respLs><respR "
+         "respLS=\"paris\" respCP=\"2,0.50\" respS=\"Paris\"/></respLs></p></ssn>"},
+        {"numeric cut",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"NU\" sig=\"3\" cans=\"3.14\" anspt=\"1\"><respLs>"
+         "<respR respLS=\"3.14\" respCP=\"1,1.50\" respS=\"3.14\"/><respR respLS=\"3.15\" respCP=\"1,0.50\" "
+         "respS=\"3.15\"/></respLs><v id=\"#A\" ans=\"3.14\"/><v id=\"#B\" ans=\"3.15\"/><v id=\"#C\" ans=\"\"/>"
+         "<v id=\"#D\" ans=\"%ap%\"/></p></ssn>",
+         [](clsSession &s) { return s.setSigCharacters(1, 2); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"NU\" sig=\"2\" cans=\"3.1\" cansO=\"3.14\" anspt=\"1\"><cansLs>"
+         "<cansR cans=\"3.1\"/></cansLs><respLs><respR respLS=\"3.1\" respCP=\"2,1.50\" respS=\"3.1\"/></respLs>"
+         "<v id=\"#A\" ans=\"3.1\" ansO=\"3.14\"/><v id=\"#B\" ans=\"3.1\" ansO=\"3.15\"/><v id=\"#C\" ans=\"\"/>"
+         "<v id=\"#D\" ans=\"%ap%\"/></p></ssn>"},
+        {"remote removed in every form",
+         "<ssn part=\"1\"><p idx=\"1\"><v id=\"#0012AB34\" ans=\"A\"/><v id=\"#B\" ans=\"A\"/></p>"
+         "<p idx=\"2\"><v id=\"#12ab34\" ans=\"A\"/></p></ssn>",
+         [](clsSession &s) { return s.removeClicker("12AB34"); },
+         "<ssn part=\"1\"><p idx=\"1\"><v id=\"#B\" ans=\"A\"/></p><p idx=\"2\"/></ssn>"},
+        {"every loan of a student cleared",
+         "<ssn part=\"1\"><p idx=\"1\"><v id=\"#A\" lto=\"Ann \" ans=\"A\"/><v id=\"#B\" lto=\"ann\" ans=\"A\"/>"
+         "<v id=\"#C\" lto=\"Bob\" ans=\"A\"/></p></ssn>",
+         [](clsSession &s) { return s.removeStudentLoanInfo("ANN"); },
+         "<ssn part=\"1\"><p idx=\"1\"><v id=\"#A\" lto=\"\" ans=\"A\"/><v id=\"#B\" lto=\"\" ans=\"A\"/>"
+         "<v id=\"#C\" lto=\"Bob\" ans=\"A\"/></p></ssn>"},
+        {"question without isDel deleted",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(1) && s.deleteQuestion(2) && s.undeleteQuestion(2); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" isDel=\"Y\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/></ssn>"},
+        {"session name",
+         "<ssn part=\"1\" ssnn=\"\"/>",
+         [](clsSession &s) { return s.setSessionName("Lab 3, part 1"); },
+         "<ssn part=\"1\" ssnn=\"Lab 3, part 1\"/>"},
+    };
+    for (const char *locale : {"en_US", "pt_BR"}) {
+        for (const Row &row : rows)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(locale), QLatin1String(row.name))))
+                << QString::fromLatin1(locale) << row.before << row.edit << row.after;
+    }
+}
+
+void TestClsSessionEdits::editExamples()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, before);
+    QFETCH(Edit, edit);
+    QFETCH(QByteArray, after);
+    QLocale::setDefault(QLocale(locale));
+    const auto session = load(before);
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    QVERIFY(edit(*session));
+    QCOMPARE(canonicalText(readAll(session->filePath)), canonicalText(after));
+}
+
+void TestClsSessionEdits::editsFollowTheRecordOnDisk()
+{
+    const auto session = load("<ssn part=\"1\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" "
+                              "anypt=\"0\" resp_a=\"1,0.00\" resp_b=\"1,1.00\"><v id=\"#A\" ans=\"A\"/>"
+                              "<v id=\"#B\" ans=\"B\"/></p></ssn>");
+    QCOMPARE(session->getParticipant_Score("#B"), 2.0);
+    QVERIFY(session->setCorrectAnswer(1, {{"A", -1}}));
+    QCOMPARE(session->getParticipant_Score("#A"), 2.0);
+    QCOMPARE(session->getParticipant_Score("#B"), 1.0);
+    QVERIFY(session->deleteQuestion(1));
+    QVERIFY(session->isQuestionDeleted(1));
+    QCOMPARE(session->numberOfStudents(), 0);
+    QVERIFY(session->undeleteQuestion(1));
+    QCOMPARE(session->numberOfStudents(), 2);
+    // A response without an entry is not created and nothing is written.
+    const QDateTime written = QFileInfo(session->filePath).lastModified();
+    const QByteArray bytes = readAll(session->filePath);
+    QVERIFY(session->setResponsePoints(1, "e", 4));
+    QVERIFY(session->setResponsePoints(7, "a", 4));
+    QCOMPARE(readAll(session->filePath), bytes);
+    QCOMPARE(QFileInfo(session->filePath).lastModified(), written);
+}
+
+void TestClsSessionEdits::cutNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<uint>("digits");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("4.56 to 2") << 4.56 << 2u << "4.5";
+    QTest::newRow("2 to 3") << 2.0 << 3u << "2";
+    QTest::newRow("1234.5 to 2") << 1234.5 << 2u << "1200";
+    QTest::newRow("0.000123456 to 3") << 0.000123456 << 3u << "0.000123";
+    QTest::newRow("-4.56 to 2") << -4.56 << 2u << "-4.6";
+    QTest::newRow("99.99 to 3") << 99.99 << 3u << "99.9";
+    QTest::newRow("2.5 to 4") << 2.5 << 4u << "2.5";
+    QTest::newRow("0") << 0.0 << 3u << "0";
+    QTest::newRow("1e15 to 3") << 1e15 << 3u << "1.00E+15";
+    // The binary floor merged these with their neighbours.
+    QTest::newRow("0.29 to 2") << 0.29 << 2u << "0.29";
+    QTest::newRow("1.15 to 3") << 1.15 << 3u << "1.15";
+}
+
+void TestClsSessionEdits::cutNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(uint, digits);
+    QFETCH(QString, text);
+    QCOMPARE(clsSession::doSigChanges(value, digits), text);
+}
+
+void TestClsSessionEdits::significantCharacters_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("choice") << "qType=\"MC\" sig=\"3\"" << 16;
+    QTest::newRow("numeric without sig") << "qType=\"NU\"" << 8;
+    QTest::newRow("short answer without sig") << "qType=\"AN\"" << 16;
+    QTest::newRow("numeric") << "qType=\"nu\" sig=\"5\"" << 5;
+    QTest::newRow("not a number") << "qType=\"AN\" sig=\"x\"" << 0;
+}
+
+void TestClsSessionEdits::significantCharacters()
+{
+    QFETCH(QString, question);
+    QFETCH(int, expected);
+    const auto session = load(QStringLiteral("<ssn><p idx=\"1\" %1/></ssn>").arg(question).toUtf8());
+    QCOMPARE(session->getSigCharacters(1), expected);
+    QCOMPARE(session->getSigCharacters(2), 16);
+}
+
+void TestClsSessionEdits::alphanumericCutAndRestore()
+{
+    const QByteArray record = "<!--legend-->\n<ssn part=\"1\" minrep=\"0\">\n"
+                              " <p idx=\"1\" qType=\"AN\" sig=\"16\" cans=\"Abc\" anspt=\"1\" anypt=\"0.5\">\n"
+                              "  <cansLs><cansR cans=\"ABC\"/></cansLs>\n"
+                              "  <respLs><respR respLS=\"abc\" respCP=\"1,1.50\" respS=\"abc\"/>"
+                              "<respR respLS=\"abd\" respCP=\"1,0.50\" respS=\"ABd\"/></respLs>\n"
+                              "  <v id=\"#A\" ans=\"abc\" tm=\"1.00\"/><v id=\"#B\" ans=\"ABd\"/><v id=\"#C\" ans=\"\"/>\n"
+                              " </p>\n"
+                              " <p idx=\"2\" qType=\"MC\" resp_a=\"1,1.00\"><v id=\"#A\" ans=\"A\"/></p>\n"
+                              "</ssn>\n";
+    const auto session = load(record);
+    QVERIFY(session->setSigCharactersForAN(QString(), 1, 2));
+    const QDomDocument cut = RecordTree::load(session->filePath);
+    QCOMPARE(cut.firstChild().toComment().data(), QStringLiteral("legend"));
+    const QDomElement question = cut.documentElement().firstChildElement("p");
+    QCOMPARE(question.attribute("sig"), QStringLiteral("2"));
+    QCOMPARE(question.attribute("cans"), QStringLiteral("Ab"));
+    const QDomNodeList rows = question.elementsByTagName("respR");
+    QCOMPARE(rows.count(), 1); // the remote without an answer adds no row
+    QCOMPARE(rows.at(0).toElement().attribute("respS"), QStringLiteral("AB"));
+    QCOMPARE(rows.at(0).toElement().attribute("respLS"), QStringLiteral("ab"));
+    QCOMPARE(rows.at(0).toElement().attribute("respCP"), QStringLiteral("2,1.50"));
+    QCOMPARE(session->getResponses(1).value("AB").value(clsSession::responses_VoteCount), 2.0);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#B"), 1.5);
+    QVERIFY(session->getIsCorrectResponse(1, "AB"));
+    // The other question passes through.
+    QCOMPARE(cut.documentElement().lastChildElement("p").attribute("resp_a"), QStringLiteral("1,1.00"));
+
+    // Back to 5 characters: the full answers return from ansO.
+    QVERIFY(session->setSigCharactersForAN(QString(), 1, 5));
+    const QDomElement restored = RecordTree::load(session->filePath).documentElement().firstChildElement("p");
+    QStringList answers;
+    for (QDomElement vote = restored.firstChildElement("v"); !vote.isNull(); vote = vote.nextSiblingElement("v"))
+        answers << vote.attribute("ans") + QLatin1Char('/') + vote.attribute("ansO");
+    QCOMPARE(answers, (QStringList{"abc/abc", "ABd/ABd", "/"}));
+    QCOMPARE(restored.attribute("cans"), QStringLiteral("Abc"));
+    QCOMPARE(session->getResponses(1).keys(), (QStringList{"ABC", "ABD"}));
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#A"), 1.5);
+    // The same N again changes nothing.
+    const QByteArray bytes = readAll(session->filePath);
+    QVERIFY(session->setSigCharactersForAN(QString(), 1, 5));
+    QCOMPARE(canonicalText(readAll(session->filePath)), canonicalText(bytes));
+}
+
+void TestClsSessionEdits::numericCutAndRestore()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto session = load("<ssn part=\"1\" minrep=\"0\"><p idx=\"1\" qType=\"NU\" sig=\"8\" cans=\"3.14159\" "
+                              "anspt=\"1\" anypt=\"0.5\"><respLs><respR respLS=\"3.14159\" respCP=\"1,1.50\" "
+                              "respS=\"3.14159\"/><respR respLS=\"3.14\" respCP=\"1,0.50\" respS=\"3.14\"/></respLs>"
+                              "<v id=\"#A\" ans=\"3.14159\"/><v id=\"#B\" ans=\"3.14\"/><v id=\"#C\" ans=\"\"/>"
+                              "</p></ssn>");
+    QVERIFY(session->setSigCharacters(1, 3));
+    QCOMPARE(session->getResponses(1).keys(), (QStringList{"3.14"}));
+    QCOMPARE(session->getResponses(1).value("3.14").value(clsSession::responses_VoteCount), 2.0);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#B"), 1.5);
+    // The remote that did not answer gains nothing.
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#C"), -1.0);
+    QCOMPARE(session->numberOfStudents(), 2);
+    QVERIFY(session->setSigCharacters(1, 6));
+    QCOMPARE(session->getResponses(1).keys(), (QStringList{"3.14", "3.14159"}));
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#A"), 1.5);
+    QCOMPARE(session->getCorrectAnswer(1), (QStringList{"3.14159"}));
+    // Out of range, or nothing to change.
+    QVERIFY(!session->setSigCharacters(1, 9));
+    QVERIFY(session->setSigCharacters(1, 6));
+}
+
+QList<Edit> TestClsSessionEdits::everyEdit() const
+{
+    return {
+        [](clsSession &s) { return s.setSessionScoring(2, 1, "at least one question", 1, 0); },
+        [](clsSession &s) { return s.setResponsePoints(1, "a", 5); },
+        [](clsSession &s) { return s.setCorrectAnswer(1, {{"A", -1}}); },
+        [](clsSession &s) { return s.setSessionName("x"); },
+        [](clsSession &s) { return s.setSigCharacters(2, 1); },
+        [](clsSession &s) { return s.setSigCharactersForAN(QString(), 3, 1); },
+        [](clsSession &s) { return s.deleteQuestion(1); },
+        [](clsSession &s) { return s.undeleteQuestion(1); },
+        [](clsSession &s) { return s.removeClicker("#A"); },
+        [](clsSession &s) { return s.removeStudentLoanInfo("ann"); },
+    };
+}
+
+namespace {
+
+const QByteArray kEditable =
+    "<ssn part=\"1\" minrep=\"0\" ssnn=\"\">\n"
+    " <p idx=\"1\" qType=\"MC\" isDel=\"N\" cans=\"B\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,0.50\" resp_b=\"1,1.50\">"
+    "<v id=\"#A\" lto=\"ann\" ans=\"A\"/></p>\n"
+    " <p idx=\"2\" qType=\"NU\" sig=\"3\" cans=\"1.5\" anspt=\"1\"><respLs><respR respLS=\"1.25\" respCP=\"1,0.50\" "
+    "respS=\"1.25\"/></respLs><v id=\"#A\" ans=\"1.25\"/></p>\n"
+    " <p idx=\"3\" qType=\"AN\" sig=\"4\" cans=\"\" anspt=\"1\"><v id=\"#A\" ans=\"abc\"/></p>\n"
+    "</ssn>\n";
+
+} // namespace
+
+void TestClsSessionEdits::readOnlyRecordRefusesEveryEdit()
+{
+    const auto session = load(kEditable);
+    QVERIFY(QFile::setPermissions(session->filePath, QFile::ReadOwner | QFile::ReadGroup));
+    int n = 0;
+    for (const Edit &edit : everyEdit()) {
+        QVERIFY2(!edit(*session), qPrintable(QStringLiteral("edit %1").arg(n++)));
+        QCOMPARE(readAll(session->filePath), kEditable);
+    }
+    QCOMPARE(session->getParticipant_Score("#A"), 2.0);
+}
+
+void TestClsSessionEdits::fullDiskKeepsTheRecord()
+{
+    const auto session = load(kEditable);
+    FileSizeLimit limit(64);
+    if (!limit.active())
+        QSKIP("the file size limit cannot be set here");
+    int n = 0;
+    for (const Edit &edit : everyEdit()) {
+        QVERIFY2(!edit(*session), qPrintable(QStringLiteral("edit %1").arg(n++)));
+        QCOMPARE(readAll(session->filePath), kEditable);
+    }
+    QCOMPARE(QDir(m_dir->filePath("Chem/SessionData")).entryList(QDir::Files), QStringList{kName});
+}
+
+void TestClsSessionEdits::unreadableRecordIsNeverSaved()
+{
+    const QByteArray corrupt = "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" resp_a=\"1,1.00\"><v id=\"#A\" ans=";
+    const auto session = load(corrupt);
+    QVERIFY(!session->isLoaded());
+    for (const Edit &edit : everyEdit())
+        QVERIFY(!edit(*session));
+    QCOMPARE(readAll(session->filePath), corrupt);
+}
+
+void TestClsSessionEdits::deletedSessionStaysDeleted()
+{
+    const auto session = load(kEditable);
+    QVERIFY(session->deleteSession());
+    QVERIFY(session->isDeleted());
+    QVERIFY(session->deleteSession());
+    for (const Edit &edit : everyEdit())
+        QVERIFY(!edit(*session));
+    const QDir folder(m_dir->filePath("Chem/SessionData"));
+    QCOMPARE(folder.entryList(QDir::Files), QStringList{"x" + kName});
+    QCOMPARE(readAll(folder.filePath("x" + kName)), kEditable);
+
+    // A rename that cannot be made is reported, and the session stays.
+    const auto blocked = load(kEditable, QStringLiteral("L2601021000.xml"));
+    QVERIFY(!write("taken", QStringLiteral("xL2601021000.xml")).isEmpty());
+    QVERIFY(!blocked->deleteSession());
+    QVERIFY(!blocked->isDeleted());
+    QVERIFY(QFile::exists(blocked->filePath));
+}
+
+void TestClsSessionEdits::courseWideRemovals()
+{
+    QVERIFY(!write(kEditable, QStringLiteral("L2601011000.xml")).isEmpty());
+    QVERIFY(!write(kEditable, QStringLiteral("L2601021000.xml")).isEmpty());
+    QVERIFY(!write("<ssn", QStringLiteral("L2601031000.xml")).isEmpty());
+    clsLectures lectures(m_dir->filePath("Chem"));
+    QVERIFY(lectures.loadSessions());
+    QVERIFY(lectures.removeStudentLoan("Ann"));
+    QVERIFY(lectures.getLoanClicker().isEmpty());
+    for (clsSession *session : lectures.sessionList)
+        QVERIFY(session->getAllLoans().isEmpty());
+    QVERIFY(lectures.removeClickerID("A"));
+    QCOMPARE(lectures.getParticipant_CourseTotal("A"), 0.0);
+    QVERIFY(lectures.deleteSession(5));
+    QCOMPARE(lectures.sessionList.size(), 3);
+    QVERIFY(lectures.deleteSession(1));
+    QCOMPARE(lectures.sessionList.size(), 2);
+    QVERIFY(QFile::exists(m_dir->filePath("Chem/SessionData/xL2601021000.xml")));
+    clsLectures again(m_dir->filePath("Chem"));
+    QCOMPARE(again.numOfSessionFiles(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestClsSessionEdits)
+#include "tst_clssessionedits.moc"
