@@ -7,22 +7,6 @@
 
 namespace {
 
-// One Intel HEX line with its checksum.
-QString record(int type, int address, const QByteArray &data)
-{
-    QByteArray bytes;
-    bytes.append(static_cast<char>(data.size()));
-    bytes.append(static_cast<char>((address >> 8) & 0xFF));
-    bytes.append(static_cast<char>(address & 0xFF));
-    bytes.append(static_cast<char>(type));
-    bytes.append(data);
-    unsigned sum = 0;
-    for (char byte : bytes)
-        sum += static_cast<unsigned char>(byte);
-    bytes.append(static_cast<char>((0x100 - (sum & 0xFF)) & 0xFF));
-    return QLatin1Char(':') + QString::fromLatin1(bytes.toHex().toUpper());
-}
-
 QByteArray counting(int count, int first)
 {
     QByteArray data;
@@ -39,6 +23,21 @@ QString versionDigits(int major, int minor)
 } // namespace
 
 namespace SimulatedFirmware {
+
+QString hexRecord(int type, int address, const QByteArray &data)
+{
+    QByteArray bytes;
+    bytes.append(static_cast<char>(data.size()));
+    bytes.append(static_cast<char>((address >> 8) & 0xFF));
+    bytes.append(static_cast<char>(address & 0xFF));
+    bytes.append(static_cast<char>(type));
+    bytes.append(data);
+    unsigned sum = 0;
+    for (char byte : bytes)
+        sum += static_cast<unsigned char>(byte);
+    bytes.append(static_cast<char>((0x100 - (sum & 0xFF)) & 0xFF));
+    return QLatin1Char(':') + QString::fromLatin1(bytes.toHex().toUpper());
+}
 
 QString rfFileName(int major, int minor)
 {
@@ -65,9 +64,9 @@ QString rfText(int major, int minor)
     QByteArray checksum;
     checksum.append(static_cast<char>((sum >> 8) & 0xFF));
     checksum.append(static_cast<char>(sum & 0xFF));
-    const QStringList lines = {record(0, 0, head.left(16)),           record(0, 16, head.mid(16)),
-                               record(0, lastPair, tail.left(16)),    record(0, lastPair + 16, tail.mid(16)),
-                               record(2, 0, checksum),                record(1, 0, QByteArray())};
+    const QStringList lines = {hexRecord(0, 0, head.left(16)),        hexRecord(0, 16, head.mid(16)),
+                               hexRecord(0, lastPair, tail.left(16)), hexRecord(0, lastPair + 16, tail.mid(16)),
+                               hexRecord(2, 0, checksum),             hexRecord(1, 0, QByteArray())};
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -79,7 +78,8 @@ QString usbText()
     QByteArray first = counting(32, 1);
     first[16] = static_cast<char>((imageSize >> 8) & 0xFF);
     first[17] = static_cast<char>(imageSize & 0xFF);
-    const QStringList lines = {record(0, 0, first), record(0, 32, counting(32, 0x80)), record(1, 0, QByteArray())};
+    const QStringList lines = {hexRecord(0, 0, first), hexRecord(0, 32, counting(32, 0x80)),
+                               hexRecord(1, 0, QByteArray())};
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

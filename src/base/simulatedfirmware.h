@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // A firmware pair for the simulated base station, so the whole firmware path
@@ -15,6 +16,10 @@ constexpr int VersionAddress = 0x37FE;
 // looks for in the working folder.
 QString rfFileName(int major, int minor);
 QString usbFileName(int major, int minor);
+
+// One Intel HEX line: ":" count, address, type, data and the checksum that
+// makes its bytes sum to 0, in upper-case hexadecimal digits.
+QString hexRecord(int type, int address, const QByteArray &data);
 
 QString rfText(int major, int minor);
 QString usbText();
