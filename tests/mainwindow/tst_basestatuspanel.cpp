@@ -136,6 +136,7 @@ void TestBaseStatusPanel::supportLinkOnlyWithStatusTwo()
     // the drawn text must be red, not blue.
     rig->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
+    rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed); // showing refreshed the panel
     const QImage drawn = ui->labelHyperLink->grab().toImage();
     int red = 0;
     int blue = 0;
