@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the application with the simulated base
-# station and starts it on its default working folder (build-run/workdir).
+# station and starts it on its default working folder (build-run/workdir),
+# where it also lays a firmware pair the simulated base takes, so the whole
+# firmware path can be tried offline.
 # Usage: scripts/run.sh [--real-base]   (--real-base: talk to a USB base station)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sim=ON
 if [ "${1:-}" = "--real-base" ]; then sim=OFF; fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are empty)." >&2
+  echo "The application is a desktop window and needs a graphical session to be used." >&2
+  echo "To see its windows without one, bash scripts/screenshots.sh takes pictures of them" >&2
+  echo "under a virtual screen and writes them into docs/." >&2
+  exit 1
+fi
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build-run" -DTALLYVOX_SIMULATED_BASE=$sim \
   -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=OFF
-exe="$root/build-run/workdir/tallyvox-base-utility/bin/tallyvox-base-utility"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting under xvfb-run (nothing will be visible)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$exe"
+workdir="$root/build-run/workdir"
+bin="$workdir/tallyvox-base-utility/bin"
+if [ "$sim" = ON ]; then
+  "$bin/tallyvox-simulated-firmware" "$workdir"
+else
+  # The simulated pair is no firmware for a real base.
+  "$bin/tallyvox-simulated-firmware" --remove "$workdir"
 fi
-exec "$exe"
+exec "$bin/tallyvox-base-utility"

@@ -28,7 +28,7 @@ on_xvfb "$build/tests/charts/chartscreenshots" "$docs"
 cmake --build "$build" -j4 --target tst_settingswidget_screenshots
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/settings/tst_settingswidget_screenshots"
 
-# Start window (base panel with and without a base) and the course creation dialog.
+# The course creation dialog.
 cmake --build "$build" -j4 --target mainwindowscreenshots
 on_xvfb "$build/tests/mainwindow/mainwindowscreenshots" "$docs"
 
@@ -45,7 +45,9 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/toolbar/tst_toolbar_screen
 cmake --build "$build" -j4 --target tst_mobivoxscreenshots
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/webvoting/tst_mobivoxscreenshots"
 
-# Start window while new base firmware is written and after the write.
+# Start window as scripts/run.sh shows it offline: no base, the simulated base
+# found with a newer firmware pair beside it, the pair being written, written,
+# and Check for Update afterwards.
 cmake --build "$build" -j4 --target firmwarepanelscreenshots
 on_xvfb "$build/tests/update/firmwarepanelscreenshots" "$docs"
 

@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
         if (result != Startup::InstanceLock::Acquired) {
             QMessageBox closesSplash;
             splash->finish(&closesSplash);
-            UserPrompt::information(QString(), Startup::InstanceLock::message(result));
+            UserPrompt::information(variables->appTitle, Startup::InstanceLock::message(result));
             return Startup::InstanceLock::exitCode(result);
         }
     }

@@ -23,6 +23,25 @@ Versão %3, compilação %4</translation>
         </message>
     </context>
     <context>
+        <name>ActionList</name>
+        <message>
+            <source>About %1</source>
+            <translation>Sobre o %1</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Fechar</translation>
+        </message>
+        <message>
+            <source>Check for Update</source>
+            <translation>Procurar atualização</translation>
+        </message>
+        <message>
+            <source>Update Firmware</source>
+            <translation>Atualizar firmware</translation>
+        </message>
+    </context>
+    <context>
         <name>CourseModel</name>
         <message>
             <source>Error writing to disk</source>
@@ -121,7 +140,7 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
         </message>
         <message>
             <source>Subfrequency Code 1:</source>
-            <translation>Código de subfrequência 1:</translation>
+            <translation>Subfrequência 1:</translation>
         </message>
         <message>
             <source>A</source>
@@ -141,7 +160,7 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
         </message>
         <message>
             <source>Subfrequency Code 2:</source>
-            <translation>Código de subfrequência 2:</translation>
+            <translation>Subfrequência 2:</translation>
         </message>
         <message>
             <source>Check for Update</source>
@@ -367,11 +386,73 @@ Uma nova sessão será usada.
 the existing base firmware version is not supported. <byte value="xd" />
 Please check the utility requirements and contact <byte value="xd" />
 support for assistance.</source>
-            <translation type="unfinished" />
+            <translation>O firmware da base não pode ser atualizado porque
+a versão instalada não é compatível. Verifique
+os requisitos do utilitário e entre em contato
+com o suporte.</translation>
         </message>
         <message>
             <source>Tallyvox support.</source>
             <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Checking for update...</source>
+            <translation>Procurando atualização...</translation>
+        </message>
+        <message>
+            <source>Updating base firmware. Please wait.<byte value="xd" />
+Warning: DO NOT disconnect the base during<byte value="xd" />
+update.</source>
+            <translation>Atualizando o firmware da base. Aguarde.
+Atenção: NÃO desconecte a base durante
+a atualização.</translation>
+        </message>
+        <message>
+            <source>Your base firmware update is complete.</source>
+            <translation>A atualização do firmware da base foi
+concluída.</translation>
+        </message>
+        <message>
+            <source>The firmware update has failed. Your files may be
+corrupt. Please unplug the base and plug it back in.
+If you continue to receive an error, please remove your
+local firmware files to update the firmware from the
+Tallyvox server.</source>
+            <translation>A atualização do firmware falhou. Seus arquivos
+podem estar corrompidos. Desconecte a base e
+conecte-a de novo. Se o erro continuar, remova
+os arquivos de firmware locais para atualizar
+o firmware pelo servidor Tallyvox.</translation>
+        </message>
+        <message>
+            <source>The firmware available is older than 4.06 and cannot
+be installed.</source>
+            <translation>O firmware disponível é anterior à versão 4.06
+e não pode ser instalado.</translation>
+        </message>
+        <message>
+            <source>The firmware available is the same as the firmware
+currently installed on the base.</source>
+            <translation>O firmware disponível é o mesmo que já está
+instalado na base.</translation>
+        </message>
+        <message>
+            <source>The firmware available is older than the firmware
+currently installed on the base. Click Update Firmware
+if you would like to install the older firmware on your
+base.</source>
+            <translation>O firmware disponível é anterior ao instalado
+na base. Clique em Atualizar firmware se
+quiser instalar o firmware anterior na base.</translation>
+        </message>
+        <message>
+            <source>The firmware available is newer than the firmware
+currently installed on the base. Click Update Firmware
+if you would like to install the newer firmware on your
+base.</source>
+            <translation>O firmware disponível é mais novo que o instalado
+na base. Clique em Atualizar firmware se
+quiser instalar o firmware mais novo na base.</translation>
         </message>
     </context>
     <context>
@@ -379,6 +460,14 @@ support for assistance.</source>
         <message>
             <source>Form</source>
             <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Error writing to disk</source>
+            <translation>Erro ao gravar no disco</translation>
+        </message>
+        <message>
+            <source>The language could not be stored. It is used until the application is closed.</source>
+            <translation>Não foi possível guardar o idioma. Ele será usado até o aplicativo ser fechado.</translation>
         </message>
         <message>
             <source>Select Language:</source>

@@ -115,12 +115,13 @@ void ActionList::createActions()
     addAction(CloseToolbar, tr("&Close Toolbar"), "showCourseWidget", QKeySequence(ctrl | Qt::Key_T));
     addAction(AddCourse, tr("Add a new course..."), "showCreateCourseWidget",
               QKeySequence(ctrlShift | Qt::Key_G));
-    addAction(AboutApplication, tr("About %1").arg(variables ? variables->appTitle : QString()),
-              "aboutApplication", none);
-    a = addAction(CloseApplication, tr("Close"), "closeApplication", none);
+    // Texts of these four come from retranslate().
+    addAction(AboutApplication, QString(), "aboutApplication", none);
+    a = addAction(CloseApplication, QString(), "closeApplication", none);
     connect(a, &QAction::triggered, this, &ActionList::closeApplicationSlot);
-    addAction(CheckForUpdate, tr("Check for Update"), "checkForUpdate", none);
-    addAction(UpdateFirmware, tr("Update Firmware"), "updateFirmware", none);
+    addAction(CheckForUpdate, QString(), "checkForUpdate", none);
+    addAction(UpdateFirmware, QString(), "updateFirmware", none);
+    retranslate();
     addAction(RollCallRegistration, tr("Roll Call Registration"), "RollCall",
               QKeySequence(ctrlShift | Qt::Key_R));
 
@@ -182,6 +183,14 @@ void ActionList::createMenu()
         else
             toolbarMenu->addAction(actions.value(id));
     }
+}
+
+void ActionList::retranslate()
+{
+    actions.value(AboutApplication)->setText(tr("About %1").arg(variables ? variables->appTitle : QString()));
+    actions.value(CloseApplication)->setText(tr("Close"));
+    actions.value(CheckForUpdate)->setText(tr("Check for Update"));
+    actions.value(UpdateFirmware)->setText(tr("Update Firmware"));
 }
 
 void ActionList::fillToolbar(QToolBar *toolbar, const QList<int> &ids)

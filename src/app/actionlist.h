@@ -88,6 +88,11 @@ public:
     TallyvoxVariables *variables = nullptr;
     QMap<int, QKeySequence> hiddenShortcuts;
 
+    // Sets the texts of the start window's actions (its File menu and its
+    // two buttons) in the current language; the start window calls it on a
+    // language change.
+    void retranslate();
+
 public slots:
     // Takes the shortcuts of the pop-up menu's actions away; a second call
     // keeps the shortcuts stored by the first.

@@ -1,5 +1,6 @@
 #include "base/simulatedbasestation.h"
 
+#include "base/simulatedfirmware.h"
 #include "base/specificationcollectiontallyvox1479f03rev7.h"
 
 #include <algorithm>
@@ -449,6 +450,14 @@ bool SimulatedBaseStation::handleFirmwareCommand(unsigned char value, const unsi
             if (m_versionAfterUpdateSet) {
                 m_firmwareMajor = m_versionAfterUpdate[0];
                 m_firmwareMinor = m_versionAfterUpdate[1];
+            } else {
+                // The written firmware tells its own version, as a base's does.
+                const auto major = m_rfImage.find(SimulatedFirmware::VersionAddress);
+                const auto minor = m_rfImage.find(SimulatedFirmware::VersionAddress + 1);
+                if (major != m_rfImage.end() && minor != m_rfImage.end()) {
+                    m_firmwareMajor = major->second;
+                    m_firmwareMinor = minor->second;
+                }
             }
         }
         firmwareRecordTaken();

@@ -37,7 +37,8 @@
 // the end 0x42 is answered 01 42 AA when the block count and the data sum
 // match what arrived, else 01 42 00. Once an RF image and then a USB image
 // have been written, the base reports the version set with
-// setFirmwareVersionAfterUpdate.
+// setFirmwareVersionAfterUpdate, or else the version the RF image holds at
+// SimulatedFirmware::VersionAddress.
 // Votes: student remotes are reported while a poll runs (after 0x11, until
 // 0x12), the instructor remote (its ID set by 0x1E) whenever the base is
 // open; each press is one vote report 02 30 <report number> <length>

@@ -1,6 +1,7 @@
 #include "mainwindow/aboutapp.h"
 
 #include "mainwindow/tallyvoxvariables.h"
+#include "platform/platforminfo.h"
 #include "ui_aboutapp.h"
 
 #include <QEvent>
@@ -48,7 +49,7 @@ void AboutApp::retranslate()
         return;
     ui->tallyvoxText->setText(tr("%1 for %2\nVersion %3, Build %4")
                                   .arg(variables->appTitle)
-                                  .arg(variables->osName)
+                                  .arg(PlatformInfo::systemName())
                                   .arg(variables->aboutVersion)
                                   .arg(variables->buildNumber));
     ui->tallyvoxText->adjustSize();

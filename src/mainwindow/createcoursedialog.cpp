@@ -61,7 +61,8 @@ CreateCourseDialog::CreateCourseDialog(QDir *classesDir, QWidget *parent)
     errorLabel->setFont(small);
     // Wrapped, so the hint fits whatever the system font's width.
     hintLabel->setWordWrap(true);
-    hintLabel->setGeometry(32, 90, 354, 60);
+    // Its four lines at 10 points need all the room down to the buttons.
+    hintLabel->setGeometry(32, 90, 362, 66);
     hintLabel->setFont(small);
     buttonBox->setGeometry(194, 156, 200, 32);
     setFixedSize(406, 194);

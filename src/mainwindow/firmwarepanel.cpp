@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 const char *const FirmwarePanel::UpdatingBaseFirmware = QT_TRANSLATE_NOOP(
@@ -180,6 +181,9 @@ void FirmwarePanel::restoreInput()
 void FirmwarePanel::writingStarted()
 {
     blockInput();
+    window->checkFeedbackTimer->stop();
+    window->deferredStatus = -1;
+    window->firmwareOutcomeText = UpdatingBaseFirmware;
     QLabel *status = window->ui->baseStatus;
     status->setText(translated(UpdatingBaseFirmware));
     status->setStyleSheet(QStringLiteral("color: red"));
@@ -199,6 +203,7 @@ void FirmwarePanel::writingFinished(int result)
     }
     restoreInput();
     QLabel *status = window->ui->baseStatus;
+    window->firmwareOutcomeText = result == 0 ? BaseFirmwareUpdateComplete : BaseFirmwareUpdateFailed;
     if (result == 0) {
         status->setText(translated(BaseFirmwareUpdateComplete));
         status->setStyleSheet(QStringLiteral("color: black"));

@@ -8,4 +8,7 @@ class ILanguageSetup
 public:
     virtual ~ILanguageSetup() = default;
     virtual void setupLocaleFromSettings() = 0;
+    // Writes the "Language" and "ShowLanguageSelection" settings where the
+    // next start reads them; tells the user when that fails.
+    virtual void storeLanguageSettings() = 0;
 };

@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSplashScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 const char *const MainWindow::BaseNotFound = QT_TRANSLATE_NOOP("MainWindow", "Base not found.");
@@ -56,6 +57,8 @@ const char *const MainWindow::BaseFixedFrequencyDisabled = QT_TRANSLATE_NOOP(
     "MainWindow", "Fixed frequency disabled. \nPlease unplug the base and plug it back in \nfor changes to take effect.");
 const char *const MainWindow::BaseFirmwareVersion = QT_TRANSLATE_NOOP("MainWindow", "Tallyvox base firmware version ");
 const char *const MainWindow::CurrentBaseFrequency = QT_TRANSLATE_NOOP("MainWindow", "Current base frequency: ");
+const char *const MainWindow::CheckingForUpdate = QT_TRANSLATE_NOOP("MainWindow", "Checking for update...");
+const int MainWindow::CheckFeedbackMs;
 
 const int MainWindow::minimumUsbBaseFirmwareVersion;
 const QString MainWindow::minimumUsbBaseFirmwareVersionStr = QStringLiteral("0405");
@@ -99,6 +102,10 @@ MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, Mobivox
 {
     frequencyConflictBox = new QMessageBox(this);
     aboutApp = new AboutApp(variables, nullptr);
+    checkFeedbackTimer = new QTimer(this);
+    checkFeedbackTimer->setSingleShot(true);
+    checkFeedbackTimer->setInterval(CheckFeedbackMs);
+    connect(checkFeedbackTimer, &QTimer::timeout, this, &MainWindow::checkFeedbackEnded);
 
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint
                     | Qt::WindowMinimizeButtonHint)
@@ -558,8 +565,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        // The form's texts hold placeholders; the panel's own lines and the
+        // File menu's entries (the action list's) are set again after them.
+        const QString link = ui->labelHyperLink->text();
         ui->retranslateUi(this);
+        ui->labelHyperLink->setText(link);
         retranslate();
+        if (actionList)
+            actionList->retranslate();
+        retranslatePanel();
     }
     QMainWindow::changeEvent(event);
 }

@@ -24,6 +24,7 @@ class QButtonGroup;
 class QMessageBox;
 class QSettings;
 class QSplashScreen;
+class QTimer;
 class TallyvoxOptions;
 class TallyvoxSettings;
 class TallyvoxVariables;
@@ -96,6 +97,10 @@ public:
     static const char *const BaseFixedFrequencyDisabled;
     static const char *const BaseFirmwareVersion;
     static const char *const CurrentBaseFrequency;
+    // Shown from a Check for Update press until the answer, for at least
+    // CheckFeedbackMs, so a repeated answer still shows the check happened.
+    static const char *const CheckingForUpdate;
+    static const int CheckFeedbackMs = 600;
 
     static const int minimumUsbBaseFirmwareVersion = 1029; // 4.05
     static const QString minimumUsbBaseFirmwareVersionStr; // "0405"
@@ -217,6 +222,10 @@ protected:
     virtual void openUrl(const QUrl &url);
 
     void retranslate();
+    // Shows the base's figures and the status again in the current language
+    // (the form's retranslation puts its placeholders back).
+    void retranslatePanel();
+    void checkFeedbackEnded();
     void convertLegacyRecords();
 
     Ui_MainWindow *ui;
@@ -262,6 +271,13 @@ private:
     int baseFixedFrequency = 0;
     bool statusAAFlag = false;
     bool bootloaderReady = false;
+    // The firmware writing's outcome text while the status line shows it
+    // (untranslated); null while it shows panelStatus.
+    const char *firmwareOutcomeText = nullptr;
+    // Check for Update feedback: a status asked for meanwhile waits for the
+    // timer (-1: none).
+    QTimer *checkFeedbackTimer = nullptr;
+    int deferredStatus = -1;
 
     // Firmware versions as major * 256 + minor.
     int currentFirmwareVersion = 0;

@@ -6,6 +6,8 @@
 #include "app/controller.h"
 #include "ui_mainwindow.h"
 
+#include <QTimer>
+
 namespace {
 
 QString translated(const char *text)
@@ -107,6 +109,11 @@ void MainWindow::clearFrequencyButtons()
 
 void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
 {
+    if (checkFeedbackTimer->isActive()) {
+        deferredStatus = status;
+        return;
+    }
+    firmwareOutcomeText = nullptr;
     fixedFrequencyAllowed = true;
     const int shown = scanStatus == 0 ? int(StatusBaseNotFound) : int(status);
     panelStatus = shown;
@@ -120,7 +127,9 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
         baseFirmwareMinor = 0;
         currentFirmwareVersion = 0;
     } else if (shown == StatusDownloadFailed) {
-        ui->labelHyperLink->setText(QStringLiteral("<a href='%1'>%2</a>").arg(supportSiteUrl, tr("Tallyvox support.")));
+        // A link takes the palette's link colour, not the label's style.
+        ui->labelHyperLink->setText(QStringLiteral("<a href='%1' style='color: red'>%2</a>")
+                                        .arg(supportSiteUrl, tr("Tallyvox support.")));
         ui->labelHyperLink->setStyleSheet(QStringLiteral("color: red"));
     }
     ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
@@ -181,7 +190,8 @@ void MainWindow::updateBaseFixedFrequency()
 void MainWindow::updateBaseFirmwareVersion()
 {
     QString version = QStringLiteral("...");
-    if (usbBaseIsConnected()) {
+    // 0.0 is no version: the base has not answered yet.
+    if (usbBaseIsConnected() && (baseFirmwareMajor != 0 || baseFirmwareMinor != 0)) {
         version = baseFirmwareMinor >= 1 && baseFirmwareMinor <= 9
                       ? QStringLiteral("%1.0%2").arg(baseFirmwareMajor).arg(baseFirmwareMinor)
                       : QStringLiteral("%1.%2").arg(baseFirmwareMajor).arg(baseFirmwareMinor);
@@ -272,4 +282,20 @@ void MainWindow::changedFrequency1(int id)
 void MainWindow::changedFrequency2(int id)
 {
     changedFrequency1(id);
+}
+
+void MainWindow::retranslatePanel()
+{
+    updateBaseFirmwareVersion();
+    updateBaseFrequency();
+    if (firmwareOutcomeText) {
+        ui->baseStatus->setText(translated(firmwareOutcomeText));
+        return;
+    }
+    // Shown again as it was, without deciding anything anew.
+    if (checkFeedbackTimer->isActive()) {
+        ui->baseStatus->setText(translated(CheckingForUpdate));
+        return;
+    }
+    updateBaseStatus(ScanningStatus(panelStatus));
 }

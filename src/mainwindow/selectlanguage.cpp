@@ -1,5 +1,6 @@
 #include "mainwindow/selectlanguage.h"
 
+#include "foundation/iuserprompt.h"
 #include "foundation/logging.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "settings/tallyvoxsettings.h"
@@ -124,9 +125,17 @@ void SelectLanguage::setupLocaleFromUI()
         if (settings->getLanguage().isEmpty())
             settings->setShowLanguageSelection(false);
         settings->setLanguage(currentLanguage);
+        storeLanguageSettings();
     }
     removeTranslators();
     applyLanguage();
+}
+
+void SelectLanguage::storeLanguageSettings()
+{
+    if (settings && !settings->saveGlobalPersistence(QStringLiteral("./")))
+        UserPrompt::critical(tr("Error writing to disk"),
+                             tr("The language could not be stored. It is used until the application is closed."));
 }
 
 void SelectLanguage::removeTranslators()

@@ -37,6 +37,7 @@ public:
 
     bool thisBuildFirstTimeLaunched() const;
     void setupLocaleFromSettings() override;
+    void storeLanguageSettings() override;
     void setupLocaleFromUI();
 
     QString getSystemDefaultLanguage() const { return systemDefaultLanguage; }

@@ -174,14 +174,18 @@ void GeneralPage::changedLanguage(const QString &)
 {
     if (m_settings)
         m_settings->setLanguage(ui->selectLanguage->currentText());
-    if (m_selectLanguage)
+    if (m_selectLanguage) {
+        m_selectLanguage->storeLanguageSettings();
         m_selectLanguage->setupLocaleFromSettings();
+    }
 }
 
 void GeneralPage::showLanguageClicked(bool checked)
 {
     if (m_settings)
         m_settings->setShowLanguageSelection(checked);
+    if (m_selectLanguage)
+        m_selectLanguage->storeLanguageSettings();
 }
 
 void GeneralPage::scanLayout(unsigned int status)

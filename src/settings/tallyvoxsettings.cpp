@@ -146,8 +146,14 @@ TallyvoxSettings::TallyvoxSettings(QObject *parent)
 {
     m_scanFrequenciesTimeOut = 3;
     m_names.insert(SESSION_NAME, computeSessionName());
+    setLanguage(QString());
+    setShowLanguageSelection(false);
     defaultSettingsValues();
     linking();
+    // The language is chosen before any course: the next start must find it.
+    QFile globalFile(WorkingFolder::resolve(QStringLiteral("./Resources/") + GLOBAL_CONFIG_FILE_NAME));
+    if (globalFile.exists())
+        loadGlobalConfig(globalFile);
     QFile pollConfig(WorkingFolder::resolve(QStringLiteral("./Resources/") + POLL_CONFIG_FILE_NAME));
     loadPollConfig(pollConfig);
 }
@@ -226,8 +232,6 @@ void TallyvoxSettings::defaultSettingsValues()
     setInstructorRemoteId(QString());
     setFrequencies(QLatin1Char('A'), QLatin1Char('A'));
     setFreqAlert(0);
-    setLanguage(QString());
-    setShowLanguageSelection(false);
     setBarChartWidth(700);
     setBarChartHeight(400);
     setToolBarTop(100);
@@ -361,16 +365,21 @@ QStringList TallyvoxSettings::allKeys() const
     return m_nameToKey.keys();
 }
 
+bool TallyvoxSettings::isGlobal(Key key)
+{
+    return key == KeyBaseFirmwareVersion || key == KeyLanguage || key == KeyShowLanguageSelection;
+}
+
 QString TallyvoxSettings::textForm(Key key) const
 {
-    if (key == KeyBaseFirmwareVersion)
+    if (isGlobal(key))
         return m_globalTexts.value(key);
     return m_texts.value(key);
 }
 
 bool TallyvoxSettings::hasValue(Key key) const
 {
-    if (key == KeyBaseFirmwareVersion)
+    if (isGlobal(key))
         return m_globalValues.contains(key);
     return m_values.contains(key);
 }
@@ -637,10 +646,9 @@ void TallyvoxSettings::applyCourseLine(Key key, const QString &text)
         // Global only: a course file's line is ignored.
         break;
     case KeyLanguage:
-        setLanguage(text);
-        break;
     case KeyShowLanguageSelection:
-        setShowLanguageSelection(lower == kTrue);
+        // Global: older course files carry them, and a course must not
+        // change the language chosen for the application.
         break;
     case KeyCheckNetworkInPolling:
         setNetworkCheckDuringPolling(lower == kTrue);
@@ -725,13 +733,21 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
     while (stream.readLineInto(&line)) {
         QString name;
         QString text;
-        if (!splitSettingsLine(line, &name, &text) || name != BASEFIRMWAREVERSION)
+        if (!splitSettingsLine(line, &name, &text))
             continue;
-        if (validate(KeyBaseFirmwareVersion, text) || validate(KeyBaseFirmwareVersion, text.toLower())) {
-            bool ok = false;
-            const unsigned int version = QLocale::c().toUInt(text, &ok);
-            if (ok)
-                setBaseFirmwareVersion(version);
+        if (name == BASEFIRMWAREVERSION) {
+            if (validate(KeyBaseFirmwareVersion, text) || validate(KeyBaseFirmwareVersion, text.toLower())) {
+                bool ok = false;
+                const unsigned int version = QLocale::c().toUInt(text, &ok);
+                if (ok)
+                    setBaseFirmwareVersion(version);
+            }
+        } else if (name == GENERAL_SETTING_LANGUAGE) {
+            if (validate(KeyLanguage, text))
+                setLanguage(text);
+        } else if (name == GENERAL_SETTING_SHOW_LANGUAGE_SELECTION) {
+            if (validate(KeyShowLanguageSelection, text.toLower()))
+                setShowLanguageSelection(text.toLower() == kTrue);
         }
     }
     file.close();
@@ -1504,22 +1520,24 @@ void TallyvoxSettings::setBaseFirmwareVersion(unsigned int version)
 
 QString TallyvoxSettings::getLanguage() const
 {
-    return value(KeyLanguage).toString();
+    return m_globalValues.value(KeyLanguage).toString();
 }
 
 void TallyvoxSettings::setLanguage(QString language)
 {
-    setValue(KeyLanguage, language, language);
+    m_globalValues.insert(KeyLanguage, language);
+    m_globalTexts.insert(KeyLanguage, language);
 }
 
 bool TallyvoxSettings::getShowLanguageSelection() const
 {
-    return value(KeyShowLanguageSelection).toBool();
+    return m_globalValues.value(KeyShowLanguageSelection).toBool();
 }
 
 void TallyvoxSettings::setShowLanguageSelection(bool show)
 {
-    setValue(KeyShowLanguageSelection, show, flagText(show));
+    m_globalValues.insert(KeyShowLanguageSelection, show);
+    m_globalTexts.insert(KeyShowLanguageSelection, flagText(show));
 }
 
 bool TallyvoxSettings::getNetworkCheckDuringPolling() const

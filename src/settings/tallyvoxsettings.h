@@ -14,8 +14,8 @@
 
 class QFile;
 
-// The application's one settings store: every course setting and the one
-// global setting, each under a Key with a typed value and a text form, plus the
+// The application's one settings store: every course setting and the global
+// settings, each under a Key with a typed value and a text form, plus the
 // current course folder, the course name and the class session's name.
 //
 // Main thread only: no lock, and its signals are delivered on the main thread.
@@ -195,6 +195,10 @@ public:
     // The text form of a key as it goes into the settings file (empty when unset).
     QString textForm(Key key) const;
     bool hasValue(Key key) const;
+    // Keys of "global_config.csv" rather than the course file: the base's
+    // firmware version (43) and the interface language (44, 45), which is
+    // chosen before any course and read at construction.
+    static bool isGlobal(Key key);
 
     // ---- Course folder and names ---------------------------------------
 
@@ -215,7 +219,8 @@ public:
     // settingsUpdatedSignal(true); false (nothing changed, nothing emitted)
     // when the file does not open.
     bool loadConfig(QFile &file);
-    // Reads key 43 from the global file; false when it does not open.
+    // Reads the global keys (43 to 45) from the global file; false when it
+    // does not open.
     bool loadGlobalConfig(QFile &file);
     QString exportCSVconfigFile() const;
     // Writes <courseFolder>/SessionData/config.csv atomically. False (old

@@ -4,6 +4,10 @@
 #include "base/isleeper.h"
 #include "webvoting/iprotocolwebclicker.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
+
 ConnectWebBase::ConnectWebBase(IProtocolWebClicker* protocol, ISleeper* sleeper,
                                IBaseManagement* management, int maxPingFailures)
     : m_protocol(protocol), m_sleeper(sleeper), m_management(management),
@@ -24,17 +28,37 @@ void ConnectWebBase::connectLoop()
     }
 }
 
+unsigned long ConnectWebBase::retryPauseMs(int failures)
+{
+    unsigned long pause = FirstRetryPauseMs;
+    for (int i = 1; i < failures && pause < LongestRetryPauseMs; ++i)
+        pause *= 2;
+    return std::min(pause, LongestRetryPauseMs);
+}
+
+void ConnectWebBase::pause(unsigned long ms)
+{
+    for (unsigned long slept = 0; slept < ms && !isStopping(); slept += FirstRetryPauseMs)
+        m_sleeper->longSleep();
+}
+
 void ConnectWebBase::connectOnce()
 {
     int failures = 0;
     while (!isStopping() && !m_protocol->pingWS()) {
         ++failures;
+        // Logged once per outage, not once per ping.
+        if (failures == 1)
+            qDebug("ConnectWebBase: the web voting service does not answer; retrying with growing pauses");
         if (failures >= m_maxPingFailures)
             m_management->basePingFailed();
-        m_sleeper->longSleep();
+        pause(retryPauseMs(failures));
     }
-    if (!isStopping())
-        m_management->basePluggedIn();
+    if (isStopping())
+        return;
+    if (failures > 0)
+        qDebug("ConnectWebBase: the web voting service answers again after %d failed pings", failures);
+    m_management->basePluggedIn();
 }
 
 bool ConnectWebBase::testBaseIsPresent() const

@@ -11,9 +11,15 @@ class ISleeper;
 // pings the service until it answers and reports the base found and open, then
 // pings once a second and reports it disconnected after three failed pings in a
 // row (or when someone else reported it disconnected), and starts again.
+// While the service stays unreachable the pause between pings doubles, from
+// 100 ms up to 30 s, so an offline machine is not asked for a host name ten
+// times a second.
 class ConnectWebBase
 {
 public:
+    static const unsigned long FirstRetryPauseMs = 100;
+    static const unsigned long LongestRetryPauseMs = 30000;
+
     ConnectWebBase(IProtocolWebClicker* protocol, ISleeper* sleeper, IBaseManagement* management,
                    int maxPingFailures = 3);
 
@@ -29,7 +35,13 @@ public:
     void stop();
     bool isStopping() const { return m_stop.load(); }
 
+    // The pause after the given number of failed pings in a row (1 or more).
+    static unsigned long retryPauseMs(int failures);
+
 private:
+    // Sleeps in 100 ms steps so that stop() is honoured promptly.
+    void pause(unsigned long ms);
+
     IProtocolWebClicker* m_protocol;
     ISleeper* m_sleeper;
     IBaseManagement* m_management;

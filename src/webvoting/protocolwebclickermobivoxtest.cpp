@@ -11,8 +11,9 @@
 #include "webvoting/webservicebinding.h"
 #include "webvoting/webvotingpayloads.h"
 
+#include <QtGlobal>
+
 #include <csignal>
-#include <cstdio>
 #include <mutex>
 
 namespace ws = WebVotingServiceMobivoxTest;
@@ -34,7 +35,19 @@ struct ProtocolWebClickerMobivoxTest::Impl
     std::string endpoint;
     std::string caFile;
     std::string lastFault;
+    // The failure last written to the log; cleared by a success, so an
+    // unreachable service is logged once per outage, not once per call.
+    std::string loggedFault;
     bool contextReady = false;
+
+    void fail(const std::string& text)
+    {
+        lastFault = text;
+        if (text == loggedFault)
+            return;
+        loggedFault = text;
+        qWarning("Web voting service: %s", text.c_str());
+    }
 
     const char* endpointOrFixed() const { return endpoint.empty() ? nullptr : endpoint.c_str(); }
 
@@ -45,8 +58,7 @@ struct ProtocolWebClickerMobivoxTest::Impl
     {
         out.clear();
         if (!contextReady) {
-            lastFault = "TLS client context could not be set up";
-            std::fprintf(stderr, "%s\n", lastFault.c_str());
+            fail("TLS client context could not be set up");
             return false;
         }
         // The runtime keeps pointers to these; they are set afresh before every call.
@@ -59,15 +71,14 @@ struct ProtocolWebClickerMobivoxTest::Impl
                 out = *(response.*result);
                 ok = true;
                 lastFault.clear();
+                loggedFault.clear();
             } else {
-                lastFault = "The reply holds no result element";
-                std::fprintf(stderr, "%s\n", lastFault.c_str());
+                fail("The reply holds no result element");
             }
         } else {
             char buffer[1024];
             soap_sprint_fault(&context, buffer, sizeof buffer);
-            lastFault = buffer;
-            std::fprintf(stderr, "%s\n", buffer);
+            fail(buffer);
         }
         soap_destroy(&context);
         soap_end(&context);
@@ -108,8 +119,7 @@ ProtocolWebClickerMobivoxTest::ProtocolWebClickerMobivoxTest(const Options& opti
     if (rc != SOAP_OK) {
         char buffer[1024];
         soap_sprint_fault(&d->context, buffer, sizeof buffer);
-        std::fprintf(stderr, "%s\n", buffer);
-        d->lastFault = buffer;
+        d->fail(buffer);
     } else {
         d->contextReady = true;
     }

@@ -401,6 +401,8 @@ void TestStartupProcess::startWindowPicture()
     QTRY_VERIFY_WITH_TIMEOUT(titled().size() == 1, kStartTimeoutMs);
     const Window chooser = titled().first();
     m_x.close(chooser);
+    // The base's first answers take a moment; the picture shows them.
+    QTest::qWait(2000);
     QImage picture;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

@@ -30,6 +30,7 @@ private slots:
     void histogramBinsMatchTheHistogram();
     void emptyHistogramDrawsAnEmptyChart();
     void lastTickBelongsToTheLastBin();
+    void tickLabelsDoNotRunIntoEachOther();
     void menuEntriesCallBack();
     void precisionEntryEmptiesTheMarks();
 
@@ -285,6 +286,33 @@ void TestChartPages::lastTickBelongsToTheLastBin()
     QCOMPARE(clicked.count(), 2);
     QCOMPARE(clicked.at(0).first().toString(), QStringLiteral("2"));
     QCOMPARE(clicked.at(1).first().toString(), QStringLiteral("1"));
+}
+
+// Six significant digits made neighbouring labels overlap; what is drawn is
+// shortened, what a click answers is the bin's full key.
+void TestChartPages::tickLabelsDoNotRunIntoEachOther()
+{
+    load(IVoteConstants::Numeric, false);
+    QSignalSpy clicked(m_bridge, QOverload<QString>::of(&ChartWebKit::correctAnswerSignal));
+    m_bridge->updateHistogramData(
+        "{mean: \"9.96\",median: 9.9,stdev: \"0.48\",binNum: 6,numInHisto: 14,totalVotesRegistered: 14,"
+        "totalVotes: 14,min: 7.99349,max: 11.8315,showStat: 1,"
+        "binTicks: [\"7.99349\",\"8.63316\",\"9.27284\",\"9.91251\",\"10.5522\",\"11.1919\",\"11.8315\"],"
+        "histoValues: [0,1,6,5,2,0],chartData: [{key:\"7.99349\", value:0},{key:\"8.63316\", value:1},"
+        "{key:\"9.27284\", value:6},{key:\"9.91251\", value:5},{key:\"10.5522\", value:2},"
+        "{key:\"11.1919\", value:0}]}",
+        14);
+    QCOMPARE(js("$('.tickAxis .tick text').map(function () { return $(this).text(); }).get().join(' ')").toString(),
+             QStringLiteral("8.0 8.6 9.3 9.9 10.6 11.2 11.8"));
+    QCOMPARE(js("(function () { var boxes = $('.tickAxis .tick text').map(function () {"
+                "  return this.getBoundingClientRect(); }).get();"
+                " for (var i = 1; i < boxes.length; ++i) if (boxes[i].left <= boxes[i - 1].right) return i;"
+                " return 0; })()")
+                 .toInt(),
+             0);
+    click(".tickAxis .tick:eq(1)");
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).first().toString(), QStringLiteral("8.63316"));
 }
 
 void TestChartPages::menuEntriesCallBack()

@@ -1,5 +1,6 @@
-// Pictures of the start window and of the course creation dialog for the
-// documentation, made by scripts/screenshots.sh under Xvfb.
+// Pictures of the course creation dialog for the documentation, made by
+// scripts/screenshots.sh under Xvfb (the start window's are made with the
+// simulated base, by firmwarepanelscreenshots).
 // Usage: mainwindowscreenshots <output folder>
 
 #include "mainwindowfixture.h"
@@ -50,19 +51,7 @@ int main(int argc, char **argv)
 
     bool ok = true;
     {
-        // A connected base at 6.02 on frequency pair A-B, with no course.
         MainWindowRig rig;
-        rig.controller->remoteBaseConnected();
-        rig.window->show();
-        rig.window->setScanStatus(MainWindow::ScanStandby);
-        rig.window->usbBaseFirmwareVersionReceived(6, 2);
-        rig.window->usbBaseCurrentFrequencyReceived(0x21, 0x42);
-        rig.window->updateBaseStatus(MainWindow::StatusUpToDate);
-        ok = save(*rig.window, out, QStringLiteral("start-window.png")) && ok;
-
-        rig.window->setScanStatus(MainWindow::StatusBaseNotFound);
-        ok = save(*rig.window, out, QStringLiteral("start-window-no-base.png")) && ok;
-
         QDir classes(rig.folder.filePath(QStringLiteral("Classes")));
         classes.mkpath(QStringLiteral("Chem 101"));
         CreateCourseDialog dialog(&classes);

@@ -18,7 +18,7 @@ void TestAboutApp::showsTheIdentity()
     TallyvoxVariables variables;
     AboutApp about(&variables);
     QCOMPARE(about.windowTitle(), QStringLiteral("Tallyvox Base Firmware Utility"));
-    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility for Macintosh\nVersion 1.0.3, Build 4"));
+    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility for Linux\nVersion 1.0.3, Build 4"));
     QCOMPARE(about.webSiteText(), QStringLiteral("<a href='http://www.tallyvox.com'>www.tallyvox.com</a>"));
     QCOMPARE(about.size(), QSize(402, 195));
     QCOMPARE(about.minimumSize(), about.maximumSize());

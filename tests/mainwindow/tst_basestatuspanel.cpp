@@ -26,6 +26,7 @@ private slots:
     void versionReportDecidesAgainOnlyAfterStatusFive();
     void firmwareDecision_data();
     void firmwareDecision();
+    void checkForUpdateShowsItIsChecking();
 
 private:
     std::unique_ptr<MainWindowRig> rig;
@@ -129,8 +130,25 @@ void TestBaseStatusPanel::supportLinkOnlyWithStatusTwo()
 {
     rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed);
     QCOMPARE(ui->labelHyperLink->text(),
-             QStringLiteral("<a href='http://support.tallyvox.com'>Tallyvox support.</a>"));
+             QStringLiteral("<a href='http://support.tallyvox.com' style='color: red'>Tallyvox support.</a>"));
     QCOMPARE(ui->labelHyperLink->styleSheet(), QStringLiteral("color: red"));
+    // A link is drawn in the palette's link colour unless told otherwise:
+    // the drawn text must be red, not blue.
+    rig->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
+    rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed); // showing refreshed the panel
+    const QImage drawn = ui->labelHyperLink->grab().toImage();
+    int red = 0;
+    int blue = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+            blue += c.blue() > 150 && c.red() < 110;
+        }
+    }
+    QVERIFY2(red > 20, qPrintable(QString::number(red)));
+    QCOMPARE(blue, 0);
     rig->window->updateBaseStatus(MainWindow::StatusUpToDate);
     QVERIFY(ui->labelHyperLink->text().isEmpty());
 }
@@ -146,6 +164,8 @@ void TestBaseStatusPanel::versionLine_data()
     QTest::newRow("6.0") << true << 6 << 0 << "Tallyvox base firmware version 6.0";
     QTest::newRow("4.9") << true << 4 << 9 << "Tallyvox base firmware version 4.09";
     QTest::newRow("not connected") << false << 6 << 2 << "Tallyvox base firmware version ...";
+    // Found, but the base has not told its version yet: no made-up 0.0.
+    QTest::newRow("no answer yet") << true << 0 << 0 << "Tallyvox base firmware version ...";
 }
 
 void TestBaseStatusPanel::versionLine()
@@ -274,6 +294,31 @@ void TestBaseStatusPanel::firmwareDecision()
     QFETCH(int, current);
     QFETCH(int, status);
     QCOMPARE(int(MainWindow::firmwareDecision(current, 1029, 0x603)), status);
+}
+
+// The same answer twice must not look like a button that does nothing: the
+// check shows itself until its answer, for a moment at least.
+void TestBaseStatusPanel::checkForUpdateShowsItIsChecking()
+{
+    rig->window->updateBaseStatus(MainWindow::StatusNoNetwork);
+    const QString noNetwork = ui->baseStatus->text();
+    rig->window->sendCheckForUpdateRequest();
+    QCOMPARE(ui->baseStatus->text(), QStringLiteral("Checking for update..."));
+    QCOMPARE(ui->baseStatus->styleSheet(), QStringLiteral("color: black"));
+    QVERIFY(!ui->checkForUpdate->isEnabled());
+    // An answer at once (an offline machine fails in no time) waits its turn.
+    rig->window->updateBaseStatus(MainWindow::StatusNoNetwork);
+    QCOMPARE(ui->baseStatus->text(), QStringLiteral("Checking for update..."));
+    QTRY_COMPARE(ui->baseStatus->text(), noNetwork);
+    QVERIFY(ui->checkForUpdate->isEnabled());
+    QCOMPARE(ui->baseStatus->styleSheet(), QStringLiteral("color: red"));
+
+    // No answer at all (this rig has no update server): the status before
+    // comes back.
+    rig->window->updateBaseStatus(MainWindow::StatusUpToDate);
+    rig->window->sendCheckForUpdateRequest();
+    QCOMPARE(ui->baseStatus->text(), QStringLiteral("Checking for update..."));
+    QTRY_COMPARE(ui->baseStatus->text(), QStringLiteral("Base firmware up to date."));
 }
 
 QTEST_MAIN(TestBaseStatusPanel)

@@ -3,6 +3,8 @@
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,7 @@ private slots:
     void editingHidesTheError();
     void cancelRejectsAndClears();
     void failedFolderIsReportedNotAnExit();
+    void hintShowsWhole();
 
 private:
     std::unique_ptr<TempWorkingFolder> work;
@@ -176,6 +179,28 @@ void TestCreateCourseDialog::failedFolderIsReportedNotAnExit()
     QVERIFY(box.text.contains(classes->absoluteFilePath(QStringLiteral("Biology"))));
     QVERIFY(!box.text.contains(QStringLiteral("must now close")));
     QCOMPARE(dialog->errorMessageLabel()->text(), QStringLiteral("The course could not be created."));
+}
+
+// With the font an X11 desktop without settings gives, the hint's last line
+// was cut off by the dialog's fixed size.
+void TestCreateCourseDialog::hintShowsWhole()
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    CreateCourseDialog shown(classes.get());
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QLabel *hint = nullptr;
+    for (QLabel *label : shown.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("This name does not need")))
+            hint = label;
+    }
+    QVERIFY(hint);
+    QVERIFY2(hint->heightForWidth(hint->width()) <= hint->height(),
+             qPrintable(QStringLiteral("needs %1, has %2").arg(hint->heightForWidth(hint->width())).arg(hint->height())));
+    QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(hint->geometry()));
+    QVERIFY(hint->geometry().bottom() < shown.findChild<QDialogButtonBox *>()->geometry().top());
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TestCreateCourseDialog)

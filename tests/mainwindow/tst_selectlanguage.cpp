@@ -49,6 +49,8 @@ private slots:
     void portugueseRetranslatesTheWindows();
     void recordAfterPortugueseKeepsDecimalPoints();
     void unknownLanguageRemovesTheTranslators();
+    void choiceSurvivesARestart();
+    void languageChangeKeepsTheBasesFigures();
 
 private:
     void applyPortuguese();
@@ -177,14 +179,14 @@ void TestSelectLanguage::portugueseRetranslatesTheWindows()
     QCOMPARE(ui->menuFile->title(), QStringLiteral("Arquivo"));
     // The title is rebuilt, never the form's empty one.
     QCOMPARE(rig->window->windowTitle(), QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
-    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility para Macintosh\nVersão 1.0.3, compilação 4"));
+    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility para Linux\nVersão 1.0.3, compilação 4"));
     QCOMPARE(about.windowTitle(), QStringLiteral("Tallyvox"));
 
     rig->settings->setLanguage(QStringLiteral("English"));
     chooser->setupLocaleFromSettings();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(ui->enableFixedFreq->text(), QStringLiteral("Enable Fixed Frequency"));
-    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility for Macintosh\nVersion 1.0.3, Build 4"));
+    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility for Linux\nVersion 1.0.3, Build 4"));
 }
 
 void TestSelectLanguage::recordAfterPortugueseKeepsDecimalPoints()
@@ -236,6 +238,60 @@ void TestSelectLanguage::unknownLanguageRemovesTheTranslators()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     // The locale stays as it was.
     QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+}
+
+// Chosen once, the language is the next start's too, and no course's
+// settings file (older ones carry a "Language" line) takes it back.
+void TestSelectLanguage::choiceSurvivesARestart()
+{
+    QVERIFY(rig->makeCourse(QStringLiteral("Math")));
+    QVERIFY(rig->folder.write(QStringLiteral("Classes/Math/SessionData/config.csv"), "\"Language\",\"English\"\n"));
+    QVERIFY(chooser->thisBuildFirstTimeLaunched());
+    chooser->setVisible(true);
+    QVERIFY(chooser->isVisible());
+    chooser->choose(QStringLiteral("Portuguese"));
+    chooser->clickOkButton();
+
+    // The next start: a new store object over the same file, new settings
+    // over the same working folder, with the English defaults in force.
+    chooser.reset(); // takes its translators out
+    QLocale::setDefault(QLocale::c());
+    QSettings store(rig->store->fileName(), QSettings::IniFormat);
+    TallyvoxSettings settings;
+    QCOMPARE(settings.getLanguage(), QStringLiteral("Portuguese"));
+    chooser.reset(new SelectLanguage(qApp, &store, &settings, &rig->variables, nullptr));
+    QSignalSpy closed(chooser.get(), &SelectLanguage::closed);
+    chooser->setVisible(true);
+    QVERIFY(!chooser->isVisible());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Enable Fixed Frequency"), QStringLiteral("Ativar frequência fixa"));
+
+    settings.setCurrentCoursePath(rig->coursePath(QStringLiteral("Math")));
+    QCOMPARE(settings.getLanguage(), QStringLiteral("Portuguese"));
+    // The chooser over this test's settings goes with its translators.
+    chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+}
+
+// A language change redraws the form; the base's figures, the status and
+// the File menu must come back in the new language, not the placeholders.
+void TestSelectLanguage::languageChangeKeepsTheBasesFigures()
+{
+    Ui_MainWindow *ui = rig->window->form();
+    rig->controller->remoteBaseConnected();
+    rig->window->setScanStatus(MainWindow::ScanStandby);
+    rig->window->usbBaseFirmwareVersionReceived(4, 2);
+    rig->window->usbBaseCurrentFrequencyReceived(0x21, 0x42);
+    rig->window->updateBaseStatus(MainWindow::StatusUpToDate);
+    applyPortuguese();
+    QCOMPARE(ui->firmwareVersion->text(), QStringLiteral("Versão do firmware da base Tallyvox 4.02"));
+    QCOMPARE(ui->baseFrequency->text(), QStringLiteral("Frequência atual da base: AB"));
+    QCOMPARE(ui->baseStatus->text(), QStringLiteral("Firmware da base atualizado."));
+    QStringList menu;
+    for (QAction *action : ui->menuFile->actions())
+        menu << action->text();
+    QCOMPARE(menu, QStringList({"Sobre o Tallyvox Base Firmware Utility", "Fechar"}));
+    QCOMPARE(ui->updateFirmware->text(), QStringLiteral("Atualizar firmware"));
 }
 
 QTEST_MAIN(TestSelectLanguage)

@@ -291,9 +291,12 @@ void TestGeneralPage::languageChoiceActsAtOnce()
     QCOMPARE(language->itemText(1), QLocale::languageToString(QLocale::Portuguese));
     language->setCurrentIndex(0);
     const int before = m_language->calls;
+    const int storedBefore = m_language->stores;
     language->setCurrentIndex(1);
     QCOMPARE(m_folder->settings->getLanguage(), QStringLiteral("Portuguese"));
     QCOMPARE(m_language->calls, before + 1);
+    // Where the next start reads it, at once: no Save of a course needed.
+    QCOMPARE(m_language->stores, storedBefore + 1);
 }
 
 void TestGeneralPage::loadingDoesNotSwitchTheLanguage()
@@ -309,8 +312,10 @@ void TestGeneralPage::startUpLanguageBoxActsAtOnce()
 {
     QAbstractButton *box = button("showLanguageSelection");
     box->setChecked(false);
+    const int storedBefore = m_language->stores;
     box->click();
     QVERIFY(m_folder->settings->getShowLanguageSelection());
+    QCOMPARE(m_language->stores, storedBefore + 1);
     box->click();
     QVERIFY(!m_folder->settings->getShowLanguageSelection());
 }

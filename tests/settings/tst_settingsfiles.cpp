@@ -141,7 +141,8 @@ void TestSettingsFiles::everyKeyRoundTrips()
     TallyvoxSettings other;
     other.setCurrentCoursePath(course);
     for (int key = 0; key <= TallyvoxSettings::KeyLongAnswerPolling; ++key) {
-        if (key == TallyvoxSettings::KeyBaseFirmwareVersion)
+        // The global keys travel in the global file (globalFileWrite).
+        if (TallyvoxSettings::isGlobal(TallyvoxSettings::Key(key)))
             continue;
         QCOMPARE(other.textForm(TallyvoxSettings::Key(key)), s.textForm(TallyvoxSettings::Key(key)));
     }
@@ -227,7 +228,7 @@ void TestSettingsFiles::unknownNamesAreKeptAndWrittenLast()
 
 void TestSettingsFiles::readerAcceptsByteOrderMarksAndCrLf()
 {
-    const QString text = QStringLiteral("\"InstructorRemote\",\"0A0B0C0D\"\r\n\"Language\",\"English\"\r\n");
+    const QString text = QStringLiteral("\"InstructorRemote\",\"0A0B0C0D\"\r\n\"NumBins\",\"7\"\r\n");
     QByteArray utf16 = "\xFF\xFE";
     for (const QChar c : text) {
         utf16.append(char(c.unicode() & 0xFF));
@@ -238,7 +239,7 @@ void TestSettingsFiles::readerAcceptsByteOrderMarksAndCrLf()
         const QString course = makeCourse(QStringLiteral("Bom"), bytes);
         m_settings->setCurrentCoursePath(course);
         QCOMPARE(m_settings->getInstructorRemoteId(), QStringLiteral("0A0B0C0D"));
-        QCOMPARE(m_settings->getLanguage(), QStringLiteral("English"));
+        QCOMPARE(m_settings->getNumBins(), 10u); // the file holds bins - 3
     }
 }
 
@@ -264,7 +265,7 @@ void TestSettingsFiles::lineBreakInATextCannotForgeALine()
     m_settings->setSelectedCourseMapForLms(QStringLiteral("X\"\n\"InstructorRemote\",\"DEADBEEF"));
     QVERIFY(m_settings->saveToDisk());
     const QByteArray written = m_folder->read(QStringLiteral("Classes/Forge/SessionData/config.csv"));
-    QCOMPARE(written.count('\n'), 49);
+    QCOMPARE(written.count('\n'), 47);
 
     TallyvoxSettings other;
     other.setCurrentCoursePath(course);
@@ -381,8 +382,18 @@ void TestSettingsFiles::globalFileWrite()
 
     m_settings->setBaseFirmwareVersion(1284);
     QVERIFY(m_settings->saveGlobalPersistence(QStringLiteral("./")));
-    QCOMPARE(m_folder->read(QStringLiteral("Resources/global_config.csv")), QByteArray("\"BaseFirmwareVersion\",\"1284\"\n"));
+    QCOMPARE(m_folder->read(QStringLiteral("Resources/global_config.csv")),
+             QByteArray("\"BaseFirmwareVersion\",\"1284\"\n\"Language\",\"\"\n\"ShowLanguageSelection\",\"false\"\n"));
     QVERIFY(!m_settings->exportCSVconfigFile().contains(QStringLiteral("BaseFirmwareVersion")));
+    // The language is the application's, chosen before any course: it is read
+    // with the global file, at construction too, and no course file holds it.
+    m_settings->setLanguage(QStringLiteral("Portuguese"));
+    m_settings->setShowLanguageSelection(true);
+    QVERIFY(m_settings->saveGlobalPersistence(QStringLiteral("./")));
+    QVERIFY(!m_settings->exportCSVconfigFile().contains(QStringLiteral("Language")));
+    TallyvoxSettings next;
+    QCOMPARE(next.getLanguage(), QStringLiteral("Portuguese"));
+    QVERIFY(next.getShowLanguageSelection());
 
     m_settings->setBaseFirmwareVersion(3);
     m_settings->setCurrentCoursePath(makeCourse(QStringLiteral("H")));

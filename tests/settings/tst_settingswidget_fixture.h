@@ -49,7 +49,9 @@ class CountingLanguageSetup : public ILanguageSetup
 {
 public:
     void setupLocaleFromSettings() override { ++calls; }
+    void storeLanguageSettings() override { ++stores; }
     int calls = 0;
+    int stores = 0;
 };
 
 // The start window's rename: the real folder rule on the test's "Classes",

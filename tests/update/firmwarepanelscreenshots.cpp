@@ -1,9 +1,13 @@
-// Pictures of the start window while new firmware is written into the base and
-// after the write, for the documentation; made by scripts/screenshots.sh under
-// Xvfb against a local update server and the simulated base.
+// Pictures of the start window as scripts/run.sh shows it offline, for the
+// documentation: no base, the simulated base found with a newer firmware pair
+// beside the application, the pair being written, written, and checked
+// again. Made by scripts/screenshots.sh under Xvfb, with the simulated base
+// and a local update server that has nothing to offer.
 // Usage: firmwarepanelscreenshots <output folder>
 
 #include "firmwarepanelrig.h"
+
+#include "base/simulatedfirmware.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -46,15 +50,33 @@ int main(int argc, char **argv)
 
     bool ok = true;
     {
+        // What scripts/run.sh shows on a machine without internet: the
+        // simulated base at 4.02 on frequency pair A-A, the firmware pair it
+        // lays beside the application, and an update server that does not
+        // answer.
         FirmwarePanelRig rig;
-        rig.serve();
-        rig.connectBase();
-        rig.base.sendQueryBaseStatusRequest();
-        rig.window->usbBaseCurrentFrequencyReceived(0x21, 0x42);
-        if (!QTest::qWaitFor([&rig] { return rig.update->getLatestVersion() == 0x0603; }, 10000)) {
-            std::fprintf(stderr, "firmwarepanelscreenshots: no update information\n");
+        rig.base.station.setFirmwareVersion(4, 2);
+        rig.base.station.setFirmwareVersionAfterUpdate(6, 2); // the pair's own version
+        if (!SimulatedFirmware::writePair(rig.folder.path(), 6, 2, 0, 58)) {
+            std::fprintf(stderr, "firmwarepanelscreenshots: cannot lay the firmware pair\n");
             return 1;
         }
+        rig.window->show();
+        rig.window->setScanStatus(MainWindow::StatusBaseNotFound);
+        settle(300);
+        ok = save(*rig.window, out, QStringLiteral("start-window-no-base.png")) && ok;
+
+        rig.connectBase();
+        rig.base.deliverReplies();
+        rig.window->usbBaseCurrentFrequencyReceived(0x21, 0x41);
+        if (!QTest::qWaitFor([&rig] { return rig.window->getPanelStatus() == MainWindow::StatusNoNetwork; },
+                             10000)) {
+            std::fprintf(stderr, "firmwarepanelscreenshots: the update server was not asked\n");
+            return 1;
+        }
+        settle(300);
+        ok = save(*rig.window, out, QStringLiteral("start-window.png")) && ok;
+
         bool writing = false;
         rig.update->writer()->setProcessEvents([&] {
             QCoreApplication::processEvents();
@@ -70,8 +92,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "firmwarepanelscreenshots: the firmware was not written\n");
             return 1;
         }
+        rig.base.deliverReplies();
         settle(300);
         ok = writing && save(*rig.window, out, QStringLiteral("start-window-firmware-written.png")) && ok;
+
+        // Check for Update afterwards: the pair in the folder is the base's own.
+        QTest::mouseClick(rig.ui->checkForUpdate, Qt::LeftButton);
+        rig.base.deliverReplies();
+        settle(MainWindow::CheckFeedbackMs + 500);
+        ok = save(*rig.window, out, QStringLiteral("start-window-firmware-current.png")) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -2,23 +2,17 @@
 
 // Intel HEX lines for tests, with a correct checksum unless asked otherwise.
 
+#include "base/simulatedfirmware.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 inline QString hexRecord(int type, int address, const QByteArray &data, int checksumError = 0)
 {
-    QByteArray bytes;
-    bytes.append(static_cast<char>(data.size()));
-    bytes.append(static_cast<char>((address >> 8) & 0xFF));
-    bytes.append(static_cast<char>(address & 0xFF));
-    bytes.append(static_cast<char>(type));
-    bytes.append(data);
-    unsigned sum = 0;
-    for (char b : bytes)
-        sum += static_cast<unsigned char>(b);
-    bytes.append(static_cast<char>((0x100 - (sum & 0xFF) + checksumError) & 0xFF));
-    return QLatin1Char(':') + QString::fromLatin1(bytes.toHex().toUpper());
+    const QString line = SimulatedFirmware::hexRecord(type, address, data);
+    const int checksum = (line.right(2).toInt(nullptr, 16) + checksumError) & 0xFF;
+    return line.left(line.size() - 2) + QStringLiteral("%1").arg(checksum, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 // count bytes counting up from first.

@@ -7,6 +7,7 @@
 #include "base/basemanagementeventsqt.h"
 #include "base/settingsapi.h"
 #include "base/simulatedbasestation.h"
+#include "base/simulatedfirmware.h"
 #include "base/tallyvoxapi.h"
 #include "base/tallyvoxhid.h"
 #include "settings/tallyvoxsettings.h"
@@ -19,6 +20,7 @@
 #include "update/updatebaseusbmicrofirmware.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -55,8 +57,12 @@ void TestFirmwareOverApi::writeThroughTheRunningBase_data()
     QTest::addColumn<int>("dropRecord");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("versionAfter");
-    QTest::newRow("written") << -1 << 0 << 0x0603;
-    QTest::newRow("a USB block unacknowledged") << 5 << int(FirmwareResult::NotAcknowledged) << 0x0602;
+    // Without a version set for after the update, the base reports the one
+    // the written image holds: the pair scripts/run.sh lays out.
+    QTest::addColumn<bool>("simulatedPair");
+    QTest::newRow("written") << -1 << 0 << 0x0603 << false;
+    QTest::newRow("a USB block unacknowledged") << 5 << int(FirmwareResult::NotAcknowledged) << 0x0602 << false;
+    QTest::newRow("the simulated pair tells its version") << -1 << 0 << 0x0705 << true;
 }
 
 void TestFirmwareOverApi::writeThroughTheRunningBase()
@@ -64,13 +70,24 @@ void TestFirmwareOverApi::writeThroughTheRunningBase()
     QFETCH(int, dropRecord);
     QFETCH(int, result);
     QFETCH(int, versionAfter);
+    QFETCH(bool, simulatedPair);
     TempWorkingFolder folder;
     QDir(folder.path()).mkpath(QStringLiteral("Resources"));
+    QString rfFile = TALLYVOX_FINDTESTDATA("data/rf_good.hex");
+    QString usbFile = TALLYVOX_FINDTESTDATA("data/usb_good.hex");
+    if (simulatedPair) {
+        QVERIFY(SimulatedFirmware::writePair(folder.path(), 7, 5, 0, 59));
+        rfFile = folder.path() + QLatin1Char('/') + SimulatedFirmware::rfFileName(7, 5);
+        usbFile = folder.path() + QLatin1Char('/') + SimulatedFirmware::usbFileName(0, 59);
+        QCOMPARE(QFileInfo(rfFile).fileName(), QStringLiteral("update_v0705.hex"));
+        QCOMPARE(QFileInfo(usbFile).fileName(), QStringLiteral("U_BASEU_V0059.hex"));
+    }
     TallyvoxSettings settings;
     FakeVoteSessionStack stack(nullptr);
     SimulatedBaseStation station;
     station.setFirmwareVersion(6, 2);
-    station.setFirmwareVersionAfterUpdate(6, 3);
+    if (!simulatedPair)
+        station.setFirmwareVersionAfterUpdate(6, 3);
     if (dropRecord >= 0)
         station.dropFirmwareAcknowledgement(dropRecord);
     BaseManagementEventsQt usbEvents;
@@ -88,8 +105,7 @@ void TestFirmwareOverApi::writeThroughTheRunningBase()
     UpdateBaseRFMicroFirmware rf(&controller);
     UpdateBaseUSBMicroFirmware usb(&controller, nullptr, &sleeper);
     BaseFirmwareWriter writer(&controller, &rf, &usb, &sleeper);
-    QCOMPARE(writer.updateBothFirmwares(TALLYVOX_FINDTESTDATA("data/rf_good.hex"), TALLYVOX_FINDTESTDATA("data/usb_good.hex")),
-             result);
+    QCOMPARE(writer.updateBothFirmwares(rfFile, usbFile), result);
     QCOMPARE(station.rfFirmwareImage().size(), std::size_t(64));
     QCOMPARE(int(station.firmwareVersion()), versionAfter);
 

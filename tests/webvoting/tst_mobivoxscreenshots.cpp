@@ -73,7 +73,8 @@ void TestMobivoxScreenshots::pageStates_data()
 {
     QTest::addColumn<bool>("account");
     QTest::addColumn<bool>("courseOnService");
-    QTest::newRow("settings-mobivox-no-account") << false << false;
+    // Without an account the page shows what it shows for a course the
+    // service does not hold: one picture for both.
     QTest::newRow("settings-mobivox-not-allowed") << true << false;
     QTest::newRow("settings-mobivox-allowed") << true << true;
 }

@@ -5,6 +5,7 @@
 
 #include "base/basemanagementeventsqt.h"
 #include "webvoting/mobivoxmanager.h"
+#include "webvoting/connectwebbase.h"
 #include "webvoting/webbasemanagement.h"
 #include "webvoting/webclickerapi.h"
 #include "webvoting/webvotes.h"
@@ -33,6 +34,7 @@ private slots:
     void watchdogAnnouncesAgainAfterAFacadeDisconnect();
     void watchdogEndsWithTheFacade();
     void watchdogEndsWhenTheApplicationQuits();
+    void watchdogWaitsLongerWhileTheServiceStaysAway();
 
     void webVotesForwardNewAndChangedAnswersOnly();
     void webVotesPacketNumberWraps();
@@ -215,6 +217,50 @@ void TestWebClickerApi::watchdogEndsWhenTheApplicationQuits()
     const int pings = protocol.pings;
     QCoreApplication::processEvents();
     QCOMPARE(protocol.pings.load(), pings);
+}
+
+namespace {
+
+// Notes the fake time of every ping; answers after a given number of failures.
+class PingClock : public ScriptedProtocol
+{
+public:
+    PingClock(const FakeSleeper& sleeper, int failures) : m_sleeper(sleeper), m_failures(failures) {}
+    bool pingWS() override
+    {
+        times.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(m_sleeper.now()).count());
+        return int(times.size()) > m_failures;
+    }
+    std::vector<long long> times;
+
+private:
+    const FakeSleeper& m_sleeper;
+    int m_failures;
+};
+
+} // namespace
+
+// An offline machine must not ping (and look the host up) ten times a second
+// for ever: the pause doubles from 100 ms up to 30 s, and the events stay.
+void TestWebClickerApi::watchdogWaitsLongerWhileTheServiceStaysAway()
+{
+    FakeSleeper sleeper;
+    PingClock protocol(sleeper, 14);
+    WebBaseManagement management(m_events.get());
+    ConnectWebBase watchdog(&protocol, &sleeper, &management);
+
+    watchdog.connectOnce();
+
+    QCOMPARE(int(protocol.times.size()), 15);
+    QList<long long> pauses;
+    for (size_t i = 1; i < protocol.times.size(); ++i)
+        pauses << protocol.times[i] - protocol.times[i - 1];
+    QCOMPARE(pauses, (QList<long long>{100, 200, 400, 800, 1600, 3200, 6400, 12800, 25600, 30000, 30000, 30000,
+                                       30000, 30000}));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_pingFailed, 12); // from the third failure on, as before
+    QCOMPARE(m_log, QStringList({"opening", "open"}));
+    QVERIFY(management.isConnected());
 }
 
 void TestWebClickerApi::webVotesForwardNewAndChangedAnswersOnly()

@@ -11,6 +11,27 @@ var duration = 300;
 
 var chartData = [];
 var binTicks = [];
+
+// The boundaries as drawn: with six significant digits neighbouring labels
+// run into each other, so they get only the decimals that still tell two
+// neighbours apart. The bins keep their full labels as keys.
+function tickTexts(labels) {
+  var values = labels.map(Number);
+  if (values.length < 2 || values.some(isNaN))
+    return labels.map(String);
+  var step = Math.abs(values[1] - values[0]);
+  var decimals = step > 0 ? Math.max(0, Math.ceil(-Math.log(step) / Math.LN10)) : 0;
+  var texts;
+  for (;;) {
+    texts = values.map(function (v) { return v.toFixed(decimals); });
+    var apart = texts.every(function (t, i) { return i === 0 || t !== texts[i - 1]; });
+    if (apart || decimals >= 6)
+      break;
+    ++decimals;
+  }
+  // A boundary that needs no more digits than its label keeps the label.
+  return texts.map(function (t, i) { return t.length < String(labels[i]).length ? t : String(labels[i]); });
+}
 var totalVotes = 0;
 var chartColor = true;
 var answers = new set();
@@ -178,8 +199,9 @@ function updateData(histo) {
   });
 
   // Tick i belongs to bin i; the last tick (upper bound) to the last bin.
+  var shown = tickTexts(binTicks);
   var ticks = binTicks.map(function (label, i) {
-    return { label: String(label), position: i, bin: chartData[Math.min(i, n - 1)] };
+    return { label: String(label), text: shown[i], position: i, bin: chartData[Math.min(i, n - 1)] };
   });
   var tickAxis = plot.select(".tickAxis");
   tickAxis.selectAll("g.tick").remove();
@@ -191,7 +213,7 @@ function updateData(histo) {
   tick.append("text").attr("class", "tickLabel")
     .attr("y", 15).attr("text-anchor", "middle")
     .attr("fill", function (t) { return labelFill(t.bin); })
-    .text(function (t) { return t.label; });
+    .text(function (t) { return t.text; });
 
   var stats = plot.select(".stats");
   stats.style("display", histo.showStat ? null : "none");

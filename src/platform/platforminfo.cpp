@@ -1,0 +1,10 @@
+#include "platform/platforminfo.h"
+
+namespace PlatformInfo {
+
+QString systemName()
+{
+    return QStringLiteral("Linux");
+}
+
+} // namespace PlatformInfo
