@@ -6,36 +6,13 @@
 
 #include "mainwindow/createcoursedialog.h"
 
+#include "support/screenshotfile.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool save(QWidget &widget, const QDir &out, const QString &name)
-{
-    settle(300);
-    const QString file = out.filePath(name);
-    if (!widget.grab().save(file)) {
-        std::fprintf(stderr, "mainwindowscreenshots: cannot write %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("mainwindowscreenshots: %s\n", qPrintable(file));
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -58,20 +35,20 @@ int main(int argc, char **argv)
         rig.window->usbBaseFirmwareVersionReceived(6, 2);
         rig.window->usbBaseCurrentFrequencyReceived(0x21, 0x42);
         rig.window->updateBaseStatus(MainWindow::StatusUpToDate);
-        ok = save(*rig.window, out, QStringLiteral("start-window.png")) && ok;
+        ok = saveScreenshot(*rig.window, out, QStringLiteral("start-window.png"), "mainwindowscreenshots") && ok;
 
         rig.window->setScanStatus(MainWindow::StatusBaseNotFound);
-        ok = save(*rig.window, out, QStringLiteral("start-window-no-base.png")) && ok;
+        ok = saveScreenshot(*rig.window, out, QStringLiteral("start-window-no-base.png"), "mainwindowscreenshots") && ok;
 
         QDir classes(rig.folder.filePath(QStringLiteral("Classes")));
         classes.mkpath(QStringLiteral("Chem 101"));
         CreateCourseDialog dialog(&classes);
         dialog.show();
         dialog.nameField()->setText(QStringLiteral("Biology 210"));
-        ok = save(dialog, out, QStringLiteral("create-course-dialog.png")) && ok;
+        ok = saveScreenshot(dialog, out, QStringLiteral("create-course-dialog.png"), "mainwindowscreenshots") && ok;
         dialog.nameField()->setText(QStringLiteral("Chem 101"));
         dialog.createButtonClicked();
-        ok = save(dialog, out, QStringLiteral("create-course-dialog-exists.png")) && ok;
+        ok = saveScreenshot(dialog, out, QStringLiteral("create-course-dialog-exists.png"), "mainwindowscreenshots") && ok;
     }
     return ok ? 0 : 1;
 }
