@@ -6,13 +6,36 @@
 
 #include "mainwindow/createcoursedialog.h"
 
-#include "support/screenshotfile.h"
-
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget &widget, const QDir &out, const QString &name)
+{
+    settle(300);
+    const QString file = out.filePath(name);
+    if (!widget.grab().save(file)) {
+        std::fprintf(stderr, "mainwindowscreenshots: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("mainwindowscreenshots: %s\n", qPrintable(file));
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,20 +58,20 @@ int main(int argc, char **argv)
         rig.window->usbBaseFirmwareVersionReceived(6, 2);
         rig.window->usbBaseCurrentFrequencyReceived(0x21, 0x42);
         rig.window->updateBaseStatus(MainWindow::StatusUpToDate);
-        ok = saveScreenshot(*rig.window, out, QStringLiteral("start-window.png"), "mainwindowscreenshots") && ok;
+        ok = save(*rig.window, out, QStringLiteral("start-window.png")) && ok;
 
         rig.window->setScanStatus(MainWindow::StatusBaseNotFound);
-        ok = saveScreenshot(*rig.window, out, QStringLiteral("start-window-no-base.png"), "mainwindowscreenshots") && ok;
+        ok = save(*rig.window, out, QStringLiteral("start-window-no-base.png")) && ok;
 
         QDir classes(rig.folder.filePath(QStringLiteral("Classes")));
         classes.mkpath(QStringLiteral("Chem 101"));
         CreateCourseDialog dialog(&classes);
         dialog.show();
         dialog.nameField()->setText(QStringLiteral("Biology 210"));
-        ok = saveScreenshot(dialog, out, QStringLiteral("create-course-dialog.png"), "mainwindowscreenshots") && ok;
+        ok = save(dialog, out, QStringLiteral("create-course-dialog.png")) && ok;
         dialog.nameField()->setText(QStringLiteral("Chem 101"));
         dialog.createButtonClicked();
-        ok = saveScreenshot(dialog, out, QStringLiteral("create-course-dialog-exists.png"), "mainwindowscreenshots") && ok;
+        ok = save(dialog, out, QStringLiteral("create-course-dialog-exists.png")) && ok;
     }
     return ok ? 0 : 1;
 }
