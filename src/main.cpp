@@ -185,7 +185,7 @@ int main(int argc, char *argv[])
     auto *rosterImport = new RosterImport(settings);
     auto *exportSessionData = new ExportSessionData(actions, settings, variables, gradebook);
     auto *uploadSessionData = new UploadSessionData(actions, settings, variables, gradebook);
-    auto *synchronize = new Synchronize(mobivoxManager, settings, variables, gradebook, gradebook);
+    auto *synchronize = new Synchronize(mobivoxManager, settings, variables, gradebook);
     auto *syncLms = new SyncLMS(mobivoxManager, uploadSessionData, actions, settings, variables, gradebook);
 
     StateMachine::Parts parts;

@@ -1,7 +1,6 @@
 #include "gradebook/gradebookwindow.h"
 
 #include "app/actionlist.h"
-#include "foundation/iuserprompt.h"
 #include "roster/lmsmanagement.h"
 #include "roster/registrationsync.h"
 #include "roster/rosterimport.h"
@@ -46,16 +45,7 @@ void GradebookWindow::updateTableData()
 
 bool GradebookWindow::checkRosterFile()
 {
-    const LMSManagement::LMSType type = m_settings->getLMSType();
-    if (type == 1 || !LMSManagement::isInfoNeeded(type, m_settings->getCurrentCoursePath()))
-        return true;
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Information;
-    box.informativeText = tr("File %1 not found").arg(LMSManagement::getFileName(type));
-    box.parent = this;
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
-    return false;
+    return LMSManagement::checkRosterFile(m_settings->getLMSType(), m_settings->getCurrentCoursePath(), this);
 }
 
 RegistrationCourseData GradebookWindow::registrationData()

@@ -1,6 +1,8 @@
 #include "roster/lmsmanagement.h"
 
+#include "foundation/iuserprompt.h"
 #include "foundation/savefile.h"
+#include "foundation/workingfolder.h"
 #include "roster/rosterangel.h"
 #include "roster/rosterblackboard.h"
 #include "roster/rostercanvas.h"
@@ -178,6 +180,19 @@ QString LMSManagement::getInfoQString(LMSType type, QString const &courseFolder)
         .arg(getFileName(type));
 }
 
+bool LMSManagement::checkRosterFile(LMSType type, QString const &courseFolder, QWidget *parent)
+{
+    if (type == 1 || !isInfoNeeded(type, courseFolder))
+        return true;
+    IUserPrompt::Box box;
+    box.icon = IUserPrompt::Information;
+    box.informativeText = QObject::tr("File %1 not found").arg(getFileName(type));
+    box.parent = parent;
+    box.sheet = true;
+    UserPrompt::instance()->askBox(box);
+    return false;
+}
+
 void LMSManagement::updateLoanClickerStudentList(QString const &courseFolder, LMSType type)
 {
     loanClickerStudentsList.clear();
@@ -279,5 +294,5 @@ LMSManagement::DeleteResult LMSManagement::deleteStudentFromRoster(
 
 bool LMSManagement::lmsWizardXmlFileExists()
 {
-    return QFileInfo::exists(LMSWizardXmlFileName);
+    return QFileInfo::exists(WorkingFolder::resolve(LMSWizardXmlFileName));
 }

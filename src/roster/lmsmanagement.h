@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class IRoster;
+class QWidget;
 
 // LMS type codes and the per-type texts. A code is 1 to 9: 1 General, 2 ANGEL,
 // 3 Blackboard, 4 Canvas, 5 Desire2Learn, 6 Moodle, 7 Sakai; 8 and 9 are
@@ -72,6 +73,9 @@ public:
 
     static bool isInfoNeeded(LMSType type, QString const &courseFolder);
     static QString getInfoQString(LMSType type, QString const &courseFolder);
+    // For an LMS other than General whose roster file is missing: says "File
+    // %1 not found" in a box over parent and returns false. Main thread.
+    static bool checkRosterFile(LMSType type, QString const &courseFolder, QWidget *parent);
 
     // Refills the shared list, rows with their fourth field as extra; emptied
     // first, whatever happens.

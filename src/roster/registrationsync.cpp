@@ -42,7 +42,7 @@ RegistrationSync::RegistrationSync(ClsRegistrationDownload *downloader, IRegistr
 
 bool RegistrationSync::start()
 {
-    if (!m_course->checkRosterFile())
+    if (!m_course || !m_course->checkRosterFile())
         return false;
     cancel();
     ++m_run;

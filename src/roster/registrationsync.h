@@ -29,7 +29,7 @@ public:
                      IRegistrationMatcher *matcher, QObject *parent = nullptr);
 
     // Starts a run from a fresh copy of the course data; false, with no run,
-    // when the course's roster file is missing.
+    // when the course's roster file is missing (or there is no course).
     bool start();
     // Stops the run: no further lookup, write or matching dialog.
     void cancel();

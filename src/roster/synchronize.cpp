@@ -15,7 +15,8 @@ Synchronize::Synchronize(MobivoxManager *manager, TallyvoxSettings *settings, Ta
     , m_ui(new Ui_Synchronize)
     , m_downloader(new ClsRegistrationDownload(manager, settings, variables, this))
     , m_webRegistration(new WebRegistration(settings, this))
-    , m_sync(new RegistrationSync(m_downloader, course, m_webRegistration, this))
+    , m_sync(new RegistrationSync(m_downloader, course ? course : static_cast<IRegistrationCourse *>(gradebook),
+                                  m_webRegistration, this))
 {
     m_ui->setupUi(this);
     connect(m_sync, &RegistrationSync::progressChanged, this, &Synchronize::progressChanged);

@@ -20,10 +20,12 @@ class Synchronize : public QDialog
 {
     Q_OBJECT
 public:
-    // course is the gradebook's loaded course; the gradebook, when given,
-    // reloads after a run that wrote registrations or went to its end.
+    // The run reads and writes the course through course, or else through the
+    // gradebook's loaded course; without either there is no run. The
+    // gradebook, when given, reloads after a run that wrote registrations or
+    // went to its end.
     Synchronize(MobivoxManager *manager, TallyvoxSettings *settings, TallyvoxVariables *variables,
-                GradebookWindow *gradebook, IRegistrationCourse *course);
+                GradebookWindow *gradebook, IRegistrationCourse *course = nullptr);
     ~Synchronize() override;
 
     ClsRegistrationDownload *downloader() const { return m_downloader; }

@@ -1,6 +1,5 @@
 #include "roster/webregistration.h"
 
-#include "foundation/iuserprompt.h"
 #include "roster/lmsentry.h"
 #include "roster/lmsmanagement.h"
 #include "settings/tallyvoxsettings.h"
@@ -113,15 +112,8 @@ void WebRegistration::loadRoster(const QString &firstName, const QString &lastNa
 {
     const LMSManagement::LMSType type = m_settings->getLMSType();
     const QString course = m_settings->getCurrentCoursePath();
-    if (type != 1 && LMSManagement::isInfoNeeded(type, course)) {
-        IUserPrompt::Box box;
-        box.icon = IUserPrompt::Information;
-        box.informativeText = tr("File %1 not found").arg(LMSManagement::getFileName(type));
-        box.parent = this;
-        box.sheet = true;
-        UserPrompt::instance()->askBox(box);
-        return;
-    }
+    if (!LMSManagement::checkRosterFile(type, course, this))
+        return; // the list keeps what it showed
     LMSManagement::updateLoanClickerStudentList(course, type);
     QList<LMSEntry> roster = LMSManagement::getLoanClickerStudentsList();
 

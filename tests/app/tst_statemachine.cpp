@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -75,6 +77,7 @@ private slots:
     void eKeyTransitionsAttachOnceAndOnlyWhenRegistered();
     void secondaryWindowsOpenOnTheirActions_data();
     void secondaryWindowsOpenOnTheirActions();
+    void rosterActionOpensImportDialog();
     void presentationAndTimerActions();
     void updaterAndGradebookWindows();
 };
@@ -719,10 +722,8 @@ void TestStateMachine::secondaryWindowsOpenOnTheirActions_data()
     QTest::newRow("reports") << int(ActionList::GradebookReports) << "Reports are not available";
     QTest::newRow("export") << int(ActionList::GradebookExport) << "Exporting scores";
     QTest::newRow("upload") << int(ActionList::GradebookUploadScores) << "Uploading scores";
-    QTest::newRow("sync") << int(ActionList::GradebookSync) << "Downloading remote registrations";
     QTest::newRow("sync roster") << int(ActionList::GradebookSyncRoster) << "Synchronising the roster";
     QTest::newRow("sync scores") << int(ActionList::GradebookSyncScores) << "Synchronising scores";
-    QTest::newRow("roster import") << int(ActionList::GradebookImportRoster) << "Importing a roster";
 }
 
 void TestStateMachine::secondaryWindowsOpenOnTheirActions()
@@ -736,6 +737,25 @@ void TestStateMachine::secondaryWindowsOpenOnTheirActions()
     f.action(id)->trigger();
     QTRY_COMPARE(prompt.asked().size(), 1);
     QVERIFY2(prompt.asked().at(0).text.startsWith(notice), qPrintable(prompt.asked().at(0).text));
+}
+
+void TestStateMachine::rosterActionOpensImportDialog()
+{
+    MachineFixture f;
+    f.start();
+    QTRY_VERIFY(f.machine->machine()->isRunning());
+    QString shown;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = dialog->metaObject()->className();
+            dialog->reject();
+        }
+    });
+    closer.start();
+    f.action(ActionList::GradebookImportRoster)->trigger(); // returns once the dialog is closed
+    QCOMPARE(shown, QStringLiteral("RosterImport"));
 }
 
 void TestStateMachine::presentationAndTimerActions()

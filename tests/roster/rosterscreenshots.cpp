@@ -12,34 +12,16 @@
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
+#include "support/screenshotfile.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool save(QWidget &widget, const QDir &out, const QString &name)
-{
-    settle(300);
-    const QString file = out.filePath(name);
-    if (!widget.grab().save(file)) {
-        std::fprintf(stderr, "rosterscreenshots: cannot write %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("rosterscreenshots: %s\n", qPrintable(file));
-    return true;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -79,7 +61,7 @@ int main(int argc, char **argv)
         dialog.setFilePicker([&](QWidget *, const QString &, const QString &) { return export_; });
         dialog.show();
         dialog.browseButtonClicked();
-        ok = save(dialog, out, "roster-import-dialog.png") && ok;
+        ok = saveScreenshot(dialog, out, "roster-import-dialog.png", "rosterscreenshots") && ok;
     }
 
     // A General roster with two students of the same name.
@@ -94,7 +76,7 @@ int main(int argc, char **argv)
     {
         WebRegistration *matching = sync.webRegistration();
         QTimer::singleShot(0, [&] {
-            ok = save(*matching, out, "registration-matching-dialog.png") && ok;
+            ok = saveScreenshot(*matching, out, "registration-matching-dialog.png", "rosterscreenshots") && ok;
             matching->reject();
         });
         matching->displayWebRegistrationUI("0012ABCD", "nhalvik-web", "Halvik", "Nora");
@@ -111,7 +93,7 @@ int main(int argc, char **argv)
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (sync.isVisible() && !sync.run()->isRunning()) {
                 driver.stop();
-                ok = save(sync, out, "synchronize-window.png") && ok;
+                ok = saveScreenshot(sync, out, "synchronize-window.png", "rosterscreenshots") && ok;
                 sync.reject();
             }
         });

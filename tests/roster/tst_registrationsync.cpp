@@ -224,9 +224,11 @@ void TestRegistrationSync::cancelStopsLookups()
     QVERIFY(m_sync->start());
     QTRY_VERIFY(progress.size() >= 3);
     m_sync->cancel();
-    const int asked = m_server->server.requests().size();
-    QTest::qWait(100);
-    QCOMPARE(m_server->server.requests().size(), asked);
+    const int handled = m_sync->handledCount();
+    QTest::qWait(200);
+    QCOMPARE(m_sync->handledCount(), handled);
+    // The lookup in flight may still reach the server; none after it.
+    QVERIFY(m_server->server.requests().size() <= handled + 1);
     QVERIFY(!m_sync->isRunning());
     QVERIFY(!m_sync->isFinished());
 }

@@ -1,5 +1,7 @@
 #include "roster/lmsmanagement.h"
 #include "support/filesizelimit.h"
+#include "support/scriptedprompt.h"
+#include "support/tempworkingfolder.h"
 
 #include <QtTest>
 
@@ -17,6 +19,8 @@ private slots:
     void textEndsAtNul();
     void missingFileEmptiesSharedList();
     void missingFileNotice();
+    void missingFileBoxOnlyForLmsRosters();
+    void wizardFileInWorkingFolder();
     void deleteById_data();
     void deleteById();
     void deleteOtherTypeLeavesFile();
@@ -95,6 +99,27 @@ void TestRosterManager::missingFileNotice()
     QVERIFY(!LMSManagement::isInfoNeeded(4, m_course->path()));
     QVERIFY(!LMSManagement::isInfoNeeded(12, m_course->path())); // the folder itself
     QVERIFY(LMSManagement::getInfoQString(4, m_course->path()).contains("<b>roster_canvas.csv</b>"));
+}
+
+void TestRosterManager::missingFileBoxOnlyForLmsRosters()
+{
+    ScriptedPrompt prompt;
+    QVERIFY(LMSManagement::checkRosterFile(1, m_course->path(), nullptr)); // General: an empty roster
+    QVERIFY(prompt.asked().isEmpty());
+    QVERIFY(!LMSManagement::checkRosterFile(2, m_course->path(), nullptr));
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().first().text, QStringLiteral("\n\nFile gradebook.csv not found"));
+    writeRoster("Name,Login Name\n", 2);
+    QVERIFY(LMSManagement::checkRosterFile(2, m_course->path(), nullptr));
+    QCOMPARE(prompt.asked().size(), 1);
+}
+
+void TestRosterManager::wizardFileInWorkingFolder()
+{
+    TempWorkingFolder work;
+    QVERIFY(!LMSManagement::lmsWizardXmlFileExists());
+    QVERIFY(work.write("Resources/LMS_Wizard.xml", "<LMS/>"));
+    QVERIFY(LMSManagement::lmsWizardXmlFileExists());
 }
 
 void TestRosterManager::deleteById_data()
