@@ -20,6 +20,7 @@
 #include "webvoting/webclickerapi.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -239,6 +240,14 @@ void TestWebVotingService::guiCallsDoNotWaitForASlowVoteFetch()
     VoteSession next(2, IVoteConstants::MultipleChoice, false, &voteEvents, m_settings.get(), nullptr);
     poll.setBaseQuestionNumber(1, m_base->getId());
     next.setBaseQuestionNumber(2, m_base->getId());
+    // The collectors end (and let go of the polls) before the polls go, also
+    // when a check below fails.
+    const auto stopCollectors = qScopeGuard([&] {
+        poll.setVoteStatus(IVoteSessionMutators::Stopped);
+        next.setVoteStatus(IVoteSessionMutators::Stopped);
+        m_controller.reset();
+        m_base.reset();
+    });
     SessionsParameters parameters;
     QVERIFY(m_base->startVotes(&poll, m_base->getId(), &parameters));
     QTRY_COMPARE_WITH_TIMEOUT(m_service->count("FetchVotesMAC"), 1, 10000);
@@ -263,12 +272,6 @@ void TestWebVotingService::guiCallsDoNotWaitForASlowVoteFetch()
     }
     QCOMPARE(m_service->answered("FetchVotesMAC"), 0);
     QVERIFY(m_service->count(operation) > before);
-
-    // The collectors end (and let go of the polls) before the polls go.
-    poll.setVoteStatus(IVoteSessionMutators::Stopped);
-    next.setVoteStatus(IVoteSessionMutators::Stopped);
-    m_controller.reset();
-    m_base.reset();
 }
 
 QTEST_GUILESS_MAIN(TestWebVotingService)
