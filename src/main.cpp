@@ -1,3 +1,5 @@
+#include "compositionroot.h"
+
 #include "app/actionlist.h"
 #include "app/actionlisttrigger.h"
 #include "app/controller.h"
@@ -42,11 +44,13 @@
 #include "settings/tallyvoxsettings.h"
 #include "toolbar/freqalertmessage.h"
 #include "toolbar/leftbar.h"
+#include "toolbar/qtalwaysontop.h"
 #include "toolbar/stylewhite.h"
 #include "toolbar/tallyvoxlite.h"
 #include "update/updatergui.h"
 #include "update/updaterlinux.h"
 #include "webvoting/mobivoxmanager.h"
+#include "webvoting/mobivoxpage.h"
 #include "webvoting/protocolwebclickermobivoxtest.h"
 #include "webvoting/tallyvoxwebbase.h"
 #include "webvoting/webclickerapi.h"
@@ -65,6 +69,22 @@
 
 #include <memory>
 
+SettingsWidget *makeSettingsWindow(TallyvoxSettings *settings, TallyvoxVariables *variables,
+                                   ICourseRenamer *mainWindow, MobivoxManager *mobivoxManager,
+                                   ILanguageSetup *selectLanguage, QWidget *toolbar)
+{
+    // Lives as long as the window it keeps above the toolbar or modal.
+    static QtAlwaysOnTop alwaysOnTop;
+    SettingsWidget::Parts parts;
+    parts.alwaysOnTop = &alwaysOnTop;
+    parts.webVotingPage = [settings, mobivoxManager](SettingsWidget *window) -> IWebVotingPage * {
+        return new MobivoxPage(settings, mobivoxManager, window);
+    };
+    return new SettingsWidget(settings, variables, mainWindow, mobivoxManager, selectLanguage, toolbar, nullptr,
+                              parts);
+}
+
+#ifndef TALLYVOX_NO_MAIN
 // The composition root: prepares the process, then builds every long-lived
 // object once, in order, hands each its collaborators and runs the event
 // loop. Objects built with new live until the process ends.
@@ -98,9 +118,9 @@ int main(int argc, char *argv[])
     auto *updaterGui = new UpdaterGUI(updater, nullptr, variables);
     const bool updating = updater->updating();
 
-    // One instance per version: a start right after an installed update is
-    // the new version taking over, so it skips the check.
-    Startup::InstanceLock instance(working, variables->appVersion);
+    // One instance per version for the user: a start right after an installed
+    // update is the new version taking over, so it skips the check.
+    Startup::InstanceLock instance(Startup::InstanceLock::userFolder(), variables->appVersion);
     if (!updating) {
         const Startup::InstanceLock::Result result = instance.acquire();
         if (result != Startup::InstanceLock::Acquired) {
@@ -166,7 +186,7 @@ int main(int argc, char *argv[])
     auto *courseModel = new CourseModel(&app);
     auto *mainWindow = new MainWindow(courseModel, controller, mobivoxManager, settings, loanClicker, store,
                                       resumeParser, actions, style, variables, splash);
-    auto *settingsWindow = new SettingsWidget(settings, variables, mainWindow, mobivoxManager, selectLanguage, toolbar);
+    auto *settingsWindow = makeSettingsWindow(settings, variables, mainWindow, mobivoxManager, selectLanguage, toolbar);
     auto *gradebook = new GradebookWindow(courseModel, controller, mobivoxManager, settings, loanClicker,
                                           settingsWindow, store, resumeParser, actions, style, variables, splash);
 
@@ -236,3 +256,4 @@ int main(int argc, char *argv[])
 
     return app.exec();
 }
+#endif

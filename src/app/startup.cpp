@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 QString Startup::workingFolderFor(const QString &applicationDir)
 {
@@ -29,8 +30,10 @@ quint64 Startup::freeSpaceKB(const QString &folder)
     return TallyvoxVariables::measureFreeSpaceKB(folder);
 }
 
-Startup::InstanceLock::InstanceLock(const QString &workingFolder, const QString &version)
-    : m_fileName(QDir(workingFolder).absoluteFilePath(QStringLiteral("tallyvox-base-utility-%1.lock").arg(version)))
+Startup::InstanceLock::InstanceLock(const QString &lockFolder, const QString &version)
+    : m_fileName(lockFolder.isEmpty()
+                     ? QString()
+                     : QDir(lockFolder).absoluteFilePath(QStringLiteral("tallyvox-base-utility-%1.lock").arg(version)))
     , m_lock(m_fileName)
 {
     // A live holder keeps the file locked at the system level, so only a lock
@@ -38,8 +41,17 @@ Startup::InstanceLock::InstanceLock(const QString &workingFolder, const QString 
     m_lock.setStaleLockTime(30000);
 }
 
+QString Startup::InstanceLock::userFolder()
+{
+    // Qt checks that the folder is the user's alone (mode 0700), and makes
+    // one in the temporary folder when the session names none.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 Startup::InstanceLock::Result Startup::InstanceLock::acquire()
 {
+    if (m_fileName.isEmpty())
+        return CheckFailed;
     if (m_lock.isLocked() || m_lock.tryLock(0))
         return Acquired;
     return m_lock.error() == QLockFile::LockFailedError ? AlreadyRunning : CheckFailed;

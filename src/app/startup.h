@@ -28,18 +28,26 @@ public:
     // cannot be measured (start-up goes on).
     static quint64 freeSpaceKB(const QString &folder);
 
-    // One running instance per version and working folder. The lock is a
-    // file that the system releases when the process ends in any way, so an
-    // instance that crashed or was killed never keeps the next one out.
+    // One running instance per version for the user, wherever its working
+    // folder is: copies in two folders would compete for the one base. The
+    // lock is a file that the system releases when the process ends in any
+    // way, so an instance that crashed or was killed never keeps the next one
+    // out.
     class InstanceLock
     {
     public:
         enum Result { Acquired, AlreadyRunning, CheckFailed };
 
-        // The lock file of a version in a working folder.
-        explicit InstanceLock(const QString &workingFolder, const QString &version);
+        // The lock file of a version in lockFolder (userFolder() for the
+        // application; an empty folder makes acquire() fail).
+        explicit InstanceLock(const QString &lockFolder, const QString &version);
         // Releases the lock when held.
         ~InstanceLock() = default;
+
+        // The user's runtime folder ($XDG_RUNTIME_DIR, else a private
+        // folder of the user's in the temporary folder); empty when there is
+        // none the user alone owns.
+        static QString userFolder();
 
         // Takes the lock without waiting: Acquired, AlreadyRunning when
         // another live process holds it, CheckFailed when the lock file

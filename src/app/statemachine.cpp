@@ -62,6 +62,14 @@ private:
     QAction *m_action;
 };
 
+// A transition on an action's triggered(): a disabled action (the 250 ms
+// after a poll starts, the chart during a roll call) moves nothing, whatever
+// emitted the signal.
+void addActionTransition(QState *source, QAction *action, QAbstractState *target)
+{
+    (new EnabledActionTransition(action, source))->setTargetState(target);
+}
+
 } // namespace
 
 StateMachine::StateMachine(const Parts &parts, QObject *parent) : QObject(parent), m(parts)
@@ -222,6 +230,8 @@ void StateMachine::createStates()
     assignAction(m_sessionReady, ActionList::CloseToolbar, "enabled", true);
     assignAction(m_sessionReady, ActionList::CourseSettings, "enabled", true);
     assignAction(m_sessionReady, ActionList::LoanClickerAction, "enabled", true);
+    // A roll call disables the chart; the class session gets it back after.
+    assignAction(m_sessionReady, ActionList::ShowHideChart, "enabled", true);
     assign(m_sessionReady, startWindow, "settingsEnabled", true);
     assign(m_sessionReady, m.controller, "polling", false);
     assignAction(m_sessionReady, ActionList::StartStopPolling, "text", actions->startStopTextIdle);
@@ -357,7 +367,7 @@ QSignalTransition *StateMachine::addTargetless(int actionId)
     QAction *a = action(actionId);
     if (!a)
         return nullptr;
-    auto *transition = new QSignalTransition(a, &QAction::triggered, m_root);
+    QSignalTransition *transition = new EnabledActionTransition(a, m_root);
     m_bindings << transition;
     return transition;
 }
@@ -376,26 +386,26 @@ void StateMachine::createTransitions()
     m_standby->addTransition(m_standby, &StateStandby::autoTransition, m_frequenciesFree); // 1
     m_standby->addTransition(m_standby, &StateStandby::normalTransition, m_idle);          // 2
     if (startSession) {
-        m_idle->addTransition(startSession, &QAction::triggered, m_checkingBase);          // 3
-        m_frequenciesOccupied->addTransition(startSession, &QAction::triggered, m_checkingBase); // 4
+        addActionTransition(m_idle, startSession, m_checkingBase);          // 3
+        addActionTransition(m_frequenciesOccupied, startSession, m_checkingBase); // 4
     }
     if (controller)
         m_checkingBase->addTransition(controller, &Controller::checkBaseFirmwareAndNetworkPassed,
                                       m_listenBase); // 5
     if (closeToolbar) {
-        (new EnabledActionTransition(closeToolbar, m_toolBarShown))->setTargetState(m_mainWindowState); // 6
-        (new EnabledActionTransition(closeToolbar, m_sessionReady))->setTargetState(m_idle); // 7
+        addActionTransition(m_toolBarShown, closeToolbar, m_mainWindowState); // 6
+        addActionTransition(m_sessionReady, closeToolbar, m_idle); // 7
     }
     addSignalTransition(m_language, m.selectLanguage, SIGNAL(closed()), m_mainWindowState, "8");
     if (checkForUpdate)
-        m_mainWindowState->addTransition(checkForUpdate, &QAction::triggered, m_updater); // 9
+        addActionTransition(m_mainWindowState, checkForUpdate, m_updater); // 9
     if (openGradebook)
-        m_mainWindowState->addTransition(openGradebook, &QAction::triggered, m_gradebookShown); // 10
+        addActionTransition(m_mainWindowState, openGradebook, m_gradebookShown); // 10
     if (m.updaterGui) {
         if (QAction *cancel = m.updaterGui->getAction(UpdaterGUI::CancelUpdateAction))
-            m_updater->addTransition(cancel, &QAction::triggered, m_mainWindowState); // 11
+            addActionTransition(m_updater, cancel, m_mainWindowState); // 11
         if (QAction *update = m.updaterGui->getAction(UpdaterGUI::UpdateAction))
-            m_updater->addTransition(update, &QAction::triggered, m_mainWindowState); // 12
+            addActionTransition(m_updater, update, m_mainWindowState); // 12
     }
     if (m.gradebookWindow)
         m_gradebookShown->addTransition(m.gradebookWindow, &GradebookWindow::hidden,
@@ -405,13 +415,13 @@ void StateMachine::createTransitions()
         m_connectingBase->addTransition(controller, &Controller::oneBaseConnected, m_baseReady); // 15
     }
     if (startStop)
-        m_sessionReady->addTransition(startStop, &QAction::triggered, m_frequencyAlert); // 16
+        addActionTransition(m_sessionReady, startStop, m_frequencyAlert); // 16
     if (QAction *rollCall = action(ActionList::RollCallRegistration))
-        m_sessionReady->addTransition(rollCall, &QAction::triggered, m_rollCall); // 17
+        addActionTransition(m_sessionReady, rollCall, m_rollCall); // 17
     if (m.voteEvents)
         m_rollCall->addTransition(m.voteEvents, &VoteEventsQtSignals::voteStoppedSignal, m_ready); // 18
     if (QAction *scan = action(ActionList::ScanFrequency))
-        m_sessionReady->addTransition(scan, &QAction::triggered, m_listenBase); // 19
+        addActionTransition(m_sessionReady, scan, m_listenBase); // 19
     m_frequencyAlert->addTransition(m_frequencyAlert, &StateFrequencyAlert::transition,
                                     m_pollingVotes); // 20
     if (controller) {
@@ -429,26 +439,26 @@ void StateMachine::createTransitions()
         m_listenBase->addTransition(controller, &Controller::oneBaseFrequenciesOccupied,
                                     m_frequenciesOccupied); // 27
     if (startStop)
-        m_pollingVotes->addTransition(startStop, &QAction::triggered, m_pollingStopped); // 28
+        addActionTransition(m_pollingVotes, startStop, m_pollingStopped); // 28
     if (m.voteEvents)
         m_pollingStopped->addTransition(m.voteEvents, &VoteEventsQtSignals::voteStoppedSignal,
                                         m_ready); // 29
     if (controller)
         m_baseFound->addTransition(controller, &Controller::oneBaseDisconnected, m_searchingBase); // 30
     if (chart) {
-        m_chartHidden->addTransition(chart, &QAction::triggered, m_chartShown); // 31
-        m_chartShown->addTransition(chart, &QAction::triggered, m_chartHidden); // 32
+        addActionTransition(m_chartHidden, chart, m_chartShown); // 31
+        addActionTransition(m_chartShown, chart, m_chartHidden); // 32
     }
     m_chartShown->addTransition(m_toolBarShown, &StateToolBarShown::closeChartRequest,
                                 m_chartHidden); // 33
     if (QAction *minimize = action(ActionList::MinimizeToolbar)) {
-        m_toolbarNormal->addTransition(minimize, &QAction::triggered, m_toolbarMinimized); // 34
-        m_toolbarMinimized->addTransition(minimize, &QAction::triggered, m_toolbarNormal); // 35
+        addActionTransition(m_toolbarNormal, minimize, m_toolbarMinimized); // 34
+        addActionTransition(m_toolbarMinimized, minimize, m_toolbarNormal); // 35
     }
     m_eKeySelectAnswer->addTransition(m_pollingVotes, SIGNAL(entered()), m_eKeyAddSeconds); // 36
     m_eKeySelectAnswer->addTransition(m_chartHidden, SIGNAL(entered()), m_eKeyAddSeconds); // 37
     if (QAction *quit = action(ActionList::Quit))
-        m_root->addTransition(quit, &QAction::triggered, m_final); // 38
+        addActionTransition(m_root, quit, m_final); // 38
 
     // Slot bindings.
     for (int id : {ActionList::CourseSettings, ActionList::LoanClickerAction,

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QPair>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QVector>
 
@@ -199,6 +200,16 @@ private:
     bool m_hasBody = false;
 };
 
+// A remote's "id": a radio remote's hexadecimal ID in upper case; a web
+// voter's ID (a 12-digit web clicker ID, a student ID) as it came, since a
+// resumed class session must know the voter again by it.
+QString storedClickerId(const QString &cell)
+{
+    static const QRegularExpression radioRemote(QStringLiteral("\\A#?[0-9A-Fa-f]{1,8}\\z"));
+    const QString id = cell.trimmed();
+    return radioRemote.match(id).hasMatch() ? id.toUpper() : id;
+}
+
 // The id, lto and tscr attributes of a remote row, the same in every question
 // and so written out once.
 QString remoteAttributesText(const QStringList &remote)
@@ -211,7 +222,7 @@ QString remoteAttributesText(const QStringList &remote)
         appendEscaped(text, value);
         text.append(QLatin1Char('"'));
     };
-    attribute(ClsXml::qClickerId_TG, remote.value(ClsXml::qTallyvox_Index).trimmed().toUpper());
+    attribute(ClsXml::qClickerId_TG, storedClickerId(remote.value(ClsXml::qTallyvox_Index)));
     attribute(ClsXml::qLoanedTo_TG, remote.value(ClsXml::qLoan_Index).trimmed());
     attribute(ClsXml::qtScore_TG, remote.value(ClsXml::qTotalScore_Index).trimmed());
     return text;

@@ -26,10 +26,11 @@ public:
     // keyword it starts with (letter case counts); other lines are skipped.
     void parse(const QString &text);
 
-    // Splits a row at ",", keeping empty cells. Double quotes are removed; a
-    // "," between double quotes stays inside its cell and a doubled quote
-    // inside them is one literal quote, so a student named "Doe, Ann" keeps
-    // the cells after the name in their place.
+    // Splits a row at ",", keeping empty cells. A double quote opens a quoted
+    // text only at the start of a cell or of a word: a "," inside stays in the
+    // cell, a doubled quote is one literal quote, and the enclosing quotes are
+    // removed, so a student named "Doe, Ann" keeps the cells after the name in
+    // their place. Any other quote is kept as written (12", O"Brien).
     static QStringList splitCells(const QString &line);
     // Whether the text ends inside a quoted cell.
     static bool endsInsideQuotes(const QString &line);

@@ -45,8 +45,12 @@ void IVoteSessionMutators::setVoteStatus(VoteStatus status)
     switch (status) {
     case Started: {
         {
+            // Fixed by the first start only: the web base starts the poll and
+            // the controller starts it again once every base is told, and a
+            // later stamp would put the votes in between before the start.
             AnnotatedMutexLocker locker(&m_infoMutex);
-            m_startTime = now();
+            if (m_startTime.is_not_a_date_time())
+                m_startTime = now();
         }
         if (m_events)
             m_events->voteStarted();

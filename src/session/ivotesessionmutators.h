@@ -39,8 +39,9 @@ public:
     // from two at once; the poll takes ownership of the vote.
     virtual void addVote(IVoteElement *vote) = 0;
 
-    // Main thread. Stores the status, stamps the start time (2) or the stop
-    // time (3) and fires voteStarted/voteStopping/voteStopped for 2/3/4.
+    // Main thread. Stores the status, stamps the start time (2, the first
+    // time only) or the stop time (3) and fires voteStarted/voteStopping/
+    // voteStopped for 2/3/4.
     virtual void setVoteStatus(VoteStatus status);
     // Any thread.
     VoteStatus getVoteStatus() const { return m_status.load(std::memory_order_acquire); }
@@ -79,6 +80,11 @@ public:
     // The poll's tally; null for roll-call and capture sessions.
     virtual TotalAnswers *ptrTotalAnswers() = 0;
 
+    // A poll rebuilt from a stored record by a resume, not run in this class
+    // session: its stored pictures are the ones it ran with. Main thread.
+    void markRebuilt() { m_rebuilt = true; }
+    bool isRebuilt() const { return m_rebuilt; }
+
 protected:
     // Guards the times and the per-base maps.
     mutable QMutex m_infoMutex;
@@ -94,4 +100,5 @@ private:
     std::atomic<VoteStatus> m_status{Created};
     std::atomic<bool> m_voteLost{false};
     std::atomic<bool> m_reportLost{false};
+    bool m_rebuilt = false;
 };

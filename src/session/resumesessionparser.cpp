@@ -18,11 +18,16 @@ const QString ResumeSessionParser::recordPattern = QStringLiteral("L[0-9][0-9][0
 
 namespace {
 
-// A remote ID as the class session keeps it: the last 8 characters of the
-// stored clicker ID ("#0012AB34" gives 0012AB34).
+// A remote ID as the class session keeps it: the stored clicker ID without
+// its "#" ("#0012AB34" gives 0012AB34). A web voter's ID (a 12-digit web
+// clicker ID, a student ID) stays whole, or the voter would come back as a
+// second one.
 QString remoteIdOf(const QString &clickerId)
 {
-    return clickerId.simplified().right(8);
+    QString id = clickerId.simplified();
+    while (id.startsWith(QLatin1Char('#')))
+        id.remove(0, 1);
+    return id;
 }
 
 float floatOf(const QString &text)

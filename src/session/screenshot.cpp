@@ -4,6 +4,7 @@
 #include "foundation/logging.h"
 #include "mainwindow/error.h"
 #include "foundation/workingfolder.h"
+#include "session/ivotesession.h"
 #include "session/ivotesessionstack.h"
 #include "session/screenshotwriter.h"
 #include "settings/tallyvoxsettings.h"
@@ -55,6 +56,11 @@ void Screenshot::takeScreenshotChartWindow(QWidget *window)
         return;
     const unsigned int n = m_stack->getLastVoteSessionID();
     if (n == 0)
+        return;
+    // A resumed poll keeps the chart picture it ran with: the chart window
+    // now shows it rebuilt from the record.
+    const IVoteSession *poll = m_stack->pointToSession(n);
+    if (poll && poll->isRebuilt())
         return;
     const QPixmap picture = window->grab();
     if (picture.isNull()) {

@@ -34,6 +34,7 @@ VoteSessionStack::~VoteSessionStack()
     delete m_watcher;
     m_watcher = nullptr;
     reInit();
+    qDeleteAll(m_retiredPolls);
 }
 
 void VoteSessionStack::setCallback(VoteSessionStackProcess *callback)
@@ -53,12 +54,27 @@ void VoteSessionStack::dropBorrowedSession()
 
 void VoteSessionStack::reInit()
 {
-    dropBorrowedSession();
+    IVoteSession *current = currentVoteSession;
+    currentVoteSession = nullptr;
+    QList<IVoteSession *> polls = voteSessions.values();
+    if (current && !polls.contains(current))
+        polls.append(current);
+    voteSessions.clear();
     remoteTally.clear();
     answerTally.clear();
     countedAnswerTally.clear();
-    qDeleteAll(voteSessions);
-    voteSessions.clear();
+    {
+        // A vote reader that the bounded wait gave up on may still touch its
+        // polls: they are kept aside until no reader is left.
+        boost::lock_guard<boost::mutex> lock(m_usageMutex);
+        if (m_usageCount == 0) {
+            qDeleteAll(m_retiredPolls);
+            m_retiredPolls.clear();
+            qDeleteAll(polls);
+        } else {
+            m_retiredPolls += polls;
+        }
+    }
     AnnotatedWriteLocker locker(&m_registeredRemotesLock);
     registeredRemotes.clear();
 }

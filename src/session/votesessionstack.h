@@ -69,4 +69,7 @@ private:
     boost::mutex m_usageMutex;
     boost::condition_variable m_usageCondition;
     std::chrono::milliseconds m_usageWaitLimit = kDefaultUsageWaitLimit;
+    // Polls of ended class sessions that a vote reader still held; guarded by
+    // m_usageMutex.
+    QList<IVoteSession *> m_retiredPolls;
 };

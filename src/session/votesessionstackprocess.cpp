@@ -19,10 +19,11 @@ namespace {
 // Packet numbers of replayed votes: one counter for the whole process.
 unsigned int g_replayCounter = 1;
 
-// Seconds from the poll's start, cut to whole milliseconds.
+// Seconds from the poll's start, cut to whole milliseconds; a vote that came
+// while the poll was being prepared answered at once, not before the start.
 float secondsSinceStart(const boost::posix_time::ptime &start, const boost::posix_time::ptime &when)
 {
-    if (start.is_special() || when.is_special())
+    if (start.is_special() || when.is_special() || when < start)
         return 0;
     const long long micros = (when - start).total_microseconds();
     return float(double(micros / 1000) / 1000.0);
@@ -164,6 +165,7 @@ void VoteSessionStackProcess::updateStack()
         IVoteSession *poll = m_stack->getCurrentVoteSession();
         if (!poll)
             continue;
+        poll->markRebuilt();
         if (record.anonymous)
             insertOnlyChart(id, poll);
         else

@@ -319,12 +319,13 @@ void TallyvoxSettings::linking()
     initialize(KeyBaseAlpha, SESSION_SETTING_TALLYVOX_BASEDISPLAY_ALPHA, rx("(num|perc)", cs));
     initialize(KeyBaseAlpha2, SESSION_SETTING_TALLYVOX_BASEDISPLAY_ALPHA_SEC, rx("[0-2]", cs));
     initialize(KeyBaseAlpha1, SESSION_SETTING_TALLYVOX_BASEDISPLAY_ALPHA_TOP, rx("[0-4]", cs));
-    initialize(KeyCommandBarTop, WIDGET_TALLYVOX_TOP, rx("\\d+", cs));
-    initialize(KeyCommandBarLeft, WIDGET_TALLYVOX_LEFT, rx("\\d+", cs));
+    // Window positions are negative on a screen left of or above the primary one.
+    initialize(KeyCommandBarTop, WIDGET_TALLYVOX_TOP, rx("-?\\d+", cs));
+    initialize(KeyCommandBarLeft, WIDGET_TALLYVOX_LEFT, rx("-?\\d+", cs));
     initialize(KeyGraphWidth, WIDGET_CHART_WIDTH, rx("\\d+", cs));
     initialize(KeyGraphHeight, WIDGET_CHART_HEIGHT, rx("\\d+", cs));
-    initialize(KeyGraphTop, WIDGET_CHART_TOP, rx("\\d+", cs));
-    initialize(KeyGraphLeft, WIDGET_CHART_LEFT, rx("\\d+", cs));
+    initialize(KeyGraphTop, WIDGET_CHART_TOP, rx("-?\\d+", cs));
+    initialize(KeyGraphLeft, WIDGET_CHART_LEFT, rx("-?\\d+", cs));
     initialize(KeyWelcomeMessage, GENERAL_SETTING_WELCOME, welcome);
     initialize(KeyResultsNum, WIDGET_BARCHART_TYPE, rx("(distributed|categorized)", ci));
     initialize(KeyNumSig, WIDGET_BARCHART_BARDETAIL, rx("[0-7]", cs));
@@ -677,11 +678,19 @@ bool splitSettingsLine(const QString &line, QString *name, QString *text)
     static const QRegExp linePattern(QStringLiteral("\"\\w+\",\"?.+\"?"), Qt::CaseSensitive);
     if (!linePattern.exactMatch(line))
         return false;
-    QStringList parts = line.split(QLatin1Char(','), Qt::KeepEmptyParts);
-    for (QString &part : parts)
-        part.remove(QLatin1Char('"'));
-    *name = parts.value(0);
-    *text = parts.value(1);
+    // The name is one word in quotes; the text is what follows its ",". A
+    // quoted text is read whole to its closing quote at the line's end, so a
+    // "," inside (a web address with a query) stays in it.
+    const int separator = line.indexOf(QLatin1Char(','));
+    *name = line.left(separator);
+    name->remove(QLatin1Char('"'));
+    QString rest = line.mid(separator + 1);
+    if (rest.size() >= 2 && rest.startsWith(QLatin1Char('"')) && rest.endsWith(QLatin1Char('"')))
+        rest = rest.mid(1, rest.size() - 2);
+    else
+        rest = rest.left(rest.indexOf(QLatin1Char(',')));
+    rest.remove(QLatin1Char('"'));
+    *text = rest;
     return true;
 }
 

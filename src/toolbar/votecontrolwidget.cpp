@@ -56,11 +56,18 @@ VoteControlWidget::VoteControlWidget(SessionsParameters *parameters, TallyvoxSet
     connect(ui->optionToolButton, &QToolButton::clicked, this, &VoteControlWidget::vclicked);
     connect(ui->voteTriggerButton, &QToolButton::clicked, this, &VoteControlWidget::startStopClicked);
     // The state machine moves on the actions' triggered(); a click reaches it
-    // one event-loop turn later.
+    // one event-loop turn later, and only while its action is enabled (the
+    // start/stop action is not for 250 ms after a poll starts).
+    const auto triggerIfEnabled = [](QAction *action) {
+        if (action->isEnabled())
+            action->trigger();
+    };
     if (startStop)
-        connect(this, SIGNAL(on_voteTriggerButton_clicked()), startStop, SIGNAL(triggered()), Qt::QueuedConnection);
+        connect(this, &VoteControlWidget::on_voteTriggerButton_clicked, startStop,
+                [=] { triggerIfEnabled(startStop); }, Qt::QueuedConnection);
     if (chart)
-        connect(this, SIGNAL(on_showBarchartToolButton_clicked()), chart, SIGNAL(triggered()), Qt::QueuedConnection);
+        connect(this, &VoteControlWidget::on_showBarchartToolButton_clicked, chart,
+                [=] { triggerIfEnabled(chart); }, Qt::QueuedConnection);
     if (anonymous)
         connect(anonymous, &QAction::toggled, this, &VoteControlWidget::anonymusClicked);
     if (baseEvents) {

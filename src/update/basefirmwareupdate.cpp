@@ -110,8 +110,8 @@ void BaseFirmwareUpdate::updateInformationReceived(const QByteArray &document)
 {
     FirmwareUpdateInformation information;
     if (!FirmwareUpdateInformation::read(document, information)) {
-        // Nothing of it is taken, and the user learns that the check failed.
-        downloadFailed = true;
+        // Nothing of it is taken, and the user learns that the check failed;
+        // a download running meanwhile is not this request's to fail.
         panel->updateBaseStatus(IBaseFirmwarePanel::StatusNoNetwork);
         return;
     }
@@ -131,7 +131,6 @@ void BaseFirmwareUpdate::updateInformationReceived(const QByteArray &document)
 
 void BaseFirmwareUpdate::updateInformationFailed()
 {
-    downloadFailed = true;
     panel->updateBaseStatus(IBaseFirmwarePanel::StatusNoNetwork);
 }
 

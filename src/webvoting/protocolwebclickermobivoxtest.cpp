@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <mutex>
+#include <thread>
 
 namespace ws = WebVotingServiceMobivoxTest;
 
@@ -26,8 +27,12 @@ std::once_flag sslInitOnce;
 
 } // namespace
 
+// One SOAP context with its own lock: the adapter has one for the thread that
+// made it (the GUI thread) and one for every other thread (the vote collector,
+// the connection watchdog), so a GUI call never waits behind a slow fetch.
 struct ProtocolWebClickerMobivoxTest::Impl
 {
+    std::mutex mutex; // held for each whole exchange on this context
     struct soap context;
     std::unique_ptr<ws::ServiceSoapProxy> proxy;
     std::string user = WebServiceBinding::kBasicUser;
@@ -52,7 +57,7 @@ struct ProtocolWebClickerMobivoxTest::Impl
     const char* endpointOrFixed() const { return endpoint.empty() ? nullptr : endpoint.c_str(); }
 
     // Runs one exchange; on success copies the result element's text to out.
-    // Called with the adapter's mutex held.
+    // Called with mutex held.
     template <typename Response, typename Invoke>
     bool run(Invoke invoke, Response& response, std::string* Response::*result, std::string& out)
     {
@@ -99,12 +104,20 @@ ProtocolWebClickerMobivoxTest::ProtocolWebClickerMobivoxTest()
 }
 
 ProtocolWebClickerMobivoxTest::ProtocolWebClickerMobivoxTest(const Options& options)
-    : d(new Impl)
+    : foreground_(new Impl)
+    , background_(new Impl)
+    , ownerThread_(std::this_thread::get_id())
 {
     // A peer that closes the socket mid-write must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     std::call_once(sslInitOnce, [] { soap_ssl_init(); });
+    setUp(*foreground_, options);
+    setUp(*background_, options);
+}
 
+void ProtocolWebClickerMobivoxTest::setUp(Impl& channel, const Options& options)
+{
+    Impl* const d = &channel;
     soap_init1(&d->context, SOAP_IO_DEFAULT);
     d->endpoint = options.endpoint;
     d->caFile = options.extraCaFile;
@@ -136,24 +149,33 @@ ProtocolWebClickerMobivoxTest::ProtocolWebClickerMobivoxTest(const Options& opti
 #endif
 }
 
+ProtocolWebClickerMobivoxTest::Impl* ProtocolWebClickerMobivoxTest::channel() const
+{
+    return std::this_thread::get_id() == ownerThread_ ? foreground_.get() : background_.get();
+}
+
 ProtocolWebClickerMobivoxTest::~ProtocolWebClickerMobivoxTest()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    d->proxy.reset();
-    soap_destroy(&d->context);
-    soap_end(&d->context);
-    soap_done(&d->context);
+    for (Impl* d : {foreground_.get(), background_.get()}) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->proxy.reset();
+        soap_destroy(&d->context);
+        soap_end(&d->context);
+        soap_done(&d->context);
+    }
 }
 
 std::string ProtocolWebClickerMobivoxTest::lastFault() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     return d->lastFault;
 }
 
 bool ProtocolWebClickerMobivoxTest::pingWS()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     ws::_ns__PingWS request;
     ws::_ns__PingWSResponse response;
     std::string text;
@@ -163,7 +185,8 @@ bool ProtocolWebClickerMobivoxTest::pingWS()
 
 bool ProtocolWebClickerMobivoxTest::pingDB()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     ws::_ns__PingDB request;
     ws::_ns__PingDBResponse response;
     std::string text;
@@ -173,7 +196,8 @@ bool ProtocolWebClickerMobivoxTest::pingDB()
 
 std::string ProtocolWebClickerMobivoxTest::getRegisteredForWebClickerId(const std::string& webClickerId)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string id = base64_Sencode(webClickerId);
     ws::_ns__GetRegisteredForClickerMAC request;
     request.pVarClickerID = &id;
@@ -187,7 +211,8 @@ std::string ProtocolWebClickerMobivoxTest::getRegisteredForWebClickerId(const st
 
 std::string ProtocolWebClickerMobivoxTest::GetUnivMAC(const std::string& zip)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::unique_lock<std::mutex> lock(d->mutex);
     std::string code = base64_Sencode(zip);
     ws::_ns__GetUnivMAC request;
     request.pVarZipCode = &code;
@@ -204,7 +229,8 @@ std::string ProtocolWebClickerMobivoxTest::GetUnivMAC(const std::string& zip)
 
 std::string ProtocolWebClickerMobivoxTest::fetchCourseList(std::string& email, std::string& password)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     ws::_ns__FetchCourseDetailsMAC request;
     request.pVarInstEmail = &email;
     request.pVarInstPwd = &password;
@@ -219,7 +245,8 @@ std::string ProtocolWebClickerMobivoxTest::fetchCourseList(std::string& email, s
 std::string ProtocolWebClickerMobivoxTest::startSession(const WebServerCourse& course, std::string& email,
                                                         std::string& password)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string detail = base64_Sencode(WebVotingPayloads::courseDetail(course));
     ws::_ns__StartSessionMAC request;
     request.pVarInstEmail = &email;
@@ -236,7 +263,8 @@ std::string ProtocolWebClickerMobivoxTest::startSession(const WebServerCourse& c
 std::string ProtocolWebClickerMobivoxTest::closeSession(const WebServerCourse& course, std::string& email,
                                                         std::string& password)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string detail = base64_Sencode(WebVotingPayloads::courseDetail(course));
     ws::_ns__EndSessionMAC request;
     request.pVarInstEmail = &email;
@@ -270,7 +298,8 @@ std::string ProtocolWebClickerMobivoxTest::startPolling(IVoteSessionMutators* po
     }
     values.questionIndex = poll ? poll->getBaseQuestionNumber(baseId) : -1;
 
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string detail = base64_Sencode(WebVotingPayloads::pollStart(values));
     ws::_ns__StartPollingMAC request;
     request.pVarCourseDtl = &detail;
@@ -287,7 +316,8 @@ std::string ProtocolWebClickerMobivoxTest::stopPolling(SessionsParameters* param
     const QString sessionId = parameters ? parameters->webSessionId : QString();
     const unsigned int question = parameters ? static_cast<unsigned int>(parameters->questionNumber) : 0u;
 
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string detail = base64_Sencode(WebVotingPayloads::pollStop(sessionId, question));
     ws::_ns__EndPollingMAC request;
     request.pVarCourseDtl = &detail;
@@ -302,7 +332,8 @@ std::string ProtocolWebClickerMobivoxTest::stopPolling(SessionsParameters* param
 std::string ProtocolWebClickerMobivoxTest::fetchVotes(const std::string& sessionId, std::string& email,
                                                       std::string& password)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string session = base64_Sencode(sessionId);
     ws::_ns__FetchVotesMAC request;
     request.pVarInstEmail = &email;
@@ -321,7 +352,8 @@ std::string ProtocolWebClickerMobivoxTest::registerInstructorMAC(RegisterInstrPa
 {
     const RegisterInstrParameters values = registration ? *registration : RegisterInstrParameters();
 
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string detail = base64_Sencode(WebVotingPayloads::registration(values));
     ws::_ns__RegisterInstructorMAC request;
     request.pVarCourseDtl = &detail;
@@ -338,7 +370,8 @@ std::string ProtocolWebClickerMobivoxTest::registerInstructorMAC(RegisterInstrPa
 std::string ProtocolWebClickerMobivoxTest::deleteCourse(std::string& courseName, std::string& email,
                                                         std::string& password, bool& success)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string name = base64_Sencode(courseName);
     ws::_ns__DelCourseSrvMAC request;
     request.pVarInstEmail = &email;
@@ -354,7 +387,8 @@ std::string ProtocolWebClickerMobivoxTest::deleteCourse(std::string& courseName,
 std::string ProtocolWebClickerMobivoxTest::renameCourse(std::string& oldName, std::string& newName,
                                                         std::string& email, std::string& password, bool& success)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string current = base64_Sencode(oldName);
     std::string renamed = base64_Sencode(newName);
     ws::_ns__RenCourseSrvMAC request;
@@ -372,7 +406,8 @@ std::string ProtocolWebClickerMobivoxTest::renameCourse(std::string& oldName, st
 std::string ProtocolWebClickerMobivoxTest::sendCorrectAnswer(const std::string& answer, const std::string& sessionId,
                                                              const int& questionNumber)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Impl* const d = channel();
+    std::lock_guard<std::mutex> lock(d->mutex);
     std::string session = base64_Sencode(sessionId);
     std::string encodedAnswer = base64_Sencode(answer);
     ws::_ns__SetAnswerSrv request;

@@ -6,12 +6,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 // The SOAP 1.2 client of the web voting service over HTTPS with HTTP Basic
 // authentication (replies in SOAP 1.1 envelopes are read too). The server's
 // certificate is verified against the system's certificate store, with a host
-// name check. One mutex is held for each whole exchange, so calls from the main
-// thread and the collector thread run one after the other.
+// name check. Calls of the thread that made the adapter (the GUI thread) and
+// calls of other threads (the vote collector, the connection watchdog) each
+// have a context and a lock of their own: within each, one exchange at a time,
+// and a GUI call never waits behind a background one, so it blocks at most
+// for its own time-outs.
 class ProtocolWebClickerMobivoxTest : public IProtocolWebClicker
 {
 public:
@@ -55,14 +59,19 @@ public:
     std::string sendCorrectAnswer(const std::string& answer, const std::string& sessionId,
                                   const int& questionNumber) override;
 
-    // The text of the last failed exchange (the runtime's fault report), for logs
-    // and tests; it never holds credentials.
+    // The text of the calling thread's last failed exchange (the runtime's
+    // fault report), for logs and tests; it never holds credentials.
     std::string lastFault() const;
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> d;
-    mutable std::mutex mutex_;
+    static void setUp(Impl& channel, const Options& options);
+    // The context of the calling thread.
+    Impl* channel() const;
+
+    std::unique_ptr<Impl> foreground_;
+    std::unique_ptr<Impl> background_;
+    const std::thread::id ownerThread_;
 };
 
 #endif // PROTOCOLWEBCLICKERMOBIVOXTEST_H

@@ -112,24 +112,40 @@ void TallyvoxWebBase::clearPollVotes()
     m_retiredPollVotes.clear();
 }
 
+void TallyvoxWebBase::retirePollVotes()
+{
+    bool collecting = false;
+    {
+        std::lock_guard<std::mutex> lock(m_threadsMutex);
+        collecting = m_runningCollectors != 0;
+    }
+    std::lock_guard<std::mutex> lock(m_pollVotesMutex);
+    for (WebVotes* votes : qAsConst(m_pollVotes))
+        m_retiredPollVotes.append(votes);
+    m_pollVotes.clear();
+    // A collector still running may hold the entries; the next call after it
+    // has ended deletes them.
+    if (!collecting) {
+        qDeleteAll(m_retiredPollVotes);
+        m_retiredPollVotes.clear();
+    }
+}
+
 std::string TallyvoxWebBase::openSession(const QString& courseName)
 {
-    // A collector of the previous class session makes its last fetches and ends,
-    // so the wait below is bounded even if its poll never stopped.
+    // A collector of the previous class session stops after its fetch in
+    // progress; nothing here waits for it, so a slow service never holds the
+    // GUI thread longer than the calls below.
     if (m_currentCollector)
-        m_currentCollector->ending = true;
+        m_currentCollector->abort = true;
     if (m_manager && m_manager->getMobivoxEnabled()) {
         QStringList names;
         askCourseList(courseName, names, false);
         if (!m_course.courseName.isEmpty())
             takeSessionIdFrom(m_api->startSession(m_course));
     }
-    {
-        // Waits for a collector that is still making its last fetches.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        clearPollVotes();
-        m_questionNumber = -1;
-    }
+    retirePollVotes();
+    m_questionNumber = -1;
     return utf8(m_sessionId);
 }
 
@@ -282,14 +298,11 @@ bool TallyvoxWebBase::checkMobivoxSession(const QString& courseName)
     if (!m_course.courseName.isEmpty())
         takeSessionIdFrom(m_api->startSession(m_course));
     const bool opened = !m_sessionId.isEmpty();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        clearPollVotes();
-        if (opened)
-            m_api->closeSession(m_course);
-        m_questionNumber = -1;
-        m_sessionId.clear();
-    }
+    retirePollVotes();
+    if (opened)
+        m_api->closeSession(m_course);
+    m_questionNumber = -1;
+    m_sessionId.clear();
     return opened;
 }
 

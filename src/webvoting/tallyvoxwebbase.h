@@ -127,6 +127,9 @@ private:
                       std::shared_ptr<CollectorControl> control);
     void analyseVotesResponse(const std::string& reply, const std::set<WebVotes*>& allowed);
     void clearPollVotes();
+    // Empties the poll votes without waiting for a running collector; its
+    // entries are deleted once no collector runs. GUI thread.
+    void retirePollVotes();
     void takeSessionIdFrom(const std::string& reply);
     QList<WebServerCourse> readCourses(const QString& courseName, QStringList& details,
                                        bool withInstructor, bool onlyAskedCourse);
@@ -148,7 +151,8 @@ private:
     QMap<int, WebVotes*> m_pollVotes;
     QList<WebVotes*> m_retiredPollVotes;
     std::mutex m_pollVotesMutex;
-    // Held by a collector for its whole run, and around the clearing of the poll votes.
+    // Held by a collector for its whole run, so collectors never overlap; the
+    // GUI thread never waits on it.
     std::mutex m_mutex;
     std::shared_ptr<CollectorControl> m_currentCollector;
 

@@ -24,6 +24,7 @@ private slots:
     void otherVersionOrFolderIsNotRefused();
     void lockOfAProcessThatIsGoneIsTakenOver();
     void lockThatCannotBeMadeFailsTheCheck();
+    void lockIsInTheUsersRuntimeFolder();
     void messagesAndExitCodes_data();
     void messagesAndExitCodes();
     void freeSpace();
@@ -139,6 +140,31 @@ void TestStartup::lockThatCannotBeMadeFailsTheCheck()
     Startup::InstanceLock lock(folder.filePath(QStringLiteral("missing")), QStringLiteral("1.0.3"));
     QCOMPARE(lock.acquire(), Startup::InstanceLock::CheckFailed);
     QVERIFY(!lock.isHeld());
+}
+
+// The lock is the user's, not the working folder's: copies of one version in
+// two folders would compete for the one base.
+void TestStartup::lockIsInTheUsersRuntimeFolder()
+{
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QString folder = Startup::InstanceLock::userFolder();
+    qputenv("XDG_RUNTIME_DIR", before);
+    QCOMPARE(folder, runtime.path());
+
+    TempWorkingFolder working;
+    Startup::InstanceLock first(folder, QStringLiteral("1.0.3"));
+    QCOMPARE(first.acquire(), Startup::InstanceLock::Acquired);
+    QCOMPARE(QFileInfo(first.fileName()).absolutePath(), runtime.path());
+    TempWorkingFolder otherWorking;
+    Startup::InstanceLock second(folder, QStringLiteral("1.0.3"));
+    QCOMPARE(second.acquire(), Startup::InstanceLock::AlreadyRunning);
+
+    Startup::InstanceLock nowhere(QString(), QStringLiteral("1.0.3"));
+    QCOMPARE(nowhere.acquire(), Startup::InstanceLock::CheckFailed);
 }
 
 void TestStartup::messagesAndExitCodes_data()

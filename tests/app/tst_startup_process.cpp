@@ -190,13 +190,19 @@ private slots:
     void firstStartLaysOutItsWorkingFolder();
     void gigabyteLogIsEmptiedAtStart();
     void secondInstanceExitsWhileTheFirstRuns();
+    void secondInstanceInAnotherFolderExits();
     void killedInstanceDoesNotKeepTheNextOut();
     void startAfterAnUpdateSkipsTheCheckAndCleansUp();
     void startWindowPicture();
 
 private:
-    // The process stays the test's until cleanup, which ends it.
-    QProcess *start();
+    // The process stays the test's until cleanup, which ends it. Started from
+    // the copy in folder, or in the test's working folder.
+    QProcess *start(const QString &folder = QString());
+    // A copy of the application with its Resources in folder.
+    bool install(const QString &folder) const;
+    // Closes the refused instance's box; true when the process then ended.
+    bool closeRefusalBox(QProcess *process);
     bool waitForStart(QProcess *process, int starts = 1);
     QByteArray log() const;
     QString file(const QString &name) const { return m_working->filePath(name); }
@@ -220,11 +226,23 @@ void TestStartupProcess::init()
 {
     m_working.reset(new QTemporaryDir);
     QVERIFY(m_working->isValid());
-    const QString bin = m_working->filePath(QStringLiteral("tallyvox-base-utility/bin"));
-    QVERIFY(QDir().mkpath(bin));
-    QVERIFY(QFile::copy(QStringLiteral(TALLYVOX_EXECUTABLE), bin + QStringLiteral("/tallyvox-base-utility")));
+    QVERIFY(install(m_working->path()));
+    // The user's runtime folder, which holds the single-instance lock: one
+    // per test, so that other runs of the application on this machine do not
+    // count as instances.
+    QVERIFY(QDir().mkpath(file(QStringLiteral("runtime"))));
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner
+                                                                       | QFile::ExeOwner | QFile::ReadUser
+                                                                       | QFile::WriteUser | QFile::ExeUser));
+}
+
+bool TestStartupProcess::install(const QString &folder) const
+{
+    const QString bin = folder + QStringLiteral("/tallyvox-base-utility/bin");
     // An installation brings its Resources folder beside the application.
-    QVERIFY(copyTree(QStringLiteral(TALLYVOX_RESOURCES_DIR), m_working->filePath(QStringLiteral("Resources"))));
+    return QDir().mkpath(bin)
+           && QFile::copy(QStringLiteral(TALLYVOX_EXECUTABLE), bin + QStringLiteral("/tallyvox-base-utility"))
+           && copyTree(QStringLiteral(TALLYVOX_RESOURCES_DIR), folder + QStringLiteral("/Resources"));
 }
 
 void TestStartupProcess::cleanup()
@@ -239,7 +257,7 @@ void TestStartupProcess::cleanup()
     m_working.reset();
 }
 
-QProcess *TestStartupProcess::start()
+QProcess *TestStartupProcess::start(const QString &folder)
 {
     m_running.push_back(std::make_unique<QProcess>());
     QProcess *process = m_running.back().get();
@@ -248,12 +266,14 @@ QProcess *TestStartupProcess::start()
     // Qt keeps the settings store (last course, language) in the user's
     // configuration folder: a fresh one per test, as on a fresh machine.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("runtime")));
     process->setProcessEnvironment(environment);
     // Anywhere but the working folder: the application finds that itself.
     process->setWorkingDirectory(QDir::rootPath());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    const QString program = file(QStringLiteral("tallyvox-base-utility/bin/tallyvox-base-utility"));
+    const QString program = (folder.isEmpty() ? m_working->path() : folder)
+                            + QStringLiteral("/tallyvox-base-utility/bin/tallyvox-base-utility");
     if (m_isolation.isEmpty())
         process->start(program, QStringList());
     else
@@ -285,10 +305,11 @@ bool TestStartupProcess::waitForStart(QProcess *process, int starts)
 
 qint64 TestStartupProcess::lockHolder() const
 {
-    const QStringList locks = QDir(m_working->path()).entryList({QStringLiteral("*.lock")}, QDir::Files);
+    const QDir runtime(file(QStringLiteral("runtime")));
+    const QStringList locks = runtime.entryList({QStringLiteral("*.lock")}, QDir::Files);
     if (locks.size() != 1)
         return 0;
-    QFile lock(m_working->filePath(locks.first()));
+    QFile lock(runtime.filePath(locks.first()));
     return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
 }
 
@@ -326,23 +347,43 @@ void TestStartupProcess::secondInstanceExitsWhileTheFirstRuns()
 
     auto second = start();
     QVERIFY(second->state() == QProcess::Running);
-    // Its box waits for the user; close it as a window manager would.
-    QElapsedTimer timer;
-    timer.start();
-    bool boxSeen = false;
-    while (!second->waitForFinished(100) && timer.elapsed() < kStartTimeoutMs) {
-        for (Window window : m_x.windowsOf(second->processId())) {
-            boxSeen = true;
-            m_x.close(window);
-        }
-    }
-    QVERIFY(boxSeen);
-    QCOMPARE(second->state(), QProcess::NotRunning);
+    QVERIFY(closeRefusalBox(second));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
 
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(lockHolder(), first->processId());
+}
+
+void TestStartupProcess::secondInstanceInAnotherFolderExits()
+{
+    if (!m_x.isOpen())
+        QSKIP("The refused instance shows a message box; closing it needs an X server (run under xvfb-run)");
+    QTemporaryDir elsewhere;
+    QVERIFY(install(elsewhere.path()));
+    auto first = start();
+    QVERIFY(waitForStart(first));
+
+    auto second = start(elsewhere.path());
+    QVERIFY(closeRefusalBox(second));
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(lockHolder(), first->processId());
+}
+
+bool TestStartupProcess::closeRefusalBox(QProcess *process)
+{
+    // The box waits for the user; close it as a window manager would.
+    QElapsedTimer timer;
+    timer.start();
+    bool boxSeen = false;
+    while (!process->waitForFinished(100) && timer.elapsed() < kStartTimeoutMs) {
+        for (Window window : m_x.windowsOf(process->processId())) {
+            boxSeen = true;
+            m_x.close(window);
+        }
+    }
+    return boxSeen && process->state() == QProcess::NotRunning;
 }
 
 void TestStartupProcess::killedInstanceDoesNotKeepTheNextOut()

@@ -373,7 +373,10 @@ void TestStateMachine::rollCallWithoutWindowEndsAndKeepsToolbarOpen()
     QCOMPARE(f.toolbar.layouts.contains(IPollingToolbar::LayoutRollCall), true);
     QTRY_VERIFY(f.isActive("readyState"));
     QVERIFY(f.action(ActionList::CloseToolbar)->isEnabled());
-    QVERIFY(f.action(ActionList::ShowHideChart)->isEnabled() == false);
+    // The chart (Ctrl+W, the remote's results key) works again after it.
+    QVERIFY(f.action(ActionList::ShowHideChart)->isEnabled());
+    f.action(ActionList::ShowHideChart)->trigger();
+    QTRY_VERIFY(f.isActive("StateChartShown"));
     QCOMPARE(f.toolbar.lastLayout(), int(IPollingToolbar::LayoutReady));
     QVERIFY(f.usb.calls().contains(QStringLiteral("stopVotes")));
     QVERIFY(!f.stack->hasCurrentVoteSession());
@@ -422,6 +425,9 @@ void TestStateMachine::doubleClickGuardIgnoresRemoteStopFor250Ms()
     QVERIFY(f.machine->pollingVotesState()->isDoubleClickGuardActive());
 
     f.usbEvents.instructorRemoteCommandStartStopSelect();
+    // A widget that passes its click on as the action's signal, bypassing
+    // trigger(), moves nothing either.
+    emit f.action(ActionList::StartStopPolling)->triggered(false);
     QTest::qWait(10);
     QVERIFY(f.isActive("StatePollingVotes"));
 

@@ -302,12 +302,30 @@ void TestLegacyCsvConversion::quotedLineBreakContinuesTheRow()
     QCOMPARE(record.remoteRows.at(1).value(0), QStringLiteral("#0000000B"));
 }
 
+// A lone quote inside a cell is part of the text: the cells after it keep
+// their places, in every kind of row, and the later rows stay rows.
 void TestLegacyCsvConversion::strayQuoteDoesNotSwallowRows()
 {
     LegacyCsvRecord record;
-    record.parse(QStringLiteral("#0000000A,\"O\"Brien\", 1,x,1.50,\n#0000000B,\"\", 2,y,0.50,\nResponse x, , ,1,\n"));
+    record.parse(QStringLiteral("Question, , , \"Question 1|NU|16\", Score, Final Answer Time, Number of Attempts, "
+                                "First Response, Time, \"Question 2|MC|16\", Score, Final Answer Time, "
+                                "Number of Attempts, First Response, Time\n"
+                                "Correct Answer, , ,12\", , , , , ,B, , , , , \n"
+                                "Response 12\", , ,1,1.50, , , , , , , , , , \n"
+                                "#0000000A,\"O\"Brien\", 3,12\",1.50,4.25,1,12\",4.25,B,1.50,2.00,1,B,2.00\n"
+                                "#0000000B,O\"Hara, 1,11,0.00,3.00,1,11,3.00,A,0.00,1.00,1,A,1.00\n"
+                                "Response B, , , , , , , , ,1,1.50, , , , \n"));
+    QCOMPARE(record.correctRow, cells({"Correct Answer", " ", " ", "12\"", " ", " ", " ", " ", " ", "B", " ", " ", " ",
+                                       " ", ""}));
+    QCOMPARE(record.responseRows.size(), 2);
+    QCOMPARE(record.responseRows.at(0), cells({"Response 12\"", " ", " ", "1", "1.50", " ", " ", " ", " ", " ", " ", " ",
+                                               " ", " ", ""}));
+    QCOMPARE(record.responseRows.at(1).value(0), QStringLiteral("Response B"));
     QCOMPARE(record.remoteRows.size(), 2);
-    QCOMPARE(record.responseRows.size(), 1);
+    QCOMPARE(record.remoteRows.at(0), cells({"#0000000A", "O\"Brien", " 3", "12\"", "1.50", "4.25", "1", "12\"", "4.25",
+                                             "B", "1.50", "2.00", "1", "B", "2.00"}));
+    QCOMPARE(record.remoteRows.at(1), cells({"#0000000B", "O\"Hara", " 1", "11", "0.00", "3.00", "1", "11", "3.00", "A",
+                                             "0.00", "1.00", "1", "A", "1.00"}));
 }
 
 void TestLegacyCsvConversion::withoutQuestionsNothingIsWritten()
@@ -323,7 +341,14 @@ void TestLegacyCsvConversion::splitCells_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("cells");
     QTest::newRow("empty cells kept") << "a,,b," << QStringList{"a", "", "b", ""};
-    QTest::newRow("quotes removed") << "\"a\",b\"c\"" << QStringList{"a", "bc"};
+    QTest::newRow("quotes removed") << "\"a\",\"bc\"" << QStringList{"a", "bc"};
+    QTest::newRow("quote inside a cell") << "\"a\",b\"c\"" << QStringList{"a", "b\"c\""};
+    QTest::newRow("inch mark") << "x,12\",y" << QStringList{"x", "12\"", "y"};
+    QTest::newRow("quote inside a quoted cell") << "\"O\"Brien\",y" << QStringList{"O\"Brien", "y"};
+    QTest::newRow("blanks before the quote") << " \"1,2\" ,y" << QStringList{" 1,2 ", "y"};
+    QTest::newRow("quote never closed") << "x,\"12 inches,y" << QStringList{"x", "\"12 inches", "y"};
+    QTest::newRow("quoted word") << "Response \"yes, no\",1" << QStringList{"Response yes, no", "1"};
+    QTest::newRow("quoted word not closed") << "Ann \"Al\" Lee,1" << QStringList{"Ann \"Al\" Lee", "1"};
     QTest::newRow("comma in quotes") << "x,\"1,2\",y" << QStringList{"x", "1,2", "y"};
     QTest::newRow("doubled quote") << "\"a\"\"b\"" << QStringList{"a\"b"};
     QTest::newRow("empty quotes") << "\"\"" << QStringList{""};

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QtTest>
 
@@ -82,6 +83,7 @@ private slots:
 
     void exportResetResumeGivesTheSameSession();
     void nextPollContinuesTheSameRecord();
+    void webVotersStayWholeThroughResume();
     void noRecordResumesNothing_data();
     void noRecordResumesNothing();
     void newestByTheTimeInTheNameNotByModification();
@@ -242,6 +244,41 @@ void TestResumeSessionParser::exportResetResumeGivesTheSameSession()
     QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + recordName + ".xml"), written);
 }
 
+// Radio remotes and web voters (a 12-digit web clicker ID, a student ID) vote
+// before and after a resume: each is one voter in every question of the
+// record, under the ID it voted with.
+void TestResumeSessionParser::webVotersStayWholeThroughResume()
+{
+    const QList<Vote> votes = {{"0000000A", "A", 1.0}, {"123456789012", "B", 2.0}, {"s1024", "C", 3.0}};
+    runPoll(IVoteConstants::MultipleChoice, votes);
+    m_exporter->exportData(XmlRecordFile, QString());
+    endClassSession();
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_stack->remoteTally.keys(),
+             (QList<QString>{QStringLiteral("0000000A"), QStringLiteral("123456789012"), QStringLiteral("s1024")}));
+    runPoll(IVoteConstants::MultipleChoice, votes);
+    m_exporter->exportData(XmlRecordFile, QString());
+
+    QDomDocument record;
+    QVERIFY(record.setContent(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + m_settings->getSessionName()
+                                             + QStringLiteral(".xml"))));
+    const QDomNodeList questions = record.documentElement().elementsByTagName(QStringLiteral("p"));
+    QCOMPARE(questions.count(), 2);
+    for (int q = 0; q < questions.count(); ++q) {
+        QMap<QString, QString> answers;
+        const QDomNodeList voters = questions.at(q).toElement().elementsByTagName(QStringLiteral("v"));
+        for (int v = 0; v < voters.count(); ++v) {
+            const QDomElement voter = voters.at(v).toElement();
+            answers.insert(voter.attribute(QStringLiteral("id")), voter.attribute(QStringLiteral("ans")));
+        }
+        QCOMPARE(answers, (QMap<QString, QString>{{QStringLiteral("#0000000A"), QStringLiteral("A")},
+                                                  {QStringLiteral("#123456789012"), QStringLiteral("B")},
+                                                  {QStringLiteral("#s1024"), QStringLiteral("C")}}));
+    }
+}
+
 void TestResumeSessionParser::nextPollContinuesTheSameRecord()
 {
     runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}});
@@ -398,9 +435,10 @@ void TestResumeSessionParser::voterRows_data()
     QTest::newRow("plain") << "<v id=\"#0000000A\" lto=\"\" ans=\"B\" fans=\"A\" scr=\"1.50\" fanst=\"4.25\" att=\"2\" "
                               "tm=\"1.00\"/>"
                            << "0000000A" << true << "";
+    // Not a radio remote's: kept whole, as the voter voted with it.
     QTest::newRow("long clicker ID") << "<v id=\" #FF12AB34CD \" lto=\"Roe, Bo\" ans=\"B\" fans=\"A\" scr=\"1\" "
                                         "fanst=\"4.25\" att=\"2\" tm=\"1.00\"/>"
-                                     << "12AB34CD" << true << "Roe, Bo";
+                                     << "FF12AB34CD" << true << "Roe, Bo";
     QTest::newRow("no answer") << "<v id=\"#0000000E\" lto=\"Doe, Ann\" ans=\"\" fans=\"\" scr=\"\" fanst=\"\" att=\"\" "
                                   "tm=\"\"/>"
                                << "0000000E" << false << "Doe, Ann";

@@ -2,6 +2,7 @@
 #include "session/screenshot.h"
 #include "session/screenshotwriter.h"
 #include "session/votesessionstack.h"
+#include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
 #include "support/scriptedprompt.h"
@@ -29,6 +30,7 @@ private slots:
 
     void questionPictureOfTheScreen();
     void chartPictureNamesTheNewestPoll();
+    void resumedPollKeepsItsChartPicture();
     void nameAndPathAreThoseOfTheGrab();
     void missingImagesFolderIsMade();
     void noCourseWritesNothing();
@@ -119,6 +121,31 @@ void TestScreenshot::chartPictureNamesTheNewestPoll()
     m_screenshot->takeScreenshotChartWindow(m_chart.get());
     m_screenshot->waitForWrites();
     QCOMPARE(pictures(), (QStringList{QStringLiteral("L2601011000_C1.jpg"), QStringLiteral("L2601011000_C2.jpg")}));
+}
+
+// A resumed class session's polls are rebuilt from the record; the chart
+// window then shows them rebuilt, and their stored pictures stay as they were.
+void TestScreenshot::resumedPollKeepsItsChartPicture()
+{
+    VoteSessionStackProcess process(m_stack.get());
+    QuestionRecord question;
+    question.voteModeInitials = QStringLiteral("MC");
+    process.questions.insert(1, question);
+    process.questions.insert(2, question);
+    process.updateStack();
+    QCOMPARE(m_stack->getLastVoteSessionID(), 2u);
+    QVERIFY(m_folder->write(QStringLiteral("Classes/Chem/Images/L2601011000_C2.jpg"), "picture of the poll as it ran"));
+
+    // The next poll's start, and the end of a class session without new polls.
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    m_screenshot->waitForWrites();
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/Images/L2601011000_C2.jpg")),
+             QByteArray("picture of the poll as it ran"));
+
+    newPoll();
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    m_screenshot->waitForWrites();
+    QCOMPARE(pictures(), (QStringList{QStringLiteral("L2601011000_C2.jpg"), QStringLiteral("L2601011000_C3.jpg")}));
 }
 
 void TestScreenshot::nameAndPathAreThoseOfTheGrab()

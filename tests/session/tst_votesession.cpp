@@ -138,10 +138,12 @@ void TestVoteSession::statusesStampTimesAndFireEvents()
     QCOMPARE(m_events.started.load(), 1);
     QCOMPARE(poll.getStartTimeString(), QString("09:05:07"));
 
+    // Started again (the web base, then the controller): the first start
+    // stays the poll's start.
     m_now = time_from_string("2026-03-04 09:06:00");
     poll.setVoteStatus(IVoteSessionMutators::Started);
     QCOMPARE(m_events.started.load(), 2);
-    QCOMPARE(poll.getStartTimeString(), QString("09:06:00"));
+    QCOMPARE(poll.getStartTimeString(), QString("09:05:07"));
     QVERIFY(!poll.isVoteStopped());
 
     m_now = time_from_string("2026-03-04 09:06:30");

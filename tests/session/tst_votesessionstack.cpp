@@ -41,6 +41,7 @@ private slots:
     void usageGuardReturnsAtOnceWhenUnused();
     void usageGuardWaitsForTheLastReader();
     void usageGuardGivesUpAndLogs();
+    void pollsAReaderStillHoldsOutliveTheGivenUpWait();
     void unmatchedUnregisterDoesNotWrap();
 
 private:
@@ -329,6 +330,41 @@ void TestVoteSessionStack::usageGuardGivesUpAndLogs()
     QCOMPARE(m_stack->getRegisterUsageCnt(), 1u);
     const QByteArray log = m_fixture->folder.read(QString::fromLatin1(kErrorLogFileName));
     QVERIFY2(log.contains("VoteSessionStack::waitUnusage(): gave up"), log.constData());
+}
+
+// The end of a class session gave up waiting for a vote reader (a web
+// collector on a slow service): the session is emptied, but the reader's polls
+// stay alive until it lets go.
+void TestVoteSessionStack::pollsAReaderStillHoldsOutliveTheGivenUpWait()
+{
+    struct WatchedVote : VoteElement
+    {
+        WatchedVote(bool *deleted)
+            : VoteElement(boost::posix_time::microsec_clock::local_time(), "0000000A", "A",
+                          IVoteConstants::MultipleChoice, 0, false, false)
+            , deleted(deleted)
+        {
+        }
+        ~WatchedVote() override { *deleted = true; }
+        bool *deleted;
+    };
+    bool deleted = false;
+    m_stack->setUsageWaitLimit(std::chrono::milliseconds(20));
+    VoteSession *poll = startPoll(IVoteConstants::MultipleChoice);
+    poll->addVote(new WatchedVote(&deleted));
+    poll->registerUsage();
+    QVERIFY(!m_stack->waitUnusage());
+    m_stack->reInit();
+    QVERIFY(m_stack->voteSessions.isEmpty());
+    QVERIFY(!m_stack->hasCurrentVoteSession());
+    QVERIFY(!deleted);
+
+    // The reader's last touches, then it lets go.
+    poll->addVote(new VoteElement(boost::posix_time::microsec_clock::local_time(), "0000000B", "B",
+                                  IVoteConstants::MultipleChoice, 0, false, false));
+    poll->unregisterUsage();
+    m_stack->reInit();
+    QVERIFY(deleted);
 }
 
 void TestVoteSessionStack::unmatchedUnregisterDoesNotWrap()

@@ -11,6 +11,8 @@
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
+#include <QDomDocument>
+#include <QLocale>
 #include <QtTest>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -46,6 +48,7 @@ private slots:
     void storeRecordsTheQuestion();
     void storeRecordsEachRemotesVotes();
     void timesAreCutToWholeMilliseconds();
+    void votesWhilePreparingNeverGetANegativeTime();
     void pollNobodyAnswered();
     void remoteOfEarlierPollsOnlyHasNoRecord();
     void countedAndFinalAnswersAreBothCounted();
@@ -137,6 +140,59 @@ void TestVoteSessionStackProcess::timesAreCutToWholeMilliseconds()
     const RemoteAnswerRecord a = m_process->remoteAnswers.value(1).value(QStringLiteral("0000000A"));
     QCOMPARE(a.firstAnswerTime, 12.345f);
     QCOMPARE(a.finalAnswerTime, 12.999f);
+}
+
+// The poll is prepared, the web base starts it, the controller starts it
+// again once every base is told; votes come in between. The start is the
+// first one, and no vote is recorded before it.
+void TestVoteSessionStackProcess::votesWhilePreparingNeverGetANegativeTime()
+{
+    const boost::posix_time::ptime t0(boost::gregorian::date(2026, 1, 1), boost::posix_time::hours(10));
+    boost::posix_time::ptime now = t0;
+    IVoteSessionMutators::setClock([&now] { return now; });
+    const auto at = [&t0](double seconds) {
+        return t0 + boost::posix_time::microseconds(std::llround(seconds * 1e6));
+    };
+    const auto vote = [&](VoteSession *poll, const char *remote, double seconds) {
+        poll->addVote(new VoteElement(at(seconds), remote, "A", IVoteConstants::MultipleChoice, 0, false, false));
+    };
+
+    auto *poll = static_cast<VoteSession *>(
+        m_stack->pointToSession(m_stack->newVoteSession(IVoteConstants::MultipleChoice, false)));
+    poll->setVoteStatus(IVoteSessionMutators::Prepared);
+    vote(poll, "0000000A", 0.5);
+    now = at(1.0);
+    poll->setVoteStatus(IVoteSessionMutators::Started); // the web base
+    vote(poll, "123456789012", 1.5);
+    now = at(3.0);
+    poll->setVoteStatus(IVoteSessionMutators::Started); // the controller
+    vote(poll, "0000000B", 3.5);
+    now = at(5.0);
+    poll->setVoteStatus(IVoteSessionMutators::Stopping);
+    poll->setVoteStatus(IVoteSessionMutators::Stopped);
+    IVoteSessionMutators::setClock(nullptr);
+    QCOMPARE(poll->getStartTime(), at(1.0));
+    m_process->storeData();
+
+    const QMap<QString, RemoteAnswerRecord> remotes = m_process->remoteAnswers.value(1);
+    QCOMPARE(remotes.value(QStringLiteral("0000000A")).firstAnswerTime, 0.0f);
+    QCOMPARE(remotes.value(QStringLiteral("0000000A")).finalAnswerTime, 0.0f);
+    QCOMPARE(remotes.value(QStringLiteral("123456789012")).finalAnswerTime, 0.5f);
+    QCOMPARE(remotes.value(QStringLiteral("0000000B")).finalAnswerTime, 2.5f);
+
+    QDomDocument record;
+    QVERIFY(record.setContent(
+        m_folder->read(QStringLiteral("Classes/Chem/SessionData/L2601011000.xml"))));
+    const QDomNodeList voters = record.documentElement().elementsByTagName(QStringLiteral("v"));
+    QCOMPARE(voters.count(), 3);
+    for (int v = 0; v < voters.count(); ++v) {
+        const QDomElement voter = voters.at(v).toElement();
+        for (const char *time : {"fanst", "tm"}) {
+            bool ok = false;
+            const double seconds = QLocale::c().toDouble(voter.attribute(QLatin1String(time)), &ok);
+            QVERIFY2(ok && seconds >= 0, qPrintable(voter.attribute(QStringLiteral("id")) + QLatin1Char(' ') + time));
+        }
+    }
 }
 
 void TestVoteSessionStackProcess::pollNobodyAnswered()

@@ -233,7 +233,8 @@ void TestSettingsEncodings::fileTextReadsAsValue_data()
                                        << QByteArray("\"CLASSREGISTRATIONDetails\",\"NameAndID\"\n") << details << QVariant(3);
 
     const Read welcome = [](const S &s) { return QVariant(s.getWelcome()); };
-    QTest::newRow("welcome cut at comma") << none << QByteArray("\"WelcomeMessage\",\"HI,THERE\"\n") << welcome << QVariant(QStringLiteral("HI"));
+    // Read whole, the text holds a character the display cannot show.
+    QTest::newRow("welcome with a comma skipped") << none << QByteArray("\"WelcomeMessage\",\"HI,THERE\"\n") << welcome << QVariant(QString());
     QTest::newRow("welcome empty") << Apply([](S &s) { s.setWelcome(QStringLiteral("OLD")); })
                                    << QByteArray("\"WelcomeMessage\",\"\"\n") << welcome << QVariant(QString());
     const Read remote = [](const S &s) { return QVariant(s.getInstructorRemoteId()); };
@@ -261,13 +262,13 @@ void TestSettingsEncodings::fileTextReadsAsValue_data()
     QTest::newRow("students hold") << Apply([](S &s) { s.setLMSRegStudentsDrop(true); })
                                    << QByteArray("\"CLASSREGISTRATIONStudents\",\"Hold\"\n")
                                    << Read([](const S &s) { return QVariant(s.getLMSRegStudentsDrop()); }) << QVariant(false);
-    QTest::newRow("toolbar left -20 skipped") << none << QByteArray("\"CommandBarLeft\",\"-20\"\n")
-                                              << Read([](const S &s) { return QVariant(s.getToolBarLeft()); }) << QVariant(200);
+    QTest::newRow("toolbar left -20") << none << QByteArray("\"CommandBarLeft\",\"-20\"\n")
+                                      << Read([](const S &s) { return QVariant(s.getToolBarLeft()); }) << QVariant(-20);
     QTest::newRow("course map blank") << Apply([](S &s) { s.setSelectedCourseMapForLms(QStringLiteral("OLD")); })
                                       << QByteArray("\"SelectedCourseMapForLMS\",\"   \"\n")
                                       << Read([](const S &s) { return QVariant(s.textForm(S::KeySelectedCourseMapForLMS)); }) << QVariant(QString());
     QTest::newRow("course map trimmed") << none << QByteArray("\"SelectedCourseMapForLMS\",\" Chem, 101 \"\n")
-                                        << Read([](const S &s) { return QVariant(s.textForm(S::KeySelectedCourseMapForLMS)); }) << QVariant(QStringLiteral("Chem"));
+                                        << Read([](const S &s) { return QVariant(s.textForm(S::KeySelectedCourseMapForLMS)); }) << QVariant(QStringLiteral("Chem, 101"));
     QTest::newRow("firmware in course file ignored") << none << QByteArray("\"BaseFirmwareVersion\",\"99\"\n")
                                                      << Read([](const S &s) { return QVariant(s.hasValue(S::KeyBaseFirmwareVersion)); }) << QVariant(false);
 }

@@ -26,6 +26,10 @@ private slots:
     void readerAcceptsByteOrderMarksAndCrLf();
     void filesAreUtf8WhateverTheLocale();
     void lineBreakInATextCannotForgeALine();
+    void textWithACommaIsReadWhole_data();
+    void textWithACommaIsReadWhole();
+    void textWithACommaRoundTrips();
+    void negativeWindowPositionsRoundTrip();
     void readEmitsOnceAndUnreadableFileChangesNothing();
     void saveWithoutCourseWritesNothing();
     void saveIntoMissingSessionDataFails();
@@ -175,7 +179,7 @@ void TestSettingsFiles::badLinesLeaveTheirKeysAtDefaults()
         "\"InstructorRemote\",\"12345\"\n"     // too short
         "\"Frequency1\",\"Z\"\n"
         "\"NumBins\",\"9\"\n"
-        "\"CommandBarTop\",\"-3\"\n"
+        "\"CommandBarTop\",\"-\"\n"                // a sign without digits
         " \"GraphWidth\",\"10\"\n"              // blank before the first quote
         "\"\",\"x\"\n"                          // empty name
         "\"GraphHeight\",\n"                    // nothing after the comma
@@ -270,6 +274,62 @@ void TestSettingsFiles::lineBreakInATextCannotForgeALine()
     TallyvoxSettings other;
     other.setCurrentCoursePath(course);
     QCOMPARE(other.getInstructorRemoteId(), QString());
+}
+
+void TestSettingsFiles::textWithACommaIsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("quoted, with commas") << QByteArray("\"WebCode\",\"https://lms.example/c?id=7,section=2,x\"")
+                                         << QStringLiteral("https://lms.example/c?id=7,section=2,x");
+    QTest::newRow("quoted, plain") << QByteArray("\"WebCode\",\"https://lms.example\"")
+                                   << QStringLiteral("https://lms.example");
+    QTest::newRow("unquoted, cut at its comma") << QByteArray("\"WebCode\",https://lms.example,x")
+                                                << QStringLiteral("https://lms.example");
+    QTest::newRow("no closing quote, cut at its comma") << QByteArray("\"WebCode\",\"https://lms.example,x")
+                                                        << QStringLiteral("https://lms.example");
+}
+
+void TestSettingsFiles::textWithACommaIsReadWhole()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, address);
+    m_folder->write(QStringLiteral("a.csv"), line + "\n");
+    QFile file(m_folder->filePath(QStringLiteral("a.csv")));
+    QVERIFY(m_settings->loadConfig(file));
+    QCOMPARE(m_settings->getLMSWebAddress(), address);
+}
+
+void TestSettingsFiles::textWithACommaRoundTrips()
+{
+    const QString course = makeCourse(QStringLiteral("Comma"));
+    m_settings->setCurrentCoursePath(course);
+    const QString address = QStringLiteral("https://lms.example/c?id=7,section=2");
+    m_settings->setLMSWebAddress(address);
+    QVERIFY(m_settings->saveToDisk());
+
+    TallyvoxSettings other;
+    other.setCurrentCoursePath(course);
+    QCOMPARE(other.getLMSWebAddress(), address);
+}
+
+// A screen left of or above the primary one gives negative positions.
+void TestSettingsFiles::negativeWindowPositionsRoundTrip()
+{
+    const QString course = makeCourse(QStringLiteral("LeftScreen"));
+    m_settings->setCurrentCoursePath(course);
+    m_settings->setToolBarTop(-1080);
+    m_settings->setToolBarLeft(-1920);
+    m_settings->setBarChartTop(-600);
+    m_settings->setBarChartLeft(-1500);
+    QVERIFY(m_settings->saveToDisk());
+
+    TallyvoxSettings other;
+    other.setCurrentCoursePath(course);
+    QCOMPARE(other.getToolBarTop(), -1080);
+    QCOMPARE(other.getToolBarLeft(), -1920);
+    QCOMPARE(other.getBarChartTop(), -600);
+    QCOMPARE(other.getBarChartLeft(), -1500);
 }
 
 void TestSettingsFiles::readEmitsOnceAndUnreadableFileChangesNothing()

@@ -78,7 +78,8 @@ void TestSettingsKeys::validate_data()
     QTest::newRow("basemc numandperc") << 13 << "numandperc" << true;
     QTest::newRow("basemc NumAndPerc") << 13 << "NumAndPerc" << false;
     QTest::newRow("top position 5") << 17 << "5" << false;
-    QTest::newRow("toolbar left negative") << 22 << "-20" << false;
+    QTest::newRow("toolbar left negative") << 22 << "-20" << true;
+    QTest::newRow("toolbar left sign only") << 22 << "-" << false;
     QTest::newRow("welcome empty") << 27 << "" << true;
     QTest::newRow("welcome HELLO 1") << 27 << "HELLO 1" << true;
     QTest::newRow("welcome symbols") << 27 << "A+=?_-" << true;

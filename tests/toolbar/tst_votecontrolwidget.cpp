@@ -36,6 +36,7 @@ private slots:
     void anonymousActionShowsLabelAndSetsFlag();
     void languageChangeKeepsAnonymousPollsAnonymous();
     void buttonsEmitTheirActionsOneTurnLater();
+    void doubleClickDuringTheStartGuardTriggersOnce();
     void optionsButtonCarriesTheToolbarMenu();
     void skinGeometry_data();
     void skinGeometry();
@@ -280,6 +281,22 @@ void TestVoteControlWidget::buttonsEmitTheirActionsOneTurnLater()
     button("showBarchartToolButton")->click();
     QCOMPARE(chart.count(), 0);
     QTRY_COMPARE(chart.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(startStop.count(), 1);
+}
+
+// The poll's start disables the start/stop action for a moment; the second
+// click of a double click then reaches nothing.
+void TestVoteControlWidget::doubleClickDuringTheStartGuardTriggersOnce()
+{
+    make();
+    QAction *action = m_actions->actions.value(ActionList::StartStopPolling);
+    QSignalSpy startStop(action, SIGNAL(triggered(bool)));
+    connect(action, &QAction::triggered, action, [action] { action->setEnabled(false); });
+    button("voteTriggerButton")->click();
+    QTRY_COMPARE(startStop.count(), 1);
+    button("voteTriggerButton")->click();
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(startStop.count(), 1);
 }

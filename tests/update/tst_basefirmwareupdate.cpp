@@ -111,6 +111,7 @@ private slots:
     void localPairWinsOverTheServer();
     void updateDownloadsBothFilesAndWritesThem();
     void failedDownloadWritesNothing();
+    void failedInformationRequestDuringTheDownloadWritesAnyway();
     void pathNamedByTheServerIsRefused();
     void upToDateBaseWithoutLocalFilesDoesNothing();
     void checkWithoutABaseAsksNothing();
@@ -313,6 +314,36 @@ void TestBaseFirmwareUpdate::failedDownloadWritesNothing()
     // Writing the server's files after a failed chain shows the failure again.
     QCOMPARE(rig.update.updateBothFirmwares(), 0);
     QCOMPARE(rig.base.firmwareCommandCount(), 0);
+}
+
+// Only the download chain's own failures stop the write: an update
+// information request failing meanwhile is another request.
+void TestBaseFirmwareUpdate::failedInformationRequestDuringTheDownloadWritesAnyway()
+{
+    UpdateRig rig;
+    rig.serve(information(QStringLiteral("6"), QStringLiteral("3")));
+    QVERIFY(rig.check());
+    QFile rfFile(TALLYVOX_FINDTESTDATA("data/rf_good.hex"));
+    QVERIFY(rfFile.open(QIODevice::ReadOnly));
+    LocalHttpServer::Reply heldRf;
+    heldRf.body = rfFile.readAll();
+    heldRf.hold = true;
+    rig.http.setReply(kFolder + "update_v0603.txt", heldRf);
+    QSignalSpy finished(rig.update.writer(), &BaseFirmwareWriter::writingFinished);
+
+    rig.update.updateFirmwareButtonClicked();
+    QTRY_COMPARE(rig.http.heldCount(kFolder + "update_v0603.txt"), 1);
+    rig.http.setReply(kInformationPath, 500, "down");
+    QVERIFY(rig.check());
+    QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusNoNetwork));
+
+    heldRf.hold = false;
+    rig.http.setReply(kFolder + "update_v0603.txt", heldRf);
+    rig.http.release(kFolder + "update_v0603.txt");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QVERIFY(!rig.update.isDownloadFailed());
+    QCOMPARE(rig.base.station.firmwareUpdatesCompleted(), 1);
 }
 
 void TestBaseFirmwareUpdate::pathNamedByTheServerIsRefused()

@@ -145,7 +145,7 @@ private:
         QPointer<QSslSocket> socket(m_socket);
         FakeWebVotingService* service = m_service;
         auto send = [socket, request, reply, service] {
-            service->replied();
+            service->replied(request.operation);
             if (!socket)
                 return;
             switch (reply.kind) {
@@ -337,10 +337,17 @@ int FakeWebVotingService::count(const QString& operation) const
     return requests(operation).size();
 }
 
-void FakeWebVotingService::replied()
+void FakeWebVotingService::replied(const QString& operation)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     --m_inFlight;
+    ++m_answered[operation];
+}
+
+int FakeWebVotingService::answered(const QString& operation) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answered.value(operation);
 }
 
 int FakeWebVotingService::maxInFlight() const

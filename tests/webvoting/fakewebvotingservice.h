@@ -74,6 +74,8 @@ public:
     void clearRequests();
     // The most requests that were ever waiting for their answer at one time.
     int maxInFlight() const;
+    // The requests of an operation answered so far (after any delay).
+    int answered(const QString& operation) const;
 
     // Used by the server thread.
     Reply answer(const Request& request);
@@ -90,7 +92,8 @@ private:
     QList<Request> m_requests;
     int m_inFlight = 0;
     int m_maxInFlight = 0;
+    QMap<QString, int> m_answered;
 
     friend class FakeWebVotingConnection;
-    void replied();
+    void replied(const QString& operation);
 };

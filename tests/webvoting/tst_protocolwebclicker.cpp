@@ -310,21 +310,37 @@ void TestProtocolWebClicker::certificateForAnotherHostIsRefused()
     QCOMPARE(other.requests().size(), 0);
 }
 
+// Calls of other threads (the collector, the watchdog) run one after the
+// other; a call of the thread that made the adapter (the GUI thread) never
+// waits behind them.
 void TestProtocolWebClicker::concurrentCallsAreSerialised()
 {
     Reply slow = Reply::text("");
     slow.delayMs = 300;
     m_service->setReply("PingWS", slow);
     m_service->setReply("PingDB", slow);
-    ProtocolWebClickerMobivoxTest protocol(options());
+    ProtocolWebClickerMobivoxTest protocol(options(10));
     bool first = false;
-    std::thread other([&] { first = protocol.pingWS(); });
-    const bool second = protocol.pingDB();
-    other.join();
+    bool second = false;
+    std::thread one([&] { first = protocol.pingWS(); });
+    std::thread two([&] { second = protocol.pingDB(); });
+    one.join();
+    two.join();
     QVERIFY(first);
     QVERIFY(second);
     QCOMPARE(m_service->requests().size(), 2);
     QCOMPARE(m_service->maxInFlight(), 1);
+
+    // Long enough for the GUI thread's call to reach the service meanwhile.
+    slow.delayMs = 1200;
+    m_service->setReply("PingWS", slow);
+    bool background = false;
+    std::thread other([&] { background = protocol.pingWS(); });
+    QTRY_COMPARE(m_service->requests().size(), 3);
+    QVERIFY(protocol.pingDB());
+    other.join();
+    QVERIFY(background);
+    QCOMPARE(m_service->maxInFlight(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestProtocolWebClicker)

@@ -20,8 +20,10 @@
 #include "webvoting/webclickerapi.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 using Reply = FakeWebVotingService::Reply;
@@ -38,9 +40,11 @@ private slots:
     void sessionOpensAndWebVotesAreTallied();
     void serviceDownAndBackIsReportedToTheController();
     void unknownCertificateAuthorityKeepsTheAccountHome();
+    void guiCallsDoNotWaitForASlowVoteFetch_data();
+    void guiCallsDoNotWaitForASlowVoteFetch();
 
 private:
-    void build(const QString& endpoint);
+    void build(const QString& endpoint, int timeoutSeconds = 2);
 
     TestCertificates m_certs;
     std::unique_ptr<FakeWebVotingService> m_service;
@@ -92,10 +96,11 @@ void TestWebVotingService::init()
     connect(m_events.get(), &BaseManagementEventsQt::baseDisconnectedSignal, this, [this] { m_log << "disconnected"; });
 }
 
-void TestWebVotingService::build(const QString& endpoint)
+void TestWebVotingService::build(const QString& endpoint, int timeoutSeconds)
 {
     ProtocolWebClickerMobivoxTest::Options options;
     options.endpoint = endpoint.toStdString();
+    options.timeoutSeconds = timeoutSeconds;
     options.extraCaFile = m_certs.caFile().toStdString();
     m_protocol.reset(new ProtocolWebClickerMobivoxTest(options));
     m_api.reset(new WebClickerAPI(m_events.get(), m_manager.get(), m_protocol.get(), &m_sleeper));
@@ -189,6 +194,84 @@ void TestWebVotingService::unknownCertificateAuthorityKeepsTheAccountHome()
     m_controller.reset();
     m_base.reset();
     m_api.reset(); // the watchdog stops before the service it pings goes away
+}
+
+void TestWebVotingService::guiCallsDoNotWaitForASlowVoteFetch_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("stop polling") << "stop" << "EndPollingMAC";
+    QTest::newRow("start the next poll") << "next" << "StartPollingMAC";
+    QTest::newRow("close the session") << "close" << "EndSessionMAC";
+    QTest::newRow("open a session") << "open" << "StartSessionMAC";
+    QTest::newRow("session check") << "check" << "EndSessionMAC";
+    QTest::newRow("network check") << "ping" << "PingWS";
+}
+
+// The vote collector's fetch hangs on a slow service (its time-out is long
+// here, so it hangs for as long as the service takes); every web call of the
+// GUI thread still goes out and returns while that fetch waits for its answer.
+void TestWebVotingService::guiCallsDoNotWaitForASlowVoteFetch()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, operation);
+    const Reply votes = Reply::document("<Votes><Poll IdX=\"1\" Vote=\"A\" StudentID=\"s1\"/></Votes>");
+    std::atomic<int> fetches{0};
+    m_service->setHandler([&](const FakeWebVotingService::Request& request) {
+        if (request.operation == QLatin1String("FetchVotesMAC")) {
+            Reply reply = votes;
+            if (fetches++ == 0)
+                reply.delayMs = 5000;
+            return reply;
+        }
+        if (request.operation == QLatin1String("FetchCourseDetailsMAC"))
+            return Reply::document("<Courses><Cd CourseName=\"R&amp;D &lt;1&gt;\" StartTime=\"000000\" "
+                                   "EndTime=\"000000\" UnivName=\"State U\" Zip=\"12345\"/></Courses>");
+        if (request.operation == QLatin1String("StartSessionMAC"))
+            return Reply::document("<Session ID=\"731\"/>");
+        return Reply::text("");
+    });
+    build(m_service->endpoint(), 30);
+    m_manager->loadData();
+    QCOMPARE(m_base->openSession(m_settings->getCourseName()), std::string("731"));
+
+    CountingVoteEvents voteEvents;
+    VoteSession poll(1, IVoteConstants::MultipleChoice, false, &voteEvents, m_settings.get(), nullptr);
+    VoteSession next(2, IVoteConstants::MultipleChoice, false, &voteEvents, m_settings.get(), nullptr);
+    poll.setBaseQuestionNumber(1, m_base->getId());
+    next.setBaseQuestionNumber(2, m_base->getId());
+    // The collectors end (and let go of the polls) before the polls go, also
+    // when a check below fails.
+    const auto stopCollectors = qScopeGuard([&] {
+        poll.setVoteStatus(IVoteSessionMutators::Stopped);
+        next.setVoteStatus(IVoteSessionMutators::Stopped);
+        m_controller.reset();
+        m_base.reset();
+    });
+    SessionsParameters parameters;
+    QVERIFY(m_base->startVotes(&poll, m_base->getId(), &parameters));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->count("FetchVotesMAC"), 1, 10000);
+    const int before = m_service->count(operation);
+
+    if (call == QLatin1String("stop")) {
+        poll.setVoteStatus(IVoteSessionMutators::Stopping);
+        QVERIFY(m_base->stopVotes());
+    } else if (call == QLatin1String("next")) {
+        poll.setVoteStatus(IVoteSessionMutators::Stopped);
+        QVERIFY(m_base->startVotes(&next, m_base->getId(), &parameters));
+    } else if (call == QLatin1String("close")) {
+        m_base->closeSession();
+    } else if (call == QLatin1String("open")) {
+        m_base->closeSession();
+        QCOMPARE(m_base->openSession(m_settings->getCourseName()), std::string("731"));
+    } else if (call == QLatin1String("check")) {
+        m_base->closeSession();
+        QVERIFY(m_base->checkMobivoxSession(m_settings->getCourseName()));
+    } else {
+        QVERIFY(m_base->checkNetworkConnectionWithMobivoxServer(QString(), true));
+    }
+    QCOMPARE(m_service->answered("FetchVotesMAC"), 0);
+    QVERIFY(m_service->count(operation) > before);
 }
 
 QTEST_GUILESS_MAIN(TestWebVotingService)
