@@ -48,3 +48,7 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/webvoting/tst_mobivoxscree
 # Start window while new base firmware is written and after the write.
 cmake --build "$build" -j4 --target firmwarepanelscreenshots
 on_xvfb "$build/tests/update/firmwarepanelscreenshots" "$docs"
+
+# Roll-call window (a page of cards, some registered) and the loaner dialog.
+cmake --build "$build" -j4 --target registrationscreenshots
+on_xvfb "$build/tests/registration/registrationscreenshots" "$docs"

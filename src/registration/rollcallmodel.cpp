@@ -240,6 +240,12 @@ QStringList RollCallModel::codes() const
     return m_codes;
 }
 
+QString RollCallModel::codeOf(const QString &studentId) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_studentToCode.value(studentId.toLower());
+}
+
 QString RollCallModel::letterBuffer(const QString &remoteID) const
 {
     QMutexLocker locker(&m_mutex);

@@ -69,6 +69,8 @@ public:
     unsigned int getNumberOfRegisteredStudents() const;
 
     QStringList codes() const;
+    // The code handed out to the student; empty when none was.
+    QString codeOf(const QString &studentId) const;
     QString letterBuffer(const QString &remoteID) const;
     QMap<QString, QString> registrations() const;
 
