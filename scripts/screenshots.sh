@@ -54,3 +54,6 @@ on_xvfb "$build/tests/update/firmwarepanelscreenshots" "$docs"
 # Roster import dialog, the registration matching dialog and the Synchronize window.
 cmake --build "$build" -j4 --target rosterscreenshots
 on_xvfb "$build/tests/roster/rosterscreenshots" "$docs"
+# Roll-call window (a page of cards, some registered) and the loaner dialog.
+cmake --build "$build" -j4 --target registrationscreenshots
+on_xvfb "$build/tests/registration/registrationscreenshots" "$docs"

@@ -30,7 +30,9 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "registration/capturebasecodemodel.h"
 #include "registration/loanclicker.h"
+#include "registration/rollcallgui.h"
 #include "registration/rollcallmodel.h"
+#include "registration/rosterfilestudents.h"
 #include "reports/exportsessiondata.h"
 #include "reports/reports.h"
 #include "roster/rosterimport.h"
@@ -175,7 +177,9 @@ int main(int argc, char *argv[])
     auto *style = new StyleWhite();
     auto *toolbar = new TallyvoxLite(&app, stack, parameters, settings, actions, voteTimer, usbBaseEvents, style);
     auto *frequencyReminder = new FreqAlertMessage(settings, toolbar);
-    auto *loanClicker = new LoanClicker(settings, controller, captureModel, voteEvents, style, toolbar);
+    // Rosters are read from the current course's folder each time they are needed.
+    auto *roster = new RosterFileStudents();
+    auto *loanClicker = new LoanClicker(settings, controller, captureModel, voteEvents, style, toolbar, roster);
 
     auto *process = new VoteSessionStackProcess(stack);
     auto *exporter = new VoteSessionStackExporter(stack, process, settings, loanClicker);
@@ -212,7 +216,7 @@ int main(int argc, char *argv[])
     parts.application = &app;
     parts.actionList = actions;
     parts.toolbar = new PollingToolbarAdapter(toolbar);
-    parts.rollCallScreen = nullptr;
+    parts.rollCallScreen = new RollCallGUI(settings, controller, rollCallModel, voteEvents, roster);
     parts.controller = controller;
     parts.lcdScreen = baseDisplay;
     parts.usbBaseEvents = usbBaseEvents;

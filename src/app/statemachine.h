@@ -63,7 +63,7 @@ struct StateMachineParts {
     QCoreApplication *application = nullptr;
     ActionList *actionList = nullptr;
     IPollingToolbar *toolbar = nullptr;
-    RollCallGUI *rollCallScreen = nullptr; // no roll-call window in this application
+    RollCallGUI *rollCallScreen = nullptr; // null: a roll call ends as it starts
     Controller *controller = nullptr;
     ILCDScreenMessage *lcdScreen = nullptr;
     BaseManagementQtSignals *usbBaseEvents = nullptr;

@@ -2,7 +2,6 @@
 
 #include "session/ivoteevents.h"
 
-#include <QMutexLocker>
 
 CaptureBaseCodeModel::CaptureBaseCodeModel(IVoteEvents *events, QObject *parent)
     : RollCallModel(events, parent)
@@ -11,7 +10,7 @@ CaptureBaseCodeModel::CaptureBaseCodeModel(IVoteEvents *events, QObject *parent)
 
 void CaptureBaseCodeModel::insertVote(QString remoteID, QString answer)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     m_letterBuffers.insert(remoteID, answer);
     if (m_events)
         m_events->captureRemoteID(answer, remoteID);

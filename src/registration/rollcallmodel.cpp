@@ -5,7 +5,6 @@
 #include "registration/rollcallcodes.h"
 #include "session/ivoteevents.h"
 
-#include <QMutexLocker>
 #include <QRegularExpression>
 
 RollCallModel::RollCallModel(IVoteEvents *events, QObject *parent)
@@ -21,7 +20,7 @@ RollCallModel::~RollCallModel()
 
 void RollCallModel::initialize(unsigned int rosterSize)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     m_codeLength = RollCallCodes::codeLength(rosterSize);
     unsigned int length = m_codeLength;
     createCodes(length);
@@ -31,14 +30,14 @@ void RollCallModel::initialize(unsigned int rosterSize)
 
 void RollCallModel::createCodes(unsigned int &length)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     for (const QString &code : RollCallCodes::createCodes(length))
         validateCode(code, length);
 }
 
 bool RollCallModel::validateCode(const QString &code, unsigned int length)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     if (unsigned(code.size()) != length || !RollCallCodes::isValidCode(code))
         return false;
     m_codes.append(code);
@@ -47,13 +46,13 @@ bool RollCallModel::validateCode(const QString &code, unsigned int length)
 
 void RollCallModel::shuffleCodes()
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     RollCallCodes::shuffle(m_codes, RollCallCodes::processGenerator());
 }
 
 QString RollCallModel::insertStudent(CardData &card, bool &alreadyRegistered)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     const QString code = m_codes.value(int(m_nextCodeIndex));
     ++m_nextCodeIndex;
     card.setCode(code);
@@ -74,7 +73,7 @@ void RollCallModel::loadRegisteredStudents(const QString &coursePath)
     QStringList lines;
     if (!RegistrationLines::readText(RegistrationLines::remoteIdFile(coursePath), &lines))
         return;
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     for (const QString &line : qAsConst(lines)) {
         if (!valid.match(line).hasMatch())
             continue;
@@ -94,7 +93,7 @@ void RollCallModel::loadRegisteredStudents(const QString &coursePath)
 
 void RollCallModel::checkAlreadyRegistered()
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     const QMap<QString, QString> snapshot = m_registrations;
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         const auto code = m_studentToCode.constFind(it.value().toLower());
@@ -105,7 +104,7 @@ void RollCallModel::checkAlreadyRegistered()
 
 void RollCallModel::preRegisterRemote(const QString &code, const QString &remoteID)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     const auto student = m_codeToStudent.constFind(code);
     if (student == m_codeToStudent.constEnd())
         return;
@@ -119,7 +118,7 @@ void RollCallModel::preRegisterRemote(const QString &code, const QString &remote
 
 void RollCallModel::insertVote(QString remoteID, QString answer)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     QString buffer;
     const auto it = m_letterBuffers.constFind(remoteID);
     if (it != m_letterBuffers.constEnd()) {
@@ -142,7 +141,7 @@ void RollCallModel::insertVote(QString remoteID, QString answer)
 
 void RollCallModel::registerRemote(const QString &code, const QString &remoteID)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     registerRemoteLocked(code, remoteID);
 }
 
@@ -156,7 +155,9 @@ void RollCallModel::registerRemoteLocked(const QString &code, const QString &rem
         unregisterLocked(remoteID);
     for (auto r = m_registrations.cbegin(); r != m_registrations.cend(); ++r) {
         if (r.value().toLower() == student.toLower()) {
-            unregisterLocked(r.key()); // only the first: the file may give several
+            // A copy: the entry (and its key) goes before the sink hears of it.
+            const QString previous = r.key();
+            unregisterLocked(previous); // only the first: the file may give several
             break;
         }
     }
@@ -168,12 +169,13 @@ void RollCallModel::registerRemoteLocked(const QString &code, const QString &rem
 
 void RollCallModel::unregister(QString remoteID)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     unregisterLocked(remoteID);
 }
 
 void RollCallModel::unregisterLocked(const QString &remoteID)
 {
+    // remoteID must not refer into the maps: the entry is removed below.
     m_letterBuffers.remove(remoteID);
     if (m_registrations.remove(remoteID) > 0 && m_events)
         m_events->unregisterRemote(remoteID);
@@ -186,13 +188,13 @@ bool RollCallModel::checkForDeletion(const QString &buffer, const QString &answe
 
 bool RollCallModel::checkCode(const QString &text) const
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     return m_codes.contains(text);
 }
 
 bool RollCallModel::writeOutData(const QString &coursePath, QString *error)
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     if (!applyRegistrationChanges(coursePath, m_loaded, m_registrations, error))
         return false;
     m_loaded = m_registrations;
@@ -201,7 +203,7 @@ bool RollCallModel::writeOutData(const QString &coursePath, QString *error)
 
 void RollCallModel::clearData()
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     m_students.clear();
     m_codes.clear();
     m_letterBuffers.clear();
@@ -214,19 +216,19 @@ void RollCallModel::clearData()
 
 unsigned int RollCallModel::getCodeLength() const
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     return m_codeLength;
 }
 
 unsigned int RollCallModel::getNumberOfStudents() const
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     return unsigned(m_roster.size());
 }
 
 unsigned int RollCallModel::getNumberOfRegisteredStudents() const
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     QSet<QString> registered;
     for (const QString &student : m_registrations)
         if (m_roster.contains(student.toLower()))
@@ -236,18 +238,24 @@ unsigned int RollCallModel::getNumberOfRegisteredStudents() const
 
 QStringList RollCallModel::codes() const
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     return m_codes;
+}
+
+QString RollCallModel::codeOf(const QString &studentId) const
+{
+    Lock locker(&m_mutex);
+    return m_studentToCode.value(studentId.toLower());
 }
 
 QString RollCallModel::letterBuffer(const QString &remoteID) const
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     return m_letterBuffers.value(remoteID);
 }
 
 QMap<QString, QString> RollCallModel::registrations() const
 {
-    QMutexLocker locker(&m_mutex);
+    Lock locker(&m_mutex);
     return m_registrations;
 }

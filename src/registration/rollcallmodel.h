@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registration/carddata.h"
+#include "session/annotatedlocks.h"
 
 #include <QMap>
 #include <QObject>
@@ -69,10 +70,34 @@ public:
     unsigned int getNumberOfRegisteredStudents() const;
 
     QStringList codes() const;
+    // The code handed out to the student; empty when none was.
+    QString codeOf(const QString &studentId) const;
     QString letterBuffer(const QString &remoteID) const;
     QMap<QString, QString> registrations() const;
 
 protected:
+    // Takes the model's mutex; tells ThreadSanitizer that it orders the
+    // threads (Qt's lock is out of its sight).
+    class Lock
+    {
+    public:
+        explicit Lock(QRecursiveMutex *mutex) : m_mutex(mutex)
+        {
+            m_mutex->lock();
+            lockAcquired(m_mutex);
+        }
+        ~Lock()
+        {
+            lockReleasing(m_mutex);
+            m_mutex->unlock();
+        }
+        Lock(const Lock &) = delete;
+        Lock &operator=(const Lock &) = delete;
+
+    private:
+        QRecursiveMutex *m_mutex;
+    };
+
     void unregisterLocked(const QString &remoteID);
     void registerRemoteLocked(const QString &code, const QString &remoteID);
 

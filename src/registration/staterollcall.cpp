@@ -2,6 +2,7 @@
 
 #include "app/controller.h"
 #include "app/ipollingtoolbar.h"
+#include "registration/rollcallgui.h"
 #include "session/ivotesessionstack.h"
 
 #include <QWidget>
@@ -20,15 +21,28 @@ void StateRollCall::onEntry(QEvent *event)
         m_controller->startRollCall();
     if (m_toolbar)
         m_toolbar->setWidgetLayout(IPollingToolbar::LayoutRollCall);
-    // No window to run and close the roll call: end it at once, so the
-    // machine does not wait for a stop that can never come.
-    if (!m_screen && m_controller)
-        m_controller->stopRollCall();
+    if (!m_screen) {
+        // No window to run and close the roll call: end it at once, so the
+        // machine does not wait for a stop that can never come.
+        if (m_controller)
+            m_controller->stopRollCall();
+        return;
+    }
+    if (m_screen->loadData()) {
+        m_screen->showMaximized();
+        m_screen->setMinimumSize(m_screen->width(), m_screen->height());
+    } else {
+        m_screen->closeClicked();
+    }
 }
 
 void StateRollCall::onExit(QEvent *event)
 {
     QState::onExit(event);
+    if (m_screen) {
+        m_screen->cleanData();
+        m_screen->accept();
+    }
     if (m_stack)
         m_stack->finalizeRollCall();
     if (m_controller)

@@ -7,15 +7,16 @@ class IPollingToolbar;
 class IVoteSessionStack;
 class RollCallGUI;
 
-// Roll call in the base region. Without a roll-call window nothing could end
-// the roll call, so it is then stopped right after it starts and the machine
-// leaves the state when the roll call reports itself stopped.
-// Main thread only.
+// Roll call in the base region: entering starts roll-call voting on every
+// base and fills and shows the roll-call window; the machine leaves when the
+// roll-call poll reports itself stopped, and leaving writes the
+// registrations back, hides the window and restores the toolbar.
+// Without a window nothing could end the roll call, so it is then stopped
+// right after it starts. Main thread only.
 class StateRollCall : public QState
 {
     Q_OBJECT
 public:
-    // screen may be null (no roll-call window in this application).
     StateRollCall(RollCallGUI *screen, Controller *controller, IVoteSessionStack *stack,
                   IPollingToolbar *toolbar, QState *parent = nullptr);
 

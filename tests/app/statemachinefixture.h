@@ -25,8 +25,10 @@
 #include "lmssync/synclms.h"
 #include "lmssync/uploadsessiondata.h"
 #include "mainwindow/tallyvoxvariables.h"
+#include "registration/capturebasecodemodel.h"
 #include "registration/loanclicker.h"
 #include "registration/rollcallmodel.h"
+#include "registration/rosterfilestudents.h"
 #include "reports/exportsessiondata.h"
 #include "reports/reports.h"
 #include "roster/rosterimport.h"
@@ -203,6 +205,7 @@ struct MachineFixture
     BaseManagementEventsQt usbEvents;
     VoteEventsQt voteEvents;
     RollCallModel rollCallModel{&voteEvents};
+    CaptureBaseCodeModel captureModel{&voteEvents};
     std::unique_ptr<VoteSessionStack> stack;
     std::unique_ptr<Controller> controller;
     FakeBase::Journal journal;
@@ -219,6 +222,7 @@ struct MachineFixture
     FakeLcd lcd;
     RecordingSendKeys keys;
     std::unique_ptr<SettingsWidget> settingsWidget;
+    RosterFileStudents roster;
     std::unique_ptr<LoanClicker> loanClicker;
     std::unique_ptr<VoteSessionStackProcess> process;
     std::unique_ptr<VoteSessionStackExporter> exporter;
@@ -241,7 +245,7 @@ struct MachineFixture
         settings.setCurrentCoursePath(coursePath());
         timer.setSettings(&settings);
 
-        stack.reset(new VoteSessionStack(&voteEvents, &settings, &rollCallModel, nullptr));
+        stack.reset(new VoteSessionStack(&voteEvents, &settings, &rollCallModel, &captureModel));
         controller.reset(new Controller(&settings, stack.get(), new SessionsParameters, nullptr,
                                         &trigger));
         if (options.immediateFinish)
@@ -273,7 +277,7 @@ struct MachineFixture
         settingsWidget.reset(new SettingsWidget(&settings, &variables, nullptr, nullptr, nullptr,
                                                 &toolbar));
         loanClicker.reset(new LoanClicker(&settings, controller.get(), nullptr, &voteEvents,
-                                          nullptr, nullptr));
+                                          nullptr, nullptr, &roster));
         process.reset(new VoteSessionStackProcess(stack.get()));
         exporter.reset(new VoteSessionStackExporter(stack.get(), process.get(), &settings,
                                                     loanClicker.get()));
