@@ -17,6 +17,26 @@ bool refuse(QString *error, const QString &reason)
 
 } // namespace
 
+bool acceptsToken(const QXmlStreamReader &reader, int *depth, QString *error, Limits limits)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::DTD:
+        return refuse(error, QStringLiteral("document type declarations are not accepted"));
+    case QXmlStreamReader::EntityReference:
+        return refuse(error, QStringLiteral("entity references are not accepted"));
+    case QXmlStreamReader::StartElement:
+        if (++*depth > limits.maxDepth)
+            return refuse(error, QStringLiteral("elements nested deeper than %1").arg(limits.maxDepth));
+        break;
+    case QXmlStreamReader::EndElement:
+        --*depth;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
 bool check(const QByteArray &xml, QString *error, Limits limits)
 {
     if (xml.size() > limits.maxBytes)
@@ -24,21 +44,9 @@ bool check(const QByteArray &xml, QString *error, Limits limits)
     QXmlStreamReader reader(xml);
     int depth = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            return refuse(error, QStringLiteral("document type declarations are not accepted"));
-        case QXmlStreamReader::EntityReference:
-            return refuse(error, QStringLiteral("entity references are not accepted"));
-        case QXmlStreamReader::StartElement:
-            if (++depth > limits.maxDepth)
-                return refuse(error, QStringLiteral("elements nested deeper than %1").arg(limits.maxDepth));
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
+        reader.readNext();
+        if (!acceptsToken(reader, &depth, error, limits))
+            return false;
     }
     if (reader.hasError())
         return refuse(error, QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));
@@ -60,10 +68,25 @@ bool parse(const QByteArray &xml, QDomDocument *doc, QString *error, bool namesp
     return true;
 }
 
+QByteArray readAtMost(QIODevice *device, qint64 maxBytes)
+{
+    // QIODevice::read(n) allocates n bytes first: in steps, so a small file
+    // costs a small buffer.
+    constexpr qint64 kStep = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() < maxBytes) {
+        const QByteArray chunk = device->read(qMin(kStep, maxBytes - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 bool parse(QIODevice *device, QDomDocument *doc, QString *error, bool namespaceProcessing,
            Limits limits)
 {
-    const QByteArray bytes = device->read(limits.maxBytes + 1);
+    const QByteArray bytes = readAtMost(device, limits.maxBytes + 1);
     return parse(bytes, doc, error, namespaceProcessing, limits);
 }
 

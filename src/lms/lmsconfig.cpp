@@ -1,6 +1,7 @@
 #include "lms/lmsconfig.h"
 
 #include "foundation/workingfolder.h"
+#include "foundation/xmlguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +30,9 @@ bool LMSConfig::doesFileExist()
 
 void LMSConfig::readXmlFile()
 {
-    QFile file(m_wizardFilePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     QDomDocument document;
-    // A file that does not parse is read as having no CMS element.
-    document.setContent(&file);
+    // A file that does not parse, or is refused, is read as having no CMS element.
+    XmlGuard::parseFile(m_wizardFilePath, &document);
     m_wizardDocument = document;
     m_wizardRoot = m_wizardDocument.documentElement();
 }

@@ -1,5 +1,6 @@
 #include "records/clssession.h"
 
+#include "foundation/xmlguard.h"
 #include "records/clsxml.h"
 
 #include <QDir>
@@ -90,9 +91,8 @@ void clsSession::load()
     }
     QDomDocument doc;
     QString parseError;
-    int line = 0;
-    if (!doc.setContent(&file, false, &parseError, &line)) {
-        m_loadError = QStringLiteral("line %1: %2").arg(line).arg(parseError);
+    if (!XmlGuard::parse(&file, &doc, &parseError)) {
+        m_loadError = parseError;
         return;
     }
     const QDomElement root = doc.documentElement();

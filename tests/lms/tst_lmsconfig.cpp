@@ -17,6 +17,8 @@ private slots:
     void cmsRootDoesNotCount();
     void fileAppearingLaterIsRead();
     void currentDirectoryIsLeftAlone();
+    void hostileFileIsReadAsHavingNoCms_data();
+    void hostileFileIsReadAsHavingNoCms();
 
 private:
     TempWorkingFolder *m_folder = nullptr;
@@ -95,6 +97,22 @@ void TestLMSConfig::currentDirectoryIsLeftAlone()
     QCOMPARE(config.getLmsType(), QStringLiteral("BB80"));
     QCOMPARE(QDir::currentPath(), before);
     QVERIFY(before != m_folder->path());
+}
+
+void TestLMSConfig::hostileFileIsReadAsHavingNoCms_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("deeply nested") << "<W><CMS Type=\"BB\"/>" + QByteArray(30000, ' ').replace(" ", "<x>") + "</W>";
+    QTest::newRow("entity") << QByteArray("<!DOCTYPE W [<!ENTITY t \"BB\">]><W><CMS Type=\"&t;\"/></W>");
+}
+
+void TestLMSConfig::hostileFileIsReadAsHavingNoCms()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(m_folder->write(QStringLiteral("Resources/LMS_Wizard.xml"), content));
+    LMSConfig config(QStringLiteral("./"));
+    QVERIFY(config.doesFileExist());
+    QCOMPARE(config.getLmsType(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestLMSConfig)

@@ -1,5 +1,6 @@
 #include "mainwindow/createcoursedialog.h"
 #include "support/fatalexitcatcher.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
@@ -27,6 +28,7 @@ private slots:
     void editingHidesTheError();
     void cancelRejectsAndClears();
     void failedFolderIsReportedNotAnExit();
+    void fullDiskLeavesNoHalfCourse();
 
 private:
     std::unique_ptr<TempWorkingFolder> work;
@@ -176,6 +178,23 @@ void TestCreateCourseDialog::failedFolderIsReportedNotAnExit()
     QVERIFY(box.text.contains(classes->absoluteFilePath(QStringLiteral("Biology"))));
     QVERIFY(!box.text.contains(QStringLiteral("must now close")));
     QCOMPARE(dialog->errorMessageLabel()->text(), QStringLiteral("The course could not be created."));
+}
+
+void TestCreateCourseDialog::fullDiskLeavesNoHalfCourse()
+{
+    FatalExitCatcher exits;
+    dialog->nameField()->setText(QStringLiteral("Biology"));
+    {
+        // The roster is a few hundred bytes: only its last flush meets the full disk.
+        FileSizeLimit disk(16);
+        QVERIFY(disk.active());
+        dialog->createButtonClicked();
+    }
+    QVERIFY(!exits.fired());
+    QCOMPARE(prompt->asked().size(), 1);
+    QCOMPARE(prompt->asked().first().title, QStringLiteral("Error writing to disk"));
+    QVERIFY(prompt->asked().first().text.contains(QStringLiteral("Unable to save roster file.")));
+    QVERIFY(!QFileInfo::exists(classes->filePath(QStringLiteral("Biology"))));
 }
 
 QTEST_MAIN(TestCreateCourseDialog)

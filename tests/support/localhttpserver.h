@@ -28,6 +28,9 @@ public:
         bool closeMidBody = false;
         // Answers only when released.
         bool hold = false;
+        // Above 0: sends the body one byte at a time, one every trickleMs
+        // (a slow or hostile server that never falls silent).
+        int trickleMs = 0;
     };
     struct Request
     {
