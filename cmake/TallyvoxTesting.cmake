@@ -1,3 +1,15 @@
+# Sanitizer builds: every test runs with the suppressions of tests/sanitizers,
+# which name only Qt's and the system's libraries.
+set(TALLYVOX_SANITIZER_ENVIRONMENT "")
+if(TALLYVOX_SANITIZE STREQUAL "address")
+  set(TALLYVOX_SANITIZER_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp print_suppressions=0"
+    "ASAN_OPTIONS=detect_leaks=1")
+elseif(TALLYVOX_SANITIZE STREQUAL "thread")
+  set(TALLYVOX_SANITIZER_ENVIRONMENT
+    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1")
+endif()
+
 # tallyvox_add_test(<name> SOURCES <files...> [GUI] [XVFB] [LIBS <libs...>] [TIMEOUT <s>])
 #   One QtTest executable registered with ctest. Every test runs with
 #   QT_QPA_PLATFORM=offscreen unless XVFB is given, in which case it runs under
@@ -24,7 +36,14 @@ function(tallyvox_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALLYVOX_TEST_BUILDDIR=${CMAKE_CURRENT_BINARY_DIR}")
   endif()
+  if(TALLYVOX_SANITIZE)
+    # Instrumented programs run several times slower.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(TALLYVOX_SANITIZER_ENVIRONMENT)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TALLYVOX_SANITIZER_ENVIRONMENT})
+  endif()
 endfunction()
 
 # tallyvox_add_unprivileged_test(<name> <test target> <test functions...>)
@@ -42,4 +61,7 @@ function(tallyvox_add_unprivileged_test name target)
                    $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR} ${ARGN})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                        TIMEOUT 120 SKIP_RETURN_CODE 77)
+  if(TALLYVOX_SANITIZER_ENVIRONMENT)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TALLYVOX_SANITIZER_ENVIRONMENT})
+  endif()
 endfunction()

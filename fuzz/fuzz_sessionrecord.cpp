@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the session record reader the resume uses.
 #include "records/clssession.h"
+#include "xmlinputsize.h"
 
 #include <QFile>
 #include <QStringList>
@@ -7,6 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    raiseXmlInputLimit(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

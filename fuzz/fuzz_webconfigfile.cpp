@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader of "Web_Voting_Config.xml".
 #include "foundation/workingfolder.h"
 #include "webvoting/webconfigmanager.h"
+#include "xmlinputsize.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    raiseXmlInputLimit(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

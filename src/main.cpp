@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
     auto *actions = new ActionList(variables);
 
     // The update window's download manager comes with the update installer.
-    IUpdater *updater = new UpdaterLinux(actions, variables);
+    IUpdater *updater = new UpdaterLinux(actions, variables, &app);
     auto *updaterGui = new UpdaterGUI(updater, nullptr, variables);
     const bool updating = updater->updating();
 

@@ -208,6 +208,7 @@ void ActionList::fillToolbar(QToolBar *toolbar, const QList<int> &ids)
 void ActionList::createGradebookToolbar()
 {
     gradebookToolbar = new QToolBar(nullptr);
+    owned.prepend(gradebookToolbar); // before the actions it lists
     gradebookToolbarIds = {GradebookSettings, GradebookReports, GradebookExport, GradebookSync,
                            GradebookSyncRoster, GradebookSyncScores, GradebookImportRoster};
     fillToolbar(gradebookToolbar, gradebookToolbarIds);
@@ -219,6 +220,7 @@ void ActionList::createGradebookToolbar()
 void ActionList::createGradebookSessionViewToolbar()
 {
     sessionViewToolbar = new QToolBar(nullptr);
+    owned.prepend(sessionViewToolbar);
     sessionViewToolbarIds = {SessionSummary, SessionScoring};
     fillToolbar(sessionViewToolbar, sessionViewToolbarIds);
 }

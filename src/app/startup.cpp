@@ -22,7 +22,9 @@ bool Startup::enterWorkingFolder(const QString &folder)
 
 bool Startup::capLog(qint64 capBytes)
 {
-    return capGeneralLog(capBytes);
+    const bool general = capGeneralLog(capBytes);
+    const bool errors = capErrorLog(capBytes);
+    return general || errors;
 }
 
 quint64 Startup::freeSpaceKB(const QString &folder)

@@ -21,8 +21,9 @@ public:
     // directory. False when it cannot be entered (every path still resolves
     // against it).
     static bool enterWorkingFolder(const QString &folder);
-    // Empties the general log of the working folder once it holds
-    // kLogCapBytes or more; true when it did. A missing log is left missing.
+    // Empties the general log and the error log of the working folder once
+    // either holds kLogCapBytes or more; true when one was emptied. A missing
+    // log is left missing.
     static bool capLog(qint64 capBytes = kLogCapBytes);
     // The space available in folder, in units of 1000 bytes; 0 when it
     // cannot be measured (start-up goes on).

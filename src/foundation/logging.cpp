@@ -59,9 +59,11 @@ void logError(QtMsgType type, const QString &message)
     errorMessageHandler(type, QMessageLogContext(), message);
 }
 
-bool capGeneralLog(qint64 maxBytes)
+namespace {
+
+bool capLogFile(const char *fileName, qint64 maxBytes)
 {
-    QFile file(WorkingFolder::resolve(QString::fromLatin1(kGeneralLogFileName)));
+    QFile file(WorkingFolder::resolve(QString::fromLatin1(fileName)));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const bool tooLarge = file.size() >= maxBytes;
@@ -69,4 +71,16 @@ bool capGeneralLog(qint64 maxBytes)
     if (!tooLarge)
         return false;
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+} // namespace
+
+bool capGeneralLog(qint64 maxBytes)
+{
+    return capLogFile(kGeneralLogFileName, maxBytes);
+}
+
+bool capErrorLog(qint64 maxBytes)
+{
+    return capLogFile(kErrorLogFileName, maxBytes);
 }

@@ -27,3 +27,6 @@ QString logLineText(QtMsgType type, const QString &message);
 // Truncates the general log once it has reached maxBytes (1 GiB at start-up).
 // Returns true when it truncated.
 bool capGeneralLog(qint64 maxBytes = Q_INT64_C(1073741824));
+
+// The same for the error log.
+bool capErrorLog(qint64 maxBytes = Q_INT64_C(1073741824));

@@ -3,31 +3,57 @@
 #include <QFileDevice>
 #include <QSaveFile>
 
+#include <memory>
+#include <vector>
+
 namespace SaveFile {
 
-bool write(const QString &path, const QByteArray &bytes, QString *error, Access access)
+namespace {
+
+// Every new file is written, flushed and checked before the first rename.
+bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error, Access access)
 {
-    QSaveFile file(path);
+    std::vector<std::unique_ptr<QSaveFile>> files;
     auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
-        file.cancelWriting();
-        file.commit(); // removes the temporary file
+        for (const auto &file : files) {
+            file->cancelWriting();
+            file->commit(); // removes the temporary file
+        }
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (access == Access::OwnerOnly
-        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail(file.errorString());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    for (const QString &path : paths) {
+        files.push_back(std::make_unique<QSaveFile>(path));
+        QSaveFile &file = *files.back();
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(file.errorString());
+        if (access == Access::OwnerOnly
+            && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return fail(file.errorString());
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            return fail(file.errorString());
+    }
+    for (const auto &file : files) {
+        if (!file->commit()) {
+            if (error)
+                *error = file->errorString();
+            return false;
+        }
     }
     return true;
+}
+
+} // namespace
+
+bool write(const QString &path, const QByteArray &bytes, QString *error, Access access)
+{
+    return writeAll(QStringList{path}, bytes, error, access);
+}
+
+bool write(const QStringList &paths, const QByteArray &bytes, QString *error)
+{
+    return writeAll(paths, bytes, error, Access::Default);
 }
 
 bool writeText(const QString &path, const QString &text, QString *error, Access access)

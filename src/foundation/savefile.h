@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The one way user data reaches the disk. The bytes go to a temporary file
 // beside the target, are flushed and synced, and only then renamed over it:
@@ -19,6 +20,11 @@ enum class Access {
 // not be replaced; the old file is then unchanged.
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,
            Access access = Access::Default);
+
+// The same bytes into several files (a record and its copy): every new file is
+// written and flushed before the first one replaces its predecessor, so a
+// full disk or a missing folder leaves them all as they were.
+bool write(const QStringList &paths, const QByteArray &bytes, QString *error = nullptr);
 
 // Text as UTF-8.
 bool writeText(const QString &path, const QString &text, QString *error = nullptr,

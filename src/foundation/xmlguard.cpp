@@ -17,7 +17,7 @@ bool refuse(QString *error, const QString &reason)
 
 } // namespace
 
-bool StreamCheck::accept(const QXmlStreamReader &reader, QString *error)
+bool acceptsToken(const QXmlStreamReader &reader, int *depth, QString *error, Limits limits)
 {
     switch (reader.tokenType()) {
     case QXmlStreamReader::DTD:
@@ -25,16 +25,21 @@ bool StreamCheck::accept(const QXmlStreamReader &reader, QString *error)
     case QXmlStreamReader::EntityReference:
         return refuse(error, QStringLiteral("entity references are not accepted"));
     case QXmlStreamReader::StartElement:
-        if (++m_depth > m_limits.maxDepth)
-            return refuse(error, QStringLiteral("elements nested deeper than %1").arg(m_limits.maxDepth));
+        if (++*depth > limits.maxDepth)
+            return refuse(error, QStringLiteral("elements nested deeper than %1").arg(limits.maxDepth));
         break;
     case QXmlStreamReader::EndElement:
-        --m_depth;
+        --*depth;
         break;
     default:
         break;
     }
     return true;
+}
+
+bool StreamCheck::accept(const QXmlStreamReader &reader, QString *error)
+{
+    return acceptsToken(reader, &m_depth, error, m_limits);
 }
 
 bool check(const QByteArray &xml, QString *error, Limits limits)
@@ -68,10 +73,25 @@ bool parse(const QByteArray &xml, QDomDocument *doc, QString *error, bool namesp
     return true;
 }
 
+QByteArray readAtMost(QIODevice *device, qint64 maxBytes)
+{
+    // QIODevice::read(n) allocates n bytes first: in steps, so a small file
+    // costs a small buffer.
+    constexpr qint64 kStep = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() < maxBytes) {
+        const QByteArray chunk = device->read(qMin(kStep, maxBytes - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 bool parse(QIODevice *device, QDomDocument *doc, QString *error, bool namespaceProcessing,
            Limits limits)
 {
-    const QByteArray bytes = device->read(limits.maxBytes + 1);
+    const QByteArray bytes = readAtMost(device, limits.maxBytes + 1);
     return parse(bytes, doc, error, namespaceProcessing, limits);
 }
 

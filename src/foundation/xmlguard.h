@@ -38,9 +38,19 @@ private:
 // True when the document may be parsed; otherwise false with the reason.
 bool check(const QByteArray &xml, QString *error = nullptr, Limits limits = Limits());
 
+// The same rules for a stream reader, token by token: false when the current
+// token is a DTD, an entity reference or an element nested deeper than
+// maxDepth. *depth counts the open elements; start it at 0.
+bool acceptsToken(const QXmlStreamReader &reader, int *depth, QString *error = nullptr,
+                  Limits limits = Limits());
+
 // check() then QDomDocument::setContent(); false leaves *doc empty.
 bool parse(const QByteArray &xml, QDomDocument *doc, QString *error = nullptr,
            bool namespaceProcessing = false, Limits limits = Limits());
+
+// Up to maxBytes from the device, read in steps (QIODevice::read(n) would
+// allocate n bytes at once).
+QByteArray readAtMost(QIODevice *device, qint64 maxBytes);
 
 // Reads at most maxBytes (+1 to detect more) from the device, then parse().
 bool parse(QIODevice *device, QDomDocument *doc, QString *error = nullptr,

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString CourseNames::forbiddenCharacters()
 {
     return QStringLiteral("%/!{}@#=.:+]^[()&\"'*$");
@@ -13,6 +15,26 @@ QRegExp CourseNames::typingPattern()
                    Qt::CaseSensitive);
 }
 
+namespace {
+
+// Line breaks, escapes and direction overrides make a name that shows as
+// another one, or breaks the one-line files it is written into.
+bool isControl(QChar ch)
+{
+    const ushort u = ch.unicode();
+    switch (ch.category()) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+} // namespace
+
 CourseNames::Check CourseNames::check(const QString &name)
 {
     if (name.trimmed().isEmpty())
@@ -21,7 +43,7 @@ CourseNames::Check CourseNames::check(const QString &name)
         return TooLong;
     if (name.contains(QLatin1String("..")) || name.contains(QLatin1Char('/'))
         || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)) || name == QLatin1String(".")
-        || QDir::isAbsolutePath(name))
+        || QDir::isAbsolutePath(name) || std::any_of(name.cbegin(), name.cend(), isControl))
         return NotPlain;
     return Valid;
 }

@@ -23,7 +23,9 @@ public:
     static QRegExp typingPattern();
 
     // Empty: blank; TooLong: more than MaxBytes in UTF-8; NotPlain: ".", "..",
-    // anything holding "..", "/", "\" or a NUL, or an absolute path.
+    // anything holding "..", "/", "\", a control character (NUL, line break,
+    // escape, line or paragraph separator, text-direction control), or an
+    // absolute path.
     static Check check(const QString &name);
     static bool isValid(const QString &name) { return check(name) == Valid; }
 

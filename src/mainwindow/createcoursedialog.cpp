@@ -1,6 +1,7 @@
 #include "mainwindow/createcoursedialog.h"
 
 #include "foundation/logging.h"
+#include "foundation/savefile.h"
 #include "mainwindow/coursenames.h"
 #include "mainwindow/error.h"
 
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExpValidator>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 const QString CreateCourseDialog::roster = QStringLiteral(
@@ -125,9 +125,7 @@ bool CreateCourseDialog::createCourseTree(const QString &name, QString *failure)
         return false;
     }
     const QDir course(classesDir->absoluteFilePath(name));
-    QSaveFile rosterFile(course.filePath(QStringLiteral("roster.txt")));
-    const QByteArray text = (roster + QLatin1Char('\n')).toUtf8();
-    if (!rosterFile.open(QIODevice::WriteOnly) || rosterFile.write(text) != text.size() || !rosterFile.commit()) {
+    if (!SaveFile::writeText(course.filePath(QStringLiteral("roster.txt")), roster + QLatin1Char('\n'))) {
         *failure = tr("Unable to save roster file.");
         return false;
     }
@@ -137,12 +135,10 @@ bool CreateCourseDialog::createCourseTree(const QString &name, QString *failure)
         *failure = tr("Unable to create course sub-folders.");
         return false;
     }
-    QFile remoteIds(course.filePath(sessionDataFolder + QStringLiteral("/RemoteID.csv")));
-    if (!remoteIds.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!SaveFile::write(course.filePath(sessionDataFolder + QStringLiteral("/RemoteID.csv")), QByteArray())) {
         *failure = tr("Unable to create course sub-folders.");
         return false;
     }
-    remoteIds.close();
     return true;
 }
 

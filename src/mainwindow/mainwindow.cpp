@@ -10,6 +10,7 @@
 #include "mainwindow/coursemodel.h"
 #include "mainwindow/coursenames.h"
 #include "mainwindow/createcoursedialog.h"
+#include "mainwindow/error.h"
 #include "mainwindow/firmwarepanel.h"
 #include "mainwindow/tallyvoxoptions.h"
 #include "mainwindow/tallyvoxvariables.h"
@@ -252,13 +253,22 @@ void MainWindow::courseChanged(const QString &name)
         settings->setCurrentCoursePath(classesDir.absolutePath() + QLatin1Char('/') + name);
     if (store)
         store->setValue(QStringLiteral("lastCourseUsed"), name);
-    options->savePersistence(QStringLiteral("./"), name);
+    saveSelectedCourse(name);
     setCourseSelected(true);
     if (mobivoxManager) {
         mobivoxManager->loadDataForOneCourse();
         if (controller)
             controller->setWebCourseEnabled(mobivoxManager->getMobivoxEnabled());
     }
+}
+
+void MainWindow::saveSelectedCourse(const QString &name)
+{
+    if (options->savePersistence(QStringLiteral("./"), name))
+        return;
+    logError(QtCriticalMsg, QStringLiteral("MainWindow: cannot write Classes/%1").arg(TallyvoxOptions::FileName));
+    Error::critical(this, tr("Error writing to disk"), tr("Unable to save the selected course."),
+                    classesDir.absolutePath(), false);
 }
 
 void MainWindow::setCourseSelected(bool selected)
@@ -387,7 +397,7 @@ int MainWindow::renameCourseInCourseList(QString oldName, QString newName)
         settings->setCurrentCoursePath(classesDir.absolutePath() + QLatin1Char('/') + newName);
     if (store)
         store->setValue(QStringLiteral("lastCourseUsed"), newName);
-    options->savePersistence(QStringLiteral("./"), newName);
+    saveSelectedCourse(newName);
     setCourseSelected(true);
     if (mobivoxManager) {
         mobivoxManager->loadData();
@@ -402,8 +412,12 @@ void MainWindow::resumeSession()
     QMap<QString, QString> loans;
     const QString coursePath = settings ? settings->getCurrentCoursePath() : QString();
     if (!resumeParser || !resumeParser->checkForResumeFromXML(coursePath, loans)) {
+        // A record that is there but cannot be read is not a missing one: the
+        // instructor should know the stored session is damaged.
+        const bool damaged = resumeParser && resumeParser->lastRecordDamaged();
         UserPrompt::critical(tr("Cannot resume session"),
-                             tr("Unable to find a Resume session file.\nA new session will be used.\n\n "),
+                             damaged ? tr("The Resume session file is damaged.\nA new session will be used.\n\n ")
+                                     : tr("Unable to find a Resume session file.\nA new session will be used.\n\n "),
                              IUserPrompt::Ok);
     }
     if (resumeParser)

@@ -237,6 +237,8 @@ protected:
 
 private:
     void setStartActionsEnabled(bool enabled);
+    // Options.csv; a failed write is reported and the old file stays.
+    void saveSelectedCourse(const QString &name);
     void clearFrequencyButtons();
     bool usbBaseIsConnected() const;
     QAction *listAction(int id) const;

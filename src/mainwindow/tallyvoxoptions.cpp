@@ -1,8 +1,7 @@
 #include "mainwindow/tallyvoxoptions.h"
 
+#include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
-
-#include <QSaveFile>
 
 const QString TallyvoxOptions::SelectedClassKey = QStringLiteral("SelectedClass");
 const QString TallyvoxOptions::FileName = QStringLiteral("Options.csv");
@@ -16,17 +15,8 @@ TallyvoxOptions::TallyvoxOptions(QObject *parent)
 bool TallyvoxOptions::savePersistence(const QString &rootPath, const QString &selectedCourse)
 {
     options.insert(SelectedClassKey, selectedCourse);
-    QSaveFile file(WorkingFolder::resolve(rootPath + QStringLiteral("Classes/") + FileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (!selectedCourse.isEmpty()) {
-        const QByteArray text = exportCSVoptionsFile().toUtf8();
-        if (file.write(text) != text.size()) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+    const QString text = selectedCourse.isEmpty() ? QString() : exportCSVoptionsFile();
+    return SaveFile::writeText(WorkingFolder::resolve(rootPath + QStringLiteral("Classes/") + FileName), text);
 }
 
 QString TallyvoxOptions::exportCSVoptionsFile() const

@@ -1,5 +1,7 @@
 #include "records/clsxml.h"
 
+#include "foundation/savefile.h"
+
 #include <QDateTime>
 #include <QDomComment>
 #include <QDomNamedNodeMap>
@@ -9,7 +11,6 @@
 #include <QMap>
 #include <QPair>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QVector>
 
 #include <functional>
@@ -498,16 +499,10 @@ void appendQuestion(QString &out, int number, int c, const QStringList &question
 // failure at any point leaves each file either as it was or complete.
 bool writeFiles(const QByteArray &text, const QString &xmlPath, const QString &copyPath)
 {
-    QSaveFile record(xmlPath);
-    if (!record.open(QIODevice::WriteOnly) || record.write(text) != text.size())
-        return false;
-    const bool withCopy = !copyPath.trimmed().isEmpty();
-    QSaveFile copy(copyPath);
-    if (withCopy && (!copy.open(QIODevice::WriteOnly) || copy.write(text) != text.size()))
-        return false;
-    if (!record.commit())
-        return false;
-    return !withCopy || copy.commit();
+    QStringList paths{xmlPath};
+    if (!copyPath.trimmed().isEmpty())
+        paths << copyPath;
+    return SaveFile::write(paths, text);
 }
 
 } // namespace

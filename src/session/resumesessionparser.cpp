@@ -70,6 +70,7 @@ QString ResumeSessionParser::newestRecord(const QString &folder)
 
 bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString, QString> &loans)
 {
+    m_lastRecordDamaged = false;
     if (!m_process || !m_stack || coursePath.trimmed().isEmpty())
         return false;
     // A resume asked for again replaces the one still waiting.
@@ -100,6 +101,7 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
         logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): %1 holds no readable "
                                               "session (%2); it is left as it is")
                                    .arg(path, record.isLoaded() ? QStringLiteral("no question") : record.loadError()));
+        m_lastRecordDamaged = !record.isLoaded();
         return false;
     }
 

@@ -43,6 +43,7 @@ public:
     // question, or when a class session is already running.
     bool checkForResumeFromXML(QString coursePath, QMap<QString, QString> &loans) override;
     void cleanInternalState() override;
+    bool lastRecordDamaged() const override { return m_lastRecordDamaged; }
 
     // The session name of a record path: of its last 15 characters, the
     // first 11 ("L" and ten digits).
@@ -75,6 +76,7 @@ private slots:
     void onSettingsUpdated(bool);
 
 private:
+    bool m_lastRecordDamaged = false;
     TallyvoxSettings *const m_settings;
     VoteSessionStackProcess *const m_process;
     IVoteSessionStack *const m_stack;

@@ -1,9 +1,11 @@
 #include "session/screenshotwriter.h"
 
+#include "foundation/savefile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 ScreenshotWriter::ScreenshotWriter(QObject *parent)
     : QObject(parent)
@@ -53,24 +55,17 @@ bool ScreenshotWriter::writeImage(const QImage &image, const QString &path, QStr
             *error = QStringLiteral("cannot make the folder %1").arg(folder.filePath());
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, QByteArrayLiteral("jpg"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QByteArrayLiteral("jpg"));
     writer.setQuality(-1);
     if (!writer.write(image)) {
         if (error)
             *error = writer.errorString();
-        file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+    if (!SaveFile::write(path, bytes, error))
         return false;
-    }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "foundation/fatalexit.h"
 #include "foundation/iuserprompt.h"
 #include "foundation/logging.h"
+#include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 #include "records/clsxml.h"
 #include "registration/iloanclicker.h"
@@ -12,7 +13,6 @@
 
 #include <QDomDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QHash>
 #include <QSet>
 
@@ -260,8 +260,7 @@ VoteSessionStackExporter::Result VoteSessionStackExporter::writeCsv(const QStrin
     const QByteArray text = csvText(table).toUtf8();
     for (const QString &path : {folderAndName + QLatin1Char('.') + rawExtension,
                                 folderAndName + QStringLiteral(".csv")}) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        if (!SaveFile::write(path, text)) {
             *failedPath = path;
             return Result::WriteFailed;
         }

@@ -2,6 +2,8 @@
 
 #include "foundation/fatalexit.h"
 #include "foundation/logging.h"
+#include "foundation/savefile.h"
+#include "foundation/xmlguard.h"
 #include "lms/lmsconfig.h"
 #include "foundation/workingfolder.h"
 #include "roster/lmsmanagement.h"
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
@@ -118,22 +119,23 @@ unsigned int toUIntC(const QString &text)
     return QLocale::c().toUInt(text);
 }
 
-// Writes the bytes and renames the file into place. QSaveFile::commit() alone
-// does not notice a failure of the final buffer flush (a full disk), so the
-// flush is checked first and a failed one discards the new file.
-bool commitBytes(QSaveFile &file, const QByteArray &bytes, QString *error)
+// Settings files are a few kilobytes; anything far larger is not one and
+// would take minutes and gigabytes to read line by line.
+constexpr qint64 kMaxSettingsFileBytes = 1 << 20;
+
+bool tooLarge(QFile &file)
 {
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        file.commit(); // removes the partial file
+    if (file.size() <= kMaxSettingsFileBytes)
         return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
+    logError(QtWarningMsg, QStringLiteral("TallyvoxSettings: %1 is larger than %2 bytes; it is not read")
+                               .arg(file.fileName())
+                               .arg(kMaxSettingsFileBytes));
     return true;
+}
+
+bool isKey(int key)
+{
+    return key >= TallyvoxSettings::KeyTimerMode && key <= TallyvoxSettings::KeyMobileTab;
 }
 
 // Record files that a class-session name may already own in SessionData.
@@ -278,6 +280,8 @@ void TallyvoxSettings::defaultSettingsValues()
 
 void TallyvoxSettings::initialize(const int &key, const QString &name, const QRegExp &pattern)
 {
+    if (!isKey(key))
+        return;
     const Key k = Key(key);
     m_patterns.insert(k, pattern);
     m_nameToKey.insert(name, k);
@@ -353,6 +357,9 @@ void TallyvoxSettings::linking()
 
 bool TallyvoxSettings::validate(int key, const QString &text) const
 {
+    // An int outside the enumeration's values must not be cast to it.
+    if (!isKey(key))
+        return false;
     const auto it = m_patterns.constFind(Key(key));
     if (it == m_patterns.constEnd())
         return false;
@@ -707,6 +714,10 @@ bool TallyvoxSettings::loadConfig(QFile &file)
 {
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         return false;
+    if (tooLarge(file)) {
+        file.close();
+        return false;
+    }
 
     QTextStream stream(&file);
     prepareReader(stream);
@@ -735,6 +746,10 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
 {
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         return false;
+    if (tooLarge(file)) {
+        file.close();
+        return false;
+    }
 
     QTextStream stream(&file);
     prepareReader(stream);
@@ -805,15 +820,8 @@ QString TallyvoxSettings::exportCSVGlobalConfigFile() const
 
 bool TallyvoxSettings::writeTextFile(const QString &path, const QString &text) const
 {
-    // Written aside and renamed over the old file, so a crash or a full disk
-    // leaves the previous settings whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logError(QtWarningMsg, QStringLiteral("TallyvoxSettings: cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
     QString error;
-    if (!commitBytes(file, text.toUtf8(), &error)) {
+    if (!SaveFile::writeText(path, text, &error)) {
         logError(QtWarningMsg, QStringLiteral("TallyvoxSettings: cannot write %1: %2").arg(path, error));
         return false;
     }
@@ -870,14 +878,8 @@ QByteArray pollConfigDocument(const QString &mcOnly, const QString &mobileTab)
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile out(path);
     QString error;
-    bool written = false;
-    if (out.open(QIODevice::WriteOnly))
-        written = commitBytes(out, bytes, &error);
-    else
-        error = out.errorString();
-    if (!written) {
+    if (!SaveFile::write(path, bytes, &error)) {
         logError(QtWarningMsg, QStringLiteral("TallyvoxSettings::loadPollConfig() cannot write %1: %2")
                                    .arg(path, error));
         return false;
@@ -895,7 +897,7 @@ bool TallyvoxSettings::loadPollConfig(QFile &file)
         file.close();
 
     // Typographic quotes, as a word processor types them, break the XML.
-    if (file.open(QIODevice::ReadOnly)) {
+    if (!tooLarge(file) && file.open(QIODevice::ReadOnly)) {
         QByteArray bytes = file.readAll();
         file.close();
         const int nul = bytes.indexOf('\0');
@@ -905,11 +907,10 @@ bool TallyvoxSettings::loadPollConfig(QFile &file)
         const QChar rightQuote(0x201D);
         const QChar leftQuote(0x201C);
         if (content.contains(rightQuote) || content.contains(leftQuote)) {
-            logError(QtDebugMsg, QStringLiteral("TallyvoxSettings::loadPollConfig() fileContent=%1").arg(content));
+            logError(QtDebugMsg, QStringLiteral("TallyvoxSettings::loadPollConfig() typographic quotes replaced"));
             content.replace(rightQuote, QLatin1Char('"'));
             content.replace(leftQuote, QLatin1Char('"'));
             writeBytes(path, content.toUtf8());
-            logError(QtDebugMsg, QStringLiteral("TallyvoxSettings::loadPollConfig() fileContent=%1").arg(content));
         }
     }
 
@@ -921,12 +922,17 @@ bool TallyvoxSettings::loadPollConfig(QFile &file)
         return writeBytes(path, pollConfigDocument(QStringLiteral("TRUE"), QStringLiteral("TRUE")));
     }
 
+    // A document refused by the guard is read as a malformed one: defaults,
+    // written back. Only the outcome is logged, never the file itself.
     QDomDocument document;
-    const bool parsed = document.setContent(&file);
+    QString parseError;
+    XmlGuard::Limits limits;
+    limits.maxBytes = kMaxSettingsFileBytes;
+    const bool parsed = XmlGuard::parse(&file, &document, &parseError, false, limits);
     file.close();
-    logError(QtDebugMsg, QStringLiteral("TallyvoxSettings::loadPollConfig() bDocRet=%1, xDoc.toString()=%2")
+    logError(QtDebugMsg, QStringLiteral("TallyvoxSettings::loadPollConfig() bDocRet=%1%2")
                              .arg(parsed ? 1 : 0)
-                             .arg(document.toString(1)));
+                             .arg(parsed ? QString() : QStringLiteral(" (") + parseError + QLatin1Char(')')));
     const QDomElement root = document.documentElement();
 
     bool rewrite = false;

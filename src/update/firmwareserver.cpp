@@ -1,6 +1,7 @@
 #include "update/firmwareserver.h"
 
 #include "mainwindow/tallyvoxvariables.h"
+#include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 
 #include <QDebug>
@@ -9,16 +10,18 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTimer>
 
 const QString FirmwareServer::defaultServerBase = QStringLiteral("http://updates.tallyvox.com/tv7files");
 const QString FirmwareServer::resourcesFolder = QStringLiteral("./Resources/");
 constexpr qint64 FirmwareServer::MaxDocumentBytes;
 constexpr qint64 FirmwareServer::MaxFirmwareBytes;
 constexpr int FirmwareServer::TransferTimeoutMs;
+constexpr int FirmwareServer::RequestTimeoutMs;
 
 namespace {
 const char *const kTooLarge = "tallyvoxTooLarge";
+const char *const kTimedOut = "tallyvoxTimedOut";
 }
 
 FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
@@ -82,6 +85,15 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
             reply->abort();
         }
     });
+    // The transfer time-out only sees silence: a server sending a byte now
+    // and then would keep the request open for ever without this one.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kTimedOut, true);
+        reply->abort();
+    });
+    deadline->start(requestTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, kind] { onFinished(reply, kind); });
     return reply;
 }
@@ -129,6 +141,10 @@ bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QStrin
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->property(kTooLarge).toBool()) {
         error = QStringLiteral("reply too large");
+        return false;
+    }
+    if (reply->property(kTimedOut).toBool()) {
+        error = QStringLiteral("no complete reply within the time allowed");
         return false;
     }
     if (reply->error() != QNetworkReply::NoError) {
@@ -179,16 +195,12 @@ void FirmwareServer::onFinished(QNetworkReply *reply, Kind kind)
         return;
     }
     const QByteArray usbBody = body;
-    QSaveFile rfFile(WorkingFolder::resolve(localPath(rfName)));
-    QSaveFile usbFile(WorkingFolder::resolve(localPath(usbName)));
     QDir().mkpath(WorkingFolder::resolve(resourcesFolder));
-    const bool written = rfFile.open(QIODevice::WriteOnly) && usbFile.open(QIODevice::WriteOnly)
-                         && rfFile.write(rfBody) == rfBody.size()
-                         && usbFile.write(usbBody) == usbBody.size() && rfFile.commit()
-                         && usbFile.commit();
+    const bool written = SaveFile::write(WorkingFolder::resolve(localPath(rfName)), rfBody, &error)
+                         && SaveFile::write(WorkingFolder::resolve(localPath(usbName)), usbBody, &error);
     rfBody.clear();
     if (!written) {
-        failDownload(QStringLiteral("cannot write the firmware files into %1").arg(resourcesFolder));
+        failDownload(QStringLiteral("cannot write the firmware files into %1: %2").arg(resourcesFolder, error));
         return;
     }
     emit firmwarePairStored(localPath(rfName), localPath(usbName));

@@ -28,6 +28,8 @@ public:
     static constexpr qint64 MaxDocumentBytes = 1 << 20;
     static constexpr qint64 MaxFirmwareBytes = 4 << 20;
     static constexpr int TransferTimeoutMs = 30000;
+    // The longest a request may take as a whole, however steadily it trickles.
+    static constexpr int RequestTimeoutMs = 180000;
 
     // variables (not owned) gives the channel, file stem, OS key and the
     // User-Agent; null uses fresh constants.
@@ -39,6 +41,8 @@ public:
     // every download fails.
     void setServerBase(const QString &base);
     QString serverBase() const { return base; }
+    // Tests shorten the whole-request time-out; it applies to later requests.
+    void setRequestTimeout(int milliseconds) { requestTimeoutMs = milliseconds; }
     QUrl updateInformationAddress() const;
     QUrl firmwareAddress(const QString &cloudFileName) const;
 
@@ -77,6 +81,7 @@ private:
     TallyvoxVariables *variables;
     QNetworkAccessManager *networkManager;
     QString base;
+    int requestTimeoutMs = RequestTimeoutMs;
     QPointer<QNetworkReply> informationReply;
     QPointer<QNetworkReply> fileReply;
     QString rfName;

@@ -1,5 +1,7 @@
 #include "update/firmwareupdateinformation.h"
 
+#include "foundation/xmlguard.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 
@@ -27,7 +29,7 @@ int decimal(const QString &text)
 bool FirmwareUpdateInformation::read(const QByteArray &document, FirmwareUpdateInformation &information)
 {
     QDomDocument dom;
-    if (!dom.setContent(document))
+    if (!XmlGuard::parse(document, &dom))
         return false;
     const QDomElement root = dom.documentElement();
     if (root.isNull() || !root.hasAttribute(QStringLiteral("latestFirmwareVersionHigh"))

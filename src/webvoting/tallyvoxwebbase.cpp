@@ -1,6 +1,7 @@
 #include "webvoting/tallyvoxwebbase.h"
 
 #include "foundation/iuserprompt.h"
+#include "foundation/xmlguard.h"
 #include "app/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/sleeperboost.h"
@@ -23,15 +24,18 @@ const char* const kNetworkError = "Network error";
 
 // Walks the start elements of a reply document (taken up to its first NUL) with
 // namespace processing off, stopping at the end, at the first XML error, or when
-// visit returns false. A text that is not XML yields no element.
+// visit returns false. A text that is not XML yields no element; elements after
+// a token XmlGuard refuses are not visited.
 template <typename Visit>
 void forEachStartElement(const std::string& reply, Visit visit)
 {
     QXmlStreamReader xml(QString::fromUtf8(reply.c_str()));
     xml.setNamespaceProcessing(false);
+    int depth = 0;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.hasError())
+        // A DTD, an entity or deep nesting is no reply of the service.
+        if (xml.hasError() || !XmlGuard::acceptsToken(xml, &depth))
             return;
         if (xml.isStartElement() && !visit(xml.qualifiedName(), xml.attributes()))
             return;

@@ -1,12 +1,13 @@
 #include "webvoting/webconfigmanager.h"
 
 #include "foundation/logging.h"
+#include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
+#include "foundation/xmlguard.h"
 #include "webvoting/base64.h"
 #include "webvoting/webservicebinding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -28,6 +29,9 @@ struct StoredConfig
 
 enum class ReadResult { NoFile, Read, Unreadable };
 
+// Two short elements; anything far larger is not this file.
+constexpr qint64 kMaxConfigBytes = 1 << 20;
+
 bool hasAll(const QXmlStreamAttributes& attributes, const char* const* names, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -44,8 +48,13 @@ ReadResult readConfig(const QString& path, StoredConfig& out, QString& fault)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult::NoFile;
+    XmlGuard::Limits limits;
+    limits.maxBytes = kMaxConfigBytes;
+    const QByteArray bytes = XmlGuard::readAtMost(&file, limits.maxBytes + 1);
+    if (!XmlGuard::check(bytes, &fault, limits))
+        return ReadResult::Unreadable;
 
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(bytes);
     xml.setNamespaceProcessing(false);
     int depth = 0;
     int hostCount = 0;
@@ -222,23 +231,13 @@ bool WebConfigManager::storeUserInfo(const std::string& email, const std::string
                 .arg(escaped(encodedEmail_), escaped(encodedPassword_));
     text += QLatin1String("</WebVotingRoot>");
 
-    const QString path = WorkingFolder::resolve(relativePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "Cannot create Web_Voting_Config.xml file\n");
-        logError(QtCriticalMsg,
-                 QStringLiteral("WebConfigManager::storeUserInfo(): Cannot create Web_Voting_Config.xml file: %1")
-                     .arg(file.errorString()));
-        lastError_ = QStringLiteral("Error writing to disk");
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The file holds the account's password: the owner's alone, also when an
+    // older file was readable by others.
+    QString error;
+    if (!SaveFile::writeText(WorkingFolder::resolve(relativePath()), text, &error, SaveFile::Access::OwnerOnly)) {
         std::fprintf(stderr, "Error writing address.xml file\n");
         logError(QtCriticalMsg,
-                 QStringLiteral("WebConfigManager::storeUserInfo(): Error writing address.xml file: %1")
-                     .arg(file.errorString()));
-        file.cancelWriting();
+                 QStringLiteral("WebConfigManager::storeUserInfo(): Error writing address.xml file: %1").arg(error));
         lastError_ = QStringLiteral("Error writing to disk");
         return false;
     }

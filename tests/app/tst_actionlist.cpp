@@ -72,11 +72,12 @@ void TestActionList::init()
 
 void TestActionList::cleanup()
 {
-    QToolBar *gradebook = list->gradebookToolbar;
-    QToolBar *sessionView = list->sessionViewToolbar;
+    // The list owns its tool bars.
+    QPointer<QToolBar> gradebook = list->gradebookToolbar;
+    QPointer<QToolBar> sessionView = list->sessionViewToolbar;
     delete list;
-    delete gradebook;
-    delete sessionView;
+    QVERIFY(gradebook.isNull());
+    QVERIFY(sessionView.isNull());
     delete variables;
     list = nullptr;
     variables = nullptr;
@@ -324,23 +325,19 @@ void TestActionList::destructionDeletesActionsGroupAndMenu()
     delete other;
     for (const QPointer<QObject> &object : qAsConst(watched))
         QVERIFY(object.isNull());
-    QVERIFY(gradebook);
-    QVERIFY(sessionView);
-    QVERIFY(gradebook->actions().isEmpty());
-    delete gradebook;
-    delete sessionView;
+    // The tool bars go with the list: nothing else owns them.
+    QVERIFY(gradebook.isNull());
+    QVERIFY(sessionView.isNull());
 }
 
 void TestActionList::destructionAfterParentIsSafe()
 {
     auto parent = std::make_unique<QObject>();
     auto *other = new ActionList(variables, parent.get());
-    QToolBar *gradebook = other->gradebookToolbar;
-    QToolBar *sessionView = other->sessionViewToolbar;
+    QPointer<QToolBar> gradebook = other->gradebookToolbar;
     parent.reset();
     delete other;
-    delete gradebook;
-    delete sessionView;
+    QVERIFY(gradebook.isNull());
 }
 
 QTEST_MAIN(TestActionList)

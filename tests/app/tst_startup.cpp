@@ -63,21 +63,26 @@ void TestStartup::enterWorkingFolder()
 
 void TestStartup::capLog_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("after");
-    QTest::newRow("exactly 1 GiB") << Startup::kLogCapBytes << qint64(0);
-    QTest::newRow("one byte less") << Startup::kLogCapBytes - 1 << Startup::kLogCapBytes - 1;
-    QTest::newRow("beyond") << Startup::kLogCapBytes + 4096 << qint64(0);
-    QTest::newRow("small") << qint64(12) << qint64(12);
+    for (const char *name : {kGeneralLogFileName, kErrorLogFileName}) {
+        const QString file = QString::fromLatin1(name);
+        QTest::addRow("%s exactly 1 GiB", name) << file << Startup::kLogCapBytes << qint64(0);
+        QTest::addRow("%s one byte less", name) << file << Startup::kLogCapBytes - 1 << Startup::kLogCapBytes - 1;
+        QTest::addRow("%s beyond", name) << file << Startup::kLogCapBytes + 4096 << qint64(0);
+        QTest::addRow("%s small", name) << file << qint64(12) << qint64(12);
+    }
 }
 
 void TestStartup::capLog()
 {
+    QFETCH(QString, name);
     QFETCH(qint64, size);
     QFETCH(qint64, after);
     TempWorkingFolder folder;
     // Sparse: a gigabyte of log costs no disk.
-    QFile log(folder.filePath(QString::fromLatin1(kGeneralLogFileName)));
+    QFile log(folder.filePath(name));
     QVERIFY(log.open(QIODevice::WriteOnly));
     QVERIFY(log.resize(size));
     log.close();

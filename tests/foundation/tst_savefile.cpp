@@ -16,6 +16,7 @@ private slots:
     void fullDiskKeepsOldFile();
     void missingFolderFails();
     void ownerOnly();
+    void severalFilesAllOrNone();
 
 private:
     static QByteArray readAll(const QString &path)
@@ -82,6 +83,31 @@ void TestSaveFile::ownerOnly()
                                          | QFile::WriteOther),
              QFile::Permissions());
     QCOMPARE(readAll(path), QByteArray("secret"));
+}
+
+// A record and its copy: when the copy cannot be written, the record is not
+// replaced either.
+void TestSaveFile::severalFilesAllOrNone()
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("L1.xml"));
+    const QString copy = dir.filePath(QStringLiteral("L1.xraw"));
+    QVERIFY(SaveFile::write(QStringList{record, copy}, "<one/>"));
+    QCOMPARE(readAll(record), QByteArray("<one/>"));
+    QCOMPARE(readAll(copy), QByteArray("<one/>"));
+
+    QString error;
+    QVERIFY(!SaveFile::write(QStringList{record, dir.filePath(QStringLiteral("gone/L1.xraw"))}, "<two/>", &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(record), QByteArray("<one/>"));
+    {
+        FileSizeLimit disk(8);
+        QVERIFY(disk.active());
+        QVERIFY(!SaveFile::write(QStringList{record, copy}, "<three/><three/>"));
+    }
+    QCOMPARE(readAll(record), QByteArray("<one/>"));
+    QCOMPARE(readAll(copy), QByteArray("<one/>"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("L1.xml"), QStringLiteral("L1.xraw")}));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

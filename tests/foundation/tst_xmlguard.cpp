@@ -1,5 +1,6 @@
 #include "foundation/xmlguard.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QtTest>
 
@@ -11,6 +12,7 @@ private slots:
     void check_data();
     void check();
     void refusedParseLeavesDocumentEmpty();
+    void deviceIsReadWholeUpToTheLimit();
 };
 
 static QByteArray nested(int depth)
@@ -54,6 +56,24 @@ void TestXmlGuard::refusedParseLeavesDocumentEmpty()
     small.maxBytes = 10;
     QVERIFY(!XmlGuard::parse(QByteArray("<ok>0123456789</ok>"), &doc, nullptr, false, small));
     QVERIFY(doc.isNull());
+}
+
+void TestXmlGuard::deviceIsReadWholeUpToTheLimit()
+{
+    // Larger than one read step, so the pieces must come together.
+    QByteArray xml = "<r>" + QByteArray(200000, 'x') + "</r>";
+    QBuffer buffer(&xml);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    QVERIFY(XmlGuard::parse(&buffer, &doc));
+    QCOMPARE(doc.documentElement().text().size(), 200000);
+
+    buffer.seek(0);
+    XmlGuard::Limits small;
+    small.maxBytes = 100000;
+    QVERIFY(!XmlGuard::parse(&buffer, &doc, nullptr, false, small));
+    buffer.seek(0);
+    QCOMPARE(XmlGuard::readAtMost(&buffer, 70000).size(), 70000);
 }
 
 QTEST_GUILESS_MAIN(TestXmlGuard)

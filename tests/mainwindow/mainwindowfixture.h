@@ -56,7 +56,9 @@ public:
         return found;
     }
     void cleanInternalState() override { ++cleaned; }
+    bool lastRecordDamaged() const override { return damaged; }
     bool found = true;
+    bool damaged = false;
     QMap<QString, QString> loansToGive;
     QStringList paths;
     int cleaned = 0;

@@ -77,6 +77,16 @@ void TestCourseNames::validate_data()
     QTest::newRow("absolute") << "/tmp/x" << int(CourseNames::NotPlain);
     QTest::newRow("backslash") << "a\\b" << int(CourseNames::NotPlain);
     QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << int(CourseNames::NotPlain);
+    QTest::newRow("newline") << "Chem\n101" << int(CourseNames::NotPlain);
+    QTest::newRow("escape") << "Chem\x1b[31m" << int(CourseNames::NotPlain);
+    QTest::newRow("delete") << "Chem\x7f" << int(CourseNames::NotPlain);
+    QTest::newRow("right-to-left override") << QStringLiteral("Chem") + QChar(0x202E) + QStringLiteral("101")
+                                            << int(CourseNames::NotPlain);
+    QTest::newRow("line separator") << QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b")
+                                    << int(CourseNames::NotPlain);
+    QTest::newRow("tab") << "Chem\t101" << int(CourseNames::NotPlain);
+    QTest::newRow("joiner in a script that needs it") << QString::fromUtf8("\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645")
+                                                      << int(CourseNames::Valid);
 }
 
 void TestCourseNames::validate()

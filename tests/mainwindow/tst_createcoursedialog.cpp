@@ -1,5 +1,6 @@
 #include "mainwindow/createcoursedialog.h"
 #include "support/fatalexitcatcher.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
@@ -30,6 +31,7 @@ private slots:
     void cancelRejectsAndClears();
     void failedFolderIsReportedNotAnExit();
     void hintShowsWhole();
+    void fullDiskLeavesNoHalfCourse();
 
 private:
     std::unique_ptr<TempWorkingFolder> work;
@@ -201,6 +203,23 @@ void TestCreateCourseDialog::hintShowsWhole()
     QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(hint->geometry()));
     QVERIFY(hint->geometry().bottom() < shown.findChild<QDialogButtonBox *>()->geometry().top());
     QApplication::setFont(before);
+}
+
+void TestCreateCourseDialog::fullDiskLeavesNoHalfCourse()
+{
+    FatalExitCatcher exits;
+    dialog->nameField()->setText(QStringLiteral("Biology"));
+    {
+        // The roster is a few hundred bytes: only its last flush meets the full disk.
+        FileSizeLimit disk(16);
+        QVERIFY(disk.active());
+        dialog->createButtonClicked();
+    }
+    QVERIFY(!exits.fired());
+    QCOMPARE(prompt->asked().size(), 1);
+    QCOMPARE(prompt->asked().first().title, QStringLiteral("Error writing to disk"));
+    QVERIFY(prompt->asked().first().text.contains(QStringLiteral("Unable to save roster file.")));
+    QVERIFY(!QFileInfo::exists(classes->filePath(QStringLiteral("Biology"))));
 }
 
 QTEST_MAIN(TestCreateCourseDialog)

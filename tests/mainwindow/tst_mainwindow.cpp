@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 
 #include "support/fatalexitcatcher.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "ui_mainwindow.h"
 
@@ -82,6 +83,8 @@ private slots:
     void keysStopAtTheWindow();
     void resumeHandsOverTheLoans();
     void resumeWithoutRecordSaysSoAndStartsAnyway();
+    void resumeOfADamagedRecordSaysItIsDamaged();
+    void courseSelectionOnAFullDiskKeepsOptionsAndSaysSo();
     void helpLinks_data();
     void helpLinks();
     void userGuideOnlyWhenPresent();
@@ -546,6 +549,36 @@ void TestMainWindowCourses::resumeWithoutRecordSaysSoAndStartsAnyway()
     QCOMPARE(rig->resume.cleaned, 1);
     QCOMPARE(rig->loans.resumeFlags, QList<bool>{true});
     QCOMPARE(start.count(), 1);
+}
+
+void TestMainWindowCourses::resumeOfADamagedRecordSaysItIsDamaged()
+{
+    rig->resume.found = false;
+    rig->resume.damaged = true;
+    QSignalSpy start(rig->window->form()->actionStart_Session, &QAction::triggered);
+    rig->window->form()->actionStart_Session->setEnabled(true);
+    rig->window->resumeSession();
+    QCOMPARE(prompt->asked().size(), 1);
+    QCOMPARE(prompt->asked().first().title, QStringLiteral("Cannot resume session"));
+    QCOMPARE(prompt->asked().first().text,
+             QStringLiteral("The Resume session file is damaged.\nA new session will be used.\n\n "));
+    QCOMPARE(start.count(), 1);
+}
+
+void TestMainWindowCourses::courseSelectionOnAFullDiskKeepsOptionsAndSaysSo()
+{
+    QVERIFY(rig->makeCourse(QStringLiteral("Mathematics")));
+    const QByteArray old = "\"SelectedClass\",\"Old\"\n";
+    QVERIFY(rig->folder.write(QStringLiteral("Classes/Options.csv"), old));
+    {
+        FileSizeLimit disk(8);
+        QVERIFY(disk.active());
+        rig->window->courseChanged(QStringLiteral("Mathematics"));
+    }
+    QCOMPARE(rig->folder.read(QStringLiteral("Classes/Options.csv")), old);
+    QCOMPARE(prompt->asked().size(), 1);
+    QCOMPARE(prompt->asked().first().title, QStringLiteral("Error writing to disk"));
+    QCOMPARE(rig->settings->getCurrentCoursePath(), rig->coursePath(QStringLiteral("Mathematics")));
 }
 
 void TestMainWindowCourses::helpLinks_data()

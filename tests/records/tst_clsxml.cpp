@@ -1,10 +1,12 @@
 #include "records/clsxml.h"
 #include "records/recordtree.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -150,6 +152,7 @@ private slots:
     void missingFolderFails();
     void readOnlyFolderKeepsTheOldFiles();
     void fullDiskKeepsTheOldFiles();
+    void fullDiskWithAFewRemotesKeepsTheOldFiles();
 
 private:
     QDomElement writeAndLoad(const Session &session);
@@ -642,6 +645,35 @@ void TestClsXml::fullDiskKeepsTheOldFiles()
     QCOMPARE(readAll(record), before);
     QCOMPARE(readAll(copy), before);
     QCOMPARE(QDir(m_dir->filePath(QStringLiteral("SessionData"))).entryList(QDir::Files),
+             (QStringList{QStringLiteral("L1.xml"), QStringLiteral("L1.xraw")}));
+}
+
+// Five remotes make a record far below the save's buffer: the full disk
+// shows only at the last flush, which must still fail the write.
+void TestClsXml::fullDiskWithAFewRemotesKeepsTheOldFiles()
+{
+    Session session;
+    session.addQuestion(QStringLiteral("Question 1|MC|16"));
+    for (int i = 0; i < 5; ++i)
+        session.remotes << remoteRow(QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')), QString(),
+                                     QStringLiteral("1"), {{"A", "1.00", "1.00", "1", "A", "1.00"}});
+    const QString record = m_dir->filePath(QStringLiteral("SessionData/L1.xml"));
+    const QString copy = m_dir->filePath(QStringLiteral("SessionData/L1.xraw"));
+    QVERIFY(write(session, record, copy));
+    const QByteArray before = readAll(record);
+    session.addQuestion(QStringLiteral("Question 2|MC|16"));
+    QVERIFY(before.size() < 16384);
+
+    bool written = true;
+    {
+        FileSizeLimit disk(rlim_t(before.size()));
+        QVERIFY(disk.active());
+        written = write(session, record, copy);
+    }
+    QVERIFY(!written);
+    QCOMPARE(readAll(record), before);
+    QCOMPARE(readAll(copy), before);
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("SessionData"))).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("L1.xml"), QStringLiteral("L1.xraw")}));
 }
 

@@ -321,6 +321,7 @@ void TestResumeSessionParser::noRecordResumesNothing()
 
     QMap<QString, QString> loans;
     QVERIFY(!m_parser->checkForResumeFromXML(coursePath(), loans));
+    QVERIFY(!m_parser->lastRecordDamaged());
     QVERIFY(!m_parser->hasPendingResume());
     QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
     QVERIFY(m_stack->voteSessions.isEmpty());
@@ -348,21 +349,31 @@ void TestResumeSessionParser::newestByTheTimeInTheNameNotByModification()
 void TestResumeSessionParser::unreadableNewestRecordKeepsItsNameAndContent_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("not XML") << QByteArray("Question,,,Question 1|MC|16\n");
-    QTest::newRow("truncated") << QByteArray("<ssn ssnn=\"\">\n <p qn=\"Question 1\" idx=\"1\" qType=\"MC\">\n  <v id=");
-    QTest::newRow("another document") << QByteArray("<AppSettings mcOnly=\"true\"/>");
-    QTest::newRow("no question") << QByteArray("<ssn ssnn=\"\" perf=\"-1\" part=\"0\" minrep=\"0\"/>");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("not XML") << QByteArray("Question,,,Question 1|MC|16\n") << true;
+    QTest::newRow("truncated") << QByteArray("<ssn ssnn=\"\">\n <p qn=\"Question 1\" idx=\"1\" qType=\"MC\">\n  <v id=")
+                               << true;
+    QTest::newRow("another document") << QByteArray("<AppSettings mcOnly=\"true\"/>") << true;
+    QTest::newRow("no question") << QByteArray("<ssn ssnn=\"\" perf=\"-1\" part=\"0\" minrep=\"0\"/>") << false;
+    // Either would end the process inside the DOM parser.
+    QTest::newRow("deeply nested") << "<ssn>" + QByteArray(30000, ' ').replace(" ", "<p>") + "</ssn>" << true;
+    QTest::newRow("entity expansion")
+        << QByteArray("<!DOCTYPE ssn [<!ENTITY a \"aaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                      "<ssn ssnn=\"&b;\"><p qn=\"Question 1\" idx=\"1\" qType=\"MC\"/></ssn>")
+        << true;
 }
 
 void TestResumeSessionParser::unreadableNewestRecordKeepsItsNameAndContent()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, damaged);
     writeFile(dataFile("L2512011000.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\"/>"));
     writeFile(dataFile("L2601150900.xml"), content);
 
     QMap<QString, QString> loans;
     QVERIFY(!m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_parser->lastRecordDamaged(), damaged);
     // The new class session keeps its own name, so it never writes over the file.
     QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
     QVERIFY(m_stack->voteSessions.isEmpty());

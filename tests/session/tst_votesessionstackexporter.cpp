@@ -10,6 +10,7 @@
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/sessionstackfixture.h"
 #include "support/tempworkingfolder.h"
@@ -87,6 +88,7 @@ private slots:
     void clickerIdChecks();
     void readOnlyFolderKeepsThePreviousRecord();
     void fullDiskKeepsThePreviousRecord();
+    void fullDiskWithAFewRemotesKeepsThePreviousRecord();
 
 private:
     VoteSession *runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes, bool anonymous = false,
@@ -519,6 +521,21 @@ void TestVoteSessionStackExporter::fullDiskKeepsThePreviousRecord()
         runPoll(IVoteConstants::MultipleChoice, votes);
         ::setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
+    });
+}
+
+// A class's first polls make a record that fits the save's buffer, so the
+// full disk is only seen at its last flush.
+void TestVoteSessionStackExporter::fullDiskWithAFewRemotesKeepsThePreviousRecord()
+{
+    expectDiskErrorKeepsRecord([this] {
+        const qint64 size = QFileInfo(recordPath()).size();
+        QList<Vote> votes;
+        for (int i = 0; i < 5; ++i)
+            votes << Vote{QStringLiteral("%1").arg(i + 16, 8, 16, QLatin1Char('0')).toUpper(), QStringLiteral("B"), 1.0};
+        FileSizeLimit disk(rlim_t(size + 16));
+        QVERIFY(disk.active());
+        runPoll(IVoteConstants::MultipleChoice, votes);
     });
 }
 

@@ -64,6 +64,14 @@ void TestPollConfig::readAtConstruction_data()
         << QByteArray("mcOnly=false, mobileTab=false") << true << true << kDefaultDocument;
     QTest::newRow("root without attributes replaced")
         << QByteArray("<AppSettings/>") << true << true << kDefaultDocument;
+    // Would end the process inside the DOM parser at every start.
+    QTest::newRow("deeply nested replaced")
+        << "<AppSettings mcOnly=\"FALSE\" mobileTab=\"FALSE\">" + QByteArray(20000, ' ').replace(" ", "<x>")
+               + "</AppSettings>"
+        << true << true << kDefaultDocument;
+    QTest::newRow("entity replaced")
+        << QByteArray("<!DOCTYPE a [<!ENTITY f \"FALSE\">]><AppSettings mcOnly=\"&f;\" mobileTab=\"&f;\"/>") << true
+        << true << kDefaultDocument;
 }
 
 void TestPollConfig::readAtConstruction()
@@ -80,8 +88,11 @@ void TestPollConfig::readAtConstruction()
     QCOMPARE(settings.getMcPollingOnly(), mcOnly);
     QCOMPARE(settings.getMobileTab(), mobileTab);
     QCOMPARE(m_folder->read(relative), after.isNull() ? content : after);
-    QVERIFY(m_folder->read(QStringLiteral("errorlog.txt")).contains("Debug: TallyvoxSettings::loadPollConfig() configFile="
-                                                                    + m_folder->filePath(relative).toUtf8()));
+    const QByteArray log = m_folder->read(QStringLiteral("errorlog.txt"));
+    QVERIFY(log.contains("Debug: TallyvoxSettings::loadPollConfig() configFile=" + m_folder->filePath(relative).toUtf8()));
+    // One line per read, never the document itself.
+    QVERIFY2(!log.contains("AppSettings"), log.left(2000));
+    QVERIFY(log.size() < 2000);
 }
 
 void TestPollConfig::unwritableMissingFileLeavesBothOn()

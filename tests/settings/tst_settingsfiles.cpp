@@ -38,6 +38,7 @@ private slots:
     void globalFile_data();
     void globalFile();
     void globalFileWrite();
+    void oversizedFilesAreNotRead();
 
 private:
     QString makeCourse(const QString &name, const QByteArray &config = QByteArray());
@@ -458,6 +459,25 @@ void TestSettingsFiles::globalFileWrite()
     m_settings->setBaseFirmwareVersion(3);
     m_settings->setCurrentCoursePath(makeCourse(QStringLiteral("H")));
     QCOMPARE(m_settings->getBaseFirmwareVersion(), 1284u);
+}
+
+// A huge one-line file took minutes and gigabytes to read; it is refused as
+// an unreadable one, and the course keeps its defaults.
+void TestSettingsFiles::oversizedFilesAreNotRead()
+{
+    const QByteArray huge = "\"Language\",\"Portuguese\"\n\"x\",\"" + QByteArray(2 << 20, 'y') + "\"\n";
+    const QString course = makeCourse(QStringLiteral("Huge"), huge);
+    m_settings->setCurrentCoursePath(course);
+    QCOMPARE(m_settings->getLanguage(), QString());
+    QVERIFY(m_settings->extraNames().isEmpty());
+    QVERIFY(m_folder->read(QStringLiteral("errorlog.txt")).contains("is larger than"));
+
+    m_folder->write(QStringLiteral("Resources/global_config.csv"),
+                    "\"BaseFirmwareVersion\",\"1284\"\n" + QByteArray(2 << 20, ' '));
+    QFile global(m_folder->filePath(QStringLiteral("Resources/global_config.csv")));
+    m_settings->setBaseFirmwareVersion(7);
+    QVERIFY(!m_settings->loadGlobalConfig(global));
+    QCOMPARE(m_settings->getBaseFirmwareVersion(), 7u);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFiles)

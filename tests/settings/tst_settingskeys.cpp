@@ -109,6 +109,7 @@ void TestSettingsKeys::validate_data()
     QTest::newRow("mobileTab has no pattern") << 51 << "" << false;
     QTest::newRow("outside the table") << 52 << "x" << false;
     QTest::newRow("negative key") << -1 << "x" << false;
+    QTest::newRow("far outside the table") << 100000 << "x" << false;
 }
 
 void TestSettingsKeys::validate()

@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), server(new QTcpServer(this))
 {
@@ -136,6 +139,21 @@ void LocalHttpServer::answer(QTcpSocket *socket, const Reply &reply)
         socket->write(reply.body.left(reply.body.size() / 2));
         socket->flush();
         socket->disconnectFromHost();
+        return;
+    }
+    if (reply.trickleMs > 0) {
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        const QByteArray body = reply.body;
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(reply.trickleMs);
         return;
     }
     socket->write(reply.body);

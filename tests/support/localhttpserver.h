@@ -32,6 +32,9 @@ public:
         bool hold = false;
         // Further headers ("Location", ...), sent after the usual ones.
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Above 0: sends the body one byte at a time, one every trickleMs
+        // (a slow or hostile server that never falls silent).
+        int trickleMs = 0;
     };
     struct Request
     {

@@ -106,6 +106,7 @@ private slots:
     void malformedInformationChangesNothingAndDownloadsNothing_data();
     void malformedInformationChangesNothingAndDownloadsNothing();
     void absentAttributesKeepTheirValues();
+    void tricklingServerEndsTheCheckAsAFailure();
     void localPair_data();
     void localPair();
     void localPairWinsOverTheServer();
@@ -167,6 +168,15 @@ void TestBaseFirmwareUpdate::malformedInformationChangesNothingAndDownloadsNothi
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("no latest minor") << QByteArray("<build latestFirmwareVersionHigh='6' rfFileName='a.txt' usbFileName='b.txt'/>");
     QTest::newRow("attributes on a child") << QByteArray("<build><x latestFirmwareVersionHigh='6' latestFirmwareVersionLow='3'/></build>");
+    // A hostile server: QDom would overflow its stack or run out of memory.
+    QTest::newRow("nested 420 KB")
+        << "<build latestFirmwareVersionHigh='6' latestFirmwareVersionLow='3'>" + QByteArray(140000, ' ').replace(" ", "<a>")
+               + "</build>";
+    QByteArray laughs = "<?xml version='1.0'?><!DOCTYPE build [<!ENTITY l0 'lol'>";
+    for (int i = 1; i < 10; ++i)
+        laughs += QStringLiteral("<!ENTITY l%1 '%2'>").arg(i).arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10)).toUtf8();
+    laughs += "]><build latestFirmwareVersionHigh='6' latestFirmwareVersionLow='3' url='&l9;'/>";
+    QTest::newRow("entity expansion") << laughs;
 }
 
 void TestBaseFirmwareUpdate::malformedInformationChangesNothingAndDownloadsNothing()
@@ -186,6 +196,20 @@ void TestBaseFirmwareUpdate::malformedInformationChangesNothingAndDownloadsNothi
     QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusDownloadFailed));
     QCOMPARE(rig.fileRequests(), 0);
     QCOMPARE(rig.base.firmwareCommandCount(), 0);
+}
+
+void TestBaseFirmwareUpdate::tricklingServerEndsTheCheckAsAFailure()
+{
+    UpdateRig rig;
+    rig.serve(QByteArray());
+    LocalHttpServer::Reply slow;
+    slow.body = information(QStringLiteral("6"), QStringLiteral("3"));
+    slow.trickleMs = 20; // never silent long enough for the transfer time-out
+    rig.http.setReply(kInformationPath, slow);
+    rig.update.server()->setRequestTimeout(300);
+    QVERIFY(rig.check());
+    QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusNoNetwork));
+    QVERIFY(rig.update.getCloudRFFileName().isEmpty());
 }
 
 void TestBaseFirmwareUpdate::absentAttributesKeepTheirValues()

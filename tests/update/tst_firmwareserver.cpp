@@ -48,6 +48,7 @@ private slots:
     void plainFileNames();
     void pathFromTheServerIsNeverRequested();
     void noServerAsksNothing();
+    void tricklingDownloadTimesOutAndLeavesTheFilesAlone();
 };
 
 void TestFirmwareServer::addressesAreTheUpdateServers()
@@ -232,6 +233,26 @@ void TestFirmwareServer::noServerAsksNothing()
     rig.server.requestUpdateInformation();
     QTRY_COMPARE(failed.count(), 1);
     QCOMPARE(rig.http.requests().size(), 1);
+}
+
+
+void TestFirmwareServer::tricklingDownloadTimesOutAndLeavesTheFilesAlone()
+{
+    ServerRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Resources/update_v0603.hex"), "old RF"));
+    LocalHttpServer::Reply slow;
+    slow.body = QByteArray(4000, 'R');
+    slow.trickleMs = 10;
+    rig.http.setReply(kFolder + "update_v0603.txt", slow);
+    rig.http.setReply(kFolder + "U_BASEU_V0059.txt", 200, "USB");
+    rig.server.setRequestTimeout(300);
+    QSignalSpy failed(&rig.server, &FirmwareServer::firmwareDownloadFailed);
+    QVERIFY(rig.server.downloadFirmwarePair(QStringLiteral("update_v0603.txt"), QStringLiteral("U_BASEU_V0059.txt")));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("time")));
+    QVERIFY(!rig.server.isDownloading());
+    QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
+    QCOMPARE(rig.http.requestCount(kFolder + "U_BASEU_V0059.txt"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareServer)

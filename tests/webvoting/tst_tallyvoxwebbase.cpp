@@ -372,6 +372,9 @@ void TestTallyvoxWebBase::registrationNeedsASuccessElement_data()
     QTest::newRow("as attribute") << "<R Success=\"1\"/>" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("exception") << "Exception thrown" << false;
+    // A reply with a DTD is refused whole, entities or not.
+    QTest::newRow("with a document type") << "<!DOCTYPE R [<!ENTITY s \"Success\">]><R><Success/></R>" << false;
+    QTest::newRow("nested deeper than a reply") << QString(300, 'x').replace("x", "<a>") + "<Success/>" << false;
 }
 
 void TestTallyvoxWebBase::registrationNeedsASuccessElement()

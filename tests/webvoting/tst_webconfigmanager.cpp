@@ -1,4 +1,5 @@
 #include "support/fatalexitcatcher.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
@@ -48,6 +49,8 @@ private slots:
     void missingResourcesFolderIsReported();
     void unwritableTargetLeavesNoTemporaryFile();
     void managerTellsTheUserWhenTheAccountCannotBeSaved();
+    void fullDiskKeepsTheAccountAndTellsTheUser();
+    void accountFileIsReadableByItsOwnerOnly();
 
 private:
     std::unique_ptr<TempWorkingFolder> m_folder;
@@ -150,6 +153,11 @@ void TestWebConfigManager::readingRules_data()
     QTest::newRow("child element") << "<R>" + host + "<InstDetails UserName=\"YWJj\" Pwd=\"eHl6\" AutoSave=\"True\"><x/></InstDetails></R>" << false;
     QTest::newRow("truncated") << "<R>" + host + inst.left(20) << false;
     QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("internal entity")
+        << "<!DOCTYPE R [<!ENTITY u \"YWJj\">]><R>" + host + QByteArray(inst).replace("\"YWJj\"", "\"&u;\"") + "</R>"
+        << false;
+    QTest::newRow("deeply nested") << "<R>" + host + inst + QByteArray(20000, ' ').replace(" ", "<a>") + "</R>"
+                                   << false;
 }
 
 void TestWebConfigManager::readingRules()
@@ -239,6 +247,43 @@ void TestWebConfigManager::managerTellsTheUserWhenTheAccountCannotBeSaved()
     QCOMPARE(prompt.asked().first().icon, IUserPrompt::Critical);
     QCOMPARE(prompt.asked().first().title, QStringLiteral("Error writing to disk"));
     QVERIFY(!prompt.asked().first().text.contains("secret-password"));
+}
+
+void TestWebConfigManager::fullDiskKeepsTheAccountAndTellsTheUser()
+{
+    const QByteArray old = configFile(kDefaultHost, "YWJj", "eHl6");
+    QVERIFY(m_folder->write(kFile, old));
+    ScriptedPrompt prompt;
+    MobivoxManager manager(nullptr);
+    bool stored = true;
+    {
+        // The new file is small enough to sit in the save's buffer until its last flush.
+        FileSizeLimit disk(64);
+        QVERIFY(disk.active());
+        stored = manager.storeUserInfo("new@x", "pw");
+    }
+    QVERIFY(!stored);
+    QCOMPARE(m_folder->read(kFile), old);
+    QCOMPARE(QDir(m_folder->filePath("Resources")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Web_Voting_Config.xml"});
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().first().title, QStringLiteral("Error writing to disk"));
+}
+
+void TestWebConfigManager::accountFileIsReadableByItsOwnerOnly()
+{
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    WebConfigManager config;
+    QVERIFY(config.storeUserInfo("abc", "def"));
+    QCOMPARE(QFile::permissions(m_folder->filePath(kFile)) & others, QFile::Permissions());
+    QVERIFY(QFile::permissions(m_folder->filePath(kFile)) & ownerOnly);
+
+    // A file left readable by everyone is tightened on the next write.
+    QVERIFY(QFile::setPermissions(m_folder->filePath(kFile), ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(config.storeUserInfo("abc", "ghi"));
+    QCOMPARE(QFile::permissions(m_folder->filePath(kFile)) & others, QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestWebConfigManager)

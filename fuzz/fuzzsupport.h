@@ -1,0 +1,37 @@
+#pragma once
+
+#include "foundation/logging.h"
+#include "foundation/workingfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+// The parsers log what they refuse; a fuzzer's millions of inputs would
+// drown its report in those lines and fill the disk with the error log. Sets
+// a working folder of its own (with "Resources"), whose logs go to /dev/null.
+// Returns its path.
+inline QString quietWorkingFolder()
+{
+    static QTemporaryDir folder;
+    static const bool ready = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        WorkingFolder::set(folder.path());
+        QFile::link(QStringLiteral("/dev/null"), folder.filePath(QString::fromLatin1(kErrorLogFileName)));
+        QFile::link(QStringLiteral("/dev/null"), folder.filePath(QString::fromLatin1(kGeneralLogFileName)));
+        return QDir(folder.path()).mkpath(QStringLiteral("Resources"));
+    }();
+    return ready ? folder.path() : QString();
+}
+
+// Replaces the file with the input; false when it cannot be written.
+inline bool writeInput(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
+    file.close();
+    return written;
+}
