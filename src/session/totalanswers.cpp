@@ -107,19 +107,28 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
             }
         }
 
-        if (RichQClickerAnswer *previous = m_answers.take(clickerID)) {
+        // A remote that votes again keeps its record, refilled in place: one
+        // lookup and no allocation per vote.
+        auto existing = m_answers.find(clickerID);
+        if (existing != m_answers.end()) {
+            RichQClickerAnswer *previous = existing.value();
             const QString previousKey = previous->getTalliedAnswer();
             const bool dropWhenEmpty = mode == IVoteConstants::MultipleChoice
                                            ? false
                                            : !m_keptAnswers.contains(previousKey);
             removeAnswerLocked(previousKey, previous->doesPropertyMatch(kRegistered, kYes), dropWhenEmpty);
-            delete previous;
+            if (!valid) {
+                delete previous;
+                m_answers.erase(existing);
+            }
         }
 
         if (valid) {
-            auto *record = new RichQClickerAnswer(clickerID, answer, counted, numeric);
-            record->setProperty(kRegistered, registered ? kYes : kNo);
-            m_answers.insert(clickerID, record);
+            if (existing != m_answers.end())
+                existing.value()->refill(answer, counted, numeric);
+            else
+                existing = m_answers.insert(clickerID, new RichQClickerAnswer(clickerID, answer, counted, numeric));
+            existing.value()->setProperty(kRegistered, registered ? kYes : kNo);
             addAnswerLocked(counted, registered);
         }
     }

@@ -128,10 +128,9 @@ void VoteSession::setPrecision(unsigned int precision)
     m_tally->setPrecision(precision);
 }
 
-void VoteSession::addNewVote(IVoteElement *vote, QMap<QString, IVoteElement *> &into,
-                             QMap<QString, IVoteElement *> &from)
+void VoteSession::addNewVote(IVoteElement *vote, const QString &clickerID, QHash<QString, IVoteElement *> &into,
+                             QHash<QString, IVoteElement *> &from)
 {
-    const QString clickerID = QString::fromStdString(vote->getClickerID());
     from.remove(clickerID);
     into.insert(clickerID, vote);
 }
@@ -139,13 +138,17 @@ void VoteSession::addNewVote(IVoteElement *vote, QMap<QString, IVoteElement *> &
 // Both callbacks run inside addVote, with the poll's mutex held.
 void VoteSession::callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID)
 {
-    addNewVote(vote, m_lastAcceptedVotes, m_lastRejectedVotes);
-    m_acceptedVotes.insert(clickerID, vote);
+    addNewVote(vote, clickerID, m_lastAcceptedVotes, m_lastRejectedVotes);
+    AcceptedVotes &accepted = m_acceptedVotes[clickerID];
+    if (!accepted.first)
+        accepted.first = vote;
+    accepted.newest = vote;
+    ++accepted.count;
 }
 
-void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &)
+void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &clickerID)
 {
-    addNewVote(vote, m_lastRejectedVotes, m_lastAcceptedVotes);
+    addNewVote(vote, clickerID, m_lastRejectedVotes, m_lastAcceptedVotes);
 }
 
 void VoteSession::changePrecision(const int &precision)
