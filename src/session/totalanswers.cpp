@@ -16,6 +16,8 @@ const QString kRegistered = QStringLiteral("Registered");
 const QString kYes = QStringLiteral("1");
 const QString kNo = QStringLiteral("0");
 const unsigned int kMultipleChoicePrecision = 16;
+// Bound on the cut numeric texts kept per poll.
+const int kNumericTextsKept = 4096;
 
 // Adds one unit in the last place of a string of decimal digits; returns false
 // when the carry runs out of the string ("99" becomes "00").
@@ -49,6 +51,7 @@ TotalAnswers::~TotalAnswers()
     AnnotatedWriteLocker locker(&m_lock);
     qDeleteAll(m_answers);
     m_answers.clear();
+    m_answerIndex.clear();
 }
 
 void TotalAnswers::createDefaultContainer()
@@ -95,9 +98,20 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
         QString counted;
         if (valid) {
             switch (mode) {
-            case IVoteConstants::Numeric:
-                counted = truncateToSignificantDigits(numeric, m_numericPrecision);
+            case IVoteConstants::Numeric: {
+                // A class sends the same few numbers again and again; each
+                // text is cut once per precision.
+                auto known = m_numericTexts.constFind(answer);
+                if (known != m_numericTexts.cend()) {
+                    counted = known.value();
+                } else {
+                    counted = truncateToSignificantDigits(numeric, m_numericPrecision);
+                    if (m_numericTexts.size() >= kNumericTextsKept)
+                        m_numericTexts.clear();
+                    m_numericTexts.insert(answer, counted);
+                }
                 break;
+            }
             case IVoteConstants::ShortAnswer:
                 counted = answer.trimmed().left(int(m_alphaPrecision));
                 break;
@@ -109,26 +123,30 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
 
         // A remote that votes again keeps its record, refilled in place: one
         // lookup and no allocation per vote.
-        auto existing = m_answers.find(clickerID);
-        if (existing != m_answers.end()) {
-            RichQClickerAnswer *previous = existing.value();
-            const QString previousKey = previous->getTalliedAnswer();
+        RichQClickerAnswer *record = m_answerIndex.value(clickerID, nullptr);
+        if (record) {
+            const QString previousKey = record->getTalliedAnswer();
             const bool dropWhenEmpty = mode == IVoteConstants::MultipleChoice
                                            ? false
                                            : !m_keptAnswers.contains(previousKey);
-            removeAnswerLocked(previousKey, previous->doesPropertyMatch(kRegistered, kYes), dropWhenEmpty);
+            removeAnswerLocked(previousKey, record->doesPropertyMatch(kRegistered, kYes), dropWhenEmpty);
             if (!valid) {
-                delete previous;
-                m_answers.erase(existing);
+                m_answers.remove(clickerID);
+                m_answerIndex.remove(clickerID);
+                delete record;
+                record = nullptr;
             }
         }
 
         if (valid) {
-            if (existing != m_answers.end())
-                existing.value()->refill(answer, counted, numeric);
-            else
-                existing = m_answers.insert(clickerID, new RichQClickerAnswer(clickerID, answer, counted, numeric));
-            existing.value()->setProperty(kRegistered, registered ? kYes : kNo);
+            if (record) {
+                record->refill(answer, counted, numeric);
+            } else {
+                record = new RichQClickerAnswer(clickerID, answer, counted, numeric);
+                m_answers.insert(clickerID, record);
+                m_answerIndex.insert(clickerID, record);
+            }
+            record->setProperty(kRegistered, registered ? kYes : kNo);
             addAnswerLocked(counted, registered);
         }
     }
@@ -195,7 +213,7 @@ void TotalAnswers::insertAnswers(QString answer, unsigned int count)
 QString TotalAnswers::getUsedAnswer(QString clickerID) const
 {
     AnnotatedReadLocker locker(&m_lock);
-    const RichQClickerAnswer *record = m_answers.value(clickerID, nullptr);
+    const RichQClickerAnswer *record = m_answerIndex.value(clickerID, nullptr);
     return record ? record->getUsedAnswer() : IVoteSession::NoAnswer;
 }
 
@@ -214,6 +232,7 @@ unsigned int TotalAnswers::getPrecision() const
 
 void TotalAnswers::storePrecision(unsigned int precision)
 {
+    m_numericTexts.clear(); // cut to the old precision
     if (m_poll && m_poll->getVoteMode() == IVoteConstants::Numeric) {
         if (m_poll->isChartTypeNotHisto())
             m_numericPrecision = precision;

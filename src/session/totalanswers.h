@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QReadWriteLock>
 #include <QSet>
@@ -77,12 +78,18 @@ private:
     int m_total = 0;
     int m_registeredTotal = 0;
     mutable QReadWriteLock m_lock;
+    // Ordered, as the histogram reads them; m_answerIndex finds a remote's
+    // record with one hash lookup per vote instead of a walk of string
+    // compares. Both hold the same records.
     QMap<QString, RichQClickerAnswer *> m_answers; // owned
+    QHash<QString, RichQClickerAnswer *> m_answerIndex;
     VoteSession *const m_poll;
     TallyvoxSettings *const m_settings;
     unsigned int m_numericPrecision;
     unsigned int m_binCount;
     unsigned int m_alphaPrecision;
     QSet<QString> m_keptAnswers;
+    // Numeric answer text -> its counted text at m_numericPrecision.
+    QHash<QString, QString> m_numericTexts;
     HistogramData *m_histogram; // owned
 };
