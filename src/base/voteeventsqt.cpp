@@ -2,23 +2,44 @@
 
 #include <QMetaObject>
 
-VoteEventsQt::VoteEventsQt(QObject *parent) : VoteEventsQtSignals(parent) {}
+VoteEventsQt::VoteEventsQt(QObject *parent) : VoteEventsQtSignals(parent)
+{
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(kHoldMs);
+    connect(&m_hold, &QTimer::timeout, this, &VoteEventsQt::endHold);
+}
 
 void VoteEventsQt::voteAnswerReceived()
 {
-    // Only the vote that finds no notification pending posts one; the others
-    // are folded into it.
-    if (m_answersPending.exchange(true, std::memory_order_acq_rel))
+    // The vote is tallied before it is announced, so whichever emission sees
+    // this mark (or the post below) comes after it. Read first: most votes
+    // find the mark set and write nothing.
+    if (!m_answersArrived.load())
+        m_answersArrived.store(true);
+    if (m_answersPending.load())
         return;
-    QMetaObject::invokeMethod(this, &VoteEventsQt::deliverAnswers, Qt::QueuedConnection);
+    // Only the vote that finds nothing pending posts; the others fold in.
+    if (!m_answersPending.exchange(true))
+        QMetaObject::invokeMethod(this, &VoteEventsQt::deliverAnswers, Qt::QueuedConnection);
 }
 
 void VoteEventsQt::deliverAnswers()
 {
-    // Cleared before the receivers run, so a vote tallied while they read is
-    // announced again rather than missed.
-    m_answersPending.store(false, std::memory_order_release);
+    m_answersArrived.store(false);
     emit voteAnswerReceivedSignal();
+    m_hold.start();
+}
+
+void VoteEventsQt::endHold()
+{
+    m_answersPending.store(false);
+    // Votes that arrived during the hold are announced now; a vote arriving
+    // after the store above posts a delivery of its own.
+    if (m_answersArrived.exchange(false)) {
+        m_answersPending.store(true);
+        emit voteAnswerReceivedSignal();
+        m_hold.start();
+    }
 }
 
 void VoteEventsQt::voteStarted() { emit voteStartedSignal(); }

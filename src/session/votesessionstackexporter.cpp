@@ -204,11 +204,19 @@ struct VoteSessionStackExporter::RecordText
 
     QByteArray text() const
     {
-        qsizetype size = before.size() + after.size();
-        for (const auto &question : questions)
-            size += question->head.head.size() + remotes.size() * (blankVote.size() + 64);
+        // The exact size, so the text is never copied while it grows.
+        const qint64 voteElement = 8; // "  <v", "/>\n" and a spare byte
+        qint64 remotesSize = 0;
+        for (const QByteArray &remote : remotes)
+            remotesSize += remote.size() + voteElement;
+        qint64 size = before.size() + after.size();
+        for (const auto &question : questions) {
+            size += question->head.head.size() + 8 + remotesSize + qint64(remotes.size()) * blankVote.size();
+            for (const KeptQuestion::Vote &vote : question->votes)
+                size += vote.text.size();
+        }
         QByteArray out;
-        out.reserve(int(qMin<qsizetype>(size, std::numeric_limits<int>::max() / 2)));
+        out.reserve(int(qMin<qint64>(size, std::numeric_limits<int>::max() - 1)));
         out.append(before);
         QVector<const QByteArray *> remoteTexts;
         remoteTexts.reserve(remotes.size());
