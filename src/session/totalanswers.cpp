@@ -76,9 +76,13 @@ bool TotalAnswers::onlyRegistered() const
 void TotalAnswers::addAnswer(IVoteElement *vote)
 {
     const QString clickerID = QString::fromStdString(vote->getClickerID());
-    const QString answer = QString::fromStdString(vote->getVoteAnswer());
+    addAnswer(vote, clickerID, QString::fromStdString(vote->getVoteAnswer()),
+              m_poll && m_poll->isRegisteredRemote(clickerID));
+}
+
+void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered)
+{
     const IVoteConstants::VoteMode mode = vote->getVoteMode();
-    const bool registered = m_poll && m_poll->isRegisteredRemote(clickerID);
 
     bool valid = true;
     double numeric = 0;

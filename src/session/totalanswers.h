@@ -33,6 +33,10 @@ public:
     // Counts one vote; calls back the poll's callbackCompleteInsertion or
     // callbackRejectInsertion before it returns.
     void addAnswer(IVoteElement *vote);
+    // The same with the vote's remote ID and answer as text and whether the
+    // remote is registered, made by the caller before it took the poll's
+    // mutex.
+    void addAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered);
     void addAnswer(const QString &clickerID, const QString &usedAnswer);
     void removeAnswer(const QString &clickerID, const QString &usedAnswer, const bool &dropWhenEmpty);
     // Sets an answer's count in the all-remotes tally (replay of anonymous polls).

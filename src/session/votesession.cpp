@@ -52,16 +52,20 @@ void VoteSession::addVote(IVoteElement *vote)
 {
     if (!vote)
         return;
+    // Made before the poll's mutex is taken, so two sources wait for each
+    // other only while the tally changes.
+    const QString answer = QString::fromStdString(vote->getVoteAnswer());
+    const QString clickerID = QString::fromStdString(vote->getClickerID());
+    const bool registered = isRegisteredRemote(clickerID);
     {
         AnnotatedMutexLocker locker(&m_voteMutex);
         m_allVotes.append(vote);
         if (getVoteStatus() == Created)
             return;
-        const QString answer = QString::fromStdString(vote->getVoteAnswer());
         if (!passesFilter(vote, answer))
             return;
         if (countsInThisPoll(vote->getVoteMode()))
-            m_tally->addAnswer(vote);
+            m_tally->addAnswer(vote, clickerID, answer, registered);
     }
     if (m_events)
         m_events->voteAnswerReceived();
