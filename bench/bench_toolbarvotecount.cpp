@@ -170,6 +170,9 @@ void BM_ToolbarCountDuringBurst(benchmark::State &state)
         source->start();
         loop.exec();
         seconds += threadCpuSeconds() - cpuStart;
+        // The check reads the thread, which is deleted below: it must not
+        // fire again while events are handled before this iteration ends.
+        check.stop();
 
         state.PauseTiming();
         source->wait();
