@@ -1,6 +1,8 @@
-// Time to rewrite the session record of a long class session: 100 polls, 500
-// remotes answering every poll. The record is rewritten whole after every poll
-// on the GUI thread, so a write has to stay well under 100 ms.
+// The rewrite of the session record after a poll late in a long class
+// session: 100 polls, 500 remotes answering every poll. Two figures: the time
+// the user interface thread spends on it (it formats the new poll and the
+// remotes' totals, then hands the record over), and the write itself, from
+// the hand-over until the record and its copy are on disk.
 #include "foundation/workingfolder.h"
 #include "session/votesessionstack.h"
 #include "session/votesessionstackexporter.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,7 +25,8 @@ namespace {
 
 const int kPolls = 100;
 const int kRemotes = 500;
-const double kBudgetMs = 100; // a GUI-thread write the instructor never notices
+const double kGuiGoalMs = 5;    // the interface thread's share
+const double kWriteGoalMs = 25; // the file work, off that thread
 
 struct Session
 {
@@ -40,16 +44,32 @@ struct Session
         QDir(folder.path()).mkpath(QStringLiteral("Classes/Bench/SessionData"));
         settings = new TallyvoxSettings;
         settings->setCurrentCoursePath(folder.filePath(QStringLiteral("Classes/Bench")));
+        settings->setSessionName(QStringLiteral("L2601011000"));
+        settings->setPerformanceScore(1.0f);
+        settings->setPerformanceParticipation(0.5f);
+        settings->setParticipationScore(2.0f);
+        settings->setSessionPoints(false);
         stack = new VoteSessionStack(nullptr, settings, nullptr, nullptr);
         process = new VoteSessionStackProcess(stack);
         exporter = new VoteSessionStackExporter(stack, process, settings, nullptr);
-        exporter->performanceScore = 1.0f;
-        exporter->performanceParticipation = 0.5f;
-        exporter->participationScore = 2.0f;
-        exporter->maxPoints = -1.0f;
         recordPath = folder.filePath(QStringLiteral("Classes/Bench/SessionData/L2601011000.xml"));
+        // The stack's own poll only marks the class session as holding polls;
+        // the record is written from the processing data.
+        stack->newVoteSession(IVoteConstants::MultipleChoice, false);
         fill();
     }
+
+    // The last poll stored afresh, as storeData leaves a new poll.
+    void restoreLastPoll()
+    {
+        process->remoteAnswers[kPolls] = QMap<QString, RemoteAnswerRecord>(lastRemotes);
+        process->remoteAnswers[kPolls].detach();
+        process->answerCounts[kPolls] = QMap<QString, int>(lastCounts);
+        process->answerCounts[kPolls].detach();
+    }
+
+    QMap<QString, RemoteAnswerRecord> lastRemotes;
+    QMap<QString, int> lastCounts;
 
     // The processing data of the class session, as storeData leaves them:
     // multiple choice, numeric and short-answer polls in turn.
@@ -95,6 +115,8 @@ struct Session
             }
             process->remoteAnswers.insert(unsigned(n), remotes);
             process->answerCounts.insert(unsigned(n), counts);
+            lastRemotes = remotes;
+            lastCounts = counts;
         }
         process->storedQuestions = process->currentQuestion = kPolls;
     }
@@ -106,39 +128,59 @@ Session &session()
     return instance;
 }
 
-void BM_RewriteRecord(benchmark::State &state)
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void BM_RecordAfterAPoll(benchmark::State &state)
 {
     Session &s = session();
-    std::vector<double> ms;
+    // The first write of a session formats every poll; afterwards each
+    // write formats the poll just stored.
+    s.exporter->exportData(XmlRecordFile);
+    s.exporter->waitForWrites();
+    std::vector<double> guiMs;
+    std::vector<double> writeMs;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool written = s.exporter->exportDataToXML(s.recordPath);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (!written)
-            state.SkipWithError("the record was not written");
+        state.PauseTiming();
+        s.restoreLastPoll();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        s.exporter->exportData(XmlRecordFile);
+        const qint64 handedOver = clock.nsecsElapsed();
+        s.exporter->waitForWrites();
+        const qint64 written = clock.nsecsElapsed();
+        guiMs.push_back(handedOver / 1e6);
+        writeMs.push_back((written - handedOver) / 1e6);
     }
-    // The median is the figure: single writes swing with the disk's flush of
-    // the two files.
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.empty() ? 0 : ms.at(ms.size() / 2);
-    const double worst = ms.empty() ? 0 : ms.back();
+    // Medians: single writes swing with the disk's flush of the two files.
+    const double gui = median(guiMs);
+    const double write = median(writeMs);
     const double megabytes = double(QFileInfo(s.recordPath).size()) / (1024.0 * 1024.0);
-    state.counters["median_ms"] = median;
-    state.counters["worst_ms"] = worst;
+    state.counters["gui_ms"] = gui;
+    state.counters["write_ms"] = write;
+    state.counters["gui_worst_ms"] = *std::max_element(guiMs.begin(), guiMs.end());
     state.counters["record_MiB"] = megabytes;
-    state.SetLabel(QStringLiteral("ms per write: median %1, worst %2 (median %3x under the %4 ms GUI-thread "
-                                  "budget); record %5 MiB, written twice")
-                       .arg(median, 0, 'f', 1)
-                       .arg(worst, 0, 'f', 1)
-                       .arg(kBudgetMs / median, 0, 'f', 1)
-                       .arg(kBudgetMs, 0, 'f', 0)
+    state.SetLabel(QStringLiteral("after a poll, medians: interface thread %1 ms (goal < %2: %3), write %4 ms "
+                                  "(goal < %5: %6); record %7 MiB and its copy")
+                       .arg(gui, 0, 'f', 2)
+                       .arg(kGuiGoalMs, 0, 'f', 0)
+                       .arg(gui < kGuiGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
+                       .arg(write, 0, 'f', 1)
+                       .arg(kWriteGoalMs, 0, 'f', 0)
+                       .arg(write < kWriteGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
                        .arg(megabytes, 0, 'f', 2)
                        .toStdString());
 }
 
 } // namespace
 
-BENCHMARK(BM_RewriteRecord)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_RecordAfterAPoll)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char **argv)
 {

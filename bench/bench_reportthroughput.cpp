@@ -1,7 +1,11 @@
-// Input reports per second from the raw-report queue through the parser into
-// a running poll with its tallies, as the parser thread handles them, for a
-// class of 1,000 remotes. A USB base sends at most about 1,000 reports/s.
+// Input reports per second from the reader thread through the raw-report
+// queue and the parser thread into a running poll with its tallies and the
+// application's vote events, for a class of 1,000 remotes: the reader copies
+// and stamps each report and hands it over while the parser drains the
+// queue, as the two threads do with a base. A full-speed USB base sends at
+// most 1,000 reports/s.
 #include "base/basedataevents.h"
+#include "base/voteeventsqt.h"
 #include "base/basemanagement.h"
 #include "base/inputreportsparser.h"
 #include "base/irawdata.h"
@@ -15,13 +19,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,17 +36,31 @@ namespace {
 const int kRemotes = 1000;
 const int kReports = 20000;
 const double kBaseReportsPerSecond = 1000;
+const double kGoalReportsPerSecond = 100000; // full reports of 12 votes
 
-class QuietEvents : public IVoteEvents
+// The application's vote events, counting the votes on their way so the
+// clock can stop at the last one.
+class CountingEvents : public IVoteEvents
 {
 public:
-    void voteAnswerReceived() override {}
-    void voteStarted() override {}
-    void voteStopping() override {}
-    void voteStopped() override {}
-    void registerRemote(const QString &, const QString &) override {}
-    void unregisterRemote(const QString &) override {}
-    void captureRemoteID(const QString &, const QString &) override {}
+    void voteAnswerReceived() override
+    {
+        qt.voteAnswerReceived();
+        // The last vote ends the main thread's loop once its notification
+        // has been handled.
+        if (votes.fetch_add(1, std::memory_order_relaxed) + 1 == lastVote)
+            QMetaObject::invokeMethod(loop, "quit", Qt::QueuedConnection);
+    }
+    void voteStarted() override { qt.voteStarted(); }
+    void voteStopping() override { qt.voteStopping(); }
+    void voteStopped() override { qt.voteStopped(); }
+    void registerRemote(const QString &code, const QString &id) override { qt.registerRemote(code, id); }
+    void unregisterRemote(const QString &id) override { qt.unregisterRemote(id); }
+    void captureRemoteID(const QString &code, const QString &id) override { qt.captureRemoteID(code, id); }
+    VoteEventsQt qt;
+    std::atomic<long> votes{0};
+    long lastVote = 0;
+    QEventLoop *loop = nullptr;
 };
 
 struct Course
@@ -89,43 +110,55 @@ std::vector<std::array<unsigned char, 64>> makeReports(int recordsPerReport)
     return reports;
 }
 
-void BM_ReportsThroughParser(benchmark::State &state)
+void BM_ReportsThroughQueueAndParser(benchmark::State &state)
 {
     const int recordsPerReport = int(state.range(0));
     const std::vector<std::array<unsigned char, 64>> reports = makeReports(recordsPerReport);
-    QuietEvents events;
+    CountingEvents events;
+    long notifications = 0;
+    QObject::connect(&events.qt, &VoteEventsQtSignals::voteAnswerReceivedSignal, &events.qt,
+                     [&notifications] { ++notifications; });
     VoteSessionStack stack(&events, course().settings, nullptr, nullptr);
     BaseManagement management(nullptr);
-    IRawData queue;
-    BaseDataEvents dataEvents;
-    InputReportsParser parser(nullptr, &queue, &dataEvents, &management, nullptr);
     double seconds = 0;
     long handled = 0;
+    const long votesPerRun = long(kReports) * recordsPerReport;
 
     for (auto _ : state) {
         state.PauseTiming();
         stack.reInit();
         IVoteSession *poll = stack.pointToSession(stack.newVoteSession(IVoteConstants::MultipleChoice, false));
         poll->setVoteStatus(IVoteSessionMutators::Started);
+        IRawData queue;
+        BaseDataEvents dataEvents;
+        InputReportsParser parser(nullptr, &queue, &dataEvents, &management, nullptr);
         parser.initializeParser();
         parser.setVoteSession(poll);
-        // The reader's work (copy and stamp) is done before the clock starts.
-        for (const auto &report : reports) {
-            auto element = std::make_unique<RawDataElement>();
-            element->setRawData(report.data(), 64, nullptr);
-            queue.pushBack(std::move(element));
-        }
+        QEventLoop mainThread;
+        events.votes = 0;
+        events.lastVote = votesPerRun;
+        events.loop = &mainThread;
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        parser.listenLoop();
+        std::thread parserThread([&parser] { parser.listenWait(); });
+        std::thread reader([&] {
+            for (const auto &report : reports) {
+                auto element = std::make_unique<RawDataElement>();
+                element->setRawData(report.data(), 64, nullptr);
+                queue.appendAndWake(std::move(element), dataEvents);
+            }
+        });
+        mainThread.exec();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         handled += kReports;
 
         state.PauseTiming();
-        if (poll->getAllVotes().size() != kReports * recordsPerReport
-            || poll->ptrTotalAnswers()->getTotalNumberOfVotes() != kRemotes || poll->hasLostVotes()
-            || poll->hasLostReports())
+        reader.join();
+        parser.requestStop();
+        parserThread.join();
+        if (poll->getAllVotes().size() != votesPerRun || poll->ptrTotalAnswers()->getTotalNumberOfVotes() != kRemotes
+            || poll->hasLostVotes() || poll->hasLostReports())
             state.SkipWithError("the parser lost or doubled a vote");
         parser.setVoteSession(nullptr);
         stack.reInit();
@@ -134,18 +167,22 @@ void BM_ReportsThroughParser(benchmark::State &state)
     const double rate = handled / seconds;
     state.counters["reports_per_s"] = rate;
     state.counters["votes_per_s"] = rate * recordsPerReport;
-    state.counters["x_base_rate"] = rate / kBaseReportsPerSecond;
-    state.SetLabel(QStringLiteral("reports/s: %1 (%2x the base station's 1000 reports/s), %3 votes each")
+    state.SetLabel(QStringLiteral("reports/s: %1 of %2 votes each (%3x a full-speed base's 1000 reports/s; goal "
+                                  ">= %4 full reports/s: %5)")
                        .arg(rate, 0, 'e', 2)
-                       .arg(rate / kBaseReportsPerSecond, 0, 'f', 0)
                        .arg(recordsPerReport)
+                       .arg(rate / kBaseReportsPerSecond, 0, 'f', 0)
+                       .arg(kGoalReportsPerSecond, 0, 'e', 1)
+                       .arg(recordsPerReport < 12 ? QStringLiteral("goal is for full reports")
+                                                  : rate >= kGoalReportsPerSecond ? QStringLiteral("met")
+                                                                                  : QStringLiteral("NOT met"))
                        .toStdString());
 }
 
 } // namespace
 
 // One vote per report, and full reports of twelve votes.
-BENCHMARK(BM_ReportsThroughParser)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReportsThroughQueueAndParser)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {

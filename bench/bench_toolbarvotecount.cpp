@@ -1,11 +1,11 @@
 // How much of the user interface's thread the polling toolbar's vote count
 // takes while a class of 1,000 remotes answers within one second: a numeric
 // poll shown as a histogram (the tally whose count costs most: the histogram
-// is recounted when read after a vote), one vote event per vote, from a vote
-// thread that spreads the votes over the second. Measured: main-thread CPU
-// time from the first vote until the toolbar shows the last count. The
-// toolbar folds the events into at most one refresh per 100 ms; "every vote"
-// refreshes on each event, as a toolbar without folding would.
+// is recounted when read after a vote), the vote events as the application
+// delivers them (already folded), from a vote thread that spreads the votes
+// over the second. Measured: main-thread CPU time from the first vote until
+// the toolbar shows the last count. The toolbar folds the events into at most
+// one refresh per 100 ms; "every event" refreshes on each one it receives.
 #include "app/actionlist.h"
 #include "app/sessionsparameters.h"
 #include "app/votetimer.h"
@@ -107,12 +107,24 @@ struct Toolbar
         toolbar->show();
         toolbar->setWidgetLayout(TallyvoxLite::Ready);
     }
+
+    ~Toolbar()
+    {
+        delete toolbar;
+        delete stack;
+        delete settings;
+    }
 };
+
+// Made on first use and deleted before the application object, so that its
+// timers and windows never outlive the main thread's event loop.
+Toolbar *g_toolbar = nullptr;
 
 Toolbar &toolbar()
 {
-    static Toolbar instance;
-    return instance;
+    if (!g_toolbar)
+        g_toolbar = new Toolbar;
+    return *g_toolbar;
 }
 
 void BM_ToolbarCountDuringBurst(benchmark::State &state)
@@ -158,6 +170,9 @@ void BM_ToolbarCountDuringBurst(benchmark::State &state)
         source->start();
         loop.exec();
         seconds += threadCpuSeconds() - cpuStart;
+        // The check reads the thread, which is deleted below: it must not
+        // fire again while events are handled before this iteration ends.
+        check.stop();
 
         state.PauseTiming();
         source->wait();
@@ -174,7 +189,7 @@ void BM_ToolbarCountDuringBurst(benchmark::State &state)
     state.counters["refreshes_per_burst"] = refreshes;
     state.SetLabel(QStringLiteral("%1: interface thread busy %2 ms while %3 votes arrive in one second, "
                                   "%4 refreshes (%5% of that second)")
-                       .arg(folded ? QStringLiteral("folded") : QStringLiteral("every vote"))
+                       .arg(folded ? QStringLiteral("folded") : QStringLiteral("every event"))
                        .arg(blockedMs, 0, 'f', 2)
                        .arg(kRemotes)
                        .arg(refreshes, 0, 'f', 1)
@@ -193,5 +208,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    delete g_toolbar;
+    g_toolbar = nullptr;
     return 0;
 }

@@ -1,9 +1,12 @@
 // Votes per second through addVote into a running poll with its tallies, from
 // two vote sources at once (the USB parser and the web collector), for a class
-// of 1,000 remotes that each vote and keep changing their vote.
+// of 1,000 remotes that each vote and keep changing their vote. The poll
+// reports through the application's own vote events to two receivers on the
+// main thread, as the toolbar and the chart window receive them; the clock
+// stops when the main thread has handled the last notification.
+#include "base/voteeventsqt.h"
 #include "foundation/workingfolder.h"
 #include "session/voteelement.h"
-#include "session/ivoteevents.h"
 #include "session/totalanswers.h"
 #include "session/votesession.h"
 #include "session/votesessionstack.h"
@@ -11,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,20 +30,9 @@ namespace {
 
 const int kRemotes = 1000;
 const int kVotesPerSource = 100000;
-const double kBaseReportsPerSecond = 1000; // what one USB base can deliver
-
-class QuietEvents : public IVoteEvents
-{
-public:
-    void voteAnswerReceived() override { answers.fetch_add(1, std::memory_order_relaxed); }
-    void voteStarted() override {}
-    void voteStopping() override {}
-    void voteStopped() override {}
-    void registerRemote(const QString &, const QString &) override {}
-    void unregisterRemote(const QString &) override {}
-    void captureRemoteID(const QString &, const QString &) override {}
-    std::atomic<long> answers{0};
-};
+// A full-speed USB base delivers 1,000 reports of up to 12 votes a second.
+const double kBaseVotesPerSecond = 12000;
+const double kGoalVotesPerSecond = 100 * kBaseVotesPerSecond;
 
 struct Course
 {
@@ -82,8 +75,21 @@ QString answerFor(IVoteConstants::VoteMode mode, int remote, int round)
 void BM_TwoSourcesAddVote(benchmark::State &state)
 {
     const auto mode = IVoteConstants::VoteMode(state.range(0));
-    QuietEvents events;
+    VoteEventsQt events;
     VoteSessionStack stack(&events, course().settings, nullptr, nullptr);
+    // The toolbar's count and the chart's refresh, on the main thread: each
+    // reads the tally when told that votes arrived.
+    IVoteSession *poll = nullptr;
+    long notifications = 0;
+    long seen = 0;
+    auto receiver = [&] {
+        ++notifications;
+        seen = poll->ptrTotalAnswers()->getTotalNumberOfVotes();
+    };
+    QObject toolbar;
+    QObject chart;
+    QObject::connect(&events, &VoteEventsQtSignals::voteAnswerReceivedSignal, &toolbar, receiver);
+    QObject::connect(&events, &VoteEventsQtSignals::voteAnswerReceivedSignal, &chart, receiver);
     stack.loadRegisteredRemotes();
     double seconds = 0;
     long votes = 0;
@@ -92,7 +98,7 @@ void BM_TwoSourcesAddVote(benchmark::State &state)
         state.PauseTiming();
         stack.reInit();
         stack.loadRegisteredRemotes();
-        IVoteSession *poll = stack.pointToSession(stack.newVoteSession(mode, false));
+        poll = stack.pointToSession(stack.newVoteSession(mode, false));
         poll->setVoteStatus(IVoteSessionMutators::Started);
         // The sources build their votes before the clock starts: only the
         // model's work is measured.
@@ -111,33 +117,44 @@ void BM_TwoSourcesAddVote(benchmark::State &state)
         state.ResumeTiming();
 
         std::atomic<int> ready{0};
+        std::atomic<int> finished{0};
+        QEventLoop mainThread;
         auto source = [&](int s) {
             ++ready;
             while (ready.load() < 2) {
             }
             for (IVoteElement *vote : batches[s])
                 poll->addVote(vote);
+            // Posted after the source's last notification, so it is handled
+            // after it.
+            if (++finished == 2)
+                QMetaObject::invokeMethod(&mainThread, "quit", Qt::QueuedConnection);
         };
         const auto start = std::chrono::steady_clock::now();
         std::thread first(source, 0);
         std::thread second(source, 1);
+        mainThread.exec();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         first.join();
         second.join();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         votes += 2L * kVotesPerSource;
 
         state.PauseTiming();
-        if (poll->ptrTotalAnswers()->getTotalNumberOfVotes() != kRemotes)
-            state.SkipWithError("the tally lost or doubled a remote");
+        if (poll->ptrTotalAnswers()->getTotalNumberOfVotes() != kRemotes || seen != kRemotes)
+            state.SkipWithError("the tally lost or doubled a remote, or the receivers missed the last votes");
         stack.reInit();
         state.ResumeTiming();
     }
     const double rate = votes / seconds;
     state.counters["votes_per_s"] = rate;
-    state.counters["x_base_rate"] = rate / kBaseReportsPerSecond;
-    state.SetLabel(QStringLiteral("votes/s: %1 (%2x the base station's 1000 reports/s)")
+    state.counters["notifications"] = double(notifications) / state.iterations();
+    state.SetLabel(QStringLiteral("votes/s: %1 on 2 threads, %2 notifications per %3 votes (goal >= %4, 100x a "
+                                  "full-speed base's 12,000: %5)")
                        .arg(rate, 0, 'e', 2)
-                       .arg(rate / kBaseReportsPerSecond, 0, 'f', 0)
+                       .arg(double(notifications) / state.iterations() / 2, 0, 'f', 0)
+                       .arg(2 * kVotesPerSource)
+                       .arg(kGoalVotesPerSecond, 0, 'e', 1)
+                       .arg(rate >= kGoalVotesPerSecond ? QStringLiteral("met") : QStringLiteral("NOT met"))
                        .toStdString());
 }
 

@@ -14,12 +14,37 @@ endif()
 #   One QtTest executable registered with ctest. Every test runs with
 #   QT_QPA_PLATFORM=offscreen unless XVFB is given, in which case it runs under
 #   xvfb-run and the test itself skips when no X server can be had.
+#
+# <QtTest> brings all of QtCore (and QtGui and QtWidgets in GUI tests): some
+# seconds of every test's compile. It is compiled once per kind of test, in a
+# precompiled header that every test of that kind reuses; the host programs
+# are built like the tests (same flags and libraries) so the header fits.
+function(_tallyvox_test_pch_host kind)
+  set(host tallyvox_testpch_${kind})
+  if(TARGET ${host})
+    return()
+  endif()
+  add_executable(${host} ${CMAKE_SOURCE_DIR}/tests/support/pchhost.cpp)
+  target_link_libraries(${host} PRIVATE tallyvox_testsupport tallyvox_core Qt5::Test)
+  if(kind STREQUAL "gui")
+    target_link_libraries(${host} PRIVATE tallyvox_ui Qt5::Widgets)
+  endif()
+  target_precompile_headers(${host} PRIVATE <QtTest> <QString> <QStringList> <QMap> <QList> <memory> <functional>)
+endfunction()
+
 function(tallyvox_add_test name)
   cmake_parse_arguments(T "GUI;XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tallyvox_testsupport tallyvox_core Qt5::Test ${T_LIBS})
   if(T_GUI OR T_XVFB)
     target_link_libraries(${name} PRIVATE tallyvox_ui Qt5::Widgets)
+    set(pch_kind gui)
+  else()
+    set(pch_kind core)
+  endif()
+  if(TALLYVOX_TEST_PCH)
+    _tallyvox_test_pch_host(${pch_kind})
+    target_precompile_headers(${name} REUSE_FROM tallyvox_testpch_${pch_kind})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)

@@ -16,8 +16,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 bash "$root/scripts/install-deps.sh"
+# What users run is fully optimised (the test build keeps -O1 for its compile time).
 bash "$root/scripts/build.sh" "$root/build-run" -DTALLYVOX_SIMULATED_BASE=$sim \
-  -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=OFF
+  -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 workdir="$root/build-run/workdir"
 bin="$workdir/tallyvox-base-utility/bin"
 if [ "$sim" = ON ]; then

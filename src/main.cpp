@@ -11,6 +11,7 @@
 #include "app/sendkeyscrossplatform.h"
 #include "app/sessionsparameters.h"
 #include "app/signalstriggeractions.h"
+#include "app/splashcloser.h"
 #include "app/startup.h"
 #include "app/startwindowadapter.h"
 #include "app/statemachine.h"
@@ -112,6 +113,7 @@ int main(int argc, char *argv[])
     auto *splash = new QSplashScreen(splashPicture);
     splash->setWindowFlags(splash->windowFlags() | Qt::WindowStaysOnTopHint);
     splash->show();
+    new SplashCloser(splash);
 
     auto *actions = new ActionList(variables);
 
@@ -258,6 +260,9 @@ int main(int argc, char *argv[])
     if (QAbstractState *idle = stateMachine->state(QStringLiteral("idleState")))
         QObject::connect(idle, &QAbstractState::entered, resumeParser, &ResumeSessionParser::discardPendingResume);
 
-    return app.exec();
+    const int result = app.exec();
+    // The last record write ends before the process does.
+    exporter->waitForWrites();
+    return result;
 }
 #endif

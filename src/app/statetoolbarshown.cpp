@@ -78,8 +78,12 @@ void StateToolBarShown::onExit(QEvent *event)
         m_toolbar->windowClosing();
     if (m_screenshot)
         m_screenshot->takeScreenshotChartWindow(m_chart ? m_chart->ptrToChart() : nullptr);
-    if (m_exporter)
+    // The class session's last record is on disk before another session
+    // can start, resume or read it.
+    if (m_exporter) {
         m_exporter->exportData(XmlRecordFile, QString());
+        m_exporter->waitForWrites();
+    }
     if (m_controller)
         m_controller->reInitiate();
     if (m_stack)

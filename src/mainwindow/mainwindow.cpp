@@ -595,6 +595,10 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The moment the start-up ends for the user; the start-up benchmark
+    // waits for this line.
+    if (!event->spontaneous())
+        qDebug("MainWindow::showEvent(): start window shown");
 }
 
 // Keys on the start window lead nowhere: the presentation behind it must not

@@ -78,10 +78,9 @@ void SelectLanguage::selectItem(const QString &language)
 
 void SelectLanguage::setVisible(bool visible)
 {
+    const bool firstRequest = firstVisibilityRequest;
     if (firstVisibilityRequest) {
         firstVisibilityRequest = false;
-        if (splash)
-            splash->finish(this);
         logError(QtDebugMsg, QStringLiteral("SelectLanguage::showEvent(): first time entered at %1")
                                  .arg(QDateTime::currentDateTime().toString(Qt::TextDate)));
     }
@@ -91,6 +90,10 @@ void SelectLanguage::setVisible(bool visible)
         const QString stored = settings ? settings->getLanguage() : QString();
         selectItem(stored.isEmpty() ? systemDefaultLanguage : stored);
         QWidget::setVisible(true);
+        // Only a window that is really shown may wait for the splash: one
+        // that stays hidden would hold the start-up for the whole wait.
+        if (firstRequest && splash)
+            splash->finish(this);
         return;
     }
     setupLocaleFromSettings();

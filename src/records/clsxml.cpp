@@ -211,24 +211,6 @@ QString storedClickerId(const QString &cell)
     return radioRemote.match(id).hasMatch() ? id.toUpper() : id;
 }
 
-// The id, lto and tscr attributes of a remote row, the same in every question
-// and so written out once.
-QString remoteAttributesText(const QStringList &remote)
-{
-    QString text;
-    auto attribute = [&text](const QString &name, const QString &value) {
-        text.append(QLatin1Char(' '));
-        text.append(name);
-        text.append(QLatin1String("=\""));
-        appendEscaped(text, value);
-        text.append(QLatin1Char('"'));
-    };
-    attribute(ClsXml::qClickerId_TG, storedClickerId(remote.value(ClsXml::qTallyvox_Index)));
-    attribute(ClsXml::qLoanedTo_TG, remote.value(ClsXml::qLoan_Index).trimmed());
-    attribute(ClsXml::qtScore_TG, remote.value(ClsXml::qTotalScore_Index).trimmed());
-    return text;
-}
-
 // The root's attributes in the order the record lists them, others after.
 QList<QPair<QString, QString>> orderedAttributes(const QDomElement &element)
 {
@@ -418,11 +400,13 @@ QMap<QString, MergedResponse> mergedResponses(const ClsXml::Rows &responseRows, 
     return responses;
 }
 
-void appendQuestion(QString &out, int number, int c, const QStringList &questionRow,
-                    const QString &correctPointsText, const QStringList &startRow,
-                    const QStringList &stopRow, const QStringList &correctRow,
-                    const ClsXml::Rows &responseRows, const ClsXml::Rows &remoteRows,
-                    const QVector<QString> &remoteAttributes, const QString &anyPointsText)
+// A question element's head: its start tag with the attributes and, for
+// questions other than multiple choice, the correct-answer and response
+// lists. True when the head already opened the element's body.
+bool appendQuestionHead(QString &out, int number, int c, const QStringList &questionRow,
+                        const QString &correctPointsText, const QStringList &startRow,
+                        const QStringList &stopRow, const QStringList &correctRow,
+                        const ClsXml::Rows &responseRows, const QString &anyPointsText)
 {
     const QuestionFlags flags = parseHeader(cell(questionRow, c), number);
     ElementText question(out, ClsXml::qPoll_TG, 1);
@@ -443,6 +427,7 @@ void appendQuestion(QString &out, int number, int c, const QStringList &question
     if (!anyPointsText.trimmed().isEmpty())
         question.attribute(ClsXml::qAnyResponsePoints, anyPointsText);
 
+    bool bodyOpen = false;
     if (flags.type == QLatin1String("MC")) {
         const QVector<QString> values = multipleChoiceValues(responseRows, c);
         for (int i = 0; i < values.size(); ++i)
@@ -451,6 +436,7 @@ void appendQuestion(QString &out, int number, int c, const QStringList &question
         const QString correctUpper = trimmedCell(correctRow, c).toUpper();
         if (!correctUpper.isEmpty()) {
             question.openBody();
+            bodyOpen = true;
             ElementText list(out, ClsXml::qCorrectAnswerList_TG, 2);
             list.openBody();
             for (const QString &part : correctUpper.split(QLatin1Char('|'))) {
@@ -463,6 +449,7 @@ void appendQuestion(QString &out, int number, int c, const QStringList &question
         const QMap<QString, MergedResponse> responses = mergedResponses(responseRows, c);
         if (!responses.isEmpty()) {
             question.openBody();
+            bodyOpen = true;
             ElementText list(out, ClsXml::qResponseList_TAG, 2);
             list.openBody();
             for (auto it = responses.cbegin(); it != responses.cend(); ++it) {
@@ -476,23 +463,17 @@ void appendQuestion(QString &out, int number, int c, const QStringList &question
             list.close();
         }
     }
+    // The element stays open: its votes and its end follow.
+    return bodyOpen;
+}
 
-    for (int r = 0; r < remoteRows.size(); ++r) {
-        const QStringList &remote = remoteRows.at(r);
-        if (remote.size() < c + kCellsPerQuestion)
-            continue;
-        question.openBody();
-        ElementText vote(out, ClsXml::qVoting_TG, 2);
-        vote.rawAttributes(remoteAttributes.at(r));
-        vote.attribute(ClsXml::qFinalAnswer_TG, remote.at(c).trimmed());
-        vote.attribute(ClsXml::qScore_TG, remote.at(c + 1).trimmed());
-        vote.attribute(ClsXml::qFinalAnswerTime_TG, remote.at(c + 2).trimmed());
-        vote.attribute(ClsXml::qNumberAttempts_TG, remote.at(c + 3).trimmed());
-        vote.attribute(ClsXml::qFirstResponse_TG, remote.at(c + 4).trimmed());
-        vote.attribute(ClsXml::qTime_TG, remote.at(c + 5).trimmed());
-        vote.close();
-    }
-    question.close();
+void appendAttribute(QString &out, const QString &name, const QString &value)
+{
+    out.append(QLatin1Char(' '));
+    out.append(name);
+    out.append(QLatin1String("=\""));
+    appendEscaped(out, value);
+    out.append(QLatin1Char('"'));
 }
 
 // Both files get the whole text before either replaces its predecessor, so a
@@ -623,6 +604,83 @@ void ClsXml::formatRootNode(QDomElement root, const QString &scoringLine, QStrin
     }
 }
 
+ClsXml::QuestionText ClsXml::questionText(int number, int c, const QStringList &questionRow,
+                                         const QString &correctPointsText, const QStringList &startRow,
+                                         const QStringList &stopRow, const QStringList &correctRow,
+                                         const Rows &responseRows, const QString &anyPointsText)
+{
+    QString head;
+    QuestionText text;
+    text.bodyOpen = appendQuestionHead(head, number, c, questionRow, correctPointsText, startRow, stopRow,
+                                       correctRow, responseRows, anyPointsText);
+    text.head = head.toUtf8();
+    return text;
+}
+
+QByteArray ClsXml::remoteAttributesText(const QStringList &remote)
+{
+    QString text;
+    appendAttribute(text, qClickerId_TG, storedClickerId(remote.value(qTallyvox_Index)));
+    appendAttribute(text, qLoanedTo_TG, remote.value(qLoan_Index).trimmed());
+    appendAttribute(text, qtScore_TG, remote.value(qTotalScore_Index).trimmed());
+    return text.toUtf8();
+}
+
+QByteArray ClsXml::voteAttributesText(const QStringList &remote, int c)
+{
+    QString text;
+    appendAttribute(text, qFinalAnswer_TG, remote.at(c).trimmed());
+    appendAttribute(text, qScore_TG, remote.at(c + 1).trimmed());
+    appendAttribute(text, qFinalAnswerTime_TG, remote.at(c + 2).trimmed());
+    appendAttribute(text, qNumberAttempts_TG, remote.at(c + 3).trimmed());
+    appendAttribute(text, qFirstResponse_TG, remote.at(c + 4).trimmed());
+    appendAttribute(text, qTime_TG, remote.at(c + 5).trimmed());
+    return text.toUtf8();
+}
+
+void ClsXml::appendQuestion(QByteArray &out, const QuestionText &question,
+                            const QVector<const QByteArray *> &remoteAttributes,
+                            const QVector<const QByteArray *> &voteAttributes)
+{
+    static const QByteArray voteStart = "  <" + qVoting_TG.toUtf8();
+    static const QByteArray questionEnd = " </" + qPoll_TG.toUtf8() + ">\n";
+    out.append(question.head);
+    bool bodyOpen = question.bodyOpen;
+    for (int r = 0; r < remoteAttributes.size(); ++r) {
+        const QByteArray *votes = voteAttributes.at(r);
+        if (!votes)
+            continue;
+        if (!bodyOpen) {
+            out.append(">\n");
+            bodyOpen = true;
+        }
+        out.append(voteStart);
+        out.append(*remoteAttributes.at(r));
+        out.append(*votes);
+        out.append("/>\n");
+    }
+    out.append(bodyOpen ? questionEnd : QByteArray("/>\n"));
+}
+
+void ClsXml::documentText(QDomDocument doc, QDomElement root, bool hasQuestions, QByteArray *before,
+                          QByteArray *after)
+{
+    QString text;
+    int questionsAt = -1;
+    auto markQuestions = [&questionsAt](QString &out) { questionsAt = out.size(); };
+    bool rootWritten = false;
+    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        rootWritten = rootWritten || node == root;
+        appendNode(text, node, 0, root, hasQuestions, markQuestions);
+    }
+    if (!rootWritten) // a root the caller never appended still carries the record
+        appendNode(text, root, 0, root, hasQuestions, markQuestions);
+    if (questionsAt < 0)
+        questionsAt = text.size();
+    *before = text.left(questionsAt).toUtf8();
+    *after = text.mid(questionsAt).toUtf8();
+}
+
 bool ClsXml::formatPollingAndVotes(QDomDocument doc, QDomElement root, const QStringList &questionRow,
                                    const QString &correctPointsText, const QStringList &startRow,
                                    const QStringList &stopRow, const QStringList &correctRow,
@@ -635,26 +693,39 @@ bool ClsXml::formatPollingAndVotes(QDomDocument doc, QDomElement root, const QSt
     if (!root.hasChildNodes() && questionCount == 0)
         return true;
 
-    QVector<QString> remoteAttributes;
-    remoteAttributes.reserve(remoteRows.size());
+    QVector<QByteArray> remoteTexts;
+    remoteTexts.reserve(remoteRows.size());
     for (const QStringList &remote : remoteRows)
-        remoteAttributes.append(remoteAttributesText(remote));
-    auto writeQuestions = [&](QString &out) {
-        int number = 0;
-        for (int c = kLeadingCells; c < questionRow.size() - 5; c += kCellsPerQuestion)
-            appendQuestion(out, ++number, c, questionRow, correctPointsText, startRow, stopRow, correctRow,
-                           responseRows, remoteRows, remoteAttributes, anyPointsText);
-    };
-    // A remote's element takes about 150 characters; reserving the whole text
+        remoteTexts.append(remoteAttributesText(remote));
+    QVector<const QByteArray *> remotes;
+    for (const QByteArray &remote : qAsConst(remoteTexts))
+        remotes.append(&remote);
+
+    QByteArray before;
+    QByteArray after;
+    documentText(doc, root, questionCount > 0, &before, &after);
+    // A remote's element takes about 150 bytes; reserving the whole text
     // saves copying it over and over while it grows.
-    QString text;
-    text.reserve(8192 + questionCount * (1024 + 160 * remoteRows.size()));
-    bool rootWritten = false;
-    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        rootWritten = rootWritten || node == root;
-        appendNode(text, node, 0, root, questionCount > 0, writeQuestions);
+    QByteArray text;
+    text.reserve(before.size() + after.size() + questionCount * (1024 + 160 * remoteRows.size()));
+    text.append(before);
+    QVector<QByteArray> voteTexts(remoteRows.size());
+    QVector<const QByteArray *> votes(remoteRows.size());
+    int number = 0;
+    for (int c = kLeadingCells; c < questionRow.size() - 5; c += kCellsPerQuestion) {
+        for (int r = 0; r < remoteRows.size(); ++r) {
+            const QStringList &remote = remoteRows.at(r);
+            if (remote.size() < c + kCellsPerQuestion) {
+                votes[r] = nullptr;
+                continue;
+            }
+            voteTexts[r] = voteAttributesText(remote, c);
+            votes[r] = &voteTexts.at(r);
+        }
+        appendQuestion(text, questionText(++number, c, questionRow, correctPointsText, startRow, stopRow,
+                                          correctRow, responseRows, anyPointsText),
+                       remotes, votes);
     }
-    if (!rootWritten) // a root the caller never appended still carries the record
-        appendNode(text, root, 0, root, questionCount > 0, writeQuestions);
-    return writeFiles(text.toUtf8(), xmlPath, copyPath);
+    text.append(after);
+    return writeFiles(text, xmlPath, copyPath);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Writer of the session record: the tag names every reader and editor of
 // records uses, the legend, the root attributes and the question elements.
@@ -101,6 +103,35 @@ public:
                                const QStringList &stopRow, const QStringList &correctRow,
                                const Rows &responseRows, const Rows &remoteRows, QString xmlPath,
                                QString copyPath, const QString &anyPointsText);
+
+    // The record's text in pieces (UTF-8), so that a writer can keep the
+    // pieces of questions that did not change; formatPollingAndVotes is
+    // made of them, so both give the same bytes.
+    struct QuestionText
+    {
+        QByteArray head;       // start tag, attributes and any lists
+        bool bodyOpen = false; // the head already opened the element's body
+    };
+    // The question of the six columns from c of the rows; number from 1.
+    static QuestionText questionText(int number, int c, const QStringList &questionRow,
+                                     const QString &correctPointsText, const QStringList &startRow,
+                                     const QStringList &stopRow, const QStringList &correctRow,
+                                     const Rows &responseRows, const QString &anyPointsText);
+    // The id, lto and tscr attributes of a remote row, the same in every
+    // question.
+    static QByteArray remoteAttributesText(const QStringList &remote);
+    // The ans to tm attributes of a remote row in the question at column c
+    // (the row holds at least c + 6 cells).
+    static QByteArray voteAttributesText(const QStringList &remote, int c);
+    // Appends a whole question element: its head, then for each remote with
+    // vote attributes (a null entry skips the remote) its vote element, then
+    // its end.
+    static void appendQuestion(QByteArray &out, const QuestionText &question,
+                               const QVector<const QByteArray *> &remoteAttributes,
+                               const QVector<const QByteArray *> &voteAttributes);
+    // The document's text before the question elements and after them.
+    static void documentText(QDomDocument doc, QDomElement root, bool hasQuestions, QByteArray *before,
+                             QByteArray *after);
 
     // The text with every character removed that XML 1.0 cannot hold
     // (control characters other than tab, line feed and carriage return,

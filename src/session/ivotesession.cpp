@@ -137,13 +137,27 @@ QList<IVoteElement *> IVoteSession::getAllVotes() const
     return m_allVotes;
 }
 
+namespace {
+QMap<QString, IVoteElement *> ordered(const QHash<QString, IVoteElement *> &votes)
+{
+    QMap<QString, IVoteElement *> map;
+    for (auto it = votes.cbegin(); it != votes.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+} // namespace
+
 QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
 {
-    AnnotatedMutexLocker locker(&m_voteMutex);
-    return m_lastAcceptedVotes;
+    QHash<QString, IVoteElement *> votes;
+    {
+        AnnotatedMutexLocker locker(&m_voteMutex);
+        votes = m_lastAcceptedVotes;
+    }
+    return ordered(votes);
 }
 
-QMultiMap<QString, IVoteElement *> IVoteSession::getAcceptedVotes() const
+QHash<QString, AcceptedVotes> IVoteSession::getAcceptedVotes() const
 {
     AnnotatedMutexLocker locker(&m_voteMutex);
     return m_acceptedVotes;
@@ -151,6 +165,10 @@ QMultiMap<QString, IVoteElement *> IVoteSession::getAcceptedVotes() const
 
 QMap<QString, IVoteElement *> IVoteSession::getLastRejectedVotes() const
 {
-    AnnotatedMutexLocker locker(&m_voteMutex);
-    return m_lastRejectedVotes;
+    QHash<QString, IVoteElement *> votes;
+    {
+        AnnotatedMutexLocker locker(&m_voteMutex);
+        votes = m_lastRejectedVotes;
+    }
+    return ordered(votes);
 }

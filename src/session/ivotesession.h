@@ -3,13 +3,22 @@
 #include "session/ivotesessionmutators.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
-#include <QMultiMap>
 #include <QStringList>
 #include <QTime>
 
 class IVoteSessionStack;
 class TallyvoxSettings;
+
+// What a poll keeps of one remote's accepted votes: the record needs the
+// first and the newest of them and how many there were, not every one.
+struct AcceptedVotes
+{
+    IVoteElement *first = nullptr;  // the earliest accepted vote
+    IVoteElement *newest = nullptr; // the latest accepted vote
+    int count = 0;
+};
 
 // One poll of a class session, as the stack, the processing after each poll,
 // the toolbar, the charts and the base display see it.
@@ -86,8 +95,8 @@ public:
     // pointed to live as long as the poll and never change.
     QList<IVoteElement *> getAllVotes() const;
     QMap<QString, IVoteElement *> getLastAcceptedVotes() const;
-    // Per remote ID every accepted vote; values(id) gives them newest first.
-    QMultiMap<QString, IVoteElement *> getAcceptedVotes() const;
+    // Per remote ID its first and newest accepted votes and their number.
+    QHash<QString, AcceptedVotes> getAcceptedVotes() const;
     QMap<QString, IVoteElement *> getLastRejectedVotes() const;
 
     IVoteSessionStack *getStack() const { return m_stack; }
@@ -96,9 +105,11 @@ public:
 protected:
     // Held for the whole of addVote, so two vote sources are serialised.
     mutable QMutex m_voteMutex;
-    QMap<QString, IVoteElement *> m_lastAcceptedVotes;
-    QMultiMap<QString, IVoteElement *> m_acceptedVotes;
-    QMap<QString, IVoteElement *> m_lastRejectedVotes;
+    // Hashed: looked up once or twice per vote; ordered copies are made for
+    // the readers, once per poll.
+    QHash<QString, IVoteElement *> m_lastAcceptedVotes;
+    QHash<QString, AcceptedVotes> m_acceptedVotes;
+    QHash<QString, IVoteElement *> m_lastRejectedVotes;
     QList<IVoteElement *> m_allVotes; // owned
 
     IVoteSessionStack *const m_stack;    // null for roll call and capture

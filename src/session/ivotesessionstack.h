@@ -5,6 +5,7 @@
 #include <QMap>
 #include "session/annotatedlocks.h"
 #include <QReadWriteLock>
+#include <QSet>
 #include <QString>
 
 class IVoteEvents;
@@ -45,7 +46,7 @@ public:
     bool isRegisteredRemote(const QString &clickerID) const
     {
         AnnotatedReadLocker locker(&m_registeredRemotesLock);
-        return registeredRemotes.contains(clickerID);
+        return m_registeredIds.contains(clickerID);
     }
 
     // The largest poll id, 0 when there is none.
@@ -84,4 +85,6 @@ public:
 
 protected:
     mutable QReadWriteLock m_registeredRemotesLock;
+    // The keys of registeredRemotes, hashed: asked once per vote.
+    QSet<QString> m_registeredIds;
 };

@@ -14,6 +14,16 @@ RichQClickerAnswer::RichQClickerAnswer(const QString &clickerID, const QString &
 {
 }
 
+void RichQClickerAnswer::refill(const QString &receivedAnswer, const QString &usedAnswer, double numericAnswer)
+{
+    m_receivedAnswer = receivedAnswer;
+    m_usedAnswer = usedAnswer;
+    m_talliedAnswer = usedAnswer;
+    m_numericAnswer = numericAnswer;
+    m_histogramIndex = -1;
+    m_inHistogram = false;
+}
+
 void RichQClickerAnswer::setHistogramIndex(int index, bool inHistogram)
 {
     m_histogramIndex = index;

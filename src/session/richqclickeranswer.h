@@ -11,6 +11,10 @@ public:
     RichQClickerAnswer(const QString &clickerID, const QString &receivedAnswer,
                        const QString &usedAnswer, double numericAnswer);
 
+    // The record of the same remote's next vote, as a new record would hold
+    // it: outside any histogram, its properties kept.
+    void refill(const QString &receivedAnswer, const QString &usedAnswer, double numericAnswer);
+
     QString getClickerID() const { return m_clickerID; }
     // The vote's answer text, unchanged.
     QString getOriginalAnswer() const { return m_receivedAnswer; }

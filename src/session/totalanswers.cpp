@@ -16,6 +16,8 @@ const QString kRegistered = QStringLiteral("Registered");
 const QString kYes = QStringLiteral("1");
 const QString kNo = QStringLiteral("0");
 const unsigned int kMultipleChoicePrecision = 16;
+// Bound on the cut numeric texts kept per poll.
+const int kNumericTextsKept = 4096;
 
 // Adds one unit in the last place of a string of decimal digits; returns false
 // when the carry runs out of the string ("99" becomes "00").
@@ -49,6 +51,7 @@ TotalAnswers::~TotalAnswers()
     AnnotatedWriteLocker locker(&m_lock);
     qDeleteAll(m_answers);
     m_answers.clear();
+    m_answerIndex.clear();
 }
 
 void TotalAnswers::createDefaultContainer()
@@ -73,9 +76,13 @@ bool TotalAnswers::onlyRegistered() const
 void TotalAnswers::addAnswer(IVoteElement *vote)
 {
     const QString clickerID = QString::fromStdString(vote->getClickerID());
-    const QString answer = QString::fromStdString(vote->getVoteAnswer());
+    addAnswer(vote, clickerID, QString::fromStdString(vote->getVoteAnswer()),
+              m_poll && m_poll->isRegisteredRemote(clickerID));
+}
+
+void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered)
+{
     const IVoteConstants::VoteMode mode = vote->getVoteMode();
-    const bool registered = m_poll && m_poll->isRegisteredRemote(clickerID);
 
     bool valid = true;
     double numeric = 0;
@@ -95,9 +102,20 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
         QString counted;
         if (valid) {
             switch (mode) {
-            case IVoteConstants::Numeric:
-                counted = truncateToSignificantDigits(numeric, m_numericPrecision);
+            case IVoteConstants::Numeric: {
+                // A class sends the same few numbers again and again; each
+                // text is cut once per precision.
+                auto known = m_numericTexts.constFind(answer);
+                if (known != m_numericTexts.cend()) {
+                    counted = known.value();
+                } else {
+                    counted = truncateToSignificantDigits(numeric, m_numericPrecision);
+                    if (m_numericTexts.size() >= kNumericTextsKept)
+                        m_numericTexts.clear();
+                    m_numericTexts.insert(answer, counted);
+                }
                 break;
+            }
             case IVoteConstants::ShortAnswer:
                 counted = answer.trimmed().left(int(m_alphaPrecision));
                 break;
@@ -107,19 +125,32 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
             }
         }
 
-        if (RichQClickerAnswer *previous = m_answers.take(clickerID)) {
-            const QString previousKey = previous->getTalliedAnswer();
+        // A remote that votes again keeps its record, refilled in place: one
+        // lookup and no allocation per vote.
+        RichQClickerAnswer *record = m_answerIndex.value(clickerID, nullptr);
+        if (record) {
+            const QString previousKey = record->getTalliedAnswer();
             const bool dropWhenEmpty = mode == IVoteConstants::MultipleChoice
                                            ? false
                                            : !m_keptAnswers.contains(previousKey);
-            removeAnswerLocked(previousKey, previous->doesPropertyMatch(kRegistered, kYes), dropWhenEmpty);
-            delete previous;
+            removeAnswerLocked(previousKey, record->doesPropertyMatch(kRegistered, kYes), dropWhenEmpty);
+            if (!valid) {
+                m_answers.remove(clickerID);
+                m_answerIndex.remove(clickerID);
+                delete record;
+                record = nullptr;
+            }
         }
 
         if (valid) {
-            auto *record = new RichQClickerAnswer(clickerID, answer, counted, numeric);
+            if (record) {
+                record->refill(answer, counted, numeric);
+            } else {
+                record = new RichQClickerAnswer(clickerID, answer, counted, numeric);
+                m_answers.insert(clickerID, record);
+                m_answerIndex.insert(clickerID, record);
+            }
             record->setProperty(kRegistered, registered ? kYes : kNo);
-            m_answers.insert(clickerID, record);
             addAnswerLocked(counted, registered);
         }
     }
@@ -186,7 +217,7 @@ void TotalAnswers::insertAnswers(QString answer, unsigned int count)
 QString TotalAnswers::getUsedAnswer(QString clickerID) const
 {
     AnnotatedReadLocker locker(&m_lock);
-    const RichQClickerAnswer *record = m_answers.value(clickerID, nullptr);
+    const RichQClickerAnswer *record = m_answerIndex.value(clickerID, nullptr);
     return record ? record->getUsedAnswer() : IVoteSession::NoAnswer;
 }
 
@@ -205,6 +236,7 @@ unsigned int TotalAnswers::getPrecision() const
 
 void TotalAnswers::storePrecision(unsigned int precision)
 {
+    m_numericTexts.clear(); // cut to the old precision
     if (m_poll && m_poll->getVoteMode() == IVoteConstants::Numeric) {
         if (m_poll->isChartTypeNotHisto())
             m_numericPrecision = precision;

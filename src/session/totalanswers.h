@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QReadWriteLock>
 #include <QSet>
@@ -32,6 +33,10 @@ public:
     // Counts one vote; calls back the poll's callbackCompleteInsertion or
     // callbackRejectInsertion before it returns.
     void addAnswer(IVoteElement *vote);
+    // The same with the vote's remote ID and answer as text and whether the
+    // remote is registered, made by the caller before it took the poll's
+    // mutex.
+    void addAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered);
     void addAnswer(const QString &clickerID, const QString &usedAnswer);
     void removeAnswer(const QString &clickerID, const QString &usedAnswer, const bool &dropWhenEmpty);
     // Sets an answer's count in the all-remotes tally (replay of anonymous polls).
@@ -77,12 +82,18 @@ private:
     int m_total = 0;
     int m_registeredTotal = 0;
     mutable QReadWriteLock m_lock;
+    // Ordered, as the histogram reads them; m_answerIndex finds a remote's
+    // record with one hash lookup per vote instead of a walk of string
+    // compares. Both hold the same records.
     QMap<QString, RichQClickerAnswer *> m_answers; // owned
+    QHash<QString, RichQClickerAnswer *> m_answerIndex;
     VoteSession *const m_poll;
     TallyvoxSettings *const m_settings;
     unsigned int m_numericPrecision;
     unsigned int m_binCount;
     unsigned int m_alphaPrecision;
     QSet<QString> m_keptAnswers;
+    // Numeric answer text -> its counted text at m_numericPrecision.
+    QHash<QString, QString> m_numericTexts;
     HistogramData *m_histogram; // owned
 };

@@ -52,16 +52,20 @@ void VoteSession::addVote(IVoteElement *vote)
 {
     if (!vote)
         return;
+    // Made before the poll's mutex is taken, so two sources wait for each
+    // other only while the tally changes.
+    const QString answer = QString::fromStdString(vote->getVoteAnswer());
+    const QString clickerID = QString::fromStdString(vote->getClickerID());
+    const bool registered = isRegisteredRemote(clickerID);
     {
         AnnotatedMutexLocker locker(&m_voteMutex);
         m_allVotes.append(vote);
         if (getVoteStatus() == Created)
             return;
-        const QString answer = QString::fromStdString(vote->getVoteAnswer());
         if (!passesFilter(vote, answer))
             return;
         if (countsInThisPoll(vote->getVoteMode()))
-            m_tally->addAnswer(vote);
+            m_tally->addAnswer(vote, clickerID, answer, registered);
     }
     if (m_events)
         m_events->voteAnswerReceived();
@@ -128,10 +132,9 @@ void VoteSession::setPrecision(unsigned int precision)
     m_tally->setPrecision(precision);
 }
 
-void VoteSession::addNewVote(IVoteElement *vote, QMap<QString, IVoteElement *> &into,
-                             QMap<QString, IVoteElement *> &from)
+void VoteSession::addNewVote(IVoteElement *vote, const QString &clickerID, QHash<QString, IVoteElement *> &into,
+                             QHash<QString, IVoteElement *> &from)
 {
-    const QString clickerID = QString::fromStdString(vote->getClickerID());
     from.remove(clickerID);
     into.insert(clickerID, vote);
 }
@@ -139,13 +142,17 @@ void VoteSession::addNewVote(IVoteElement *vote, QMap<QString, IVoteElement *> &
 // Both callbacks run inside addVote, with the poll's mutex held.
 void VoteSession::callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID)
 {
-    addNewVote(vote, m_lastAcceptedVotes, m_lastRejectedVotes);
-    m_acceptedVotes.insert(clickerID, vote);
+    addNewVote(vote, clickerID, m_lastAcceptedVotes, m_lastRejectedVotes);
+    AcceptedVotes &accepted = m_acceptedVotes[clickerID];
+    if (!accepted.first)
+        accepted.first = vote;
+    accepted.newest = vote;
+    ++accepted.count;
 }
 
-void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &)
+void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &clickerID)
 {
-    addNewVote(vote, m_lastRejectedVotes, m_lastAcceptedVotes);
+    addNewVote(vote, clickerID, m_lastRejectedVotes, m_lastAcceptedVotes);
 }
 
 void VoteSession::changePrecision(const int &precision)

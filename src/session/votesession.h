@@ -38,9 +38,9 @@ public:
     bool isChartTypeNotHisto() const override;
     void setChartTypeNotHisto(const bool &notHisto) override;
 
-    // Takes the vote's remote out of `from` and stores the vote under it in `into`.
-    void addNewVote(IVoteElement *vote, QMap<QString, IVoteElement *> &into,
-                    QMap<QString, IVoteElement *> &from);
+    // Takes the remote out of `from` and stores the vote under it in `into`.
+    static void addNewVote(IVoteElement *vote, const QString &clickerID, QHash<QString, IVoteElement *> &into,
+                           QHash<QString, IVoteElement *> &from);
 
 private:
     // Whether a vote of its own mode passes the filter.

@@ -77,6 +77,7 @@ void VoteSessionStack::reInit()
     }
     AnnotatedWriteLocker locker(&m_registeredRemotesLock);
     registeredRemotes.clear();
+    m_registeredIds.clear();
 }
 
 void VoteSessionStack::loadRegisteredRemotes()
@@ -106,8 +107,13 @@ void VoteSessionStack::loadRegisteredRemotes()
             file.close();
         }
     }
+    QSet<QString> ids;
+    ids.reserve(loaded.size());
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+        ids.insert(it.key());
     AnnotatedWriteLocker locker(&m_registeredRemotesLock);
     registeredRemotes = loaded;
+    m_registeredIds = ids;
 }
 
 void VoteSessionStack::setloadRegisteredRemotes()

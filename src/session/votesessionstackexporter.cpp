@@ -8,6 +8,7 @@
 #include "records/clsxml.h"
 #include "registration/iloanclicker.h"
 #include "session/ivotesessionstack.h"
+#include "session/recordwriter.h"
 #include "settings/tallyvoxidvalidator.h"
 #include "settings/tallyvoxsettings.h"
 
@@ -17,6 +18,7 @@
 #include <QSet>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -99,7 +101,141 @@ QString csvRow(const QStringList &cells)
     return line;
 }
 
+QString questionHeader(int n, const QuestionRecord &record)
+{
+    QString header = QStringLiteral("Question %1|%2|%3").arg(n).arg(record.voteModeInitials).arg(record.precision);
+    if (record.anonymous)
+        header += QStringLiteral("|AP");
+    return header;
+}
+
+// The six cells of a response row in one question: the answer's count, and
+// its points when the answer is counted in some poll.
+void appendResponseCells(QStringList &row, const QMap<QString, int> &counts, const QString &answer, bool counted,
+                         const CorrectAnswers &correct, float performanceScore, float performanceParticipation,
+                         NumberTexts &numbers)
+{
+    const auto count = counts.constFind(answer);
+    if (count == counts.cend()) {
+        row << kBlank << kBlank << kBlank << kBlank << kBlank << kBlank;
+    } else if (counted) {
+        const float points = performanceParticipation + (correct.isCorrect(answer) ? performanceScore : 0.0f);
+        row << numbers.whole(count.value()) << numbers.twoDecimals(points) << kBlank << kBlank << kBlank
+            << kBlank;
+    } else {
+        row << numbers.whole(count.value()) << kBlank << kBlank << kBlank << kBlank << kBlank;
+    }
+}
+
+// The six cells of a remote's answer in one question; returns its points.
+float appendRemoteCells(QStringList &row, const RemoteAnswerRecord &answer, const QuestionRecord &record,
+                        const CorrectAnswers &correct, float performanceScore, float performanceParticipation,
+                        NumberTexts &numbers)
+{
+    const float points = performanceParticipation
+                         + (!record.anonymous && correct.isCorrect(answer.countedAnswer) ? performanceScore : 0.0f);
+    row << (record.anonymous ? kAnonymousAnswer : answer.finalAnswer) << numbers.twoDecimals(points)
+        << numbers.twoDecimals(answer.finalAnswerTime) << numbers.whole(answer.attempts)
+        << (record.anonymous ? kAnonymousAnswer : answer.firstAnswer) << numbers.twoDecimals(answer.firstAnswerTime);
+    return points;
+}
+
+// A remote's total: its points, the participation points once it answered
+// enough questions, capped by the session's maximum.
+float remoteTotal(float points, unsigned int answered, unsigned int minReply, float participationScore,
+                  float maxPoints)
+{
+    float total = points;
+    if (answered >= minReply)
+        total += participationScore;
+    if (maxPoints > 0 && total > maxPoints)
+        total = maxPoints;
+    return total;
+}
+
+bool sameQuestion(const QuestionRecord &a, const QuestionRecord &b)
+{
+    return a.voteModeInitials == b.voteModeInitials && a.correctAnswers == b.correctAnswers
+           && a.startTime == b.startTime && a.stopTime == b.stopTime && a.anonymous == b.anonymous
+           && a.precision == b.precision;
+}
+
 } // namespace
+
+// The text of one question as the record holds it, with what it was made
+// from. Made and compared on the main thread; the writer's thread reads only
+// `piece`, which nothing changes once made.
+struct VoteSessionStackExporter::KeptQuestion
+{
+    struct Vote
+    {
+        int remote = 0;   // the remote's number (m_remoteNumbers)
+        float points = 0; // its points in this question
+        QByteArray text;  // its vote element's ans..tm attributes
+    };
+    struct Piece
+    {
+        ClsXml::QuestionText head;
+        QVector<Vote> votes; // in remote ID order
+    };
+
+    QuestionRecord record;
+    QMap<QString, RemoteAnswerRecord> remotes; // shares the process's data while unchanged
+    QMap<QString, int> counts;                 // likewise
+    float performanceScore = 0;
+    float performanceParticipation = 0;
+    QString correctPointsText;
+    QString anyPointsText;
+    // Answers of this question whose response row may still appear or gain
+    // points as later polls add answers, with their state when made.
+    QVector<QPair<QString, int>> openAnswers;
+    std::shared_ptr<const Piece> piece;
+};
+
+// Everything the writer's thread needs to put the record together.
+struct VoteSessionStackExporter::RecordText
+{
+    QByteArray before;
+    QByteArray after;
+    QByteArray blankVote;               // a remote without an answer in a question
+    QVector<QByteArray> remotes;        // id, lto and tscr attributes, in ID order
+    QVector<int> positions;             // remote number -> index in remotes, -1 when not in the record
+    QVector<std::shared_ptr<const KeptQuestion::Piece>> questions;
+
+    QByteArray text() const
+    {
+        // The exact size, so the text is never copied while it grows.
+        const qint64 voteElement = 8; // "  <v", "/>\n" and a spare byte
+        qint64 remotesSize = 0;
+        for (const QByteArray &remote : remotes)
+            remotesSize += remote.size() + voteElement;
+        qint64 size = before.size() + after.size();
+        for (const auto &question : questions) {
+            size += question->head.head.size() + 8 + remotesSize + qint64(remotes.size()) * blankVote.size();
+            for (const KeptQuestion::Vote &vote : question->votes)
+                size += vote.text.size();
+        }
+        QByteArray out;
+        out.reserve(int(qMin<qint64>(size, std::numeric_limits<int>::max() - 1)));
+        out.append(before);
+        QVector<const QByteArray *> remoteTexts;
+        remoteTexts.reserve(remotes.size());
+        for (const QByteArray &remote : remotes)
+            remoteTexts.append(&remote);
+        QVector<const QByteArray *> votes(remotes.size());
+        for (const auto &question : questions) {
+            votes.fill(&blankVote);
+            for (const KeptQuestion::Vote &vote : question->votes) {
+                const int position = positions.value(vote.remote, -1);
+                if (position >= 0)
+                    votes[position] = &vote.text;
+            }
+            ClsXml::appendQuestion(out, question->head, remoteTexts, votes);
+        }
+        out.append(after);
+        return out;
+    }
+};
 
 struct VoteSessionStackExporter::Table
 {
@@ -124,9 +260,19 @@ VoteSessionStackExporter::VoteSessionStackExporter(IVoteSessionStack *stack,
     , m_process(process)
     , m_settings(settings)
     , m_loanClicker(loanClicker)
+    , m_writer(new RecordWriter)
 {
     if (m_process)
         m_process->insertCallback(this);
+    connect(m_writer.get(), &RecordWriter::writeFailed, this, &VoteSessionStackExporter::reportDiskError);
+}
+
+VoteSessionStackExporter::~VoteSessionStackExporter() = default;
+
+void VoteSessionStackExporter::waitForWrites()
+{
+    for (const QString &path : m_writer->waitForWrites())
+        reportDiskError(path);
 }
 
 QString VoteSessionStackExporter::copyPathFor(const QString &recordPath)
@@ -172,8 +318,10 @@ QString VoteSessionStackExporter::exportData(extensions ext, const QString &base
                            + dataFolder + QLatin1Char('/');
     if (ext == XmlRecordFile) {
         const QString path = folder + name + QStringLiteral(".xml");
-        if (writeXml(path) == Result::WriteFailed)
-            reportDiskError(path);
+        bool badData = false;
+        const std::shared_ptr<const RecordText> text = recordText(&badData);
+        if (text)
+            m_writer->write(path, copyPathFor(path), [text] { return text->text(); });
     } else {
         QString failedPath;
         if (writeCsv(folder + name, &failedPath) == Result::WriteFailed)
@@ -197,10 +345,8 @@ VoteSessionStackExporter::Result VoteSessionStackExporter::writeXml(const QStrin
     QDomDocument doc;
     QDomElement root = doc.createElement(ClsXml::qSession_TG);
     writer.addNamingComments(doc);
-    const QString correctPoints = QString::number(m_settings ? m_settings->getPerformanceScore()
-                                                             : performanceScore, 'g', 6);
-    const QString anyPoints = QString::number(m_settings ? m_settings->getPerformanceParticipation()
-                                                         : performanceParticipation, 'g', 6);
+    const QString correctPoints = correctPointsText();
+    const QString anyPoints = anyPointsText();
     writer.formatRootNode(root, table.scoringLine, correctPoints, table.requirementText, QString());
     doc.appendChild(root);
     const bool written = writer.formatPollingAndVotes(doc, root, table.questionRow, correctPoints, table.startRow,
@@ -344,10 +490,7 @@ bool VoteSessionStackExporter::buildTable(Table &table) const
                                                ? m_process->answerCounts.find(unsigned(n)).value()
                                                : noCounts;
 
-        QString header = QStringLiteral("Question %1|%2|%3").arg(n).arg(record.voteModeInitials).arg(record.precision);
-        if (record.anonymous)
-            header += QStringLiteral("|AP");
-        table.questionRow << header << QStringLiteral("Score") << QStringLiteral("Final Answer Time")
+        table.questionRow << questionHeader(n, record) << QStringLiteral("Score") << QStringLiteral("Final Answer Time")
                           << QStringLiteral("Number of Attempts") << QStringLiteral("First Response")
                           << QStringLiteral("Time");
         table.startRow << record.startTime << kBlank << kBlank << kBlank << kBlank << kBlank;
@@ -355,20 +498,9 @@ bool VoteSessionStackExporter::buildTable(Table &table) const
         table.correctRow << record.correctAnswers << kBlank << kBlank << kBlank << kBlank << kBlank;
 
         int r = 0;
-        for (auto it = answers.cbegin(); it != answers.cend(); ++it, ++r) {
-            QStringList &row = table.responseRows[r];
-            const auto count = counts.constFind(it.key());
-            if (count == counts.cend()) {
-                row << kBlank << kBlank << kBlank << kBlank << kBlank << kBlank;
-            } else if (it.value()) {
-                const float points = performanceParticipation
-                                      + (correct.isCorrect(it.key()) ? performanceScore : 0.0f);
-                row << numbers.whole(count.value()) << numbers.twoDecimals(points) << kBlank << kBlank << kBlank
-                    << kBlank;
-            } else {
-                row << numbers.whole(count.value()) << kBlank << kBlank << kBlank << kBlank << kBlank;
-            }
-        }
+        for (auto it = answers.cbegin(); it != answers.cend(); ++it, ++r)
+            appendResponseCells(table.responseRows[r], counts, it.key(), it.value(), correct, performanceScore,
+                                performanceParticipation, numbers);
 
         // Both the remotes and the question's records are in ascending ID
         // order, so one walk through each finds every record.
@@ -382,59 +514,17 @@ bool VoteSessionStackExporter::buildTable(Table &table) const
                 row << kBlank << kBlank << kBlank << kBlank << kBlank << kBlank;
                 continue;
             }
-            const RemoteAnswerRecord &answer = next.value();
-            const float points = performanceParticipation
-                                 + (!record.anonymous && correct.isCorrect(answer.countedAnswer)
-                                        ? performanceScore
-                                        : 0.0f);
-            totals[i] += points;
+            totals[i] += appendRemoteCells(row, next.value(), record, correct, performanceScore,
+                                           performanceParticipation, numbers);
             ++answered[i];
-            row << (record.anonymous ? kAnonymousAnswer : answer.finalAnswer) << numbers.twoDecimals(points)
-                << numbers.twoDecimals(answer.finalAnswerTime) << numbers.whole(answer.attempts)
-                << (record.anonymous ? kAnonymousAnswer : answer.firstAnswer)
-                << numbers.twoDecimals(answer.firstAnswerTime);
         }
     }
 
-    const unsigned int n = unsigned(questionCount);
-    switch (m_settings ? m_settings->getParticipationRequirement() : 99u) {
-    case 0:
-        table.minReply = n - 1u;
-        table.requirementText = QStringLiteral("all but one question");
-        break;
-    case 1:
-        table.minReply = unsigned(double(n) * 0.75);
-        table.requirementText = QStringLiteral("at least 75% of the questions");
-        break;
-    case 2:
-        table.minReply = unsigned(double(n) * 0.5);
-        table.requirementText = QStringLiteral("at least 50% of the questions");
-        break;
-    case 3:
-        table.minReply = n;
-        table.requirementText = QStringLiteral("100% of questions");
-        break;
-    case 4:
-        table.minReply = 1;
-        table.requirementText = QStringLiteral("at least one question");
-        break;
-    default:
-        table.minReply = 0;
-        table.requirementText = QString();
-        break;
-    }
-    table.scoringLine = QStringLiteral("Scoring,Performance = %1,Participation = %2,Min Reply = %3,"
-                                       "Min Correct = %4,\"\"\n")
-                            .arg(shortNumber(maxPoints), shortNumber(participationScore))
-                            .arg(table.minReply)
-                            .arg(minCorrect);
+    table.minReply = minReplyFor(unsigned(questionCount), &table.requirementText);
+    table.scoringLine = scoringLine(table.minReply);
 
     for (int i = 0; i < remotes.size(); ++i) {
-        float total = totals[i];
-        if (answered[i] >= table.minReply)
-            total += participationScore;
-        if (maxPoints > 0 && total > maxPoints)
-            total = maxPoints;
+        const float total = remoteTotal(totals[i], answered[i], table.minReply, participationScore, maxPoints);
         QString lent;
         if (m_loanClicker) {
             QString name;
@@ -447,4 +537,208 @@ bool VoteSessionStackExporter::buildTable(Table &table) const
         row[ClsXml::qTotalScore_Index] = QLatin1Char(' ') + shortNumber(total);
     }
     return true;
+}
+
+unsigned int VoteSessionStackExporter::minReplyFor(unsigned int n, QString *requirementText) const
+{
+    switch (m_settings ? m_settings->getParticipationRequirement() : 99u) {
+    case 0:
+        *requirementText = QStringLiteral("all but one question");
+        return n - 1u;
+    case 1:
+        *requirementText = QStringLiteral("at least 75% of the questions");
+        return unsigned(double(n) * 0.75);
+    case 2:
+        *requirementText = QStringLiteral("at least 50% of the questions");
+        return unsigned(double(n) * 0.5);
+    case 3:
+        *requirementText = QStringLiteral("100% of questions");
+        return n;
+    case 4:
+        *requirementText = QStringLiteral("at least one question");
+        return 1;
+    default:
+        *requirementText = QString();
+        return 0;
+    }
+}
+
+QString VoteSessionStackExporter::scoringLine(unsigned int minReply) const
+{
+    return QStringLiteral("Scoring,Performance = %1,Participation = %2,Min Reply = %3,"
+                          "Min Correct = %4,\"\"\n")
+        .arg(shortNumber(maxPoints), shortNumber(participationScore))
+        .arg(minReply)
+        .arg(minCorrect);
+}
+
+QString VoteSessionStackExporter::correctPointsText() const
+{
+    return QString::number(m_settings ? m_settings->getPerformanceScore() : performanceScore, 'g', 6);
+}
+
+QString VoteSessionStackExporter::anyPointsText() const
+{
+    return QString::number(m_settings ? m_settings->getPerformanceParticipation() : performanceParticipation, 'g', 6);
+}
+
+int VoteSessionStackExporter::responseState(const QString &answer) const
+{
+    if (m_stack->countedAnswerTally.contains(answer))
+        return 2;
+    return m_stack->answerTally.contains(answer) ? 1 : 0;
+}
+
+bool VoteSessionStackExporter::isCurrent(const KeptQuestion &kept, const QuestionRecord &record,
+                                         const QMap<QString, RemoteAnswerRecord> &remotes,
+                                         const QMap<QString, int> &counts) const
+{
+    if (!kept.remotes.isSharedWith(remotes) || !kept.counts.isSharedWith(counts) || !sameQuestion(kept.record, record)
+        || kept.performanceScore != performanceScore || kept.performanceParticipation != performanceParticipation
+        || kept.correctPointsText != correctPointsText() || kept.anyPointsText != anyPointsText())
+        return false;
+    for (const auto &answer : kept.openAnswers) {
+        if (responseState(answer.first) != answer.second)
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const VoteSessionStackExporter::KeptQuestion>
+VoteSessionStackExporter::makeQuestion(unsigned int n, const QuestionRecord &record,
+                                       const QMap<QString, RemoteAnswerRecord> &remotes,
+                                       const QMap<QString, int> &counts)
+{
+    auto kept = std::make_shared<KeptQuestion>();
+    kept->record = record;
+    kept->remotes = remotes;
+    kept->counts = counts;
+    kept->performanceScore = performanceScore;
+    kept->performanceParticipation = performanceParticipation;
+    kept->correctPointsText = correctPointsText();
+    kept->anyPointsText = anyPointsText();
+
+    // The table of this one question, its cells from column 3 as in the
+    // whole session's table; rows without a count change nothing in a
+    // question's text, so only the answers of this question get a row.
+    const CorrectAnswers correct(record.correctAnswers);
+    NumberTexts numbers;
+    const QStringList questionRow = {QStringLiteral("Question"), kBlank, kBlank, questionHeader(int(n), record)};
+    const QStringList startRow = {QStringLiteral("Start Time"), kBlank, kBlank, record.startTime};
+    const QStringList stopRow = {QStringLiteral("Stop Time"), kBlank, kBlank, record.stopTime};
+    const QStringList correctRow = {QStringLiteral("Correct Answer"), kBlank, kBlank, record.correctAnswers};
+    ClsXml::Rows responseRows;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const int state = responseState(it.key());
+        if (state < 2)
+            kept->openAnswers.append(qMakePair(it.key(), state));
+        if (state == 0)
+            continue;
+        QStringList row = {QStringLiteral("Response ") + it.key(), kBlank, kBlank};
+        appendResponseCells(row, counts, it.key(), state == 2, correct, performanceScore, performanceParticipation,
+                            numbers);
+        responseRows.append(row);
+    }
+
+    auto piece = std::make_shared<KeptQuestion::Piece>();
+    piece->head = ClsXml::questionText(int(n), 3, questionRow, kept->correctPointsText, startRow, stopRow,
+                                       correctRow, responseRows, kept->anyPointsText);
+    piece->votes.reserve(remotes.size());
+    QStringList cells;
+    for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
+        auto number = m_remoteNumbers.constFind(it.key());
+        if (number == m_remoteNumbers.cend())
+            number = m_remoteNumbers.insert(it.key(), m_remoteNumbers.size());
+        cells.clear();
+        KeptQuestion::Vote vote;
+        vote.remote = number.value();
+        vote.points = appendRemoteCells(cells, it.value(), record, correct, performanceScore,
+                                        performanceParticipation, numbers);
+        vote.text = ClsXml::voteAttributesText(cells, 0);
+        piece->votes.append(vote);
+    }
+    kept->piece = piece;
+    return kept;
+}
+
+std::shared_ptr<const VoteSessionStackExporter::RecordText> VoteSessionStackExporter::recordText(bool *badData)
+{
+    *badData = false;
+    const QMap<unsigned int, QuestionRecord> &questions = m_process->questions;
+    const QMap<unsigned int, QMap<QString, RemoteAnswerRecord>> &remoteAnswers = m_process->remoteAnswers;
+    const int questionCount = questions.size();
+    if (questionCount == 0) {
+        // A new class session starts the kept texts afresh.
+        m_kept.clear();
+        m_remoteNumbers.clear();
+        return nullptr; // a record without questions is never written
+    }
+
+    const QMap<QString, int> noCounts;
+    QMap<unsigned int, std::shared_ptr<const KeptQuestion>> kept;
+    for (int n = 1; n <= questionCount; ++n) {
+        const auto question = questions.constFind(unsigned(n));
+        const auto records = remoteAnswers.constFind(unsigned(n));
+        if (question == questions.cend() || records == remoteAnswers.cend()) {
+            logError(QtFatalMsg, QStringLiteral("VoteSessionStackExporter::exportDataToCSV(): %1 not having "
+                                                "session in exportDataCSV")
+                                     .arg(question == questions.cend() ? QStringLiteral("qsession")
+                                                                       : QStringLiteral("asession")));
+            fatalExit(-1);
+            *badData = true;
+            return nullptr;
+        }
+        const auto countsIt = m_process->answerCounts.constFind(unsigned(n));
+        const QMap<QString, int> &counts = countsIt == m_process->answerCounts.cend() ? noCounts : countsIt.value();
+        std::shared_ptr<const KeptQuestion> question_ = m_kept.value(unsigned(n));
+        if (!question_ || !isCurrent(*question_, question.value(), records.value(), counts))
+            question_ = makeQuestion(unsigned(n), question.value(), records.value(), counts);
+        kept.insert(unsigned(n), question_);
+    }
+    m_kept = kept;
+
+    // Totals over every question, in question order as the table adds them.
+    const QList<QString> remotes = m_stack->remoteTally.keys();
+    QVector<float> totals(m_remoteNumbers.size(), 0.0f);
+    QVector<unsigned int> answered(m_remoteNumbers.size(), 0);
+    for (const auto &question : qAsConst(m_kept)) {
+        for (const KeptQuestion::Vote &vote : question->piece->votes) {
+            totals[vote.remote] += vote.points;
+            ++answered[vote.remote];
+        }
+    }
+
+    auto text = std::make_shared<RecordText>();
+    QString requirementText;
+    const unsigned int minReply = minReplyFor(unsigned(questionCount), &requirementText);
+    text->positions.fill(-1, m_remoteNumbers.size());
+    text->remotes.reserve(remotes.size());
+    for (int i = 0; i < remotes.size(); ++i) {
+        const int number = m_remoteNumbers.value(remotes.at(i), -1);
+        const float total = number < 0 ? remoteTotal(0.0f, 0, minReply, participationScore, maxPoints)
+                                       : remoteTotal(totals[number], answered[number], minReply,
+                                                     participationScore, maxPoints);
+        QString lent;
+        if (m_loanClicker) {
+            QString name;
+            if (m_loanClicker->getRemoteIDTemporaryRegistered(remotes.at(i), name))
+                lent = name;
+        }
+        if (number >= 0)
+            text->positions[number] = i;
+        text->remotes.append(ClsXml::remoteAttributesText(
+            {QLatin1Char('#') + remotes.at(i), lent, QLatin1Char(' ') + shortNumber(total)}));
+    }
+    text->blankVote = ClsXml::voteAttributesText({kBlank, kBlank, kBlank, kBlank, kBlank, kBlank}, 0);
+    for (const auto &question : qAsConst(m_kept))
+        text->questions.append(question->piece);
+
+    ClsXml writer(nullptr);
+    QDomDocument doc;
+    QDomElement root = doc.createElement(ClsXml::qSession_TG);
+    writer.addNamingComments(doc);
+    writer.formatRootNode(root, scoringLine(minReply), correctPointsText(), requirementText, QString());
+    doc.appendChild(root);
+    ClsXml::documentText(doc, root, true, &text->before, &text->after);
+    return text;
 }

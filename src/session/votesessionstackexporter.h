@@ -2,13 +2,17 @@
 
 #include "session/votesessionstackprocess.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class ILoanClicker;
 class IVoteSessionStack;
+class RecordWriter;
 class TallyvoxSettings;
 
 // Writes the running class session into the course's "SessionData" folder:
@@ -17,8 +21,12 @@ class TallyvoxSettings;
 // a row per answer text and per remote, six columns per question) and has the
 // session record rewritten from it.
 //
-// Main thread only, no lock: the data it reads (the processing data, the
-// stack's tallies, the settings) are written on the same thread.
+// Main thread, no lock: the data it reads (the processing data, the stack's
+// tallies, the settings) are written on the same thread. The record itself is
+// put together and written by a RecordWriter on a thread of its own, from
+// texts that no thread changes; the text of each question is kept and made
+// again only when what it was made from changed, so a write after a poll
+// formats that poll and the remotes' totals, not the whole session.
 class VoteSessionStackExporter : public QObject
 {
     Q_OBJECT
@@ -27,6 +35,13 @@ public:
     VoteSessionStackExporter(IVoteSessionStack *stack, VoteSessionStackProcess *process,
                              TallyvoxSettings *settings, ILoanClicker *loanClicker,
                              QObject *parent = nullptr);
+    // Finishes the writes asked for.
+    ~VoteSessionStackExporter() override;
+
+    // Returns once every record write asked for so far has ended; a record
+    // that could not be written shows "Error writing to disk" first (which
+    // ends the process).
+    void waitForWrites();
 
     // Builds the table and has the record written to path and to its
     // ".xraw" twin. False when a file could not be written (the previous
@@ -62,15 +77,34 @@ public slots:
     // named baseFilename, or the session's name when that is empty. Nothing
     // is written without a selected course or a poll. A file that cannot be
     // written shows "Error writing to disk" and ends the process. Always
-    // returns an empty text.
+    // returns an empty text. The record is written in the background (see
+    // waitForWrites); the CSV files before this returns.
     QString exportData(extensions ext = LegacyCsvFile, const QString &baseFilename = QString());
 
 private:
     struct Table;
+    struct KeptQuestion;
+    struct RecordText;
     enum class Result { Written, WriteFailed, BadData };
 
     // False (after the fatal report) when a question lacks its records.
     bool buildTable(Table &table) const;
+    // The record's text from the kept question texts, making again those
+    // whose sources changed; null (after the fatal report) when a question
+    // lacks its records, or when there is nothing to write.
+    std::shared_ptr<const RecordText> recordText(bool *badData);
+    // The text of question n, made from its sources.
+    std::shared_ptr<const KeptQuestion> makeQuestion(unsigned int n, const QuestionRecord &record,
+                                                     const QMap<QString, RemoteAnswerRecord> &remotes,
+                                                     const QMap<QString, int> &counts);
+    bool isCurrent(const KeptQuestion &kept, const QuestionRecord &record,
+                   const QMap<QString, RemoteAnswerRecord> &remotes, const QMap<QString, int> &counts) const;
+    // 0: no response row; 1: a row without points; 2: a row with points.
+    int responseState(const QString &answer) const;
+    unsigned int minReplyFor(unsigned int questionCount, QString *requirementText) const;
+    QString scoringLine(unsigned int minReply) const;
+    QString correctPointsText() const;
+    QString anyPointsText() const;
     static QString csvText(const Table &table);
     Result writeXml(const QString &path) const;
     Result writeCsv(const QString &folderAndName, QString *failedPath) const;
@@ -80,4 +114,8 @@ private:
     VoteSessionStackProcess *const m_process;
     TallyvoxSettings *const m_settings;
     ILoanClicker *const m_loanClicker;
+    std::unique_ptr<RecordWriter> m_writer;
+    QMap<unsigned int, std::shared_ptr<const KeptQuestion>> m_kept;
+    // A number per remote for the kept texts, stable while they are kept.
+    QHash<QString, int> m_remoteNumbers;
 };

@@ -98,23 +98,23 @@ QString VoteSessionStackProcess::storeData(extensions ext, const QString &baseFi
     questions.insert(number, questionOf(poll));
 
     const boost::posix_time::ptime start = poll->getStartTime();
-    const QMultiMap<QString, IVoteElement *> accepted = poll->getAcceptedVotes();
+    const QHash<QString, AcceptedVotes> accepted = poll->getAcceptedVotes();
     TotalAnswers *tally = poll->ptrTotalAnswers();
     QMap<QString, RemoteAnswerRecord> remotes;
     QMap<QString, int> counts;
     for (auto it = m_stack->remoteTally.cbegin(); it != m_stack->remoteTally.cend(); ++it) {
         const QString &remoteId = it.key();
-        const QList<IVoteElement *> votes = accepted.values(remoteId); // newest first
-        if (votes.isEmpty())
+        const auto votes = accepted.constFind(remoteId);
+        if (votes == accepted.cend() || votes->count == 0)
             continue;
-        const IVoteElement *newest = votes.first();
-        const IVoteElement *oldest = votes.last();
+        const IVoteElement *newest = votes->newest;
+        const IVoteElement *oldest = votes->first;
         RemoteAnswerRecord record;
         record.remoteId = remoteId;
         record.finalAnswer = QString::fromStdString(newest->getVoteAnswer());
         record.countedAnswer = tally ? tally->getUsedAnswer(remoteId) : IVoteSession::NoAnswer;
         record.finalAnswerTime = secondsSinceStart(start, newest->getDateTime());
-        record.attempts = votes.size();
+        record.attempts = votes->count;
         record.firstAnswer = QString::fromStdString(oldest->getVoteAnswer());
         record.firstAnswerTime = secondsSinceStart(start, oldest->getDateTime());
         remotes.insert(remoteId, record);
@@ -215,4 +215,10 @@ void VoteSessionStackProcess::reInit()
     answerCounts.clear();
     currentQuestion = 0;
     storedQuestions = 0;
+}
+
+void VoteSessionStackProcess::waitForRecord()
+{
+    if (m_exporter)
+        m_exporter->waitForWrites();
 }

@@ -65,6 +65,9 @@ public:
 
     // Empties everything at the end of a class session.
     void reInit();
+    // Returns once the record writes asked for so far have ended (the
+    // writer reports a failed one).
+    void waitForRecord();
 
     QMap<unsigned int, QuestionRecord> questions;
     QMap<unsigned int, QMap<QString, RemoteAnswerRecord>> remoteAnswers;

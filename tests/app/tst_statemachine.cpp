@@ -296,6 +296,7 @@ void TestStateMachine::baseLostDuringPollStoresThePollAndSearchesAgain()
     QVERIFY(!f.action(ActionList::StartStopPolling)->isEnabled());
     QCOMPARE(f.process->storedQuestions, 1);
     QVERIFY(f.usb.calls().contains(QStringLiteral("stopVotes")));
+    f.process->waitForRecord(); // written in the background
     QCOMPARE(pollCount(f.record()), 1);
     QCOMPARE(votedRemotes(f.record()), QStringList({"1A2B3C0D"}));
     QVERIFY(f.isActive("StateToolBarShown"));

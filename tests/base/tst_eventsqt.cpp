@@ -23,6 +23,7 @@ class TestEventsQt : public QObject
 private slots:
     void baseEventFromWorkerArrivesQueuedOnMainThread();
     void voteEventsFromWorkerArriveQueuedWithArguments();
+    void voteAfterADeliveryIsAnnouncedAgain();
     void instructorTextsAreDropped();
     void statusKeepsItsSixValuesInOrder();
     void everyCallbackEmitsItsSignal();
@@ -74,15 +75,44 @@ void TestEventsQt::voteEventsFromWorkerArriveQueuedWithArguments()
     });
     worker.join();
     QCOMPARE(probe.threads.size(), 0);
-    QTRY_COMPARE(probe.threads.size(), 100);
-    for (QThread *thread : probe.threads)
-        QCOMPARE(thread, QThread::currentThread());
+    // A hundred votes queued before the main thread ran: one notification.
+    QTRY_COMPARE(probe.threads.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(probe.threads.size(), 1);
+    QCOMPARE(probe.threads.first(), QThread::currentThread());
     QCOMPARE(started.size(), 1);
     QCOMPARE(stopping.size(), 1);
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(capture.first(), QList<QVariant>({ "B", "A1B2C3D0" }));
     QCOMPARE(registered.first(), QList<QVariant>({ "QX", "12345670" }));
     QCOMPARE(unregistered.first(), QList<QVariant>({ "12345670" }));
+}
+
+// A vote tallied after the last notification was delivered is announced
+// again: folding never swallows the end of a burst.
+void TestEventsQt::voteAfterADeliveryIsAnnouncedAgain()
+{
+    VoteEventsQt events;
+    IVoteEvents *sink = &events;
+    int received = 0;
+    bool voteWhileReading = true;
+    connect(&events, &VoteEventsQtSignals::voteAnswerReceivedSignal, &events, [&] {
+        ++received;
+        if (voteWhileReading) {
+            voteWhileReading = false;
+            std::thread late([sink] { sink->voteAnswerReceived(); });
+            late.join();
+        }
+    });
+    std::thread worker([sink] { sink->voteAnswerReceived(); });
+    worker.join();
+    QTRY_COMPARE(received, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(received, 2);
+
+    sink->voteAnswerReceived(); // the main thread's own votes (a resume) too
+    QCOMPARE(received, 2);
+    QTRY_COMPARE(received, 3);
 }
 
 void TestEventsQt::instructorTextsAreDropped()

@@ -214,6 +214,7 @@ void TestSelectLanguage::recordAfterPortugueseKeepsDecimalPoints()
     poll->setVoteStatus(IVoteSessionMutators::Stopping);
     poll->setVoteStatus(IVoteSessionMutators::Stopped);
     process.storeData();
+    process.waitForRecord();
 
     QFile file(rig->coursePath(QStringLiteral("Math")) + QStringLiteral("/SessionData/L2601011000.xml"));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -220,6 +220,7 @@ void TestResumeSessionParser::exportResetResumeGivesTheSameSession()
             {{"0000000A", "Paris", 5.125}, {"0000000B", "paris", 6.0}, {"0000000D", "Lyon", 7.75}}, false, {"Paris"});
     runPoll(IVoteConstants::MultipleChoice, {{"0000000B", "D", 1.0}, {"0000000C", "E", 1.5}}, true);
     m_exporter->exportData(XmlRecordFile, QString());
+    m_exporter->waitForWrites();
 
     const QString recordName = m_settings->getSessionName();
     const QByteArray written = m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + recordName + ".xml");
@@ -241,6 +242,7 @@ void TestResumeSessionParser::exportResetResumeGivesTheSameSession()
 
     // Written again straight away, the record is the same file, byte for byte.
     m_exporter->exportData(XmlRecordFile, QString());
+    m_exporter->waitForWrites();
     QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + recordName + ".xml"), written);
 }
 

@@ -26,7 +26,7 @@ private slots:
     void timeConversionsDropFractionAndSpecialValues();
     void perBaseValuesDefaultWhenUnset();
     void rejectedVoteMovesRemoteOutOfAccepted();
-    void acceptedVotesKeepHistoryNewestFirst();
+    void acceptedVotesKeepFirstNewestAndCount();
     void correctAnswersAreExactAndCaseSensitive();
     void changePrecision_data();
     void changePrecision();
@@ -219,7 +219,7 @@ void TestVoteSession::rejectedVoteMovesRemoteOutOfAccepted()
     QCOMPARE(m_events.answers.load(), 2);
 }
 
-void TestVoteSession::acceptedVotesKeepHistoryNewestFirst()
+void TestVoteSession::acceptedVotesKeepFirstNewestAndCount()
 {
     VoteSession poll(1, IVoteConstants::MultipleChoice, false, &m_events, m_fixture->settings.get(), nullptr);
     poll.setVoteStatus(IVoteSessionMutators::Started);
@@ -227,10 +227,12 @@ void TestVoteSession::acceptedVotesKeepHistoryNewestFirst()
         poll.addVote(makeVote("1A2B3C4D", answer, IVoteConstants::MultipleChoice));
     poll.addVote(makeVote("99999999", "E", IVoteConstants::MultipleChoice));
 
-    QStringList history;
-    for (IVoteElement *vote : poll.getAcceptedVotes().values("1A2B3C4D"))
-        history << QString::fromStdString(vote->getVoteAnswer());
-    QCOMPARE(history, (QStringList{"C", "B", "A"}));
+    // "F" is dropped by the filter: three accepted votes, A first, C newest.
+    const AcceptedVotes votes = poll.getAcceptedVotes().value("1A2B3C4D");
+    QCOMPARE(votes.count, 3);
+    QCOMPARE(QString::fromStdString(votes.first->getVoteAnswer()), QString("A"));
+    QCOMPARE(QString::fromStdString(votes.newest->getVoteAnswer()), QString("C"));
+    QCOMPARE(poll.getAcceptedVotes().value("99999999").count, 1);
     QCOMPARE(poll.getLastAcceptedVotes().keys(), (QStringList{"1A2B3C4D", "99999999"}));
     QCOMPARE(poll.getAllVotes().size(), 5);
 }

@@ -82,6 +82,7 @@ private slots:
     void baseNameNamesTheFiles();
     void folderNamedLikeARecordKeepsTheCopyBesideIt();
     void twoExportsWriteIdenticalFiles();
+    void keptQuestionTextsGiveTheWholeRewrite();
     void legacyCsvQuotesItsCells();
     void missingQuestionRecordIsFatal();
     void clickerIdChecks_data();
@@ -333,6 +334,7 @@ void TestVoteSessionStackExporter::emptyAnswerIsNeverCorrect()
     m_process->remoteAnswers[1].insert(remote.remoteId, remote);
     m_process->answerCounts[1].insert(QString(), 1);
     m_exporter->exportData(XmlRecordFile);
+    m_exporter->waitForWrites();
     const QDomDocument doc = loadRecord();
     QCOMPARE(voteOf(doc, 1, QStringLiteral("0000000A")).attribute(QStringLiteral("scr")), QStringLiteral("0.50"));
     const QDomElement response = doc.documentElement()
@@ -368,6 +370,7 @@ void TestVoteSessionStackExporter::responseRowsInTextOrder()
 void TestVoteSessionStackExporter::nothingWrittenWithoutCourseOrPoll()
 {
     m_exporter->exportData(XmlRecordFile);
+    m_exporter->waitForWrites();
     QCOMPARE(QDir(dataFile(QString())).entryList(QDir::Files), QStringList());
 
     // A settings store with no course selected.
@@ -376,6 +379,7 @@ void TestVoteSessionStackExporter::nothingWrittenWithoutCourseOrPoll()
     VoteSessionStackExporter exporter(m_stack.get(), &process, &noCourse, &m_loans);
     m_stack->newVoteSession(IVoteConstants::MultipleChoice, false);
     exporter.exportData(XmlRecordFile);
+    exporter.waitForWrites();
     QCOMPARE(QDir(dataFile(QString())).entryList(QDir::Files), QStringList());
     QCOMPARE(exporter.sessionName, noCourse.getSessionName());
 }
@@ -386,6 +390,7 @@ void TestVoteSessionStackExporter::baseNameNamesTheFiles()
     QFile::remove(recordPath());
     QFile::remove(dataFile(QStringLiteral("L2601011000.xraw")));
     QCOMPARE(m_exporter->exportData(XmlRecordFile, QStringLiteral("Extra")), QString());
+    m_exporter->waitForWrites();
     QCOMPARE(QDir(dataFile(QString())).entryList(QDir::Files),
              (QStringList{QStringLiteral("Extra.xml"), QStringLiteral("Extra.xraw")}));
 }
@@ -408,7 +413,43 @@ void TestVoteSessionStackExporter::twoExportsWriteIdenticalFiles()
     runPoll(IVoteConstants::ShortAnswer, {{"0000000A", "x", 1.0}, {"0000000B", "y", 1.0}}, false, {"x", "y", "z"});
     const QByteArray first = readAll(recordPath());
     m_exporter->exportData(XmlRecordFile);
+    m_exporter->waitForWrites();
     QCOMPARE(readAll(recordPath()), first);
+}
+
+// After each poll only what changed is formatted again; the record must stay
+// byte for byte what a rewrite of the whole session gives, also when a later
+// poll changes an earlier question's text: a new remote (an empty vote in
+// every question), a correct answer set afterwards, an answer first only
+// received and later counted (its response row gains points), a loan, other
+// scoring points.
+void TestVoteSessionStackExporter::keptQuestionTextsGiveTheWholeRewrite()
+{
+    const QString reference = dataFile(QStringLiteral("whole.xml"));
+    auto matchesWholeRewrite = [&]() {
+        m_exporter->waitForWrites();
+        QVERIFY(m_exporter->exportDataToXML(reference));
+        QCOMPARE(readAll(recordPath()), readAll(reference));
+        QCOMPARE(readAll(dataFile(QStringLiteral("L2601011000.xraw"))), readAll(reference));
+    };
+
+    VoteSession *first = runPoll(IVoteConstants::ShortAnswer,
+                                 {{"0000000A", "Paris", 1.0}, {"0000000B", "Lyon", 2.0}, {"0000000B", "  ", 2.5}});
+    matchesWholeRewrite();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000C", "B", 1.0}, {"0000000A", "A", 2.0}}, false, {"B"});
+    matchesWholeRewrite();
+    first->setCorrectAnswer(QStringLiteral("Paris"));
+    m_exporter->exportData(XmlRecordFile);
+    matchesWholeRewrite();
+    m_settings->setPerformanceScore(3.0f);
+    m_loans.loans.insert(QStringLiteral("0000000C"), QStringLiteral("Roe, Bo"));
+    runPoll(IVoteConstants::Numeric, {{"0000000D", "42", 1.0}, {"0000000A", "7", 3.0}}, true);
+    matchesWholeRewrite();
+    runPoll(IVoteConstants::ShortAnswer, {{"0000000B", "Lyon", 1.0}, {"0000000E", "<&\"x\">", 2.0}});
+    matchesWholeRewrite();
+    // The end of the class session writes the same record once more.
+    m_exporter->exportData(XmlRecordFile);
+    matchesWholeRewrite();
 }
 
 void TestVoteSessionStackExporter::legacyCsvQuotesItsCells()
@@ -442,6 +483,7 @@ void TestVoteSessionStackExporter::missingQuestionRecordIsFatal()
     FatalExitCatcher fatal;
     ScriptedPrompt prompt;
     m_exporter->exportData(XmlRecordFile);
+    m_exporter->waitForWrites();
     QCOMPARE(fatal.codes(), QList<int>{-1});
     QVERIFY(prompt.asked().isEmpty());
     QCOMPARE(readAll(recordPath()), before);

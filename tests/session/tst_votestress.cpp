@@ -113,7 +113,10 @@ void TestVoteStress::twoSourcesGiveExactCounts()
     QCOMPARE(badReads.load(), 0);
     QCOMPARE(poll->getAllVotes().size(), 2 * votesPerSource);
     QCOMPARE(m_events.answers.load(), 2 * votesPerSource);
-    QCOMPARE(poll->getAcceptedVotes().size(), 2 * votesPerSource);
+    int accepted = 0;
+    for (const AcceptedVotes &votes : poll->getAcceptedVotes())
+        accepted += votes.count;
+    QCOMPARE(accepted, 2 * votesPerSource);
     QCOMPARE(poll->getLastAcceptedVotes().size(), 1000);
     QCOMPARE(tally->getTotalNumberOfVotes(), 1000);
     QCOMPARE(tally->getTotalDataSource(), (Counts{{"A", 200}, {"B", 200}, {"C", 200}, {"D", 200}, {"E", 200}}));

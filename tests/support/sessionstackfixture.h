@@ -41,7 +41,7 @@ public:
 };
 
 // Runs one poll from start to stop with the given votes and correct answers,
-// then has the process store it.
+// then has the process store it and waits for its record.
 inline VoteSession *runStoredPoll(VoteSessionStack *stack, VoteSessionStackProcess *process,
                                   IVoteConstants::VoteMode mode, const QList<ScriptedVote> &votes, bool anonymous,
                                   const QStringList &correct)
@@ -60,5 +60,6 @@ inline VoteSession *runStoredPoll(VoteSessionStack *stack, VoteSessionStackProce
     poll->setVoteStatus(IVoteSessionMutators::Stopping);
     poll->setVoteStatus(IVoteSessionMutators::Stopped);
     process->storeData();
+    process->waitForRecord();
     return poll;
 }

@@ -1,0 +1,132 @@
+#include "session/recordwriter.h"
+#include "support/tempworkingfolder.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+// The background writer of session records: one write at a time, in order,
+// the newest text of a record winning, failures reported once.
+class TestRecordWriter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesOneAtATimeAndTheNewestTextWins();
+    void copyGetsTheSameText();
+    void failureIsReportedOnceOnTheMainThread();
+    void failureIsReturnedToTheOneWhoWaits();
+    void destructionFinishesQueuedWrites();
+};
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+void TestRecordWriter::writesOneAtATimeAndTheNewestTextWins()
+{
+    TempWorkingFolder folder;
+    const QString a = folder.filePath(QStringLiteral("a.xml"));
+    const QString b = folder.filePath(QStringLiteral("b.xml"));
+    RecordWriter writer;
+    std::atomic<int> inFlight{0};
+    std::atomic<int> mostInFlight{0};
+    QStringList order; // only touched by the writer's thread, read after waiting
+    auto text = [&](const QString &name, int n) {
+        return [&, name, n] {
+            const int now = ++inFlight;
+            mostInFlight = std::max(mostInFlight.load(), now);
+            order << QStringLiteral("%1%2").arg(name).arg(n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a slow disk
+            --inFlight;
+            return QStringLiteral("%1 %2").arg(name).arg(n).toUtf8();
+        };
+    };
+    for (int n = 1; n <= 20; ++n) {
+        writer.write(a, QString(), text(QStringLiteral("a"), n));
+        writer.write(b, QString(), text(QStringLiteral("b"), n));
+    }
+    QVERIFY(writer.waitForWrites().isEmpty());
+    QCOMPARE(mostInFlight.load(), 1);
+    QCOMPARE(readAll(a), QByteArray("a 20"));
+    QCOMPARE(readAll(b), QByteArray("b 20"));
+    // Waiting writes were replaced, never reordered: each record's texts
+    // were made in the order asked, and both records took turns.
+    QVERIFY(order.size() <= 40);
+    QCOMPARE(order.last(), QStringLiteral("b20"));
+    int lastA = 0;
+    for (const QString &made : qAsConst(order)) {
+        if (!made.startsWith(QLatin1Char('a')))
+            continue;
+        const int n = made.mid(1).toInt();
+        QVERIFY(n > lastA);
+        lastA = n;
+    }
+    QCOMPARE(lastA, 20);
+}
+
+void TestRecordWriter::copyGetsTheSameText()
+{
+    TempWorkingFolder folder;
+    const QString record = folder.filePath(QStringLiteral("L1.xml"));
+    const QString copy = folder.filePath(QStringLiteral("L1.xraw"));
+    RecordWriter writer;
+    writer.write(record, copy, [] { return QByteArray("<ssn/>\n"); });
+    QVERIFY(writer.waitForWrites().isEmpty());
+    QCOMPARE(readAll(record), QByteArray("<ssn/>\n"));
+    QCOMPARE(readAll(copy), QByteArray("<ssn/>\n"));
+}
+
+void TestRecordWriter::failureIsReportedOnceOnTheMainThread()
+{
+    TempWorkingFolder folder;
+    const QString missing = folder.filePath(QStringLiteral("no such folder/L1.xml"));
+    RecordWriter writer;
+    QList<QThread *> threads;
+    QStringList paths;
+    connect(&writer, &RecordWriter::writeFailed, this, [&](const QString &path) {
+        paths << path;
+        threads << QThread::currentThread();
+    });
+    writer.write(missing, QString(), [] { return QByteArray("x"); });
+    QTRY_COMPARE(paths, QStringList{missing});
+    QCOMPARE(threads.first(), QThread::currentThread());
+    QVERIFY(writer.waitForWrites().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(paths.size(), 1);
+}
+
+void TestRecordWriter::failureIsReturnedToTheOneWhoWaits()
+{
+    TempWorkingFolder folder;
+    const QString record = folder.filePath(QStringLiteral("L1.xml"));
+    const QString missingCopy = folder.filePath(QStringLiteral("no such folder/L1.xraw"));
+    RecordWriter writer;
+    QSignalSpy failed(&writer, &RecordWriter::writeFailed);
+    writer.write(record, missingCopy, [] { return QByteArray("x"); });
+    QCOMPARE(writer.waitForWrites(), QStringList{missingCopy});
+    QCoreApplication::processEvents();
+    QCOMPARE(failed.size(), 0);
+}
+
+void TestRecordWriter::destructionFinishesQueuedWrites()
+{
+    TempWorkingFolder folder;
+    const QString record = folder.filePath(QStringLiteral("L1.xml"));
+    {
+        RecordWriter writer;
+        writer.write(record, QString(), [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return QByteArray("last");
+        });
+    }
+    QCOMPARE(readAll(record), QByteArray("last"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordWriter)
+#include "tst_recordwriter.moc"
