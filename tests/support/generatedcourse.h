@@ -75,7 +75,7 @@ struct Course
 
     // The processing data of one class session: multiple choice, numeric and
     // short-answer polls in turn, answers shifting from record to record.
-    static void fill(VoteSessionStack &stack, VoteSessionStackProcess &process, int seed, int polls, int remotes,
+    static void fill(VoteSessionStack &stack, VoteSessionStackProcess &process, int seed, int polls, int remoteCount,
                      int absentEvery = 0)
     {
         static const char *const words[] = {"Paris", "paris", "Lyon", "Rome", "Madrid", "Berlin", "yes, no", "42"};
@@ -95,7 +95,7 @@ struct Course
             process.questions.insert(unsigned(n), question);
             QMap<QString, RemoteAnswerRecord> remotes;
             QMap<QString, int> counts;
-            for (int r = 0; r < remotes; ++r) {
+            for (int r = 0; r < remoteCount; ++r) {
                 if ((r + n + seed) % 11 == 0)
                     continue; // some remotes skip a poll
                 if (absentEvery > 0 && (r * 3 + seed) % absentEvery == 0)
