@@ -57,3 +57,7 @@ on_xvfb "$build/tests/roster/rosterscreenshots" "$docs"
 # Roll-call window (a page of cards, some registered) and the loaner dialog.
 cmake --build "$build" -j4 --target registrationscreenshots
 on_xvfb "$build/tests/registration/registrationscreenshots" "$docs"
+
+# Gradebook with a loaded course: absences, loans and unregistered remotes.
+cmake --build "$build" -j4 --target gradebookscreenshots
+on_xvfb "$build/tests/gradebook/gradebookscreenshots" "$docs"

@@ -1,14 +1,47 @@
 #include "gradebook/gradebookwindow.h"
 
 #include "app/actionlist.h"
+#include "foundation/iuserprompt.h"
+#include "gradebook/gradebookfigures.h"
+#include "gradebook/loadsessionsthread.h"
+#include "gradebook/myqprogressdialog.h"
+#include "lms/lmsconfig.h"
+#include "records/clslectures.h"
+#include "registration/remoteidfilehandler.h"
 #include "roster/lmsmanagement.h"
 #include "roster/registrationsync.h"
 #include "roster/rosterimport.h"
+#include "settings/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+const QString GradebookWindow::viewText = QStringLiteral("View");
+const QString GradebookWindow::possiblePointsText = QStringLiteral("Possible Points");
+const QString GradebookWindow::averagePointsText = QStringLiteral("Average Points");
+const QString GradebookWindow::averagePercentText = QStringLiteral("Average %");
+const QString GradebookWindow::absenceText = GradebookFigures::absenceText;
+const char *const GradebookWindow::LMS_Roster_Not_Found_Message = QT_TRANSLATE_NOOP(
+    "GradebookWindow",
+    "There is no roster file present for the LMS selected in settings. Please check your settings to "
+    "ensure you have selected the correct LMS. To manually import your roster, select Import Roster. "
+    "Click OK to close this window.");
 
 GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controller,
                                  MobivoxManager *manager, TallyvoxSettings *settings,
@@ -19,16 +52,364 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
                                  QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
+    , m_settingsWidget(settingsWidget)
+    , m_store(store)
+    , m_actions(actions)
 {
-    setWindowTitle(tr("Gradebook"));
-    if (actions && actions->gradebookToolbar) {
-        actions->gradebookToolbar->setMovable(false);
-        addToolBar(Qt::TopToolBarArea, actions->gradebookToolbar);
+    Q_UNUSED(courseModel)
+    Q_UNUSED(controller)
+    Q_UNUSED(manager)
+    Q_UNUSED(loanClicker)
+    Q_UNUSED(resumeParser)
+    Q_UNUSED(style)
+    Q_UNUSED(variables)
+    Q_UNUSED(splash)
+    m_progress = new MyQProgressDialog(this);
+    setWindowFlags(windowFlags() & ~Qt::CustomizeWindowHint);
+    buildForm();
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center().x() - width() / 2, area.center().y() - height() / 2);
     }
-    auto *label = new QLabel(tr("The gradebook is not available in this version."), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    resize(640, 400);
+    connect(m_downloads, &QAction::triggered, this, &GradebookWindow::actionDownloadsRequest);
+    connect(m_help, &QAction::triggered, this, &GradebookWindow::actionTallyvox_HelpRequest);
+    connect(m_table, &QTableWidget::itemClicked, this, &GradebookWindow::itemClicked);
+    if (m_settings)
+        connect(m_settings, &TallyvoxSettings::onCourseNameEditedSignal, this, &GradebookWindow::courseNameEdited);
+}
+
+GradebookWindow::~GradebookWindow() = default;
+
+void GradebookWindow::buildForm()
+{
+    setObjectName(QStringLiteral("GradebookWindow"));
+    resize(990, 650);
+    auto makeAction = [this](const char *name, bool enabled) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        return action;
+    };
+    m_openGradebook = makeAction("actionOpen_Gradebook", false);
+    m_deleteCourse = makeAction("actionDelete_Course", false);
+    m_startNewSession = makeAction("actionStart_New_Session", false);
+    m_resumeSession = makeAction("actionResume_Session", false);
+    m_help = makeAction("actionTallyvox_Help", true);
+    m_downloads = makeAction("actionDownloads", true);
+    m_checkForUpdates = makeAction("actionCheck_for_Updates", false);
+    m_loanClicker = makeAction("actionLoan_Clicker", false);
+    m_startNewSession->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    m_resumeSession->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    m_loanClicker->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralwidget"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_table = new QTableWidget(central);
+    m_table->setObjectName(QStringLiteral("tableWidget"));
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(m_table);
+    setCentralWidget(central);
+
+    menuBar()->setObjectName(QStringLiteral("menubar"));
+    m_menuFile = menuBar()->addMenu(QString());
+    m_menuCourse = menuBar()->addMenu(QString());
+    m_menuSession = menuBar()->addMenu(QString());
+    m_menuHelp = menuBar()->addMenu(QString());
+    m_menuFile->setObjectName(QStringLiteral("menuFile"));
+    m_menuCourse->setObjectName(QStringLiteral("menuCourse"));
+    m_menuSession->setObjectName(QStringLiteral("menuSession"));
+    m_menuHelp->setObjectName(QStringLiteral("menuHelp"));
+    m_menuFile->addAction(m_openGradebook);
+    if (m_actions && m_actions->actions.value(ActionList::CourseSettings))
+        m_menuCourse->addAction(m_actions->actions.value(ActionList::CourseSettings));
+    m_menuCourse->addAction(m_loanClicker);
+    m_menuCourse->addSeparator();
+    m_menuCourse->addAction(m_deleteCourse);
+    m_menuSession->addAction(m_startNewSession);
+    m_menuSession->addAction(m_resumeSession);
+    m_menuHelp->addAction(m_help);
+    m_menuHelp->addSeparator();
+    m_menuHelp->addAction(m_downloads);
+    m_menuHelp->addAction(m_checkForUpdates);
+    if (m_actions && m_actions->actions.value(ActionList::AboutApplication))
+        m_menuHelp->addAction(m_actions->actions.value(ActionList::AboutApplication));
+    statusBar()->setObjectName(QStringLiteral("statusbar"));
+    if (m_actions && m_actions->gradebookToolbar) {
+        m_actions->gradebookToolbar->setMovable(false);
+        m_actions->gradebookToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        addToolBar(Qt::TopToolBarArea, m_actions->gradebookToolbar);
+    }
+
+    m_table->setRowCount(5);
+    m_table->setColumnCount(5);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setShowGrid(true);
+    m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setSortingEnabled(false);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setDefaultSectionSize(30);
+    m_table->horizontalHeader()->setDefaultSectionSize(110);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    updateHorizontalHeader();
+    retranslateForm();
+}
+
+void GradebookWindow::retranslateForm()
+{
+    setWindowTitle(tr("MainWindow"));
+    m_openGradebook->setText(tr("Open Gradebook"));
+    m_deleteCourse->setText(tr("Delete Course"));
+    m_startNewSession->setText(tr("Start New Session"));
+    m_resumeSession->setText(tr("Resume Session"));
+    m_help->setText(tr("Tallyvox Help"));
+    m_downloads->setText(tr("Downloads"));
+    m_checkForUpdates->setText(tr("Check for Update"));
+    m_loanClicker->setText(tr("Loan Clicker"));
+    m_menuFile->setTitle(tr("File"));
+    m_menuCourse->setTitle(tr("Course"));
+    m_menuSession->setTitle(tr("Session"));
+    m_menuHelp->setTitle(tr("Help"));
+}
+
+void GradebookWindow::updateHorizontalHeader()
+{
+    QStringList labels{tr("Name"), tr("Course\nAverage"), tr("Course\nTotal"), tr("Performance\nTotal"),
+                       tr("Participation\nTotal")};
+    labels << m_model.headerLabels();
+    m_table->setHorizontalHeaderLabels(labels);
+    if (QTableWidgetItem *name = m_table->horizontalHeaderItem(0))
+        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void GradebookWindow::setDisplayWin(bool display)
+{
+    doLmsSyncAndCheck();
+    m_displayWin = display;
+    if (display) {
+        loadTableData();
+        show();
+    } else {
+        hide();
+    }
+}
+
+bool GradebookWindow::doLmsSyncAndCheck()
+{
+    auto setVisibleAction = [this](int id, bool visible) {
+        if (QAction *a = m_actions ? m_actions->actions.value(id) : nullptr)
+            a->setVisible(visible);
+    };
+    if (LMSManagement::lmsWizardXmlFileExists()) {
+        LMSConfig config(QStringLiteral("./"));
+        setVisibleAction(ActionList::GradebookSync, false);
+        setVisibleAction(ActionList::GradebookSyncRoster, true);
+        setVisibleAction(ActionList::GradebookSyncScores, true);
+        setVisibleAction(ActionList::GradebookImportRoster, false);
+        const bool noCredentials = config.getD2LuserID().trimmed().isEmpty()
+                                   && config.getD2LuserKey().trimmed().isEmpty()
+                                   && config.getInstSso().trimmed().isEmpty()
+                                   && config.getUsername().trimmed().isEmpty()
+                                   && config.getPassword().trimmed().isEmpty();
+        if (noCredentials && config.getShowSetupWarning() && config.getAutoLogin()) {
+            IUserPrompt::Box box;
+            box.icon = IUserPrompt::Information;
+            box.title = tr("Gradebook Setup");
+            box.text = tr("Gradebook Setup");
+            box.informativeText = tr("Your Gradebook has not been set up yet. Do you want to set up your Gradebook now?");
+            box.buttons = {{tr("Gradebook Settings"), IUserPrompt::ActionRole, IUserPrompt::Ok},
+                           {tr("Cancel"), IUserPrompt::RejectRole, IUserPrompt::Cancel}};
+            box.parent = this;
+            box.sheet = true;
+            const int answer = UserPrompt::instance()->askBox(box);
+            config.setShowSetupWarning(false);
+            if (m_settings) {
+                m_settings->setSelectedCourseMapForLms(QString());
+                m_settings->saveToDisk();
+            }
+            if (answer == IUserPrompt::Ok && m_settingsWidget) {
+                // The Gradebook page follows the web voting page when that one is shown.
+                m_settingsWidget->displaySettingsWindow(true, m_settings && m_settings->getMobileTab() ? 2 : 1);
+                return true;
+            }
+        }
+        return false;
+    }
+    setVisibleAction(ActionList::GradebookSync, true);
+    setVisibleAction(ActionList::GradebookSyncRoster, false);
+    setVisibleAction(ActionList::GradebookSyncScores, false);
+    setVisibleAction(ActionList::GradebookImportRoster, m_settings && m_settings->getLMSType() != 1);
+    return false;
+}
+
+void GradebookWindow::refreshTitle()
+{
+    m_courseName = m_store ? m_store->value(QStringLiteral("lastCourseUsed")).toString() : QString();
+    setWindowTitle(tr("%1").arg(m_courseName));
+}
+
+void GradebookWindow::setVisible(bool visible)
+{
+    refreshTitle();
+    QMainWindow::setVisible(visible);
+}
+
+void GradebookWindow::courseNameEdited(const QString &name)
+{
+    if (name != m_courseName)
+        refreshTitle();
+}
+
+QString GradebookWindow::getCurrentCoursePath() const
+{
+    return m_settings ? m_settings->getCurrentCoursePath() : QString();
+}
+
+QString GradebookWindow::getCurrentCourseName() const
+{
+    return m_store ? m_store->value(QStringLiteral("lastCourseUsed")).toString() : QString();
+}
+
+const QMap<QString, QString> &GradebookWindow::getClickerIDMap() const
+{
+    return m_model.registrations()->remoteToStudent;
+}
+
+const QMap<QString, CardData> &GradebookWindow::getStudentInfo() const
+{
+    return m_model.registrations()->studentCards;
+}
+
+bool GradebookWindow::loadTableData()
+{
+    const unsigned int type = m_settings ? m_settings->getLMSType() : 1;
+    if (!LMSManagement::lmsWizardXmlFileExists() && type != 1
+        && LMSManagement::isInfoNeeded(LMSManagement::LMSType(type), getCurrentCoursePath())) {
+        IUserPrompt::Box box;
+        box.icon = IUserPrompt::Information;
+        box.text = tr(LMS_Roster_Not_Found_Message);
+        box.buttons = {{tr("OK"), IUserPrompt::AcceptRole, IUserPrompt::Yes},
+                       {tr("Import Roster"), IUserPrompt::RejectRole, IUserPrompt::No}};
+        box.defaultButton = IUserPrompt::No;
+        box.parent = this;
+        box.sheet = true;
+        if (UserPrompt::instance()->askBox(box) == IUserPrompt::No) {
+            handleRosterImport_Action();
+            return false;
+        }
+    }
+    return loadTableDataWork();
+}
+
+bool GradebookWindow::loadTableDataWork()
+{
+    // A second load from an event pumped by this one would replace what it fills.
+    if (m_loading)
+        return false;
+    m_loading = true;
+    m_keepLoading = true;
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->reset();
+    m_progress->setValue(0);
+    m_progress->show();
+
+    m_model.prepare(getCurrentCoursePath(), m_settings ? m_settings->getLMSType() : 1);
+    clsLectures *lectures = m_model.pendingLectures();
+    const int files = lectures->numOfSessionFiles();
+
+    auto *loader = new LoadSessionsThread(lectures, &m_keepLoading);
+    QEventLoop wait;
+    connect(loader, &QThread::finished, &wait, &QEventLoop::quit);
+    connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    const QMetaObject::Connection cancel = connect(m_progress, &QProgressDialog::canceled, this,
+                                                   [this] { m_keepLoading = false; });
+    // Shows how far the loader got; the wait itself ends on finished().
+    QTimer progress;
+    connect(&progress, &QTimer::timeout, this, [this, lectures, files] {
+        if (files > 0)
+            m_progress->setValue(qMin(90, lectures->currentSessionFileNumber * 90 / files));
+    });
+    progress.start(100);
+    loader->start();
+    emit sessionsLoadingStarted();
+    wait.exec();
+    progress.stop();
+    disconnect(cancel);
+
+    bool done = m_keepLoading;
+    if (done) {
+        m_model.commit();
+        fillTable();
+    } else {
+        m_model.discard();
+    }
+    closeProgressDialog();
+    m_loading = false;
+    return done;
+}
+
+void GradebookWindow::fillTable()
+{
+    const QVector<GradebookModel::Row> &rows = m_model.rows();
+    const int columns = m_model.sessionCount() + numOfFixedColumns;
+    const QBrush blue(QColor(0, 0, 255, 255));
+    const QBrush red(Qt::red);
+    const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+    m_table->setUpdatesEnabled(false);
+    m_table->setRowCount(0);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->setColumnCount(columns);
+    m_table->setRowCount(rows.size());
+    updateHorizontalHeader();
+    for (int r = 0; r < rows.size(); ++r) {
+        const GradebookModel::Row &row = rows.at(r);
+        for (int c = 0; c < columns; ++c) {
+            if (r == 0 && c < numOfFixedColumns)
+                continue;
+            const QString &text = row.cells.at(c);
+            auto *item = new QTableWidgetItem(text);
+            if (r == 0) {
+                item->setForeground(blue);
+            } else if (c == 0 && row.kind == GradebookModel::UnregisteredRow) {
+                item->setForeground(red);
+            } else if (c == 0 && row.kind == GradebookModel::StudentRow) {
+                item->setForeground(row.registered ? blue : red);
+            } else if (row.kind != GradebookModel::FixedRow && text == absenceText) {
+                item->setForeground(red);
+            }
+            if (c != 0)
+                item->setTextAlignment(centred);
+            m_table->setItem(r, c, item);
+        }
+    }
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setUpdatesEnabled(true);
+}
+
+void GradebookWindow::closeProgressDialog()
+{
+    m_progress->reset();
+    m_progress->setValue(m_progress->maximum());
+    m_progress->hide();
+}
+
+void GradebookWindow::clearLoadTableDataWork()
+{
+    if (m_loading)
+        return;
+    m_model.clear();
+    m_table->setRowCount(0);
+}
+
+void GradebookWindow::updateTableData()
+{
+    loadTableData();
 }
 
 void GradebookWindow::handleRosterImport_Action()
@@ -36,11 +417,37 @@ void GradebookWindow::handleRosterImport_Action()
     RosterImport dialog(m_settings, this);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::Sheet);
     if (dialog.exec() == QDialog::Accepted)
-        updateTableData();
+        loadTableDataWork();
 }
 
-void GradebookWindow::updateTableData()
+GradebookWindow::ClickTarget GradebookWindow::clickTarget(int row, int column, const QString &text) const
 {
+    if (column >= numOfFixedColumns)
+        return text == viewText && row == 0 ? ClickTarget::Session : ClickTarget::Nothing;
+    if (column != 0 || row < numOfFixedRows)
+        return ClickTarget::Nothing;
+    if (row < numOfFixedRows + maps().unregisteredClickerIDList.size())
+        return ClickTarget::UnregisteredRemote;
+    return maps().studentRoster.contains(row) ? ClickTarget::Student : ClickTarget::Nothing;
+}
+
+void GradebookWindow::itemClicked(QTableWidgetItem *item)
+{
+    if (!item || m_loading)
+        return;
+    switch (clickTarget(item->row(), item->column(), item->text())) {
+    case ClickTarget::Session:
+        emit sessionViewRequested(item->column() - numOfFixedColumns);
+        break;
+    case ClickTarget::UnregisteredRemote:
+        emit unregisteredRemoteRequested(item->text());
+        break;
+    case ClickTarget::Student:
+        emit studentDetailsRequested(item->row());
+        break;
+    case ClickTarget::Nothing:
+        break;
+    }
 }
 
 bool GradebookWindow::checkRosterFile()
@@ -51,22 +458,62 @@ bool GradebookWindow::checkRosterFile()
 RegistrationCourseData GradebookWindow::registrationData()
 {
     RegistrationCourseData data;
-    LMSManagement::updateLoanClickerStudentList(m_settings->getCurrentCoursePath(), m_settings->getLMSType());
-    addRosterStudents(data, LMSManagement::getLoanClickerStudentsList());
+    addRosterStudents(data, m_model.rosterEntryList());
+    data.clickerIDs = getUniqueLectureClickerIDList();
+    data.clickerIDMap = getClickerIDMap();
     return data;
 }
 
 IRegistrationCourse::WriteResult GradebookWindow::updateRemoteIDFile(const QString &remoteID,
                                                                     const QString &studentID)
 {
-    Q_UNUSED(remoteID)
-    Q_UNUSED(studentID)
-    return WriteResult::Refused;
+    if (!RemoteIDFileHandler::recordProblem(remoteID, studentID).isEmpty())
+        return WriteResult::Refused;
+    RemoteIDFileHandler handler;
+    return handler.deleteExistingRemoteIDAndAppendNewRemoteID(getCurrentCoursePath(), remoteID, studentID)
+               ? WriteResult::Written
+               : WriteResult::Failed;
+}
+
+void GradebookWindow::actionTallyvox_HelpRequest()
+{
+    QDesktopServices::openUrl(QUrl(tr("https://support.tallyvox.example/")));
+}
+
+void GradebookWindow::actionDownloadsRequest()
+{
+    QDesktopServices::openUrl(QUrl(tr("https://support.tallyvox.example/downloads")));
+}
+
+void GradebookWindow::actionUser_GuideRequest()
+{
+    //: User guide filename
+    const QString name = tr("UserGuide.pdf");
+    if (QFileInfo::exists(name))
+        QDesktopServices::openUrl(QUrl(QStringLiteral("file:///") + QDir::currentPath() + QLatin1Char('/') + name));
 }
 
 void GradebookWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+    if (m_loading)
+        return;
+    clearLoadTableDataWork();
     hide();
     emit hidden();
+}
+
+void GradebookWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateForm();
+    QMainWindow::changeEvent(event);
+}
+
+void GradebookWindow::keyPressEvent(QKeyEvent *)
+{
+}
+
+void GradebookWindow::keyReleaseEvent(QKeyEvent *)
+{
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "gradebook/gradebookmodel.h"
+#include "registration/carddata.h"
 #include "roster/iregistrationcourse.h"
 
 #include <QMainWindow>
+
+#include <atomic>
 
 class ActionList;
 class Controller;
@@ -10,52 +14,148 @@ class CourseModel;
 class IDesignStyle;
 class LoanClicker;
 class MobivoxManager;
+class MyQProgressDialog;
+class QAction;
+class QMenu;
 class QSettings;
 class QSplashScreen;
+class QTableWidget;
+class QTableWidgetItem;
 class ResumeSessionParser;
 class SettingsWidget;
 class TallyvoxSettings;
 class TallyvoxVariables;
 
-// The gradebook window. The grade sheet is not built yet: the window carries
-// the gradebook toolbar and says that the gradebook is not available.
-// Closing it hides it and emits hidden(). Main thread only.
+// The course's grade sheet: one row per student, one column per stored
+// session, class figures in rows 1-3 and course figures in columns 1-4. The
+// data and every cell's text come from a GradebookModel; the sessions are
+// read on a LoadSessionsThread under a cancellable progress dialog, and a
+// cancelled load leaves the previous table and maps as they were.
+// Main thread only.
 class GradebookWindow : public QMainWindow, public IRegistrationCourse
 {
     Q_OBJECT
     Q_PROPERTY(bool displayWin READ getDisplayWin WRITE setDisplayWin)
 public:
+    static const int numOfFixedColumns = 5;
+    static const int numOfFixedRows = 4;
+    static const QString viewText;
+    static const QString possiblePointsText;
+    static const QString averagePointsText;
+    static const QString averagePercentText;
+    static const QString absenceText;
+    static const char *const LMS_Roster_Not_Found_Message;
+
     GradebookWindow(CourseModel *courseModel, Controller *controller, MobivoxManager *manager,
                     TallyvoxSettings *settings, LoanClicker *loanClicker,
                     SettingsWidget *settingsWidget, QSettings *store,
                     ResumeSessionParser *resumeParser, ActionList *actions, IDesignStyle *style,
                     TallyvoxVariables *variables, QSplashScreen *splash,
                     QWidget *parent = nullptr);
+    ~GradebookWindow() override;
 
     bool getDisplayWin() const { return m_displayWin; }
+    // Runs the LMS set-up check; true loads the table and shows the window.
+    void setDisplayWin(bool display);
+
+    // The LMS actions of the toolbar and, once, the set-up prompt; true when
+    // it opened the settings window.
+    bool doLmsSyncAndCheck();
+    // Roster check, then the load. False when the user chose to import a
+    // roster or the load was cancelled.
+    bool loadTableData();
+    // The load itself; false when cancelled or while another load runs.
+    bool loadTableDataWork();
+    void clearLoadTableDataWork();
+    bool isLoading() const { return m_loading; }
 
     // When the course's LMS is not General and its roster file is missing,
     // says so ("File %1 not found") and returns false.
     bool checkRosterFile() override;
-    // The course roster; the voters and registrations come with the loaded
-    // course, which this version does not hold yet.
     RegistrationCourseData registrationData() override;
     WriteResult updateRemoteIDFile(const QString &remoteID, const QString &studentID) override;
-    void setDisplayWin(bool display) { m_displayWin = display; }
+
+    QString getCurrentCoursePath() const;
+    QString getCurrentCourseName() const;
+    // Of the last completed load.
+    const GradebookModel &model() const { return m_model; }
+    const StudentIdMaps &maps() const { return m_model.maps(); }
+    const QMap<int, StudentInfo> &getStudentRoster() const { return maps().studentRoster; }
+    const QMap<QString, QStringList> &getStudentClickerIDList() const { return maps().studentClickerIDList; }
+    const QMap<QString, QStringList> &getStudentFirstLastNameToStudentIDListMap() const
+    {
+        return maps().studentFirstLastNameToStudentIDListMap;
+    }
+    const QMap<QString, bool> &getStudentFirstNameMap() const { return maps().studentFirstNameMap; }
+    const QMap<QString, bool> &getStudentLastNameMap() const { return maps().studentLastNameMap; }
+    const QMap<QString, QString> &getClickerIDMap() const;
+    const QMap<QString, CardData> &getStudentInfo() const;
+    // Empty while nothing is loaded.
+    QStringList getUniqueLectureClickerIDList() const { return m_model.getUniqueLectureClickerIDList(); }
+
+    QTableWidget *tableWidget() const { return m_table; }
+    MyQProgressDialog *progressDialog() const { return m_progress; }
+
+    // What a click on the cell leads to.
+    enum class ClickTarget { Nothing, Session, UnregisteredRemote, Student };
+    ClickTarget clickTarget(int row, int column, const QString &text) const;
 
 signals:
     void hidden();
+    // The sessions started loading (the progress dialog is up).
+    void sessionsLoadingStarted();
+    // A "View" cell: the review window opens session k.
+    void sessionViewRequested(int k);
+    // A name cell of an unregistered remote or of a roster student (row).
+    void unregisteredRemoteRequested(const QString &remoteID);
+    void studentDetailsRequested(int row);
 
 public slots:
-    // Runs a roster import dialog of its own; reloads after an accepted run.
+    void setVisible(bool visible) override;
+    // Runs the roster import dialog; loads after an accepted run.
     void handleRosterImport_Action();
-    // Reloads the table from the course; nothing to reload in this version.
+    void courseNameEdited(const QString &name);
+    void itemClicked(QTableWidgetItem *item);
     void updateTableData();
+    void actionTallyvox_HelpRequest();
+    void actionDownloadsRequest();
+    void actionUser_GuideRequest();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    bool m_displayWin = false;
+    void buildForm();
+    void retranslateForm();
+    void refreshTitle();
+    void closeProgressDialog();
+    void fillTable();
+    void updateHorizontalHeader();
+
     TallyvoxSettings *m_settings;
+    SettingsWidget *m_settingsWidget;
+    QSettings *m_store;
+    ActionList *m_actions;
+    GradebookModel m_model;
+    MyQProgressDialog *m_progress = nullptr;
+    QTableWidget *m_table = nullptr;
+    QMenu *m_menuFile = nullptr;
+    QMenu *m_menuCourse = nullptr;
+    QMenu *m_menuSession = nullptr;
+    QMenu *m_menuHelp = nullptr;
+    QAction *m_openGradebook = nullptr;
+    QAction *m_deleteCourse = nullptr;
+    QAction *m_startNewSession = nullptr;
+    QAction *m_resumeSession = nullptr;
+    QAction *m_help = nullptr;
+    QAction *m_downloads = nullptr;
+    QAction *m_checkForUpdates = nullptr;
+    QAction *m_loanClicker = nullptr;
+    std::atomic_bool m_keepLoading{false};
+    bool m_loading = false;
+    bool m_displayWin = false;
+    QString m_courseName;
 };

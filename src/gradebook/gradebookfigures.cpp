@@ -1,0 +1,237 @@
+#include "gradebook/gradebookfigures.h"
+
+#include "records/clslectures.h"
+#include "records/clssession.h"
+#include "records/sessionrecord.h"
+#include "registration/remoteidfilehandler.h"
+
+#include <QLocale>
+#include <QSet>
+
+const QString GradebookFigures::absenceText = QStringLiteral("Ab");
+
+namespace {
+const QString possiblePointsText = QStringLiteral("Possible Points");
+const QString averagePointsText = QStringLiteral("Average Points");
+const QString averagePercentText = QStringLiteral("Average %");
+
+QString withHash(const QString &id)
+{
+    return id.contains(QLatin1Char('#')) ? id : QLatin1Char('#') + id;
+}
+} // namespace
+
+GradebookFigures::GradebookFigures(const clsLectures *lectures, const RemoteIDFileHandler *registrations)
+    : m_lectures(lectures)
+    , m_registrations(registrations)
+{
+}
+
+QString GradebookFigures::points(double value)
+{
+    return QLocale().toString(value, 'f', 2);
+}
+
+QString GradebookFigures::percent(double value)
+{
+    return QLocale().toString(value, 'f', 0) + QLatin1Char('%');
+}
+
+int GradebookFigures::sessionCount() const
+{
+    return m_lectures ? m_lectures->sessionList.size() : 0;
+}
+
+const QHash<QString, QString> &GradebookFigures::loansOf(int k) const
+{
+    if (m_loans.size() != sessionCount()) {
+        m_loans.fill(QHash<QString, QString>(), sessionCount());
+        m_borrowed.fill(QMultiHash<QString, QString>(), sessionCount());
+        for (int i = 0; i < sessionCount(); ++i) {
+            const QHash<QString, QString> loans = m_lectures->sessionList.at(i)->getLoanClicker();
+            for (auto it = loans.cbegin(); it != loans.cend(); ++it) {
+                const QString key = SessionRecord::remoteKey(it.key());
+                const QString student = it.value().trimmed().toLower();
+                m_loans[i].insert(key, student);
+                m_borrowed[i].insert(student, key);
+            }
+        }
+    }
+    return m_loans.at(k);
+}
+
+QStringList GradebookFigures::getHorizontalHeaderLabelsSession() const
+{
+    QStringList labels;
+    for (int k = 0; k < sessionCount(); ++k) {
+        const clsSession *s = m_lectures->sessionList.at(k);
+        labels << s->getSessionName() + QLatin1Char('\n') + s->getSessionDate();
+    }
+    return labels;
+}
+
+QString GradebookFigures::getPossiblePointsCourseTotal() const
+{
+    return points(m_lectures ? m_lectures->getPointsPossible_forCourse() : 0);
+}
+QString GradebookFigures::getPossiblePointsPerformanceTotal() const
+{
+    return points(m_lectures ? m_lectures->getPerformanceTotal_forCourse() : 0);
+}
+QString GradebookFigures::getPossiblePointsParticipationTotal() const
+{
+    return points(m_lectures ? m_lectures->getParticipationTotal_forCourse() : 0);
+}
+QString GradebookFigures::getPossiblePointsSession(const QString &, int k) const
+{
+    return k >= 0 && k < sessionCount() ? points(m_lectures->sessionList.at(k)->getPointsPossible()) : QString();
+}
+QString GradebookFigures::getAveragePointsCourseTotal() const
+{
+    return points(m_lectures ? m_lectures->getAveragePoints_forCourse() : 0);
+}
+QString GradebookFigures::getAveragePointsPerformanceTotal() const
+{
+    return points(m_lectures ? m_lectures->getAveragePerformanceTotal_forCourse() : 0);
+}
+QString GradebookFigures::getAveragePointsParticipationTotal() const
+{
+    return points(m_lectures ? m_lectures->getAverageParticipationTotal_forCourse() : 0);
+}
+QString GradebookFigures::getAveragePointsSession(const QString &, int k) const
+{
+    return k >= 0 && k < sessionCount() ? points(m_lectures->sessionList.at(k)->getSessionAverage()) : QString();
+}
+QString GradebookFigures::getAveragePercentCourseTotal() const
+{
+    return percent(m_lectures ? m_lectures->getCourseTotalPercentage_forCourse() : 0);
+}
+QString GradebookFigures::getAveragePercentPerformanceTotal() const
+{
+    return percent(m_lectures ? m_lectures->getPerformanceToalPercentage_forCourse() : 0);
+}
+QString GradebookFigures::getAveragePercentParticipationTotal() const
+{
+    return percent(m_lectures ? m_lectures->getParticipationTotalPercentage_forCourse() : 0);
+}
+QString GradebookFigures::getAveragePercentSession(const QString &, int k) const
+{
+    return k >= 0 && k < sessionCount() ? percent(m_lectures->sessionList.at(k)->getSessionPercentage()) : QString();
+}
+
+QString GradebookFigures::getPossiblePointsContent(int column, const QString &text, int session) const
+{
+    switch (column) {
+    case 0: return possiblePointsText;
+    case 1: return QString();
+    case 2: return getPossiblePointsCourseTotal();
+    case 3: return getPossiblePointsPerformanceTotal();
+    case 4: return getPossiblePointsParticipationTotal();
+    default: return getPossiblePointsSession(text, session);
+    }
+}
+
+QString GradebookFigures::getAveragePointsContent(int column, const QString &text, int session) const
+{
+    switch (column) {
+    case 0: return averagePointsText;
+    case 1: return QString();
+    case 2: return getAveragePointsCourseTotal();
+    case 3: return getAveragePointsPerformanceTotal();
+    case 4: return getAveragePointsParticipationTotal();
+    default: return getAveragePointsSession(text, session);
+    }
+}
+
+QString GradebookFigures::getAveragePercentContent(int column, const QString &text, int session) const
+{
+    switch (column) {
+    case 0: return averagePercentText;
+    case 1: return QString();
+    case 2: return getAveragePercentCourseTotal();
+    case 3: return getAveragePercentPerformanceTotal();
+    case 4: return getAveragePercentParticipationTotal();
+    default: return getAveragePercentSession(text, session);
+    }
+}
+
+QString GradebookFigures::getStudentSessionPoints(const QString &name, const QString &studentID,
+                                                  const QString &remoteID, const QString &,
+                                                  int k, double &performance,
+                                                  double &participation) const
+{
+    if (k < 0 || k >= sessionCount())
+        return absenceText;
+    const clsSession *session = m_lectures->sessionList.at(k);
+    const QHash<QString, QString> &loans = loansOf(k);
+    const auto voted = [session](const QString &key) { return session->clickerScores.contains(key); };
+
+    if (name.isEmpty() && studentID.isEmpty()) {
+        const QString key = SessionRecord::remoteKey(remoteID);
+        if (!voted(key) || loans.contains(key))
+            return absenceText;
+        performance += session->getParticipant_PerfPoints(key);
+        participation += session->getParticipant_PartPoints(key);
+        return points(session->getParticipant_Score(key));
+    }
+
+    const QString student = studentID.toLower();
+    QStringList registered;
+    if (m_registrations)
+        m_registrations->checkStudentAlreadyHasRemote(student, registered);
+    QSet<QString> keys;
+    for (const QString &id : qAsConst(registered)) {
+        const QString key = SessionRecord::remoteKey(withHash(id));
+        // Lent to another student in this session: it scores for the borrower.
+        const auto lent = loans.constFind(key);
+        if (lent == loans.cend() || *lent == student)
+            keys.insert(key);
+    }
+    for (auto it = m_borrowed.at(k).constFind(student); it != m_borrowed.at(k).cend() && it.key() == student; ++it)
+        keys.insert(*it);
+
+    double total = 0;
+    bool any = false;
+    for (const QString &key : qAsConst(keys)) {
+        if (!voted(key))
+            continue;
+        any = true;
+        total += session->getParticipant_Score(key);
+        performance += session->getParticipant_PerfPoints(key);
+        participation += session->getParticipant_PartPoints(key);
+    }
+    return any ? points(total) : absenceText;
+}
+
+QString GradebookFigures::getStudentCourseAverage(const QString &name, const QString &studentID,
+                                                  const QString &remoteID, const QString &extra) const
+{
+    double performance = 0;
+    double participation = 0;
+    for (int k = 0; k < sessionCount(); ++k)
+        getStudentSessionPoints(name, studentID, remoteID, extra, k, performance, participation);
+    const double possible = m_lectures ? m_lectures->getPointsPossible_forCourse() : 0;
+    const double total = performance + participation;
+    return percent(total > 0 && possible > 0 ? total / possible * 100.0 : 0);
+}
+
+QStringList GradebookFigures::studentRow(const QString &name, const QString &studentID,
+                                         const QString &remoteID) const
+{
+    const int sessions = sessionCount();
+    QStringList row;
+    row.reserve(sessions + 5);
+    row << (!name.isEmpty() ? name : !studentID.isEmpty() ? studentID : remoteID);
+    row << QString() << QString() << QString() << QString();
+    double performance = 0;
+    double participation = 0;
+    for (int k = 0; k < sessions; ++k)
+        row << getStudentSessionPoints(name, studentID, remoteID, QString(), k, performance, participation);
+    const double possible = m_lectures ? m_lectures->getPointsPossible_forCourse() : 0;
+    const double total = performance + participation;
+    row[1] = percent(total > 0 && possible > 0 ? total / possible * 100.0 : 0);
+    row[2] = points(total);
+    row[3] = points(performance);
+    row[4] = points(participation);
+    return row;
+}

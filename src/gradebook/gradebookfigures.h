@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class clsLectures;
+class RemoteIDFileHandler;
+
+// The text of every gradebook cell, from a course's loaded sessions and its
+// registrations; the window writes the results into its table. Numbers go
+// through the default locale: points with 2 decimals, percentages with none
+// and "%". Session k is entry k of the lectures' session list (column k + 5).
+//
+// A student's cell adds the scores of every remote registered to the student
+// and of every remote lent to the student in that session; a registered
+// remote lent to someone else in a session scores for the borrower alone
+// there. The course average is the row's course total over the course's
+// points possible, so it includes loaned points exactly as the total does.
+// Main thread, after the load; neither object may change while in use.
+class GradebookFigures
+{
+public:
+    static const QString absenceText; // "Ab"
+
+    GradebookFigures(const clsLectures *lectures, const RemoteIDFileHandler *registrations);
+
+    static QString points(double value);
+    static QString percent(double value);
+
+    QStringList getHorizontalHeaderLabelsSession() const;
+
+    QString getPossiblePointsCourseTotal() const;
+    QString getPossiblePointsPerformanceTotal() const;
+    QString getPossiblePointsParticipationTotal() const;
+    QString getPossiblePointsSession(const QString &name, int k) const;
+    QString getAveragePointsCourseTotal() const;
+    QString getAveragePointsPerformanceTotal() const;
+    QString getAveragePointsParticipationTotal() const;
+    QString getAveragePointsSession(const QString &name, int k) const;
+    QString getAveragePercentCourseTotal() const;
+    QString getAveragePercentPerformanceTotal() const;
+    QString getAveragePercentParticipationTotal() const;
+    QString getAveragePercentSession(const QString &name, int k) const;
+
+    // Cells of rows 1 to 3 by column: the caption, "", the course figures,
+    // then session figures.
+    QString getPossiblePointsContent(int column, const QString &text, int session) const;
+    QString getAveragePointsContent(int column, const QString &text, int session) const;
+    QString getAveragePercentContent(int column, const QString &text, int session) const;
+
+    // A roster student has a name or a student ID (lower case); an
+    // unregistered remote has neither and its ID as the records spell it.
+    QString getStudentCourseAverage(const QString &name, const QString &studentID,
+                                    const QString &remoteID, const QString &extra) const;
+    // Adds the student's points in session k to the two sums.
+    QString getStudentSessionPoints(const QString &name, const QString &studentID,
+                                    const QString &remoteID, const QString &extra, int k,
+                                    double &performance, double &participation) const;
+
+    // A whole student row: name, course average, course, performance and
+    // participation totals, then one cell per session.
+    QStringList studentRow(const QString &name, const QString &studentID,
+                           const QString &remoteID) const;
+
+private:
+    int sessionCount() const;
+    // The session's loans with the students lower-cased; built once.
+    const QHash<QString, QString> &loansOf(int k) const;
+
+    const clsLectures *m_lectures;
+    const RemoteIDFileHandler *m_registrations;
+    mutable QVector<QHash<QString, QString>> m_loans; // per session: remote key to student
+    mutable QVector<QMultiHash<QString, QString>> m_borrowed; // per session: student to remote keys
+};

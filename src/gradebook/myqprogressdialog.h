@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QProgressDialog>
+
+// The gradebook's loading dialog: "Loading", 0 to 100, with a Cancel button.
+class MyQProgressDialog : public QProgressDialog
+{
+    Q_OBJECT
+public:
+    explicit MyQProgressDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+};

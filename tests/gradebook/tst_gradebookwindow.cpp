@@ -1,0 +1,198 @@
+#include "gradebook/gradebookwindow.h"
+#include "gradebook/myqprogressdialog.h"
+#include "settings/tallyvoxsettings.h"
+
+#include "support/fixturecourse.h"
+#include "support/scriptedprompt.h"
+#include "support/tempworkingfolder.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+// The gradebook window over a copy of the fixture course, offscreen.
+class TestGradebookWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensTheFixtureCourse();
+    void clicksLeadToTheirDialogs_data();
+    void clicksLeadToTheirDialogs();
+    void cancelHalfWayKeepsThePreviousTableAndMaps();
+    void nothingLoadedGivesAnEmptyVoterList();
+    void missingRosterOffersTheImport();
+    void closingHidesAndEmitsHidden();
+
+private:
+    TempWorkingFolder *m_folder = nullptr;
+    FixtureCourse *m_course = nullptr;
+    TallyvoxSettings *m_settings = nullptr;
+    QSettings *m_store = nullptr;
+    GradebookWindow *m_window = nullptr;
+};
+
+void TestGradebookWindow::init()
+{
+    m_folder = new TempWorkingFolder;
+    m_course = new FixtureCourse;
+    QVERIFY(m_course->isValid());
+    m_settings = new TallyvoxSettings;
+    m_settings->setCurrentCoursePath(m_course->coursePath());
+    m_settings->setLMS(1);
+    m_store = new QSettings(m_folder->filePath("store.ini"), QSettings::IniFormat);
+    m_store->setValue("lastCourseUsed", FixtureCourse::courseName);
+    m_window = new GradebookWindow(nullptr, nullptr, nullptr, m_settings, nullptr, nullptr, m_store,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void TestGradebookWindow::cleanup()
+{
+    delete m_window;
+    delete m_store;
+    delete m_settings;
+    delete m_course;
+    delete m_folder;
+}
+
+void TestGradebookWindow::opensTheFixtureCourse()
+{
+    m_window->setDisplayWin(true);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->windowTitle(), QString("Biology"));
+    QTableWidget *table = m_window->tableWidget();
+    QCOMPARE(table->rowCount(), 4 + 1 + 5);
+    QCOMPARE(table->columnCount(), 5 + 4);
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Course\nAverage"));
+    QVERIFY(table->horizontalHeaderItem(6)->text().startsWith("Review\n"));
+    for (int c = 0; c < 5; ++c)
+        QVERIFY(!table->item(0, c));
+    QCOMPARE(table->item(0, 5)->text(), QString("View"));
+    QCOMPARE(table->item(1, 0)->text(), QString("Possible Points"));
+    QCOMPARE(table->item(1, 2)->text(), QString("16.50"));
+    QCOMPARE(table->item(3, 1)->text(), QString());
+
+    const QBrush red(Qt::red);
+    const QBrush blue(QColor(0, 0, 255));
+    // The unregistered remote apart, before the roster.
+    QCOMPARE(table->item(4, 0)->text(), QString("#1A2B3C4D"));
+    QCOMPARE(table->item(4, 0)->foreground(), red);
+    QCOMPARE(table->item(5, 0)->text(), QString("Halvik, Nora"));
+    QCOMPARE(table->item(5, 0)->foreground(), blue);
+    QCOMPARE(table->item(5, 5)->text(), QString("Ab"));
+    QCOMPARE(table->item(5, 5)->foreground(), red);
+    QCOMPARE(table->item(5, 8)->text(), QString("6.50"));
+    QVERIFY(table->item(5, 8)->foreground() != red);
+    QCOMPARE(int(table->item(5, 8)->textAlignment()), int(Qt::AlignCenter));
+    QCOMPARE(table->item(9, 0)->text(), QString("Pires, Elisa"));
+
+    QCOMPARE(m_window->getStudentRoster().value(9).studentId, QString("epires"));
+    QCOMPARE(m_window->getUniqueLectureClickerIDList().size(), 6);
+    QCOMPARE(m_window->getClickerIDMap().value("0000000A"), QString("nhalvik"));
+    QVERIFY(m_window->getStudentInfo().contains("dpark"));
+
+    // A reload builds the same table again, not a second one.
+    QVERIFY(m_window->loadTableData());
+    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->item(9, 0)->text(), QString("Pires, Elisa"));
+}
+
+void TestGradebookWindow::clicksLeadToTheirDialogs_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("View") << 0 << 6 << "session 1";
+    QTest::newRow("session cell") << 5 << 6 << "";
+    QTest::newRow("course total") << 5 << 2 << "";
+    QTest::newRow("caption") << 2 << 0 << "";
+    QTest::newRow("unregistered") << 4 << 0 << "remote #1A2B3C4D";
+    QTest::newRow("student") << 7 << 0 << "student 7";
+}
+
+void TestGradebookWindow::clicksLeadToTheirDialogs()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, signal);
+    QVERIFY(m_window->loadTableData());
+    QStringList seen;
+    connect(m_window, &GradebookWindow::sessionViewRequested, this, [&](int k) { seen << QString("session %1").arg(k); });
+    connect(m_window, &GradebookWindow::unregisteredRemoteRequested, this, [&](const QString &id) { seen << "remote " + id; });
+    connect(m_window, &GradebookWindow::studentDetailsRequested, this, [&](int r) { seen << QString("student %1").arg(r); });
+    m_window->itemClicked(m_window->tableWidget()->item(row, column));
+    QCOMPARE(seen, signal.isEmpty() ? QStringList() : QStringList{signal});
+}
+
+void TestGradebookWindow::cancelHalfWayKeepsThePreviousTableAndMaps()
+{
+    QVERIFY(m_window->loadTableData());
+    const auto official = StudentIdMaps::studentOfficialIDToInternalIDMap;
+    const auto roster = m_window->getStudentRoster().size();
+
+    // A new student and a removed session record that a completed load would show.
+    QFile roster2(m_course->coursePath() + "/roster.txt");
+    QVERIFY(roster2.open(QIODevice::Append));
+    roster2.write("Zorn, Ada, azorn\n");
+    roster2.close();
+    QVERIFY(QFile::remove(m_course->sessionDataFile("L2602021000.xml")));
+
+    // Cancelled while the loader runs, as the dialog's Cancel button does.
+    MyQProgressDialog *dialog = m_window->progressDialog();
+    const QMetaObject::Connection cancel = connect(m_window, &GradebookWindow::sessionsLoadingStarted,
+                                                   dialog, [dialog] { emit dialog->canceled(); });
+    QVERIFY(!m_window->loadTableData());
+    disconnect(cancel);
+    QVERIFY(!m_window->isLoading());
+    QVERIFY(!m_window->progressDialog()->isVisible());
+    QTableWidget *table = m_window->tableWidget();
+    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->columnCount(), 9);
+    QCOMPARE(table->item(9, 0)->text(), QString("Pires, Elisa"));
+    QCOMPARE(m_window->getStudentRoster().size(), roster);
+    QCOMPARE(StudentIdMaps::studentOfficialIDToInternalIDMap, official);
+    QVERIFY(!m_window->getStudentInfo().contains("azorn"));
+    QCOMPARE(m_window->model().sessionCount(), 4);
+
+    // The next load shows the change.
+    QVERIFY(m_window->loadTableData());
+    QCOMPARE(table->rowCount(), 11);
+    QCOMPARE(table->columnCount(), 8);
+    QVERIFY(StudentIdMaps::studentOfficialIDToInternalIDMap.contains("azorn"));
+}
+
+void TestGradebookWindow::nothingLoadedGivesAnEmptyVoterList()
+{
+    QVERIFY(m_window->getUniqueLectureClickerIDList().isEmpty());
+    QVERIFY(m_window->registrationData().clickerIDs.isEmpty());
+}
+
+void TestGradebookWindow::missingRosterOffersTheImport()
+{
+    ScriptedPrompt prompt;
+    m_settings->setLMS(3); // Blackboard, whose roster file the course lacks
+    prompt.enqueue(IUserPrompt::Yes); // "OK": load without roster rows
+    QVERIFY(m_window->loadTableData());
+    QCOMPARE(prompt.asked().size(), 1);
+    QVERIFY(prompt.asked().first().text.startsWith("There is no roster file present"));
+    QCOMPARE(m_window->tableWidget()->rowCount(), 4 + 5); // every remote that voted unloaned
+    QVERIFY(m_window->getStudentRoster().isEmpty());
+}
+
+void TestGradebookWindow::closingHidesAndEmitsHidden()
+{
+    m_window->setDisplayWin(true);
+    QSignalSpy hidden(m_window, &GradebookWindow::hidden);
+    m_window->close();
+    QCOMPARE(hidden.count(), 1);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_window->tableWidget()->rowCount(), 0);
+    QVERIFY(m_window->getUniqueLectureClickerIDList().isEmpty());
+}
+
+QTEST_MAIN(TestGradebookWindow)
+#include "tst_gradebookwindow.moc"
