@@ -1,12 +1,26 @@
 #include "foundation/savefile.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace SaveFile {
 
 bool write(const QString &path, const QByteArray &bytes, QString *error, Access access)
 {
+    // A device or a pipe (/dev/full, /dev/stdout) is written to, never
+    // replaced by a regular file renamed over it.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile device(path);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || device.write(bytes) != bytes.size()) {
+            if (error)
+                *error = device.errorString();
+            return false;
+        }
+        return true;
+    }
     QSaveFile file(path);
     auto fail = [&](const QString &reason) {
         if (error)

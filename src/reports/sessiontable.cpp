@@ -118,6 +118,7 @@ bool SessionTable::loadTableData(const DLExportData &builder)
         table->setRowHeight(index, 30);
     }
     m_sessionCount = count;
+    table->resizeColumnToContents(0);
     table->setSortingEnabled(true);
     return true;
 }

@@ -23,6 +23,9 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 // The export dialog offscreen, on the fixture course, driven as a user would.
 class TestExportSessionData : public QObject
 {
@@ -38,6 +41,8 @@ private slots:
     void missingRosterStopsNext();
     void failedWriteShowsTheErrorBox();
     void cancelledSaveWritesNothing();
+    void fullDeviceShowsTheErrorBox();
+    void readOnlyFolderShowsTheErrorBox();
 
 private:
     // Runs the opening; `inside` acts on the session list while it is up.
@@ -230,6 +235,43 @@ void TestExportSessionData::cancelledSaveWritesNothing()
     m_dialog->customization()->buttonBox->button(QDialogButtonBox::Ok)->click();
     QVERIFY(m_prompt->asked().isEmpty());
     QVERIFY(m_gradebook->isEnabled());
+}
+
+void TestExportSessionData::fullDeviceShowsTheErrorBox()
+{
+    // A node like /dev/full of our own, so the real one is never at stake.
+    m_savePath = m_out.filePath(QStringLiteral("full"));
+    QFile::remove(m_savePath);
+    if (::mknod(QFile::encodeName(m_savePath).constData(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+        QSKIP("cannot make a device node here");
+    open([this] {
+        checkRows({1});
+        clickNext();
+    });
+    m_dialog->customization()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("Error writing to disk")});
+    QVERIFY(m_gradebook->isEnabled());
+    QVERIFY(!QFileInfo(m_savePath).isFile());
+    QFile::remove(m_savePath);
+}
+
+void TestExportSessionData::readOnlyFolderShowsTheErrorBox()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    m_savePath = dir.filePath(QStringLiteral("export.csv"));
+    QFile probe(m_savePath);
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QSKIP("read-only folders are writable for this user (root)");
+    }
+    open([this] {
+        checkRows({1});
+        clickNext();
+    });
+    m_dialog->customization()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("Error writing to disk")});
+    QVERIFY(!QFile::exists(m_savePath));
 }
 
 QTEST_MAIN(TestExportSessionData)
