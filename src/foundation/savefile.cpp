@@ -1,6 +1,7 @@
 #include "foundation/savefile.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <memory>
@@ -48,6 +49,18 @@ bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error,
 
 bool write(const QString &path, const QByteArray &bytes, QString *error, Access access)
 {
+    // A device or a pipe (/dev/full, /dev/stdout) is written to, never
+    // replaced by a regular file renamed over it.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile device(path);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size()) {
+            if (error)
+                *error = device.errorString();
+            return false;
+        }
+        return true;
+    }
     return writeAll(QStringList{path}, bytes, error, access);
 }
 

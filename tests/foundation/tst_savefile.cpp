@@ -2,9 +2,13 @@
 #include "support/filesizelimit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 class TestSaveFile : public QObject
 {
@@ -17,6 +21,7 @@ private slots:
     void missingFolderFails();
     void ownerOnly();
     void severalFilesAllOrNone();
+    void fullDeviceFailsAndStaysADevice();
 
 private:
     static QByteArray readAll(const QString &path)
@@ -110,5 +115,20 @@ void TestSaveFile::severalFilesAllOrNone()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("L1.xml"), QStringLiteral("L1.xraw")}));
 }
 
+void TestSaveFile::fullDeviceFailsAndStaysADevice()
+{
+    // A node of its own, like /dev/full: the real one must never be at risk.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full"));
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+        QSKIP("cannot make a device node here");
+    QString error;
+    QVERIFY(!SaveFile::writeText(path, QStringLiteral("scores\n"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo(path).isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("full")});
+}
+
 QTEST_GUILESS_MAIN(TestSaveFile)
+
 #include "tst_savefile.moc"

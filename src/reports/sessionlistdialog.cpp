@@ -1,0 +1,78 @@
+#include "reports/sessionlistdialog.h"
+
+#include "foundation/iuserprompt.h"
+#include "reports/dlexportdata.h"
+#include "reports/sessiontable.h"
+#include "settings/tallyvoxsettings.h"
+
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QPushButton>
+
+SessionListDialog::SessionListDialog(TallyvoxSettings *settings, QWidget *gradebook)
+    : QDialog(gradebook)
+    , m_settings(settings)
+    , m_gradebook(gradebook)
+    , m_table(new SessionTable(this))
+    , m_exportData(new DLExportData(this))
+{
+    connect(m_table->buttonBox->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
+            &SessionListDialog::nextButtonClicked);
+}
+
+SessionListDialog::~SessionListDialog() = default;
+
+int SessionListDialog::tell(QWidget *parent, const QString &title, const QString &text,
+                            const QString &informativeText)
+{
+    IUserPrompt::Box box;
+    box.icon = IUserPrompt::Information;
+    box.title = title;
+    box.text = text;
+    box.informativeText = informativeText;
+    box.parent = parent;
+    box.sheet = true;
+    IUserPrompt *prompt = UserPrompt::instance();
+    return prompt ? prompt->askBox(box) : IUserPrompt::Ok;
+}
+
+ExportCourse SessionListDialog::currentCourse()
+{
+    if (m_source)
+        return m_source->exportCourse();
+    return ExportCourse::load(m_settings->getCurrentCoursePath(), m_settings->getLMSType());
+}
+
+bool SessionListDialog::loadTableData()
+{
+    m_exportData->loadLectures(currentCourse());
+    return m_table->loadTableData(*m_exportData);
+}
+
+void SessionListDialog::updateTableHeader()
+{
+    m_table->updateTableHeader();
+}
+
+void SessionListDialog::selectAllButtonClicked()
+{
+    m_table->setAllChecked(true);
+}
+
+void SessionListDialog::deSelectAllButtonClicked()
+{
+    m_table->setAllChecked(false);
+}
+
+void SessionListDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_table->restorePosition();
+}
+
+void SessionListDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}

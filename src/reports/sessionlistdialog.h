@@ -1,0 +1,47 @@
+#pragma once
+
+#include "reports/exportcourse.h"
+
+#include <QDialog>
+
+class DLExportData;
+class SessionTable;
+class TallyvoxSettings;
+
+// What the export dialog and the session picker share: the session table
+// over a builder of the course, reloaded at each opening, its kept position
+// and its texts. Main thread only.
+class SessionListDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    SessionListDialog(TallyvoxSettings *settings, QWidget *gradebook);
+    ~SessionListDialog() override;
+
+    // The course each opening reads; without one, the settings' course folder.
+    void setCourseSource(IExportCourseSource *source) { m_source = source; }
+    bool loadTableData();
+    void updateTableHeader();
+    SessionTable *sessionTable() const { return m_table; }
+
+    // An information box, as a sheet of the parent.
+    static int tell(QWidget *parent, const QString &title, const QString &text,
+                    const QString &informativeText = QString());
+
+public slots:
+    void selectAllButtonClicked();
+    void deSelectAllButtonClicked();
+    virtual void nextButtonClicked() = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    virtual void retranslate() = 0;
+    ExportCourse currentCourse();
+
+    TallyvoxSettings *m_settings;
+    QWidget *m_gradebook;
+    IExportCourseSource *m_source = nullptr;
+    SessionTable *m_table;
+    DLExportData *m_exportData;
+};
