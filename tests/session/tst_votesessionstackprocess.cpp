@@ -180,6 +180,7 @@ void TestVoteSessionStackProcess::votesWhilePreparingNeverGetANegativeTime()
     QCOMPARE(remotes.value(QStringLiteral("123456789012")).finalAnswerTime, 0.5f);
     QCOMPARE(remotes.value(QStringLiteral("0000000B")).finalAnswerTime, 2.5f);
 
+    m_exporter->waitForWrites(); // the record is written on a thread of its own
     QDomDocument record;
     QVERIFY(record.setContent(
         m_folder->read(QStringLiteral("Classes/Chem/SessionData/L2601011000.xml"))));

@@ -435,9 +435,10 @@ void TestTallyvoxLite::burstOfVotesIsFoldedIntoFewRefreshes()
     toolbar->setWidgetLayout(TallyvoxLite::Polling);
 
     ToolbarFixture::vote(poll, 1, QStringLiteral("A"));
-    QCOMPARE(voteCount(), QStringLiteral("   1")); // the first vote shows at once
+    QTRY_COMPARE(voteCount(), QStringLiteral("   1")); // the first vote shows as soon as it is announced
     for (int remote = 2; remote <= 500; ++remote)
         ToolbarFixture::vote(poll, remote, QStringLiteral("B"));
+    toolbar->newVoteReceived(); // the burst's one folded announcement
     QCOMPARE(voteCount(), QStringLiteral("   1")); // the burst waits for the interval's end
     QCOMPARE(timer.lastInterval, 100);
     timer.fire();

@@ -6,9 +6,15 @@
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/skeleton ${STAGE}/archive)
 file(COPY ${SOURCE}/skeleton/ DESTINATION ${STAGE}/skeleton)
-if(EXISTS ${SOURCE}/${ARCHIVE}/skeleton)
-  file(COPY ${SOURCE}/${ARCHIVE}/skeleton/ DESTINATION ${STAGE}/skeleton)
-endif()
+# The overlay replaces files one by one: file(COPY) would skip a file whose
+# time stamp equals the shared one's, as in a fresh checkout.
+file(GLOB_RECURSE overlay LIST_DIRECTORIES false RELATIVE ${SOURCE}/${ARCHIVE}/skeleton
+     ${SOURCE}/${ARCHIVE}/skeleton/*)
+foreach(part ${overlay})
+  get_filename_component(folder ${STAGE}/skeleton/${part} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY_FILE ${SOURCE}/${ARCHIVE}/skeleton/${part} ${STAGE}/skeleton/${part})
+endforeach()
 file(GLOB_RECURSE parts LIST_DIRECTORIES false RELATIVE ${STAGE}/skeleton ${STAGE}/skeleton/*)
 list(SORT parts)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${STAGE}/archive/Archive.zip.xlsx --format=zip
