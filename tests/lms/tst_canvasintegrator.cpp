@@ -51,6 +51,8 @@ private slots:
     void rosterOnFullDisk();
     void rosterRegistrationServiceDown();
     void rosterNextPageOnAnotherServer();
+    void rosterPageCap();
+    void rosterAbortWhileFetching();
     void courseList();
     void credentials_data();
     void credentials();
@@ -68,6 +70,7 @@ private:
     TempWorkingFolder *m_folder = nullptr;
     FakeLmsServer *m_server = nullptr;
     std::unique_ptr<FakeCanvas> m_canvas;
+    int m_expectedRefusals = 0;
 };
 
 void TestCanvasIntegrator::init()
@@ -78,6 +81,7 @@ void TestCanvasIntegrator::init()
     m_server = new FakeLmsServer;
     QVERIFY(m_server->listen());
     m_canvas.reset(new FakeCanvas(m_server));
+    m_expectedRefusals = 0;
     QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"),
                             "<Config ShowCourseID=\"False|\" authWebServiceURL_D2L=\" "
                                 + m_canvas->serviceUrl().toUtf8() + " \"/>"));
@@ -88,6 +92,7 @@ void TestCanvasIntegrator::cleanup()
     // Whatever the test did, the token went in the Authorization header only.
     if (m_canvas) {
         QCOMPARE(m_canvas->tokenLeaks, 0);
+        QCOMPARE(m_canvas->tokenRefusals, m_expectedRefusals);
         QVERIFY(!m_folder->read(QStringLiteral("errorlog.txt")).contains(m_canvas->token.toUtf8()));
         QVERIFY(!m_folder->read(QStringLiteral("errorlog.txt"))
                      .contains(QUrl::toPercentEncoding(m_canvas->token)));
@@ -189,6 +194,8 @@ void TestCanvasIntegrator::rosterFailureLeavesFiles()
     QCOMPARE(m_canvas->enrolmentDocuments.size(), 0);
     QCOMPARE(m_folder->read("Classes/Bio/roster_canvas.csv"), QByteArray("old roster\n"));
     QCOMPARE(m_folder->read("Classes/Bio/SessionData/RemoteID.csv"), QByteArray("\"#OLD\",\"1\"\n"));
+    // The failure was logged (cleanup checks the log holds no token).
+    QVERIFY(!m_folder->read(QStringLiteral("errorlog.txt")).isEmpty());
 }
 
 void TestCanvasIntegrator::rosterOnFullDisk()
@@ -231,6 +238,41 @@ void TestCanvasIntegrator::rosterNextPageOnAnotherServer()
              CanvasIntegrator::ErrorMessage_ForeignNextPage);
     QCOMPARE(m_server->requests().size(), 1);
     QVERIFY(!QFile::exists(m_folder->filePath("Classes/Bio/roster_canvas.csv")));
+}
+
+void TestCanvasIntegrator::rosterPageCap()
+{
+    // A server whose next page never ends is not followed for ever.
+    int served = 0;
+    m_server->route("/api/v1/courses/77/enrollments", [this, &served](const FakeLmsServer::Request &) {
+        FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok("[]");
+        reply.headers << qMakePair(QByteArray("Link"),
+                                   "<" + m_server->baseUrl().toUtf8() + "api/v1/courses/77/enrollments?page=x"
+                                       + QByteArray::number(++served) + ">; rel=\"next\"");
+        return reply;
+    });
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
+             CanvasIntegrator::ErrorMessage_TooManyPages.arg(CanvasIntegrator::kMaxPages));
+    QCOMPARE(served, CanvasIntegrator::kMaxPages);
+    QVERIFY(!QFile::exists(m_folder->filePath("Classes/Bio/roster_canvas.csv")));
+}
+
+void TestCanvasIntegrator::rosterAbortWhileFetching()
+{
+    setRosterFixture();
+    QVERIFY(m_folder->write("Classes/Bio/roster_canvas.csv", "old roster\n"));
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    connect(m_server, &FakeLmsServer::requestReceived, connector.get(), [this, &connector] {
+        if (m_server->requests().size() == 2)
+            connector->setAbortRequested(true);
+    });
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true), QString());
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(driver.started, 0);
+    QCOMPARE(driver.end, SyncRunDriver::End::Running);
+    QCOMPARE(m_folder->read("Classes/Bio/roster_canvas.csv"), QByteArray("old roster\n"));
 }
 
 void TestCanvasIntegrator::courseList()
@@ -302,8 +344,10 @@ void TestCanvasIntegrator::credentials()
     m_canvas->instructorKeys = {{"nhalvik", issuedKey}};
     m_canvas->serviceStatus = serviceStatus;
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
-    if (!token.isEmpty())
+    if (!token.isEmpty()) {
         connector->m_accessToken = token;
+        m_expectedRefusals = 1;
+    }
     connector->m_username = username;
     connector->m_instructorSsoKey = typedKey;
     QCOMPARE(connector->verifyCredentials(), message);
@@ -353,7 +397,6 @@ void TestCanvasIntegrator::upload40x3()
     }
     QCOMPARE(sent, expected);
     QCOMPARE(m_server->count("/api/v1/courses/77/assignments"), 2);
-    QCOMPARE(m_canvas->tokenRefusals, 0);
 }
 
 void TestCanvasIntegrator::uploadNamesRoundTrip()
