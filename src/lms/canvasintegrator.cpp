@@ -195,7 +195,6 @@ bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages
 QMap<QString, QString> CanvasIntegrator::downloadCourseList()
 {
     m_lastErrorMessage.clear();
-    m_courseId.clear();
     QList<QJsonArray> pages;
     QString failure;
     QPointer<CanvasIntegrator> alive(this);
