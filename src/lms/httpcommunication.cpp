@@ -152,6 +152,8 @@ QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray 
     m_responseBody.clear();
     const QUrl qurl(url, QUrl::TolerantMode);
     request.setUrl(qurl);
+    if (!m_bearerToken.trimmed().isEmpty() && !request.hasRawHeader("Authorization"))
+        request.setRawHeader("Authorization", "Bearer " + m_bearerToken.trimmed().toUtf8());
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);

@@ -59,6 +59,10 @@ public:
     // A URL as it may appear in a log: without query, fragment or user info.
     static QString urlForLog(const QUrl &url);
 
+    // Every later request of this object carries "Authorization: Bearer <token>"
+    // (none when blank), so a token never has to travel in an address.
+    void setBearerToken(const QString &token) { m_bearerToken = token; }
+
     // Milliseconds without any transfer after which a request is aborted.
     int timeoutMs() const { return m_timeoutMs; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
@@ -96,4 +100,5 @@ private:
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
     QString m_lastErrorString;
     int m_timeoutMs;
+    QString m_bearerToken;
 };

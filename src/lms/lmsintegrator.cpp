@@ -149,6 +149,12 @@ bool LMSIntegrator::isOkStatus(int statusCode)
         || statusCode == HttpCommunication::HTTP_STATUS_CODE_204_NO_CONTENT;
 }
 
+double LMSIntegrator::localeNumber(const QString &text)
+{
+    double value = 0;
+    return readNumber(text, &value) ? value : 0;
+}
+
 QString LMSIntegrator::failureMessage(const HttpCommunication &http)
 {
     if (http.statusCode() == 0)

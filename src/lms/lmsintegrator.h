@@ -170,6 +170,9 @@ protected:
     // failure status.
     static QString failureMessage(const HttpCommunication &http);
     static bool isOkStatus(int statusCode);
+    // A score or points text in the interface's locale (or the C locale); 0
+    // when it is no number.
+    static double localeNumber(const QString &text);
 
     bool m_uploadDone = false;
     HttpCommunication m_http;

@@ -1,0 +1,792 @@
+#include "lms/canvasintegrator.h"
+
+#include "foundation/xmlguard.h"
+#include "lms/lmsconfig.h"
+
+#include <QDomDocument>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QPointer>
+#include <QUrl>
+
+const QString CanvasIntegrator::EndPoint_getCourseList = QStringLiteral("api/v1/courses");
+const QString CanvasIntegrator::EndPoint_getUserProfile = QStringLiteral("api/v1/users/self/profile");
+const QString CanvasIntegrator::EndPoint_getEnrollment = QStringLiteral("api/v1/courses/:courseid:/enrollments");
+const QString CanvasIntegrator::EndPoint_getAssignmentList = QStringLiteral("api/v1/courses/:courseid:/assignments");
+const QString CanvasIntegrator::EndPoint_EditAssignment = QStringLiteral("api/v1/courses/:courseid:/assignments/:id:");
+const QString CanvasIntegrator::EndPoint_CreateAssignment = QStringLiteral("api/v1/courses/:courseid:/assignments");
+const QString CanvasIntegrator::EndPoint_getSubmissionForClass =
+    QStringLiteral("api/v1/courses/:courseid:/students/submissions");
+const QString CanvasIntegrator::EndPoint_uploadStudentScore =
+    QStringLiteral("api/v1/courses/:courseid:/assignments/:assignmentid:/submissions/:studentid:");
+const QString CanvasIntegrator::RosterFile_Name = QStringLiteral("roster_canvas.csv");
+const QString CanvasIntegrator::RosterFile_Header = QStringLiteral(
+    "Student,ID,SIS User ID,SIS Login ID,Section \n \tPoints Possible,\"\",\"\",\"\",\"\",\"\" \n");
+const QString CanvasIntegrator::RosterFile_LineItem = QStringLiteral("\":name:\",:id:,:userid:,:loginid:,My Course");
+const QString CanvasIntegrator::SOAPEndPoint_getRemoteRegistration = QStringLiteral("?op=getEnrolmentForStudents");
+const QString CanvasIntegrator::SOAPEndPoint_getRemoteRegistrationBody = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?> <soap:Envelope "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"  "
+    "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">  <soap:Body>  "
+    "<getEnrolmentForStudents xmlns=\"http://tallyvox.com/webservices/\">  <pVarXML>:xml:</pVarXML>  "
+    "</getEnrolmentForStudents>  </soap:Body>  </soap:Envelope>");
+const QString CanvasIntegrator::SOAPEndPoint_verifyInstructorSsoKey = QStringLiteral("?op=getInstructorKey");
+const QString CanvasIntegrator::SOAPEndPoint_verifyInstructorSsoBody = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?> <soap:Envelope "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"> <soap:Body> "
+    "<getInstructorKey xmlns=\"http://tallyvox.com/webservices/\"> <pVarURL>:url:</pVarURL> "
+    "<pVarUsername>:username:</pVarUsername> <pVarFromMAC>Zq4Tn8Wx2Hb=</pVarFromMAC> "
+    "</getInstructorKey> </soap:Body> </soap:Envelope>");
+const QString CanvasIntegrator::Properties_Assignment_Id = QStringLiteral("id");
+const QString CanvasIntegrator::Properties_Assignment_Name = QStringLiteral("name");
+const QString CanvasIntegrator::Properties_Assignment_PointsPossible = QStringLiteral("points_possible");
+const QString CanvasIntegrator::Properties_Assignment_Published = QStringLiteral("published");
+const QString CanvasIntegrator::Submission_UserID = QStringLiteral("user_id");
+const QString CanvasIntegrator::Request_CompletedWithBlankResponse = QStringLiteral("[]");
+const QString CanvasIntegrator::LMS_Properties_Assignment_Publish = QStringLiteral("true");
+const QString CanvasIntegrator::LMS_Properties_Assignment_unPublishable = QStringLiteral("false");
+const QString CanvasIntegrator::ErrorMessage_InvalidToken = QStringLiteral(
+    "There was an error validating the Authentication token, Please verify that the token is still valid and "
+    "you are enrolled as a Teacher in at least one course in Canvas.");
+const QString CanvasIntegrator::ErrorMessage_CredentialsMismatch = QStringLiteral(
+    "The Username or Security Key combination entered does not match the Username or Security Key combination "
+    "in Canvas.  Please try again by entering valid login credentials.");
+const QString CanvasIntegrator::ErrorMessage_ServerError = QStringLiteral("The server returned the following error: ");
+const QString CanvasIntegrator::ErrorMessage_TooManyPages =
+    QStringLiteral("The Canvas server sent more pages than expected (over %1). Nothing was changed.");
+const QString CanvasIntegrator::ErrorMessage_ForeignNextPage =
+    QStringLiteral("The Canvas server pointed to a next page on another server. Nothing was changed.");
+const QString CanvasIntegrator::ErrorMessage_RegistrationsFailed = QStringLiteral(
+    "The roster was downloaded, but the remote registrations could not be read from the server. "
+    "The registrations of this course were left as they were.");
+const QString CanvasIntegrator::ErrorMessage_ScoresSent =
+    QStringLiteral("%1 of %2 scores had been sent when the upload stopped.");
+
+namespace {
+
+const QString kCustomRegistrationHeader = QStringLiteral("Downloading Tallyvox remote registrations from server");
+
+// The rel="next" address of a Link header split at commas; "" when none.
+QString nextLink(const QStringList &values)
+{
+    for (const QString &value : values) {
+        const QStringList parts = value.split(QLatin1Char(';'));
+        bool next = false;
+        for (int i = 1; i < parts.size(); ++i) {
+            QString rel = parts.at(i).trimmed();
+            rel.remove(QLatin1Char('"'));
+            if (rel.compare(QLatin1String("rel=next"), Qt::CaseInsensitive) == 0)
+                next = true;
+        }
+        const QString target = parts.value(0).trimmed();
+        if (next && target.startsWith(QLatin1Char('<')) && target.endsWith(QLatin1Char('>')))
+            return target.mid(1, target.size() - 2).trimmed();
+    }
+    return QString();
+}
+
+// Form values go as plain numbers: "10", "12.5".
+QString plainNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString pointsText(double value)
+{
+    return QLocale().toString(value, 'f', 2);
+}
+
+// The text of <Envelope><Body><Response><resultName> of a SOAP reply, "" with
+// *ok false when the reply cannot be read.
+QString soapResult(const QString &reply, const QString &resultName, bool *ok)
+{
+    QDomDocument document;
+    *ok = XmlGuard::parse(reply.toUtf8(), &document);
+    const QDomElement result =
+        document.documentElement().firstChildElement().firstChildElement().firstChildElement(resultName);
+    *ok = *ok && !result.isNull();
+    return result.text().trimmed();
+}
+
+} // namespace
+
+CanvasIntegrator::CanvasIntegrator(QObject *parent)
+    : LMSIntegrator(parent), m_config(new LMSConfig(QStringLiteral("./")))
+{
+}
+
+CanvasIntegrator::~CanvasIntegrator()
+{
+    delete m_config;
+}
+
+QString CanvasIntegrator::idText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString().trimmed();
+    if (!value.isDouble())
+        return QString();
+    // Whole numbers arrive as 64-bit integers; ids beyond 32 bits stay whole.
+    const QVariant number = value.toVariant();
+    if (number.type() == QVariant::LongLong || number.type() == QVariant::Int)
+        return QString::number(number.toLongLong());
+    const double d = value.toDouble();
+    return d == qint64(d) ? QString::number(qint64(d)) : QString();
+}
+
+QString CanvasIntegrator::endpoint(QString path) const
+{
+    path.replace(QStringLiteral(":courseid:"), m_courseId);
+    return requestAddress(path);
+}
+
+bool CanvasIntegrator::sameOrigin(const QUrl &url) const
+{
+    const QUrl base(m_lmsUrl.trimmed());
+    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
+        && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
+               == base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable)
+{
+    pages->clear();
+    failure->clear();
+    QPointer<CanvasIntegrator> alive(this);
+    HttpCommunication http;
+    http.setBearerToken(m_accessToken);
+    QString next = url + (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
+                   + QStringLiteral("per_page=%1").arg(kPerPage);
+    while (!next.isEmpty()) {
+        if (pages->size() >= kMaxPages) {
+            *failure = ErrorMessage_TooManyPages.arg(kMaxPages);
+            return false;
+        }
+        // The token goes with every request: only to the server it was made for.
+        if (!sameOrigin(QUrl(next, QUrl::TolerantMode))) {
+            *failure = ErrorMessage_ForeignNextPage;
+            return false;
+        }
+        http.get(next, QString(), QStringLiteral("link"));
+        if (alive.isNull())
+            return false;
+        if (http.lastError() != QNetworkReply::NoError) {
+            *failure = failureMessage(http);
+            return false;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(http.responseBody().toUtf8());
+        if (!document.isArray()) {
+            *failure = ErrorMessage_UnreadableReply;
+            return false;
+        }
+        pages->append(document.array());
+        next = nextLink(http.headerValues());
+        if (abortable && isAbortRequested())
+            return false;
+    }
+    return true;
+}
+
+// ---- Course list and credentials ---------------------------------------------------
+
+QMap<QString, QString> CanvasIntegrator::downloadCourseList()
+{
+    m_lastErrorMessage.clear();
+    QList<QJsonArray> pages;
+    QString failure;
+    QPointer<CanvasIntegrator> alive(this);
+    if (!readAllPages(requestAddress(EndPoint_getCourseList), &pages, &failure, false)) {
+        if (!alive.isNull())
+            m_lastErrorMessage = failure;
+        return {};
+    }
+    QMap<QString, QString> courses;
+    for (const QJsonArray &page : qAsConst(pages)) {
+        const QMap<QString, QString> part = processCourseList(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("CourseList"), page}}).toJson(QJsonDocument::Compact)));
+        for (auto it = part.constBegin(); it != part.constEnd(); ++it)
+            courses.insert(it.key(), it.value());
+    }
+    return courses;
+}
+
+QMap<QString, QString> CanvasIntegrator::processCourseList(QString reply)
+{
+    QMap<QString, QString> courses;
+    const QJsonValue list = QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("CourseList"));
+    if (!list.isArray())
+        return courses;
+    const bool showId = m_config->config_GetShowCourseID();
+    const QString delimiter = m_config->config_GetCourseOfferingDelemiter();
+    for (const QJsonValue &value : list.toArray()) {
+        const QJsonObject course = value.toObject();
+        const QString id = idText(course.value(QStringLiteral("id")));
+        if (id.isEmpty())
+            continue;
+        const QString name = course.value(QStringLiteral("name")).toString();
+        const QString text = showId ? course.value(QStringLiteral("course_code")).toString() + QLatin1Char(' ')
+                                          + delimiter + QLatin1Char(' ') + name
+                                    : name;
+        for (const QJsonValue &enrolment : course.value(QStringLiteral("enrollments")).toArray()) {
+            if (enrolment.toObject().value(QStringLiteral("role")).toString().trimmed().toUpper()
+                == QLatin1String("TEACHERENROLLMENT")) {
+                courses.insert(id, text);
+                break;
+            }
+        }
+    }
+    return courses;
+}
+
+QString CanvasIntegrator::verifyCredentials()
+{
+    QPointer<CanvasIntegrator> alive(this);
+    HttpCommunication http;
+    http.setBearerToken(m_accessToken);
+
+    http.get(requestAddress(EndPoint_getCourseList), QString(), QString());
+    if (alive.isNull())
+        return QString();
+    if (http.lastError() != QNetworkReply::NoError || !QJsonDocument::fromJson(http.responseBody().toUtf8()).isArray())
+        return ErrorMessage_InvalidToken;
+
+    http.get(requestAddress(EndPoint_getUserProfile), QString(), QString());
+    if (alive.isNull())
+        return QString();
+    // A profile that could not be read gives no identifier at all.
+    if (http.lastError() != QNetworkReply::NoError)
+        return ErrorMessage_CredentialsMismatch;
+    const QJsonObject profile = QJsonDocument::fromJson(http.responseBody().toUtf8()).object();
+    QStringList candidates;
+    for (const QString &candidate : {idText(profile.value(QStringLiteral("id"))),
+                                     profile.value(QStringLiteral("login_id")).toString().trimmed(),
+                                     profile.value(QStringLiteral("primary_email")).toString().trimmed()}) {
+        if (!candidate.isEmpty() && !candidates.contains(candidate, Qt::CaseInsensitive))
+            candidates << candidate;
+    }
+    if (m_username.trimmed().isEmpty() || !candidates.contains(m_username.trimmed(), Qt::CaseInsensitive))
+        return ErrorMessage_CredentialsMismatch;
+    const bool match = verifyInstructorSsoKey(candidates);
+    if (alive.isNull())
+        return QString();
+    return match ? QString() : ErrorMessage_CredentialsMismatch;
+}
+
+bool CanvasIntegrator::verifyInstructorSsoKey(QStringList candidates)
+{
+    const QString key = m_instructorSsoKey.trimmed();
+    const QString service = m_config->config_GetWebServicesURL();
+    // An empty key, or one the service could not tell, never matches.
+    if (key.isEmpty() || service.isEmpty())
+        return false;
+    QPointer<CanvasIntegrator> alive(this);
+    HttpCommunication http;
+    for (const QString &candidate : qAsConst(candidates)) {
+        if (candidate.trimmed().isEmpty())
+            continue;
+        QString body = SOAPEndPoint_verifyInstructorSsoBody;
+        body.replace(QStringLiteral(":url:"), LMSConfig::base64_Encode(m_lmsUrl.trimmed()));
+        body.replace(QStringLiteral(":username:"), LMSConfig::base64_Encode(candidate));
+        http.postSoap(service + SOAPEndPoint_verifyInstructorSsoKey, body);
+        if (alive.isNull())
+            return false;
+        if (http.lastError() != QNetworkReply::NoError)
+            continue;
+        bool ok = false;
+        const QString result = soapResult(http.responseBody(), QStringLiteral("getInstructorKeyResult"), &ok);
+        if (ok && LMSConfig::base64_Decode(result) == key)
+            return true;
+    }
+    return false;
+}
+
+// ---- Roster -----------------------------------------------------------------------
+
+QString CanvasIntegrator::downloadCourseRoster(QString coursePath, QString courseId, bool)
+{
+    m_coursePath = coursePath;
+    m_requestKind = RequestKind_Roster;
+    m_courseId = courseId.trimmed();
+    m_registrationsFailed = false;
+    setAbortRequested(false);
+
+    QPointer<CanvasIntegrator> alive(this);
+    QList<QJsonArray> pages;
+    QString failure;
+    const bool read = readAllPages(endpoint(EndPoint_getEnrollment), &pages, &failure, true);
+    if (alive.isNull() || isAbortRequested())
+        return QString();
+    if (!read)
+        return failure;
+    emit on_startedRosterDownload();
+
+    QMap<QString, QString> lines;
+    for (const QJsonArray &page : qAsConst(pages)) {
+        QMap<QString, QStringList> unused;
+        const QMap<QString, QString> part = formatCourseRoster(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("Roster"), page}}).toJson(QJsonDocument::Compact)),
+            unused);
+        if (alive.isNull())
+            return QString();
+        for (auto it = part.constBegin(); it != part.constEnd(); ++it)
+            lines.insert(it.key(), it.value());
+    }
+    if (lines.isEmpty())
+        return ErrorMessge_NoStudentEnrolledInGradeBook;
+
+    QString text = RosterFile_Header;
+    for (const QString &line : qAsConst(lines))
+        text += line + QLatin1Char('\n');
+    if (!writeToFile(coursePath + QLatin1Char('/') + RosterFile_Name, text))
+        return ErrorMessage_WritingToDisk;
+    // Registrations from some pages only would drop the others' remotes.
+    if (!m_registrationsFailed && !formatClickerRegistration(coursePath, m_clickerRegistrations))
+        return ErrorMessage_WritingToDisk;
+    emit on_processRosterCompleted();
+    return m_registrationsFailed ? ErrorMessage_RegistrationsFailed : QString();
+}
+
+QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<QString, QStringList> &)
+{
+    QMap<QString, QString> lines;
+    const QJsonValue roster = QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("Roster"));
+    if (!roster.isArray()) {
+        emit on_CustomMessage(QString(), QString());
+        return lines;
+    }
+    const QJsonArray enrolments = roster.toArray();
+    emit on_receivedRosterData(QString::number(enrolments.size()));
+
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = document.createElement(QStringLiteral("courseenrollment"));
+    root.setAttribute(QStringLiteral("courseid"), QString());
+    root.setAttribute(QStringLiteral("URL"), m_lmsUrl.toLower());
+    document.appendChild(root);
+    int students = 0;
+    for (const QJsonValue &value : enrolments) {
+        const QJsonObject enrolment = value.toObject();
+        if (enrolment.value(QStringLiteral("role")).toString().toLower() != QLatin1String("studentenrollment"))
+            continue;
+        const QJsonObject user = enrolment.value(QStringLiteral("user")).toObject();
+        QString id = idText(user.value(QStringLiteral("id")));
+        if (id.isEmpty())
+            id = idText(enrolment.value(QStringLiteral("user_id")));
+        if (id.isEmpty())
+            continue;
+        QString name = user.value(QStringLiteral("sortable_name")).toString().trimmed();
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        QString line = RosterFile_LineItem;
+        line.replace(QStringLiteral(":name:"), name);
+        line.replace(QStringLiteral(":id:"), csvCell(id));
+        line.replace(QStringLiteral(":userid:"), csvCell(id));
+        line.replace(QStringLiteral(":loginid:"), csvCell(id));
+        lines.insert(id, line);
+
+        const QString login = user.value(QStringLiteral("sis_login_id")).toString().trimmed();
+        QDomElement element = document.createElement(QStringLiteral("user"));
+        element.setAttribute(QStringLiteral("id"), id);
+        element.setAttribute(QStringLiteral("uniqueid"), login.isEmpty() ? id : login);
+        element.setAttribute(QStringLiteral("lastname"), QString());
+        element.setAttribute(QStringLiteral("firstname"), QString());
+        element.setAttribute(QStringLiteral("enrollment_state"),
+                             enrolment.value(QStringLiteral("enrollment_state")).toString().trimmed());
+        element.setAttribute(QStringLiteral("usertype"), QStringLiteral("S"));
+        element.setAttribute(QStringLiteral("clickerid"), QString());
+        element.setAttribute(QStringLiteral("whenadded"), QString());
+        root.appendChild(element);
+        emit on_processedStudentRoster(QStringLiteral("1"), QStringLiteral("1"), QString::number(++students),
+                                       QString::number(enrolments.size()));
+    }
+
+    emit on_CustomMessage(kCustomRegistrationHeader, QString());
+    QPointer<CanvasIntegrator> alive(this);
+    const bool found = lookupRegistrations(document.toString(1));
+    if (alive.isNull())
+        return {};
+    m_registrationsFailed = m_registrationsFailed || !found;
+    emit on_CustomMessage(QString(), QString());
+    return lines;
+}
+
+bool CanvasIntegrator::lookupRegistrations(const QString &enrolmentDocument)
+{
+    const QString service = m_config->config_GetWebServicesURL();
+    if (service.isEmpty())
+        return false;
+    QString body = SOAPEndPoint_getRemoteRegistrationBody;
+    body.replace(QStringLiteral(":xml:"), LMSConfig::base64_Encode(enrolmentDocument));
+    QPointer<CanvasIntegrator> alive(this);
+    HttpCommunication http;
+    http.postSoap(service + SOAPEndPoint_getRemoteRegistration, body);
+    if (alive.isNull() || http.lastError() != QNetworkReply::NoError)
+        return false;
+    bool ok = false;
+    const QString result = soapResult(http.responseBody(), QStringLiteral("getEnrolmentForStudentsResult"), &ok);
+    QDomDocument registrations;
+    if (!ok || !XmlGuard::parse(LMSConfig::base64_Decode(result).toUtf8(), &registrations)
+        || registrations.documentElement().isNull())
+        return false;
+    for (QDomElement user = registrations.documentElement().firstChildElement(); !user.isNull();
+         user = user.nextSiblingElement()) {
+        for (const QString &remote : user.attribute(QStringLiteral("clickerid")).split(QLatin1Char(','))) {
+            if (!remote.trimmed().isEmpty())
+                m_clickerRegistrations.insert(remote.trimmed().toUpper(), user.attribute(QStringLiteral("id")));
+        }
+    }
+    return true;
+}
+
+// ---- Upload: checks ---------------------------------------------------------------
+
+bool CanvasIntegrator::isUploadRow(const QStringList &row) const
+{
+    return row.size() > 3 && !row.at(0).startsWith(QLatin1Char('#')) && !row.at(2).startsWith(QLatin1Char('#'))
+        && !row.at(3).trimmed().isEmpty();
+}
+
+QString CanvasIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QStringList> sessions,
+                                       QString courseId, int &, int, bool)
+{
+    if (m_uploadDone) {
+        m_issuesReported = false;
+        emit on_completedGradesUpload({});
+        return QString();
+    }
+    m_scoreTable = scores;
+    m_sessionTable = sessions;
+    m_courseId = courseId.trimmed();
+    if (checkDataToUpload() != Upload_DataCheck_Success) {
+        emit on_noScoresToUpload();
+        return QString();
+    }
+    QPointer<CanvasIntegrator> alive(this);
+    if (!getExistingAssignmentsFromServer())
+        return QString();
+
+    const QList<QStringList> pointIssues = verifyExistAssignments(m_assignmentsByName);
+    if (!pointIssues.isEmpty()) {
+        m_issuesReported = true;
+        m_uploadDone = true;
+        emit on_completedGradesUpload(pointIssues);
+        return ErrorUploadScore_ExistAssignment;
+    }
+
+    QList<QJsonArray> pages;
+    if (!getAllSubmission(&pages))
+        return QString();
+    QStringList wrapped;
+    for (const QJsonArray &page : qAsConst(pages))
+        wrapped << QString::fromUtf8(QJsonDocument(page).toJson(QJsonDocument::Compact));
+    const QList<QStringList> scoreIssues = verifyExistingSubmissions(formatAllSubmission(wrapped));
+    if (!scoreIssues.isEmpty()) {
+        m_issuesReported = true;
+        m_uploadDone = true;
+        emit on_completedGradesUpload(scoreIssues);
+        return QString();
+    }
+    m_syncColumn = 4;
+    syncAssignmentsWithLMS();
+    return QString();
+}
+
+int CanvasIntegrator::checkDataToUpload()
+{
+    for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
+        if (it.key() < 1 || !isUploadRow(it.value()))
+            continue;
+        for (int c = 4; c < it.value().size(); ++c) {
+            if (localeNumber(it.value().at(c)) > 0)
+                return Upload_DataCheck_Success;
+        }
+    }
+    return Upload_DataCheck_NoStudentRegistered;
+}
+
+void CanvasIntegrator::stopWithIssue(const QString &text)
+{
+    m_issuesReported = true;
+    emit on_completedGradesUpload({QStringList{QStringLiteral("1"), ErrorMessage_ServerError + text, QString(),
+                                               QString(), QString(), QString()}});
+}
+
+bool CanvasIntegrator::getExistingAssignmentsFromServer()
+{
+    QPointer<CanvasIntegrator> alive(this);
+    QList<QJsonArray> pages;
+    QString failure;
+    if (!readAllPages(endpoint(EndPoint_getAssignmentList), &pages, &failure, false)) {
+        if (!alive.isNull())
+            stopWithIssue(failure);
+        return false;
+    }
+    m_assignmentsByName.clear();
+    for (const QJsonArray &page : qAsConst(pages)) {
+        const auto records = getAssignmentList(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("Assignments"), page}}).toJson(QJsonDocument::Compact)));
+        for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+            m_assignmentsByName.insert(it.key(), it.value());
+    }
+    return true;
+}
+
+QHash<QString, QHash<QString, QString>> CanvasIntegrator::getAssignmentList(QString json)
+{
+    QHash<QString, QHash<QString, QString>> records;
+    const QJsonValue member = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("Assignments"));
+    QJsonArray items;
+    if (member.isArray())
+        items = member.toArray();
+    else if (member.isObject())
+        items.append(member);
+    for (const QJsonValue &value : qAsConst(items)) {
+        const QJsonObject object = value.toObject();
+        const QString id = idText(object.value(Properties_Assignment_Id));
+        // A reply without an assignment id names no assignment.
+        if (id.isEmpty())
+            continue;
+        QHash<QString, QString> record;
+        record.insert(Properties_Assignment_Id, id);
+        record.insert(Properties_Assignment_Name, object.value(Properties_Assignment_Name).toString().trimmed());
+        record.insert(Properties_Assignment_PointsPossible,
+                      pointsText(object.value(Properties_Assignment_PointsPossible).toDouble()));
+        record.insert(Properties_Assignment_Published, object.value(Properties_Assignment_Published).toBool()
+                                                           ? QStringLiteral("true")
+                                                           : QStringLiteral("false"));
+        records.insert(record.value(Properties_Assignment_Name), record);
+    }
+    return records;
+}
+
+QList<QStringList> CanvasIntegrator::verifyExistAssignments(QHash<QString, QHash<QString, QString>> assignments)
+{
+    QList<QStringList> issues;
+    const QStringList header = m_scoreTable.value(0);
+    for (int c = 4; c < header.size(); ++c) {
+        const QString key = header.at(c).trimmed();
+        const QString session = fetchSessionName(key, m_sessionTable).trimmed();
+        const double points = localeNumber(fetchSessionPointsPossible(key, m_sessionTable));
+        for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
+            if (it.value().value(Properties_Assignment_Name).trimmed().toUpper() != session.toUpper())
+                continue;
+            const QString existing = it.value().value(Properties_Assignment_PointsPossible);
+            if (localeNumber(existing) <= points)
+                break;
+            issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_PointsPossible,
+                                  QStringLiteral("Possible Points in LMS:") + existing
+                                      + QStringLiteral(", Possible points uploaded: ") + pointsText(points),
+                                  session, QString(), QString()};
+        }
+    }
+    return issues;
+}
+
+bool CanvasIntegrator::getAllSubmission(QList<QJsonArray> *pages)
+{
+    QPointer<CanvasIntegrator> alive(this);
+    QString failure;
+    // Without the existing scores a lower score could replace a higher one.
+    if (!readAllPages(endpoint(EndPoint_getSubmissionForClass) + QStringLiteral("?student_ids[]=all"), pages,
+                      &failure, false)) {
+        if (!alive.isNull())
+            stopWithIssue(failure);
+        return false;
+    }
+    return true;
+}
+
+QHash<QString, QHash<QString, double>> CanvasIntegrator::formatAllSubmission(QStringList pages)
+{
+    QHash<QString, QHash<QString, double>> scores;
+    for (const QString &page : qAsConst(pages)) {
+        for (const QJsonValue &value : QJsonDocument::fromJson(page.toUtf8()).array()) {
+            const QJsonObject submission = value.toObject();
+            const QString assignment = idText(submission.value(QStringLiteral("assignment_id")));
+            const QString user = idText(submission.value(Submission_UserID));
+            if (!assignment.isEmpty() && !user.isEmpty())
+                scores[assignment].insert(user, submission.value(QStringLiteral("score")).toDouble());
+        }
+    }
+    return scores;
+}
+
+QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(QHash<QString, QHash<QString, double>> scores)
+{
+    QList<QStringList> issues;
+    if (m_assignmentsByName.isEmpty() || scores.isEmpty() || m_scoreTable.isEmpty())
+        return issues;
+    const QStringList header = m_scoreTable.value(0);
+    for (int c = 4; c < header.size(); ++c) {
+        const QString session = fetchSessionName(header.at(c), m_sessionTable).trimmed();
+        const QString assignment =
+            m_assignmentsByName.value(session).value(Properties_Assignment_Id).trimmed();
+        if (assignment.isEmpty() || !scores.contains(assignment))
+            continue;
+        for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
+            if (it.key() < 1)
+                continue;
+            const QString student = it.value().value(2).trimmed();
+            const QString score = it.value().value(c).trimmed();
+            const double existing = scores.value(assignment).value(student, 0);
+            if (existing > localeNumber(score))
+                issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_ScoreLessThanExistingScore,
+                                      QStringLiteral("LMS Score: ") + QString::number(existing, 'g', 6), session,
+                                      student, QStringLiteral("Tallyvox score: ") + score};
+        }
+    }
+    return issues;
+}
+
+// ---- Upload: assignment sync and scores -------------------------------------------
+
+void CanvasIntegrator::syncAssignmentsWithLMS()
+{
+    m_requestKind = RequestKind_GradeItems;
+    const QStringList header = m_scoreTable.value(0);
+    for (; m_syncColumn < header.size(); ++m_syncColumn) {
+        emit on_CustomMessage(QStringLiteral("Syncing assignments with Canvas"),
+                              QString::number(m_syncColumn) + QStringLiteral(" Of ")
+                                  + QString::number(m_assignmentsByName.size()));
+        const QString cell = header.at(m_syncColumn);
+        const QString session = fetchSessionName(cell, m_sessionTable).trimmed();
+        const double points = localeNumber(fetchSessionPointsPossible(cell.trimmed(), m_sessionTable));
+        const QHash<QString, QString> *found = nullptr;
+        for (auto it = m_assignmentsByName.constBegin(); it != m_assignmentsByName.constEnd(); ++it) {
+            if (it.value().value(Properties_Assignment_Name).trimmed().toUpper() == session.toUpper()) {
+                found = &it.value();
+                break;
+            }
+        }
+        if (!found) {
+            createAssignment(session, m_courseId, pointsText(points));
+            return;
+        }
+        const QString id = found->value(Properties_Assignment_Id).trimmed();
+        if (localeNumber(found->value(Properties_Assignment_PointsPossible)) < points
+            || found->value(Properties_Assignment_Published).trimmed().toUpper() == QLatin1String("FALSE")) {
+            editAssignment(session, pointsText(points), id);
+            return;
+        }
+        m_assignmentNamesById.insert(id, found->value(Properties_Assignment_Name).trimmed());
+    }
+    m_requestKind = RequestKind_Upload;
+    formatDataForUpload();
+    if (m_uploadList.isEmpty()) {
+        emit on_noScoresToUpload();
+        return;
+    }
+    m_uploadIndex = 0;
+    handleScoreUpload();
+}
+
+QMap<QString, QString> CanvasIntegrator::assignmentFields(const QString &name, const QString &points) const
+{
+    return {{QStringLiteral("assignment[name]"), name.trimmed()},
+            {QStringLiteral("assignment[points_possible]"), plainNumber(localeNumber(points))},
+            {QStringLiteral("assignment[grading_type]"), QStringLiteral("points")},
+            {QStringLiteral("assignment[description]"), UploadXml_UserElement_LineItem_Category_DefaultValue},
+            {QStringLiteral("assignment[published]"), LMS_Properties_Assignment_Publish},
+            {QStringLiteral("assignment[unpublishable]"), LMS_Properties_Assignment_unPublishable}};
+}
+
+void CanvasIntegrator::createAssignment(QString name, QString courseId, QString points)
+{
+    QString path = EndPoint_CreateAssignment;
+    path.replace(QStringLiteral(":courseid:"), courseId);
+    m_http.setBearerToken(m_accessToken);
+    m_http.post(requestAddress(path), assignmentFields(name, points), QString(), this, QString());
+}
+
+void CanvasIntegrator::editAssignment(QString name, QString points, QString assignmentId)
+{
+    QString path = EndPoint_EditAssignment;
+    path.replace(QStringLiteral(":id:"), assignmentId);
+    m_http.setBearerToken(m_accessToken);
+    m_http.put(endpoint(path), m_accessToken, assignmentFields(name, points), QString(), this, QString());
+}
+
+void CanvasIntegrator::formatDataForUpload()
+{
+    m_uploadList.clear();
+    const QStringList header = m_scoreTable.value(0);
+    for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
+        if (it.key() < 1 || !isUploadRow(it.value()))
+            continue;
+        for (int c = 4; c < it.value().size() && c < header.size(); ++c) {
+            if (localeNumber(it.value().at(c)) <= 0)
+                continue;
+            const QString session = fetchSessionName(header.at(c), m_sessionTable).trimmed().toUpper();
+            QString assignment;
+            for (auto a = m_assignmentNamesById.constBegin(); a != m_assignmentNamesById.constEnd(); ++a) {
+                if (a.value().trimmed().toUpper() == session) {
+                    assignment = a.key().trimmed();
+                    break;
+                }
+            }
+            if (!assignment.isEmpty())
+                m_uploadList << QStringList{assignment, it.value().at(2).trimmed(), it.value().at(c)};
+        }
+    }
+}
+
+void CanvasIntegrator::handleScoreUpload()
+{
+    const QStringList entry = m_uploadList.value(m_uploadIndex);
+    uploadStudentScore(entry.value(0).trimmed(), entry.value(1).trimmed(), entry.value(2).trimmed());
+}
+
+void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentId, QString score)
+{
+    QString path = EndPoint_uploadStudentScore;
+    path.replace(QStringLiteral(":assignmentid:"), assignmentId);
+    path.replace(QStringLiteral(":studentid:"), studentId);
+    m_http.setBearerToken(m_accessToken);
+    m_http.put(endpoint(path), m_accessToken,
+               {{QStringLiteral("submission[posted_grade]"), plainNumber(localeNumber(score))},
+                {QStringLiteral("comment[text_comment]"), UploadXml_UserElement_LineItem_Category_DefaultValue}},
+               QString(), this, QString());
+}
+
+void CanvasIntegrator::requestFinished(QString reply)
+{
+    if (m_requestKind != RequestKind_Upload && m_requestKind != RequestKind_GradeItems)
+        return;
+    if (reply.trimmed().toUpper() == QLatin1String("CREATED")) {
+        stopWithIssue(reply);
+        return;
+    }
+    if (m_requestKind == RequestKind_Upload) {
+        if (++m_uploadIndex < m_uploadList.size()) {
+            handleScoreUpload();
+            return;
+        }
+        m_issuesReported = false;
+        m_uploadDone = true;
+        emit on_completedGradesUpload({});
+        return;
+    }
+    const auto records = getAssignmentList(QStringLiteral("{\"Assignments\":") + reply + QLatin1Char('}'));
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+        m_assignmentNamesById.insert(it.value().value(Properties_Assignment_Id).trimmed(), it.key());
+    ++m_syncColumn;
+    syncAssignmentsWithLMS();
+}
+
+void CanvasIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString)
+{
+    if (m_requestKind == RequestKind_Upload || m_requestKind == RequestKind_GradeItems)
+        requestFinishedWithErrForUploadScores(code, errorString);
+}
+
+void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)
+{
+    const int marker = errorString.indexOf(QLatin1String("server replied"));
+    QString text = marker < 0 ? errorString : errorString.mid(marker);
+    if (m_requestKind == RequestKind_Upload)
+        text += QLatin1Char('\n') + ErrorMessage_ScoresSent.arg(m_uploadIndex).arg(m_uploadList.size());
+    emit on_errReturnedGradesUpload(code, text);
+}

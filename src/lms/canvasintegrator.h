@@ -1,0 +1,124 @@
+#pragma once
+
+#include "lms/lmsintegrator.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+class LMSConfig;
+
+// The Canvas connector, over the Canvas REST interface (API v1). The access
+// token travels only in an "Authorization: Bearer" header, never in an address
+// or a log. Lists are read page by page along the Link header's rel="next"
+// (100 per page, at most kMaxPages pages); a page that fails fails the whole
+// read, so nothing is written from partial data. Canvas ids are kept as text.
+// The roster goes to "roster_canvas.csv"; students' remotes come from the
+// maker's LMS web service (SOAP, Config.xml's authWebServiceURL_D2L). A score
+// upload does the whole run on its first call: checks, assignment sync, then
+// one PUT per score, each sent when the previous one was answered.
+// Main thread only.
+class CanvasIntegrator : public LMSIntegrator
+{
+    Q_OBJECT
+public:
+    static const QString EndPoint_getCourseList;        // "api/v1/courses"
+    static const QString EndPoint_getUserProfile;       // "api/v1/users/self/profile"
+    static const QString EndPoint_getEnrollment;        // "api/v1/courses/:courseid:/enrollments"
+    static const QString EndPoint_getAssignmentList;    // "api/v1/courses/:courseid:/assignments"
+    static const QString EndPoint_EditAssignment;       // ".../assignments/:id:"
+    static const QString EndPoint_CreateAssignment;     // same as the list
+    static const QString EndPoint_getSubmissionForClass; // "api/v1/courses/:courseid:/students/submissions"
+    static const QString EndPoint_uploadStudentScore;   // ".../assignments/:assignmentid:/submissions/:studentid:"
+    static const QString RosterFile_Name;               // "roster_canvas.csv"
+    static const QString RosterFile_Header;
+    static const QString RosterFile_LineItem;
+    static const QString SOAPEndPoint_getRemoteRegistration;     // "?op=getEnrolmentForStudents"
+    static const QString SOAPEndPoint_getRemoteRegistrationBody; // ":xml:"
+    static const QString SOAPEndPoint_verifyInstructorSsoKey;    // "?op=getInstructorKey"
+    static const QString SOAPEndPoint_verifyInstructorSsoBody;   // ":url:", ":username:"
+    static const QString Properties_Assignment_Id;
+    static const QString Properties_Assignment_Name;
+    static const QString Properties_Assignment_PointsPossible;
+    static const QString Properties_Assignment_Published;
+    static const QString Submission_UserID;
+    static const QString Request_CompletedWithBlankResponse; // "[]"
+    static const QString LMS_Properties_Assignment_Publish;       // "true"
+    static const QString LMS_Properties_Assignment_unPublishable; // "false"
+    static const QString ErrorMessage_InvalidToken;
+    static const QString ErrorMessage_CredentialsMismatch;
+    static const QString ErrorMessage_ServerError;      // "The server returned the following error: "
+    static const QString ErrorMessage_TooManyPages;
+    static const QString ErrorMessage_ForeignNextPage;
+    static const QString ErrorMessage_RegistrationsFailed;
+    static const QString ErrorMessage_ScoresSent;       // "%1 of %2"
+
+    static const int kPerPage = 100;
+    static const int kMaxPages = 1000;
+
+    explicit CanvasIntegrator(QObject *parent = nullptr);
+    ~CanvasIntegrator() override;
+
+    QMap<QString, QString> downloadCourseList() override;
+    QString verifyCredentials() override;
+    QString processResponse(QString) override { return QString(); }
+    QList<QStringList> processResponseForUploadScores(QString) override { return {}; }
+    QMap<QString, QString> processCourseList(QString reply) override;
+    QString downloadCourseRoster(QString coursePath, QString courseId, bool synchronous) override;
+    QMap<QString, QString> formatCourseRoster(QString reply, QMap<QString, QStringList> &extra) override;
+    QMap<QString, QString> clickerRegistrations() override { return m_clickerRegistrations; }
+    QString uploadGrades(QMap<int, QStringList> scores, QMap<int, QStringList> sessions, QString courseId,
+                         int &nextRow, int batchSize, bool synchronous) override;
+
+    bool verifyInstructorSsoKey(QStringList candidates);
+
+    int checkDataToUpload();
+    QHash<QString, QHash<QString, QString>> getAssignmentList(QString json);
+    QList<QStringList> verifyExistAssignments(QHash<QString, QHash<QString, QString>> assignments);
+    QHash<QString, QHash<QString, double>> formatAllSubmission(QStringList pages);
+    QList<QStringList> verifyExistingSubmissions(QHash<QString, QHash<QString, double>> scores);
+
+    // A Canvas id (number or text) as text; "" when absent or not an id.
+    static QString idText(const QJsonValue &value);
+
+public slots:
+    void requestFinished(QString reply) override;
+    void requestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString) override;
+
+private:
+    // Reads every page of a list, the first at url (which holds no page or
+    // token); *pages gets each page's elements. False with *failure set when a
+    // page failed, was not a JSON array, the cap was reached, or rel="next"
+    // led elsewhere; false with *failure empty when aborted or deleted.
+    bool readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable);
+    QString endpoint(QString path) const;
+    bool sameOrigin(const QUrl &url) const;
+    // Registrations of one page's students from the web service; false when
+    // the service could not be asked or its reply not read.
+    bool lookupRegistrations(const QString &enrolmentDocument);
+
+    bool getExistingAssignmentsFromServer();
+    bool getAllSubmission(QList<QJsonArray> *pages);
+    void stopWithIssue(const QString &text);
+    void syncAssignmentsWithLMS();
+    void createAssignment(QString name, QString courseId, QString points);
+    void editAssignment(QString name, QString points, QString assignmentId);
+    QMap<QString, QString> assignmentFields(const QString &name, const QString &points) const;
+    void formatDataForUpload();
+    void handleScoreUpload();
+    void uploadStudentScore(QString assignmentId, QString studentId, QString score);
+    void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
+    bool isUploadRow(const QStringList &row) const;
+
+    LMSConfig *m_config;
+    QMap<QString, QString> m_clickerRegistrations;
+    QMap<int, QStringList> m_sessionTable;
+    QMap<int, QStringList> m_scoreTable;
+    QHash<QString, QHash<QString, QString>> m_assignmentsByName;
+    QHash<QString, QString> m_assignmentNamesById;
+    QList<QStringList> m_uploadList;
+    QString m_courseId;
+    int m_syncColumn = 4;
+    int m_uploadIndex = 0;
+    bool m_issuesReported = false;
+    bool m_registrationsFailed = false;
+};

@@ -1,0 +1,517 @@
+#include "lms/canvasintegrator.h"
+#include "lms/lmsconfig.h"
+#include "roster/iroster.h"
+#include "roster/lmsmanagement.h"
+#include "support/fakecanvas.h"
+#include "support/filesizelimit.h"
+#include "support/tempworkingfolder.h"
+#include "support/testdata.h"
+#include "syncrundriver.h"
+#include "uploadfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using CourseMap = QMap<QString, QString>;
+
+namespace {
+
+QJsonObject enrolment(const QJsonValue &id, const QString &name, const QString &role = "StudentEnrollment",
+                      const QString &login = QString())
+{
+    QJsonObject user{{"id", id}, {"sortable_name", name}};
+    if (!login.isNull())
+        user.insert("sis_login_id", login);
+    return QJsonObject{{"role", role}, {"enrollment_state", "active"}, {"user", user}};
+}
+
+QJsonObject assignment(qint64 id, const QString &name, double points, bool published)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"points_possible", points}, {"published", published}};
+}
+
+} // namespace
+
+// The Canvas connector against the fake Canvas and LMS web service.
+class TestCanvasIntegrator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void rosterThreePages();
+    void rosterFailureLeavesFiles_data();
+    void rosterFailureLeavesFiles();
+    void rosterOnFullDisk();
+    void rosterRegistrationServiceDown();
+    void rosterNextPageOnAnotherServer();
+    void rosterPageCap();
+    void rosterAbortWhileFetching();
+    void courseList();
+    void credentials_data();
+    void credentials();
+    void upload40x3();
+    void uploadNamesRoundTrip();
+    void uploadStopsAtFailedPut();
+    void uploadChecks_data();
+    void uploadChecks();
+
+private:
+    CanvasIntegrator *makeConnector();
+    QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
+    void setRosterFixture();
+
+    TempWorkingFolder *m_folder = nullptr;
+    FakeLmsServer *m_server = nullptr;
+    std::unique_ptr<FakeCanvas> m_canvas;
+    int m_expectedRefusals = 0;
+};
+
+void TestCanvasIntegrator::init()
+{
+    m_folder = new TempWorkingFolder;
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Resources")));
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Classes/Bio/SessionData")));
+    m_server = new FakeLmsServer;
+    QVERIFY(m_server->listen());
+    m_canvas.reset(new FakeCanvas(m_server));
+    m_expectedRefusals = 0;
+    QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"),
+                            "<Config ShowCourseID=\"False|\" authWebServiceURL_D2L=\" "
+                                + m_canvas->serviceUrl().toUtf8() + " \"/>"));
+}
+
+void TestCanvasIntegrator::cleanup()
+{
+    // Whatever the test did, the token went in the Authorization header only.
+    if (m_canvas) {
+        QCOMPARE(m_canvas->tokenLeaks, 0);
+        QCOMPARE(m_canvas->tokenRefusals, m_expectedRefusals);
+        QVERIFY(!m_folder->read(QStringLiteral("errorlog.txt")).contains(m_canvas->token.toUtf8()));
+        QVERIFY(!m_folder->read(QStringLiteral("errorlog.txt"))
+                     .contains(QUrl::toPercentEncoding(m_canvas->token)));
+    }
+    m_canvas.reset();
+    delete m_server;
+    m_server = nullptr;
+    delete m_folder;
+    m_folder = nullptr;
+}
+
+CanvasIntegrator *TestCanvasIntegrator::makeConnector()
+{
+    auto *connector = new CanvasIntegrator;
+    connector->m_lmsUrl = m_server->baseUrl();
+    connector->m_accessToken = m_canvas->token;
+    return connector;
+}
+
+void TestCanvasIntegrator::setRosterFixture()
+{
+    // Ten enrolments, four a page: three pages. One id beyond 32 bits, a
+    // teacher and a TA, a student listed twice, quotes, commas and accents.
+    m_canvas->maxPerPage = 4;
+    m_canvas->enrolments.insert("77", {
+        enrolment(10000000000123LL, "Halvik, Nora", "StudentEnrollment", "nhalvik"),
+        enrolment(5, "Teacher, Tom", "TeacherEnrollment"),
+        enrolment(9, "O'Brien, Seán"),
+        enrolment(42, "Doe \"JJ\", John"),
+        enrolment(10, "Lund-Berg, Åsa"),
+        enrolment(11, "Cher", "studentenrollment"),
+        enrolment(9, "O'Brien, Seán"),
+        enrolment(6, "Assistant, Ann", "TaEnrollment"),
+        enrolment("12", "  Padded, Name  "),
+        enrolment(13, "Zed, Zoe", "StudentEnrollment", " zz "),
+    });
+    m_canvas->clickers = {{"10000000000123", "ab12cd"}, {"9", " 11aa22 , 33BB44"}, {"13", ","}};
+}
+
+void TestCanvasIntegrator::rosterThreePages()
+{
+    setRosterFixture();
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true), QString());
+    QCOMPARE(driver.end, SyncRunDriver::End::RosterCompleted);
+    QCOMPARE(driver.started, 1);
+
+    const QList<FakeLmsServer::Request> pages = m_server->requests("/api/v1/courses/77/enrollments");
+    QCOMPARE(pages.size(), 3);
+    for (const FakeLmsServer::Request &page : pages)
+        QCOMPARE(page.queryItem("per_page"), QStringLiteral("100"));
+    QCOMPARE(m_canvas->enrolmentDocuments.size(), 3);
+    QVERIFY(m_canvas->enrolmentDocuments.at(0).contains("uniqueid=\"nhalvik\""));
+
+    QFile golden(TALLYVOX_FINDTESTDATA("data/roster_canvas_3pages.csv"));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    const QByteArray expected = golden.readAll();
+    const QByteArray written = m_folder->read(QStringLiteral("Classes/Bio/roster_canvas.csv"));
+    QCOMPARE(written, expected);
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Bio/SessionData/RemoteID.csv")),
+             QByteArray("\"#11AA22\",\"9\"\n\"#33BB44\",\"9\"\n\"#AB12CD\",\"10000000000123\"\n"));
+
+    // The roster import reads back every student whole.
+    std::unique_ptr<IRoster> parser(LMSManagement::createParser(4));
+    QStringList rows;
+    for (const QString &line : QString::fromUtf8(written).split('\n')) {
+        const QStringList fields = parser->parseLine(line);
+        QCOMPARE(parser->lastProblem(), QString());
+        if (!fields.isEmpty())
+            rows << fields.join('|');
+    }
+    QCOMPARE(rows, QStringList({"Lund-Berg|Åsa|10|10", "Halvik|Nora|10000000000123|10000000000123",
+                                "Cher||11|11", "Padded|Name|12|12", "Zed|Zoe|13|13",
+                                "Doe \"JJ\"|John|42|42", "O'Brien|Seán|9|9"}));
+}
+
+void TestCanvasIntegrator::rosterFailureLeavesFiles_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("page 2 refused") << 500 << LMSIntegrator::ErrorMessage_ServerAnswered.arg("500 Internal Server Error");
+    QTest::newRow("page 2 unauthorised") << 401 << LMSIntegrator::ErrorMessage_ServerAnswered.arg("401 Unauthorized");
+}
+
+void TestCanvasIntegrator::rosterFailureLeavesFiles()
+{
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    setRosterFixture();
+    m_canvas->failingPage.insert("/api/v1/courses/77/enrollments", qMakePair(2, status));
+    QVERIFY(m_folder->write("Classes/Bio/roster_canvas.csv", "old roster\n"));
+    QVERIFY(m_folder->write("Classes/Bio/SessionData/RemoteID.csv", "\"#OLD\",\"1\"\n"));
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true), message);
+    QCOMPARE(driver.end, SyncRunDriver::End::Running);
+    QCOMPARE(m_server->count("/api/v1/courses/77/enrollments"), 2);
+    QCOMPARE(m_canvas->enrolmentDocuments.size(), 0);
+    QCOMPARE(m_folder->read("Classes/Bio/roster_canvas.csv"), QByteArray("old roster\n"));
+    QCOMPARE(m_folder->read("Classes/Bio/SessionData/RemoteID.csv"), QByteArray("\"#OLD\",\"1\"\n"));
+    // The failure was logged (cleanup checks the log holds no token).
+    QVERIFY(!m_folder->read(QStringLiteral("errorlog.txt")).isEmpty());
+}
+
+void TestCanvasIntegrator::rosterOnFullDisk()
+{
+    setRosterFixture();
+    QVERIFY(m_folder->write("Classes/Bio/roster_canvas.csv", "old roster\n"));
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    QString result;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        result = connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true);
+    }
+    QCOMPARE(result, LMSIntegrator::ErrorMessage_WritingToDisk);
+    QCOMPARE(m_folder->read("Classes/Bio/roster_canvas.csv"), QByteArray("old roster\n"));
+    QVERIFY(!QFile::exists(m_folder->filePath("Classes/Bio/SessionData/RemoteID.csv")));
+}
+
+void TestCanvasIntegrator::rosterRegistrationServiceDown()
+{
+    setRosterFixture();
+    m_canvas->serviceStatus = 503;
+    QVERIFY(m_folder->write("Classes/Bio/SessionData/RemoteID.csv", "\"#OLD\",\"1\"\n"));
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
+             CanvasIntegrator::ErrorMessage_RegistrationsFailed);
+    QVERIFY(m_folder->read("Classes/Bio/roster_canvas.csv").contains("\"Zed, Zoe\",13,13,13,My Course\n"));
+    QCOMPARE(m_folder->read("Classes/Bio/SessionData/RemoteID.csv"), QByteArray("\"#OLD\",\"1\"\n"));
+}
+
+void TestCanvasIntegrator::rosterNextPageOnAnotherServer()
+{
+    // The token must never follow a link to another server.
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok("[]");
+    reply.headers << qMakePair(QByteArray("Link"),
+                               QByteArray("<http://localhost:1/api/v1/courses/77/enrollments?page=2>; rel=\"next\""));
+    m_server->setReply("/api/v1/courses/77/enrollments", reply);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
+             CanvasIntegrator::ErrorMessage_ForeignNextPage);
+    QCOMPARE(m_server->requests().size(), 1);
+    QVERIFY(!QFile::exists(m_folder->filePath("Classes/Bio/roster_canvas.csv")));
+}
+
+void TestCanvasIntegrator::rosterPageCap()
+{
+    // A server whose next page never ends is not followed for ever.
+    int served = 0;
+    m_server->route("/api/v1/courses/77/enrollments", [this, &served](const FakeLmsServer::Request &) {
+        FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok("[]");
+        reply.headers << qMakePair(QByteArray("Link"),
+                                   "<" + m_server->baseUrl().toUtf8() + "api/v1/courses/77/enrollments?page=x"
+                                       + QByteArray::number(++served) + ">; rel=\"next\"");
+        return reply;
+    });
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
+             CanvasIntegrator::ErrorMessage_TooManyPages.arg(CanvasIntegrator::kMaxPages));
+    QCOMPARE(served, CanvasIntegrator::kMaxPages);
+    QVERIFY(!QFile::exists(m_folder->filePath("Classes/Bio/roster_canvas.csv")));
+}
+
+void TestCanvasIntegrator::rosterAbortWhileFetching()
+{
+    setRosterFixture();
+    QVERIFY(m_folder->write("Classes/Bio/roster_canvas.csv", "old roster\n"));
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    connect(m_server, &FakeLmsServer::requestReceived, connector.get(), [this, &connector] {
+        if (m_server->requests().size() == 2)
+            connector->setAbortRequested(true);
+    });
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true), QString());
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(driver.started, 0);
+    QCOMPARE(driver.end, SyncRunDriver::End::Running);
+    QCOMPARE(m_folder->read("Classes/Bio/roster_canvas.csv"), QByteArray("old roster\n"));
+}
+
+void TestCanvasIntegrator::courseList()
+{
+    QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"), "<Config ShowCourseID=\"True|\"/>"));
+    m_canvas->maxPerPage = 2;
+    auto course = [](const QJsonValue &id, const QString &code, const QString &name, const QString &role) {
+        return QJsonObject{{"id", id}, {"course_code", code}, {"name", name},
+                           {"enrollments", QJsonArray{QJsonObject{{"role", "StudentEnrollment"}},
+                                                      QJsonObject{{"role", role}}}}};
+    };
+    m_canvas->courses = {course(7, "BIO1", "Biology", "TeacherEnrollment"),
+                         course(8, "CHE1", "Chemistry", "StudentEnrollment"),
+                         course(10000000000077LL, "PHY1", "Physics", " teacherenrollment "),
+                         course(7, "BIO1", "Biology", "TeacherEnrollment")};
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    QCOMPARE(connector->downloadCourseList(),
+             CourseMap({{"7", "BIO1  Biology"}, {"10000000000077", "PHY1  Physics"}}));
+    QCOMPARE(m_server->count("/api/v1/courses"), 2);
+
+    m_canvas->failingPage.insert("/api/v1/courses", qMakePair(2, 503));
+    QCOMPARE(connector->downloadCourseList(), CourseMap());
+    QCOMPARE(connector->lastErrorMessage(), LMSIntegrator::ErrorMessage_ServerAnswered.arg("503 Service Unavailable"));
+}
+
+void TestCanvasIntegrator::credentials_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<int>("profileStatus");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("typedKey");
+    QTest::addColumn<QString>("issuedKey"); // issued for the profile's login id
+    QTest::addColumn<int>("serviceStatus");
+    QTest::addColumn<QStringList>("asked");  // user names sent to the web service
+    QTest::addColumn<QString>("message");
+
+    const QString mismatch = CanvasIntegrator::ErrorMessage_CredentialsMismatch;
+    QTest::newRow("all accepted") << "" << 200 << "nhalvik" << " K3y " << "K3y" << 200
+                                  << QStringList{"10000000000123", "nhalvik"} << "";
+    QTest::newRow("e-mail in other case") << "" << 200 << "NORA@Example.org" << "K3y" << "K3y" << 200
+                                          << QStringList{"10000000000123", "nhalvik"} << "";
+    QTest::newRow("wrong key") << "" << 200 << "nhalvik" << "nope" << "K3y" << 200
+                               << QStringList{"10000000000123", "nhalvik", "nora@example.org"} << mismatch;
+    QTest::newRow("unknown user") << "" << 200 << "someone" << "K3y" << "K3y" << 200 << QStringList() << mismatch;
+    QTest::newRow("bad token") << "wrong" << 200 << "nhalvik" << "K3y" << "K3y" << 200 << QStringList()
+                               << CanvasIntegrator::ErrorMessage_InvalidToken;
+    QTest::newRow("profile fails, user 0") << "" << 500 << "0" << "" << "" << 200 << QStringList() << mismatch;
+    QTest::newRow("profile fails, empty user") << "" << 500 << "" << "" << "" << 200 << QStringList() << mismatch;
+    QTest::newRow("empty key never matches") << "" << 200 << "nhalvik" << "" << "" << 200 << QStringList()
+                                             << mismatch;
+    QTest::newRow("service fails, empty key") << "" << 200 << "nhalvik" << "" << "" << 500 << QStringList()
+                                              << mismatch;
+    QTest::newRow("service fails") << "" << 200 << "nhalvik" << "K3y" << "K3y" << 500 << QStringList() << mismatch;
+}
+
+void TestCanvasIntegrator::credentials()
+{
+    QFETCH(QString, token);
+    QFETCH(int, profileStatus);
+    QFETCH(QString, username);
+    QFETCH(QString, typedKey);
+    QFETCH(QString, issuedKey);
+    QFETCH(int, serviceStatus);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, message);
+    m_canvas->profile = {{"id", 10000000000123LL}, {"login_id", " nhalvik "}, {"primary_email", "nora@example.org"}};
+    if (profileStatus != 200)
+        m_server->setReply("/api/v1/users/self/profile", FakeLmsServer::Reply::withStatus(profileStatus, "{}"));
+    m_canvas->instructorKeys = {{"nhalvik", issuedKey}};
+    m_canvas->serviceStatus = serviceStatus;
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    if (!token.isEmpty()) {
+        connector->m_accessToken = token;
+        m_expectedRefusals = 1;
+    }
+    connector->m_username = username;
+    connector->m_instructorSsoKey = typedKey;
+    QCOMPARE(connector->verifyCredentials(), message);
+    if (serviceStatus == 200)
+        QCOMPARE(m_canvas->keyUsernames, asked);
+}
+
+void TestCanvasIntegrator::upload40x3()
+{
+    // Session 1 in line, session 2 with fewer points (edited), session 3 missing (created).
+    m_canvas->assignments = {assignment(4000000001LL, "Session 1_Total", 10, true),
+                             assignment(4000000002LL, " session 2_total ", 5, true)};
+    const ScoreTable scores = uploadScores(40, 3);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(3), QStringLiteral("77"));
+    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QCOMPARE(driver.calls, 40);
+
+    const QList<FakeCanvas::Write> writes = m_canvas->writes;
+    QCOMPARE(writes.value(0).method, QByteArray("PUT"));
+    QCOMPARE(writes.value(0).path, QByteArray("/api/v1/courses/77/assignments/4000000002"));
+    QCOMPARE(writes.value(0).form.value("assignment[points_possible]"), QStringLiteral("20"));
+    QCOMPARE(writes.value(1).method, QByteArray("POST"));
+    QCOMPARE(writes.value(1).form.value("assignment[name]"), QStringLiteral("Quiz & \"C\"_Total"));
+    QCOMPARE(writes.value(1).form.value("assignment[points_possible]"), QStringLiteral("30"));
+    QCOMPARE(writes.value(1).form.value("assignment[published]"), QStringLiteral("true"));
+
+    // One PUT per positive score of a sendable row, by student then session.
+    const QStringList ids{"4000000001", "4000000002", "5000000001"};
+    QStringList expected;
+    for (int row = 1; row <= 40; ++row) {
+        const QStringList cells = scores.value(row);
+        if (cells.at(2).startsWith('#'))
+            continue;
+        for (int c = 4; c < 7; ++c) {
+            if (cells.at(c).toDouble() > 0)
+                expected << ids.at(c - 4) + '/' + cells.at(2) + '=' + cells.at(c);
+        }
+    }
+    QStringList sent;
+    for (const FakeCanvas::Write &put : m_canvas->scorePuts()) {
+        QCOMPARE(put.method, QByteArray("PUT"));
+        QCOMPARE(put.form.value("comment[text_comment]"), QStringLiteral("tallyvox polling scores"));
+        const QList<QByteArray> parts = put.path.split('/');
+        sent << QString::fromUtf8(parts.at(6) + '/' + parts.at(8)) + '=' + put.form.value("submission[posted_grade]");
+    }
+    QCOMPARE(sent, expected);
+    QCOMPARE(m_server->count("/api/v1/courses/77/assignments"), 2);
+}
+
+void TestCanvasIntegrator::uploadNamesRoundTrip()
+{
+    // "&", quotes and "é" reach Canvas whole and the created assignment is
+    // found again by its name.
+    SessionTable sessions{{1, {"10.00", "Quiz & \"é\" = 1", "6.00", "4.00"}}};
+    ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
+                      {1, {"Halvik", "Nora", "10000000000123", "R1", "7.5"}}};
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, sessions, QStringLiteral("77"));
+    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QCOMPARE(m_canvas->writes.size(), 2);
+    QCOMPARE(m_canvas->writes.at(0).form.value("assignment[name]"), QStringLiteral("Quiz & \"é\" = 1_Total"));
+    QCOMPARE(m_canvas->writes.at(0).form.value("assignment[description]"), QStringLiteral("tallyvox polling scores"));
+    QCOMPARE(m_canvas->writes.at(1).path, QByteArray("/api/v1/courses/77/assignments/5000000001/submissions/10000000000123"));
+    QCOMPARE(m_canvas->writes.at(1).form.value("submission[posted_grade]"), QStringLiteral("7.5"));
+}
+
+void TestCanvasIntegrator::uploadStopsAtFailedPut()
+{
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true), assignment(2, "Session 2_Total", 20, true),
+                             assignment(3, "Quiz & \"C\"_Total", 30, true)};
+    m_canvas->failingScorePut = 5;
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("77"));
+    QTRY_COMPARE(driver.end, SyncRunDriver::End::Error);
+    QVERIFY2(driver.errorText.startsWith("server replied"), qPrintable(driver.errorText));
+    QVERIFY2(driver.errorText.endsWith(CanvasIntegrator::ErrorMessage_ScoresSent.arg(4).arg(108)),
+             qPrintable(driver.errorText));
+    QTest::qWait(50);
+    QCOMPARE(m_canvas->scorePuts().size(), 5);
+    QCOMPARE(m_canvas->writes.size(), 5);
+}
+
+void TestCanvasIntegrator::uploadChecks_data()
+{
+    // What stops an upload before anything is written to Canvas.
+    QTest::addColumn<QList<QJsonObject>>("assignments");
+    QTest::addColumn<QList<QJsonObject>>("submissions");
+    QTest::addColumn<QByteArray>("failingPath");
+    QTest::addColumn<int>("maxPerPage");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("issues"); // issue text | detail | session | student | score
+
+    const QList<QJsonObject> none;
+    const QByteArray noFailure;
+    QTest::newRow("more points in Canvas")
+        << QList<QJsonObject>{assignment(1, "SESSION 2_TOTAL", 25, true), assignment(2, "Session 1_Total", 10, true)}
+        << none << noFailure << 100 << LMSIntegrator::ErrorUploadScore_ExistAssignment
+        << QStringList{LMSIntegrator::ErrorReporting_PointsPossible + "|Possible Points in LMS:25.00, Possible points "
+                       "uploaded: 20.00|Session 2_Total||"};
+    QTest::newRow("higher score in Canvas")
+        << QList<QJsonObject>{assignment(10000000001LL, "Session 2_Total", 20, true)}
+        << QList<QJsonObject>{{{"assignment_id", 10000000001LL}, {"user_id", "S4"}, {"score", 9}},
+                              {{"assignment_id", 10000000001LL}, {"user_id", "S5"}, {"score", QJsonValue()}}}
+        << noFailure << 100 << QString()
+        << QStringList{LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
+                       + "|LMS Score: 9|Session 2_Total|S4|Tallyvox score: 3.5"};
+    QTest::newRow("assignment page 2 fails")
+        << QList<QJsonObject>{assignment(1, "A", 1, true), assignment(2, "B", 1, true)} << none
+        << QByteArray("/api/v1/courses/77/assignments") << 1 << QString()
+        << QStringList{CanvasIntegrator::ErrorMessage_ServerError
+                       + LMSIntegrator::ErrorMessage_ServerAnswered.arg("500 Internal Server Error") + "||||"};
+    QTest::newRow("submissions fail")
+        << none << QList<QJsonObject>{{{"assignment_id", 1}, {"user_id", "S4"}, {"score", 9}}}
+        << QByteArray("/api/v1/courses/77/students/submissions") << 100 << QString()
+        << QStringList{CanvasIntegrator::ErrorMessage_ServerError
+                       + LMSIntegrator::ErrorMessage_ServerAnswered.arg("500 Internal Server Error") + "||||"};
+}
+
+void TestCanvasIntegrator::uploadChecks()
+{
+    QFETCH(QList<QJsonObject>, assignments);
+    QFETCH(QList<QJsonObject>, submissions);
+    QFETCH(QByteArray, failingPath);
+    QFETCH(int, maxPerPage);
+    QFETCH(QString, result);
+    QFETCH(QStringList, issues);
+    m_canvas->assignments = assignments;
+    m_canvas->submissions = submissions;
+    m_canvas->maxPerPage = maxPerPage;
+    if (!failingPath.isEmpty())
+        m_canvas->failingPage.insert(failingPath, qMakePair(failingPath.endsWith("assignments") ? 2 : 1, 500));
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
+    int nextRow = 1;
+    QCOMPARE(connector->uploadGrades(uploadScores(5, 2), uploadSessions(2), QStringLiteral("77"), nextRow, 30, false),
+             result);
+    QCOMPARE(nextRow, 1);
+    QCOMPARE(completed.size(), 1);
+    QStringList got;
+    const QList<QStringList> rows = completed.at(0).at(0).value<QList<QStringList>>();
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).value(0), QString::number(i + 1));
+        got << rows.at(i).mid(1).join('|');
+    }
+    QCOMPARE(got, issues);
+    QTest::qWait(20);
+    QCOMPARE(m_canvas->writes.size(), 0);
+
+    // Nothing to send: no request at all.
+    m_server->clearRequests();
+    std::unique_ptr<CanvasIntegrator> second(makeConnector());
+    QSignalSpy noScores(second.get(), &LMSIntegrator::on_noScoresToUpload);
+    ScoreTable empty{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
+                     {1, {"#Halvik", "Nora", "S1", "R1", "5"}},
+                     {2, {"Lund", "Åsa", "S2", " ", "5"}},
+                     {3, {"Cher", "", "S3", "R3", "abc"}}};
+    QCOMPARE(second->uploadGrades(empty, uploadSessions(1), QStringLiteral("77"), nextRow, 30, false), QString());
+    QCOMPARE(noScores.size(), 1);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+QTEST_MAIN(TestCanvasIntegrator)
+#include "tst_canvasintegrator.moc"

@@ -1,0 +1,224 @@
+#include "support/fakecanvas.h"
+
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+const QByteArray FakeCanvas::kServicePath = "/ws/lmsservice.asmx";
+
+namespace {
+
+QByteArray json(const QJsonValue &value)
+{
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+FakeLmsServer::Reply jsonReply(const QByteArray &body, int status = 200)
+{
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::withStatus(status, body);
+    reply.contentType = "application/json; charset=utf-8";
+    return reply;
+}
+
+// Opaque page bookmarks, as Canvas hands them out.
+QString bookmark(int page)
+{
+    return QStringLiteral("bookmark:") + QString::fromLatin1(QByteArray::number(page * 7 + 3).toBase64());
+}
+
+int pageOf(const QString &value)
+{
+    if (value.isEmpty())
+        return 1;
+    if (!value.startsWith(QLatin1String("bookmark:")))
+        return -1;
+    return (QByteArray::fromBase64(value.mid(9).toLatin1()).toInt() - 3) / 7;
+}
+
+QString elementText(const QDomDocument &document, const QString &tag)
+{
+    return document.elementsByTagName(tag).item(0).toElement().text().trimmed();
+}
+
+QByteArray envelope(const QString &operation, const QString &result)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                          "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
+                          " <soap:Body>\n  <%1Response xmlns=\"http://tallyvox.com/webservices/\">\n"
+                          "   <%1Result>%2</%1Result>\n  </%1Response>\n </soap:Body>\n</soap:Envelope>\n")
+        .arg(operation, result)
+        .toUtf8();
+}
+
+} // namespace
+
+FakeCanvas::FakeCanvas(FakeLmsServer *server) : m_server(server)
+{
+    server->routePrefix("/api/v1/", [this](const FakeLmsServer::Request &request) { return canvas(request); });
+    server->route(kServicePath, [this](const FakeLmsServer::Request &request) { return service(request); });
+}
+
+QString FakeCanvas::serviceUrl() const
+{
+    return m_server->baseUrl() + QString::fromLatin1(kServicePath.mid(1));
+}
+
+QList<FakeCanvas::Write> FakeCanvas::scorePuts() const
+{
+    QList<Write> puts;
+    for (const Write &write : writes) {
+        if (write.path.contains("/submissions/"))
+            puts << write;
+    }
+    return puts;
+}
+
+void FakeCanvas::checkLeak(const FakeLmsServer::Request &request)
+{
+    const QByteArray raw = token.toUtf8();
+    const QByteArray encoded = QUrl::toPercentEncoding(token);
+    for (const QByteArray &text : {request.target, request.body}) {
+        if (text.contains(raw) || text.contains(encoded) || text.contains("access_token")) {
+            ++tokenLeaks;
+            return;
+        }
+    }
+}
+
+FakeLmsServer::Reply FakeCanvas::paged(const FakeLmsServer::Request &request, const QList<QJsonObject> &items)
+{
+    const QString perPageText = request.queryItem(QStringLiteral("per_page"));
+    const int perPage = perPageText.isEmpty() ? 10 : qBound(1, perPageText.toInt(), maxPerPage);
+    const int page = pageOf(request.queryItem(QStringLiteral("page")));
+    const int pages = qMax(1, int((items.size() + perPage - 1) / perPage));
+    if (page < 1 || page > pages)
+        return jsonReply("{\"errors\":[{\"message\":\"bad page\"}]}", 400);
+    const auto failing = failingPage.value(request.path, qMakePair(0, 0));
+    if (failing.first == page)
+        return jsonReply("{\"errors\":[{\"message\":\"failed\"}]}", failing.second);
+    QJsonArray array;
+    for (int i = (page - 1) * perPage; i < qMin(items.size(), page * perPage); ++i)
+        array.append(items.at(i));
+    FakeLmsServer::Reply reply = jsonReply(json(array));
+
+    auto link = [&](int target, const char *rel) {
+        QUrlQuery query(QString::fromUtf8(request.query));
+        query.removeAllQueryItems(QStringLiteral("page"));
+        query.addQueryItem(QStringLiteral("page"), bookmark(target));
+        return QStringLiteral("<%1%2?%3>; rel=\"%4\"")
+            .arg(m_server->baseUrl(), QString::fromUtf8(request.path.mid(1)),
+                 query.toString(QUrl::FullyEncoded), QLatin1String(rel));
+    };
+    QStringList links{link(page, "current")};
+    if (page < pages)
+        links << link(page + 1, "next");
+    links << link(1, "first");
+    reply.headers << qMakePair(QByteArray("Link"), links.join(QLatin1Char(',')).toUtf8());
+    return reply;
+}
+
+FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
+{
+    checkLeak(request);
+    if (request.header("Authorization") != "Bearer " + token.toUtf8()) {
+        ++tokenRefusals;
+        return jsonReply("{\"errors\":[{\"message\":\"Invalid access token.\"}]}", 401);
+    }
+    const QString path = QString::fromUtf8(request.path);
+    QRegularExpressionMatch m;
+    if (request.method == "GET") {
+        if (path == QLatin1String("/api/v1/courses"))
+            return paged(request, courses);
+        if (path == QLatin1String("/api/v1/users/self/profile"))
+            return jsonReply(json(profile));
+        m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/enrollments$")).match(path);
+        if (m.hasMatch())
+            return paged(request, enrolments.value(m.captured(1)));
+        m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/assignments$")).match(path);
+        if (m.hasMatch())
+            return paged(request, assignments);
+        m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/students/submissions$")).match(path);
+        if (m.hasMatch()) {
+            if (!QByteArray::fromPercentEncoding(request.query).split('&').contains("student_ids[]=all"))
+                return jsonReply("{\"errors\":[{\"message\":\"student_ids required\"}]}", 400);
+            return paged(request, submissions);
+        }
+        return jsonReply("{}", 404);
+    }
+
+    writes << Write{request.method, request.path, request.form()};
+    const QMap<QString, QString> form = request.form();
+    if (request.method == "POST"
+        && QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments$")).match(path).hasMatch()) {
+        QJsonObject created{{"id", nextAssignmentId++},
+                            {"name", form.value("assignment[name]")},
+                            {"points_possible", form.value("assignment[points_possible]").toDouble()},
+                            {"published", form.value("assignment[published]") == QLatin1String("true")}};
+        assignments << created;
+        return jsonReply(json(created), 201);
+    }
+    m = QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)$")).match(path);
+    if (request.method == "PUT" && m.hasMatch()) {
+        for (QJsonObject &assignment : assignments) {
+            if (QString::number(qint64(assignment.value("id").toDouble())) == m.captured(1)) {
+                assignment.insert("name", form.value("assignment[name]"));
+                assignment.insert("points_possible", form.value("assignment[points_possible]").toDouble());
+                assignment.insert("published", form.value("assignment[published]") == QLatin1String("true"));
+                return jsonReply(json(assignment));
+            }
+        }
+        return jsonReply("{}", 404);
+    }
+    m = QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)/submissions/([^/]+)$")).match(path);
+    if (request.method == "PUT" && m.hasMatch()) {
+        if (scorePuts().size() == failingScorePut)
+            return jsonReply("{\"errors\":[{\"message\":\"boom\"}]}", 500);
+        return jsonReply(json(QJsonObject{{"assignment_id", m.captured(1)},
+                                          {"user_id", m.captured(2)},
+                                          {"score", form.value("submission[posted_grade]").toDouble()}}));
+    }
+    return jsonReply("{}", 404);
+}
+
+FakeLmsServer::Reply FakeCanvas::service(const FakeLmsServer::Request &request)
+{
+    checkLeak(request);
+    if (request.header("Authorization").contains(token.toUtf8()))
+        ++tokenLeaks;
+    if (serviceStatus != 200)
+        return FakeLmsServer::Reply::withStatus(serviceStatus, "<error/>");
+    QDomDocument document;
+    if (!document.setContent(request.body))
+        return FakeLmsServer::Reply::withStatus(400, "<error/>");
+    const QString op = request.queryItem(QStringLiteral("op"));
+    if (op == QLatin1String("getEnrolmentForStudents")) {
+        const QString xml = QString::fromUtf8(QByteArray::fromBase64(elementText(document, "pVarXML").toLatin1()));
+        enrolmentDocuments << xml;
+        QDomDocument enrolment;
+        enrolment.setContent(xml);
+        QDomDocument answer;
+        QDomElement root = answer.createElement("enrollments");
+        answer.appendChild(root);
+        for (QDomElement user = enrolment.documentElement().firstChildElement("user"); !user.isNull();
+             user = user.nextSiblingElement("user")) {
+            QDomElement row = answer.createElement("user");
+            row.setAttribute("id", user.attribute("id"));
+            row.setAttribute("clickerid", clickers.value(user.attribute("id")));
+            root.appendChild(row);
+        }
+        return FakeLmsServer::Reply::ok(envelope(op, QString::fromLatin1(answer.toString().toUtf8().toBase64())));
+    }
+    if (op == QLatin1String("getInstructorKey")) {
+        const QString username =
+            QString::fromUtf8(QByteArray::fromBase64(elementText(document, "pVarUsername").toLatin1()));
+        const QString url = QString::fromUtf8(QByteArray::fromBase64(elementText(document, "pVarURL").toLatin1()));
+        keyUsernames << username;
+        const QString key = url == m_server->baseUrl() ? instructorKeys.value(username) : QString();
+        return FakeLmsServer::Reply::ok(envelope(op, QString::fromLatin1(key.toUtf8().toBase64())));
+    }
+    return FakeLmsServer::Reply::withStatus(400, "<error/>");
+}

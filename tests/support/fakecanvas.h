@@ -1,0 +1,75 @@
+#pragma once
+
+#include "support/fakelmsserver.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The Canvas REST interface (API v1) and the maker's LMS web service (SOAP:
+// getEnrolmentForStudents, getInstructorKey), spoken by a FakeLmsServer.
+// Every Canvas request must carry the token as "Authorization: Bearer" and
+// nowhere else; a request that does not is answered 401 and counted, and any
+// request (the web service's too) holding the token in its address or body
+// counts as a leak. Lists are paged as Canvas pages them: per_page (10 by
+// default, at most 100), opaque page bookmarks, a Link header with rel="current",
+// "first" and, below the last page, "next" (no "last").
+class FakeCanvas
+{
+public:
+    static const QByteArray kServicePath; // "/ws/lmsservice.asmx"
+
+    explicit FakeCanvas(FakeLmsServer *server);
+
+    QString token = QStringLiteral("7~Tok3n/with+odd=chars");
+    QJsonObject profile;
+    QList<QJsonObject> courses;
+    // Enrolment objects per course id.
+    QMap<QString, QList<QJsonObject>> enrolments;
+    // Assignments and submissions of every course (tests use one course).
+    QList<QJsonObject> assignments;
+    QList<QJsonObject> submissions;
+    qint64 nextAssignmentId = 5000000001;
+    // The server's own page size limit (Canvas caps what per_page asks).
+    int maxPerPage = 100;
+
+    // A page (1-based) of a path answered with this status instead.
+    QMap<QByteArray, QPair<int, int>> failingPage; // path -> (page, status)
+    // The score PUT (1-based) answered with status 500; 0: none.
+    int failingScorePut = 0;
+
+    // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
+    // and a status other than 200 for all of its requests.
+    QMap<QString, QString> clickers;
+    QMap<QString, QString> instructorKeys;
+    int serviceStatus = 200;
+
+    struct Write
+    {
+        QByteArray method;
+        QByteArray path;
+        QMap<QString, QString> form;
+    };
+    // Every POST and PUT to Canvas, in order.
+    QList<Write> writes;
+    // Decoded pVarXML of getEnrolmentForStudents; decoded user names of getInstructorKey.
+    QStringList enrolmentDocuments;
+    QStringList keyUsernames;
+
+    int tokenRefusals = 0;
+    int tokenLeaks = 0;
+
+    QString serviceUrl() const;
+    QList<Write> scorePuts() const;
+
+private:
+    FakeLmsServer::Reply canvas(const FakeLmsServer::Request &request);
+    FakeLmsServer::Reply service(const FakeLmsServer::Request &request);
+    FakeLmsServer::Reply paged(const FakeLmsServer::Request &request, const QList<QJsonObject> &items);
+    void checkLeak(const FakeLmsServer::Request &request);
+
+    FakeLmsServer *m_server;
+};
