@@ -54,3 +54,7 @@ on_xvfb "$build/tests/update/firmwarepanelscreenshots" "$docs"
 # Roster import dialog, the registration matching dialog and the Synchronize window.
 cmake --build "$build" -j4 --target rosterscreenshots
 on_xvfb "$build/tests/roster/rosterscreenshots" "$docs"
+
+# Software update window (update available, downloading) and the two failure dialogs.
+cmake --build "$build" -j4 --target tst_updatergui
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/update/tst_updatergui" pictures

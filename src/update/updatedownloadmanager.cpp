@@ -84,11 +84,11 @@ void UpdateDownloadManager::downloadFinished(QNetworkReply *data)
         return;
     m_reply = nullptr;
 
-    if (data->error() != QNetworkReply::NoError) {
+    const int status = data->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (data->error() != QNetworkReply::NoError && (status == 0 || (status >= 200 && status <= 299))) {
         fail(tr("The update could not be downloaded: %1").arg(data->errorString()));
         return;
     }
-    const int status = data->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
         fail(tr("The update server answered %1 %2.")
                  .arg(status)

@@ -50,7 +50,7 @@ UpdateFailWarning::UpdateFailWarning(TallyvoxVariables *variables, QWidget *pare
 QString UpdateFailWarning::manualDownloadUrl() const
 {
     // The dialog's own address: a translated site link must not move it.
-    return QStringLiteral("https://www.tallyvox.example/");
+    return QStringLiteral("http://www.tallyvox.com");
 }
 
 void UpdateFailWarning::openTallyvoxSlot()
