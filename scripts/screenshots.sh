@@ -61,3 +61,7 @@ on_xvfb "$build/tests/registration/registrationscreenshots" "$docs"
 # Gradebook with a loaded course: absences, loans and unregistered remotes.
 cmake --build "$build" -j4 --target gradebookscreenshots
 on_xvfb "$build/tests/gradebook/gradebookscreenshots" "$docs"
+
+# Software update window (update available, downloading) and the two failure dialogs.
+cmake --build "$build" -j4 --target tst_updatergui
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/update/tst_updatergui" pictures

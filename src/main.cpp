@@ -50,6 +50,7 @@
 #include "toolbar/qtalwaysontop.h"
 #include "toolbar/stylewhite.h"
 #include "toolbar/tallyvoxlite.h"
+#include "update/updatedownloadmanager.h"
 #include "update/updatergui.h"
 #include "update/updaterlinux.h"
 #include "webvoting/mobivoxmanager.h"
@@ -117,9 +118,9 @@ int main(int argc, char *argv[])
 
     auto *actions = new ActionList(variables);
 
-    // The update window's download manager comes with the update installer.
     IUpdater *updater = new UpdaterLinux(actions, variables, &app);
-    auto *updaterGui = new UpdaterGUI(updater, nullptr, variables);
+    auto *updateDownloads = new UpdateDownloadManager(updater, variables);
+    auto *updaterGui = new UpdaterGUI(updater, updateDownloads, variables);
     const bool updating = updater->updating();
 
     // One instance per version for the user: a start right after an installed

@@ -2,6 +2,11 @@
 
 #include "app/actionlist.h"
 #include "foundation/workingfolder.h"
+#include "mainwindow/tallyvoxvariables.h"
+#include "update/updatefailcritical.h"
+#include "update/updatefailwarning.h"
+#include "update/updatergui.h"
+#include "update/updatepackagename.h"
 
 #include <QAction>
 #include <QDir>
@@ -11,17 +16,109 @@
 const QString IUpdater::updateFlagFileName = QStringLiteral("updateFlag");
 const QString IUpdater::archiveFolderName = QStringLiteral("Archive");
 const QString IUpdater::deleteFlagFileName = QStringLiteral("deleteAfter");
+const QString IUpdater::newVersionFolderName = QStringLiteral("newVersion");
+
+namespace {
+
+bool writeFlag(const QString &path, const QByteArray &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(lines) == lines.size();
+    return file.flush() && written;
+}
+
+// True for a folder that holds nothing but, at most, its deletion marker.
+bool onlyMarker(const QString &path)
+{
+    const QStringList entries =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return entries.isEmpty() || entries == QStringList{IUpdater::deleteFlagFileName};
+}
+
+// Removes a folder that holds nothing but its deletion marker; one holding an
+// archive of an earlier update is not this attempt's and stays.
+bool removeMarkedFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir() || !onlyMarker(path))
+        return true;
+    QFile::remove(path + QLatin1Char('/') + IUpdater::deleteFlagFileName);
+    return QDir().rmdir(path);
+}
+
+} // namespace
 
 IUpdater::IUpdater(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : QObject(parent)
     , actionList(actions)
     , variables(variables)
 {
+    versionFolderName = QStringLiteral("Version_%1_b%2")
+                            .arg(variables ? variables->appVersion : QString(),
+                                 variables ? variables->buildNumber : QString());
+    steps = {&IUpdater::prepareFolders,
+             &IUpdater::unzip,
+             &IUpdater::renameOld_Libs,
+             &IUpdater::renameOld_tallyvox,
+             &IUpdater::renameOld_ResourcesContents,
+             &IUpdater::renameOld_mainFolderContents,
+             &IUpdater::renameNew_Libs,
+             &IUpdater::renameNew_tallyvox,
+             &IUpdater::renameNew_ResourcesContents,
+             &IUpdater::renameNew_mainFolderContents,
+             &IUpdater::additionalWork,
+             &IUpdater::launchNewInstance,
+             &IUpdater::closeInstance};
+    rollbackSteps = {&IUpdater::rollback_prepareFolders,
+                     &IUpdater::rollback_unzip,
+                     &IUpdater::rollback_renameOld_Libs,
+                     &IUpdater::rollback_renameOld_tallyvox,
+                     &IUpdater::rollback_renameOld_ResourcesContents,
+                     &IUpdater::rollback_renameOld_mainFolderContents,
+                     &IUpdater::rollback_renameNew_Libs,
+                     &IUpdater::rollback_renameNew_tallyvox,
+                     &IUpdater::rollback_renameNew_ResourcesContents,
+                     &IUpdater::rollback_renameNew_mainFolderContents,
+                     &IUpdater::rollback_additionalWork,
+                     &IUpdater::rollback_launchNewInstance,
+                     &IUpdater::rollback_closeInstance};
+    qDebug("IUpdater::IUpdater()--workingFolder=%s", qPrintable(WorkingFolder::path()));
+}
+
+void IUpdater::setView(UpdaterGUI *window)
+{
+    view = window;
+}
+
+void IUpdater::setPackageName(const QString &name)
+{
+    packageName = name;
+}
+
+bool IUpdater::isPackageName(const QString &name)
+{
+    return UpdatePackageName::isValid(name);
 }
 
 QString IUpdater::currentPath(const QString &name)
 {
     return WorkingFolder::resolve(name);
+}
+
+QString IUpdater::archivePath(const QString &name)
+{
+    return currentPath(archiveFolderName) + QLatin1Char('/') + name;
+}
+
+QString IUpdater::oldVersionPath(const QString &name) const
+{
+    return archivePath(versionFolderName) + QLatin1Char('/') + name;
+}
+
+QString IUpdater::newVersionPath(const QString &name)
+{
+    return archivePath(newVersionFolderName) + QLatin1Char('/') + name;
 }
 
 bool IUpdater::updating() const
@@ -34,6 +131,251 @@ void IUpdater::registerCallbackPostInstall(QAction *action)
     postInstallAction = action;
 }
 
+bool IUpdater::runStep(int index)
+{
+    return (this->*steps.at(index))();
+}
+
+bool IUpdater::runRollbackStep(int index)
+{
+    return (this->*rollbackSteps.at(index))();
+}
+
+bool IUpdater::run()
+{
+    unsigned step = 0;
+    bool ok = true;
+    for (; step < unsigned(steps.size()); ++step) {
+        ok = runStep(int(step));
+        qDebug("IUpdater::run()--stepNumber=%u, returnValue=%d", step, int(ok));
+        if (!ok)
+            break;
+    }
+    qDebug("IUpdater::run()--needRollback=%d", int(!ok));
+    if (!ok)
+        rollback(step);
+    return ok;
+}
+
+bool IUpdater::rollback(unsigned &failedStep)
+{
+    bool restored = true;
+    for (int index = int(failedStep); index >= 0 && restored; --index) {
+        restored = runRollbackStep(index);
+        qDebug("IUpdater::rollback()--stepNumber=%d, returnValue=%d", index, int(restored));
+    }
+    if (!restored) {
+        if (askAfterFailure(true) == FailureChoice::TryAgain)
+            return rollback(failedStep);
+        if (view)
+            view->exitFromInstallation();
+        return false;
+    }
+    if (askAfterFailure(false) == FailureChoice::TryAgain) {
+        if (view)
+            view->reStartUpdateProcess();
+    } else if (view) {
+        view->exitFromInstallation();
+    }
+    return true;
+}
+
+IUpdater::FailureChoice IUpdater::askAfterFailure(bool restoreFailed)
+{
+    int result = 0;
+    if (restoreFailed) {
+        UpdateFailCritical dialog(variables, nullptr);
+        result = dialog.exec();
+    } else {
+        UpdateFailWarning dialog(variables, nullptr);
+        result = dialog.exec();
+    }
+    return result == 1 ? FailureChoice::TryAgain : FailureChoice::GiveUp;
+}
+
+bool IUpdater::prepareFolders()
+{
+    QDir working(WorkingFolder::path());
+    const bool ok1 = working.exists(archiveFolderName) || working.mkdir(archiveFolderName);
+    // A version folder left empty by an earlier attempt is taken over; one
+    // holding an archived program is never overwritten.
+    const QString version = archivePath(versionFolderName);
+    const bool ok2 = QFileInfo(version).isDir() ? onlyMarker(version) : QDir().mkdir(version);
+    if (!archiveEnabled && ok2)
+        writeFlag(oldVersionPath(deleteFlagFileName), "flag delete folder\n");
+    const QString newVersion = archivePath(newVersionFolderName);
+    if (QFileInfo(newVersion).isDir()) {
+        QDir folder(newVersion);
+        const bool emptied = emptyDir(folder);
+        const bool removed = QDir().rmdir(newVersion);
+        qDebug("IUpdater::prepareFolders()--newVersionFolder=%s, bEmpty=%d, bRmDir=%d", qPrintable(newVersion),
+               int(emptied), int(removed));
+    }
+    const bool ok3 = QDir().mkdir(newVersion);
+    // The package's name goes with the flag, so the new instance removes
+    // that file only.
+    writeFlag(currentPath(updateFlagFileName), "flag update file\n" + packageName.toUtf8() + '\n');
+    writeFlag(newVersionPath(deleteFlagFileName), "flag delete folder\n");
+    qDebug("IUpdater::prepareFolders()--ok1=%d, ok2=%d, ok3=%d", int(ok1), int(ok2), int(ok3));
+    return ok1 && ok2 && ok3;
+}
+
+bool IUpdater::rollback_prepareFolders()
+{
+    const QString archive = currentPath(archiveFolderName);
+    bool restored = true;
+    if (QFileInfo(archive).isDir()) {
+        const QString newVersion = archivePath(newVersionFolderName);
+        bool a = true;
+        if (QFileInfo(newVersion).isDir()) {
+            QDir folder(newVersion);
+            emptyDir(folder);
+            a = QDir().rmdir(newVersion);
+        }
+        // Only a version folder that holds no program is removed.
+        const bool b = removeMarkedFolder(archivePath(versionFolderName));
+        bool c = true;
+        if (QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+            c = QDir().rmdir(archive);
+        restored = a && b && c;
+    }
+    // Without the flag the next start checks for a second instance again.
+    if (restored && QFileInfo::exists(currentPath(updateFlagFileName)))
+        restored = QFile::remove(currentPath(updateFlagFileName));
+    qDebug("IUpdater::rollback_prepareFolders()--return=%d", int(restored));
+    return restored;
+}
+
+bool IUpdater::unzip()
+{
+    qDebug("IUpdater::unzip()--return=true");
+    return true;
+}
+
+bool IUpdater::rollback_unzip()
+{
+    const QString newVersion = archivePath(newVersionFolderName);
+    if (!QFileInfo(newVersion).isDir())
+        return !QFileInfo::exists(newVersion);
+    QDir folder(newVersion);
+    const bool emptied = emptyDir(folder);
+    return emptied;
+}
+
+bool IUpdater::renameOld_Libs()
+{
+    qDebug("IUpdater::renameOld_Libs()--return=true");
+    return true;
+}
+
+bool IUpdater::rollback_renameOld_Libs() { return true; }
+
+bool IUpdater::renameOld_tallyvox()
+{
+    qDebug("IUpdater::renameOld_tallyvox()--return=true");
+    return true;
+}
+
+bool IUpdater::rollback_renameOld_tallyvox() { return true; }
+
+bool IUpdater::renameOld_ResourcesContents()
+{
+    qDebug("IUpdater::renameOld_ResourcesContents()--return=%d", 1);
+    return true;
+}
+
+bool IUpdater::rollback_renameOld_ResourcesContents() { return true; }
+
+bool IUpdater::renameNew_Libs()
+{
+    qDebug("IUpdater::renameNew_Libs()--return=true");
+    return true;
+}
+
+bool IUpdater::rollback_renameNew_Libs() { return true; }
+
+bool IUpdater::renameNew_tallyvox()
+{
+    qDebug("IUpdater::renameNew_tallyvox()--return=true");
+    return true;
+}
+
+bool IUpdater::rollback_renameNew_tallyvox() { return true; }
+
+bool IUpdater::renameNew_ResourcesContents()
+{
+    qDebug("IUpdater::renameNew_ResourcesContents()--return=%d", 1);
+    return true;
+}
+
+bool IUpdater::rollback_renameNew_ResourcesContents() { return true; }
+
+bool IUpdater::renameOld_mainFolderContents()
+{
+    bool ok = true;
+    for (const QString &name : qAsConst(mainFolderContents)) {
+        qDebug("IUpdater::renameOld_mainFolderContents()--currentPath=%s, oldVersionPath=%s",
+               qPrintable(currentPath(name)), qPrintable(oldVersionPath(name)));
+        if (!QFile::rename(currentPath(name), oldVersionPath(name))) {
+            ok = false;
+            break;
+        }
+    }
+    qDebug("IUpdater::renameOld_mainFolderContents()--return=%d", int(ok));
+    return ok;
+}
+
+bool IUpdater::rollback_renameOld_mainFolderContents()
+{
+    for (const QString &name : qAsConst(mainFolderContents)) {
+        if (QFileInfo::exists(oldVersionPath(name)))
+            QFile::rename(oldVersionPath(name), currentPath(name));
+    }
+    return true;
+}
+
+bool IUpdater::renameNew_mainFolderContents()
+{
+    bool ok = true;
+    for (const QString &name : qAsConst(mainFolderContents)) {
+        qDebug("IUpdater::renameNew_mainFolderContents()--newVersionPath=%s, currentPath=%s",
+               qPrintable(newVersionPath(name)), qPrintable(currentPath(name)));
+        if (!QFile::rename(newVersionPath(name), currentPath(name))) {
+            ok = false;
+            break;
+        }
+    }
+    qDebug("IUpdater::renameNew_mainFolderContents()--return=%d", int(ok));
+    return ok;
+}
+
+bool IUpdater::rollback_renameNew_mainFolderContents()
+{
+    for (const QString &name : qAsConst(mainFolderContents)) {
+        if (QFileInfo::exists(currentPath(name)))
+            QFile::rename(currentPath(name), newVersionPath(name));
+    }
+    return true;
+}
+
+bool IUpdater::additionalWork()
+{
+    qDebug("IUpdater::additionalWork()--return=true");
+    return true;
+}
+
+bool IUpdater::rollback_additionalWork() { return true; }
+
+bool IUpdater::launchNewInstance()
+{
+    qDebug("IUpdater::launchNewInstance()--return=true");
+    return true;
+}
+
+// A launch that failed started nothing, so there is nothing to undo and the
+// earlier twins may bring the old version back.
+bool IUpdater::rollback_launchNewInstance() { return true; }
+
 bool IUpdater::closeInstance()
 {
     if (actionList) {
@@ -44,18 +386,20 @@ bool IUpdater::closeInstance()
     return true;
 }
 
+bool IUpdater::rollback_closeInstance() { return true; }
+
 bool IUpdater::emptyDir(QDir &folder)
 {
-    bool emptied = true;
     const QFileInfoList entries =
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            emptied = QDir(entry.absoluteFilePath()).removeRecursively() && emptied;
-        else
-            emptied = QFile::remove(entry.absoluteFilePath()) && emptied;
+        const bool removed = entry.isDir() && !entry.isSymLink()
+                                 ? QDir(entry.absoluteFilePath()).removeRecursively()
+                                 : QFile::remove(entry.absoluteFilePath());
+        if (!removed)
+            return false;
     }
-    return emptied;
+    return true;
 }
 
 void IUpdater::postInstallation()
@@ -78,12 +422,19 @@ void IUpdater::postInstallation()
                    int(removed));
         }
     }
-    const QDir working(WorkingFolder::path());
-    for (const QString &package :
-         working.entryList({QStringLiteral("*.tar.gz"), QStringLiteral("*.zip")}, QDir::Files))
-        QFile::remove(working.absoluteFilePath(package));
-    if (QFileInfo::exists(currentPath(updateFlagFileName)))
-        QFile::remove(currentPath(updateFlagFileName));
+    // Only the downloaded package goes: the flag names it for the new
+    // instance; the user's own archives in the working folder stay.
+    QString package = packageName;
+    QFile flag(currentPath(updateFlagFileName));
+    if (package.isEmpty() && flag.open(QIODevice::ReadOnly)) {
+        flag.readLine();
+        package = QString::fromUtf8(flag.readLine(4096)).trimmed();
+        flag.close();
+    }
+    if (isPackageName(package))
+        QFile::remove(currentPath(package));
+    if (flag.exists())
+        flag.remove();
     if (postInstallAction)
         postInstallAction->activate(QAction::Trigger);
 }

@@ -2,17 +2,21 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class ActionList;
 class QAction;
 class QDir;
 class TallyvoxVariables;
+class UpdaterGUI;
 
-// The installer of software updates, as far as start-up needs it: whether
-// this start finishes an installation (the "updateFlag" marker in the working
-// folder), the clean-up after an installation or a failed download, and
-// closing this instance. Downloading and installing a package come with the
-// update window. Main thread only.
+// Installs a downloaded update package over the running program through a
+// fixed list of steps, each with a rollback twin. A failed step rolls back
+// from that step down to the first, then asks the user (the failure dialogs)
+// whether to try again. The "updateFlag" file marks an installation under
+// way; the new instance finds it at start-up and runs postInstallation.
+// Main thread only: run blocks the event loop while the steps run.
 class IUpdater : public QObject
 {
     Q_OBJECT
@@ -20,32 +24,102 @@ public:
     static const QString updateFlagFileName;  // "updateFlag"
     static const QString archiveFolderName;   // "Archive"
     static const QString deleteFlagFileName;  // "deleteAfter"
+    static const QString newVersionFolderName; // "newVersion"
+
+    // What the user chose after a rollback.
+    enum class FailureChoice { TryAgain, GiveUp };
 
     ~IUpdater() override = default;
+
+    virtual void setView(UpdaterGUI *window);
+    void setPackageName(const QString &name);
+    QString getPackageName() const { return packageName; }
+    void setArchive(bool keepOldVersion) { archiveEnabled = keepOldVersion; }
+
+    // A package name is a plain file name ending ".tar.gz" or ".zip".
+    static bool isPackageName(const QString &name);
 
     // True while the working folder holds "updateFlag".
     virtual bool updating() const;
     // The action post-installation triggers last; not owned.
     virtual void registerCallbackPostInstall(QAction *action);
-    // Triggers the quit action (12).
-    virtual bool closeInstance();
 
-    // Empties folder recursively and keeps the folder itself.
+    // Runs the install steps; a failed step starts the rollback. Returns
+    // whether every step succeeded.
+    virtual bool run();
+    // Runs the twins from failedStep down to 0, then asks the user. Returns
+    // whether every twin succeeded.
+    virtual bool rollback(unsigned &failedStep);
+
+    // Empties folder recursively, hidden entries included, and keeps the
+    // folder itself.
     static bool emptyDir(QDir &folder);
     // Absolute path of name in the working folder.
     static QString currentPath(const QString &name);
+    static QString archivePath(const QString &name);
+    QString oldVersionPath(const QString &name) const;
+    static QString newVersionPath(const QString &name);
+    QString versionFolder() const { return versionFolderName; }
+
+    static constexpr int kStepCount = 13;
 
 public slots:
     // After an installation (or a failed download): removes the archive
-    // folders marked for deletion, the downloaded packages ("*.tar.gz",
-    // "*.zip") and "updateFlag", then triggers the registered action.
+    // folders marked for deletion, the downloaded package and "updateFlag",
+    // then triggers the registered action.
     virtual void postInstallation();
 
 protected:
     // None of the pointers is owned.
     IUpdater(ActionList *actions, TallyvoxVariables *variables, QObject *parent = nullptr);
 
+    // Calls step index of the list; tests wrap it to fail or stop there.
+    virtual bool runStep(int index);
+    virtual bool runRollbackStep(int index);
+    // Shows the failure dialog that fits (restoreFailed: the critical one).
+    virtual FailureChoice askAfterFailure(bool restoreFailed);
+
+    // The steps, in their list order's declaration pairs.
+    virtual bool prepareFolders();
+    virtual bool rollback_prepareFolders();
+    virtual bool unzip();
+    virtual bool rollback_unzip();
+    virtual bool renameOld_Libs();
+    virtual bool rollback_renameOld_Libs();
+    virtual bool renameOld_tallyvox();
+    virtual bool rollback_renameOld_tallyvox();
+    virtual bool renameOld_ResourcesContents();
+    virtual bool rollback_renameOld_ResourcesContents();
+    virtual bool renameNew_Libs();
+    virtual bool rollback_renameNew_Libs();
+    virtual bool renameNew_tallyvox();
+    virtual bool rollback_renameNew_tallyvox();
+    virtual bool renameNew_ResourcesContents();
+    virtual bool rollback_renameNew_ResourcesContents();
+    virtual bool renameOld_mainFolderContents();
+    virtual bool rollback_renameOld_mainFolderContents();
+    virtual bool renameNew_mainFolderContents();
+    virtual bool rollback_renameNew_mainFolderContents();
+    virtual bool additionalWork();
+    virtual bool rollback_additionalWork();
+    virtual bool launchNewInstance();
+    virtual bool rollback_launchNewInstance();
+public:
+    // Triggers the quit action (12).
+    virtual bool closeInstance();
+protected:
+    virtual bool rollback_closeInstance();
+
+    using Step = bool (IUpdater::*)();
+    QVector<Step> steps;
+    QVector<Step> rollbackSteps;
+
     ActionList *const actionList;
     TallyvoxVariables *const variables;
+    bool archiveEnabled = true;
+    QString packageName;
+    QString versionFolderName;
+    UpdaterGUI *view = nullptr;
     QAction *postInstallAction = nullptr;
+    QStringList mainFolderContents;
 };

@@ -2,15 +2,37 @@
 
 #include <QState>
 
+class FirmwareServer;
 class TallyvoxVariables;
 class UpdaterGUI;
 
 // The update window in front. The machine makes the window visible on entry;
-// asking the update server is not built yet, so the state itself does
-// nothing more. Main thread only.
+// the state asks the update server for the update information and hands the
+// document to the window, or an empty answer when the request failed (an
+// error status, no connection). An answer arriving after the state was left
+// is dropped. Main thread only.
 class StateUpdater : public QState
 {
     Q_OBJECT
 public:
+    // Neither pointer is owned; window may be null in tests.
     StateUpdater(UpdaterGUI *window, TallyvoxVariables *variables, QState *parent = nullptr);
+
+    // Scheme, host and path of the update server; tests point it at a local one.
+    void setServerBase(const QString &base);
+
+signals:
+    // What the window received: the document, or empty after a failure.
+    void informationDelivered(const QByteArray &answer);
+
+protected:
+    void onEntry(QEvent *event) override;
+    void onExit(QEvent *event) override;
+
+private:
+    void deliver(const QByteArray &answer);
+
+    UpdaterGUI *m_window;
+    FirmwareServer *m_server;
+    bool m_waiting = false;
 };

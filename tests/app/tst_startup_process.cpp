@@ -406,11 +406,15 @@ void TestStartupProcess::startAfterAnUpdateSkipsTheCheckAndCleansUp()
     QVERIFY(waitForStart(first));
     QFile flag(file(QStringLiteral("updateFlag")));
     QVERIFY(flag.open(QIODevice::WriteOnly));
-    flag.write("flag update file\n");
+    // The flag names the package; the user's own archives stay.
+    flag.write("flag update file\ntallyvox-1.0.4.tar.gz\n");
     flag.close();
     QFile package(file(QStringLiteral("tallyvox-1.0.4.tar.gz")));
     QVERIFY(package.open(QIODevice::WriteOnly));
     package.close();
+    QFile own(file(QStringLiteral("lecture.zip")));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.close();
 
     auto updated = start();
     QTRY_VERIFY_WITH_TIMEOUT(log().count("main(): ") == 2, kStartTimeoutMs);
@@ -418,6 +422,7 @@ void TestStartupProcess::startAfterAnUpdateSkipsTheCheckAndCleansUp()
     // the installation.
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(flag.fileName()), kStartTimeoutMs);
     QVERIFY(!QFileInfo::exists(package.fileName()));
+    QVERIFY(QFileInfo::exists(own.fileName()));
     QCOMPARE(updated->state(), QProcess::Running);
     QCOMPARE(first->state(), QProcess::Running);
 }

@@ -31,7 +31,7 @@ void TestUpdater::postInstallationCleansUpAndTriggers()
 {
     TempWorkingFolder folder;
     QDir root(folder.path());
-    QVERIFY(folder.write(QStringLiteral("updateFlag"), "flag update file\n"));
+    QVERIFY(folder.write(QStringLiteral("updateFlag"), "flag update file\ntallyvox-1.0.4.tar.gz\n"));
     QVERIFY(root.mkpath(QStringLiteral("Archive/newVersion/app/bin")));
     QVERIFY(folder.write(QStringLiteral("Archive/newVersion/deleteAfter"), "flag delete folder\n"));
     QVERIFY(folder.write(QStringLiteral("Archive/newVersion/app/bin/program"), "x"));
@@ -56,7 +56,8 @@ void TestUpdater::postInstallationCleansUpAndTriggers()
              QStringList{QStringLiteral("Version_1.0.2_b3")});
     QVERIFY(root.exists(QStringLiteral("Archive/Version_1.0.2_b3/program")));
     QVERIFY(!root.exists(QStringLiteral("tallyvox-1.0.4.tar.gz")));
-    QVERIFY(!root.exists(QStringLiteral("tallyvox-1.0.4.zip")));
+    // Only the package the flag names goes; the user's archives stay.
+    QVERIFY(root.exists(QStringLiteral("tallyvox-1.0.4.zip")));
     QVERIFY(root.exists(QStringLiteral("notes.tar.gz.txt")));
     QVERIFY(root.exists(QStringLiteral("Classes/Chem/slides.zip")));
 }

@@ -1,0 +1,340 @@
+#include "app/actionlist.h"
+#include "mainwindow/tallyvoxvariables.h"
+#include "support/tempworkingfolder.h"
+#include "update/updaterlinux.h"
+#include "updatefixture.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace updatefixture;
+
+namespace {
+
+const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
+
+// The Linux installer with a step that fails on demand, a record of the
+// twins run and scripted answers to the failure dialogs.
+class ScriptedUpdater : public UpdaterLinux
+{
+public:
+    using UpdaterLinux::UpdaterLinux;
+
+    int failAt = -1;
+    bool failAfterWork = false;
+    int failTwinOnce = -1;
+    QVector<int> twinsRun;
+    QVector<bool> asked; // true: the restore failed
+    QList<FailureChoice> answers;
+
+protected:
+    bool runStep(int index) override
+    {
+        if (index == failAt && !failAfterWork)
+            return false;
+        const bool ok = UpdaterLinux::runStep(index);
+        return index == failAt ? false : ok;
+    }
+    bool runRollbackStep(int index) override
+    {
+        twinsRun << index;
+        if (index == failTwinOnce) {
+            failTwinOnce = -1;
+            return false;
+        }
+        return UpdaterLinux::runRollbackStep(index);
+    }
+    FailureChoice askAfterFailure(bool restoreFailed) override
+    {
+        asked << restoreFailed;
+        return answers.isEmpty() ? FailureChoice::GiveUp : answers.takeFirst();
+    }
+};
+
+} // namespace
+
+class TestUpdateInstall : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void fullUpdateInstallsAndStartsNewVersion();
+    void withoutArchiveTheOldVersionGoesAfterInstall();
+    void failedUnpackKeepsOldVersion_data();
+    void failedUnpackKeepsOldVersion();
+    void failedStepRollsBackWhole_data();
+    void failedStepRollsBackWhole();
+    void leftoverEmptyVersionFolderDoesNotBlock();
+    void archivedVersionIsNeverOverwritten();
+    void failedRestoreAsksAgain();
+    void killMidInstallLeavesWholeProgram_data();
+    void killMidInstallLeavesWholeProgram();
+    void packageNames_data();
+    void packageNames();
+
+private:
+    // A working folder with version 1.0.3 installed, the 1.0.4 package and
+    // the user's own archives.
+    bool prepare(TempWorkingFolder &folder);
+    QByteArray oldAppHash;
+    TallyvoxVariables variables;
+};
+
+void TestUpdateInstall::init()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeProgram(dir.path(), "1.0.3"));
+    oldAppHash = folderHash(dir.filePath(appFolder));
+}
+
+bool TestUpdateInstall::prepare(TempWorkingFolder &folder)
+{
+    return writeProgram(folder.path(), "1.0.3") && buildPackage(folder.filePath(kPackage), "1.0.4")
+           && folder.write(QStringLiteral("mine.zip"), "the user's own archive")
+           && folder.write(QStringLiteral("lecture.tar.gz"), "the user's own archive")
+           && runInstalled(folder.path()) == "1.0.3";
+}
+
+void TestUpdateInstall::fullUpdateInstallsAndStartsNewVersion()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    ActionList actions(&variables);
+    QSignalSpy quit(actions.actions.value(ActionList::Quit), &QAction::triggered);
+    ScriptedUpdater updater(&actions, &variables);
+    updater.setPackageName(kPackage);
+
+    QVERIFY(updater.run());
+    QVERIFY(updater.twinsRun.isEmpty());
+    QCOMPARE(quit.size(), 1);
+    QTRY_COMPARE(folder.read(QStringLiteral("started-1.0.4")), QByteArray("1.0.4\n"));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
+    QVERIFY(updater.updating());
+
+    // The new instance, which knows no package name, cleans up.
+    UpdaterLinux next(nullptr, &variables);
+    QAction checkForUpdate(nullptr);
+    QSignalSpy check(&checkForUpdate, &QAction::triggered);
+    next.registerCallbackPostInstall(&checkForUpdate);
+    next.postInstallation();
+    QCOMPARE(check.size(), 1);
+    QVERIFY(!next.updating());
+    QVERIFY(!QFile::exists(folder.filePath(kPackage)));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Archive/newVersion"))));
+    QCOMPARE(folder.read(QStringLiteral("mine.zip")), QByteArray("the user's own archive"));
+    QCOMPARE(folder.read(QStringLiteral("lecture.tar.gz")), QByteArray("the user's own archive"));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+}
+
+void TestUpdateInstall::withoutArchiveTheOldVersionGoesAfterInstall()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setArchive(false);
+    QVERIFY(updater.run());
+    updater.postInstallation();
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("Archive"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+}
+
+void TestUpdateInstall::failedUnpackKeepsOldVersion_data()
+{
+    QTest::addColumn<QByteArray>("package"); // empty: the real one cut in half
+    QTest::newRow("not an archive") << QByteArray("<html>502 Bad Gateway</html>");
+    QTest::newRow("cut short") << QByteArray();
+    QTest::newRow("no program inside") << QByteArray("-");
+}
+
+void TestUpdateInstall::failedUnpackKeepsOldVersion()
+{
+    QFETCH(QByteArray, package);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QByteArray whole = folder.read(kPackage);
+    if (package.isEmpty()) {
+        QVERIFY(folder.write(kPackage, whole.left(whole.size() / 2)));
+    } else if (package == "-") {
+        QTemporaryDir staging;
+        QVERIFY(writeFile(staging.filePath(QStringLiteral("README")), "nothing to run"));
+        QCOMPARE(QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), folder.filePath(kPackage),
+                                                           QStringLiteral("-C"), staging.path(), QStringLiteral("README")}),
+                 0);
+    } else {
+        QVERIFY(folder.write(kPackage, package));
+    }
+    const QByteArray before = folderHash(folder.path());
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    QVERIFY(!updater.run());
+    QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
+    QCOMPARE(updater.asked, QVector<bool>{false});
+    QCOMPARE(folderHash(folder.path()), before);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+    QVERIFY(!updater.updating());
+}
+
+void TestUpdateInstall::failedStepRollsBackWhole_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("afterWork");
+    QTest::addColumn<bool>("archive");
+    for (int step = 0; step < IUpdater::kStepCount; ++step) {
+        for (bool archive : {true, false}) {
+            const char *kept = archive ? "archive" : "no archive";
+            QTest::addRow("step %d before its work, %s", step, kept) << step << false << archive;
+            // A started instance or a quit cannot be taken back.
+            if (step < 11)
+                QTest::addRow("step %d after its work, %s", step, kept) << step << true << archive;
+        }
+    }
+}
+
+void TestUpdateInstall::failedStepRollsBackWhole()
+{
+    QFETCH(int, step);
+    QFETCH(bool, afterWork);
+    QFETCH(bool, archive);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QByteArray before = folderHash(folder.path());
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setArchive(archive);
+    updater.failAt = step;
+    updater.failAfterWork = afterWork;
+    QVERIFY(!updater.run());
+
+    QVector<int> expected;
+    for (int twin = step; twin >= 0; --twin)
+        expected << twin;
+    QCOMPARE(updater.twinsRun, expected);
+    QCOMPARE(updater.asked, QVector<bool>{false});
+    QCOMPARE(folderHash(folder.path()), before);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+    QVERIFY(!updater.updating());
+}
+
+void TestUpdateInstall::leftoverEmptyVersionFolderDoesNotBlock()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4"))));
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    QVERIFY(updater.run());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+}
+
+void TestUpdateInstall::archivedVersionIsNeverOverwritten()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(writeProgram(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4")), "1.0.2"));
+    const QByteArray before = folderHash(folder.path());
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    QVERIFY(!updater.run());
+    QCOMPARE(updater.twinsRun, QVector<int>{0});
+    QCOMPARE(folderHash(folder.path()), before);
+}
+
+void TestUpdateInstall::failedRestoreAsksAgain()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QByteArray before = folderHash(folder.path());
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.failAt = 9;
+    updater.failAfterWork = true;
+    updater.failTwinOnce = 7;
+    updater.answers = {IUpdater::FailureChoice::TryAgain};
+    QVERIFY(!updater.run());
+    // The critical question first, then, with every twin through, the warning.
+    QCOMPARE(updater.asked, (QVector<bool>{true, false}));
+    QCOMPARE(updater.twinsRun, (QVector<int>{9, 8, 7, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    QCOMPARE(folderHash(folder.path()), before);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateInstall::killMidInstallLeavesWholeProgram_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("afterWork");
+    for (int step = 0; step < IUpdater::kStepCount; ++step) {
+        QTest::addRow("before step %d", step) << step << false;
+        if (step < 11)
+            QTest::addRow("after step %d", step) << step << true;
+    }
+}
+
+void TestUpdateInstall::killMidInstallLeavesWholeProgram()
+{
+    QFETCH(int, step);
+    QFETCH(bool, afterWork);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+    QProcess helper;
+    helper.start(QStringLiteral(UPDATE_KILL_HELPER),
+                 {folder.path(), kPackage, QString::number(step), afterWork ? QStringLiteral("1") : QStringLiteral("0")});
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+    // Whatever the moment, the installed folder is one whole version.
+    const bool swapped = step > 7 || (step == 7 && afterWork);
+    QCOMPARE(runInstalled(folder.path()), swapped ? QByteArray("1.0.4") : QByteArray("1.0.3"));
+    if (!swapped)
+        QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
+
+    // The next start finds the flag, if any, and cleans up.
+    UpdaterLinux next(nullptr, &variables);
+    if (next.updating())
+        next.postInstallation();
+    if (!swapped) {
+        QStringList skip{kPackage};
+        if (step > 0 || afterWork)
+            skip << QStringLiteral("Archive") << QStringLiteral("Archive/Version_1.0.3_b4");
+        QCOMPARE(folderHash(folder.path(), skip), before);
+        // And a later attempt installs.
+        ScriptedUpdater again(nullptr, &variables);
+        QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
+        again.setPackageName(kPackage);
+        QVERIFY(again.run());
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    } else {
+        QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
+    }
+}
+
+void TestUpdateInstall::packageNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("tar.gz") << "tallyvox-1.0.4.tar.gz" << true;
+    QTest::newRow("zip") << "tallyvox_1.0.4.zip" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("extension only") << ".tar.gz" << false;
+    QTest::newRow("other extension") << "tallyvox.exe" << false;
+    QTest::newRow("parent folder") << "../tallyvox.tar.gz" << false;
+    QTest::newRow("absolute") << "/tmp/tallyvox.tar.gz" << false;
+    QTest::newRow("blank") << "tallyvox 1.tar.gz" << false;
+    QTest::newRow("line break") << "tallyvox.tar.gz\n" << false;
+}
+
+void TestUpdateInstall::packageNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QCOMPARE(IUpdater::isPackageName(name), accepted);
+}
+
+QTEST_MAIN(TestUpdateInstall)
+#include "tst_updateinstall.moc"

@@ -1,0 +1,284 @@
+#include "mainwindow/tallyvoxvariables.h"
+#include "support/localhttpserver.h"
+#include "support/tempworkingfolder.h"
+#include "update/updatedownloadmanager.h"
+#include "update/updatefailcritical.h"
+#include "update/updatefailwarning.h"
+#include "update/updatergui.h"
+#include "update/updaterlinux.h"
+#include "updatefixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace updatefixture;
+
+namespace {
+
+// Records its message boxes instead of showing them.
+class QuietUpdaterGUI : public UpdaterGUI
+{
+public:
+    using UpdaterGUI::UpdaterGUI;
+    QStringList shown;
+
+protected:
+    void inform(QMessageBox::Icon, const QString &title, const QString &text) override
+    {
+        shown << title + QLatin1Char('|') + text;
+    }
+};
+
+class GivingUpUpdater : public UpdaterLinux
+{
+public:
+    using UpdaterLinux::UpdaterLinux;
+
+protected:
+    FailureChoice askAfterFailure(bool) override { return FailureChoice::GiveUp; }
+};
+
+QByteArray offer(const QString &url, int sizeKb = 950)
+{
+    return "<build><version>1.0.4</version><date>2018-10-08</date>"
+           "<mergedHistory><description><framework>Tallyvox</framework><version>1.0.4</version>"
+           "<date>2018-10-08</date><preamble>Faster.</preamble></description></mergedHistory>"
+           "<update><url available='1' os='mac' sizekB='"
+           + QByteArray::number(sizeKb) + "' packageSizekB='" + QByteArray::number(sizeKb) + "'>" + url.toUtf8()
+           + "</url></update></build>";
+}
+
+template <typename T> T *child(QWidget &window, const char *name)
+{
+    return window.findChild<T *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestUpdaterGUI : public QObject
+{
+    Q_OBJECT
+private slots:
+    void offerFillsTheWindow();
+    void diskSpace_data();
+    void diskSpace();
+    void unreadableAnswerGivesUp();
+    void upToDateLook();
+    void progress_data();
+    void progress();
+    void detailsToggle();
+    void updateFromTheWindowInstalls();
+    void failedDownloadIsShown();
+    void failureDialogs();
+    void pictures();
+
+private:
+    TallyvoxVariables variables;
+};
+
+void TestUpdaterGUI::offerFillsTheWindow()
+{
+    variables.freeDiskSpaceKB = 1000000;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    window.setReadyForInfo(offer(QStringLiteral("http://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz")));
+    QVERIFY(window.shown.isEmpty());
+    QCOMPARE(child<QLabel>(window, "title")->text(),
+             QStringLiteral("A new version of %1 is available. \nWould you like to download it now?").arg(variables.appTitle));
+    QVERIFY(child<QPushButton>(window, "updateButton")->isEnabled());
+    QCOMPARE(child<QTableWidget>(window, "tableVersion")->item(0, 0)->text(),
+             QStringLiteral("%1 v1.0.4").arg(variables.appTitle));
+    QCOMPARE(child<QTableWidget>(window, "tableVersion")->item(0, 2)->text(), QStringLiteral("0.95 MB"));
+    QVERIFY(child<QTextEdit>(window, "rssText")->toPlainText().contains(QStringLiteral("Released on 2018-10-08")));
+    QCOMPARE(installer.getPackageName(), QStringLiteral("tallyvox-1.0.4.tar.gz"));
+    QCOMPARE(downloads.target(), QStringLiteral("http://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz"));
+}
+
+void TestUpdaterGUI::diskSpace_data()
+{
+    QTest::addColumn<quint64>("freeKb");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("just enough") << quint64(1995) << true;
+    QTest::newRow("one short") << quint64(1994) << false;
+}
+
+void TestUpdaterGUI::diskSpace()
+{
+    QFETCH(quint64, freeKb);
+    QFETCH(bool, enabled);
+    variables.freeDiskSpaceKB = freeKb;
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.setReadyForInfo(offer(QStringLiteral("http://127.0.0.1:1/p/t.tar.gz")));
+    QCOMPARE(child<QPushButton>(window, "updateButton")->isEnabled(), enabled);
+    QCOMPARE(window.shown.size(), enabled ? 0 : 1);
+}
+
+void TestUpdaterGUI::unreadableAnswerGivesUp()
+{
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    QSignalSpy cancel(window.getAction(UpdaterGUI::CancelUpdateAction), &QAction::triggered);
+    window.setReadyForInfo(QByteArray());
+    QCOMPARE(window.shown, QStringList{QStringLiteral("Software update error|An error occurred when trying to "
+                                                      "contact the update server.\n\nUpdate canceled.")});
+    QCOMPARE(cancel.size(), 1);
+}
+
+void TestUpdaterGUI::upToDateLook()
+{
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.setReadyForInfo("<build><noUpdate/></build>");
+    QCOMPARE(child<QLabel>(window, "title")->text(),
+             QStringLiteral("Your %1 software is up to date.").arg(variables.appName));
+    QCOMPARE(child<QPushButton>(window, "cancelButton")->text(), QStringLiteral("Close"));
+    QVERIFY(child<QPushButton>(window, "updateButton")->isHidden());
+}
+
+void TestUpdaterGUI::progress_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("under way") << qint64(1500000) << qint64(20340000) << 7 << "[1.5 MB/ 20.3 MB]";
+    QTest::newRow("unknown total") << qint64(1500000) << qint64(-1) << 0 << "[-- MB / -- MB]";
+}
+
+void TestUpdaterGUI::progress()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, total);
+    QFETCH(int, value);
+    QFETCH(QString, label);
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.show();
+    window.updateProgressBar(received, total);
+    QVERIFY(child<QProgressBar>(window, "progressBar")->isVisible());
+    QCOMPARE(qMax(0, child<QProgressBar>(window, "progressBar")->value()), value);
+    QCOMPARE(child<QLabel>(window, "progressBarLabel")->text(), label);
+}
+
+void TestUpdaterGUI::detailsToggle()
+{
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.show();
+    window.showHideDetails();
+    QVERIFY(child<QTableWidget>(window, "tableVersion")->isVisible());
+    QCOMPARE(child<QPushButton>(window, "details")->text(), QStringLiteral("Hide Details"));
+    window.showHideDetails();
+    QVERIFY(!child<QTableWidget>(window, "tableVersion")->isVisible());
+    QVERIFY(!child<QCheckBox>(window, "archive")->isVisible());
+    QCOMPARE(child<QPushButton>(window, "details")->text(), QStringLiteral("Show Details"));
+}
+
+void TestUpdaterGUI::updateFromTheWindowInstalls()
+{
+    TempWorkingFolder folder;
+    QVERIFY(writeProgram(folder.path(), "1.0.3"));
+    QTemporaryDir staging;
+    QVERIFY(buildPackage(staging.filePath(QStringLiteral("p.tar.gz")), "1.0.4"));
+    QFile package(staging.filePath(QStringLiteral("p.tar.gz")));
+    QVERIFY(package.open(QIODevice::ReadOnly));
+    LocalHttpServer http;
+    http.setReply("/p/tallyvox-1.0.4.tar.gz", 200, package.readAll());
+
+    variables.freeDiskSpaceKB = 1000000;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/tallyvox-1.0.4.tar.gz")));
+    child<QCheckBox>(window, "archive")->setChecked(false);
+    QSignalSpy stored(&downloads, &UpdateDownloadManager::packageStored);
+    QTest::mouseClick(child<QPushButton>(window, "updateButton"), Qt::LeftButton);
+    QCOMPARE(child<QPushButton>(window, "updateButton")->text(), QStringLiteral("Downloading ..."));
+    QTRY_COMPARE(stored.size(), 1);
+    QCOMPARE(child<QPushButton>(window, "updateButton")->text(), QStringLiteral("Installing ..."));
+    QVERIFY(!child<QPushButton>(window, "cancelButton")->isEnabled());
+    QTRY_COMPARE(folder.read(QStringLiteral("started-1.0.4")), QByteArray("1.0.4\n"));
+    // Without the archive, the old version goes at post-installation.
+    installer.postInstallation();
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("Archive"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestUpdaterGUI::failedDownloadIsShown()
+{
+    TempWorkingFolder folder;
+    LocalHttpServer http;
+    http.setReply("/p/t.tar.gz", 404, "missing");
+    variables.freeDiskSpaceKB = 1000000;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/t.tar.gz")));
+    QTest::mouseClick(child<QPushButton>(window, "updateButton"), Qt::LeftButton);
+    QTRY_COMPARE(window.shown.size(), 1);
+    QVERIFY(window.shown.at(0).startsWith(QStringLiteral("Software update error|")));
+    QVERIFY(window.shown.at(0).contains(QStringLiteral("404")));
+    QVERIFY(child<QPushButton>(window, "updateButton")->isEnabled());
+    QCOMPARE(child<QPushButton>(window, "updateButton")->text(), QStringLiteral("Update"));
+}
+
+void TestUpdaterGUI::failureDialogs()
+{
+    UpdateFailWarning warning(&variables);
+    const QList<QAbstractButton *> warningButtons = warning.findChild<QDialogButtonBox *>()->buttons();
+    QCOMPARE(warningButtons.size(), 3);
+    QCOMPARE(warning.windowTitle(), QStringLiteral("Update error"));
+    QTimer::singleShot(0, &warning, [&warning] {
+        for (QAbstractButton *button : warning.findChild<QDialogButtonBox *>()->buttons())
+            if (button->text() == QLatin1String("Try Again"))
+                button->click();
+    });
+    QCOMPARE(warning.exec(), 1);
+    QTimer::singleShot(0, &warning, [&warning] { warning.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click(); });
+    QCOMPARE(warning.exec(), 0);
+
+    UpdateFailCritical critical(&variables);
+    QCOMPARE(critical.windowTitle(), QStringLiteral("Restore error"));
+    QCOMPARE(critical.findChild<QDialogButtonBox *>()->buttons().size(), 2);
+    QCOMPARE(critical.manualDownloadUrl(), variables.siteUrl);
+    QVERIFY(critical.findChild<QLabel *>(QStringLiteral("label_fail"))->text().contains(variables.siteUrl));
+    QTimer::singleShot(0, &critical, [&critical] { critical.close(); });
+    QCOMPARE(critical.exec(), 0);
+}
+
+void TestUpdaterGUI::pictures()
+{
+    const QString folder = qEnvironmentVariable("TALLYVOX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("pictures are taken by scripts/screenshots.sh");
+    variables.freeDiskSpaceKB = 1000000;
+    {
+        QuietUpdaterGUI window(nullptr, nullptr, &variables);
+        window.show();
+        window.setReadyForInfo(offer(QStringLiteral("http://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz")));
+        window.showHideDetails();
+        QTest::qWait(200);
+        QVERIFY(window.grab().save(folder + QStringLiteral("/update-window-available.png")));
+        window.setReadyForDownload();
+        window.updateProgressBar(8400000, 20340000);
+        QTest::qWait(200);
+        QVERIFY(window.grab().save(folder + QStringLiteral("/update-window-downloading.png")));
+        window.downloadFailed(QStringLiteral("The update server answered 404 Not Found."));
+    }
+    UpdateFailWarning warning(&variables);
+    warning.show();
+    QTest::qWait(200);
+    QVERIFY(warning.grab().save(folder + QStringLiteral("/update-failed-warning.png")));
+    UpdateFailCritical critical(&variables);
+    critical.show();
+    QTest::qWait(200);
+    QVERIFY(critical.grab().save(folder + QStringLiteral("/update-failed-critical.png")));
+}
+
+QTEST_MAIN(TestUpdaterGUI)
+#include "tst_updatergui.moc"

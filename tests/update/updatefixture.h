@@ -1,0 +1,88 @@
+#pragma once
+
+// A working folder with a tiny installed program, update packages built from
+// it with tar, and a hash of a folder's whole contents.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace updatefixture {
+
+inline const QString appFolder = QStringLiteral("tallyvox-base-utility");
+
+inline bool writeFile(const QString &path, const QByteArray &bytes, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup);
+    return true;
+}
+
+// The application folder of version under root: a program that prints its
+// version and leaves "started-<version>" in the folder above it, a resource
+// and a hidden file.
+inline bool writeProgram(const QString &root, const QByteArray &version)
+{
+    const QString app = root + QLatin1Char('/') + appFolder;
+    const QByteArray script = "#!/bin/sh\necho " + version
+                              + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd)\necho " + version
+                              + " > \"$here/started-" + version + "\"\n";
+    return writeFile(app + QStringLiteral("/bin/") + appFolder, script, true)
+           && writeFile(app + QStringLiteral("/share/notes.txt"), "notes of " + version + '\n')
+           && writeFile(app + QStringLiteral("/share/.hidden"), version);
+}
+
+// Packs the application folder of version into a tar.gz archive at target.
+inline bool buildPackage(const QString &target, const QByteArray &version)
+{
+    QTemporaryDir staging;
+    if (!staging.isValid() || !writeProgram(staging.path(), version))
+        return false;
+    return QProcess::execute(QStringLiteral("tar"),
+                             {QStringLiteral("-czf"), target, QStringLiteral("-C"), staging.path(), appFolder})
+           == 0;
+}
+
+// Paths, kinds, permissions and bytes of everything under folder, hidden
+// entries included; names in skip (relative paths) are left out.
+inline QByteArray folderHash(const QString &folder, const QStringList &skip = {})
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &entry : qAsConst(entries)) {
+        if (skip.contains(entry))
+            continue;
+        const QFileInfo info(folder + QLatin1Char('/') + entry);
+        hash.addData(entry.toUtf8() + '\0' + QByteArray::number(int(info.permissions())) + (info.isDir() ? "d" : "f"));
+        QFile file(info.absoluteFilePath());
+        if (info.isFile() && file.open(QIODevice::ReadOnly))
+            hash.addData(file.readAll());
+    }
+    return hash.result().toHex();
+}
+
+// What the installed program prints, or empty when it does not run.
+inline QByteArray runInstalled(const QString &working)
+{
+    QProcess program;
+    program.start(working + QLatin1Char('/') + appFolder + QStringLiteral("/bin/") + appFolder, QStringList());
+    if (!program.waitForFinished(10000) || program.exitCode() != 0)
+        return QByteArray();
+    return program.readAllStandardOutput().trimmed();
+}
+
+} // namespace updatefixture
