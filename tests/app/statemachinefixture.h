@@ -385,8 +385,11 @@ struct MachineFixture
     }
 
     // The session record as a document; empty when it cannot be read.
+    // The record is written on its own thread, so wait for pending writes.
     QDomDocument record() const
     {
+        if (exporter)
+            exporter->waitForWrites();
         QDomDocument document;
         QFile file(recordPath());
         if (file.open(QIODevice::ReadOnly))
