@@ -188,9 +188,7 @@ void TestUpdateInstall::failedStepRollsBackWhole_data()
         for (bool archive : {true, false}) {
             const char *kept = archive ? "archive" : "no archive";
             QTest::addRow("step %d before its work, %s", step, kept) << step << false << archive;
-            // A started instance or a quit cannot be taken back.
-            if (step < 11)
-                QTest::addRow("step %d after its work, %s", step, kept) << step << true << archive;
+            QTest::addRow("step %d after its work, %s", step, kept) << step << true << archive;
         }
     }
 }
@@ -270,8 +268,7 @@ void TestUpdateInstall::killMidInstallLeavesWholeProgram_data()
     QTest::addColumn<bool>("afterWork");
     for (int step = 0; step < IUpdater::kStepCount; ++step) {
         QTest::addRow("before step %d", step) << step << false;
-        if (step < 11)
-            QTest::addRow("after step %d", step) << step << true;
+        QTest::addRow("after step %d", step) << step << true;
     }
 }
 
@@ -310,7 +307,13 @@ void TestUpdateInstall::killMidInstallLeavesWholeProgram()
         QVERIFY(again.run());
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
     } else {
+        // The swap is the commit point: the new version is whole in place,
+        // the next start has finished the install, and the old version is
+        // whole and runnable in its archive folder.
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+        QVERIFY(!next.updating());
         QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
+        QCOMPARE(runInstalled(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4"))), QByteArray("1.0.3"));
     }
 }
 
