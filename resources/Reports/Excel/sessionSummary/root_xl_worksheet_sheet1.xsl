@@ -30,7 +30,9 @@
   <xsl:variable name="Rc"><xsl:call-template name="col"><xsl:with-param name="n" select="$R"/></xsl:call-template></xsl:variable>
   <xsl:variable name="firstQc"><xsl:call-template name="col"><xsl:with-param name="n" select="$R + 1"/></xsl:call-template></xsl:variable>
   <xsl:variable name="lastQc"><xsl:call-template name="col"><xsl:with-param name="n" select="$last"/></xsl:call-template></xsl:variable>
-  <xsl:variable name="questionColumns"><xsl:call-template name="column-strip"><xsl:with-param name="first" select="$R + 1"/><xsl:with-param name="last" select="$last"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="questionColumnsTree"><xsl:call-template name="column-strip"><xsl:with-param name="first" select="$R + 1"/><xsl:with-param name="last" select="$last"/></xsl:call-template></xsl:variable>
+  <!-- A string, not a tree: the row loop reads it once per cell. -->
+  <xsl:variable name="questionColumns" select="string($questionColumnsTree)"/>
   <xsl:variable name="allScores" select="$students/qr/q[string(number(@score)) != 'NaN']/@score"/>
   <xsl:variable name="perfAverage">
     <xsl:choose>

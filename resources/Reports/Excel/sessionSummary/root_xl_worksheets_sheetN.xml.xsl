@@ -52,8 +52,8 @@
         <xsl:for-each select="$session/STUDENTS/student">
           <xsl:variable name="row" select="12 + position()"/>
           <!-- Answers come in question order; the id confirms it. -->
-          <xsl:variable name="byPosition" select="qr/q[position() = $index]"/>
-          <xsl:variable name="answer" select="$byPosition[@id = $qid] | qr/q[@id = $qid][not($byPosition/@id = $qid)]"/>
+          <xsl:variable name="byPosition" select="qr/q[$index]"/>
+          <xsl:variable name="answer" select="$byPosition[@id = $qid] | qr[not($byPosition/@id = $qid)]/q[@id = $qid]"/>
           <!-- 10 no response, 9 wrong answer, 7 otherwise: a number, not a tree fragment per row. -->
           <xsl:variable name="noResponse" select="$answer/@Response = '(NR)'"/>
           <xsl:variable name="style" select="7 + 3 * number($noResponse) + 2 * number(not($noResponse) and $answer/@icr = '0')"/>
