@@ -5,6 +5,12 @@
 #include "session/ivotesessionstack.h"
 
 #include <QAction>
+#include <QTimer>
+
+namespace {
+// Long enough for the start window to be shown and painted first.
+constexpr int kPrebuildDelayMs = 250;
+} // namespace
 
 StateChartShown::StateChartShown(IVoteSessionStack *stack, IVoteEvents *events, TallyvoxSettings *settings,
                                  ActionList *actions, Controller *controller, QState *parent,
@@ -17,7 +23,20 @@ StateChartShown::StateChartShown(IVoteSessionStack *stack, IVoteEvents *events, 
       m_controller(controller),
       m_viewFactory(std::move(viewFactory))
 {
-    rebuildChartOnResumeSessionOrRestart();
+    QTimer::singleShot(kPrebuildDelayMs, this, [this] { chartWindow(); });
+}
+
+ChartContainer *StateChartShown::chartWindow()
+{
+    if (!m_chartWindow) {
+        rebuildChartOnResumeSessionOrRestart();
+        // Built during a poll: as if it had been there when the poll started.
+        if (m_polling) {
+            m_chartWindow->setPolling(true);
+            m_chartWindow->resetForNewVoteSession();
+        }
+    }
+    return m_chartWindow;
 }
 
 StateChartShown::~StateChartShown()
@@ -66,7 +85,7 @@ void StateChartShown::onEntry(QEvent *event)
 {
     QState::onEntry(event);
     dropCompareWindow();
-    m_chartWindow->show();
+    chartWindow()->show();
     if (QAction *next = m_actions ? m_actions->actions.value(ActionList::SelectNextAnswer) : nullptr)
         connect(next, &QAction::triggered, this, &StateChartShown::selectNextAnswerSlot,
                 Qt::UniqueConnection);
@@ -75,7 +94,8 @@ void StateChartShown::onEntry(QEvent *event)
 void StateChartShown::onExit(QEvent *event)
 {
     QState::onExit(event);
-    m_chartWindow->hide();
+    if (m_chartWindow)
+        m_chartWindow->hide();
     dropCompareWindow();
     if (QAction *next = m_actions ? m_actions->actions.value(ActionList::SelectNextAnswer) : nullptr)
         disconnect(next, &QAction::triggered, this, &StateChartShown::selectNextAnswerSlot);
@@ -87,7 +107,7 @@ void StateChartShown::compareBuild()
         dropCompareWindow();
         return;
     }
-    const int entry = m_chartWindow->getCurrentQuestionListIndex();
+    const int entry = chartWindow()->getCurrentQuestionListIndex();
     if (m_compareWindow) {
         m_compareWindow->setCurrentQuestionListIndex(entry);
         m_compareWindow->show();
@@ -130,7 +150,7 @@ void StateChartShown::precisionChanged(int precision, VoteSessionID voteSessionI
 
 void StateChartShown::selectNextAnswerSlot()
 {
-    m_chartWindow->nextAnswerSelectionRequest();
+    chartWindow()->nextAnswerSelectionRequest();
 }
 
 void StateChartShown::setPolling(const bool &polling)
@@ -149,7 +169,8 @@ void StateChartShown::setPolling(const bool &polling)
 
 void StateChartShown::clearCharts()
 {
-    m_chartWindow->hide();
+    if (m_chartWindow)
+        m_chartWindow->hide();
     dropCompareWindow();
 }
 

@@ -37,8 +37,8 @@ public:
     void rebuildChartOnResumeSessionOrRestart();
     void clearCharts();
     void reInit();
-    // The main chart window, to photograph.
-    ChartContainer *ptrToChart() const { return m_chartWindow; }
+    // The main chart window, to photograph; built now if it was not yet.
+    ChartContainer *ptrToChart() { return chartWindow(); }
     ChartContainer *ptrToCompareChart() const { return m_compareWindow; }
 
     void setPolling(const bool &polling);
@@ -53,6 +53,10 @@ public slots:
     void precisionChanged(int precision, VoteSessionID voteSessionID);
 
 private:
+    // The main window, built at first need or once the application is idle
+    // after start-up: its web view costs a tenth of a second, which the
+    // start window need not wait for.
+    ChartContainer *chartWindow();
     ChartContainer *newWindow(bool showNow, bool useIndex, int index);
     void dropWindow(ChartContainer *&window);
     void dropCompareWindow();

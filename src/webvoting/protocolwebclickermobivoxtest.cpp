@@ -44,6 +44,32 @@ struct ProtocolWebClickerMobivoxTest::Impl
     // unreachable service is logged once per outage, not once per call.
     std::string loggedFault;
     bool contextReady = false;
+    bool contextTried = false;
+    std::string tlsFault;
+
+    // Reading the system's CA store takes tens of milliseconds, so it is done
+    // at the first exchange on this context (on the thread making it), not
+    // while the application starts. Called with mutex held.
+    bool prepareTls()
+    {
+        if (contextTried)
+            return contextReady;
+        contextTried = true;
+        // Verify the server against the system's CA store (and the extra CA
+        // file if given) and check that the certificate names the host.
+        const int rc = soap_ssl_client_context(&context,
+                                               SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_TLSv1_2 | SOAP_TLSv1_3,
+                                               nullptr, nullptr, caFile.empty() ? nullptr : caFile.c_str(), nullptr,
+                                               nullptr);
+        if (rc != SOAP_OK) {
+            char buffer[1024];
+            soap_sprint_fault(&context, buffer, sizeof buffer);
+            tlsFault = buffer;
+        } else {
+            contextReady = true;
+        }
+        return contextReady;
+    }
 
     void fail(const std::string& text)
     {
@@ -62,8 +88,8 @@ struct ProtocolWebClickerMobivoxTest::Impl
     bool run(Invoke invoke, Response& response, std::string* Response::*result, std::string& out)
     {
         out.clear();
-        if (!contextReady) {
-            fail("TLS client context could not be set up");
+        if (!prepareTls()) {
+            fail(tlsFault.empty() ? std::string("TLS client context could not be set up") : tlsFault);
             return false;
         }
         // The runtime keeps pointers to these; they are set afresh before every call.
@@ -123,19 +149,6 @@ void ProtocolWebClickerMobivoxTest::setUp(Impl& channel, const Options& options)
     d->caFile = options.extraCaFile;
     d->proxy.reset(new ws::ServiceSoapProxy(&d->context));
 
-    // Verify the server against the system's CA store (and the extra CA file if
-    // given) and check that the certificate names the host.
-    const int rc = soap_ssl_client_context(&d->context,
-                                           SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_TLSv1_2 | SOAP_TLSv1_3,
-                                           nullptr, nullptr,
-                                           d->caFile.empty() ? nullptr : d->caFile.c_str(), nullptr, nullptr);
-    if (rc != SOAP_OK) {
-        char buffer[1024];
-        soap_sprint_fault(&d->context, buffer, sizeof buffer);
-        d->fail(buffer);
-    } else {
-        d->contextReady = true;
-    }
 
     const int timeout = options.timeoutSeconds > 0 ? options.timeoutSeconds : 2;
     d->context.connect_timeout = timeout;
