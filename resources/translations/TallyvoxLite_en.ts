@@ -1,4 +1,2801 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+<context>
+    <name>AboutApp</name>
+    <message>
+        <source>Tallyvox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copyright © Norvane. All rights reserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 for %2
+Version %3, Build %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;a href=&apos;%1&apos;&gt;%2&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ActionList</name>
+    <message>
+        <source>&amp;Start/Stop Polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start/Stop polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide &amp;Chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Loan Clicker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Anonymous Polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase timer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease timer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal bars</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select next &amp;answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Course Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change selected course settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Minimize Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan selected frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M&amp;aximize Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M&amp;inimize Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop&amp;watch mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new course...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roll Call Registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active Session Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync web registrations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync Roster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync roster.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import roster file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync Scores</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync scores.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Scores</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Scores.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate spreadsheet reports, choosing from a list of available summaries.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export session data to a CSV file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Summary.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scoring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Scoring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ActiveSessionStatistics</name>
+    <message>
+        <source>Active Session Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Losses of Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vote Lost Between Sequence Numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Counted Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Received Votes after Polling Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Received Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Received Vote History File</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AllCoursesMobivoxSettings</name>
+    <message>
+        <source>Manage Tallyvox Courses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can disable your other Mobivox courses from this list. Other changes, including enabling Mobivox, must be done from the Course Settings window for that course.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other Mobivox courses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disable Course(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BaseDisplayPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple choice display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the percentage of votes for each answer choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the number of votes for each answer choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the percentage and number of votes for each answer choice (alternating)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternate the display every</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numeric response display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>responses and update the display every</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the percentage of votes for each response</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the number of votes for each response</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short answer display</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChartContainer</name>
+    <message>
+        <source>Results Chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Votes: 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Votes: %n</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ChartWebKit</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClsRegistrationDownload</name>
+    <message>
+        <source>not a remote or Mobivox ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the web voting service gave no registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the lookup page sent an unusable address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the lookup page sent it from a secure to an insecure address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the reply was too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many forwarding pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CorrectAnswersDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all the student responses that are correct.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Correct Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CourseModel</name>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to create course sub-folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateCourseDialog</name>
+    <message>
+        <source>Course Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This name does not need to match the official course name in your LMS.
+You can always change your Course Name later in Course Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a New Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course name cannot be blank.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Course name is too long (max %n characters).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Course already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course name must be a plain folder name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The course could not be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to create course folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to save roster file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to create course sub-folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportCustomization</name>
+    <message>
+        <source>Export Session Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customize your exported data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected Session(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each session is a separate entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aggregate sessions together as a single entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points Exported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Performance points only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Participation points only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both performance points and participation points
+as separate entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportSessionData</name>
+    <message>
+        <source>Save Export File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Csv Files (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Session Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select session(s) to export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Roster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No session data to export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File %1 not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No session selected to export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FreqAlertMessage</name>
+    <message>
+        <source>Base Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Lucida Grande&apos;; font-size:15pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  Base frequency code is:&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;                        &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-size:72pt; font-weight:600; color:#00aaff;&quot;&gt;%1&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  1. Press and hold your &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;POWER&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt; button&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;      down for 2 seconds.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  2. Press &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%2&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;, then &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%3.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>timer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warn again on next question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto-closes in</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GeneralPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instructor Remote ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Eight character code on the back of remote</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a valid remote ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome Message:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Displayed on student Tallyvox 2 remotes on power up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequency code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subfrequency Code 1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subfrequency Code 2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When the frequency code is not set to default value AA, show an alert message:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>until manually closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>for 30 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>for 15 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>for 5 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not at all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Regional Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Language:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show language selection at start-up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is an invalid Remote ID.
+Please enter a valid Remote ID or leave this field blank.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plug the base in ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for nearby bases ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected frequency works properly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning: this frequency is used by another device.
+ Please change sub-frequencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course name cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The course cannot be renamed during a class session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course name is too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course name must be a plain folder name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The course already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error renaming course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course successfully renamed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course successfully renamed. Error on server</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GradebookWindow</name>
+    <message>
+        <source>There is no roster file present for the LMS selected in settings. Please check your settings to ensure you have selected the correct LMS. To manually import your roster, select Import Roster. Click OK to close this window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MainWindow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Gradebook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start New Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tallyvox Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loan Clicker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course
+Average</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course
+Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Performance
+Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Participation
+Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradebook Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your Gradebook has not been set up yet. Do you want to set up your Gradebook now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradebook Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Roster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>https://support.tallyvox.example/</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>https://support.tallyvox.example/downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UserGuide.pdf</source>
+        <extracomment>User guide filename</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LCDScreenMessage</name>
+    <message>
+        <source>No votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%2 %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%2 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LeftBar</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximize toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListSessions</name>
+    <message>
+        <source>Report Session Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select session(s) to report.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No session data to report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No session selected to report</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoanClicker</name>
+    <message>
+        <source>Loan Clicker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8-character code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temporary (session)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session must be active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permanent (term)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Set the frequency code on the 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> remote to transmit the remote 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> ID directly to this field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote ID you entered is already assigned to the selected student:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no changes to save.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote ID cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must enter a remote ID to assign a clicker.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid Remote ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must enter a valid remote ID to assign a clicker. Remote IDs only contain characters A-F and 0-9.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Student selected		</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must select a student to assign a clicker.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid Student ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the term.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The student you selected already has a registered remote:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assigning remote #%1 will allow this student to use either remote for %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote ID you entered is already assigned to another student:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assigning this remote to %1 will delete the existing registration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tallyvox base firmware version 6.02</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base firmware up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hyperLink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current base frequency: AA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Fixed Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subfrequency Code 1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subfrequency Code 2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Gradebook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected course.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start New Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Tallyvox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tallyvox Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Guide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Tutorials</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customer Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating base firmware. Please wait.<byte value="xd"/>
+Warning: DO NOT disconnect the base during<byte value="xd"/>
+update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your base firmware update is complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware update has failed. Your files may be
+corrupt. Please unplug the base and plug it back in.
+If you continue to receive an error, please remove your
+local firmware files to update the firmware from the
+Tallyvox server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please connect a base and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No network is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A base firmware update is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select Update Firmware to update your</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>base firmware to the latest version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select subfrequency codes 1 and 2 to set the</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fixed frequency.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable fixed frequency successful. 
+Please unplug the base and plug it back in 
+for changes to take effect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixed frequency disabled. 
+Please unplug the base and plug it back in 
+for changes to take effect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tallyvox base firmware version </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current base frequency: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for update...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The frequencies you are using are in conflict with another nearby base.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to change them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Frequencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to save the selected course.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are using data from an older version of Tallyvox. Tallyvox needs to format this data from CSV to XML.
+
+If you do not have a copy of your CSV data files, it is advised you click &quot;Stop and Close&quot; below and save a copy of your data files for use in older versions of Tallyvox.
+
+To proceed, click &quot;Convert Files&quot; to convert your data files for use with the latest version of Tallyvox.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop and Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your data has been converted successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your data conversion was not successful. Please try again. If you are still experiencing difficulty, please visit </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> for assistance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot resume session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Resume session file is damaged.
+A new session will be used.
+
+ </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to find a Resume session file.
+A new session will be used.
+
+ </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>http://www.tallyvox.com/classroom-clicker-videos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>http://www.tallyvox.com/Ruvovozo-Dorezidevu-Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>http://www.tallyvox.com/audience-response-system-downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>http://support.tallyvox.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UserGuide.pdf</source>
+        <comment>User guide filename</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The base firmware cannot be updated because <byte value="xd"/>
+the existing base firmware version is not supported. <byte value="xd"/>
+Please check the utility requirements and contact <byte value="xd"/>
+support for assistance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tallyvox support.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entering bootloader mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating Tallyvox base main firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating Tallyvox base USB firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware available is older than 4.06 and cannot
+be installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware available is the same as the firmware
+currently installed on the base.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware available is older than the firmware
+currently installed on the base. Click Update Firmware
+if you would like to install the older firmware on your
+base.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware available is newer than the firmware
+currently installed on the base. Click Update Firmware
+if you would like to install the newer firmware on your
+base.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MobivoxManager</name>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to save the web voting account in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MobivoxPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox is the mobile clicker solution that lets students vote using their laptop or smart phone. Check with your IT administrator to be sure that your classroom meets the Wi-Fi requirements to support Mobivox.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When Mobivox is allowed, students use this registration information to find and join your session with their mobile device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instructor Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Not Yet Registered]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>School ZIP/Postal Code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>School Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Mobivox Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editing requires an Internet connection to sync with the Mobivox server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to sync with Mobivox server. Information shown may not be up-to-date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MobivoxSettings</name>
+    <message>
+        <source>Mobivox Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox Registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your Email Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm Email Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Middle Initial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>School ZIP/Postal Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>University Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox participation in this course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify that your classroom meets the Wi-Fi requirements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Students using Mobivox will not see this course in their list of available courses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox participation in your other courses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and Manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your valid email id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid email Id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your valid email id. Your email id does not match with confirm email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your password confirmation does not match. Please check your password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instructor&apos;s first name cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your first name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instructor&apos;s last name cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your last name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Institution Zip/Postal Code cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your zip code and institution name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>University name cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select your university name from the drop down menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox Network Connection Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error connecting to the network. Check your connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MyQProgressDialog</name>
+    <message>
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading student data. Please wait.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnlyPollingWarning</name>
+    <message>
+        <source>Close Polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please, first close session (toolbar) before editing Mobivox settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PollingPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customize toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toolbar size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The toolbar remembers its last location on the screen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling timer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Count up from 0 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling does not end until manually stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Count down from </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (min:sec)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling ends automatically when time expires or when manually stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PollingStoppedStateWidget</name>
+    <message>
+        <source>Polling stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PollingVoteStateWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of received votes for this session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add time to timer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase vote polling duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtract time to timer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease vote polling duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Tallyvox is already running. 
+Only one instance of Tallyvox can run at a time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An Internal error has occurred. 
+Not able to check if multiple instance are used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The roster &lt;b&gt;%1&lt;/b&gt; was not found. Your course roster will not appear in the Gradebook until the roster file is saved in your Course folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File %1 not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RegistrationSync</name>
+    <message>
+        <source>Student %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronization complete. %1 records were updated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronization finished with errors. %1 records were updated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronization stopped. %1 records were updated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The registration service failed %1 lookups in a row, so the synchronization stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get student registration for Tallyvox ID %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get student registration for %1 of %2 Tallyvox IDs: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 IDs are neither a remote nor a Mobivox ID and were skipped: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 registrations hold IDs that cannot be registered and were not written: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RemoteIDFileHandler</name>
+    <message>
+        <source>The remote ID %1 is not 8 or 12 hexadecimal digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The student ID is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The student ID %1 holds a double quote or a line break, which the registration file cannot store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RemovedClickerID</name>
+    <message>
+        <source>The remote ID %1 is not 8 to 12 hexadecimal digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Reports</name>
+    <message>
+        <source>Reports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reports are not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ResultsPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changes to Results settings do not apply to sessions you’ve held in the past.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple choice results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monochrome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numeric results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bar chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Histograms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of significant figures:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of bins:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show mean and standard deviation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short answer results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of significant characters:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Correct answer display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For questions with pre-assigned correct answers:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show correct answers when polling is stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide correct answers diplayed manually</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RollCallGUI</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Explanation text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0/0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registered:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time remaining:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roll Call Registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Register by pressing the %1-letter code shown in your box: unregister by pressing code &quot;DD&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The roll call&apos;s registrations could not be saved.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RollCallRegistrationPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In-class (roll call) registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display student:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name (Last name, First name)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both Name and Student ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display next group of students every:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once a student registers in roll call:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student continues to be displayed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student is no longer displayed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RosterImport</name>
+    <message>
+        <source>Import LMS Roster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a LMS Roster file to import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma Seperated Files (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some lines of this file name no student and are left out of the roster:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roster File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect Roster File Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The roster file format chosen does not match the LMS selected in settings. Please check your file and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a valid roster file and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error copying file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RosterStudents</name>
+    <message>
+        <source>File %1 not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScoringPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changes to Scoring settings do not apply to sessions you’ve held in the past. You can make scoring adjustments to past sessions in the Gradebook.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Participation points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session participation points:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points are awarded all-or-nothing for the session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To earn participation points students must respond to:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100% of questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>all but one question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at least 75% of the questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at least 50% of the questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at least one question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Performance points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points for responding:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points for correct response:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each question is worth the total of the point values.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Limit the total performance points earned in a session to a maximum of:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Screenshot</name>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to save screenshot.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectLanguage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Language:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The language could not be stored. It is used until the application is closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionStatistics</name>
+    <message>
+        <source>Session Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Losses of Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vote Lost Between Sequence Numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Counted Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Received Votes after Polling Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Received Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Received Vote History File</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionTable</name>
+    <message>
+        <source>File Format:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWidget</name>
+    <message>
+        <source>Course Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradebook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roll Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scoring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning: the course is not set yet. These settings will be stored only for this session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The course settings could not be written to the course folder %1.
+They are used for this session only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StateCheckingBase</name>
+    <message>
+        <source>Disable and Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base Firmware May Require Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try unplugging and plugging your base back in and try again. If you continue to see this message, you must update your firmware. Download the firmware updater from </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> or contact your school admin for assistance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base Firmware Update Required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must update your base firmware to run an Tallyvox session. Visit the </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> website to download the firmware updater utility or contact your school admin for assistance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox Network Connection Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error connecting to the network. If you continue, Mobivox will be temporarily disabled for the session and only students with physical clickers may vote.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox Session Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error initiating an Mobivox session. Verify your Mobivox settings or temporarily disable Mobivox and continue with the session. If you continue, only students with physical clickers may vote.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatePollingStopped</name>
+    <message>
+        <source>Mobivox Network Connection Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A network connection error occurred during polling for this question and some Mobivox votes may have been lost. Check your connection and re-poll this question if you have students using Mobivox.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatusWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status of the application and base</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Initializing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncLMS</name>
+    <message>
+        <source>Sync Roster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronising the roster is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync Scores</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronising scores is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Synchronize</name>
+    <message>
+        <source>Synchronize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronizing student Tallyvox remote and Mobivox registrations...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TallyvoxLite</name>
+    <message>
+        <source>TallyvoxLite main Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scanning frequency ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching for a base...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base found. Connecting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roll call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TallyvoxVariables</name>
+    <message>
+        <source>Tallyvox Base Firmware Utility</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobivox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ledgero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>www.tallyvox.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>http://%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TallyvoxWebBase</name>
+    <message>
+        <source>%1: Network or server error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A network or server error has occurred. The server cannot be reached.
+
+Please check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid Institution Zip/Postal Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check the Institution ZIP/Postal Code entered; or contact support if you feel the information is correct but does not exist in the database.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDownloadManager</name>
+    <message>
+        <source>The update could not be downloaded: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update server answered %1 %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package arrived incomplete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package has no valid name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateFailCritical</name>
+    <message>
+        <source>Try restore again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Manually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred while restoring %1 to a previous version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can choose to try restore again or quit and manually download %1 from %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateFailWarning</name>
+    <message>
+        <source>Try Again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Manually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred during the update process.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can choose to try again to update, cancel updating, or quit and download %1 manually.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterGUI</name>
+    <message>
+        <source>MB</source>
+        <comment>MegaByte abbreviation</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for available updates ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your %1 software is up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new version of %1 is available. 
+Would you like to download it now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your class data and settings will not be overwritten and your current version will be archived to allow you to easily revert back if needed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 v%2 
+This version of the software is the most current version at this time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Software Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Tallyvox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates will replace your current version. 
+Your class data and settings are not overwritten and you can choose to archive current version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive current version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Software update error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when trying to contact the update server.
+
+Update canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning: not enough space on disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More space is required to perform the update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installing ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UploadSessionData</name>
+    <message>
+        <source>Upload Scores</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading scores is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoteConstantsQt</name>
+    <message>
+        <source>Multiple
+Choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numeric</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short
+Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Long
+Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoteControlWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch on/off the display of histogram window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide histogram window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide the vote histograms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start and stop vote polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start and stop vote polling button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AP mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View toolbar options</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VoteSessionStackExporter</name>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;div&gt;Unable to save session data.&lt;/div&gt;&lt;div&gt;Chances are that:&lt;ul&gt;&lt;li&gt;you do not have permission to write to the disk,&lt;/li&gt;&lt;li&gt;the disk is full,&lt;/li&gt;&lt;li&gt;or the file is in use by another application.&lt;/li&gt;&lt;/ul&gt;&lt;/div&gt;&lt;div&gt;File: %1&lt;/div&gt;&lt;br /&gt;&lt;div&gt;Please change your tallyvox folder location or check with your system administrator.&lt;/div&gt;&lt;br /&gt;&lt;div&gt;Tallyvox must now close.&lt;/div&gt;&lt;br /&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebRegistration</name>
+    <message>
+        <source>Synchronize Web Registrations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ignore All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Brings the translation catalogues up to date with the texts in the sources:
+# new texts are added unfinished (shown in English until translated), texts
+# that are gone are marked obsolete, translations already made are kept.
+# Run it after changing user-visible texts, and commit the catalogues.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+lupdate -silent -locations none -extensions cpp,h,ui src \
+  -ts resources/translations/TallyvoxLite_en.ts resources/translations/TallyvoxLite_pt_BR.ts
