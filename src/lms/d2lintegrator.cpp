@@ -52,6 +52,8 @@ const QString D2LIntegrator::ErrorMessage_TooManyPages =
 const QString D2LIntegrator::ErrorMessage_RegistrationsFailed = QStringLiteral(
     "The roster was downloaded, but the remote registrations could not be read from the server. "
     "The registrations of this course were left as they were.");
+const QString D2LIntegrator::ErrorMessage_GradeItemNotConfirmed =
+    QStringLiteral("the grade item \"%1\" was not confirmed by the server; no score was sent.");
 const QString D2LIntegrator::ErrorMessage_CallbackPortBusy = QStringLiteral(
     "The Desire2Learn sign-in could not start: port %1 on this computer is used by another program. "
     "Please close that program and try again.");
@@ -919,6 +921,15 @@ void D2LIntegrator::requestFinished(QString reply)
         return;
     }
     formatAssignment(QStringLiteral("{\"Assignments\":") + reply + QLatin1Char('}'));
+    // Without the item's id its scores could not be sent, yet the run would end as a success.
+    const QString name = fetchSessionName(m_scoreTable.value(0).value(m_syncColumn), m_sessionTable).trimmed();
+    bool confirmed = false;
+    for (const QString &known : qAsConst(m_assignmentNamesById))
+        confirmed = confirmed || known.trimmed().toUpper() == name.toUpper();
+    if (!confirmed) {
+        stopWithIssue(ErrorMessage_GradeItemNotConfirmed.arg(name));
+        return;
+    }
     ++m_syncColumn;
     syncAssignmentsWithLMS();
 }

@@ -60,6 +60,7 @@ public:
     static const QString ErrorMessage_ServerError;  // "The server returned the following error: "
     static const QString ErrorMessage_TooManyPages;
     static const QString ErrorMessage_RegistrationsFailed;
+    static const QString ErrorMessage_GradeItemNotConfirmed; // "%1": the grade item's name
     static const QString ErrorMessage_CallbackPortBusy; // "%1": the port
     static const QString ErrorMessage_BrowserNotOpened;
     static const QString ErrorMessage_SignInTimedOut;

@@ -98,6 +98,7 @@ private slots:
     void uploadChecks();
     void uploadNothingToSend();
     void uploadStopsAtFailedWrite();
+    void uploadItemNotConfirmed();
 
 private:
     D2LIntegrator *makeConnector();
@@ -600,6 +601,8 @@ void TestD2LIntegrator::uploadRun()
     // Session 1 in line, session 2 with fewer points (raised), session 3
     // missing (created, its name holding a quote and "&").
     m_d2l->gradeItems = {gradeItem(501, "Session 1_Total", 10), gradeItem(502, " session 2_total ", 5)};
+    // A lower grade value in the LMS is raised.
+    m_d2l->gradeValues["501"].insert("S2", 1);
     const ScoreTable scores = uploadScores(12, 3);
     std::unique_ptr<D2LIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
@@ -654,6 +657,25 @@ void TestD2LIntegrator::uploadRun()
     }
     QCOMPARE(sent, expected);
     QCOMPARE(m_d2l->gradeValues.value("900").value("S2"), 5.5);
+    QCOMPARE(m_d2l->gradeValues.value("501").value("S2"), 2.0);
+}
+
+void TestD2LIntegrator::uploadItemNotConfirmed()
+{
+    // A create reply that names no grade item: its scores cannot be sent, and
+    // the run says so instead of ending as a success.
+    m_server->route("/d2l/api/le/1.0/77/grades/", [](const FakeLmsServer::Request &request) {
+        return FakeLmsServer::Reply::ok(request.method == "GET" ? "[]" : "{}");
+    });
+    std::unique_ptr<D2LIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(3, 1), uploadSessions(1), QStringLiteral("77"));
+    QTRY_COMPARE(driver.end, SyncRunDriver::End::Issues);
+    QCOMPARE(driver.issues.size(), 1);
+    QCOMPARE(driver.issues.at(0).value(1), D2LIntegrator::ErrorMessage_ServerError
+                                               + D2LIntegrator::ErrorMessage_GradeItemNotConfirmed.arg("Session 1_Total"));
+    QCOMPARE(m_server->requests("/d2l/api/le/1.0/77/grades/").size(), 2);
+    QCOMPARE(m_server->requests().size(), 5); // the item read, three students' values, the create
 }
 
 void TestD2LIntegrator::uploadNumbersInLocale_data()
