@@ -1,6 +1,5 @@
 #include "lms/d2lintegrator.h"
 
-#include "foundation/xmlguard.h"
 #include "platform/iwebbrowser.h"
 #include "platform/xdgwebbrowser.h"
 
@@ -123,18 +122,6 @@ QString integerText(const QJsonValue &value)
     if (number.type() == QVariant::LongLong || number.type() == QVariant::Int)
         return QString::number(number.toLongLong());
     return QString::number(qint64(value.toDouble()));
-}
-
-// The text of <Envelope><Body><Response><resultName> of a SOAP reply, "" with
-// *ok false when the reply cannot be read.
-QString soapResult(const QString &reply, const QString &resultName, bool *ok)
-{
-    QDomDocument document;
-    *ok = XmlGuard::parse(reply.toUtf8(), &document);
-    const QDomElement result =
-        document.documentElement().firstChildElement().firstChildElement().firstChildElement(resultName);
-    *ok = *ok && !result.isNull();
-    return result.text().trimmed();
 }
 
 } // namespace
@@ -548,38 +535,12 @@ QMap<QString, QString> D2LIntegrator::formatCourseRoster(QString reply, QMap<QSt
 bool D2LIntegrator::lookupRegistrations(const QString &enrolmentDocument)
 {
     const QString service = m_config.config_GetWebServicesURL();
-    if (service.isEmpty())
-        return false;
-    QString body = SOAPEndPoint_getRemoteRegistrationBody;
-    body.replace(QStringLiteral(":xml:"), LMSConfig::base64_Encode(enrolmentDocument));
-    QPointer<D2LIntegrator> alive(this);
-    HttpCommunication http;
-    http.postSoap(service + SOAPEndPoint_getRemoteRegistration, body);
-    if (alive.isNull() || http.lastError() != QNetworkReply::NoError)
-        return false;
-    bool ok = false;
-    const QString result = soapResult(http.responseBody(), QStringLiteral("getEnrolmentForStudentsResult"), &ok);
-    QDomDocument registrations;
-    if (!ok || !XmlGuard::parse(LMSConfig::base64_Decode(result).toUtf8(), &registrations)
-        || registrations.documentElement().isNull())
-        return false;
-    for (QDomElement user = registrations.documentElement().firstChildElement(); !user.isNull();
-         user = user.nextSiblingElement()) {
-        for (const QString &remote : user.attribute(QStringLiteral("clickerid")).split(QLatin1Char(','))) {
-            if (!remote.trimmed().isEmpty())
-                m_clickerRegistrations.insert(remote.trimmed().toUpper(), user.attribute(QStringLiteral("id")));
-        }
-    }
-    return true;
+    return !service.isEmpty()
+        && lookupRemoteRegistrations(service + SOAPEndPoint_getRemoteRegistration, SOAPEndPoint_getRemoteRegistrationBody,
+                                     enrolmentDocument, &m_clickerRegistrations);
 }
 
 // ---- Upload: checks -----------------------------------------------------------------
-
-bool D2LIntegrator::isUploadRow(const QStringList &row) const
-{
-    return !row.value(0).trimmed().startsWith(QLatin1Char('#')) && !row.value(2).trimmed().startsWith(QLatin1Char('#'))
-        && !row.value(3).trimmed().isEmpty();
-}
 
 QString D2LIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QStringList> sessions,
                                     QString courseId, int &, int, bool)
@@ -623,15 +584,7 @@ QString D2LIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QSt
 
 int D2LIntegrator::checkDataToUpload()
 {
-    for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-        if (it.key() < 1 || !isUploadRow(it.value()))
-            continue;
-        for (int c = 4; c < it.value().size(); ++c) {
-            if (localeNumber(it.value().at(c)) > 0)
-                return Upload_DataCheck_Success;
-        }
-    }
-    return Upload_DataCheck_NoStudentRegistered;
+    return restDataCheck(m_scoreTable);
 }
 
 void D2LIntegrator::stopWithIssue(const QString &text)
@@ -728,7 +681,7 @@ bool D2LIntegrator::getAllSubmissions()
 {
     QPointer<D2LIntegrator> alive(this);
     for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-        if (it.key() < 1 || !isUploadRow(it.value()))
+        if (it.key() < 1 || !isRestUploadRow(it.value()))
             continue;
         const QString student = it.value().value(2);
         QString path = EndPoint_GetSubmissions;
@@ -861,26 +814,7 @@ void D2LIntegrator::editAssignment(QString name, double points, QString assignme
 
 void D2LIntegrator::formatDataForUpload()
 {
-    m_uploadList.clear();
-    const QStringList header = m_scoreTable.value(0);
-    for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-        if (it.key() < 1 || !isUploadRow(it.value()))
-            continue;
-        for (int c = 4; c < it.value().size() && c < header.size(); ++c) {
-            if (localeNumber(it.value().at(c)) <= 0)
-                continue;
-            const QString name = fetchSessionName(header.at(c), m_sessionTable).trimmed().toUpper();
-            QString id;
-            for (auto a = m_assignmentNamesById.constBegin(); a != m_assignmentNamesById.constEnd(); ++a) {
-                if (a.value().trimmed().toUpper() == name) {
-                    id = a.key().trimmed();
-                    break;
-                }
-            }
-            if (!id.isEmpty())
-                m_uploadList << QStringList{id, it.value().at(2).trimmed(), it.value().at(c)};
-        }
-    }
+    m_uploadList = restUploadList(m_scoreTable, m_sessionTable, m_assignmentNamesById);
 }
 
 void D2LIntegrator::handleScoreUpload()

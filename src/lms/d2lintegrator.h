@@ -160,7 +160,6 @@ private:
     // the service could not be asked or its reply not read.
     bool lookupRegistrations(const QString &enrolmentDocument);
 
-    bool isUploadRow(const QStringList &row) const;
     // The grade item named like the column (trimmed, any case); null when none.
     const GradeItem *findGradeItem(const QString &name) const;
     bool getExistingAssignmentsFromServer();

@@ -1,5 +1,7 @@
 #include "support/faked2l.h"
 
+#include "support/fakelmswebservice.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDomDocument>
@@ -18,16 +20,6 @@ FakeLmsServer::Reply jsonReply(const QJsonValue &value, int status = 200)
     FakeLmsServer::Reply reply = FakeLmsServer::Reply::withStatus(status, body);
     reply.contentType = "application/json; charset=utf-8";
     return reply;
-}
-
-QByteArray envelope(const QString &operation, const QString &result)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
-                          " <soap:Body>\n  <%1Response xmlns=\"http://tallyvox.com/webservices/\">\n"
-                          "   <%1Result>%2</%1Result>\n  </%1Response>\n </soap:Body>\n</soap:Envelope>\n")
-        .arg(operation, result)
-        .toUtf8();
 }
 
 } // namespace
@@ -188,21 +180,8 @@ FakeLmsServer::Reply FakeD2L::service(const FakeLmsServer::Request &request)
     if (!document.setContent(request.body)
         || request.queryItem(QStringLiteral("op")) != QLatin1String("getEnrolmentForStudents"))
         return FakeLmsServer::Reply::withStatus(400, "<error/>");
-    const QString xml = QString::fromUtf8(QByteArray::fromBase64(
-        document.elementsByTagName("pVarXML").item(0).toElement().text().trimmed().toLatin1()));
+    QString xml;
+    const FakeLmsServer::Reply reply = FakeLmsWebService::enrolmentAnswer(document, clickers, &xml);
     enrolmentDocuments << xml;
-    QDomDocument enrolment;
-    enrolment.setContent(xml);
-    QDomDocument answer;
-    QDomElement root = answer.createElement("enrollments");
-    answer.appendChild(root);
-    for (QDomElement user = enrolment.documentElement().firstChildElement("user"); !user.isNull();
-         user = user.nextSiblingElement("user")) {
-        QDomElement row = answer.createElement("user");
-        row.setAttribute("id", user.attribute("id"));
-        row.setAttribute("clickerid", clickers.value(user.attribute("id")));
-        root.appendChild(row);
-    }
-    return FakeLmsServer::Reply::ok(
-        envelope("getEnrolmentForStudents", QString::fromLatin1(answer.toString().toUtf8().toBase64())));
+    return reply;
 }
