@@ -1,6 +1,5 @@
 #include "lms/canvasintegrator.h"
 
-#include "foundation/xmlguard.h"
 #include "lms/lmsconfig.h"
 
 #include <QDomDocument>
@@ -96,18 +95,6 @@ QString plainNumber(double value)
 QString pointsText(double value)
 {
     return QLocale().toString(value, 'f', 2);
-}
-
-// The text of <Envelope><Body><Response><resultName> of a SOAP reply, "" with
-// *ok false when the reply cannot be read.
-QString soapResult(const QString &reply, const QString &resultName, bool *ok)
-{
-    QDomDocument document;
-    *ok = XmlGuard::parse(reply.toUtf8(), &document);
-    const QDomElement result =
-        document.documentElement().firstChildElement().firstChildElement().firstChildElement(resultName);
-    *ok = *ok && !result.isNull();
-    return result.text().trimmed();
 }
 
 } // namespace
@@ -416,38 +403,12 @@ QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<
 bool CanvasIntegrator::lookupRegistrations(const QString &enrolmentDocument)
 {
     const QString service = m_config->config_GetWebServicesURL();
-    if (service.isEmpty())
-        return false;
-    QString body = SOAPEndPoint_getRemoteRegistrationBody;
-    body.replace(QStringLiteral(":xml:"), LMSConfig::base64_Encode(enrolmentDocument));
-    QPointer<CanvasIntegrator> alive(this);
-    HttpCommunication http;
-    http.postSoap(service + SOAPEndPoint_getRemoteRegistration, body);
-    if (alive.isNull() || http.lastError() != QNetworkReply::NoError)
-        return false;
-    bool ok = false;
-    const QString result = soapResult(http.responseBody(), QStringLiteral("getEnrolmentForStudentsResult"), &ok);
-    QDomDocument registrations;
-    if (!ok || !XmlGuard::parse(LMSConfig::base64_Decode(result).toUtf8(), &registrations)
-        || registrations.documentElement().isNull())
-        return false;
-    for (QDomElement user = registrations.documentElement().firstChildElement(); !user.isNull();
-         user = user.nextSiblingElement()) {
-        for (const QString &remote : user.attribute(QStringLiteral("clickerid")).split(QLatin1Char(','))) {
-            if (!remote.trimmed().isEmpty())
-                m_clickerRegistrations.insert(remote.trimmed().toUpper(), user.attribute(QStringLiteral("id")));
-        }
-    }
-    return true;
+    return !service.isEmpty()
+        && lookupRemoteRegistrations(service + SOAPEndPoint_getRemoteRegistration, SOAPEndPoint_getRemoteRegistrationBody,
+                                     enrolmentDocument, &m_clickerRegistrations);
 }
 
 // ---- Upload: checks ---------------------------------------------------------------
-
-bool CanvasIntegrator::isUploadRow(const QStringList &row) const
-{
-    return row.size() > 3 && !row.at(0).startsWith(QLatin1Char('#')) && !row.at(2).startsWith(QLatin1Char('#'))
-        && !row.at(3).trimmed().isEmpty();
-}
 
 QString CanvasIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QStringList> sessions,
                                        QString courseId, int &, int, bool)
@@ -496,15 +457,7 @@ QString CanvasIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, 
 
 int CanvasIntegrator::checkDataToUpload()
 {
-    for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-        if (it.key() < 1 || !isUploadRow(it.value()))
-            continue;
-        for (int c = 4; c < it.value().size(); ++c) {
-            if (localeNumber(it.value().at(c)) > 0)
-                return Upload_DataCheck_Success;
-        }
-    }
-    return Upload_DataCheck_NoStudentRegistered;
+    return restDataCheck(m_scoreTable);
 }
 
 void CanvasIntegrator::stopWithIssue(const QString &text)
@@ -711,26 +664,7 @@ void CanvasIntegrator::editAssignment(QString name, QString points, QString assi
 
 void CanvasIntegrator::formatDataForUpload()
 {
-    m_uploadList.clear();
-    const QStringList header = m_scoreTable.value(0);
-    for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-        if (it.key() < 1 || !isUploadRow(it.value()))
-            continue;
-        for (int c = 4; c < it.value().size() && c < header.size(); ++c) {
-            if (localeNumber(it.value().at(c)) <= 0)
-                continue;
-            const QString session = fetchSessionName(header.at(c), m_sessionTable).trimmed().toUpper();
-            QString assignment;
-            for (auto a = m_assignmentNamesById.constBegin(); a != m_assignmentNamesById.constEnd(); ++a) {
-                if (a.value().trimmed().toUpper() == session) {
-                    assignment = a.key().trimmed();
-                    break;
-                }
-            }
-            if (!assignment.isEmpty())
-                m_uploadList << QStringList{assignment, it.value().at(2).trimmed(), it.value().at(c)};
-        }
-    }
+    m_uploadList = restUploadList(m_scoreTable, m_sessionTable, m_assignmentNamesById);
 }
 
 void CanvasIntegrator::handleScoreUpload()

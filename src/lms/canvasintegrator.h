@@ -107,7 +107,6 @@ private:
     void handleScoreUpload();
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
-    bool isUploadRow(const QStringList &row) const;
 
     LMSConfig *m_config;
     QMap<QString, QString> m_clickerRegistrations;

@@ -3,6 +3,7 @@
 #include "foundation/savefile.h"
 #include "foundation/xmlguard.h"
 #include "gradebook/studentidmaps.h"
+#include "lms/lmsconfig.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -147,6 +148,89 @@ bool LMSIntegrator::isOkStatus(int statusCode)
 {
     return statusCode == HttpCommunication::HTTP_STATUS_CODE_200_OK
         || statusCode == HttpCommunication::HTTP_STATUS_CODE_204_NO_CONTENT;
+}
+
+QString LMSIntegrator::soapResult(const QString &reply, const QString &resultName, bool *ok)
+{
+    QDomDocument document;
+    *ok = XmlGuard::parse(reply.toUtf8(), &document);
+    const QDomElement result =
+        document.documentElement().firstChildElement().firstChildElement().firstChildElement(resultName);
+    *ok = *ok && !result.isNull();
+    return result.text().trimmed();
+}
+
+bool LMSIntegrator::lookupRemoteRegistrations(const QString &serviceUrl, QString envelope,
+                                              const QString &enrolmentDocument, QMap<QString, QString> *registrations)
+{
+    if (serviceUrl.trimmed().isEmpty())
+        return false;
+    envelope.replace(QStringLiteral(":xml:"), LMSConfig::base64_Encode(enrolmentDocument));
+    QPointer<LMSIntegrator> alive(this);
+    HttpCommunication http;
+    http.postSoap(serviceUrl, envelope);
+    if (alive.isNull() || http.lastError() != QNetworkReply::NoError)
+        return false;
+    bool ok = false;
+    const QString result = soapResult(http.responseBody(), QStringLiteral("getEnrolmentForStudentsResult"), &ok);
+    QDomDocument answer;
+    if (!ok || !XmlGuard::parse(LMSConfig::base64_Decode(result).toUtf8(), &answer)
+        || answer.documentElement().isNull())
+        return false;
+    for (QDomElement user = answer.documentElement().firstChildElement(); !user.isNull();
+         user = user.nextSiblingElement()) {
+        for (const QString &remote : user.attribute(QStringLiteral("clickerid")).split(QLatin1Char(','))) {
+            if (!remote.trimmed().isEmpty())
+                registrations->insert(remote.trimmed().toUpper(), user.attribute(QStringLiteral("id")));
+        }
+    }
+    return true;
+}
+
+bool LMSIntegrator::isRestUploadRow(const QStringList &row)
+{
+    return !row.value(0).trimmed().startsWith(QLatin1Char('#')) && !row.value(2).trimmed().startsWith(QLatin1Char('#'))
+        && !row.value(3).trimmed().isEmpty();
+}
+
+int LMSIntegrator::restDataCheck(const QMap<int, QStringList> &scores)
+{
+    for (auto it = scores.constBegin(); it != scores.constEnd(); ++it) {
+        if (it.key() < 1 || !isRestUploadRow(it.value()))
+            continue;
+        for (int c = 4; c < it.value().size(); ++c) {
+            if (localeNumber(it.value().at(c)) > 0)
+                return Upload_DataCheck_Success;
+        }
+    }
+    return Upload_DataCheck_NoStudentRegistered;
+}
+
+QList<QStringList> LMSIntegrator::restUploadList(const QMap<int, QStringList> &scores,
+                                                 const QMap<int, QStringList> &sessions,
+                                                 const QHash<QString, QString> &namesById)
+{
+    QList<QStringList> list;
+    const QStringList header = scores.value(0);
+    for (auto it = scores.constBegin(); it != scores.constEnd(); ++it) {
+        if (it.key() < 1 || !isRestUploadRow(it.value()))
+            continue;
+        for (int c = 4; c < it.value().size() && c < header.size(); ++c) {
+            if (localeNumber(it.value().at(c)) <= 0)
+                continue;
+            const QString name = fetchSessionName(header.at(c), sessions).trimmed().toUpper();
+            QString id;
+            for (auto known = namesById.constBegin(); known != namesById.constEnd(); ++known) {
+                if (known.value().trimmed().toUpper() == name) {
+                    id = known.key().trimmed();
+                    break;
+                }
+            }
+            if (!id.isEmpty())
+                list << QStringList{id, it.value().at(2).trimmed(), it.value().at(c)};
+        }
+    }
+    return list;
 }
 
 double LMSIntegrator::localeNumber(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "lms/httpcommunication.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QNetworkReply>
@@ -170,6 +171,28 @@ protected:
     // failure status.
     static QString failureMessage(const HttpCommunication &http);
     static bool isOkStatus(int statusCode);
+    // The text of <Envelope><Body><Response><resultName> of a SOAP reply, ""
+    // with *ok false when the reply cannot be read.
+    static QString soapResult(const QString &reply, const QString &resultName, bool *ok);
+    // Asks the maker's LMS web service at serviceUrl which remotes the
+    // students of an enrolment document registered (envelope: the request
+    // with ":xml:" for the document) and adds them to *registrations, remote
+    // ID trimmed and upper-cased to student id. False when the service could
+    // not be asked or its reply not read, or when this connector was deleted
+    // while it waited (then *registrations is not touched).
+    bool lookupRemoteRegistrations(const QString &serviceUrl, QString envelope, const QString &enrolmentDocument,
+                                   QMap<QString, QString> *registrations);
+    // A student row of a REST upload that may be sent: neither its last name
+    // nor its student ID starts with "#", and it holds a remote ID.
+    static bool isRestUploadRow(const QStringList &row);
+    // Upload_DataCheck_Success when a sendable row holds a positive score,
+    // else Upload_DataCheck_NoStudentRegistered.
+    static int restDataCheck(const QMap<int, QStringList> &scores);
+    // The scores to send, one (grade item id, student ID, score) per positive
+    // score of a sendable row, by row then column; a column whose grade item
+    // (matched by name, trimmed, any case) has no id is left out.
+    QList<QStringList> restUploadList(const QMap<int, QStringList> &scores, const QMap<int, QStringList> &sessions,
+                                      const QHash<QString, QString> &namesById);
     // A score or points text in the interface's locale (or the C locale); 0
     // when it is no number.
     static double localeNumber(const QString &text);

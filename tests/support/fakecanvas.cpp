@@ -1,5 +1,7 @@
 #include "support/fakecanvas.h"
 
+#include "support/fakelmswebservice.h"
+
 #include <QDomDocument>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,21 +39,6 @@ int pageOf(const QString &value)
     if (!value.startsWith(QLatin1String("bookmark:")))
         return -1;
     return (QByteArray::fromBase64(value.mid(9).toLatin1()).toInt() - 3) / 7;
-}
-
-QString elementText(const QDomDocument &document, const QString &tag)
-{
-    return document.elementsByTagName(tag).item(0).toElement().text().trimmed();
-}
-
-QByteArray envelope(const QString &operation, const QString &result)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
-                          " <soap:Body>\n  <%1Response xmlns=\"http://tallyvox.com/webservices/\">\n"
-                          "   <%1Result>%2</%1Result>\n  </%1Response>\n </soap:Body>\n</soap:Envelope>\n")
-        .arg(operation, result)
-        .toUtf8();
 }
 
 } // namespace
@@ -196,29 +183,18 @@ FakeLmsServer::Reply FakeCanvas::service(const FakeLmsServer::Request &request)
         return FakeLmsServer::Reply::withStatus(400, "<error/>");
     const QString op = request.queryItem(QStringLiteral("op"));
     if (op == QLatin1String("getEnrolmentForStudents")) {
-        const QString xml = QString::fromUtf8(QByteArray::fromBase64(elementText(document, "pVarXML").toLatin1()));
+        QString xml;
+        const FakeLmsServer::Reply reply = FakeLmsWebService::enrolmentAnswer(document, clickers, &xml);
         enrolmentDocuments << xml;
-        QDomDocument enrolment;
-        enrolment.setContent(xml);
-        QDomDocument answer;
-        QDomElement root = answer.createElement("enrollments");
-        answer.appendChild(root);
-        for (QDomElement user = enrolment.documentElement().firstChildElement("user"); !user.isNull();
-             user = user.nextSiblingElement("user")) {
-            QDomElement row = answer.createElement("user");
-            row.setAttribute("id", user.attribute("id"));
-            row.setAttribute("clickerid", clickers.value(user.attribute("id")));
-            root.appendChild(row);
-        }
-        return FakeLmsServer::Reply::ok(envelope(op, QString::fromLatin1(answer.toString().toUtf8().toBase64())));
+        return reply;
     }
     if (op == QLatin1String("getInstructorKey")) {
         const QString username =
-            QString::fromUtf8(QByteArray::fromBase64(elementText(document, "pVarUsername").toLatin1()));
-        const QString url = QString::fromUtf8(QByteArray::fromBase64(elementText(document, "pVarURL").toLatin1()));
+            QString::fromUtf8(QByteArray::fromBase64(FakeLmsWebService::elementText(document, "pVarUsername").toLatin1()));
+        const QString url = QString::fromUtf8(QByteArray::fromBase64(FakeLmsWebService::elementText(document, "pVarURL").toLatin1()));
         keyUsernames << username;
         const QString key = url == m_server->baseUrl() ? instructorKeys.value(username) : QString();
-        return FakeLmsServer::Reply::ok(envelope(op, QString::fromLatin1(key.toUtf8().toBase64())));
+        return FakeLmsServer::Reply::ok(FakeLmsWebService::envelope(op, QString::fromLatin1(key.toUtf8().toBase64())));
     }
     return FakeLmsServer::Reply::withStatus(400, "<error/>");
 }
