@@ -1,7 +1,7 @@
 #include "gradebook/addclickerid.h"
 
-#include "foundation/iuserprompt.h"
 #include "gradebook/clickeridentry.h"
+#include "gradebook/sheetprompt.h"
 #include "gradebook/studentdetails.h"
 #include "ui_addclickerid.h"
 
@@ -63,30 +63,19 @@ bool AddClickerID::isClickerIDGood()
 void AddClickerID::invalidEntryMessageBox(QString reason)
 {
     Q_UNUSED(reason)
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Information;
-    box.title = tr("Invalid Entry");
-    box.text = tr("The Tallyvox remote ID or Mobivox ID entered is invalid. Please check your entry and try "
-                  "again.");
-    box.parent = this;
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
+    SheetPrompt::tell(this, IUserPrompt::Information, tr("Invalid Entry"),
+                      tr("The Tallyvox remote ID or Mobivox ID entered is invalid. Please check your entry "
+                         "and try again."));
 }
 
 void AddClickerID::duplicateEntryMessageBox(QString kind)
 {
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Information;
-    if (kind == QLatin1String("MobivoxID")) {
-        box.title = tr("Duplicate Mobivox Entry");
-        box.text = tr("The Mobivox ID entered is registered to another user. Please check your Mobivox ID "
-                      "and try again.");
-    } else {
-        box.title = tr("Duplicate Tallyvox Remote Entry");
-        box.text = tr("The Tallyvox remote ID entered is registered to another user. Please check your "
-                      "Tallyvox remote ID and try again.");
-    }
-    box.parent = this;
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
+    if (kind == QLatin1String("MobivoxID"))
+        SheetPrompt::tell(this, IUserPrompt::Information, tr("Duplicate Mobivox Entry"),
+                          tr("The Mobivox ID entered is registered to another user. Please check your "
+                             "Mobivox ID and try again."));
+    else
+        SheetPrompt::tell(this, IUserPrompt::Information, tr("Duplicate Tallyvox Remote Entry"),
+                          tr("The Tallyvox remote ID entered is registered to another user. Please check "
+                             "your Tallyvox remote ID and try again."));
 }

@@ -1,7 +1,7 @@
 #include "gradebook/studentdetails.h"
 
-#include "foundation/iuserprompt.h"
 #include "gradebook/addclickerid.h"
+#include "gradebook/sheetprompt.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_studentdetails.h"
 #include "webvoting/mobivoxmanager.h"
@@ -80,45 +80,24 @@ void StudentDetails::removeRegisteredTallyvoxID()
     const int row = ui->listWidget->currentRow();
     if (row < 0)
         return;
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Question;
-    box.title = tr("Remove Tallyvox ID");
-    box.text = tr("Are you sure you want to remove this Tallyvox remote or Mobivox ID from your existing "
-                  "session data?");
-    box.buttons = {{tr("Yes"), IUserPrompt::AcceptRole, IUserPrompt::Yes},
-                   {tr("No"), IUserPrompt::RejectRole, IUserPrompt::No}};
-    box.defaultButton = IUserPrompt::No;
-    box.parent = this;
-    box.sheet = true;
-    if (UserPrompt::instance()->askBox(box) != IUserPrompt::Yes)
+    if (!SheetPrompt::askYesNo(this, tr("Remove Tallyvox ID"),
+                               tr("Are you sure you want to remove this Tallyvox remote or Mobivox ID from "
+                                  "your existing session data?")))
         return;
     m_edit.removeAt(row);
     delete ui->listWidget->takeItem(row);
     updateRemoveButton();
 
-    IUserPrompt::Box done;
-    done.icon = IUserPrompt::Information;
-    done.title = tr("Remove Tallyvox ID");
     // Nothing is written until Save, and Cancel keeps the registration.
-    done.text = tr("The clicker ID will be removed from your roster when you save.");
-    done.parent = this;
-    done.sheet = true;
-    UserPrompt::instance()->askBox(done);
+    SheetPrompt::tell(this, IUserPrompt::Information, tr("Remove Tallyvox ID"),
+                      tr("The clicker ID will be removed from your roster when you save."));
 }
 
 void StudentDetails::deleteStudent()
 {
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Question;
-    box.title = tr("Delete Student");
-    box.text = tr("Are you sure you want to delete this student from your roster? This action cannot be "
-                  "undone.");
-    box.buttons = {{tr("Yes"), IUserPrompt::AcceptRole, IUserPrompt::Yes},
-                   {tr("No"), IUserPrompt::RejectRole, IUserPrompt::No}};
-    box.defaultButton = IUserPrompt::No;
-    box.parent = this;
-    box.sheet = true;
-    if (UserPrompt::instance()->askBox(box) != IUserPrompt::Yes)
+    if (!SheetPrompt::askYesNo(this, tr("Delete Student"),
+                               tr("Are you sure you want to delete this student from your roster? This "
+                                  "action cannot be undone.")))
         return;
     const QString coursePath = m_settings ? m_settings->getCurrentCoursePath() : QString();
     const unsigned int type = m_settings ? m_settings->getLMSType() : 1;
@@ -135,13 +114,8 @@ void StudentDetails::deleteStudent()
         break;
     }
     studentDeleted = true;
-    IUserPrompt::Box done;
-    done.icon = IUserPrompt::Information;
-    done.title = tr("Delete Student");
-    done.text = tr("The student has been deleted from your roster.");
-    done.parent = this;
-    done.sheet = true;
-    UserPrompt::instance()->askBox(done);
+    SheetPrompt::tell(this, IUserPrompt::Information, tr("Delete Student"),
+                      tr("The student has been deleted from your roster."));
     close();
 }
 
@@ -156,13 +130,6 @@ void StudentDetails::saveButtonClicked()
 
 void StudentDetails::showError(const QString &title, const QString &text, const QString &reason)
 {
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Critical;
-    box.title = title;
-    box.text = text;
-    box.informativeText = reason;
     // Save has already closed the dialog; the box then goes over the gradebook.
-    box.parent = isVisible() ? this : parentWidget();
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
+    SheetPrompt::tell(isVisible() ? this : parentWidget(), IUserPrompt::Critical, title, text, reason);
 }

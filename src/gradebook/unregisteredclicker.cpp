@@ -1,6 +1,6 @@
 #include "gradebook/unregisteredclicker.h"
 
-#include "foundation/iuserprompt.h"
+#include "gradebook/sheetprompt.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_unregisteredclicker.h"
 
@@ -47,23 +47,15 @@ void UnregisteredClicker::saveClickerID()
 bool UnregisteredClicker::removeClickerID()
 {
     remoteRemoved = false;
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Question;
-    box.title = tr("Remove Tallyvox ID");
-    box.text = tr("Are you sure you want to remove this Tallyvox remote or Mobivox ID from your existing "
-                  "session data?");
-    box.buttons = {{tr("Yes"), IUserPrompt::AcceptRole, IUserPrompt::Yes},
-                   {tr("No"), IUserPrompt::RejectRole, IUserPrompt::No}};
-    box.defaultButton = IUserPrompt::No;
-    box.parent = this;
-    box.sheet = true;
-    if (UserPrompt::instance()->askBox(box) != IUserPrompt::Yes)
+    if (!SheetPrompt::askYesNo(this, tr("Remove Tallyvox ID"),
+                               tr("Are you sure you want to remove this Tallyvox remote or Mobivox ID from "
+                                  "your existing session data?")))
         return false;
     QString error;
     const bool removed = m_remote.removeVotes(&error);
     if (removed)
-        showBox(tr("Remove Tallyvox ID"), IUserPrompt::Information, tr("The clicker ID has been successfully removed from your roster."),
-                QString());
+        showBox(tr("Remove Tallyvox ID"), IUserPrompt::Information,
+                tr("The clicker ID has been successfully removed from your roster."), QString());
     else
         showBox(tr("Remove Tallyvox ID"), IUserPrompt::Critical, tr("Error writing to disk"), error);
     // Records before a failing one did change, so the opener reloads either way.
@@ -75,12 +67,7 @@ bool UnregisteredClicker::removeClickerID()
 void UnregisteredClicker::showBox(const QString &title, int icon, const QString &text,
                                   const QString &informative)
 {
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Icon(icon);
-    box.title = title;
-    box.text = text;
-    box.informativeText = informative;
-    box.parent = isVisible() ? static_cast<QWidget *>(this) : parentWidget();
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
+    // After Save the dialog is already hidden; the box then goes over the gradebook.
+    SheetPrompt::tell(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), IUserPrompt::Icon(icon),
+                      title, text, informative);
 }

@@ -5,6 +5,7 @@
 #include "registration/remoteidfilehandler.h"
 #include "settings/tallyvoxsettings.h"
 
+#include "support/filesizelimit.h"
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
@@ -65,6 +66,7 @@ private slots:
     void cancelWritesNothing();
     void removeWaitsForSaveAndSaysSo();
     void removeNeedsACurrentEntry();
+    void saveThatCannotWriteSaysSo();
     void deleteStudentReloadsThoughRejected();
     void idEntryAnswersEveryCase_data();
     void idEntryAnswersEveryCase();
@@ -72,6 +74,7 @@ private slots:
     void assignUnregisteredRemoteToAStudent();
     void removeUnregisteredRemoteFromEveryRecord();
     void unregisteredRemoteCancelWritesNothing();
+    void removalThatCannotWriteARecordSaysWhich();
 
 private:
     QByteArray read(const QString &path) const;
@@ -237,6 +240,26 @@ void TestStudentDialogs::removeNeedsACurrentEntry()
     QVERIFY(!empty.findChild<QPushButton *>("removeButton")->isEnabled());
 }
 
+void TestStudentDialogs::saveThatCannotWriteSaysSo()
+{
+    StudentDetails details(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
+                           m_window->getStudentRoster().value(10), m_window->model().registrations(), {},
+                           m_window);
+    details.addClickerIdToListWidget("12345670");
+    const QByteArray before = registrations();
+    {
+        FileSizeLimit limit(before.size() + 4);
+        if (!limit.active())
+            QSKIP("the file size limit cannot be set here");
+        details.saveButtonClicked();
+    }
+    QVERIFY(!details.changesSaved);
+    QCOMPARE(registrations(), before);
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QCOMPARE(m_prompt->asked().at(0).icon, IUserPrompt::Critical);
+    QVERIFY(m_prompt->asked().at(0).text.startsWith("Error writing to disk"));
+}
+
 void TestStudentDialogs::deleteStudentReloadsThoughRejected()
 {
     m_prompt->enqueue(IUserPrompt::Yes);
@@ -395,6 +418,28 @@ void TestStudentDialogs::unregisteredRemoteCancelWritesNothing()
     QCOMPARE(reloads.count(), 0);
     QCOMPARE(registrations(), before);
     QCOMPARE(read(m_course->sessionDataFile("L2601121000.xml")), record);
+}
+
+void TestStudentDialogs::removalThatCannotWriteARecordSaysWhich()
+{
+    const QString blocked = m_course->sessionDataFile("L2601191000.xml");
+    const QByteArray before = read(blocked);
+    QVERIFY(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup));
+    m_prompt->enqueue(IUserPrompt::Yes);
+    bool removed = true;
+    whenModal<UnregisteredClicker>([&](UnregisteredClicker *dialog) { removed = dialog->removeClickerID(); });
+    QSignalSpy reloads(m_window, &GradebookWindow::sessionsLoadingStarted);
+    m_window->itemClicked(m_window->tableWidget()->item(4, 0));
+    QVERIFY(!removed);
+    QCOMPARE(read(blocked), before);
+    const ScriptedPrompt::Asked said = m_prompt->asked().last();
+    QCOMPARE(said.icon, IUserPrompt::Critical);
+    QVERIFY2(said.text.startsWith("Error writing to disk"), qPrintable(said.text));
+    QVERIFY2(said.text.contains("L2601191000.xml"), qPrintable(said.text));
+    QVERIFY(!said.text.contains("successfully"));
+    // What the table shows is read again from the records as they are.
+    QCOMPARE(reloads.count(), 1);
+    QCOMPARE(rowOf("#1A2B3C4D"), 4);
 }
 
 QTEST_MAIN(TestStudentDialogs)
