@@ -7,6 +7,7 @@
 
 #include "support/filesizelimit.h"
 #include "support/fixturecourse.h"
+#include "support/loadedfixturecourse.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -77,9 +79,18 @@ private slots:
     void removalThatCannotWriteARecordSaysWhich();
 
 private:
-    QByteArray read(const QString &path) const;
+    static QByteArray read(const QString &path) { return LoadedFixtureCourse::read(path); }
     QByteArray registrations() const { return read(m_course->sessionDataFile("RemoteID.csv")); }
     int rowOf(const QString &name) const;
+    // The dialog of the student in that row, not run.
+    std::unique_ptr<StudentDetails> detailsOf(int row) const
+    {
+        return std::make_unique<StudentDetails>(FixtureCourse::courseName, nullptr, m_settings,
+                                                m_window->model().lectures(), -1,
+                                                m_window->getStudentRoster().value(row),
+                                                m_window->model().registrations(),
+                                                QMap<QString, QStringList>(), m_window);
+    }
 
     TempWorkingFolder *m_folder = nullptr;
     FixtureCourse *m_course = nullptr;
@@ -88,12 +99,6 @@ private:
     GradebookWindow *m_window = nullptr;
     ScriptedPrompt *m_prompt = nullptr;
 };
-
-QByteArray TestStudentDialogs::read(const QString &path) const
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 int TestStudentDialogs::rowOf(const QString &name) const
 {
@@ -189,11 +194,9 @@ void TestStudentDialogs::cancelWritesNothing()
 void TestStudentDialogs::removeWaitsForSaveAndSaysSo()
 {
     const int nora = rowOf("Halvik, Nora");
-    StudentDetails details(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
-                           m_window->getStudentRoster().value(nora), m_window->model().registrations(),
-                           {}, m_window);
-    auto *list = details.findChild<QListWidget *>("listWidget");
-    auto *remove = details.findChild<QPushButton *>("removeButton");
+    const auto details = detailsOf(nora);
+    auto *list = details->findChild<QListWidget *>("listWidget");
+    auto *remove = details->findChild<QPushButton *>("removeButton");
     list->setCurrentRow(0);
     QVERIFY(remove->isEnabled());
     const QByteArray before = registrations();
@@ -208,52 +211,46 @@ void TestStudentDialogs::removeWaitsForSaveAndSaysSo()
     QVERIFY2(!said.contains("successfully"), qPrintable(said));
     QVERIFY2(said.contains("when you save"), qPrintable(said));
 
-    details.saveButtonClicked();
-    QVERIFY(details.changesSaved);
+    details->saveButtonClicked();
+    QVERIFY(details->changesSaved);
     QVERIFY(!registrations().contains("0000000A"));
 }
 
 void TestStudentDialogs::removeNeedsACurrentEntry()
 {
     const int nora = rowOf("Halvik, Nora");
-    StudentDetails details(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
-                           m_window->getStudentRoster().value(nora), m_window->model().registrations(),
-                           {}, m_window);
-    auto *list = details.findChild<QListWidget *>("listWidget");
-    auto *remove = details.findChild<QPushButton *>("removeButton");
+    const auto details = detailsOf(nora);
+    auto *list = details->findChild<QListWidget *>("listWidget");
+    auto *remove = details->findChild<QPushButton *>("removeButton");
     QCOMPARE(list->count(), 1);
     list->setCurrentRow(-1);
     QVERIFY(!remove->isEnabled());
     // Even when reached another way, nothing is asked and nothing goes.
-    details.removeRegisteredTallyvoxID();
+    details->removeRegisteredTallyvoxID();
     QVERIFY(m_prompt->asked().isEmpty());
     QCOMPARE(list->count(), 1);
     // An added ID becomes the current entry, and Remove can act on it.
-    details.addClickerIdToListWidget("12345670");
+    details->addClickerIdToListWidget("12345670");
     QCOMPARE(list->currentRow(), 1);
     QVERIFY(remove->isEnabled());
 
     // A student with nothing registered: Remove stays off.
-    StudentDetails empty(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
-                         m_window->getStudentRoster().value(10), m_window->model().registrations(), {},
-                         m_window);
-    QVERIFY(!empty.findChild<QPushButton *>("removeButton")->isEnabled());
+    const auto empty = detailsOf(10);
+    QVERIFY(!empty->findChild<QPushButton *>("removeButton")->isEnabled());
 }
 
 void TestStudentDialogs::saveThatCannotWriteSaysSo()
 {
-    StudentDetails details(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
-                           m_window->getStudentRoster().value(10), m_window->model().registrations(), {},
-                           m_window);
-    details.addClickerIdToListWidget("12345670");
+    const auto details = detailsOf(10);
+    details->addClickerIdToListWidget("12345670");
     const QByteArray before = registrations();
     {
         FileSizeLimit limit(before.size() + 4);
         if (!limit.active())
             QSKIP("the file size limit cannot be set here");
-        details.saveButtonClicked();
+        details->saveButtonClicked();
     }
-    QVERIFY(!details.changesSaved);
+    QVERIFY(!details->changesSaved);
     QCOMPARE(registrations(), before);
     QCOMPARE(m_prompt->asked().size(), 1);
     QCOMPARE(m_prompt->asked().at(0).icon, IUserPrompt::Critical);
@@ -279,10 +276,8 @@ void TestStudentDialogs::deleteStudentReloadsThoughRejected()
 
     // Another LMS: the button is off.
     m_settings->setLMS(4);
-    StudentDetails other(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
-                         m_window->getStudentRoster().value(5), m_window->model().registrations(), {},
-                         m_window);
-    QVERIFY(!other.findChild<QPushButton *>("deleteStudentButton")->isEnabled());
+    const auto other = detailsOf(5);
+    QVERIFY(!other->findChild<QPushButton *>("deleteStudentButton")->isEnabled());
 }
 
 void TestStudentDialogs::idEntryAnswersEveryCase_data()
@@ -311,24 +306,22 @@ void TestStudentDialogs::idEntryAnswersEveryCase()
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     QFETCH(QString, title);
-    StudentDetails details(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
-                           m_window->getStudentRoster().value(10), m_window->model().registrations(), {},
-                           m_window);
+    const auto details = detailsOf(10);
     QStringList expected;
     if (!listed.isEmpty()) {
-        details.addClickerIdToListWidget(listed);
+        details->addClickerIdToListWidget(listed);
         expected << listed;
     }
     if (accepted)
         expected << typed.toUpper();
-    AddClickerID add(&details);
+    AddClickerID add(details.get());
     add.show();
     auto *field = add.findChild<QLineEdit *>("clickerID");
     QTest::keyClicks(field, typed);
     add.accept();
     QCOMPARE(add.result() == QDialog::Accepted, accepted);
     QCOMPARE(add.isVisible(), !accepted);
-    QCOMPARE(details.edit().listed(), expected);
+    QCOMPARE(details->edit().listed(), expected);
     if (title.isEmpty()) {
         QVERIFY(m_prompt->asked().isEmpty());
     } else {
@@ -340,10 +333,8 @@ void TestStudentDialogs::idEntryAnswersEveryCase()
 
 void TestStudentDialogs::idFieldTakesTwelveHexDigitsAtMost()
 {
-    StudentDetails details(FixtureCourse::courseName, nullptr, m_settings, m_window->model().lectures(), -1,
-                           m_window->getStudentRoster().value(10), m_window->model().registrations(), {},
-                           m_window);
-    AddClickerID add(&details);
+    const auto details = detailsOf(10);
+    AddClickerID add(details.get());
     auto *field = add.findChild<QLineEdit *>("clickerID");
     QTest::keyClicks(field, "1234567890ABC");
     QCOMPARE(field->text(), QString("1234567890AB"));

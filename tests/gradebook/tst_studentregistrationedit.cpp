@@ -4,6 +4,7 @@
 
 #include "support/filesizelimit.h"
 #include "support/fixturecourse.h"
+#include "support/loadedfixturecourse.h"
 
 #include <QFile>
 #include <QtTest>
@@ -27,40 +28,32 @@ private slots:
     void deleteFromRosterOnlyOnGeneral();
 
 private:
-    QByteArray read(const QString &path) const;
+    static QByteArray read(const QString &path) { return LoadedFixtureCourse::read(path); }
     StudentInfo student(const QString &id, const QString &first, const QString &last) const
     {
         return StudentInfo{id, first, last, QString(), QString()};
     }
 
+    LoadedFixtureCourse *m_loaded = nullptr;
     FixtureCourse *m_course = nullptr;
     RemoteIDFileHandler *m_registrations = nullptr;
     clsLectures *m_lectures = nullptr;
     QString m_file;
 };
 
-QByteArray TestStudentRegistrationEdit::read(const QString &path) const
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void TestStudentRegistrationEdit::init()
 {
-    m_course = new FixtureCourse;
-    QVERIFY(m_course->isValid());
-    m_registrations = new RemoteIDFileHandler;
-    m_registrations->loadRegisteredStudents(m_course->coursePath());
-    m_lectures = new clsLectures(m_course->coursePath());
-    QVERIFY(m_lectures->loadSessions());
+    m_loaded = new LoadedFixtureCourse;
+    QVERIFY(m_loaded->isValid());
+    m_course = &m_loaded->course;
+    m_registrations = &m_loaded->registrations;
+    m_lectures = &m_loaded->lectures;
     m_file = m_course->sessionDataFile("RemoteID.csv");
 }
 
 void TestStudentRegistrationEdit::cleanup()
 {
-    delete m_lectures;
-    delete m_registrations;
-    delete m_course;
+    delete m_loaded;
 }
 
 void TestStudentRegistrationEdit::listsTheStudentsRegistrationsWhateverTheCase()

@@ -5,6 +5,7 @@
 
 #include "support/filesizelimit.h"
 #include "support/fixturecourse.h"
+#include "support/loadedfixturecourse.h"
 
 #include <QFile>
 #include <QtTest>
@@ -27,34 +28,26 @@ private slots:
     void removeVotesStopsAtTheFirstUnwritableRecord();
 
 private:
-    QByteArray read(const QString &path) const;
+    static QByteArray read(const QString &path) { return LoadedFixtureCourse::read(path); }
 
+    LoadedFixtureCourse *m_loaded = nullptr;
     FixtureCourse *m_course = nullptr;
     RemoteIDFileHandler *m_registrations = nullptr;
     clsLectures *m_lectures = nullptr;
 };
 
-QByteArray TestUnregisteredRemote::read(const QString &path) const
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void TestUnregisteredRemote::init()
 {
-    m_course = new FixtureCourse;
-    QVERIFY(m_course->isValid());
-    m_registrations = new RemoteIDFileHandler;
-    m_registrations->loadRegisteredStudents(m_course->coursePath());
-    m_lectures = new clsLectures(m_course->coursePath());
-    QVERIFY(m_lectures->loadSessions());
+    m_loaded = new LoadedFixtureCourse;
+    QVERIFY(m_loaded->isValid());
+    m_course = &m_loaded->course;
+    m_registrations = &m_loaded->registrations;
+    m_lectures = &m_loaded->lectures;
 }
 
 void TestUnregisteredRemote::cleanup()
 {
-    delete m_lectures;
-    delete m_registrations;
-    delete m_course;
+    delete m_loaded;
 }
 
 void TestUnregisteredRemote::remoteIdOfTheClickedText_data()
