@@ -3,6 +3,7 @@
 #include "app/actionlist.h"
 #include "foundation/iuserprompt.h"
 #include "gradebook/gradebookfigures.h"
+#include "gradebook/gradebookstudentdialogs.h"
 #include "gradebook/loadsessionsthread.h"
 #include "gradebook/myqprogressdialog.h"
 #include "lms/lmsconfig.h"
@@ -77,6 +78,7 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
     connect(m_table, &QTableWidget::itemClicked, this, &GradebookWindow::itemClicked);
     if (m_settings)
         connect(m_settings, &TallyvoxSettings::onCourseNameEditedSignal, this, &GradebookWindow::courseNameEdited);
+    new GradebookStudentDialogs(this, manager, settings);
 }
 
 GradebookWindow::~GradebookWindow() = default;

@@ -79,6 +79,7 @@ public:
     QString getCurrentCourseName() const;
     // Of the last completed load.
     const GradebookModel &model() const { return m_model; }
+    GradebookModel &model() { return m_model; }
     const StudentIdMaps &maps() const { return m_model.maps(); }
     const QMap<int, StudentInfo> &getStudentRoster() const { return maps().studentRoster; }
     const QMap<QString, QStringList> &getStudentClickerIDList() const { return maps().studentClickerIDList; }

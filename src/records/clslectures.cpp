@@ -228,11 +228,19 @@ bool clsLectures::deleteSession(int position)
     return true;
 }
 
-bool clsLectures::removeStudentLoan(const QString &student)
+bool clsLectures::removeStudentLoan(const QString &student, QString *failedRecord)
+{
+    return removeStudentLoan(student, QString(), failedRecord);
+}
+
+bool clsLectures::removeStudentLoan(const QString &student, const QString &clickerId,
+                                    QString *failedRecord)
 {
     // An unreadable record holds nothing to remove, and is never written.
     for (clsSession *session : sessionList) {
-        if (session->isLoaded() && !session->removeStudentLoanInfo(student)) {
+        if (session->isLoaded() && !session->removeStudentLoanInfo(student, clickerId)) {
+            if (failedRecord)
+                *failedRecord = session->filePath;
             merge();
             return false;
         }
@@ -241,10 +249,12 @@ bool clsLectures::removeStudentLoan(const QString &student)
     return true;
 }
 
-bool clsLectures::removeClickerID(const QString &clickerId)
+bool clsLectures::removeClickerID(const QString &clickerId, QString *failedRecord)
 {
     for (clsSession *session : sessionList) {
         if (session->isLoaded() && !session->removeClicker(clickerId)) {
+            if (failedRecord)
+                *failedRecord = session->filePath;
             merge();
             return false;
         }

@@ -73,9 +73,13 @@ public:
     bool deleteSession(int position);
     // Clears the student's loans, or removes the remote's votes, in every
     // readable session; stops at the first session that fails and returns
-    // false. The totals and lists follow.
-    bool removeStudentLoan(const QString &student);
-    bool removeClickerID(const QString &clickerId);
+    // false, with that record's path in *failedRecord (may be null). Each
+    // record is replaced whole or not at all. The totals and lists follow.
+    bool removeStudentLoan(const QString &student, QString *failedRecord = nullptr);
+    // Only the loans of that remote to the student.
+    bool removeStudentLoan(const QString &student, const QString &clickerId,
+                           QString *failedRecord = nullptr);
+    bool removeClickerID(const QString &clickerId, QString *failedRecord = nullptr);
 
     // Newest first; owned.
     QList<clsSession *> sessionList;

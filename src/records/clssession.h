@@ -204,6 +204,8 @@ public:
     bool removeClicker(const QString &clickerId);
     // Clears the loan mark of every vote lent to the student.
     bool removeStudentLoanInfo(const QString &student);
+    // Clears it only on the votes of that remote, in any of its ID forms.
+    bool removeStudentLoanInfo(const QString &student, const QString &clickerId);
     // Renames the record to "x" and its name, so no course lists it again;
     // the session then refuses every edit. True once the file is renamed.
     bool deleteSession();

@@ -532,10 +532,18 @@ bool clsSession::removeClicker(const QString &clickerId)
 
 bool clsSession::removeStudentLoanInfo(const QString &student)
 {
+    return removeStudentLoanInfo(student, QString());
+}
+
+bool clsSession::removeStudentLoanInfo(const QString &student, const QString &clickerId)
+{
     const QString wanted = student.trimmed().toUpper();
+    const QString key = clickerId.isEmpty() ? QString() : SessionRecord::remoteKey(clickerId);
     return editRecord([&](QDomElement &root) {
         bool changed = false;
         for (QDomElement vote : childElements(root, ClsXml::qVoting_TG)) {
+            if (!key.isEmpty() && SessionRecord::remoteKey(vote.attribute(ClsXml::qClickerId_TG)) != key)
+                continue;
             if (!wanted.isEmpty() && vote.attribute(ClsXml::qLoanedTo_TG).trimmed().toUpper() == wanted) {
                 vote.setAttribute(ClsXml::qLoanedTo_TG, QString());
                 changed = true;

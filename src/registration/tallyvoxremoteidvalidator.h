@@ -9,4 +9,8 @@ class tallyvoxRemoteIDValidator
 {
 public:
     static bool checkSum(const QString &text);
+    // A web-voting (Mobivox) ID: exactly 12 hexadecimal digits, either case,
+    // with no check digits; only the web voting service can tell whether it
+    // is registered.
+    static bool isWebClickerId(const QString &text);
 };

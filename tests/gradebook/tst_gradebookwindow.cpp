@@ -6,11 +6,13 @@
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 // The gradebook window over a copy of the fixture course, offscreen.
@@ -124,6 +126,13 @@ void TestGradebookWindow::clicksLeadToTheirDialogs()
     connect(m_window, &GradebookWindow::sessionViewRequested, this, [&](int k) { seen << QString("session %1").arg(k); });
     connect(m_window, &GradebookWindow::unregisteredRemoteRequested, this, [&](const QString &id) { seen << "remote " + id; });
     connect(m_window, &GradebookWindow::studentDetailsRequested, this, [&](int r) { seen << QString("student %1").arg(r); });
+    // A name cell opens a modal dialog: closed here unanswered.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(10);
     m_window->itemClicked(m_window->tableWidget()->item(row, column));
     QCOMPARE(seen, signal.isEmpty() ? QStringList() : QStringList{signal});
 }
