@@ -1,0 +1,300 @@
+#include "lmssync/lmsloginservice.h"
+
+#include "lms/bbintegrator.h"
+#include "lms/canvasintegrator.h"
+#include "lms/lmsconfig.h"
+#include "lms/lmsintegrator.h"
+#include "lms/moodleintegrator.h"
+#include "lms/sakaiintegrator.h"
+#include "lmssync/lmscoursepick.h"
+#include "settings/tallyvoxsettings.h"
+
+#include <QPointer>
+
+namespace LmsLoginService {
+
+namespace {
+
+const QString kBlackboard = QStringLiteral("BB");
+const QString kMoodle = QStringLiteral("MOODLE");
+const QString kSakai = QStringLiteral("SAKAI");
+const QString kCanvas = QStringLiteral("CANVAS");
+const QString kD2L = QStringLiteral("D2L");
+const QString kTokenEmpty = QStringLiteral("Please enter authentication token.");
+
+bool isPluginType(const QString &type)
+{
+    return type == kBlackboard || type == kMoodle || type == kSakai;
+}
+
+// Deletes the attempt's connector on every way out, unless its parent went first.
+class ConnectorGuard
+{
+public:
+    explicit ConnectorGuard(LMSIntegrator *connector) : m_connector(connector) {}
+    ~ConnectorGuard() { delete m_connector.data(); }
+    LMSIntegrator *operator->() const { return m_connector.data(); }
+    LMSIntegrator *get() const { return m_connector.data(); }
+    bool alive() const { return !m_connector.isNull(); }
+
+private:
+    QPointer<LMSIntegrator> m_connector;
+};
+
+LmsLoginOutcome blank(LmsLoginOutcome::Field field, const QString &message)
+{
+    LmsLoginOutcome outcome;
+    outcome.kind = LmsLoginOutcome::BlankField;
+    outcome.field = field;
+    outcome.message = message;
+    return outcome;
+}
+
+LmsLoginOutcome simple(LmsLoginOutcome::Kind kind, const QString &message = QString())
+{
+    LmsLoginOutcome outcome;
+    outcome.kind = kind;
+    outcome.message = message;
+    return outcome;
+}
+
+} // namespace
+
+QString typeKey(LMSConfig &config)
+{
+    return config.getLmsTypeInFile().trimmed().toUpper();
+}
+
+LMSIntegrator *createConnector(const QString &type, QObject *parent)
+{
+    if (type == kBlackboard)
+        return new BBIntegrator(parent);
+    if (type == kMoodle)
+        return new MoodleIntegrator(parent);
+    if (type == kSakai)
+        return new SakaiIntegrator(parent);
+    if (type == kCanvas)
+        return new CanvasIntegrator(parent);
+    return nullptr;
+}
+
+bool isSingleSignOn(LMSConfig &config)
+{
+    return !config.getAdminSso().trimmed().isEmpty();
+}
+
+LMSIntegrator *storedLoginConnector(LMSConfig &config, QObject *parent)
+{
+    if (!config.getAutoLogin())
+        return nullptr;
+    const QString type = typeKey(config);
+    const QString url = config.getLmsURL();
+    const QString username = config.getUsername().trimmed();
+    const QString adminKey = config.getAdminSso().trimmed();
+    const QString instructorKey = config.getInstSso().trimmed();
+
+    if (isPluginType(type)) {
+        const bool singleSignOn = !adminKey.isEmpty();
+        const QString password = config.getPassword().trimmed();
+        if (username.isEmpty() || (singleSignOn ? instructorKey.isEmpty() : password.isEmpty()))
+            return nullptr;
+        LMSIntegrator *connector = createConnector(type, parent);
+        connector->m_lmsUrl = url;
+        connector->m_username = username;
+        connector->m_password = singleSignOn ? QString() : password;
+        if (singleSignOn) {
+            connector->m_instructorSsoKey = instructorKey;
+            connector->m_adminSsoKey = adminKey;
+        }
+        return connector;
+    }
+    if (type == kCanvas) {
+        if (username.isEmpty() || instructorKey.isEmpty() || adminKey.isEmpty())
+            return nullptr;
+        LMSIntegrator *connector = createConnector(type, parent);
+        connector->m_lmsUrl = url;
+        connector->m_adminSsoKey = adminKey;
+        connector->m_accessToken = adminKey;
+        connector->m_username = username;
+        connector->m_instructorSsoKey = instructorKey;
+        return connector;
+    }
+    return nullptr;
+}
+
+AutoLoginResult autoLogin(QObject *connectorParent)
+{
+    AutoLoginResult result;
+    LMSConfig config;
+    ConnectorGuard connector(storedLoginConnector(config, connectorParent));
+    if (!connector.get())
+        return result;
+    const QString message = connector->verifyCredentials();
+    if (!connector.alive())
+        return result;
+    if (!message.trimmed().isEmpty()) {
+        result.kind = AutoLoginResult::Refused;
+        result.message = message;
+        return result;
+    }
+    const QMap<QString, QString> courses = connector->downloadCourseList();
+    if (!connector.alive())
+        return result;
+    result.kind = courses.isEmpty() ? AutoLoginResult::NoCourses : AutoLoginResult::Courses;
+    result.courses = courses;
+    return result;
+}
+
+LmsLoginOutcome pluginLogin(const PluginLoginInput &input, TallyvoxSettings *settings, LMSIntegrator *target,
+                            QObject *connectorParent)
+{
+    LMSConfig config;
+    const QString type = typeKey(config);
+    if (!isPluginType(type))
+        return simple(LmsLoginOutcome::Unhandled);
+
+    ConnectorGuard connector(createConnector(type, connectorParent));
+    connector->m_lmsUrl = config.getLmsURL();
+    const bool singleSignOn = isSingleSignOn(config);
+    const QString username = input.username.trimmed();
+    const QString key = input.securityKey.trimmed();
+    if (username.isEmpty())
+        return blank(LmsLoginOutcome::UsernameField, LMSIntegrator::ErrorMessage_UsernmameEmpty_Message);
+    if (!singleSignOn && input.password.trimmed().isEmpty())
+        return blank(LmsLoginOutcome::SecretField, LMSIntegrator::ErrorMessage_PasswordEmpty_Message);
+    if (singleSignOn && key.isEmpty())
+        return blank(LmsLoginOutcome::KeyField, LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message);
+
+    connector->m_username = username;
+    if (singleSignOn) {
+        connector->m_adminSsoKey = config.getAdminSso().trimmed();
+        connector->m_instructorSsoKey = key;
+    } else {
+        // The password is the LMS's to judge, blanks and all.
+        connector->m_password = input.password;
+    }
+
+    const QString refusal = connector->verifyCredentials();
+    if (!connector.alive())
+        return simple(LmsLoginOutcome::Refused);
+    if (!refusal.trimmed().isEmpty())
+        return simple(LmsLoginOutcome::Refused, refusal);
+
+    if (input.save) {
+        config.setUsername(username);
+        config.setAutoLogin(true);
+        config.setPassword(singleSignOn ? QString() : input.password);
+        config.setInstructorSSO(singleSignOn ? key : QString());
+    } else {
+        config.setInstructorSSO(QString());
+        config.setUsername(QString());
+        config.setPassword(QString());
+        config.setAutoLogin(false);
+    }
+
+    const QMap<QString, QString> courses = connector->downloadCourseList();
+    if (!connector.alive())
+        return simple(LmsLoginOutcome::NoCourses);
+    if (courses.isEmpty())
+        return simple(LmsLoginOutcome::NoCourses);
+
+    const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
+    LmsLoginOutcome outcome;
+    outcome.courses = courses;
+    if (!target || stored.isEmpty()) {
+        outcome.kind = LmsLoginOutcome::PickCourse;
+        return outcome;
+    }
+    if (!LmsCoursePick::isListed(stored, courses)) {
+        outcome.kind = LmsLoginOutcome::CourseNotFound;
+        return outcome;
+    }
+    outcome.kind = LmsLoginOutcome::CourseConfirmed;
+    if (LmsCoursePick::hasCourseText(stored)) {
+        target->m_selectedCourseId = LmsCoursePick::courseId(stored);
+        target->m_username = connector->m_username;
+        target->m_password = connector->m_password;
+        target->m_adminSsoKey = connector->m_adminSsoKey;
+        target->m_instructorSsoKey = connector->m_instructorSsoKey;
+        target->m_lmsUrl = connector->m_lmsUrl;
+        target->m_accessToken = connector->m_accessToken;
+        target->m_selectedCourseFolder = settings->getCurrentCoursePath();
+        target->m_d2lUserId.clear();
+        target->m_d2lUserKey.clear();
+    }
+    return outcome;
+}
+
+QString maskedToken()
+{
+    return QStringLiteral("****");
+}
+
+LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *settings, LMSIntegrator *target,
+                            QObject *connectorParent)
+{
+    LMSConfig config;
+    const QString username = input.username.trimmed();
+    // The mask stands for the stored token; typed by hand it is no token at all.
+    const QString token = input.tokenMasked ? config.getAdminSso().trimmed() : input.token.trimmed();
+    const QString key = input.securityKey.trimmed();
+    if (username.isEmpty())
+        return blank(LmsLoginOutcome::UsernameField, LMSIntegrator::ErrorMessage_UsernmameEmpty_Message);
+    if (token.isEmpty() || token == maskedToken())
+        return blank(LmsLoginOutcome::SecretField, kTokenEmpty);
+    if (key.isEmpty())
+        return blank(LmsLoginOutcome::KeyField, LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message);
+
+    config.setAutoLogin(input.save);
+
+    ConnectorGuard connector(createConnector(kCanvas, connectorParent));
+    connector->m_username = username;
+    connector->m_instructorSsoKey = key;
+    connector->m_accessToken = token;
+    connector->m_lmsUrl = config.getLmsURL();
+
+    const QString refusal = connector->verifyCredentials();
+    if (!connector.alive())
+        return simple(LmsLoginOutcome::Refused);
+    if (!refusal.trimmed().isEmpty())
+        return simple(LmsLoginOutcome::Refused, refusal);
+
+    if (input.save) {
+        if (!input.tokenMasked)
+            config.setAdminSsoKey(token);
+        config.setUsername(username);
+        // As typed: the next dialog shows it as the instructor entered it.
+        config.setInstructorSSO(input.securityKey);
+    } else {
+        config.setAdminSsoKey(QString());
+        config.setUsername(QString());
+        config.setInstructorSSO(QString());
+    }
+
+    const QMap<QString, QString> courses = connector->downloadCourseList();
+    if (!connector.alive() || courses.isEmpty())
+        return simple(LmsLoginOutcome::NoCourses);
+
+    LmsLoginOutcome outcome;
+    outcome.courses = courses;
+    if (!target) {
+        outcome.kind = LmsLoginOutcome::PickCourse;
+        return outcome;
+    }
+    const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
+    if (!LmsCoursePick::isListed(stored, courses)) {
+        outcome.kind = LmsLoginOutcome::CourseNotFound;
+        return outcome;
+    }
+    outcome.kind = LmsLoginOutcome::CourseConfirmed;
+    target->m_selectedCourseId = LmsCoursePick::courseId(stored);
+    target->m_adminSsoKey = token;
+    target->m_username = connector->m_username;
+    target->m_instructorSsoKey = connector->m_instructorSsoKey;
+    target->m_accessToken = connector->m_accessToken;
+    target->m_lmsUrl = connector->m_lmsUrl;
+    target->m_password.clear();
+    return outcome;
+}
+
+} // namespace LmsLoginService
