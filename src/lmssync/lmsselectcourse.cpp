@@ -1,10 +1,10 @@
 #include "lmssync/lmsselectcourse.h"
 
+#include "foundation/iuserprompt.h"
 #include "lmssync/lmscoursepick.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_lmsselectcourse.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 LMSSelectCourse::LMSSelectCourse(TallyvoxSettings *settings, TallyvoxVariables *variables,
@@ -39,18 +39,24 @@ void LMSSelectCourse::selectButtonClicked()
 {
     const QList<QListWidgetItem *> selected = form->lstCourse->selectedItems();
     if (selected.isEmpty()) {
-        QMessageBox box(this);
-        box.setWindowModality(Qt::WindowModal);
-        box.setText(QStringLiteral("Please select a course and try again."));
-        box.exec();
+        IUserPrompt::Box box;
+        box.icon = IUserPrompt::NoIcon;
+        box.text = QStringLiteral("Please select a course and try again.");
+        box.parent = this;
+        UserPrompt::instance()->askBox(box);
         return;
     }
     const QListWidgetItem *item = selected.first();
     settings->setSelectedCourseMapForLms(LmsCoursePick::compose(item->data(Qt::UserRole).toString(),
                                                                 item->data(Qt::DisplayRole).toString()));
     // The pick stays in memory and goes out with the next save of the course.
-    if (!settings->saveToDisk())
-        QMessageBox::warning(this, windowTitle(), tr("Error writing to disk"));
+    if (!settings->saveToDisk()) {
+        IUserPrompt::Box box;
+        box.title = windowTitle();
+        box.text = tr("Error writing to disk");
+        box.parent = this;
+        UserPrompt::instance()->askBox(box);
+    }
     close();
 }
 
