@@ -13,6 +13,7 @@
 #include "ui_lmsregistrationpage.h"
 
 #include <QEvent>
+#include <QSignalBlocker>
 #include <memory>
 
 LMSManagement *LMSRegistrationPage::LMSmanager = nullptr;
@@ -25,7 +26,7 @@ LMSRegistrationPage::LMSRegistrationPage(TallyvoxSettings *settings, TallyvoxVar
     , variables(variables)
     , settingsWindow(parent)
 {
-    LMSmanager = LMSManagement::factory(1, settings->getCurrentCoursePath());
+    replaceRosterManager(1);
     form->setupUi(this);
     insertSeparator();
     connect(form->LMS, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -176,8 +177,14 @@ void LMSRegistrationPage::selectCourseButtonClicked()
 void LMSRegistrationPage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        form->retranslateUi(this);
-        insertSeparator();
+        {
+            // The form renames the list's seven rows in place: without the
+            // separator while it does, and without the roster manager churning.
+            const QSignalBlocker blocker(form->LMS);
+            form->LMS->removeItem(1);
+            form->retranslateUi(this);
+            insertSeparator();
+        }
         showLmsDescription();
         retrieveSettings();
     }
