@@ -67,6 +67,8 @@ void LMSLogin::loginButtonClicked()
     input.save = form->chkSaveCredentials->isChecked();
     const LmsLoginOutcome outcome = LmsLoginService::pluginLogin(input, settings, integrator, this);
 
+    if (outcome.notWritten)
+        LmsLoginDialogs::showNotWritten(this);
     switch (outcome.kind) {
     case LmsLoginOutcome::Unhandled:
         break;

@@ -67,6 +67,8 @@ void LmsLoginCanvas::loginButtonClicked()
     input.save = form->chkSaveCredentials->isChecked();
     const LmsLoginOutcome outcome = LmsLoginService::canvasLogin(input, settings, integrator, this);
 
+    if (outcome.notWritten)
+        LmsLoginDialogs::showNotWritten(this);
     switch (outcome.kind) {
     case LmsLoginOutcome::Unhandled:
         ok->setEnabled(true);

@@ -36,6 +36,12 @@ void showCourseNotFound(QWidget *dialog)
               QStringLiteral("Previously selected course was not found in LMS"));
 }
 
+void showNotWritten(QWidget *dialog)
+{
+    showSheet(dialog, IUserPrompt::Warning, dialog->windowTitle(),
+              QCoreApplication::translate("LmsLoginDialogs", "Error writing to disk"));
+}
+
 bool pickCourse(TallyvoxSettings *settings, TallyvoxVariables *variables, const QMap<QString, QString> &courses,
                 QWidget *dialog)
 {

@@ -20,6 +20,8 @@ void showSheet(QWidget *dialog, IUserPrompt::Icon icon, const QString &title, co
 // Says that the LMS listed no course, so the instructor knows why nothing follows.
 void showNoCourses(QWidget *dialog);
 void showCourseNotFound(QWidget *dialog);
+// The credentials could not be stored or cleared: the disk refused LMS_Wizard.xml.
+void showNotWritten(QWidget *dialog);
 // Runs the course picker over the dialog; true when the instructor logged out there.
 bool pickCourse(TallyvoxSettings *settings, TallyvoxVariables *variables, const QMap<QString, QString> &courses,
                 QWidget *dialog);

@@ -180,26 +180,28 @@ LmsLoginOutcome pluginLogin(const PluginLoginInput &input, TallyvoxSettings *set
     if (!refusal.trimmed().isEmpty())
         return simple(LmsLoginOutcome::Refused, refusal);
 
+    bool written = true;
     if (input.save) {
-        config.setUsername(username);
-        config.setAutoLogin(true);
-        config.setPassword(singleSignOn ? QString() : input.password);
-        config.setInstructorSSO(singleSignOn ? key : QString());
+        written &= config.setUsername(username);
+        written &= config.setAutoLogin(true);
+        written &= config.setPassword(singleSignOn ? QString() : input.password);
+        written &= config.setInstructorSSO(singleSignOn ? key : QString());
     } else {
-        config.setInstructorSSO(QString());
-        config.setUsername(QString());
-        config.setPassword(QString());
-        config.setAutoLogin(false);
+        written &= config.setInstructorSSO(QString());
+        written &= config.setUsername(QString());
+        written &= config.setPassword(QString());
+        written &= config.setAutoLogin(false);
     }
 
+    LmsLoginOutcome outcome;
+    outcome.notWritten = !written;
     const QMap<QString, QString> courses = connector->downloadCourseList();
-    if (!connector.alive())
-        return simple(LmsLoginOutcome::NoCourses);
-    if (courses.isEmpty())
-        return simple(LmsLoginOutcome::NoCourses);
+    if (!connector.alive() || courses.isEmpty()) {
+        outcome.kind = LmsLoginOutcome::NoCourses;
+        return outcome;
+    }
 
     const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
-    LmsLoginOutcome outcome;
     outcome.courses = courses;
     if (!target || stored.isEmpty()) {
         outcome.kind = LmsLoginOutcome::PickCourse;
@@ -259,23 +261,26 @@ LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *set
     if (!refusal.trimmed().isEmpty())
         return simple(LmsLoginOutcome::Refused, refusal);
 
+    bool written = true;
     if (input.save) {
         if (!input.tokenMasked)
-            config.setAdminSsoKey(token);
-        config.setUsername(username);
+            written &= config.setAdminSsoKey(token);
+        written &= config.setUsername(username);
         // As typed: the next dialog shows it as the instructor entered it.
-        config.setInstructorSSO(input.securityKey);
+        written &= config.setInstructorSSO(input.securityKey);
     } else {
-        config.setAdminSsoKey(QString());
-        config.setUsername(QString());
-        config.setInstructorSSO(QString());
+        written &= config.setAdminSsoKey(QString());
+        written &= config.setUsername(QString());
+        written &= config.setInstructorSSO(QString());
     }
 
-    const QMap<QString, QString> courses = connector->downloadCourseList();
-    if (!connector.alive() || courses.isEmpty())
-        return simple(LmsLoginOutcome::NoCourses);
-
     LmsLoginOutcome outcome;
+    outcome.notWritten = !written;
+    const QMap<QString, QString> courses = connector->downloadCourseList();
+    if (!connector.alive() || courses.isEmpty()) {
+        outcome.kind = LmsLoginOutcome::NoCourses;
+        return outcome;
+    }
     outcome.courses = courses;
     if (!target) {
         outcome.kind = LmsLoginOutcome::PickCourse;

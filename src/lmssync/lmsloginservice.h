@@ -28,6 +28,9 @@ struct LmsLoginOutcome
     QString message;
     Field field = UsernameField;
     QMap<QString, QString> courses;
+    // Storing or clearing the credentials failed (LMS_Wizard.xml kept whole);
+    // the dialog says "Error writing to disk" and goes on.
+    bool notWritten = false;
 };
 
 // The logic of the LMS logins, without a window: which connector serves the

@@ -8,6 +8,7 @@
 #include "lmssync/lmssignonhelp.h"
 #include "support/fakecanvas.h"
 #include "support/fakelmsplugins.h"
+#include "support/filesizelimit.h"
 #include "support/modaldialogs.h"
 #include "support/scriptedprompt.h"
 
@@ -90,6 +91,7 @@ private slots:
     void escapeCancels_data();
     void escapeCancels();
     void pickerOrderAndButtons();
+    void pickerOnFullDisk();
     void helpDialogs_data();
     void helpDialogs();
 
@@ -388,6 +390,28 @@ void TestLmsLoginDialogs::pickerOrderAndButtons()
     run(again, [&] { child<QPushButton>(&again, "logOut")->click(); });
     QVERIFY(again.m_bLoggedOut);
     QCOMPARE(f->settings->getSelectedCourseMapForLms(), QStringLiteral("11|Zoology"));
+}
+
+void TestLmsLoginDialogs::pickerOnFullDisk()
+{
+    f->settings->setSelectedCourseMapForLms(QStringLiteral("1|Old course"));
+    QVERIFY(f->settings->saveToDisk());
+    const QString config = QStringLiteral("Classes/Bio/SessionData/config.csv");
+    const QByteArray before = f->folder.read(config);
+    LMSSelectCourse picker(f->settings.get(), nullptr, {{"2", "New course"}});
+    {
+        FileSizeLimit limit(16);
+        QVERIFY(limit.active());
+        run(picker, [&] {
+            child<QListWidget>(&picker, "lstCourse")->item(0)->setSelected(true);
+            standardButton(&picker, QDialogButtonBox::Ok)->click();
+        });
+    }
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QVERIFY(m_prompt->texts().value(0).contains(QStringLiteral("Error writing to disk")));
+    QCOMPARE(f->folder.read(config), before);
+    // Kept for the next save of the course.
+    QCOMPARE(f->settings->getSelectedCourseMapForLms(), QStringLiteral("2|New course"));
 }
 
 void TestLmsLoginDialogs::helpDialogs_data()

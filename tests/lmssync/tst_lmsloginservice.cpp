@@ -3,9 +3,11 @@
 #include "lms/canvasintegrator.h"
 #include "lms/moodleintegrator.h"
 #include "lms/pluginrestintegrator.h"
+#include "foundation/logging.h"
 #include "lmssync/lmsloginservice.h"
 #include "support/fakecanvas.h"
 #include "support/fakelmsplugins.h"
+#include "support/filesizelimit.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -44,6 +46,8 @@ private slots:
     void pluginBlankFieldsSendNothing();
     void pluginRefusedChangesNothing();
     void pluginNoCourses();
+    void credentialsOnFullDisk_data();
+    void credentialsOnFullDisk();
     void storedCourse_data();
     void storedCourse();
     void typeWrittenInLowerCase();
@@ -67,16 +71,21 @@ private:
     std::unique_ptr<FakeRestPlugin> m_moodle;
     std::unique_ptr<FakeBlackboardPlugin> m_blackboard;
     std::unique_ptr<FakeCanvas> m_canvas;
+    QtMessageHandler m_previousHandler = nullptr;
 };
 
 void TestLmsLoginService::init()
 {
     f.reset(new LmsLoginFixture);
     QVERIFY(f->server.port() != 0);
+    // The application's log, in the test's working folder, so that what the
+    // logins log can be searched for secrets.
+    m_previousHandler = qInstallMessageHandler(myMessageHandler);
 }
 
 void TestLmsLoginService::cleanup()
 {
+    qInstallMessageHandler(m_previousHandler);
     if (m_canvas)
         QCOMPARE(m_canvas->tokenLeaks, 0);
     // No secret reaches a log, whatever the test did.
@@ -190,6 +199,32 @@ void TestLmsLoginService::pluginNoCourses()
     LmsLoginService::PluginLoginInput input{QStringLiteral("jane"), kPassword, QString(), false};
     QCOMPARE(LmsLoginService::pluginLogin(input, f->settings.get(), nullptr, nullptr).kind,
              LmsLoginOutcome::NoCourses);
+}
+
+void TestLmsLoginService::credentialsOnFullDisk_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("storing") << true;
+    QTest::newRow("clearing") << false;
+}
+
+void TestLmsLoginService::credentialsOnFullDisk()
+{
+    QFETCH(bool, save);
+    setUpMoodle();
+    QVERIFY(LMSConfig().setUsername(QStringLiteral("old")));
+    const QByteArray before = f->wizardBytes();
+    LmsLoginService::PluginLoginInput input{QStringLiteral("jane"), kPassword, QString(), save};
+    LmsLoginOutcome outcome;
+    {
+        FileSizeLimit limit(32);
+        QVERIFY(limit.active());
+        outcome = LmsLoginService::pluginLogin(input, f->settings.get(), nullptr, nullptr);
+    }
+    // Said, the old file whole, and the login goes on.
+    QVERIFY(outcome.notWritten);
+    QCOMPARE(f->wizardBytes(), before);
+    QCOMPARE(outcome.kind, LmsLoginOutcome::PickCourse);
 }
 
 void TestLmsLoginService::storedCourse_data()
