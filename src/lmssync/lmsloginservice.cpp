@@ -2,6 +2,7 @@
 
 #include "lms/bbintegrator.h"
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/lmsconfig.h"
 #include "lms/lmsintegrator.h"
 #include "lms/moodleintegrator.h"
@@ -75,6 +76,8 @@ LMSIntegrator *createConnector(const QString &type, QObject *parent)
         return new SakaiIntegrator(parent);
     if (type == kCanvas)
         return new CanvasIntegrator(parent);
+    if (type == kD2L)
+        return new D2LIntegrator(parent);
     return nullptr;
 }
 
@@ -117,6 +120,19 @@ LMSIntegrator *storedLoginConnector(LMSConfig &config, QObject *parent)
         connector->m_accessToken = adminKey;
         connector->m_username = username;
         connector->m_instructorSsoKey = instructorKey;
+        return connector;
+    }
+    if (type == kD2L) {
+        const QString userId = config.getD2LuserID().trimmed();
+        const QString userKey = config.getD2LuserKey().trimmed();
+        if (userId.isEmpty() || userKey.isEmpty())
+            return nullptr;
+        LMSIntegrator *connector = createConnector(type, parent);
+        connector->m_lmsUrl = url;
+        // The connector signs its requests with these: it skips the sign-in
+        // when a pair is stored and would otherwise sign with blanks.
+        connector->m_d2lUserId = userId;
+        connector->m_d2lUserKey = userKey;
         return connector;
     }
     return nullptr;
@@ -299,6 +315,78 @@ LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *set
     target->m_accessToken = connector->m_accessToken;
     target->m_lmsUrl = connector->m_lmsUrl;
     target->m_password.clear();
+    return outcome;
+}
+
+void forgetD2LSignInUnlessKept()
+{
+    LMSConfig config;
+    if (config.getAutoLogin())
+        return;
+    config.setD2LuserID(QString());
+    config.setD2LUserKey(QString());
+}
+
+LmsLoginOutcome d2lLogin(const D2LLoginInput &input, TallyvoxSettings *settings, LMSIntegrator *target,
+                         QObject *connectorParent)
+{
+    LmsLoginOutcome outcome;
+    {
+        LMSConfig config;
+        outcome.notWritten = !config.setAutoLogin(input.save);
+    }
+    // Built after the switch is stored: the connector reads the file now.
+    auto *d2l = new D2LIntegrator(connectorParent, input.browser);
+    ConnectorGuard connector(d2l);
+    if (input.callbackPort >= 0)
+        d2l->setCallbackPort(quint16(input.callbackPort));
+    LMSConfig config;
+    connector->m_lmsUrl = config.getLmsURL();
+    const QString storedId = config.getD2LuserID().trimmed();
+    const QString storedKey = config.getD2LuserKey().trimmed();
+    if (!storedId.isEmpty() && !storedKey.isEmpty()) {
+        connector->m_d2lUserId = storedId;
+        connector->m_d2lUserKey = storedKey;
+    }
+    if (input.started)
+        input.started(d2l);
+
+    const QString refusal = connector->verifyCredentials();
+    if (!connector.alive()) {
+        outcome.kind = LmsLoginOutcome::Refused;
+        return outcome;
+    }
+    if (!refusal.trimmed().isEmpty()) {
+        outcome.kind = LmsLoginOutcome::Refused;
+        outcome.message = refusal;
+        return outcome;
+    }
+
+    const QMap<QString, QString> courses = connector->downloadCourseList();
+    if (!connector.alive() || courses.isEmpty()) {
+        outcome.kind = LmsLoginOutcome::NoCourses;
+        return outcome;
+    }
+    outcome.courses = courses;
+    if (!target) {
+        outcome.kind = LmsLoginOutcome::PickCourse;
+        return outcome;
+    }
+    const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
+    if (!LmsCoursePick::isListed(stored, courses)) {
+        outcome.kind = LmsLoginOutcome::CourseNotFound;
+        return outcome;
+    }
+    outcome.kind = LmsLoginOutcome::CourseConfirmed;
+    target->m_selectedCourseId = LmsCoursePick::courseId(stored);
+    target->m_adminSsoKey.clear();
+    target->m_username.clear();
+    target->m_password.clear();
+    target->m_instructorSsoKey.clear();
+    target->m_accessToken.clear();
+    target->m_lmsUrl = connector->m_lmsUrl;
+    target->m_d2lUserId = connector->m_d2lUserId;
+    target->m_d2lUserKey = connector->m_d2lUserKey;
     return outcome;
 }
 

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class D2LIntegrator;
+class IWebBrowser;
 class LMSConfig;
 class LMSIntegrator;
 class TallyvoxSettings;
@@ -89,5 +93,23 @@ struct CanvasLoginInput
 QString maskedToken();
 LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *settings,
                             LMSIntegrator *target, QObject *connectorParent);
+
+// The Desire2Learn login: no field but the save box; the instructor signs in
+// in the browser unless an id and key are stored, which then go to the
+// connector as they are.
+struct D2LLoginInput
+{
+    bool save = false;
+    IWebBrowser *browser = nullptr; // the desktop's default when null
+    int callbackPort = -1;          // the connector's own when negative
+    // Called with the attempt's connector before its sign-in may wait, so a
+    // Cancel can end the wait (D2LIntegrator::cancelSignIn).
+    std::function<void(D2LIntegrator *)> started;
+};
+LmsLoginOutcome d2lLogin(const D2LLoginInput &input, TallyvoxSettings *settings, LMSIntegrator *target,
+                         QObject *connectorParent);
+// What building the Desire2Learn dialog does to the stored sign-in: with
+// automatic login off, an earlier browser sign-in is forgotten.
+void forgetD2LSignInUnlessKept();
 
 } // namespace LmsLoginService

@@ -4,6 +4,7 @@
 #include "lms/lmsconfig.h"
 #include "lmssync/lmslogin.h"
 #include "lmssync/lmslogincanvas.h"
+#include "lmssync/lmslogind2l.h"
 #include "lmssync/lmsloginservice.h"
 #include "lmssync/lmsrostersource.h"
 #include "lmssync/lmsselectcourse.h"
@@ -168,6 +169,8 @@ void LMSRegistrationPage::selectCourseButtonClicked()
             dialog.reset(new LMSLogin(settings, variables, nullptr, this));
         else if (type == QLatin1String("CANVAS"))
             dialog.reset(new LmsLoginCanvas(settings, variables, nullptr, this));
+        else if (type == QLatin1String("D2L"))
+            dialog.reset(new LmsLoginD2L(settings, variables, nullptr, this));
         if (dialog)
             dialog->exec();
     }

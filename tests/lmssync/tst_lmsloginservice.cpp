@@ -1,15 +1,21 @@
 #include "lmsloginfixture.h"
 
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/moodleintegrator.h"
 #include "lms/pluginrestintegrator.h"
 #include "foundation/logging.h"
 #include "lmssync/lmsloginservice.h"
+#include "support/callbackbrowser.h"
 #include "support/fakecanvas.h"
+#include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/filesizelimit.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +65,11 @@ private slots:
     void canvasRefused();
     void canvasConfirmsStoredCourse();
 
+    void d2lSignInStoresOnlyWhenAsked_data();
+    void d2lSignInStoresOnlyWhenAsked();
+    void d2lStoredPairIsPassedOn();
+    void d2lCancelEndsTheWait();
+
     void autoLoginIncompleteMakesNoCall_data();
     void autoLoginIncompleteMakesNoCall();
     void autoLogin_data();
@@ -71,6 +82,7 @@ private:
     std::unique_ptr<FakeRestPlugin> m_moodle;
     std::unique_ptr<FakeBlackboardPlugin> m_blackboard;
     std::unique_ptr<FakeCanvas> m_canvas;
+    std::unique_ptr<FakeD2L> m_d2l;
     QtMessageHandler m_previousHandler = nullptr;
 };
 
@@ -89,9 +101,11 @@ void TestLmsLoginService::cleanup()
     if (m_canvas)
         QCOMPARE(m_canvas->tokenLeaks, 0);
     // No secret reaches a log, whatever the test did.
-    for (const QString &secret : {kPassword.trimmed(), QStringLiteral("K3y"), QStringLiteral("7~Tok3n")})
+    for (const QString &secret :
+         {kPassword.trimmed(), QStringLiteral("K3y"), QStringLiteral("7~Tok3n"), QStringLiteral("uK-9xq_Lm3Zt7Rw2")})
         QVERIFY2(!f->logs().contains(secret.toUtf8()), qPrintable(secret));
     m_canvas.reset();
+    m_d2l.reset();
     m_moodle.reset();
     m_blackboard.reset();
     f.reset();
@@ -379,6 +393,116 @@ void TestLmsLoginService::canvasConfirmsStoredCourse()
     QCOMPARE(LmsLoginService::canvasLogin(input, f->settings.get(), &other, nullptr).kind,
              LmsLoginOutcome::CourseNotFound);
     QCOMPARE(other.m_selectedCourseId, QString());
+}
+
+// ---- Desire2Learn ----------------------------------------------------------------------
+
+namespace {
+
+QJsonObject offering(int id, const QString &name)
+{
+    return QJsonObject{{"OrgUnit", QJsonObject{{"Id", id}, {"Name", name}, {"Code", "C"},
+                                               {"Type", QJsonObject{{"Code", "Course Offering"}}}}},
+                       {"Access", QJsonObject{{"CanAccess", true}, {"IsActive", true}}}};
+}
+
+void setUpD2L(LmsLoginFixture &f, std::unique_ptr<FakeD2L> &d2l, const Credentials &stored, bool autoLogin)
+{
+    d2l.reset(new FakeD2L(&f.server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+    d2l->enrolments = {offering(9, "Physics"), offering(10, "Biology"), offering(11, "Chemistry")};
+    QVERIFY(f.writeWizard(QStringLiteral("D2L"), stored, autoLogin));
+}
+
+} // namespace
+
+void TestLmsLoginService::d2lSignInStoresOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("not saved") << false;
+}
+
+void TestLmsLoginService::d2lSignInStoresOnlyWhenAsked()
+{
+    QFETCH(bool, save);
+    setUpD2L(*f, m_d2l, {}, false);
+    CallbackBrowser browser;
+    LmsLoginService::D2LLoginInput input;
+    input.save = save;
+    input.browser = &browser;
+    input.callbackPort = 0;
+    const LmsLoginOutcome outcome = LmsLoginService::d2lLogin(input, f->settings.get(), nullptr, nullptr);
+    QCOMPARE(browser.opened.size(), 1);
+    QCOMPARE(outcome.kind, LmsLoginOutcome::PickCourse);
+    QCOMPARE(outcome.courses, CourseMap({{"9", "Physics"}, {"10", "Biology"}, {"11", "Chemistry"}}));
+    QCOMPARE(f->autoLogin(), save ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(f->stored("D2L_Userid"), save ? m_d2l->userId : QString());
+    QCOMPARE(f->stored("D2L_Userkey"), save ? m_d2l->userKey : QString());
+    QCOMPARE(m_d2l->signatureRefusals, 0);
+}
+
+void TestLmsLoginService::d2lStoredPairIsPassedOn()
+{
+    // Signed in and saved before: no browser, and the course list is not
+    // asked for with blank credentials.
+    setUpD2L(*f, m_d2l, {{"D2L_Userid", "3917"}, {"D2L_Userkey", "uK-9xq_Lm3Zt7Rw2"}}, true);
+    f->settings->setSelectedCourseMapForLms(QStringLiteral("10|Biology"));
+    CallbackBrowser browser;
+    D2LIntegrator target;
+    LmsLoginService::D2LLoginInput input;
+    input.save = true;
+    input.browser = &browser;
+    input.callbackPort = 0;
+    QCOMPARE(LmsLoginService::d2lLogin(input, f->settings.get(), &target, nullptr).kind,
+             LmsLoginOutcome::CourseConfirmed);
+    QVERIFY(browser.opened.isEmpty());
+    QCOMPARE(target.m_selectedCourseId, QStringLiteral("10"));
+    QCOMPARE(target.m_d2lUserId, QStringLiteral("3917"));
+    QCOMPARE(target.m_d2lUserKey, QStringLiteral("uK-9xq_Lm3Zt7Rw2"));
+    QCOMPARE(target.m_lmsUrl, f->server.baseUrl());
+    QCOMPARE(m_d2l->signatureRefusals, 0);
+
+    // The automatic login does the same with what is stored.
+    const LmsLoginService::AutoLoginResult automatic = LmsLoginService::autoLogin(nullptr);
+    QCOMPARE(automatic.kind, LmsLoginService::AutoLoginResult::Courses);
+    QCOMPARE(automatic.courses.size(), 3);
+}
+
+void TestLmsLoginService::d2lCancelEndsTheWait()
+{
+    setUpD2L(*f, m_d2l, {}, false);
+    CallbackBrowser browser;
+    browser.requests.clear(); // the instructor never signs in
+    LmsLoginService::D2LLoginInput input;
+    input.browser = &browser;
+    input.callbackPort = 0;
+    QPointer<D2LIntegrator> running;
+    quint16 port = 0;
+    input.started = [&](D2LIntegrator *connector) {
+        running = connector;
+        // Cancel once the sign-in listens.
+        auto *poll = new QTimer(connector);
+        QObject::connect(poll, &QTimer::timeout, connector, [&, connector] {
+            if (connector->isWaitingForSignIn()) {
+                port = connector->callbackListener()->serverPort();
+                connector->cancelSignIn();
+            }
+        });
+        poll->start(1);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const LmsLoginOutcome outcome = LmsLoginService::d2lLogin(input, f->settings.get(), nullptr, nullptr);
+    QCOMPARE(outcome.kind, LmsLoginOutcome::Refused);
+    QCOMPARE(outcome.message, D2LIntegrator::ErrorMessage_SignInCancelled);
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(running.isNull());
+    // Nobody listens for the callback any more.
+    QVERIFY(port != 0);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!probe.waitForConnected(2000));
+    QVERIFY(m_d2l->enrolments.size() == 3 && f->server.requests().isEmpty());
 }
 
 // ---- Automatic login ------------------------------------------------------------------
