@@ -1,12 +1,16 @@
 #include "lmsloginfixture.h"
 
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/pluginrestintegrator.h"
 #include "lmssync/lmslogin.h"
 #include "lmssync/lmslogincanvas.h"
+#include "lmssync/lmslogind2l.h"
 #include "lmssync/lmsselectcourse.h"
 #include "lmssync/lmssignonhelp.h"
+#include "support/callbackbrowser.h"
 #include "support/fakecanvas.h"
+#include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/filesizelimit.h"
 #include "support/modaldialogs.h"
@@ -14,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,6 +91,10 @@ private slots:
     void canvasStoredTokenAndReset();
     void canvasHelpTexts_data();
     void canvasHelpTexts();
+    void d2lLoginPicksCourse();
+    void d2lForgetsSignInWithoutAutoLogin();
+    void d2lCancelEndsTheWait_data();
+    void d2lCancelEndsTheWait();
     void emptyCourseListIsSaid_data();
     void emptyCourseListIsSaid();
     void escapeCancels_data();
@@ -103,6 +112,7 @@ private:
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<FakeRestPlugin> m_plugin;
     std::unique_ptr<FakeCanvas> m_canvas;
+    std::unique_ptr<FakeD2L> m_d2l;
 };
 
 void TestLmsLoginDialogs::init()
@@ -114,6 +124,7 @@ void TestLmsLoginDialogs::init()
 void TestLmsLoginDialogs::cleanup()
 {
     m_canvas.reset();
+    m_d2l.reset();
     m_plugin.reset();
     m_prompt.reset();
     f.reset();
@@ -291,18 +302,116 @@ void TestLmsLoginDialogs::canvasHelpTexts()
     QCOMPARE(m_prompt->asked().at(0).title, QStringLiteral("Learning Management System"));
 }
 
+namespace {
+
+QJsonObject offering(int id, const QString &name)
+{
+    return QJsonObject{{"OrgUnit", QJsonObject{{"Id", id}, {"Name", name}, {"Code", "C"},
+                                               {"Type", QJsonObject{{"Code", "Course Offering"}}}}},
+                       {"Access", QJsonObject{{"CanAccess", true}, {"IsActive", true}}}};
+}
+
+} // namespace
+
+void TestLmsLoginDialogs::d2lLoginPicksCourse()
+{
+    m_d2l.reset(new FakeD2L(&f->server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+    m_d2l->enrolments = {offering(9, "Physics"), offering(10, "Biology")};
+    QVERIFY(f->writeWizard(QStringLiteral("D2L")));
+    CallbackBrowser browser;
+    ModalWatcher watcher(pickCourse(QStringLiteral("9")));
+    LmsLoginD2L dialog(f->settings.get(), nullptr, nullptr);
+    dialog.setSignInBrowser(&browser, 0);
+    QCOMPARE(standardButton(&dialog, QDialogButtonBox::Ok)->text(), QStringLiteral("Log In"));
+    run(dialog, [&] { standardButton(&dialog, QDialogButtonBox::Ok)->click(); });
+    QCOMPARE(browser.opened.size(), 1);
+    QVERIFY(watcher.seen.contains(QStringLiteral("LMSSelectCourse")));
+    QCOMPARE(f->settings->getSelectedCourseMapForLms(), QStringLiteral("9|Physics"));
+    QVERIFY(!dialog.m_bCancelled);
+    QVERIFY(m_prompt->asked().isEmpty());
+    QCOMPARE(f->stored("D2L_Userid"), QString());
+}
+
+void TestLmsLoginDialogs::d2lForgetsSignInWithoutAutoLogin()
+{
+    QVERIFY(f->writeWizard(QStringLiteral("D2L"), {{"D2L_Userid", "3917"}, {"D2L_Userkey", "k"}}, false));
+    {
+        LmsLoginD2L dialog(f->settings.get(), nullptr, nullptr);
+    }
+    QCOMPARE(f->stored("D2L_Userid"), QString());
+    QCOMPARE(f->stored("D2L_Userkey"), QString());
+
+    QVERIFY(f->writeWizard(QStringLiteral("D2L"), {{"D2L_Userid", "3917"}, {"D2L_Userkey", "k"}}, true));
+    QVERIFY(f->hideSaveOption());
+    LmsLoginD2L dialog(f->settings.get(), nullptr, nullptr);
+    QCOMPARE(f->stored("D2L_Userid"), QStringLiteral("3917"));
+    QVERIFY(child<QCheckBox>(&dialog, "chkSaveCredentials")->isHidden());
+    QVERIFY(!child<QCheckBox>(&dialog, "chkSaveCredentials")->isChecked());
+    QVERIFY(labelText(&dialog, "lblMessage").startsWith(QStringLiteral("Open your default browser")));
+    QVERIFY(!labelText(&dialog, "lblMessage").contains(QStringLiteral("NOTE")));
+}
+
+void TestLmsLoginDialogs::d2lCancelEndsTheWait_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("escape") << true;
+}
+
+void TestLmsLoginDialogs::d2lCancelEndsTheWait()
+{
+    QFETCH(bool, escape);
+    m_d2l.reset(new FakeD2L(&f->server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+    QVERIFY(f->writeWizard(QStringLiteral("D2L")));
+    CallbackBrowser browser;
+    browser.requests.clear(); // the instructor never finishes the sign-in
+    LmsLoginD2L dialog(f->settings.get(), nullptr, nullptr);
+    dialog.setSignInBrowser(&browser, 0);
+    bool sawWait = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &dialog, [&] {
+        auto *connector = dialog.findChild<D2LIntegrator *>();
+        if (!connector || !connector->isWaitingForSignIn() || sawWait)
+            return;
+        sawWait = true;
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            standardButton(&dialog, QDialogButtonBox::Cancel)->click();
+    });
+    poll.start(1);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, &dialog, [&] { standardButton(&dialog, QDialogButtonBox::Ok)->click(); });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(sawWait);
+    QVERIFY(clock.elapsed() < 30000);
+    QCOMPARE(dialog.m_bCancelled, !escape);
+    QVERIFY(!dialog.findChild<D2LIntegrator *>());
+    QVERIFY(m_prompt->asked().isEmpty());
+    QVERIFY(f->server.requests().isEmpty());
+}
+
 void TestLmsLoginDialogs::emptyCourseListIsSaid_data()
 {
-    QTest::addColumn<bool>("canvas");
-    QTest::newRow("plug-in") << false;
-    QTest::newRow("canvas") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("plug-in") << "plug-in";
+    QTest::newRow("canvas") << "canvas";
+    QTest::newRow("desire2learn") << "d2l";
 }
 
 void TestLmsLoginDialogs::emptyCourseListIsSaid()
 {
-    QFETCH(bool, canvas);
+    QFETCH(QString, kind);
+    CallbackBrowser browser;
     std::unique_ptr<QDialog> dialog;
-    if (canvas) {
+    if (kind == QLatin1String("d2l")) {
+        m_d2l.reset(new FakeD2L(&f->server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        QVERIFY(f->writeWizard(QStringLiteral("D2L")));
+        auto *d2l = new LmsLoginD2L(f->settings.get(), nullptr, nullptr);
+        d2l->setSignInBrowser(&browser, 0);
+        dialog.reset(d2l);
+    } else if (kind == QLatin1String("canvas")) {
         setUpCanvas({});
         m_canvas->courses.clear();
         dialog.reset(new LmsLoginCanvas(f->settings.get(), nullptr, nullptr));
@@ -334,6 +443,7 @@ void TestLmsLoginDialogs::escapeCancels_data()
     QTest::addColumn<QString>("which");
     QTest::newRow("plug-in login") << "LMSLogin";
     QTest::newRow("canvas login") << "LmsLoginCanvas";
+    QTest::newRow("desire2learn login") << "LmsLoginD2L";
     QTest::newRow("course picker") << "LMSSelectCourse";
     QTest::newRow("sign-on help") << "LmsLoginBB_WhatIsThis";
 }
@@ -347,6 +457,8 @@ void TestLmsLoginDialogs::escapeCancels()
         dialog.reset(new LMSLogin(f->settings.get(), nullptr, nullptr));
     else if (which == QLatin1String("LmsLoginCanvas"))
         dialog.reset(new LmsLoginCanvas(f->settings.get(), nullptr, nullptr));
+    else if (which == QLatin1String("LmsLoginD2L"))
+        dialog.reset(new LmsLoginD2L(f->settings.get(), nullptr, nullptr));
     else if (which == QLatin1String("LMSSelectCourse"))
         dialog.reset(new LMSSelectCourse(f->settings.get(), nullptr, {{"1", "One"}}));
     else
@@ -356,6 +468,8 @@ void TestLmsLoginDialogs::escapeCancels()
     QVERIFY(!dialog->isVisible());
     if (auto *login = qobject_cast<LMSLogin *>(dialog.get()))
         QVERIFY(!login->m_bCancelled);
+    if (auto *d2l = qobject_cast<LmsLoginD2L *>(dialog.get()))
+        QVERIFY(!d2l->m_bCancelled);
     if (auto *picker = qobject_cast<LMSSelectCourse *>(dialog.get()))
         QVERIFY(!picker->m_bLoggedOut);
     QVERIFY(f->server.requests().isEmpty());

@@ -41,6 +41,8 @@ private slots:
     void selectCourseLogsInAutomatically();
     void selectCourseFallsBackToLogin_data();
     void selectCourseFallsBackToLogin();
+    void selectCourseOpensTheLoginOfTheType_data();
+    void selectCourseOpensTheLoginOfTheType();
     void languageChangeKeepsRows();
     void gradebookTabOfTheSettingsWindow();
 
@@ -250,6 +252,30 @@ void TestLmsRegistrationPage::selectCourseFallsBackToLogin()
     QVERIFY(child<QPushButton>(page, "selectCourse")->isEnabled());
     if (!autoLogin || storedPassword.isEmpty())
         QVERIFY(f->server.requests().isEmpty());
+}
+
+void TestLmsRegistrationPage::selectCourseOpensTheLoginOfTheType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("blackboard") << " bb " << QStringList{"LMSLogin"};
+    QTest::newRow("sakai") << "SAKAI" << QStringList{"LMSLogin"};
+    QTest::newRow("canvas") << "CANVAS" << QStringList{"LmsLoginCanvas"};
+    QTest::newRow("desire2learn") << "D2L" << QStringList{"LmsLoginD2L"};
+    QTest::newRow("other") << "ANGEL" << QStringList();
+}
+
+void TestLmsRegistrationPage::selectCourseOpensTheLoginOfTheType()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, seen);
+    QVERIFY(f->writeWizard(type));
+    LMSRegistrationPage *page = makePage();
+    ModalWatcher watcher([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    child<QPushButton>(page, "selectCourse")->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(watcher.seen, seen);
+    QVERIFY(f->server.requests().isEmpty());
 }
 
 void TestLmsRegistrationPage::languageChangeKeepsRows()

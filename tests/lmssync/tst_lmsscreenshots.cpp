@@ -6,6 +6,7 @@
 
 #include "lmssync/lmslogin.h"
 #include "lmssync/lmslogincanvas.h"
+#include "lmssync/lmslogind2l.h"
 #include "lmssync/lmsregistrationpage.h"
 #include "lmssync/lmsselectcourse.h"
 #include "lmssync/lmssignonhelp.h"
@@ -126,6 +127,12 @@ void TestLmsScreenshots::loginDialogs()
         LmsLoginCanvas dialog(f.settings.get(), nullptr, nullptr);
         dialog.show();
         save(&dialog, QStringLiteral("lms-login-canvas-stored-token"));
+    }
+    QVERIFY(f.writeWizard(QStringLiteral("D2L"), {}, true));
+    {
+        LmsLoginD2L dialog(f.settings.get(), nullptr, nullptr);
+        dialog.show();
+        save(&dialog, QStringLiteral("lms-login-desire2learn"));
     }
 }
 
