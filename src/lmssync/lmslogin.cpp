@@ -17,13 +17,7 @@ LMSLogin::LMSLogin(TallyvoxSettings *settings, TallyvoxVariables *variables, LMS
     , integrator(integrator)
 {
     form->setupUi(this);
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Learning Management System"));
-    form->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Log In"));
-    connect(form->buttonBox->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
-            &LMSLogin::loginButtonClicked);
-    connect(form->buttonBox->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
-            &LMSLogin::cancelButtonClicked);
+    LmsLoginDialogs::wireLoginButtons(this, form->buttonBox, tr("Learning Management System"), tr("Log In"));
     connect(form->whatIsThisLabel, &QLabel::linkActivated, this, &LMSLogin::on_link_Clicked);
 
     LMSConfig config;
@@ -67,36 +61,18 @@ void LMSLogin::loginButtonClicked()
     input.save = form->chkSaveCredentials->isChecked();
     const LmsLoginOutcome outcome = LmsLoginService::pluginLogin(input, settings, integrator, this);
 
-    if (outcome.notWritten)
-        LmsLoginDialogs::showNotWritten(this);
-    switch (outcome.kind) {
-    case LmsLoginOutcome::Unhandled:
-        break;
-    case LmsLoginOutcome::BlankField:
+    if (LmsLoginDialogs::conclude(this, outcome, settings, variables)) {
+        ok->setEnabled(true);
+        return;
+    }
+    if (outcome.kind == LmsLoginOutcome::BlankField) {
         LmsLoginDialogs::showSheet(this, IUserPrompt::NoIcon, windowTitle(), windowTitle(), outcome.message);
         if (outcome.field == LmsLoginOutcome::UsernameField)
             form->txtUsername->setFocus(Qt::OtherFocusReason);
         ok->setEnabled(true);
-        break;
-    case LmsLoginOutcome::Refused:
+    } else if (outcome.kind == LmsLoginOutcome::Refused) {
         LmsLoginDialogs::showSheet(this, IUserPrompt::NoIcon, QString(), outcome.message);
         ok->setEnabled(true);
-        break;
-    case LmsLoginOutcome::NoCourses:
-        LmsLoginDialogs::showNoCourses(this);
-        ok->setEnabled(true);
-        break;
-    case LmsLoginOutcome::PickCourse:
-        LmsLoginDialogs::pickCourse(settings, variables, outcome.courses, this);
-        close();
-        break;
-    case LmsLoginOutcome::CourseNotFound:
-        LmsLoginDialogs::showCourseNotFound(this);
-        close();
-        break;
-    case LmsLoginOutcome::CourseConfirmed:
-        close();
-        break;
     }
 }
 

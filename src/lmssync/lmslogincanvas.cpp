@@ -17,13 +17,7 @@ LmsLoginCanvas::LmsLoginCanvas(TallyvoxSettings *settings, TallyvoxVariables *va
 {
     form->setupUi(this);
     setFixedSize(size());
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Learning Management System"));
-    QPushButton *ok = form->buttonBox->button(QDialogButtonBox::Ok);
-    ok->setText(tr("Log In"));
-    connect(ok, &QPushButton::clicked, this, &LmsLoginCanvas::loginButtonClicked);
-    connect(form->buttonBox->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
-            &LmsLoginCanvas::cancelButtonClicked);
+    LmsLoginDialogs::wireLoginButtons(this, form->buttonBox, tr("Learning Management System"), tr("Log In"));
     for (QLabel *link : {form->lblWhatIsThis_Auth, form->lblWhatIsThis_Username, form->lblWhatIsThis_SSO})
         connect(link, &QLabel::linkActivated, this, &LmsLoginCanvas::on_link_Clicked);
     connect(form->lblResetToken, &QLabel::linkActivated, this, &LmsLoginCanvas::on_Reset_Token);
@@ -67,45 +61,24 @@ void LmsLoginCanvas::loginButtonClicked()
     input.save = form->chkSaveCredentials->isChecked();
     const LmsLoginOutcome outcome = LmsLoginService::canvasLogin(input, settings, integrator, this);
 
-    if (outcome.notWritten)
-        LmsLoginDialogs::showNotWritten(this);
-    switch (outcome.kind) {
-    case LmsLoginOutcome::Unhandled:
+    if (LmsLoginDialogs::conclude(this, outcome, settings, variables)) {
         ok->setEnabled(true);
-        break;
-    case LmsLoginOutcome::BlankField: {
+        return;
+    }
+    if (outcome.kind == LmsLoginOutcome::BlankField) {
         LmsLoginDialogs::showSheet(this, IUserPrompt::Information, tr("Learning Management System"), QString(),
                                    tr(outcome.message.toUtf8().constData()));
-        QWidget *field = outcome.field == LmsLoginOutcome::UsernameField
-                             ? static_cast<QWidget *>(form->txtUsername)
-                             : outcome.field == LmsLoginOutcome::SecretField ? static_cast<QWidget *>(form->txtAuthToken)
-                                                                             : static_cast<QWidget *>(form->txtSSOkey);
+        QWidget *field = form->txtSSOkey;
+        if (outcome.field == LmsLoginOutcome::UsernameField)
+            field = form->txtUsername;
+        else if (outcome.field == LmsLoginOutcome::SecretField)
+            field = form->txtAuthToken;
         field->setFocus(Qt::OtherFocusReason);
-        ok->setEnabled(true);
-        break;
-    }
-    case LmsLoginOutcome::Refused:
+    } else if (outcome.kind == LmsLoginOutcome::Refused) {
         LmsLoginDialogs::showSheet(this, IUserPrompt::Information, tr("Learning Management System"),
                                    outcome.message);
-        ok->setEnabled(true);
-        break;
-    case LmsLoginOutcome::NoCourses:
-        LmsLoginDialogs::showNoCourses(this);
-        ok->setEnabled(true);
-        break;
-    case LmsLoginOutcome::PickCourse:
-        LmsLoginDialogs::pickCourse(settings, variables, outcome.courses, this);
-        close();
-        break;
-    case LmsLoginOutcome::CourseNotFound:
-        LmsLoginDialogs::showCourseNotFound(this);
-        close();
-        ok->setEnabled(true);
-        break;
-    case LmsLoginOutcome::CourseConfirmed:
-        close();
-        break;
     }
+    ok->setEnabled(true);
 }
 
 void LmsLoginCanvas::cancelButtonClicked()

@@ -18,13 +18,7 @@ LmsLoginD2L::LmsLoginD2L(TallyvoxSettings *settings, TallyvoxVariables *variable
 {
     form->setupUi(this);
     setFixedSize(size());
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Learning Management System"));
-    QPushButton *ok = form->buttonBox->button(QDialogButtonBox::Ok);
-    ok->setText(tr("Log In"));
-    connect(ok, &QPushButton::clicked, this, &LmsLoginD2L::loginButtonClicked);
-    connect(form->buttonBox->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
-            &LmsLoginD2L::cancelButtonClicked);
+    LmsLoginDialogs::wireLoginButtons(this, form->buttonBox, tr("Learning Management System"), tr("Log In"));
 
     LMSConfig config;
     form->chkSaveCredentials->setChecked(config.getAutoLogin());
@@ -63,32 +57,10 @@ void LmsLoginD2L::loginButtonClicked()
     const LmsLoginOutcome outcome = LmsLoginService::d2lLogin(input, settings, integrator, this);
     m_signIn = nullptr;
 
-    if (outcome.notWritten)
-        LmsLoginDialogs::showNotWritten(this);
-    switch (outcome.kind) {
-    case LmsLoginOutcome::Unhandled:
-    case LmsLoginOutcome::BlankField:
-    case LmsLoginOutcome::Refused:
-        // A cancelled sign-in needs no word: the dialog is going.
-        if (!m_bCancelled && isVisible() && !outcome.message.isEmpty())
-            LmsLoginDialogs::showSheet(this, IUserPrompt::Information, windowTitle(), outcome.message);
-        break;
-    case LmsLoginOutcome::NoCourses:
-        if (isVisible())
-            LmsLoginDialogs::showNoCourses(this);
-        break;
-    case LmsLoginOutcome::PickCourse:
-        LmsLoginDialogs::pickCourse(settings, variables, outcome.courses, this);
-        close();
-        break;
-    case LmsLoginOutcome::CourseNotFound:
-        LmsLoginDialogs::showCourseNotFound(this);
-        close();
-        break;
-    case LmsLoginOutcome::CourseConfirmed:
-        close();
-        break;
-    }
+    // A cancelled sign-in needs no word: the dialog is going.
+    if (!LmsLoginDialogs::conclude(this, outcome, settings, variables) && !m_bCancelled && isVisible()
+        && !outcome.message.isEmpty())
+        LmsLoginDialogs::showSheet(this, IUserPrompt::Information, windowTitle(), outcome.message);
     ok->setEnabled(true);
 }
 

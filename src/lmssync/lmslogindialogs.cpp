@@ -1,8 +1,10 @@
 #include "lmssync/lmslogindialogs.h"
 
+#include "lmssync/lmsloginservice.h"
 #include "lmssync/lmsselectcourse.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QWidget>
 
 namespace LmsLoginDialogs {
@@ -48,6 +50,33 @@ bool pickCourse(TallyvoxSettings *settings, TallyvoxVariables *variables, const 
     LMSSelectCourse picker(settings, variables, courses, dialog);
     picker.exec();
     return picker.m_bLoggedOut;
+}
+
+bool conclude(QDialog *dialog, const LmsLoginOutcome &outcome, TallyvoxSettings *settings,
+              TallyvoxVariables *variables)
+{
+    if (outcome.notWritten)
+        showNotWritten(dialog);
+    switch (outcome.kind) {
+    case LmsLoginOutcome::NoCourses:
+        // Not over a dialog that was left while the LMS was asked.
+        if (dialog->isVisible())
+            showNoCourses(dialog);
+        return true;
+    case LmsLoginOutcome::PickCourse:
+        pickCourse(settings, variables, outcome.courses, dialog);
+        dialog->close();
+        return true;
+    case LmsLoginOutcome::CourseNotFound:
+        showCourseNotFound(dialog);
+        dialog->close();
+        return true;
+    case LmsLoginOutcome::CourseConfirmed:
+        dialog->close();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace LmsLoginDialogs

@@ -59,6 +59,31 @@ LmsLoginOutcome simple(LmsLoginOutcome::Kind kind, const QString &message = QStr
     return outcome;
 }
 
+// What the course list leads to: nothing to pick from, the picker (no
+// connector to fill or, where the login allows it, no stored course), or the
+// stored course checked against the list. True when the caller's connector is
+// to be filled.
+bool settleCourse(LmsLoginOutcome &outcome, bool connectorAlive, const QMap<QString, QString> &courses,
+                  TallyvoxSettings *settings, LMSIntegrator *target, bool pickWithoutStoredCourse)
+{
+    if (!connectorAlive || courses.isEmpty()) {
+        outcome.kind = LmsLoginOutcome::NoCourses;
+        return false;
+    }
+    outcome.courses = courses;
+    const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
+    if (!target || (pickWithoutStoredCourse && stored.isEmpty())) {
+        outcome.kind = LmsLoginOutcome::PickCourse;
+        return false;
+    }
+    if (!LmsCoursePick::isListed(stored, courses)) {
+        outcome.kind = LmsLoginOutcome::CourseNotFound;
+        return false;
+    }
+    outcome.kind = LmsLoginOutcome::CourseConfirmed;
+    return true;
+}
+
 } // namespace
 
 QString typeKey(LMSConfig &config)
@@ -212,22 +237,9 @@ LmsLoginOutcome pluginLogin(const PluginLoginInput &input, TallyvoxSettings *set
     LmsLoginOutcome outcome;
     outcome.notWritten = !written;
     const QMap<QString, QString> courses = connector->downloadCourseList();
-    if (!connector.alive() || courses.isEmpty()) {
-        outcome.kind = LmsLoginOutcome::NoCourses;
+    if (!settleCourse(outcome, connector.alive(), courses, settings, target, true))
         return outcome;
-    }
-
-    const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
-    outcome.courses = courses;
-    if (!target || stored.isEmpty()) {
-        outcome.kind = LmsLoginOutcome::PickCourse;
-        return outcome;
-    }
-    if (!LmsCoursePick::isListed(stored, courses)) {
-        outcome.kind = LmsLoginOutcome::CourseNotFound;
-        return outcome;
-    }
-    outcome.kind = LmsLoginOutcome::CourseConfirmed;
+    const QString stored = settings->getSelectedCourseMapForLms();
     if (LmsCoursePick::hasCourseText(stored)) {
         target->m_selectedCourseId = LmsCoursePick::courseId(stored);
         target->m_username = connector->m_username;
@@ -293,22 +305,9 @@ LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *set
     LmsLoginOutcome outcome;
     outcome.notWritten = !written;
     const QMap<QString, QString> courses = connector->downloadCourseList();
-    if (!connector.alive() || courses.isEmpty()) {
-        outcome.kind = LmsLoginOutcome::NoCourses;
+    if (!settleCourse(outcome, connector.alive(), courses, settings, target, false))
         return outcome;
-    }
-    outcome.courses = courses;
-    if (!target) {
-        outcome.kind = LmsLoginOutcome::PickCourse;
-        return outcome;
-    }
-    const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
-    if (!LmsCoursePick::isListed(stored, courses)) {
-        outcome.kind = LmsLoginOutcome::CourseNotFound;
-        return outcome;
-    }
-    outcome.kind = LmsLoginOutcome::CourseConfirmed;
-    target->m_selectedCourseId = LmsCoursePick::courseId(stored);
+    target->m_selectedCourseId = LmsCoursePick::courseId(settings->getSelectedCourseMapForLms());
     target->m_adminSsoKey = token;
     target->m_username = connector->m_username;
     target->m_instructorSsoKey = connector->m_instructorSsoKey;
@@ -363,22 +362,9 @@ LmsLoginOutcome d2lLogin(const D2LLoginInput &input, TallyvoxSettings *settings,
     }
 
     const QMap<QString, QString> courses = connector->downloadCourseList();
-    if (!connector.alive() || courses.isEmpty()) {
-        outcome.kind = LmsLoginOutcome::NoCourses;
+    if (!settleCourse(outcome, connector.alive(), courses, settings, target, false))
         return outcome;
-    }
-    outcome.courses = courses;
-    if (!target) {
-        outcome.kind = LmsLoginOutcome::PickCourse;
-        return outcome;
-    }
-    const QString stored = settings ? settings->getSelectedCourseMapForLms() : QString();
-    if (!LmsCoursePick::isListed(stored, courses)) {
-        outcome.kind = LmsLoginOutcome::CourseNotFound;
-        return outcome;
-    }
-    outcome.kind = LmsLoginOutcome::CourseConfirmed;
-    target->m_selectedCourseId = LmsCoursePick::courseId(stored);
+    target->m_selectedCourseId = LmsCoursePick::courseId(settings->getSelectedCourseMapForLms());
     target->m_adminSsoKey.clear();
     target->m_username.clear();
     target->m_password.clear();
