@@ -45,6 +45,11 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/toolbar/tst_toolbar_screen
 cmake --build "$build" -j4 --target tst_mobivoxscreenshots
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/webvoting/tst_mobivoxscreenshots"
 
+# Gradebook tab of the course settings for each kind of LMS, the LMS login
+# dialogs, the course picker and the sign-on help.
+cmake --build "$build" -j4 --target tst_lmsscreenshots
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/lmssync/tst_lmsscreenshots"
+
 # Start window as scripts/run.sh shows it offline: no base, the simulated base
 # found with a newer firmware pair beside it, the pair being written, written,
 # and Check for Update afterwards.

@@ -23,6 +23,7 @@
 #include "base/tallyvoxhid.h"
 #include "base/voteeventsqt.h"
 #include "gradebook/gradebookwindow.h"
+#include "lmssync/lmsregistrationpage.h"
 #include "lmssync/synclms.h"
 #include "lmssync/uploadsessiondata.h"
 #include "mainwindow/coursemodel.h"
@@ -83,6 +84,9 @@ SettingsWidget *makeSettingsWindow(TallyvoxSettings *settings, TallyvoxVariables
     parts.alwaysOnTop = &alwaysOnTop;
     parts.webVotingPage = [settings, mobivoxManager](SettingsWidget *window) -> IWebVotingPage * {
         return new MobivoxPage(settings, mobivoxManager, window);
+    };
+    parts.gradebookPage = [settings, variables](SettingsWidget *window) -> IGradebookPage * {
+        return new LMSRegistrationPage(settings, variables, window);
     };
     return new SettingsWidget(settings, variables, mainWindow, mobivoxManager, selectLanguage, toolbar, nullptr,
                               parts);

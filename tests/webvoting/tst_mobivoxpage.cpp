@@ -1,5 +1,5 @@
 // The "Mobivox" tab of the course settings window: its states and its edit button.
-#include "modaldialogs.h"
+#include "support/modaldialogs.h"
 #include "webbasefixture.h"
 
 #include "support/scriptedprompt.h"

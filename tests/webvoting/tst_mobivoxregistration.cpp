@@ -1,7 +1,7 @@
 // Registering the instructor and the course from the settings page, through
 // the whole web voting stack, against the local TLS service.
 #include "fakewebvotingservice.h"
-#include "modaldialogs.h"
+#include "support/modaldialogs.h"
 #include "support/testcertificates.h"
 
 #include "support/fakesleeper.h"

@@ -1,6 +1,6 @@
 // The registration dialog and the other-courses dialog over a web base with a
 // scripted service.
-#include "modaldialogs.h"
+#include "support/modaldialogs.h"
 #include "webbasefixture.h"
 
 #include "support/scriptedprompt.h"
