@@ -62,6 +62,10 @@ on_xvfb "$build/tests/registration/registrationscreenshots" "$docs"
 cmake --build "$build" -j4 --target gradebookscreenshots
 on_xvfb "$build/tests/gradebook/gradebookscreenshots" "$docs"
 
+# Session review window (a multiple-choice and a numeric question), its summary and scoring dialogs.
+cmake --build "$build" -j4 --target sessionviewscreenshots
+on_xvfb "$build/tests/gradebook/sessionviewscreenshots" "$docs"
+
 # Software update window (update available, downloading) and the two failure dialogs.
 cmake --build "$build" -j4 --target tst_updatergui
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/update/tst_updatergui" pictures

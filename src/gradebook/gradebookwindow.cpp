@@ -5,6 +5,7 @@
 #include "gradebook/gradebookfigures.h"
 #include "gradebook/loadsessionsthread.h"
 #include "gradebook/myqprogressdialog.h"
+#include "gradebook/sessionviewwindow.h"
 #include "lms/lmsconfig.h"
 #include "records/clslectures.h"
 #include "registration/remoteidfilehandler.h"
@@ -56,13 +57,8 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
     , m_store(store)
     , m_actions(actions)
 {
-    Q_UNUSED(courseModel)
-    Q_UNUSED(controller)
-    Q_UNUSED(manager)
     Q_UNUSED(loanClicker)
     Q_UNUSED(resumeParser)
-    Q_UNUSED(style)
-    Q_UNUSED(variables)
     Q_UNUSED(splash)
     m_progress = new MyQProgressDialog(this);
     setWindowFlags(windowFlags() & ~Qt::CustomizeWindowHint);
@@ -77,6 +73,9 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
     connect(m_table, &QTableWidget::itemClicked, this, &GradebookWindow::itemClicked);
     if (m_settings)
         connect(m_settings, &TallyvoxSettings::onCourseNameEditedSignal, this, &GradebookWindow::courseNameEdited);
+    m_sessionView = std::make_unique<SessionViewWindow>(this, courseModel, controller, manager, settings, store,
+                                                        actions, style, variables);
+    connect(this, &GradebookWindow::sessionViewRequested, this, &GradebookWindow::openSessionView);
 }
 
 GradebookWindow::~GradebookWindow() = default;
@@ -473,6 +472,14 @@ IRegistrationCourse::WriteResult GradebookWindow::updateRemoteIDFile(const QStri
     return handler.deleteExistingRemoteIDAndAppendNewRemoteID(getCurrentCoursePath(), remoteID, studentID)
                ? WriteResult::Written
                : WriteResult::Failed;
+}
+
+void GradebookWindow::openSessionView(int k)
+{
+    if (!m_model.lectures() || k < 0 || k >= m_model.sessionCount())
+        return;
+    m_sessionView->setSession(m_courseName, m_model.lectures(), k);
+    m_sessionView->setVisible(true);
 }
 
 void GradebookWindow::actionTallyvox_HelpRequest()
