@@ -446,6 +446,8 @@ void SessionViewWindow::rebuildTable()
     m_table->setSortingEnabled(false);
     m_table->setRowCount(question.rows.size());
     m_table->setColumnCount(6);
+    // The tick needs no more than its box.
+    m_table->setColumnWidth(CheckColumn, 40);
     m_table->setColumnWidth(ResponseColumn, longAnswer ? respColLongAnswerWidth : respColDefaultWidth);
     m_table->setColumnHidden(BarColumn, longAnswer);
     const Qt::ItemFlags fixed = Qt::ItemIsSelectable | Qt::ItemIsEnabled;

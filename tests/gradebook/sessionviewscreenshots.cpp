@@ -99,12 +99,12 @@ int main(int argc, char **argv)
     // The program-written session: column 8 of the gradebook.
     gradebook.itemClicked(gradebook.tableWidget()->item(0, 8));
     SessionViewWindow *review = gradebook.sessionViewWindow();
-    review->resize(1100, 700);
+    review->resize(1800, 720);
     bool written = saveScreenshot(*review, out, QStringLiteral("sessionview-multiplechoice.png"), kProgram);
     review->nextButtonClicked();
     written = saveScreenshot(*review, out, QStringLiteral("sessionview-numeric.png"), kProgram) && written;
 
-    clsLectures *lectures = gradebook.model().lectures();
+    clsLectures *lectures = review->model().lectures();
     const int index = review->model().sessionIndex();
     SessionSummary summary(QString::fromLatin1(FixtureCourse::courseName), &settings, lectures, index, false,
                            review);
