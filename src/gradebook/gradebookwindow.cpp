@@ -57,8 +57,13 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
     , m_store(store)
     , m_actions(actions)
 {
+    Q_UNUSED(courseModel)
+    Q_UNUSED(controller)
+    Q_UNUSED(manager)
     Q_UNUSED(loanClicker)
     Q_UNUSED(resumeParser)
+    Q_UNUSED(style)
+    Q_UNUSED(variables)
     Q_UNUSED(splash)
     m_progress = new MyQProgressDialog(this);
     setWindowFlags(windowFlags() & ~Qt::CustomizeWindowHint);
