@@ -2287,10 +2287,6 @@ Not able to check if multiple instance are used</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error writing to disk</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Are you sure you want to delete this session?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2378,10 +2374,6 @@ Not able to check if multiple instance are used</source>
     </message>
     <message>
         <source>Limit the total performance points earned in a session to:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Error writing to disk</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2313,7 +2313,7 @@ Not able to check if multiple instance are used</source>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation type="obsolete">Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>Are you sure you want to delete this session?</source>
@@ -2407,7 +2407,7 @@ Not able to check if multiple instance are used</source>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation type="obsolete">Erro ao gravar no disco</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "gradebook/sessionsummary.h"
 
 #include "foundation/iuserprompt.h"
+#include "gradebook/writefailedbox.h"
 #include "records/clssession.h"
 
 #include <QDialogButtonBox>
@@ -104,15 +105,7 @@ void SessionSummary::buildForm()
 
 void SessionSummary::writeFailed()
 {
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Critical;
-    box.title = tr("Error writing to disk");
-    box.text = tr("Error writing to disk");
-    if (clsSession *session = m_data.session())
-        box.informativeText = session->filePath;
-    box.parent = this;
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
+    showWriteFailed(this, m_data.session() ? m_data.session()->filePath : QString());
 }
 
 bool SessionSummary::applyName()

@@ -2,6 +2,7 @@
 
 #include "foundation/iuserprompt.h"
 #include "gradebook/sessionscoringvalues.h"
+#include "gradebook/writefailedbox.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 
@@ -259,14 +260,7 @@ void SessionViewScoring::saveSettings()
     if (m_lectures && m_sessionIndex >= 0 && m_sessionIndex < m_lectures->sessionList.size())
         m_session = m_lectures->sessionList.at(m_sessionIndex);
     if (!values.save(m_session)) {
-        IUserPrompt::Box box;
-        box.icon = IUserPrompt::Critical;
-        box.title = tr("Error writing to disk");
-        box.text = tr("Error writing to disk");
-        box.informativeText = m_session->filePath;
-        box.parent = this;
-        box.sheet = true;
-        UserPrompt::instance()->askBox(box);
+        showWriteFailed(this, m_session->filePath);
         return;
     }
     accept();

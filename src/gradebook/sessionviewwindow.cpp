@@ -7,6 +7,7 @@
 #include "gradebook/sessionsummary.h"
 #include "gradebook/sessionviewscoring.h"
 #include "gradebook/spinboxwithvalidator.h"
+#include "gradebook/writefailedbox.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "settings/tallyvoxsettings.h"
@@ -574,14 +575,7 @@ void SessionViewWindow::updatePointsValueUI(const QString &key, Qt::CheckState s
 
 void SessionViewWindow::writeFailed()
 {
-    IUserPrompt::Box box;
-    box.icon = IUserPrompt::Critical;
-    box.title = tr("Error writing to disk");
-    box.text = tr("Error writing to disk");
-    box.informativeText = m_model.session() ? m_model.session()->filePath : QString();
-    box.parent = this;
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
+    showWriteFailed(this, m_model.session() ? m_model.session()->filePath : QString());
     m_answersPending = false;
     if (m_model.isOpen()) {
         // The question as the record still has it.
