@@ -70,6 +70,9 @@ on_xvfb "$build/tests/gradebook/gradebookscreenshots" "$docs"
 # Student details, remote-ID entry and unregistered-remote dialogs over the fixture course.
 cmake --build "$build" -j4 --target studentdialogsscreenshots
 on_xvfb "$build/tests/gradebook/studentdialogsscreenshots" "$docs"
+# Session review window (a multiple-choice and a numeric question), its summary and scoring dialogs.
+cmake --build "$build" -j4 --target sessionviewscreenshots
+on_xvfb "$build/tests/gradebook/sessionviewscreenshots" "$docs"
 
 # Software update window (update available, downloading) and the two failure dialogs.
 cmake --build "$build" -j4 --target tst_updatergui

@@ -766,6 +766,13 @@ Please enter a valid Remote ID or leave this field blank.</source>
     </message>
 </context>
 <context>
+    <name>GradebookResultsChart</name>
+    <message>
+        <source>View Chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>GradebookWindow</name>
     <message>
         <source>There is no roster file present for the LMS selected in settings. Please check your settings to ensure you have selected the correct LMS. To manually import your roster, select Import Roster. Click OK to close this window.</source>
@@ -2259,6 +2266,69 @@ Not able to check if multiple instance are used</source>
     </message>
 </context>
 <context>
+    <name>SessionSummary</name>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course Title:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of Students:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of Questions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Class Average:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Points Available:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="obsolete">Erro ao gravar no disco</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this session?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>SessionTable</name>
     <message>
         <source>File Format:</source>
@@ -2282,6 +2352,205 @@ Not able to check if multiple instance are used</source>
     </message>
     <message>
         <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionViewScoring</name>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Scoring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Participation:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Participants will earn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>participation points when they</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>respond to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Participation points are awarded all or nothing for each polling session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Performance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points for responding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points for correct response</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total possible points per question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Limit the total performance points earned in a session to:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="obsolete">Erro ao gravar no disco</translation>
+    </message>
+</context>
+<context>
+    <name>SessionViewWindow</name>
+    <message>
+        <source>Response</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vote %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished">Arquivo</translation>
+    </message>
+    <message>
+        <source>Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Gradebook</source>
+        <translation type="unfinished">Abrir diário de notas</translation>
+    </message>
+    <message>
+        <source>Loan Clicker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Course</source>
+        <translation type="unfinished">Excluir curso</translation>
+    </message>
+    <message>
+        <source>Start Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume Session</source>
+        <translation type="unfinished">Retomar sessão</translation>
+    </message>
+    <message>
+        <source>Tallyvox Help</source>
+        <translation type="unfinished">Ajuda do Tallyvox</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation type="unfinished">Downloads</translation>
+    </message>
+    <message>
+        <source>Check for Update</source>
+        <translation type="unfinished">Procurar atualização</translation>
+    </message>
+    <message>
+        <source>Delete Question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete question.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View actual results chart from polling session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Correct Answer:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Significant Figures:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undelete Question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undelete question.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Significant Characters:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished">Erro ao gravar no disco</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this question? Deleting a question will permanently remove it along with all of the student data from the session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">Cancelar</translation>
+    </message>
+    <message>
+        <source>https://support.tallyvox.example/</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>https://support.tallyvox.example/downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>https://support.tallyvox.example/videos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>https://support.tallyvox.example/contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UserGuide.pdf</source>
+        <extracomment>User guide filename</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

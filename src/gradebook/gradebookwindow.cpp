@@ -6,6 +6,7 @@
 #include "gradebook/gradebookstudentdialogs.h"
 #include "gradebook/loadsessionsthread.h"
 #include "gradebook/myqprogressdialog.h"
+#include "gradebook/sessionviewwindow.h"
 #include "lms/lmsconfig.h"
 #include "records/clslectures.h"
 #include "registration/remoteidfilehandler.h"
@@ -79,6 +80,9 @@ GradebookWindow::GradebookWindow(CourseModel *courseModel, Controller *controlle
     if (m_settings)
         connect(m_settings, &TallyvoxSettings::onCourseNameEditedSignal, this, &GradebookWindow::courseNameEdited);
     new GradebookStudentDialogs(this, manager, settings);
+    m_sessionView = std::make_unique<SessionViewWindow>(this, courseModel, controller, manager, settings, store,
+                                                        actions, style, variables);
+    connect(this, &GradebookWindow::sessionViewRequested, this, &GradebookWindow::openSessionView);
 }
 
 GradebookWindow::~GradebookWindow() = default;
@@ -475,6 +479,14 @@ IRegistrationCourse::WriteResult GradebookWindow::updateRemoteIDFile(const QStri
     return handler.deleteExistingRemoteIDAndAppendNewRemoteID(getCurrentCoursePath(), remoteID, studentID)
                ? WriteResult::Written
                : WriteResult::Failed;
+}
+
+void GradebookWindow::openSessionView(int k)
+{
+    if (!m_model.lectures() || k < 0 || k >= m_model.sessionCount())
+        return;
+    m_sessionView->setSession(m_courseName, m_model.lectures(), k);
+    m_sessionView->setVisible(true);
 }
 
 void GradebookWindow::actionTallyvox_HelpRequest()

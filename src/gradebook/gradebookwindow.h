@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <atomic>
+#include <memory>
 
 class ActionList;
 class Controller;
@@ -22,6 +23,7 @@ class QSplashScreen;
 class QTableWidget;
 class QTableWidgetItem;
 class ResumeSessionParser;
+class SessionViewWindow;
 class SettingsWidget;
 class TallyvoxSettings;
 class TallyvoxVariables;
@@ -95,6 +97,9 @@ public:
     QStringList getUniqueLectureClickerIDList() const { return m_model.getUniqueLectureClickerIDList(); }
 
     QTableWidget *tableWidget() const { return m_table; }
+    // The session review window a "View" cell opens; built once, never shown
+    // together with this window.
+    SessionViewWindow *sessionViewWindow() const { return m_sessionView.get(); }
     MyQProgressDialog *progressDialog() const { return m_progress; }
 
     // What a click on the cell leads to.
@@ -121,6 +126,8 @@ public slots:
     void actionTallyvox_HelpRequest();
     void actionDownloadsRequest();
     void actionUser_GuideRequest();
+    // Shows session k of the last completed load in the review window.
+    void openSessionView(int k);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -159,4 +166,5 @@ private:
     bool m_loading = false;
     bool m_displayWin = false;
     QString m_courseName;
+    std::unique_ptr<SessionViewWindow> m_sessionView;
 };

@@ -97,6 +97,7 @@ void clsSession::score()
     if (!isNumber)
         minimumResponses = 0;
     correctAnswerPoints = 0;
+    pointsForResponding = 0;
     scoreTotal = 0;
     sessionAverage = 0;
     pointsPossible = 0;
@@ -130,6 +131,7 @@ void clsSession::score()
         const bool deleted = question.isDeleted();
         if (!deleted) {
             correctAnswerPoints = correct;
+            pointsForResponding = extra;
             performancePossible += scored.pointsPossible;
         }
         QHash<QString, double> pointsOfAnswer;

@@ -140,6 +140,9 @@ public:
     double getSessionPercentage() const;
     // Points for a correct answer of the last question not marked deleted.
     double getCorrectAnswerPoints() const { return correctAnswerPoints; }
+    // Points for any response ("anypt", or the extra points of a question
+    // without it) of the last question not marked deleted.
+    double getPointsForResponding() const { return pointsForResponding; }
     // Performance points possible, limited by the cap.
     double getPerformancePoints() const;
     double getCapSessionPoints() const { return performanceCap > 0 ? performanceCap : 0; }
@@ -299,6 +302,7 @@ private:
     QMap<QString, QStringList> studentLoanMap;
     double participationPoints = 0;
     double correctAnswerPoints = 0;
+    double pointsForResponding = 0;
     double sessionAverage = 0;
     double performanceCap = 0;
     int minimumResponses = 0;

@@ -232,15 +232,18 @@ bool clsSession::setResponsePoints(int idx, const QString &response, double newP
                 continue;
             const QString key = response.trimmed();
             if (isTextType(question)) {
+                // Every row of the key: responses differing only in case share
+                // it, and a vote earns the points of the first of them.
+                bool found = false;
                 for (QDomElement row : childElements(question, ClsXml::qResponseRow_TAG)) {
                     if (row.attribute(ClsXml::qResponseLowerString_TAG) != key)
                         continue;
                     const QString value = row.attribute(ClsXml::qResponseCountPoint_TAG);
                     row.setAttribute(ClsXml::qResponseCountPoint_TAG,
                                      countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints));
-                    return true;
+                    found = true;
                 }
-                return false;
+                return found;
             }
             const QString name = responseAttribute(key);
             if (!question.hasAttribute(name))

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class clsLectures;
+class clsSession;
+
+// One stored session as the review window goes through it, without a window:
+// the thumbnails, the current question and its response rows, and every edit
+// of a question (deleted flag, correct answers, a response's points,
+// significant figures or characters), each written at once through
+// clsSession and reported as a result the window shows.
+//
+// The session list belongs to the gradebook and is replaced by its next load,
+// so close() must drop it before that happens. Main thread only.
+class SessionReviewModel
+{
+public:
+    // Stands for every response of a long-answer question that is not listed.
+    static const QString otherResponseKey; // "[ Other Response ]"
+    // Bar width per percent of the votes (315 pixels at 100 %).
+    static constexpr double barPixelsPerPercent = 3.15;
+
+    struct Thumbnail
+    {
+        int number = 0;    // the record's question number
+        QString name;
+        QString imagePath; // the question's screenshot
+        bool deleted = false;
+        // The name, and " (Deleted) " for a deleted question, then a line break.
+        QString text() const;
+    };
+
+    struct ResponseRow
+    {
+        QString key;          // names the row; what a correct answer is compared with
+        double percentage = 0;
+        double votes = 0;
+        double points = 0;
+        int barWidth = 0;
+        QString percentText;  // default locale, 0 decimals and "%"
+        QString votesText;    // default locale, whole number
+        QString pointsText;   // default locale, 2 decimals
+        bool correct = false;
+        bool other = false;   // the long-answer "[ Other Response ]" row
+    };
+
+    struct Question
+    {
+        int number = 0;
+        QString type;         // "MC", "NU", "AN", "LA"
+        bool deleted = false;
+        QStringList answers;  // the record's correct answers
+        QString answerText;   // joined with ","
+        bool otherCorrect = false;
+        // Long answer: by votes, most first, then "[ Other Response ]";
+        // otherwise in key order. Responses that give one key (texts differing
+        // only in case) are one row with their votes added.
+        QVector<ResponseRow> rows;
+    };
+
+    enum class EditResult { Stored, Invalid, WriteFailed };
+
+    // Shows session index of lectures, first question current; a list rooted
+    // in another folder than coursePath is re-pointed at it first.
+    void open(clsLectures *lectures, int index, const QString &coursePath);
+    // Drops the session list (before the gradebook replaces it).
+    void close();
+    bool isOpen() const { return m_session != nullptr; }
+    clsLectures *lectures() const { return m_lectures; }
+    int sessionIndex() const { return m_index; }
+    clsSession *session() const { return m_session; }
+
+    // Name " - " date ", " time.
+    QString title() const;
+    // Reads the question table again (after the record changed).
+    void reloadQuestions();
+    QVector<Thumbnail> thumbnails() const;
+    int questionCount() const { return m_numbers.size(); }
+
+    // Row of the current question in the thumbnail list.
+    int current() const { return m_current; }
+    // False, and nothing changes, for a row outside the list.
+    bool setCurrent(int row);
+    bool canGoBack() const { return m_current > 0 && questionCount() >= 2; }
+    bool canGoForward() const { return m_current < questionCount() - 1 && questionCount() >= 2; }
+    void back();
+    void forward();
+
+    // The record's number of the current question (0 without one).
+    int number() const;
+    QString type() const;
+    static QString typeDisplay(const QString &type);
+    bool isDeleted() const;
+    // Current significant figures (numeric) or characters (short answer).
+    int significant() const;
+    // 8 for numeric, 16 for short answer, 0 where none applies.
+    int significantMaximum() const;
+    Question question() const;
+
+    // ---- Edits of the current question; WriteFailed leaves the record as it was.
+    EditResult setDeleted(bool deleted);
+    // Typed correct answers as the field shows them (upper case for multiple
+    // choice and short answer).
+    QString normalizeTyped(const QString &text) const;
+    // The record's correct answers for typed ones: the non-empty parts of the
+    // text split at ",".
+    static QStringList typedAnswers(const QString &text);
+    // The correct answers from ticked row keys (in key order), followed by the
+    // record's answers that no row shows.
+    QStringList answersFromTicks(const QStringList &ticked, const QStringList &rowKeys) const;
+    EditResult storeCorrectAnswers(const QStringList &answers);
+    // text is read in the default locale; Invalid (nothing written) when it
+    // is not a number.
+    EditResult storePoints(const QString &rowKey, const QString &text);
+    EditResult storeSignificant(int n);
+    // Points of the "[ Other Response ]" row, ticked or not.
+    double otherRowPoints(bool correct) const;
+
+    static QString pointsText(double points);
+
+private:
+    clsLectures *m_lectures = nullptr;
+    clsSession *m_session = nullptr;
+    int m_index = -1;
+    int m_current = 0;
+    QVector<int> m_numbers; // question numbers, ascending
+};

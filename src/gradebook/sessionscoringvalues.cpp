@@ -1,0 +1,73 @@
+#include "gradebook/sessionscoringvalues.h"
+
+#include "records/clssession.h"
+
+#include <QDoubleValidator>
+#include <QLocale>
+
+#include <algorithm>
+
+#include <cstdlib>
+
+const QStringList SessionScoringValues::requirementTexts = {
+    QStringLiteral("100% of questions"),
+    QStringLiteral("all but one question"),
+    QStringLiteral("at least 75% of the questions"),
+    QStringLiteral("at least 50% of the questions"),
+    QStringLiteral("at least one question"),
+};
+
+SessionScoringValues SessionScoringValues::read(const clsSession &session)
+{
+    SessionScoringValues values;
+    values.participation = session.getParticipationPoints();
+    values.requirement = requirementFor(session);
+    values.responding = std::max(0.0, session.getPointsForResponding());
+    values.correct = session.getCorrectAnswerPoints();
+    values.limited = session.getCapSessionPoints() > 0;
+    values.cap = values.limited ? session.getCapSessionPoints() : 1;
+    return values;
+}
+
+int SessionScoringValues::requirementFor(const clsSession &session)
+{
+    const int stored = requirementTexts.indexOf(session.getParticipationRequirementSetting());
+    if (stored >= 0)
+        return stored;
+    const int minimum = session.getMinimumResponsesRequired();
+    int best = requirementTexts.size() - 1;
+    int bestDistance = -1;
+    // From the most lenient item up, so a tie keeps the smaller requirement.
+    for (int i = requirementTexts.size() - 1; i >= 0; --i) {
+        const int distance = std::abs(session.getPartRequirementValue(requirementTexts.at(i)) - minimum);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool SessionScoringValues::parse(const QString &text, double *value)
+{
+    QDoubleValidator validator(0, maximumValue, decimals);
+    validator.setNotation(QDoubleValidator::StandardNotation);
+    QString copy = text;
+    int position = 0;
+    if (validator.validate(copy, position) != QValidator::Acceptable)
+        return false;
+    bool ok = false;
+    const double read = QLocale().toDouble(text.trimmed(), &ok);
+    if (ok && value)
+        *value = read;
+    return ok;
+}
+
+bool SessionScoringValues::save(clsSession *session) const
+{
+    if (!session)
+        return false;
+    const int index = qBound(0, requirement, requirementTexts.size() - 1);
+    return session->setSessionScoring(correct, responding, requirementTexts.at(index), participation,
+                                      limited ? cap : 0);
+}
