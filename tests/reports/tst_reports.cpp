@@ -140,7 +140,7 @@ void TestReports::pictureOfTheWorkbook(const QString &xlsx)
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        QSKIP("python3-openpyxl is not installed");
+        QSKIP(qPrintable(QStringLiteral("no picture of %1: %2").arg(xlsx, QString::fromLocal8Bit(python.readAllStandardError()))));
     const QJsonObject book = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     const QString sheet = book.value(QStringLiteral("sheets")).toArray().first().toString();
     const QJsonObject cells = book.value(QStringLiteral("cells")).toObject().value(sheet).toObject();
@@ -268,7 +268,8 @@ void TestReports::runWritesTheWorkbooksAndOpensTheChosenOne()
     QVERIFY(m_opened.first().toString().startsWith(QStringLiteral("file:///")));
     QVERIFY(!m_opened.first().toString().startsWith(QStringLiteral("file:////")));
     QVERIFY(QFile::exists(m_chosenFile));
-    pictureOfTheWorkbook(m_out->filePath(QStringLiteral("Biology_Session3.xlsx")));
+    // Sessions in ascending order: L2601121000 (index 3) is the second.
+    pictureOfTheWorkbook(m_dialog->lastResult().workbooks.at(1));
 }
 
 void TestReports::failedOpenShowsTheUrl()
