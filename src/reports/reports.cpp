@@ -6,6 +6,7 @@
 #include "settings/tallyvoxsettings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -273,14 +274,17 @@ void Reports::startRun(ReportRun::Request request)
     m_progress->show();
 
     m_pending = std::make_shared<ReportRun::Result>();
-    const QString coursePath = m_coursePath;
-    const unsigned int lmsType = m_settings ? m_settings->getLMSType() : 1;
+    // The course is read here: the roster parsers share one list with the
+    // rest of the interface. The snapshot is also kept here, so the last
+    // reference to it goes on this thread.
+    if (!request.course.lectures) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        request.course = ExportCourse::load(m_coursePath, m_settings ? m_settings->getLMSType() : 1);
+    }
+    m_runCourse = request.course;
     auto pending = m_pending;
-    // Runs on the worker: the course is read there too unless a source gave
-    // it; progress reaches the dialog through queued calls.
-    m_thread = QThread::create([this, request, coursePath, lmsType, pending]() mutable {
-        if (!request.course.lectures)
-            request.course = ExportCourse::load(coursePath, lmsType);
+    // Runs on the worker; progress reaches the dialog through queued calls.
+    m_thread = QThread::create([this, request, pending]() {
         *pending = ReportRun::run(request, [this](int done, int total) {
             QMetaObject::invokeMethod(
                 this,
@@ -304,6 +308,7 @@ void Reports::finishRun()
     m_thread = nullptr;
     m_result = *m_pending;
     m_pending.reset();
+    m_runCourse = ExportCourse();
     delete m_progress;
     m_progress = nullptr;
 

@@ -120,5 +120,6 @@ private:
     QProgressDialog *m_progress = nullptr;
     ReportRun::Result m_result;
     std::shared_ptr<ReportRun::Result> m_pending;
+    ExportCourse m_runCourse;
     QString m_runFolder;
 };

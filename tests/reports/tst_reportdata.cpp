@@ -42,6 +42,7 @@ private slots:
     void sessionDocumentOnAFullDiskKeepsTheOldFile();
     void studentTotalsAreTheSumOfTheRow();
     void absentStudentIsAbForEveryLmsType();
+    void sessionPointsReadInAnyLanguage();
     void overallDocument();
 
 private:
@@ -410,6 +411,31 @@ void TestReportData::absentStudentIsAbForEveryLmsType()
         QCOMPARE(sessions.at(3).toElement().attribute(QStringLiteral("PossiblePoints")), QStringLiteral("Ab"));
         QCOMPARE(sessions.at(2).toElement().attribute(QStringLiteral("PossiblePoints")), QStringLiteral("3.50"));
     }
+}
+
+void TestReportData::sessionPointsReadInAnyLanguage()
+{
+    // The score table's cells are in the C form; a German default locale must
+    // not read 3.50 as 350.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const ReportCourse data = course();
+    DLStudentSummary writer(&data);
+    const QString path = m_out.filePath(QStringLiteral("de.xml"));
+    const int result = writer.generateStudentSummaryReport(path, QStringLiteral("Biology"), QStringLiteral("@name, "));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(result, 0);
+    const QDomNodeList students = read(path).elementsByTagName(QStringLiteral("student"));
+    for (int i = 0; i < students.size(); ++i) {
+        const QDomElement s = students.at(i).toElement();
+        if (s.attribute(QStringLiteral("StudentId")) != QLatin1String("epires"))
+            continue;
+        QCOMPARE(s.attribute(QStringLiteral("StudentPointsParticipation")), QStringLiteral("2,00"));
+        QCOMPARE(s.attribute(QStringLiteral("StudentPointsPerformance")), QStringLiteral("5.00"));
+        QCOMPARE(s.elementsByTagName(QStringLiteral("Session")).at(2).toElement().attribute(QStringLiteral("PossiblePoints")),
+                 QStringLiteral("3.50"));
+        return;
+    }
+    QFAIL("epires has no row");
 }
 
 void TestReportData::overallDocument()

@@ -37,6 +37,7 @@ private slots:
     void cancelledFolderKeepsTheDialog();
     void runWritesTheWorkbooksAndOpensTheChosenOne();
     void failedOpenShowsTheUrl();
+    void failuresAreListedInOneBox();
     void reopeningShowsTheDefaults();
 
 private:
@@ -281,6 +282,28 @@ void TestReports::failedOpenShowsTheUrl()
     QCOMPARE(m_prompt->asked().first().icon, IUserPrompt::Warning);
     QCOMPARE(m_prompt->asked().first().text,
              QStringLiteral("Error openUrl") + QUrl::fromLocalFile(m_chosenFile).toString());
+}
+
+void TestReports::failuresAreListedInOneBox()
+{
+    // A destination below a file: no workbook can be written there.
+    QFile blocker(m_out->filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_folder = blocker.fileName() + QStringLiteral("/sub");
+    m_chosenFile = m_out->filePath(QStringLiteral("overallSummary.xlsx"));
+    tick(true, false, false, true, true);
+    m_sessions = {1, 3};
+    runToTheEnd();
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QCOMPARE(m_prompt->asked().first().icon, IUserPrompt::Warning);
+    const QString text = m_prompt->asked().first().text;
+    QVERIFY(text.startsWith(QStringLiteral("Report Error ???")));
+    QCOMPARE(text.count(QStringLiteral("Error: createReport(")), 3);
+    QVERIFY(text.contains(QStringLiteral("overallSummary.xlsx")));
+    QCOMPARE(m_dialog->lastResult().failures.size(), 3);
+    // Nothing was made, so nothing is offered.
+    QVERIFY(m_opened.isEmpty());
 }
 
 void TestReports::reopeningShowsTheDefaults()
