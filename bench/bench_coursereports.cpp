@@ -3,7 +3,9 @@
 // uses: the course read once, one data document and one workbook per
 // session. Goal: under 30 s for the course.
 #include "support/generatedcourse.h"
+#include "reports/dlsessionsummary.h"
 #include "reports/exportcourse.h"
+#include "reports/reportcourse.h"
 #include "reports/reportrun.h"
 
 #include <QCoreApplication>
@@ -51,8 +53,29 @@ void BM_CourseSessionSummaries(benchmark::State &state)
                        .toStdString());
 }
 
+// The data documents alone, the writers' share of the run.
+void BM_CourseSessionSummaryData(benchmark::State &state)
+{
+    GeneratedCourse::Course &course = GeneratedCourse::course();
+    const ReportCourse data(ExportCourse::load(course.coursePath, 1));
+    double seconds = 0;
+    for (auto _ : state) {
+        QTemporaryDir out;
+        QElapsedTimer timer;
+        timer.start();
+        DLSessionSummary writer(&data);
+        QStringList names;
+        if (writer.generateSessionSummaryXMLsForCoarse(&names, out.path() + QLatin1Char('/'), QStringLiteral("Bench"),
+                                                       ReportRun::studentLabels(true, true, true)) != 0)
+            state.SkipWithError("a document failed");
+        seconds = timer.nsecsElapsed() / 1e9;
+    }
+    state.counters["seconds"] = seconds;
+}
+
 } // namespace
 
+BENCHMARK(BM_CourseSessionSummaryData)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_CourseSessionSummaries)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char **argv)
