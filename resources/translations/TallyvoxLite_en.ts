@@ -491,27 +491,9 @@ You can always change your Course Name later in Course Settings.</source>
     </message>
 </context>
 <context>
-    <name>DLOverallSummary</name>
-    <message>
-        <source>%1: Error writing to disk (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>DLSessionSummary</name>
     <message>
         <source>Session %1: no such session</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: Error writing to disk (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DLStudentSummary</name>
-    <message>
-        <source>%1: Error writing to disk (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1933,6 +1915,10 @@ error(%3)
     </message>
     <message>
         <source>Error openUrl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: Error writing to disk (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -493,27 +493,9 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     </message>
 </context>
 <context>
-    <name>DLOverallSummary</name>
-    <message>
-        <source>%1: Error writing to disk (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>DLSessionSummary</name>
     <message>
         <source>Session %1: no such session</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: Error writing to disk (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DLStudentSummary</name>
-    <message>
-        <source>%1: Error writing to disk (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1958,6 +1940,10 @@ error(%3)
     </message>
     <message>
         <source>Error openUrl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: Error writing to disk (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -13,12 +13,7 @@
 
 #include <algorithm>
 
-namespace {
-void attribute(QXmlStreamWriter *w, const QString &name, const QString &value)
-{
-    w->writeAttribute(name, ReportXml::clean(value));
-}
-} // namespace
+using ReportXml::attribute;
 
 DLOverallSummary::DLOverallSummary(const ReportCourse *course, QObject *parent)
     : QObject(parent)
@@ -43,18 +38,16 @@ int DLOverallSummary::generateXMLForCourse(const QString &filePath, const QStrin
 
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
-    w.setCodec("UTF-8");
-    w.setAutoFormatting(false);
-    w.writeStartDocument();
+    ReportXml::start(&w);
     w.writeStartElement(QStringLiteral("C"));
     attribute(&w, QStringLiteral("n"), courseLabel);
     foreachS(&w);
     w.writeComment(MyDTD());
     w.writeEndDocument();
 
-    QString error;
-    if (!SaveFile::write(filePath, bytes, &error)) {
-        m_error = tr("%1: Error writing to disk (%2)").arg(QFileInfo(filePath).fileName(), error);
+    QString failure;
+    if (!ReportXml::save(filePath, bytes, &failure)) {
+        m_error = failure;
         return -1;
     }
     return 0;

@@ -14,12 +14,7 @@
 #include <QTime>
 #include <QXmlStreamWriter>
 
-namespace {
-void attribute(QXmlStreamWriter *w, const QString &name, const QString &value)
-{
-    w->writeAttribute(name, ReportXml::clean(value));
-}
-} // namespace
+using ReportXml::attribute;
 
 DLSessionSummary::DLSessionSummary(const ReportCourse *course, QObject *parent)
     : QObject(parent)
@@ -97,9 +92,7 @@ int DLSessionSummary::generateSessionSummaryReport(const QString &filePath, cons
 
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
-    w.setCodec("UTF-8");
-    w.setAutoFormatting(false);
-    w.writeStartDocument();
+    ReportXml::start(&w);
     w.writeStartElement(QStringLiteral("ROOT"));
     w.writeAttribute(QStringLiteral("SSR"), QStringLiteral("makeThistheRootTag"));
     w.writeStartElement(QStringLiteral("SESSION"));
@@ -128,9 +121,9 @@ int DLSessionSummary::generateSessionSummaryReport(const QString &filePath, cons
     w.writeEndElement(); // STUDENTS
     w.writeEndDocument();
 
-    QString error;
-    if (!SaveFile::write(filePath, bytes, &error)) {
-        m_failures << tr("%1: Error writing to disk (%2)").arg(QFileInfo(filePath).fileName(), error);
+    QString failure;
+    if (!ReportXml::save(filePath, bytes, &failure)) {
+        m_failures << failure;
         return -1;
     }
     return 0;

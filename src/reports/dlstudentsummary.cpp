@@ -13,10 +13,7 @@
 #include <QXmlStreamWriter>
 
 namespace {
-void attribute(QXmlStreamWriter *w, const QString &name, const QString &value)
-{
-    w->writeAttribute(name, ReportXml::clean(value));
-}
+using ReportXml::attribute;
 
 // The score table's cells are in the C form; a cell that is no number
 // (the no-vote text) counts 0.
@@ -51,9 +48,7 @@ int DLStudentSummary::generateStudentSummaryReport(const QString &filePath, cons
 
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
-    w.setCodec("UTF-8");
-    w.setAutoFormatting(false);
-    w.writeStartDocument();
+    ReportXml::start(&w);
     w.writeStartElement(QStringLiteral("ROOT"));
     w.writeAttribute(QStringLiteral("SSR"), QStringLiteral("makeThistheRootTag"));
     w.writeStartElement(QStringLiteral("COURSE"));
@@ -86,9 +81,9 @@ int DLStudentSummary::generateStudentSummaryReport(const QString &filePath, cons
     w.writeComment(MyDTD());
     w.writeEndDocument();
 
-    QString error;
-    if (!SaveFile::write(filePath, bytes, &error)) {
-        m_error = tr("%1: Error writing to disk (%2)").arg(QFileInfo(filePath).fileName(), error);
+    QString failure;
+    if (!ReportXml::save(filePath, bytes, &failure)) {
+        m_error = failure;
         return -1;
     }
     return 0;

@@ -1,6 +1,10 @@
 #include "reports/reportxml.h"
 
+#include "foundation/savefile.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QXmlStreamWriter>
@@ -63,6 +67,29 @@ void writeHeader(QXmlStreamWriter *writer, const QString &studentLabels)
         writer->writeAttribute(QStringLiteral("attrib"), label);
     }
     writer->writeEndElement();
+}
+
+void attribute(QXmlStreamWriter *writer, const QString &name, const QString &value)
+{
+    writer->writeAttribute(name, clean(value));
+}
+
+void start(QXmlStreamWriter *writer)
+{
+    writer->setCodec("UTF-8");
+    writer->setAutoFormatting(false);
+    writer->writeStartDocument();
+}
+
+bool save(const QString &path, const QByteArray &bytes, QString *failure)
+{
+    QString error;
+    if (SaveFile::write(path, bytes, &error))
+        return true;
+    if (failure)
+        *failure = QCoreApplication::translate("Reports", "%1: Error writing to disk (%2)")
+                       .arg(QFileInfo(path).fileName(), error);
+    return false;
 }
 
 QString legend()

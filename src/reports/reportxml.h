@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QByteArray;
 class QDateTime;
 class QXmlStreamWriter;
 
@@ -21,6 +22,13 @@ QString stamp(const QDateTime &when);
 QString clean(const QString &text);
 // "@name, @StudentId, " and the like -> the Hdr element with one col each.
 void writeHeader(QXmlStreamWriter *writer, const QString &studentLabels);
+// An attribute of text from the course, cleaned.
+void attribute(QXmlStreamWriter *writer, const QString &name, const QString &value);
+// Starts a document into bytes: UTF-8, no indentation.
+void start(QXmlStreamWriter *writer);
+// Writes the document through SaveFile; false with "<file>: Error writing to
+// disk (<reason>)" in *failure.
+bool save(const QString &path, const QByteArray &bytes, QString *failure);
 // The legend every student-level document closes with.
 QString legend();
 } // namespace ReportXml
