@@ -77,3 +77,7 @@ on_xvfb "$build/tests/gradebook/sessionviewscreenshots" "$docs"
 # Software update window (update available, downloading) and the two failure dialogs.
 cmake --build "$build" -j4 --target tst_updatergui
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/update/tst_updatergui" pictures
+
+# Report Settings dialog, and the first sheet of a session summary workbook it made.
+cmake --build "$build" -j4 --target tst_reports
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/reports/tst_reports" runWritesTheWorkbooksAndOpensTheChosenOne

@@ -493,6 +493,13 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     </message>
 </context>
 <context>
+    <name>DLSessionSummary</name>
+    <message>
+        <source>Session %1: no such session</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ExportCustomization</name>
     <message>
         <source>Export Session Data</source>
@@ -1865,11 +1872,85 @@ Not able to check if multiple instance are used</source>
 <context>
     <name>Reports</name>
     <message>
-        <source>Reports</source>
+        <source>%1: Error: createReport(%2)
+error(%3)
+%4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Reports are not available in this version.</source>
+        <source>No temporary folder for the report data: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the student information to be included in the reports.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote ID or Mobivox ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the reports to be generated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overall Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unselect All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the student information and report type(s) to be generated and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Destination Folder for Report File(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report File(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Files (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing the reports...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Error ???</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error openUrl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: Error writing to disk (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

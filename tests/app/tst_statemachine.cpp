@@ -77,6 +77,7 @@ private slots:
     void eKeyTransitionsAttachOnceAndOnlyWhenRegistered();
     void secondaryWindowsOpenOnTheirActions_data();
     void secondaryWindowsOpenOnTheirActions();
+    void rosterActionOpensImportDialog_data();
     void rosterActionOpensImportDialog();
     void presentationAndTimerActions();
     void updaterAndGradebookWindows();
@@ -726,7 +727,6 @@ void TestStateMachine::secondaryWindowsOpenOnTheirActions_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("reports") << int(ActionList::GradebookReports) << "Reports are not available";
     QTest::newRow("export") << int(ActionList::GradebookExport) << "No session data to export";
     QTest::newRow("upload") << int(ActionList::GradebookUploadScores) << "Uploading scores";
     QTest::newRow("sync roster") << int(ActionList::GradebookSyncRoster) << "Synchronising the roster";
@@ -746,8 +746,18 @@ void TestStateMachine::secondaryWindowsOpenOnTheirActions()
     QVERIFY2(prompt.asked().at(0).text.startsWith(notice), qPrintable(prompt.asked().at(0).text));
 }
 
+void TestStateMachine::rosterActionOpensImportDialog_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("roster") << int(ActionList::GradebookImportRoster) << "RosterImport";
+    QTest::newRow("reports") << int(ActionList::GradebookReports) << "Reports";
+}
+
 void TestStateMachine::rosterActionOpensImportDialog()
 {
+    QFETCH(int, id);
+    QFETCH(QString, dialogClass);
     MachineFixture f;
     f.start();
     QTRY_VERIFY(f.machine->machine()->isRunning());
@@ -761,8 +771,8 @@ void TestStateMachine::rosterActionOpensImportDialog()
         }
     });
     closer.start();
-    f.action(ActionList::GradebookImportRoster)->trigger(); // returns once the dialog is closed
-    QCOMPARE(shown, QStringLiteral("RosterImport"));
+    f.action(id)->trigger(); // returns once the dialog is closed
+    QCOMPARE(shown, dialogClass);
 }
 
 void TestStateMachine::presentationAndTimerActions()

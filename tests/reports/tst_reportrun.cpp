@@ -1,0 +1,217 @@
+#include "records/clslectures.h"
+#include "records/clssession.h"
+#include "reports/reportrun.h"
+#include "support/filesizelimit.h"
+#include "support/fixturecourse.h"
+#include "support/testdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A whole report run on the fixture course through the real engine and
+// templates; the workbooks are opened with openpyxl.
+class TestReportRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void runLeavesTheWorkbooksAndTheUsersFiles();
+    void sessionSheetEqualsTheGradebook();
+    void overallSheetEqualsTheGradebook();
+    void fullDiskListsEveryFailureAndKeepsTheOldWorkbook();
+    void studentLabels_data();
+    void studentLabels();
+
+private:
+    ReportRun::Result run(const QList<int> &sessions, bool overall);
+    QJsonObject dump(const QString &xlsx);
+    static double number(const QJsonObject &cells, const QString &ref);
+
+    FixtureCourse m_course;
+    std::unique_ptr<QTemporaryDir> m_out;
+    bool m_haveOpenpyxl = false;
+    QList<int> m_progress;
+};
+
+void TestReportRun::initTestCase()
+{
+    QVERIFY(m_course.isValid());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    m_haveOpenpyxl = probe.waitForFinished(30000) && probe.exitCode() == 0;
+}
+
+void TestReportRun::init()
+{
+    m_out.reset(new QTemporaryDir);
+    QVERIFY(m_out->isValid());
+    m_progress.clear();
+}
+
+ReportRun::Result TestReportRun::run(const QList<int> &sessions, bool overall)
+{
+    ReportRun::Request request;
+    request.course = ExportCourse::load(m_course.coursePath(), 1);
+    request.courseName = QStringLiteral("Biology");
+    request.destination = m_out->path();
+    request.sessions = sessions;
+    request.studentLabels = ReportRun::studentLabels(true, true, true);
+    request.sessionSummary = !sessions.isEmpty();
+    request.overallSummary = overall;
+    return ReportRun::run(request, [this](int done, int) { m_progress << done; });
+}
+
+QJsonObject TestReportRun::dump(const QString &xlsx)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("%s", python.readAllStandardError().constData());
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+double TestReportRun::number(const QJsonObject &cells, const QString &ref)
+{
+    return cells.value(ref).toObject().value(QStringLiteral("v")).toDouble();
+}
+
+void TestReportRun::runLeavesTheWorkbooksAndTheUsersFiles()
+{
+    // The user's own files of the names the run uses for its data.
+    const QByteArray mine = "<mine/>";
+    for (const char *name : {"X.xml", "OverallSummary.xml", "Biology_Session1.xml"}) {
+        QFile file(m_out->filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+    }
+    const ReportRun::Result result = run({1, 2, 3}, true);
+    QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(result.workbooks.size(), 4);
+    QCOMPARE(m_progress, (QList<int>{0, 1, 2, 3, 4}));
+
+    const QDir out(m_out->path());
+    QCOMPARE(out.entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 4);
+    QVERIFY(out.exists(QStringLiteral("overallSummary.xlsx")));
+    QCOMPARE(out.entryList({QStringLiteral("*.xml")}, QDir::Files),
+             (QStringList{"Biology_Session1.xml", "OverallSummary.xml", "X.xml"}));
+    for (const QString &name : out.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        QFile file(out.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), mine);
+    }
+    // Nothing else: no temporary file of the engine or of a rename.
+    QCOMPARE(out.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 7);
+}
+
+void TestReportRun::sessionSheetEqualsTheGradebook()
+{
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    const ReportRun::Result result = run({3}, false);
+    QCOMPARE(result.workbooks.size(), 1);
+    const QJsonObject book = dump(result.workbooks.first());
+    QVERIFY(!book.isEmpty());
+    const QJsonObject cells = book.value(QStringLiteral("cells")).toObject()
+                                  .value(QStringLiteral("Session - Summary")).toObject();
+    // Three identifier columns: Total D, Perform E, Partic F, questions G on.
+    QCOMPARE(cells.value(QStringLiteral("D7")).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("Total"));
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    clsSession *session = lectures.sessionList.at(3);
+    int rows = 0;
+    for (int row = 8; row < 14; ++row) {
+        const QString remote = cells.value(QStringLiteral("C%1").arg(row)).toObject().value(QStringLiteral("v")).toString();
+        QVERIFY(!remote.isEmpty());
+        double sum = number(cells, QStringLiteral("F%1").arg(row));
+        for (QChar column : QStringLiteral("GHIJ"))
+            sum += number(cells, QString(column) + QString::number(row));
+        QCOMPARE(sum, session->getParticipant_Score(QLatin1Char('#') + remote));
+        ++rows;
+    }
+    QCOMPARE(rows, 6);
+    QCOMPARE(cells.value(QStringLiteral("C14")).toObject().value(QStringLiteral("v")).toString(),
+             QStringLiteral("Possible Points"));
+    QCOMPARE(number(cells, QStringLiteral("E14")), 6.0);
+    QCOMPARE(number(cells, QStringLiteral("F14")), 2.0);
+}
+
+void TestReportRun::overallSheetEqualsTheGradebook()
+{
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    const ReportRun::Result result = run({}, true);
+    QCOMPARE(result.workbooks.size(), 1);
+    const QJsonObject book = dump(result.workbooks.first());
+    const QJsonObject cells = book.value(QStringLiteral("cells")).toObject()
+                                  .value(QStringLiteral("Overall")).toObject();
+    QVERIFY(!cells.isEmpty());
+    struct Row { const char *id; double performance; double participation; };
+    const Row expected[] = {{"nhalvik", 11.0, 4}, {"bkent", 9.0, 4}, {"cmoreau", 3.5, 4},
+                            {"dpark", 3.0, 2},    {"epires", 5.0, 2}, {"#1A2B3C4D", 2.0, 1}};
+    int found = 0;
+    for (const Row &e : expected) {
+        for (int row = 8; row < 20; ++row) {
+            if (cells.value(QStringLiteral("B%1").arg(row)).toObject().value(QStringLiteral("v")).toString()
+                != QLatin1String(e.id))
+                continue;
+            QCOMPARE(number(cells, QStringLiteral("E%1").arg(row)), e.performance);
+            QCOMPARE(number(cells, QStringLiteral("F%1").arg(row)), e.participation);
+            ++found;
+        }
+    }
+    QCOMPARE(found, 6);
+}
+
+void TestReportRun::fullDiskListsEveryFailureAndKeepsTheOldWorkbook()
+{
+    QFile old(m_out->filePath(QStringLiteral("overallSummary.xlsx")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old workbook");
+    old.close();
+    ReportRun::Result result;
+    {
+        FileSizeLimit limit(2048);
+        QVERIFY(limit.active());
+        result = run({1, 3}, true);
+    }
+    QVERIFY(result.workbooks.isEmpty());
+    QCOMPARE(result.failures.size(), 3);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old workbook"));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"overallSummary.xlsx"});
+}
+
+void TestReportRun::studentLabels_data()
+{
+    QTest::addColumn<bool>("name");
+    QTest::addColumn<bool>("id");
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<QString>("labels");
+    QTest::newRow("all") << true << true << true << "@name, @StudentId, @RemoteId, ";
+    QTest::newRow("remote only") << false << false << true << "@RemoteId, ";
+    QTest::newRow("none") << false << false << false << "";
+}
+
+void TestReportRun::studentLabels()
+{
+    QFETCH(bool, name);
+    QFETCH(bool, id);
+    QFETCH(bool, remote);
+    QFETCH(QString, labels);
+    QCOMPARE(ReportRun::studentLabels(name, id, remote), labels);
+}
+
+QTEST_GUILESS_MAIN(TestReportRun)
+#include "tst_reportrun.moc"
