@@ -66,7 +66,9 @@ void TransmissionReport::loadTable()
         const QStringList &row = issueRows.at(r);
         for (int c = 0; c < kColumns; ++c) {
             // A short row shows empty cells where it has no text.
-            auto *item = new QTableWidgetItem(c == 0 ? QString::number(r) : row.value(c));
+            auto *item = new QTableWidgetItem(row.value(c));
+            if (c == 0)
+                item->setData(Qt::DisplayRole, r); // a number, so it sorts as one
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             item->setStatusTip(QString::number(r));
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -74,6 +76,8 @@ void TransmissionReport::loadTable()
         }
         table->setRowHeight(r, 30);
     }
+    // Enabling sorting sorts at once: by number, in the order of the list.
+    table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     table->setSortingEnabled(true);
 }
 

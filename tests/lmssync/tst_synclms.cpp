@@ -8,6 +8,7 @@
 #include "lmssync/ilmslogin.h"
 #include "lmssync/scoreuploadrun.h"
 #include "lmssync/synclms.h"
+#include "lmssync/syncprogress.h"
 #include "lmssync/transmissionreport.h"
 #include "lmssync/uploadcustomization.h"
 #include "lmssync/uploadsessiondata.h"
@@ -24,10 +25,12 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -120,6 +123,10 @@ private:
     // duringRun acts while the run's dialog or report is up.
     void uploadAllSessions(const std::function<void()> &duringRun);
     static void screenshot(QWidget *widget, const char *name);
+    // Runs action once condition holds (or after 20 s, so that a failing
+    // test ends), checking from the event loop: a blocking connector call
+    // waits in a nested loop that must not be blocked in turn.
+    void when(const std::function<bool()> &condition, const std::function<void()> &action);
 
     TempWorkingFolder *m_folder = nullptr;
     FakeLmsServer *m_server = nullptr;
@@ -215,6 +222,21 @@ void TestSyncLMS::setUpKind(const QString &type)
     }
 }
 
+void TestSyncLMS::when(const std::function<bool()> &condition, const std::function<void()> &action)
+{
+    auto *timer = new QTimer(this);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    connect(timer, &QTimer::timeout, this, [=] {
+        if (!condition() && clock->elapsed() < 20000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start(5);
+}
+
 void TestSyncLMS::rosterForEachKind_data()
 {
     QTest::addColumn<QString>("type");
@@ -244,12 +266,14 @@ void TestSyncLMS::rosterForEachKind()
     };
 
     bool actionsOffWhileRunning = false;
+    connect(m_sync->progress(), &SyncProgress::changed, this, [&] {
+        if (m_sync->lblHeaderMessage->text() == QStringLiteral("Downloading roster from LMS server"))
+            actionsOffWhileRunning = !action(ActionList::GradebookSyncRoster)->isEnabled()
+                                     && !action(ActionList::GradebookSyncScores)->isEnabled();
+    });
     QString closeText;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_COMPARE_WITH_TIMEOUT(m_sync->lblDetailMsg->text(),
-                                  QStringLiteral("Student roster downloaded successfully."), 20000);
-        actionsOffWhileRunning = !action(ActionList::GradebookSyncRoster)->isEnabled()
-                                 && !action(ActionList::GradebookSyncScores)->isEnabled();
+    when([&] { return m_sync->lblDetailMsg->text() == QStringLiteral("Student roster downloaded successfully."); },
+         [&] {
         closeText = button()->text();
         QVERIFY(!m_sync->progressBar->isVisible());
         button()->click();
@@ -276,8 +300,7 @@ void TestSyncLMS::secondFlowRefusedDuringRestDownload()
     m_server->setLatencyMs(100);
     QPointer<LMSIntegrator> first;
     bool secondRefused = false;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(m_sync->connector() != nullptr);
+    when([&] { return m_sync->connector() != nullptr; }, [&] {
         first = m_sync->connector();
         // The gradebook stays usable while a REST download runs.
         action(ActionList::GradebookSyncScores)->trigger();
@@ -286,7 +309,7 @@ void TestSyncLMS::secondFlowRefusedDuringRestDownload()
         secondRefused = m_sync->connector() == first && first && m_uploadChoices == 0;
     });
     m_sync->displaySyncRosterWindow();
-    QVERIFY(secondRefused);
+    QTRY_VERIFY(secondRefused);
     QCOMPARE(m_sync->lblDetailMsg->text(), QStringLiteral("Student roster downloaded successfully."));
     QCOMPARE(m_sync->windowTitle(), QStringLiteral("Sync Roster"));
     QVERIFY(action(ActionList::GradebookSyncScores)->isEnabled());
@@ -352,8 +375,7 @@ void TestSyncLMS::escapeCancelsAndStopsTheDownload()
     writeWizard(QStringLiteral("MOODLE"), true);
     m_server->setReply(m_plugin->prefix() + "students/C1", FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall));
     QPointer<LMSIntegrator> connector;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_COMPARE(m_server->pendingCount(), 1);
+    when([&] { return m_server->pendingCount() == 1; }, [&] {
         connector = m_sync->connector();
         QTest::keyClick(m_sync, Qt::Key_Escape);
     });
@@ -369,8 +391,7 @@ void TestSyncLMS::escapeAfterCompletionReloads()
 {
     setUpKind(QStringLiteral("SAKAI"));
     writeWizard(QStringLiteral("SAKAI"), true);
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(m_sync->lblDetailMsg->text().contains(QStringLiteral("successfully")));
+    when([&] { return m_sync->lblDetailMsg->text().contains(QStringLiteral("successfully")); }, [&] {
         QTest::keyClick(m_sync, Qt::Key_Escape);
     });
     m_sync->displaySyncRosterWindow();
@@ -383,8 +404,7 @@ void TestSyncLMS::pluginRosterFailureIsShown()
     writeWizard(QStringLiteral("MOODLE"), true);
     m_server->setReply(m_plugin->prefix() + "students/C1", FakeLmsServer::Reply::withStatus(500, "oops"));
     QString header, detail, closeText;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_COMPARE(button()->text(), QStringLiteral("Close"));
+    when([&] { return button()->text() == QStringLiteral("Close"); }, [&] {
         header = m_sync->lblHeaderMessage->text();
         detail = m_sync->lblDetailMsg->text();
         closeText = button()->text();
@@ -420,13 +440,18 @@ void TestSyncLMS::screenshot(QWidget *widget, const char *name)
 void TestSyncLMS::uploadAllSessions(const std::function<void()> &duringRun)
 {
     QVERIFY(m_course.isValid());
-    m_settings->setLMS(1);
     m_settings->setCurrentCoursePath(m_course.coursePath());
+    m_settings->setLMS(1);
+    m_settings->setSelectedCourseMapForLms(QStringLiteral("C1|Biology 101"));
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(m_upload->isVisible());
         m_upload->selectAllButtonClicked();
         screenshot(m_upload, "upload-session-data.png");
         m_upload->sessionTable()->buttonBox->button(QDialogButtonBox::Ok)->click();
+        if (m_upload->isVisible()) {
+            qWarning() << "session choice refused:" << m_prompt->texts();
+            m_upload->reject();
+        }
     });
     m_sync->displaySyncScoresWindow();
     QCOMPARE(m_uploadChoices, 1);
@@ -479,9 +504,9 @@ void TestSyncLMS::uploadIssuesOpenOneReport()
     bool dialogClosed = false;
     int rows = -1;
     QString firstIssue, student, summary;
-    uploadAllSessions([&] {
-        TransmissionReport *report = m_sync->transmissionReport();
-        QTRY_VERIFY(report->isVisible());
+    // The report opens once the run's dialog has closed: act from the report's own loop.
+    TransmissionReport *report = m_sync->transmissionReport();
+    when([&] { return report->isVisible(); }, [&] {
         dialogClosed = !m_sync->isVisible();
         rows = report->table->rowCount();
         firstIssue = report->table->item(0, 1)->text();
@@ -490,6 +515,7 @@ void TestSyncLMS::uploadIssuesOpenOneReport()
         screenshot(report, "transmission-report.png");
         report->buttonBox->button(QDialogButtonBox::Close)->click();
     });
+    uploadAllSessions([] {});
     QVERIFY(dialogClosed);
     QCOMPARE(reportsClosed.size(), 1);
     QCOMPARE(rows, 1);
