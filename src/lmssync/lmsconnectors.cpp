@@ -2,6 +2,7 @@
 
 #include "lms/bbintegrator.h"
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/lmsconfig.h"
 #include "lms/moodleintegrator.h"
 #include "lms/sakaiintegrator.h"
@@ -35,6 +36,8 @@ LMSIntegrator *create(const QString &typeKey, QObject *parent)
         return new SakaiIntegrator(parent);
     if (typeKey == QLatin1String("CANVAS"))
         return new CanvasIntegrator(parent);
+    if (typeKey == QLatin1String("D2L"))
+        return new D2LIntegrator(parent);
     return nullptr;
 }
 

@@ -17,8 +17,7 @@ bool isKnown(const QString &typeKey);
 // Canvas and Desire2Learn: the download and the upload run their requests
 // themselves and ignore the row index; the plug-ins send chunk by chunk.
 bool isRest(const QString &typeKey);
-// A new connector of the kind, with that Qt parent; null for an unknown key
-// (or a kind this build has no connector for).
+// A new connector of the kind, with that Qt parent; null for an unknown key.
 LMSIntegrator *create(const QString &typeKey, QObject *parent);
 // Every stored credential, as stored: the roster download's and the REST
 // upload's filling.

@@ -2,6 +2,7 @@
 #include "gradebook/studentidmaps.h"
 #include "lms/bbintegrator.h"
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/lmsconfig.h"
 #include "lms/moodleintegrator.h"
 #include "lms/sakaiintegrator.h"
@@ -17,6 +18,7 @@
 #include "reports/sessiontable.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fakecanvas.h"
+#include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<FakeRestPlugin> m_plugin;
     std::unique_ptr<FakeBlackboardPlugin> m_blackboard;
     std::unique_ptr<FakeCanvas> m_canvas;
+    std::unique_ptr<FakeD2L> m_d2l;
     std::unique_ptr<TallyvoxVariables> m_variables;
     std::unique_ptr<ActionList> m_actions;
     std::unique_ptr<TallyvoxSettings> m_settings;
@@ -179,6 +182,7 @@ void TestSyncLMS::cleanup()
     m_plugin.reset();
     m_blackboard.reset();
     m_canvas.reset();
+    m_d2l.reset();
     delete m_server;
     m_server = nullptr;
     m_actions.reset();
@@ -194,10 +198,12 @@ void TestSyncLMS::writeWizard(const QString &type, bool autoLogin)
     const FakeLmsAccount account;
     const QString token = m_canvas ? m_canvas->token : QString();
     const QString wizard =
-        QStringLiteral("<LMSWizard><CMS Type=\" %1 \" URL=\"%2\" UserName=\"%3\" Pwd=\"%4\" ssoKey=\"%5\"/>"
-                       "<CmsInfo AutoLogin=\"%6\"/></LMSWizard>")
+        QStringLiteral("<LMSWizard><CMS Type=\" %1 \" URL=\"%2\" UserName=\"%3\" Pwd=\"%4\" ssoKey=\"%5\" "
+                       "D2L_Userid=\"%6\" D2L_Userkey=\"%7\"/><CmsInfo AutoLogin=\"%8\"/></LMSWizard>")
             .arg(type, m_server->baseUrl(), LMSConfig::base64_Encode(account.username),
                  LMSConfig::base64_Encode(account.password), LMSConfig::base64_Encode(token),
+                 LMSConfig::base64_Encode(m_d2l ? m_d2l->userId : QString()),
+                 LMSConfig::base64_Encode(m_d2l ? m_d2l->userKey : QString()),
                  autoLogin ? QStringLiteral("True") : QStringLiteral("False"));
     QVERIFY(m_folder->write(QStringLiteral("Resources/LMS_Wizard.xml"), wizard.toUtf8()));
 }
@@ -219,6 +225,15 @@ void TestSyncLMS::setUpKind(const QString &type)
         QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"),
                                 "<Config ShowCourseID=\"False|\" authWebServiceURL_D2L=\""
                                     + m_canvas->serviceUrl().toUtf8() + "\"/>"));
+    } else if (key == QLatin1String("D2L")) {
+        m_d2l.reset(new FakeD2L(m_server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        m_d2l->classlists.insert(QStringLiteral("C1"),
+                                 {QJsonObject{{"Identifier", "501"}, {"DisplayName", "Al Zeta"}, {"Username", "azeta"}},
+                                  QJsonObject{{"Identifier", "502"}, {"DisplayName", "Amy Adams"}}});
+        m_d2l->clickers = {{"501", "AB12CD34"}};
+        QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"),
+                                "<Config ShowCourseID=\"False|\" authWebServiceURL_D2L=\""
+                                    + m_d2l->serviceUrl().toUtf8() + "\"/>"));
     }
 }
 
@@ -246,6 +261,7 @@ void TestSyncLMS::rosterForEachKind_data()
     QTest::newRow("moodle, lower case") << "moodle" << MoodleIntegrator::RosterFile_Name << true;
     QTest::newRow("sakai") << "SAKAI" << SakaiIntegrator::RosterFile_Name << true;
     QTest::newRow("canvas") << "CANVAS" << CanvasIntegrator::RosterFile_Name << true;
+    QTest::newRow("desire2learn") << "D2L" << D2LIntegrator::RosterFile_Name << true;
     QTest::newRow("moodle by login") << "MOODLE" << MoodleIntegrator::RosterFile_Name << false;
     QTest::newRow("canvas by login") << "CANVAS" << CanvasIntegrator::RosterFile_Name << false;
 }
