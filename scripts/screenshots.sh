@@ -65,3 +65,9 @@ on_xvfb "$build/tests/gradebook/gradebookscreenshots" "$docs"
 # Software update window (update available, downloading) and the two failure dialogs.
 cmake --build "$build" -j4 --target tst_updatergui
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/update/tst_updatergui" pictures
+
+# LMS synchronisation: the session choice, the upload options, the sync dialog
+# while scores go out and while a roster comes in, and a transmission report.
+cmake --build "$build" -j4 --target tst_synclms
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/lmssync/tst_synclms" uploadIssuesOpenOneReport cancelledUploadSendsNoMore \
+  escapeCancelsAndStopsTheDownload

@@ -54,7 +54,7 @@ SyncLMS::SyncLMS(MobivoxManager *manager, UploadSessionData *upload, ActionList 
     , m_gradebookWindow(gradebook)
     , m_progress(new SyncProgress(this))
     , m_run(new ScoreUploadRun(m_progress, this))
-    , m_transmissionReport(new TransmissionReport(gradebook))
+    , m_transmissionReport(new TransmissionReport(gradebook ? gradebook : static_cast<QWidget *>(this)))
 {
     setObjectName(QStringLiteral("SyncLMS"));
     resize(720, 215);

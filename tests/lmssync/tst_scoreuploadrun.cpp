@@ -1,8 +1,11 @@
 #include "gradebook/studentidmaps.h"
+#include "lms/canvasintegrator.h"
 #include "lms/moodleintegrator.h"
 #include "lmssync/scoreuploadrun.h"
 #include "lmssync/syncprogress.h"
+#include "support/fakecanvas.h"
 #include "support/fakelmsplugins.h"
+#include "support/tempworkingfolder.h"
 
 #include <QtTest>
 
@@ -72,6 +75,7 @@ private slots:
     void cancelStopsFurtherRequests();
     void headerOnlyTableHasNothingToSend();
     void restSequenceEndsWithoutNesting();
+    void canvasRunStepsToItsEnd();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -244,6 +248,21 @@ void TestScoreUploadRun::restSequenceEndsWithoutNesting()
     QCOMPARE(m_details.value(m_details.size() - 2), QStringLiteral("Student 5000 of 5000"));
     QCOMPARE(m_details.last(), QStringLiteral("Scores uploaded successfully."));
     QCOMPARE(m_run->sentCount(), 5000);
+}
+
+void TestScoreUploadRun::canvasRunStepsToItsEnd()
+{
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    auto *connector = new CanvasIntegrator(m_run.get());
+    connector->m_lmsUrl = m_server->baseUrl();
+    connector->m_accessToken = canvas.token;
+    m_run->start(connector, scoredTable(40), kSessions, QStringLiteral("77"), false);
+    QTRY_COMPARE(m_run->end(), ScoreUploadRun::End::Uploaded);
+    QCOMPARE(canvas.scorePuts().size(), 40);
+    QCOMPARE(m_details.mid(m_details.size() - 3),
+             QStringList({"Student 39 of 40", "Student 40 of 40", "Scores uploaded successfully."}));
+    QCOMPARE(canvas.tokenLeaks, 0);
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

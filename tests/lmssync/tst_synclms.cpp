@@ -111,6 +111,7 @@ private slots:
     void escapeCancelsAndStopsTheDownload();
     void escapeAfterCompletionReloads();
     void pluginRosterFailureIsShown();
+    void restRosterRefusalShowsTheSheet();
     void unknownTypeDoesNothing();
     void uploadOfTheChosenSessions();
     void uploadIssuesOpenOneReport();
@@ -307,6 +308,7 @@ void TestSyncLMS::rosterForEachKind()
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("Classes/Bio/") + rosterFile)));
     QVERIFY(m_folder->read(QStringLiteral("Classes/Bio/SessionData/RemoteID.csv")).contains("AB12CD34"));
     QTRY_VERIFY(m_sync->connector() == nullptr);
+    QVERIFY(m_prompt->asked().isEmpty()); // no validation sheet after a clean download
 }
 
 void TestSyncLMS::secondFlowRefusedDuringRestDownload()
@@ -393,6 +395,7 @@ void TestSyncLMS::escapeCancelsAndStopsTheDownload()
     QPointer<LMSIntegrator> connector;
     when([&] { return m_server->pendingCount() == 1; }, [&] {
         connector = m_sync->connector();
+        screenshot(m_sync, "sync-roster-downloading.png");
         QTest::keyClick(m_sync, Qt::Key_Escape);
     });
     m_sync->displaySyncRosterWindow();
@@ -430,6 +433,24 @@ void TestSyncLMS::pluginRosterFailureIsShown()
     QCOMPARE(header, QStringLiteral("The roster could not be downloaded."));
     QCOMPARE(detail, QStringLiteral("Internal Server Error"));
     QCOMPARE(m_gradebook->reloads, 0);
+}
+
+void TestSyncLMS::restRosterRefusalShowsTheSheet()
+{
+    setUpKind(QStringLiteral("CANVAS"));
+    writeWizard(QStringLiteral("CANVAS"), true);
+    m_canvas->token = QStringLiteral("another token"); // the stored one is refused
+    m_sync->displaySyncRosterWindow();
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QCOMPARE(m_prompt->asked().first().title, QStringLiteral("Validation Error"));
+    QVERIFY(m_prompt->asked().first().text.startsWith(QStringLiteral("Validation Error\n\n")));
+    QVERIFY(m_prompt->asked().first().text.size() > 20);
+    QVERIFY(m_sync->isVisible());
+    QCOMPARE(button()->text(), QStringLiteral("Close"));
+    QVERIFY(m_sync->lblDetailMsg->text() != QStringLiteral("Student roster downloaded successfully."));
+    button()->click();
+    QCOMPARE(m_gradebook->reloads, 0);
+    QTRY_VERIFY(m_sync->connector() == nullptr);
 }
 
 void TestSyncLMS::unknownTypeDoesNothing()
