@@ -3,7 +3,6 @@
 #include "lmssync/uploadcustomization.h"
 #include "reports/dlexportdata.h"
 #include "reports/sessiontable.h"
-#include "roster/lmsmanagement.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QLabel>
@@ -45,19 +44,9 @@ void UploadSessionData::displayUploadSessionDataWindow()
 
 void UploadSessionData::nextButtonClicked()
 {
-    unsigned int type = m_settings->getLMSType();
-    if (type == 0)
-        type = 1;
-    m_lmsType = type;
-    if (type != 1 && LMSManagement::isInfoNeeded(type, m_settings->getCurrentCoursePath())) {
-        tell(this, QString(), QString(), tr("File %1 not found").arg(LMSManagement::getFileName(type)));
-        return;
-    }
-    m_selectedSessions = m_table->checkedSessions();
-    if (!m_selectedSessions.isEmpty())
+    if (takeCheckedSessions(m_selectedSessions, m_lmsType, tr("Upload Session Data"),
+                            tr("No session selected to upload")))
         accept();
-    else
-        tell(this, tr("Upload Session Data"), tr("No session selected to upload"));
 }
 
 void UploadSessionData::uploadButtonClicked()

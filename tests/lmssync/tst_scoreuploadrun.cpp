@@ -6,6 +6,7 @@
 #include "support/fakecanvas.h"
 #include "support/fakelmsplugins.h"
 #include "support/tempworkingfolder.h"
+#include "../lms/recordingconnector.h"
 
 #include <QtTest>
 
@@ -29,17 +30,10 @@ const UploadSessionTable kSessions{{1, {"10.00", "Session 1", "6.00", "4.00"}}};
 // A connector that ends its whole sequence at once, as the REST connectors do
 // once their requests are done: every later call reports a clean end during
 // the call. Measures how deep the calls nest.
-class SequenceConnector : public LMSIntegrator
+class SequenceConnector : public RecordingConnector
 {
     Q_OBJECT
 public:
-    QMap<QString, QString> downloadCourseList() override { return {}; }
-    QString verifyCredentials() override { return {}; }
-    QString processResponse(QString) override { return {}; }
-    QMap<QString, QString> processCourseList(QString) override { return {}; }
-    QString downloadCourseRoster(QString, QString, bool) override { return {}; }
-    QMap<QString, QString> formatCourseRoster(QString, QMap<QString, QStringList> &) override { return {}; }
-    QMap<QString, QString> clickerRegistrations() override { return {}; }
     QString uploadGrades(QMap<int, QStringList>, QMap<int, QStringList>, QString, int &, int, bool) override
     {
         ++calls;

@@ -104,10 +104,8 @@ private slots:
     void rosterForEachKind_data();
     void rosterForEachKind();
     void secondFlowRefusedDuringRestDownload();
-    void loginWithoutCourseDownloadsNothing_data();
-    void loginWithoutCourseDownloadsNothing();
-    void loginWithoutCourseUploadsNothing_data();
-    void loginWithoutCourseUploadsNothing();
+    void loginWithoutCourseDoesNothing_data();
+    void loginWithoutCourseDoesNothing();
     void escapeCancelsAndStopsTheDownload();
     void escapeAfterCompletionReloads();
     void pluginRosterFailureIsShown();
@@ -334,20 +332,26 @@ void TestSyncLMS::secondFlowRefusedDuringRestDownload()
     button()->click();
 }
 
-void TestSyncLMS::loginWithoutCourseDownloadsNothing_data()
+void TestSyncLMS::loginWithoutCourseDoesNothing_data()
 {
+    QTest::addColumn<bool>("upload");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("pick");
-    QTest::newRow("moodle, cancelled or escaped") << "MOODLE" << false << "C1|Biology 101";
-    QTest::newRow("moodle, course not found") << "MOODLE" << true << "C1|Biology 101";
-    QTest::newRow("moodle, no stored course") << "MOODLE" << true << "";
-    QTest::newRow("canvas, cancelled or escaped") << "CANVAS" << false << "C1|Biology 101";
-    QTest::newRow("canvas, course not found") << "CANVAS" << true << "C1|Biology 101";
+    for (bool upload : {false, true}) {
+        const char *flow = upload ? "scores" : "roster";
+        const QString pick = QStringLiteral("C1|Biology 101");
+        QTest::addRow("%s, moodle, cancelled or escaped", flow) << upload << "MOODLE" << false << pick;
+        QTest::addRow("%s, moodle, course not found", flow) << upload << "MOODLE" << true << pick;
+        QTest::addRow("%s, moodle, no stored course", flow) << upload << "MOODLE" << true << "";
+        QTest::addRow("%s, canvas, cancelled or escaped", flow) << upload << "CANVAS" << false << pick;
+        QTest::addRow("%s, canvas, course not found", flow) << upload << "CANVAS" << true << pick;
+    }
 }
 
-void TestSyncLMS::loginWithoutCourseDownloadsNothing()
+void TestSyncLMS::loginWithoutCourseDoesNothing()
 {
+    QFETCH(bool, upload);
     QFETCH(QString, type);
     QFETCH(bool, accept);
     QFETCH(QString, pick);
@@ -355,36 +359,20 @@ void TestSyncLMS::loginWithoutCourseDownloadsNothing()
     writeWizard(type, false);
     m_settings->setSelectedCourseMapForLms(pick);
     m_login.accept = accept;
-    m_sync->displaySyncRosterWindow();
+    if (upload)
+        m_sync->displaySyncScoresWindow();
+    else
+        m_sync->displaySyncRosterWindow();
     QCOMPARE(m_login.calls, 1);
-    QCOMPARE(m_login.gotConnector, !pick.isEmpty());
     QCOMPARE(m_login.keys, QStringList{type});
+    // The upload's login always gets the connector; the roster's only with a stored course.
+    QCOMPARE(m_login.gotConnector, upload || !pick.isEmpty());
     QVERIFY(!m_sync->isVisible());
-    QCOMPARE(m_server->requests().size(), 0);
-    QTRY_VERIFY(m_sync->connector() == nullptr);
-    QVERIFY(action(ActionList::GradebookSyncRoster)->isEnabled());
-}
-
-void TestSyncLMS::loginWithoutCourseUploadsNothing_data()
-{
-    loginWithoutCourseDownloadsNothing_data();
-}
-
-void TestSyncLMS::loginWithoutCourseUploadsNothing()
-{
-    QFETCH(QString, type);
-    QFETCH(bool, accept);
-    QFETCH(QString, pick);
-    setUpKind(type);
-    writeWizard(type, false);
-    m_settings->setSelectedCourseMapForLms(pick);
-    m_login.accept = accept;
-    m_sync->displaySyncScoresWindow();
-    QCOMPARE(m_login.calls, 1);
-    QVERIFY(m_login.gotConnector); // the upload's login always gets the connector
     QCOMPARE(m_uploadChoices, 0);
     QCOMPARE(m_server->requests().size(), 0);
     QTRY_VERIFY(m_sync->connector() == nullptr);
+    QVERIFY(action(ActionList::GradebookSyncRoster)->isEnabled());
+    QVERIFY(action(ActionList::GradebookSyncScores)->isEnabled());
 }
 
 void TestSyncLMS::escapeCancelsAndStopsTheDownload()
