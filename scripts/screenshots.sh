@@ -81,3 +81,8 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/update/tst_updatergui" pic
 # Report Settings dialog, and the first sheet of a session summary workbook it made.
 cmake --build "$build" -j4 --target tst_reports
 TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/reports/tst_reports" runWritesTheWorkbooksAndOpensTheChosenOne
+# LMS synchronisation: the session choice, the upload options, the sync dialog
+# while scores go out and while a roster comes in, and a transmission report.
+cmake --build "$build" -j4 --target tst_synclms
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/lmssync/tst_synclms" uploadIssuesOpenOneReport cancelledUploadSendsNoMore \
+  escapeCancelsAndStopsTheDownload

@@ -23,6 +23,7 @@
 #include "base/tallyvoxhid.h"
 #include "base/voteeventsqt.h"
 #include "gradebook/gradebookwindow.h"
+#include "lmssync/lmsdialoglogin.h"
 #include "lmssync/lmsregistrationpage.h"
 #include "lmssync/synclms.h"
 #include "lmssync/uploadsessiondata.h"
@@ -218,6 +219,7 @@ int main(int argc, char *argv[])
     auto *uploadSessionData = new UploadSessionData(actions, settings, variables, gradebook);
     auto *synchronize = new Synchronize(mobivoxManager, settings, variables, gradebook);
     auto *syncLms = new SyncLMS(mobivoxManager, uploadSessionData, actions, settings, variables, gradebook);
+    syncLms->setLogin(new LmsDialogLogin(settings, variables));
 
     StateMachine::Parts parts;
     parts.application = &app;

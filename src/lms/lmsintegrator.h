@@ -17,7 +17,7 @@
 using ScoreTable = QMap<int, QStringList>;
 // Session table of an upload: session key to {points possible, name,
 // performance points possible, participation points possible}.
-using SessionTable = QMap<int, QStringList>;
+using UploadSessionTable = QMap<int, QStringList>;
 // One transmission issue: number, issue text, LMS course, session, student ID, score.
 using IssueRow = QStringList;
 

@@ -20,9 +20,18 @@ const int kExportAction = 31;
 
 ExportCustomization::ExportCustomization(ExportSessionData *parent, ActionList *actions,
                                          int sessionMode, int pointsMode, QWidget *gradebook)
+    : ExportCustomization(parent, actions, sessionMode, pointsMode, gradebook, kExportAction,
+                          [parent] { parent->exportButtonClicked(); })
+{
+}
+
+ExportCustomization::ExportCustomization(QDialog *parent, ActionList *actions, int sessionMode,
+                                         int pointsMode, QWidget *gradebook, int backAction,
+                                         std::function<void()> confirm)
     : QDialog(parent)
     , m_gradebook(gradebook)
-    , m_owner(parent)
+    , m_confirm(std::move(confirm))
+    , m_backAction(backAction)
     , m_actions(actions)
     , m_sessionMode(sessionMode)
     , m_pointsMode(pointsMode)
@@ -111,8 +120,8 @@ void ExportCustomization::backButtonClicked()
     reject();
     if (m_gradebook)
         m_gradebook->setEnabled(true);
-    if (m_actions && m_actions->actions.value(kExportAction))
-        m_actions->actions.value(kExportAction)->trigger();
+    if (m_actions && m_actions->actions.value(m_backAction))
+        m_actions->actions.value(m_backAction)->trigger();
 }
 
 void ExportCustomization::exportButtonClicked()
@@ -120,7 +129,7 @@ void ExportCustomization::exportButtonClicked()
     accept();
     if (m_gradebook)
         m_gradebook->setEnabled(true);
-    m_owner->exportButtonClicked();
+    m_confirm();
 }
 
 void ExportCustomization::cancelButtonClicked()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class ActionList;
 class ExportSessionData;
 class QLabel;
@@ -46,17 +48,23 @@ public slots:
     void cancelButtonClicked();
 
 protected:
+    // The same options for another owner: Back triggers backAction, the main
+    // button calls confirm once the dialog is closed and the gradebook enabled.
+    ExportCustomization(QDialog *parent, ActionList *actions, int sessionMode, int pointsMode,
+                        QWidget *gradebook, int backAction, std::function<void()> confirm);
+
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-
-private:
-    void retranslate();
+    virtual void retranslate();
 
     QLabel *m_prompt;
     QGroupBox *m_sessionsGroup;
     QGroupBox *m_pointsGroup;
+
+private:
     QWidget *m_gradebook;
-    ExportSessionData *m_owner;
+    std::function<void()> m_confirm;
+    int m_backAction;
     ActionList *m_actions;
     int m_sessionMode;
     int m_pointsMode;

@@ -83,19 +83,9 @@ void ExportSessionData::showOptions()
 
 void ExportSessionData::nextButtonClicked()
 {
-    unsigned int type = m_settings->getLMSType();
-    if (type == 0)
-        type = 1;
-    m_exportLmsType = type;
-    if (type != 1 && LMSManagement::isInfoNeeded(type, m_settings->getCurrentCoursePath())) {
-        tell(this, QString(), QString(), tr("File %1 not found").arg(LMSManagement::getFileName(type)));
-        return;
-    }
-    m_selectedSessions = m_table->checkedSessions();
-    if (!m_selectedSessions.isEmpty())
+    if (takeCheckedSessions(m_selectedSessions, m_exportLmsType, tr("Export Session Data"),
+                            tr("No session selected to export")))
         accept();
-    else
-        tell(this, tr("Export Session Data"), tr("No session selected to export"));
 }
 
 bool ExportSessionData::exportButtonClicked()

@@ -3,6 +3,7 @@
 #include "foundation/iuserprompt.h"
 #include "reports/dlexportdata.h"
 #include "reports/sessiontable.h"
+#include "roster/lmsmanagement.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QDialogButtonBox>
@@ -41,6 +42,24 @@ ExportCourse SessionListDialog::currentCourse()
     if (m_source)
         return m_source->exportCourse();
     return ExportCourse::load(m_settings->getCurrentCoursePath(), m_settings->getLMSType());
+}
+
+bool SessionListDialog::takeCheckedSessions(QMap<int, QStringList> &selected, unsigned int &lmsType,
+                                            const QString &title, const QString &noneChecked)
+{
+    unsigned int type = m_settings->getLMSType();
+    if (type == 0)
+        type = 1;
+    lmsType = type;
+    if (type != 1 && LMSManagement::isInfoNeeded(type, m_settings->getCurrentCoursePath())) {
+        tell(this, QString(), QString(), tr("File %1 not found").arg(LMSManagement::getFileName(type)));
+        return false;
+    }
+    selected = m_table->checkedSessions();
+    if (!selected.isEmpty())
+        return true;
+    tell(this, title, noneChecked);
+    return false;
 }
 
 bool SessionListDialog::loadTableData()

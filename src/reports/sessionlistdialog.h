@@ -3,6 +3,8 @@
 #include "reports/exportcourse.h"
 
 #include <QDialog>
+#include <QMap>
+#include <QStringList>
 
 class DLExportData;
 class SessionTable;
@@ -38,6 +40,12 @@ protected:
     void changeEvent(QEvent *event) override;
     virtual void retranslate() = 0;
     ExportCourse currentCourse();
+    // What Next checks: the roster file of the settings' LMS type (0 read as
+    // General, which needs none) in the course folder, then at least one
+    // checked session. True with the checked sessions and the type; false,
+    // with the box shown, otherwise.
+    bool takeCheckedSessions(QMap<int, QStringList> &selected, unsigned int &lmsType, const QString &title,
+                             const QString &noneChecked);
 
     TallyvoxSettings *m_settings;
     QWidget *m_gradebook;

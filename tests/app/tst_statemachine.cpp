@@ -728,9 +728,7 @@ void TestStateMachine::secondaryWindowsOpenOnTheirActions_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("notice");
     QTest::newRow("export") << int(ActionList::GradebookExport) << "No session data to export";
-    QTest::newRow("upload") << int(ActionList::GradebookUploadScores) << "Uploading scores";
-    QTest::newRow("sync roster") << int(ActionList::GradebookSyncRoster) << "Synchronising the roster";
-    QTest::newRow("sync scores") << int(ActionList::GradebookSyncScores) << "Synchronising scores";
+    QTest::newRow("upload") << int(ActionList::GradebookUploadScores) << "No session data to upload";
 }
 
 void TestStateMachine::secondaryWindowsOpenOnTheirActions()

@@ -50,7 +50,7 @@ public:
         m_connector->downloadCourseRoster(coursePath, courseId, false);
     }
 
-    void upload(const ScoreTable &scores, const SessionTable &sessions, const QString &courseId)
+    void upload(const ScoreTable &scores, const UploadSessionTable &sessions, const QString &courseId)
     {
         m_scores = scores;
         m_sessions = sessions;
@@ -98,7 +98,7 @@ private:
 
     QPointer<LMSIntegrator> m_connector;
     ScoreTable m_scores;
-    SessionTable m_sessions;
+    UploadSessionTable m_sessions;
     QString m_courseId;
     int m_total = 0;
     int m_cursor = 1;

@@ -403,7 +403,7 @@ void TestCanvasIntegrator::uploadNamesRoundTrip()
 {
     // "&", quotes and "é" reach Canvas whole and the created assignment is
     // found again by its name.
-    SessionTable sessions{{1, {"10.00", "Quiz & \"é\" = 1", "6.00", "4.00"}}};
+    UploadSessionTable sessions{{1, {"10.00", "Quiz & \"é\" = 1", "6.00", "4.00"}}};
     ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
                       {1, {"Halvik", "Nora", "10000000000123", "R1", "7.5"}}};
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());

@@ -697,7 +697,7 @@ void TestD2LIntegrator::uploadNumbersInLocale()
     QLocale::setDefault(QLocale(locale));
     m_d2l->gradeItems = {gradeItem(501, "Quiz_Total", 1000)};
     m_d2l->gradeValues["501"].insert("S1", 999.25);
-    const SessionTable sessions{{1, {points, "Quiz", points, points}}};
+    const UploadSessionTable sessions{{1, {points, "Quiz", points, points}}};
     const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
                             {1, {"Halvik", "Nora", "S1", "R1", score}}};
     std::unique_ptr<D2LIntegrator> connector(makeConnector());

@@ -74,7 +74,7 @@ void TestLMSIntegrator::documentGolden()
     scores.insert(3, {"Roe", "Rick", "#S3", "R", "5", "5", "5"});
     scores.insert(4, {"Poe", "Ed", "S4", "R", "", "abc", "-1"});
     scores.insert(5, {"Low & <Co>", "Al", "E\"5", "R", "0", "2", "0"});
-    SessionTable sessions;
+    UploadSessionTable sessions;
     sessions.insert(3, {"10.00", "Week 2 Quiz", "6.00", "4.00"});
     sessions.insert(4, {"5.00", "Week 3", "0", "5.00"});
 
@@ -195,7 +195,7 @@ void TestLMSIntegrator::sessionName()
 {
     QFETCH(QString, title);
     QFETCH(QString, name);
-    SessionTable sessions{{3, {"10.00", "Week 2 Quiz", "6.00", "4.00"}}};
+    UploadSessionTable sessions{{3, {"10.00", "Week 2 Quiz", "6.00", "4.00"}}};
     QCOMPARE(RecordingConnector().fetchSessionName(title, sessions), name);
 }
 
@@ -216,7 +216,7 @@ void TestLMSIntegrator::pointsPossible()
 {
     QFETCH(QString, title);
     QFETCH(QString, points);
-    SessionTable sessions{{3, {"10.5", "Week 2 Quiz", "6.00", "4.00"}}, {4, {"0", "Week 3", "none", "5.00"}}};
+    UploadSessionTable sessions{{3, {"10.5", "Week 2 Quiz", "6.00", "4.00"}}, {4, {"0", "Week 3", "none", "5.00"}}};
     QCOMPARE(RecordingConnector().fetchSessionPointsPossible(title, sessions), points);
 }
 

@@ -25,9 +25,9 @@ inline ScoreTable uploadScores(int students, int sessionCount)
     return table;
 }
 
-inline SessionTable uploadSessions(int sessionCount)
+inline UploadSessionTable uploadSessions(int sessionCount)
 {
-    SessionTable table;
+    UploadSessionTable table;
     for (int s = 1; s <= sessionCount; ++s)
         table.insert(s, {QStringLiteral("%1.00").arg(10 * s), s == 3 ? QStringLiteral("Quiz & \"C\"")
                                                                      : QStringLiteral("Session %1").arg(s),

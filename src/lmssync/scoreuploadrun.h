@@ -1,0 +1,84 @@
+#pragma once
+
+#include "lms/lmsintegrator.h"
+
+#include <QObject>
+#include <QPointer>
+
+class SyncProgress;
+
+// One score upload run over a connector: the first chunk from row 1, then one
+// chunk after each completion report, in a loop (a connector that reports
+// during the call never nests the run), until every student is dealt with,
+// the LMS reports issues, nothing is left to send, the network fails or the
+// instructor cancels. It writes the progress as it goes and, at the end,
+// which students were sent and which were not. The connector is borrowed; the
+// run disconnects from it when it ends. Main thread only.
+class ScoreUploadRun : public QObject
+{
+    Q_OBJECT
+public:
+    static const int UploadScoresStudentChunkSize = 30;
+
+    enum class End { Running, Uploaded, NoScores, Issues, Failed, Cancelled };
+
+    // Issue text of a student the run did not send.
+    static const QString Issue_NotSent; // "Not sent"
+
+    ScoreUploadRun(SyncProgress *progress, QObject *parent = nullptr);
+
+    // chunked: the connector sends from the row index on and hands it back on
+    // the last row it dealt with (the plug-ins); otherwise it sends everything
+    // at once and leaves the index alone (the REST connectors).
+    void start(LMSIntegrator *connector, const ScoreTable &scores, const UploadSessionTable &sessions,
+               const QString &courseId, bool chunked);
+    // Sends nothing more; reports of requests still under way are ignored.
+    void cancel();
+
+    bool isRunning() const { return m_end == End::Running; }
+    End end() const { return m_end; }
+    int studentTotal() const { return m_total; }
+    int nextRow() const { return m_nextRow; }
+    const ScoreTable &scoreRows() const { return m_scoreRows; }
+    const UploadSessionTable &sessionInfo() const { return m_sessionInfo; }
+    // Students whose chunk the LMS answered; -1 when the connector does not
+    // say (a REST connector that stopped on issues).
+    int sentCount() const;
+    QList<QStringList> issues() const { return m_issues; }
+    // The issue rows, then one "Not sent" row per student never sent (unless
+    // the connector does not say which).
+    QList<QStringList> reportRows() const;
+    QString errorText() const { return m_errorText; }
+    // Sent and unsent counts and, after a failure, the error in full.
+    QString summary() const;
+    // Whether the end wants the transmission report: issues, a failure, or a
+    // cancel after part of the scores went out.
+    bool needsReport() const;
+
+signals:
+    void finished();
+
+private slots:
+    void completedGradesUpload(QList<QStringList> errorList);
+    void noScoresToUpload();
+    void errReturnedGradesUpload(QNetworkReply::NetworkError errorCode, QString errorStr);
+
+private:
+    void pump();
+    void finish(End end);
+
+    SyncProgress *m_progress;
+    QPointer<LMSIntegrator> m_connector;
+    ScoreTable m_scoreRows;
+    UploadSessionTable m_sessionInfo;
+    QString m_uploadCourseId;
+    QList<QStringList> m_issues;
+    QString m_errorText;
+    End m_end = End::Uploaded;
+    bool m_chunked = true;
+    bool m_inCall = false;
+    bool m_wantNext = false;
+    int m_total = 0;
+    int m_nextRow = 1;
+    int m_confirmedRow = 0; // last row of the last chunk the LMS answered
+};

@@ -1,0 +1,263 @@
+#include "gradebook/studentidmaps.h"
+#include "lms/canvasintegrator.h"
+#include "lms/moodleintegrator.h"
+#include "lmssync/scoreuploadrun.h"
+#include "lmssync/syncprogress.h"
+#include "support/fakecanvas.h"
+#include "support/fakelmsplugins.h"
+#include "support/tempworkingfolder.h"
+#include "../lms/recordingconnector.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A header and `students` rows that all hold points, one session.
+ScoreTable scoredTable(int students)
+{
+    ScoreTable table;
+    table.insert(0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"});
+    for (int i = 1; i <= students; ++i)
+        table.insert(i, {QStringLiteral("Last%1").arg(i), QStringLiteral("First%1").arg(i),
+                         QStringLiteral("S%1").arg(i), QStringLiteral("R%1").arg(i), QStringLiteral("2.50")});
+    return table;
+}
+
+const UploadSessionTable kSessions{{1, {"10.00", "Session 1", "6.00", "4.00"}}};
+
+// A connector that ends its whole sequence at once, as the REST connectors do
+// once their requests are done: every later call reports a clean end during
+// the call. Measures how deep the calls nest.
+class SequenceConnector : public RecordingConnector
+{
+    Q_OBJECT
+public:
+    QString uploadGrades(QMap<int, QStringList>, QMap<int, QStringList>, QString, int &, int, bool) override
+    {
+        ++calls;
+        ++depth;
+        maxDepth = qMax(maxDepth, depth);
+        if (calls == 1)
+            QTimer::singleShot(0, this, [this] { emit on_completedGradesUpload({}); });
+        else
+            emit on_completedGradesUpload({});
+        --depth;
+        return {};
+    }
+
+    int calls = 0;
+    int depth = 0;
+    int maxDepth = 0;
+};
+
+} // namespace
+
+// The upload run over the fake Moodle plug-in and over a connector that
+// reports during its calls, without a window.
+class TestScoreUploadRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void chunksOf31WithRowHandBack();
+    void issuesListTheUnsentStudents();
+    void networkErrorKeepsTheWholeText();
+    void cancelStopsFurtherRequests();
+    void headerOnlyTableHasNothingToSend();
+    void restSequenceEndsWithoutNesting();
+    void canvasRunStepsToItsEnd();
+
+private:
+    MoodleIntegrator *makeConnector();
+
+    FakeLmsServer *m_server = nullptr;
+    std::unique_ptr<FakeRestPlugin> m_plugin;
+    std::unique_ptr<SyncProgress> m_progress;
+    std::unique_ptr<ScoreUploadRun> m_run;
+    QList<int> m_barValues;
+    QStringList m_details;
+};
+
+void TestScoreUploadRun::init()
+{
+    m_server = new FakeLmsServer;
+    QVERIFY(m_server->listen());
+    m_plugin.reset(new FakeRestPlugin(m_server, FakeRestPlugin::Kind::Moodle));
+    m_progress.reset(new SyncProgress);
+    m_run.reset(new ScoreUploadRun(m_progress.get()));
+    m_barValues.clear();
+    m_details.clear();
+    connect(m_progress.get(), &SyncProgress::changed, this, [this] {
+        if (m_barValues.value(m_barValues.size() - 1, -1) != m_progress->state().value)
+            m_barValues << m_progress->state().value;
+        m_details << m_progress->state().detail;
+    });
+}
+
+void TestScoreUploadRun::cleanup()
+{
+    m_run.reset();
+    m_progress.reset();
+    m_plugin.reset();
+    delete m_server;
+    m_server = nullptr;
+    StudentIdMaps::studentInternalIDToOfficialIDMap.clear();
+}
+
+MoodleIntegrator *TestScoreUploadRun::makeConnector()
+{
+    auto *connector = new MoodleIntegrator(m_run.get());
+    connector->m_lmsUrl = m_server->baseUrl();
+    connector->m_username = m_plugin->account.username;
+    connector->m_password = m_plugin->account.password;
+    return connector;
+}
+
+void TestScoreUploadRun::chunksOf31WithRowHandBack()
+{
+    m_run->start(makeConnector(), scoredTable(75), kSessions, QStringLiteral("C7"), true);
+    QTRY_COMPARE(m_run->end(), ScoreUploadRun::End::Uploaded);
+
+    QCOMPARE(m_plugin->uploadedDocuments.size(), 3);
+    QCOMPARE(m_plugin->uploadedCourseIds, QStringList({"C7", "C7", "C7"}));
+    QList<int> perChunk;
+    QMap<QString, int> seen;
+    for (const QString &document : qAsConst(m_plugin->uploadedDocuments)) {
+        QRegularExpressionMatchIterator users = QRegularExpression("<user id=\"(S\\d+)\"").globalMatch(document);
+        int count = 0;
+        while (users.hasNext()) {
+            ++seen[users.next().captured(1)];
+            ++count;
+        }
+        perChunk << count;
+    }
+    QCOMPARE(perChunk, QList<int>({31, 31, 13}));
+    QCOMPARE(seen.size(), 75);
+    for (int times : seen)
+        QCOMPARE(times, 1);
+
+    QCOMPARE(m_barValues, QList<int>({0, 31, 62, 75, 0}));
+    QCOMPARE(m_progress->state().maximum, 75);
+    QCOMPARE(m_progress->state().detail, QStringLiteral("Scores uploaded successfully."));
+    QVERIFY(m_progress->state().closeButton);
+    QVERIFY(!m_progress->state().barVisible);
+    QCOMPARE(m_run->nextRow(), 75);
+    QCOMPARE(m_run->sentCount(), 75);
+    QVERIFY(!m_run->needsReport());
+    QVERIFY(m_run->reportRows().isEmpty());
+}
+
+void TestScoreUploadRun::issuesListTheUnsentStudents()
+{
+    StudentIdMaps::studentInternalIDToOfficialIDMap = {{"9003", "S3"}};
+    m_plugin->uploadReports = {"<r><Scoreupdateerrors><e id=\"9003\"><i name=\"Session 1_Total\" score=\"2.50\"/>"
+                               "</e></Scoreupdateerrors></r>"};
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(makeConnector(), scoredTable(75), kSessions, QStringLiteral("C7"), true);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Issues);
+    QCOMPARE(m_plugin->uploadedDocuments.size(), 1);
+    QVERIFY(m_run->needsReport());
+
+    const QList<QStringList> rows = m_run->reportRows();
+    QCOMPARE(rows.size(), 1 + 44);
+    QCOMPARE(rows.first().value(4), QStringLiteral("S3"));
+    QCOMPARE(rows.first().value(5), QStringLiteral("2.50"));
+    QStringList unsent;
+    for (int r = 1; r < rows.size(); ++r) {
+        QCOMPARE(rows.at(r).value(1), ScoreUploadRun::Issue_NotSent);
+        QCOMPARE(rows.at(r).size(), 6);
+        unsent << rows.at(r).value(4);
+    }
+    QCOMPARE(unsent.first(), QStringLiteral("S32"));
+    QCOMPARE(unsent.last(), QStringLiteral("S75"));
+    QCOMPARE(m_run->summary(), QStringLiteral("31 of 75 students sent, 44 not sent."));
+}
+
+void TestScoreUploadRun::networkErrorKeepsTheWholeText()
+{
+    auto count = std::make_shared<int>(0);
+    m_server->routePrefix(m_plugin->prefix() + "gradebook/", [=](const FakeLmsServer::Request &) {
+        return (*count)++ == 0 ? FakeLmsServer::Reply::ok("<result/>")
+                               : FakeLmsServer::Reply::withStatus(400, "<html>error</html>");
+    });
+    m_run->start(makeConnector(), scoredTable(75), kSessions, QStringLiteral("C7"), true);
+    QTRY_COMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+    QCOMPARE(*count, 2);
+
+    const QString error = m_run->errorText();
+    QVERIFY(error.contains(QStringLiteral("Bad Request")));
+    QVERIFY(m_progress->state().detail.startsWith(QStringLiteral("Failed to upload scores. \n")));
+    QCOMPARE(QString(m_progress->state().detail).remove(QLatin1Char('\n')),
+             QStringLiteral("Failed to upload scores. ") + error);
+    QVERIFY(m_run->summary().startsWith(QStringLiteral("31 of 75 students sent, 44 not sent.\n")));
+    QVERIFY(m_run->summary().endsWith(QStringLiteral("Bad Request")));
+    QCOMPARE(m_run->reportRows().size(), 44);
+}
+
+void TestScoreUploadRun::cancelStopsFurtherRequests()
+{
+    m_server->setLatencyMs(150);
+    MoodleIntegrator *connector = makeConnector();
+    QSignalSpy replies(connector, &LMSIntegrator::on_completedGradesUpload);
+    m_run->start(connector, scoredTable(75), kSessions, QStringLiteral("C7"), true);
+    QTRY_COMPARE(replies.size(), 1);
+    QTRY_COMPARE(m_server->pendingCount(), 1); // the second chunk waits on the server
+    m_run->cancel();
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Cancelled);
+    QVERIFY(connector->isAbortRequested());
+    // Its answer still reaches the connector, and the run sends nothing after it.
+    QTRY_COMPARE(replies.size(), 2);
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_run->sentCount(), 31);
+    QVERIFY(m_run->needsReport());
+    QVERIFY(m_run->summary().contains(QStringLiteral("31 of 75 students sent, 44 not sent.")));
+    QCOMPARE(m_progress->state().detail, QStringLiteral("Student 31 of 75"));
+}
+
+void TestScoreUploadRun::headerOnlyTableHasNothingToSend()
+{
+    m_run->start(makeConnector(), scoredTable(0), kSessions, QStringLiteral("C7"), true);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::NoScores);
+    QCOMPARE(m_run->studentTotal(), 0);
+    QCOMPARE(m_server->requests().size(), 0);
+    QCOMPARE(m_progress->state().detail, QStringLiteral("No scores to upload."));
+    QVERIFY(m_progress->state().closeButton);
+    QVERIFY(!m_run->needsReport());
+}
+
+void TestScoreUploadRun::restSequenceEndsWithoutNesting()
+{
+    auto *connector = new SequenceConnector;
+    connector->setParent(m_run.get());
+    m_run->start(connector, scoredTable(5000), kSessions, QStringLiteral("77"), false);
+    QTRY_COMPARE(m_run->end(), ScoreUploadRun::End::Uploaded);
+    QCOMPARE(connector->calls, 5000);
+    QCOMPARE(connector->maxDepth, 1);
+    QCOMPARE(m_details.value(m_details.size() - 3), QStringLiteral("Student 4999 of 5000"));
+    QCOMPARE(m_details.value(m_details.size() - 2), QStringLiteral("Student 5000 of 5000"));
+    QCOMPARE(m_details.last(), QStringLiteral("Scores uploaded successfully."));
+    QCOMPARE(m_run->sentCount(), 5000);
+}
+
+void TestScoreUploadRun::canvasRunStepsToItsEnd()
+{
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    auto *connector = new CanvasIntegrator(m_run.get());
+    connector->m_lmsUrl = m_server->baseUrl();
+    connector->m_accessToken = canvas.token;
+    m_run->start(connector, scoredTable(40), kSessions, QStringLiteral("77"), false);
+    QTRY_COMPARE(m_run->end(), ScoreUploadRun::End::Uploaded);
+    QCOMPARE(canvas.scorePuts().size(), 40);
+    QCOMPARE(m_details.mid(m_details.size() - 3),
+             QStringList({"Student 39 of 40", "Student 40 of 40", "Scores uploaded successfully."}));
+    QCOMPARE(canvas.tokenLeaks, 0);
+}
+
+QTEST_GUILESS_MAIN(TestScoreUploadRun)
+#include "tst_scoreuploadrun.moc"
