@@ -252,6 +252,41 @@ Version %3, Build %4</source>
     </message>
 </context>
 <context>
+    <name>AddClickerID</name>
+    <message>
+        <source>Add Clicker ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add new Remote or Mobivox ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Tallyvox remote ID or Mobivox ID entered is invalid. Please check your entry and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate Mobivox Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Mobivox ID entered is registered to another user. Please check your Mobivox ID and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate Tallyvox Remote Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Tallyvox remote ID entered is registered to another user. Please check your Tallyvox remote ID and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AllCoursesMobivoxSettings</name>
     <message>
         <source>Manage Tallyvox Courses</source>
@@ -577,10 +612,6 @@ as separate entries</source>
     </message>
     <message>
         <source>No session data to export</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>File %1 not found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -917,6 +948,167 @@ Total</source>
     </message>
 </context>
 <context>
+    <name>LMSLogin</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in to your learning management system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LMS Username:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LMS Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Security Key:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; text-decoration: underline; color:#0000ff;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save my credentials and automatically log me in to my LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Password, Single Sign On Enabled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LMSRegistrationPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learning management system (LMS)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you download your roster from an LMS, select that LMS from the list below. Otherwise, select the General (No LMS) option from the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roster Source:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General (No LMS)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ANGEL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blackboard Learn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desire2Learn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moodle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sakai</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the course to sync your Tallyvox gradebook roster and scores:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LMS Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LMS Course:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[No Course Selected]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Locally-hosted registration database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server URL:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave this field blank unless otherwise directed by your campus administrator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roster File Not Found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LMSSelectCourse</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select your course:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LeftBar</name>
     <message>
         <source>Form</source>
@@ -951,6 +1143,163 @@ Total</source>
     </message>
     <message>
         <source>No session selected to report</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LmsLoginBB_WhatIsThis</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;To find your security key, log into your campus Blackboard server and click the &amp;quot;Tallyvox Instructor Tools&amp;quot; link in the &amp;quot;Course Tools&amp;quot; panel.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the key from Blackboard and paste it into Tallyvox. </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LmsLoginCanvas</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in to your learning management system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LMS Username:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/username&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auth. Token</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: none;&quot;&gt;Reset Token&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Security Key:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save my credentials and automatically log me in to my LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first time you use Tallyvox integrate, you must enter an authentication token from Canvas. Log into Canvas, choose your course, click on Tallyvox, then Tallyvox Authentication Token and follow the instructions to generate the token. Copy and paste this token into the integrate login screen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your login ID is the e-mail address you have associated with your Canvas account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To create or find your security key, log into your Canvas account, select your course and click &quot;Tallyvox&quot; from the left navigation.  Next, choose &quot;Tallyvox Security Key&quot; to create your security key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LmsLoginCanvas_WhatIsThis</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;To find your security key, log into your campus Sakai server and go to the Tallyvox section for your course. Click the &amp;quot;SSO Security Key&amp;quot; link in the page header to navigate to the page with your key.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Copy the key from Sakai and paste it into Tallyvox.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LmsLoginD2L</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in to your learning management system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Open your default browser and log into D2L using your D2L credentials before clicking &amp;quot;Login&amp;quot; below. &lt;/p&gt;&lt;p&gt;&lt;br/&gt;NOTE: if “Save my credentials and automatically log me into my LMS” is checked below, your D2L credentials can be saved after your first time using integrate wizard. Do not check this option if you wish to enter  your D2L credentials each time you use integrate wizard.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save my credentials and automatically log me in to my LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LmsLoginDialogs</name>
+    <message>
+        <source>No course was found in your LMS.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your LMS lists no course that you teach. Check your LMS account, then log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course not found in LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LmsLoginMoodle_WhatIsThis</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;To find your security key, log in to your campus Moodle server and look for the Tallyvox block on your home page. Click the &amp;quot;Single Sign-On Security Key&amp;quot; link to navigate to the page with your key.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Copy the key from Moodle and paste it into Tallyvox.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LmsSignOnHelp</name>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How to find your Single Sign-On security key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2283,6 +2632,13 @@ error(%3)
     </message>
 </context>
 <context>
+    <name>SessionListDialog</name>
+    <message>
+        <source>File %1 not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SessionStatistics</name>
     <message>
         <source>Session Statistics</source>
@@ -2663,6 +3019,17 @@ They are used for this session only.</source>
     </message>
 </context>
 <context>
+    <name>SheetPrompt</name>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StateCheckingBase</name>
     <message>
         <source>Disable and Continue</source>
@@ -2756,13 +3123,92 @@ They are used for this session only.</source>
     </message>
 </context>
 <context>
-    <name>SyncLMS</name>
+    <name>StudentDetails</name>
     <message>
-        <source>Sync Roster</source>
+        <source>Student Details</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Synchronising the roster is not available in this version.</source>
+        <source>Student ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registered Tallyvox IDs:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Student</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Tallyvox ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this Tallyvox remote or Mobivox ID from your existing session data?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clicker ID will be removed from your roster when you save.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this student from your roster? This action cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The roster file could not be rewritten; the student stays.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The student was not found in the roster file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The student has been deleted from your roster.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The registrations are not loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session record %1 could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncLMS</name>
+    <message>
+        <source>Sync Roster</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2770,7 +3216,62 @@ They are used for this session only.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Synchronising scores is not available in this version.</source>
+        <source>The connection to the LMS was closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 students sent, %3 not sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS reported %1 issue(s).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upload was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logging in to the LMS is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Validation Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncProgress</name>
+    <message>
+        <source>Downloading roster from LMS server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This might take several minutes depending on the size of the roster and your connection speed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Received roster information, processing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The roster could not be downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading scores to LMS server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scores uploaded successfully.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2861,6 +3362,84 @@ Please check your internet connection and try again.</source>
     </message>
     <message>
         <source>Please check the Institution ZIP/Postal Code entered; or contact support if you feel the information is correct but does not exist in the database.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TransmissionReport</name>
+    <message>
+        <source>Transmission Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transmission Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LMS Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tallyvox Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnregisteredClicker</name>
+    <message>
+        <source>Unregistered Clicker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unregistered Clicker:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign to student ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Tallyvox ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this Tallyvox remote or Mobivox ID from your existing session data?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clicker ID has been successfully removed from your roster.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The registrations are not loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session record %1 could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3039,13 +3618,44 @@ Update canceled.</source>
     </message>
 </context>
 <context>
-    <name>UploadSessionData</name>
+    <name>UploadCustomization</name>
     <message>
-        <source>Upload Scores</source>
+        <source>Upload Scores to LMS</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Uploading scores is not available in this version.</source>
+        <source>Customize your uploaded data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points Uploaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UploadSessionData</name>
+    <message>
+        <source>Upload Scores to LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the session(s) to upload.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Session Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No session data to upload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No session selected to upload</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
