@@ -7,6 +7,7 @@
 #include "lms/moodleintegrator.h"
 #include "lms/sakaiintegrator.h"
 #include "lmssync/ilmslogin.h"
+#include "lmssync/lmsdialoglogin.h"
 #include "lmssync/scoreuploadrun.h"
 #include "lmssync/synclms.h"
 #include "lmssync/syncprogress.h"
@@ -21,6 +22,7 @@
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/fixturecourse.h"
+#include "support/modaldialogs.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,6 +110,8 @@ private slots:
     void loginWithoutCourseDoesNothing_data();
     void loginWithoutCourseDoesNothing();
     void escapeCancelsAndStopsTheDownload();
+    void rosterThroughTheLoginDialog_data();
+    void rosterThroughTheLoginDialog();
     void escapeAfterCompletionReloads();
     void pluginRosterFailureIsShown();
     void restRosterRefusalShowsTheSheet();
@@ -373,6 +378,50 @@ void TestSyncLMS::loginWithoutCourseDoesNothing()
     QTRY_VERIFY(m_sync->connector() == nullptr);
     QVERIFY(action(ActionList::GradebookSyncRoster)->isEnabled());
     QVERIFY(action(ActionList::GradebookSyncScores)->isEnabled());
+}
+
+void TestSyncLMS::rosterThroughTheLoginDialog_data()
+{
+    QTest::addColumn<bool>("logIn");
+    QTest::newRow("log in") << true;
+    QTest::newRow("escape") << false;
+}
+
+// The application's own login: the plug-in login dialog confirms the stored
+// course and the roster comes; Escape in it downloads nothing.
+void TestSyncLMS::rosterThroughTheLoginDialog()
+{
+    QFETCH(bool, logIn);
+    setUpKind(QStringLiteral("MOODLE"));
+    m_plugin->courses = {FakeLmsCourse{QStringLiteral("C1"), QStringLiteral("Biology 101"), QString()}};
+    writeWizard(QStringLiteral("MOODLE"), false);
+    LmsDialogLogin login(m_settings.get(), m_variables.get());
+    m_sync->setLogin(&login);
+
+    ModalWatcher watcher([&](QDialog *dialog) {
+        if (qstrcmp(dialog->metaObject()->className(), "LMSLogin") != 0)
+            return;
+        if (!logIn) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        const FakeLmsAccount account;
+        child<QLineEdit>(dialog, "txtUsername")->setText(account.username);
+        child<QLineEdit>(dialog, "txtPassword")->setText(account.password);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    if (logIn)
+        when([&] { return m_sync->lblDetailMsg->text() == QStringLiteral("Student roster downloaded successfully."); },
+             [&] { button()->click(); });
+    m_sync->displaySyncRosterWindow();
+    QTRY_VERIFY(!m_sync->isVisible());
+
+    QCOMPARE(watcher.seen.count(QStringLiteral("LMSLogin")), 1);
+    QCOMPARE(QFile::exists(m_folder->filePath(QStringLiteral("Classes/Bio/") + MoodleIntegrator::RosterFile_Name)),
+             logIn);
+    QCOMPARE(m_gradebook->reloads, logIn ? 1 : 0);
+    QTRY_VERIFY(m_sync->connector() == nullptr);
+    m_sync->setLogin(&m_login);
 }
 
 void TestSyncLMS::escapeCancelsAndStopsTheDownload()
