@@ -47,5 +47,7 @@ QString FixtureCourse::sessionDataFile(const QString &name) const
 
 QString FixtureCourse::sourcePath()
 {
-    return QStringLiteral(TALLYVOX_FIXTURE_COURSE_DIR);
+    // A test run as another user gets a copy it can read (run-as-nobody.sh).
+    const QString staged = qEnvironmentVariable("TALLYVOX_FIXTURE_COURSE_DIR");
+    return staged.isEmpty() ? QStringLiteral(TALLYVOX_FIXTURE_COURSE_DIR) : staged;
 }

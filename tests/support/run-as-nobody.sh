@@ -11,10 +11,12 @@ stage=$(mktemp -d /tmp/tallyvox-nobody.XXXXXX) || exit 1
 trap 'rm -rf "$stage"' EXIT
 chmod 755 "$stage"
 cp "$exe" "$stage/" && cp "$libdir"/libtallyvox_*.so* "$stage/" 2>/dev/null
+# The shared fixture course lives in the source tree, which nobody may not reach.
+cp -R "$(dirname "$0")/data/fixturecourse" "$stage/fixturecourse"
 chmod -R a+rX "$stage"
 prog="$stage/$(basename "$exe")"
 as_nobody() {
-  LD_LIBRARY_PATH="$stage" setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+  TALLYVOX_FIXTURE_COURSE_DIR="$stage/fixturecourse" LD_LIBRARY_PATH="$stage" setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
 }
 if ! as_nobody "$prog" -functions >/dev/null 2>&1; then
   echo "SKIP: $exe cannot be started as user nobody here"
