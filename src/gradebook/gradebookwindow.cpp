@@ -3,6 +3,7 @@
 #include "app/actionlist.h"
 #include "foundation/iuserprompt.h"
 #include "gradebook/gradebookfigures.h"
+#include "gradebook/gradebookmenus.h"
 #include "gradebook/gradebookstudentdialogs.h"
 #include "gradebook/loadsessionsthread.h"
 #include "gradebook/myqprogressdialog.h"
@@ -119,30 +120,14 @@ void GradebookWindow::buildForm()
     layout->addWidget(m_table);
     setCentralWidget(central);
 
-    menuBar()->setObjectName(QStringLiteral("menubar"));
-    m_menuFile = menuBar()->addMenu(QString());
-    m_menuCourse = menuBar()->addMenu(QString());
-    m_menuSession = menuBar()->addMenu(QString());
-    m_menuHelp = menuBar()->addMenu(QString());
-    m_menuFile->setObjectName(QStringLiteral("menuFile"));
-    m_menuCourse->setObjectName(QStringLiteral("menuCourse"));
-    m_menuSession->setObjectName(QStringLiteral("menuSession"));
-    m_menuHelp->setObjectName(QStringLiteral("menuHelp"));
-    m_menuFile->addAction(m_openGradebook);
-    if (m_actions && m_actions->actions.value(ActionList::CourseSettings))
-        m_menuCourse->addAction(m_actions->actions.value(ActionList::CourseSettings));
-    m_menuCourse->addAction(m_loanClicker);
-    m_menuCourse->addSeparator();
-    m_menuCourse->addAction(m_deleteCourse);
-    m_menuSession->addAction(m_startNewSession);
-    m_menuSession->addAction(m_resumeSession);
-    m_menuHelp->addAction(m_help);
-    m_menuHelp->addSeparator();
-    m_menuHelp->addAction(m_downloads);
-    m_menuHelp->addAction(m_checkForUpdates);
-    if (m_actions && m_actions->actions.value(ActionList::AboutApplication))
-        m_menuHelp->addAction(m_actions->actions.value(ActionList::AboutApplication));
-    statusBar()->setObjectName(QStringLiteral("statusbar"));
+    const GradebookMenus menus =
+        buildGradebookMenus(this, m_actions,
+                            {m_openGradebook, m_loanClicker, m_deleteCourse, m_startNewSession, m_resumeSession, m_help,
+                             m_downloads, m_checkForUpdates});
+    m_menuFile = menus.file;
+    m_menuCourse = menus.course;
+    m_menuSession = menus.session;
+    m_menuHelp = menus.help;
     if (m_actions && m_actions->gradebookToolbar) {
         m_actions->gradebookToolbar->setMovable(false);
         m_actions->gradebookToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

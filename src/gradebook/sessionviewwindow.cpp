@@ -2,6 +2,7 @@
 
 #include "app/actionlist.h"
 #include "foundation/iuserprompt.h"
+#include "gradebook/gradebookmenus.h"
 #include "gradebook/gradebookresultschart.h"
 #include "gradebook/gradebookwindow.h"
 #include "gradebook/sessionsummary.h"
@@ -276,30 +277,14 @@ void SessionViewWindow::buildForm()
         first->setTextAlignment(Qt::AlignCenter);
     m_table->setItemDelegateForColumn(PointsColumn, new PointsDelegate(m_table));
 
-    menuBar()->setObjectName(QStringLiteral("menubar"));
-    m_menuFile = menuBar()->addMenu(QString());
-    m_menuFile->setObjectName(QStringLiteral("menuFile"));
-    m_menuCourse = menuBar()->addMenu(QString());
-    m_menuCourse->setObjectName(QStringLiteral("menuCourse"));
-    m_menuSession = menuBar()->addMenu(QString());
-    m_menuSession->setObjectName(QStringLiteral("menuSession"));
-    m_menuHelp = menuBar()->addMenu(QString());
-    m_menuHelp->setObjectName(QStringLiteral("menuHelp"));
-    m_menuFile->addAction(m_openGradebook);
-    if (m_actions && m_actions->actions.value(ActionList::CourseSettings))
-        m_menuCourse->addAction(m_actions->actions.value(ActionList::CourseSettings));
-    m_menuCourse->addAction(m_loanClicker);
-    m_menuCourse->addSeparator();
-    m_menuCourse->addAction(m_deleteCourse);
-    m_menuSession->addAction(m_startSession);
-    m_menuSession->addAction(m_resumeSession);
-    m_menuHelp->addAction(m_help);
-    m_menuHelp->addSeparator();
-    m_menuHelp->addAction(m_downloads);
-    m_menuHelp->addAction(m_checkForUpdates);
-    if (m_actions && m_actions->actions.value(ActionList::AboutApplication))
-        m_menuHelp->addAction(m_actions->actions.value(ActionList::AboutApplication));
-    statusBar()->setObjectName(QStringLiteral("statusbar"));
+    const GradebookMenus menus =
+        buildGradebookMenus(this, m_actions,
+                            {m_openGradebook, m_loanClicker, m_deleteCourse, m_startSession, m_resumeSession, m_help,
+                             m_downloads, m_checkForUpdates});
+    m_menuFile = menus.file;
+    m_menuCourse = menus.course;
+    m_menuSession = menus.session;
+    m_menuHelp = menus.help;
     if (m_actions && m_actions->sessionViewToolbar)
         addToolBar(Qt::TopToolBarArea, m_actions->sessionViewToolbar);
     retranslateForm();

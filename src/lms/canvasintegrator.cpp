@@ -347,13 +347,7 @@ QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<
     const QJsonArray enrolments = roster.toArray();
     emit on_receivedRosterData(QString::number(enrolments.size()));
 
-    QDomDocument document;
-    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = document.createElement(QStringLiteral("courseenrollment"));
-    root.setAttribute(QStringLiteral("courseid"), QString());
-    root.setAttribute(QStringLiteral("URL"), m_lmsUrl.toLower());
-    document.appendChild(root);
+    QDomDocument document = enrolmentDocument(m_lmsUrl);
     int students = 0;
     for (const QJsonValue &value : enrolments) {
         const QJsonObject enrolment = value.toObject();
@@ -375,17 +369,8 @@ QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<
         lines.insert(id, line);
 
         const QString login = user.value(QStringLiteral("sis_login_id")).toString().trimmed();
-        QDomElement element = document.createElement(QStringLiteral("user"));
-        element.setAttribute(QStringLiteral("id"), id);
-        element.setAttribute(QStringLiteral("uniqueid"), login.isEmpty() ? id : login);
-        element.setAttribute(QStringLiteral("lastname"), QString());
-        element.setAttribute(QStringLiteral("firstname"), QString());
-        element.setAttribute(QStringLiteral("enrollment_state"),
-                             enrolment.value(QStringLiteral("enrollment_state")).toString().trimmed());
-        element.setAttribute(QStringLiteral("usertype"), QStringLiteral("S"));
-        element.setAttribute(QStringLiteral("clickerid"), QString());
-        element.setAttribute(QStringLiteral("whenadded"), QString());
-        root.appendChild(element);
+        const QString state = enrolment.value(QStringLiteral("enrollment_state")).toString().trimmed();
+        appendEnrolledStudent(document, id, login.isEmpty() ? id : login, &state);
         emit on_processedStudentRoster(QStringLiteral("1"), QStringLiteral("1"), QString::number(++students),
                                        QString::number(enrolments.size()));
     }

@@ -487,12 +487,7 @@ QMap<QString, QString> D2LIntegrator::formatCourseRoster(QString reply, QMap<QSt
     const QJsonArray entries = roster.toArray();
     emit on_receivedRosterData(QString::number(entries.size()));
 
-    QDomDocument document;
-    document.setContent(
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><courseenrollment></courseenrollment>"));
-    QDomElement root = document.documentElement();
-    root.setAttribute(QStringLiteral("courseid"), QString());
-    root.setAttribute(QStringLiteral("URL"), m_lmsUrl.toLower());
+    QDomDocument document = enrolmentDocument(m_lmsUrl);
     int users = 0;
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
@@ -509,15 +504,7 @@ QMap<QString, QString> D2LIntegrator::formatCourseRoster(QString reply, QMap<QSt
         lines.insert(id, line);
 
         const QJsonValue username = entry.value(QStringLiteral("Username"));
-        QDomElement user = document.createElement(QStringLiteral("user"));
-        user.setAttribute(QStringLiteral("id"), id);
-        user.setAttribute(QStringLiteral("uniqueid"), username.isNull() ? id : username.toString().trimmed());
-        user.setAttribute(QStringLiteral("lastname"), QString());
-        user.setAttribute(QStringLiteral("firstname"), QString());
-        user.setAttribute(QStringLiteral("usertype"), QStringLiteral("S"));
-        user.setAttribute(QStringLiteral("clickerid"), QString());
-        user.setAttribute(QStringLiteral("whenadded"), QString());
-        root.appendChild(user);
+        appendEnrolledStudent(document, id, username.isNull() ? id : username.toString().trimmed());
         emit on_processedStudentRoster(QStringLiteral("1"), QStringLiteral("1"), QString::number(++users),
                                        QString::number(entries.size()));
     }

@@ -459,3 +459,31 @@ bool LMSIntegrator::writeToFile(QString fileName, QString text)
 {
     return SaveFile::writeText(fileName, text);
 }
+
+QDomDocument LMSIntegrator::enrolmentDocument(const QString &lmsUrl)
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = document.createElement(QStringLiteral("courseenrollment"));
+    root.setAttribute(QStringLiteral("courseid"), QString());
+    root.setAttribute(QStringLiteral("URL"), lmsUrl.toLower());
+    document.appendChild(root);
+    return document;
+}
+
+void LMSIntegrator::appendEnrolledStudent(QDomDocument &document, const QString &id, const QString &uniqueId,
+                                          const QString *state)
+{
+    QDomElement user = document.createElement(QStringLiteral("user"));
+    user.setAttribute(QStringLiteral("id"), id);
+    user.setAttribute(QStringLiteral("uniqueid"), uniqueId);
+    user.setAttribute(QStringLiteral("lastname"), QString());
+    user.setAttribute(QStringLiteral("firstname"), QString());
+    if (state)
+        user.setAttribute(QStringLiteral("enrollment_state"), *state);
+    user.setAttribute(QStringLiteral("usertype"), QStringLiteral("S"));
+    user.setAttribute(QStringLiteral("clickerid"), QString());
+    user.setAttribute(QStringLiteral("whenadded"), QString());
+    document.documentElement().appendChild(user);
+}

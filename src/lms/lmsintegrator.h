@@ -2,6 +2,7 @@
 
 #include "lms/httpcommunication.h"
 
+#include <QDomDocument>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -182,6 +183,11 @@ protected:
     // while it waited (then *registrations is not touched).
     bool lookupRemoteRegistrations(const QString &serviceUrl, QString envelope, const QString &enrolmentDocument,
                                    QMap<QString, QString> *registrations);
+    // An empty enrolment document for that web service, naming the LMS.
+    static QDomDocument enrolmentDocument(const QString &lmsUrl);
+    // Adds a student to it; Canvas also gives the enrolment state.
+    static void appendEnrolledStudent(QDomDocument &document, const QString &id, const QString &uniqueId,
+                                      const QString *state = nullptr);
     // A student row of a REST upload that may be sent: neither its last name
     // nor its student ID starts with "#", and it holds a remote ID.
     static bool isRestUploadRow(const QStringList &row);
