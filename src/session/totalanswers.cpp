@@ -91,21 +91,24 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
         // The counted answer is made under the lock, so a precision change
         // cannot slip in between making it and counting it.
         AnnotatedWriteLocker locker(&m_lock);
-        QString counted;
+        // Referred to, not copied: each copy of a text that both vote
+        // threads count under is a reference count moving between cores.
+        const QString *counted = &answer;
+        QString cut;
         double numeric = 0;
         switch (mode) {
         case IVoteConstants::Numeric: {
             const NumericText &text = numericTextLocked(answer);
             valid = text.valid;
             numeric = text.value;
-            counted = text.counted;
+            counted = &text.counted; // unchanged while the lock is held
             break;
         }
         case IVoteConstants::ShortAnswer:
-            counted = answer.trimmed().left(int(m_alphaPrecision));
+            cut = answer.trimmed().left(int(m_alphaPrecision));
+            counted = &cut;
             break;
         default:
-            counted = answer;
             break;
         }
 
@@ -114,7 +117,7 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
         RichQClickerAnswer *record = m_answerIndex.value(clickerID, nullptr);
         bool wasRegistered = false;
         if (record) {
-            const QString previousKey = record->getTalliedAnswer();
+            const QString &previousKey = record->getTalliedAnswer();
             const bool dropWhenEmpty = mode == IVoteConstants::MultipleChoice
                                            ? false
                                            : !m_keptAnswers.contains(previousKey);
@@ -132,16 +135,16 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
             // A kept record holds "1" or "0" already; it is written only
             // when that changes.
             if (record) {
-                record->refill(answer, counted, numeric);
+                record->refill(answer, *counted, numeric);
                 if (wasRegistered != registered)
                     record->setProperty(kRegistered, registered ? kYes : kNo);
             } else {
-                record = new RichQClickerAnswer(clickerID, answer, counted, numeric);
+                record = new RichQClickerAnswer(clickerID, answer, *counted, numeric);
                 m_answers.insert(clickerID, record);
                 m_answerIndex.insert(clickerID, record);
                 record->setProperty(kRegistered, registered ? kYes : kNo);
             }
-            addAnswerLocked(counted, registered);
+            addAnswerLocked(*counted, registered);
         }
     }
     // Marked after the change, so a reader that recomputes in between cannot

@@ -378,7 +378,7 @@ void TestVoteSession::votesOfOneReportCountAsOneByOne()
     QCOMPARE(batched.ptrTotalAnswers()->getTotalDataSource(), oneByOne.ptrTotalAnswers()->getTotalDataSource());
     QCOMPARE(batched.getLastAcceptedVotes().keys(), oneByOne.getLastAcceptedVotes().keys());
     QCOMPARE(batched.getLastRejectedVotes().keys(), oneByOne.getLastRejectedVotes().keys());
-    for (const QString &remote : {"00000001", "00000002", "00000003"}) {
+    for (const char *remote : {"00000001", "00000002", "00000003"}) {
         QCOMPARE(batched.ptrTotalAnswers()->getUsedAnswer(remote), oneByOne.ptrTotalAnswers()->getUsedAnswer(remote));
         QCOMPARE(batched.getAcceptedVotes().value(remote).count, oneByOne.getAcceptedVotes().value(remote).count);
     }
