@@ -135,15 +135,20 @@ QList<IVoteElement *> IVoteSession::getAllVotes() const
     return m_allVotes;
 }
 
-QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
+QMap<QString, IVoteElement *> IVoteSession::lastVotes(IVoteElement *RemoteVotes::*which) const
 {
     QMap<QString, IVoteElement *> votes;
     AnnotatedMutexLocker locker(&m_voteMutex);
     for (auto it = m_remoteVotes.cbegin(); it != m_remoteVotes.cend(); ++it) {
-        if (it->lastAccepted)
-            votes.insert(it.key(), it->lastAccepted);
+        if ((*it).*which)
+            votes.insert(it.key(), (*it).*which);
     }
     return votes;
+}
+
+QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
+{
+    return lastVotes(&RemoteVotes::lastAccepted);
 }
 
 QHash<QString, AcceptedVotes> IVoteSession::getAcceptedVotes() const
@@ -159,11 +164,5 @@ QHash<QString, AcceptedVotes> IVoteSession::getAcceptedVotes() const
 
 QMap<QString, IVoteElement *> IVoteSession::getLastRejectedVotes() const
 {
-    QMap<QString, IVoteElement *> votes;
-    AnnotatedMutexLocker locker(&m_voteMutex);
-    for (auto it = m_remoteVotes.cbegin(); it != m_remoteVotes.cend(); ++it) {
-        if (it->lastRejected)
-            votes.insert(it.key(), it->lastRejected);
-    }
-    return votes;
+    return lastVotes(&RemoteVotes::lastRejected);
 }

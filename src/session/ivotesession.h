@@ -112,6 +112,8 @@ protected:
         IVoteElement *lastRejected = nullptr;
         AcceptedVotes accepted;
     };
+    // An ordered snapshot of one kind of last vote, per remote that has one.
+    QMap<QString, IVoteElement *> lastVotes(IVoteElement *RemoteVotes::*which) const;
 
     // Held for the whole of addVote, so two vote sources are serialised.
     mutable QMutex m_voteMutex;
