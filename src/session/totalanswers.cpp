@@ -18,6 +18,9 @@ const QString kNo = QStringLiteral("0");
 const unsigned int kMultipleChoicePrecision = 16;
 // Bound on the cut numeric texts kept per poll.
 const int kNumericTextsKept = 4096;
+// Size of the tally up to which answers that no remote gives any more are
+// kept as empty entries.
+const int kEmptyCountsKept = 4096;
 
 // Adds one unit in the last place of a string of decimal digits; returns false
 // when the carry runs out of the string ("99" becomes "00").
@@ -231,7 +234,9 @@ void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered
             count.registered = 0;
         }
     }
-    if (!count.inAll && !count.inRegistered)
+    // An answer in neither tally stays as an empty entry up to a bound: a
+    // class changing its answers would otherwise free and make one per vote.
+    if (!count.inAll && !count.inRegistered && m_counts.size() > kEmptyCountsKept)
         m_counts.erase(it);
 }
 
