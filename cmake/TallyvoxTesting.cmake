@@ -2,9 +2,13 @@
 # which name only Qt's and the system's libraries.
 set(TALLYVOX_SANITIZER_ENVIRONMENT "")
 if(TALLYVOX_SANITIZE STREQUAL "address")
+  # Whole allocation stacks, 128 frames deep (the fast unwinder stops at the
+  # first frame of Qt, built without frame pointers, and the XSLT processor
+  # recurses deep), so that a suppression can name the Qt function that made
+  # a leaked allocation. Several times slower.
   set(TALLYVOX_SANITIZER_ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp print_suppressions=0"
-    "ASAN_OPTIONS=detect_leaks=1")
+    "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=128")
 elseif(TALLYVOX_SANITIZE STREQUAL "thread")
   set(TALLYVOX_SANITIZER_ENVIRONMENT
     "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1")

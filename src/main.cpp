@@ -137,6 +137,11 @@ int main(int argc, char *argv[])
             QMessageBox closesSplash;
             splash->finish(&closesSplash);
             UserPrompt::information(variables->appTitle, Startup::InstanceLock::message(result));
+            // This instance ends here: what it built so far goes with it.
+            delete updaterGui;
+            delete updateDownloads;
+            delete actions;
+            delete splash;
             return Startup::InstanceLock::exitCode(result);
         }
     }

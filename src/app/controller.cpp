@@ -614,16 +614,19 @@ void Controller::stopCaptureBaseCode()
         base->stopCaptureBaseCode();
     }
     // Only the capture session started here is dropped: finalizing whatever
-    // is current would delete a poll of the class session.
-    if (captureSession && isSameSession(captureSession, captureSerial)
-        && sessionStillExists(captureSession, 0)) {
+    // is current would delete a poll of the class session. The bases forget
+    // it first, since a base's reader hands it votes until then.
+    const bool drop = captureSession && isSameSession(captureSession, captureSerial)
+                      && sessionStillExists(captureSession, 0);
+    if (drop) {
         sessionSerials.remove(captureSession);
         captureSession->setVoteStatus(IVoteSessionMutators::Stopped);
-        stack->finalizeCaptureBaseCode();
     }
+    reInitiate();
+    if (drop)
+        stack->finalizeCaptureBaseCode();
     captureSession = nullptr;
     captureSerial = 0;
-    reInitiate();
 }
 
 // ---------------------------------------------------------------------------

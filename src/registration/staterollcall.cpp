@@ -43,10 +43,12 @@ void StateRollCall::onExit(QEvent *event)
         m_screen->cleanData();
         m_screen->accept();
     }
-    if (m_stack)
-        m_stack->finalizeRollCall();
+    // The bases forget the roll-call session before it is deleted: a base's
+    // reader hands every vote it gets to its session until then.
     if (m_controller)
         m_controller->reInitiate();
+    if (m_stack)
+        m_stack->finalizeRollCall();
     if (m_toolbar) {
         m_toolbar->setWidgetLayout(IPollingToolbar::LayoutReady);
         if (QWidget *window = m_toolbar->toolbarWindow())

@@ -2,6 +2,7 @@
 // the delayed finish, the fan-out order, and the radio and firmware commands.
 #include "app/controller.h"
 #include "app/sessionsparameters.h"
+#include "registration/staterollcall.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fakeusbbase.h"
 #include "support/fakevotesessionstack.h"
@@ -9,6 +10,8 @@
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
+#include <QFinalState>
+#include <QStateMachine>
 #include <QtTest>
 
 #include <functional>
@@ -115,6 +118,8 @@ private slots:
     void secondRollCallIsNotFinishedByTheFirstOnesTimer();
     void captureRunsOnUsbBasesAndGivesBackThePoll();
     void strayCaptureStopLeavesThePollAlone();
+    void votesNeverReachADeletedBorrowedSession_data();
+    void votesNeverReachADeletedBorrowedSession();
     void openSessionStoresEveryBasesSessionId();
     void closeSessionCloseActivitiesAndReInitiateReachEveryBase();
     void settingsChangeReconfiguresEveryBase();
@@ -378,6 +383,41 @@ void TestControllerPoll::strayCaptureStopLeavesThePollAlone()
     QCOMPARE(rig.stack.finalizedBorrowedSessions, 0);
     QCOMPARE(rig.stack.current(), poll);
     QCOMPARE(poll->getVoteStatus(), IVoteSessionMutators::Started);
+}
+
+void TestControllerPoll::votesNeverReachADeletedBorrowedSession_data()
+{
+    QTest::addColumn<bool>("rollCall");
+    QTest::newRow("roll call") << true;
+    QTest::newRow("remote capture") << false;
+}
+
+// A base's reader hands every vote to the session it was given until the base
+// is restarted, so the restart comes before the session is deleted.
+void TestControllerPoll::votesNeverReachADeletedBorrowedSession()
+{
+    QFETCH(bool, rollCall);
+    Rig rig;
+    rig.stack.journal = &rig.journal;
+    if (rollCall) {
+        // Without a window the roll-call state ends the roll call at once;
+        // leaving the state drops its session.
+        QStateMachine machine;
+        auto *state = new StateRollCall(nullptr, rig.controller.get(), &rig.stack, nullptr, &machine);
+        auto *after = new QFinalState(&machine);
+        state->addTransition(&machine, &QStateMachine::started, after);
+        machine.setInitialState(state);
+        QSignalSpy finished(&machine, &QStateMachine::finished);
+        machine.start();
+        QTRY_COMPARE(finished.count(), 1);
+    } else {
+        rig.controller->startCaptureBaseCode();
+        rig.controller->stopCaptureBaseCode();
+    }
+    const int dropped = rig.journal.indexOf(QStringLiteral("stack:finalizeRollCall"));
+    QVERIFY2(dropped >= 3, qPrintable(rig.journal.join(',')));
+    QCOMPARE(rig.journal.mid(dropped - 3, 3), (QStringList{"0:reStart", "1:reStart", "2:reStart"}));
+    QCOMPARE(rig.stack.finalizedBorrowedSessions, 1);
 }
 
 void TestControllerPoll::openSessionStoresEveryBasesSessionId()

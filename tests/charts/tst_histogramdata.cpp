@@ -68,6 +68,7 @@ void TestHistogramData::fill(const QList<double> &values, const QList<bool> &reg
         const QString id = QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0'));
         auto *record = new RichQClickerAnswer(id, QString::number(values.at(i)), QString::number(values.at(i)), values.at(i));
         record->setProperty("Registered", registered.value(i, true) ? "1" : "0");
+        delete m_records.value(id); // a second fill replaces the answer
         m_records.insert(id, record);
     }
 }

@@ -23,6 +23,9 @@ class SyncRunDriver : public QObject
     Q_OBJECT
 public:
     enum class End { Running, RosterCompleted, Uploaded, Issues, NoScores, Error, Cancelled };
+    // How long a test waits for a run's end: a run of tens of requests takes
+    // seconds in a sanitizer build on a busy machine.
+    static constexpr int kRunTimeoutMs = 60000;
 
     explicit SyncRunDriver(LMSIntegrator *connector) : m_connector(connector)
     {

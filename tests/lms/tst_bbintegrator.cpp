@@ -233,7 +233,7 @@ void TestBBIntegrator::rosterFiles()
     std::unique_ptr<BBIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.downloadRoster(coursePath(), QStringLiteral(" _123_1 "));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::RosterCompleted);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::RosterCompleted, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.rosterError, QString());
     QCOMPARE(driver.progressMaximum, 6);
     QCOMPARE(driver.progressValue, 5);
@@ -278,7 +278,7 @@ void TestBBIntegrator::rosterFailures()
     std::unique_ptr<BBIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.downloadRoster(coursePath(), QStringLiteral("c"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::RosterCompleted);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::RosterCompleted, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.rosterError, message);
     QVERIFY(!QFileInfo::exists(coursePath() + QStringLiteral("/gb_export.csv")));
     QCOMPARE(m_folder->read(QStringLiteral("Classes/Bio/SessionData/RemoteID.csv")), QByteArray("\"#OLD\",\"x\"\n"));
@@ -304,7 +304,7 @@ void TestBBIntegrator::uploadInChunks()
     std::unique_ptr<BBIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("C&1"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.calls, 2);
     QStringList expected;
     for (const QString &document : goldenUploadDocuments())
@@ -347,7 +347,7 @@ void TestBBIntegrator::uploadFailures()
     if (status < 0)
         m_server->stopListening();
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("C"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Error);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.calls, status < 0 ? 1 : 2);
     QCOMPARE(driver.errorCode, error);
 }
@@ -358,7 +358,7 @@ void TestBBIntegrator::uploadIssues()
     std::unique_ptr<BBIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("C"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Issues);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Issues, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.issues, (QList<QStringList>{{"1", LMSIntegrator::ErrorReporting_StudentNotEnrolled, "", "", "S33", ""}}));
 }
 

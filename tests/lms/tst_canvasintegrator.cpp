@@ -364,7 +364,7 @@ void TestCanvasIntegrator::upload40x3()
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, uploadSessions(3), QStringLiteral("77"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.calls, 40);
 
     const QList<FakeCanvas::Write> writes = m_canvas->writes;
@@ -409,7 +409,7 @@ void TestCanvasIntegrator::uploadNamesRoundTrip()
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, sessions, QStringLiteral("77"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(m_canvas->writes.size(), 2);
     QCOMPARE(m_canvas->writes.at(0).form.value("assignment[name]"), QStringLiteral("Quiz & \"é\" = 1_Total"));
     QCOMPARE(m_canvas->writes.at(0).form.value("assignment[description]"), QStringLiteral("tallyvox polling scores"));
@@ -425,7 +425,7 @@ void TestCanvasIntegrator::uploadStopsAtFailedPut()
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("77"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Error);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
     QVERIFY2(driver.errorText.startsWith("server replied"), qPrintable(driver.errorText));
     QVERIFY2(driver.errorText.endsWith(CanvasIntegrator::ErrorMessage_ScoresSent.arg(4).arg(108)),
              qPrintable(driver.errorText));

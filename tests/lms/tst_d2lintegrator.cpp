@@ -608,7 +608,7 @@ void TestD2LIntegrator::uploadRun()
     SyncRunDriver driver(connector.get());
     QSignalSpy progress(connector.get(), &LMSIntegrator::on_CustomMessage);
     driver.upload(scores, uploadSessions(3), QStringLiteral("77"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.calls, 12);
 
     // Grade values were read for every student that may be sent (not "#S13").
@@ -670,7 +670,7 @@ void TestD2LIntegrator::uploadItemNotConfirmed()
     std::unique_ptr<D2LIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(3, 1), uploadSessions(1), QStringLiteral("77"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Issues);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Issues, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.issues.size(), 1);
     QCOMPARE(driver.issues.at(0).value(1), D2LIntegrator::ErrorMessage_ServerError
                                                + D2LIntegrator::ErrorMessage_GradeItemNotConfirmed.arg("Session 1_Total"));
@@ -703,7 +703,7 @@ void TestD2LIntegrator::uploadNumbersInLocale()
     std::unique_ptr<D2LIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, sessions, QStringLiteral("77"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(m_d2l->writes.size(), 1);
     QCOMPARE(m_d2l->writes.at(0).path, QByteArray("/d2l/api/le/1.0/77/grades/501/values/S1"));
     QCOMPARE(m_d2l->writes.at(0).body, QByteArray("{\"GradeObjectType\":1,\"PointsNumerator\":1000.5}"));
@@ -790,7 +790,7 @@ void TestD2LIntegrator::uploadStopsAtFailedWrite()
     std::unique_ptr<D2LIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(6, 2), uploadSessions(2), QStringLiteral("77"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Error);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
     QVERIFY2(driver.errorText.startsWith("server replied"), qPrintable(driver.errorText));
     QTest::qWait(20);
     // S1 and S2 twice each, S3's first; nothing after the refused one.

@@ -258,7 +258,7 @@ void TestPluginRestIntegrator::rosterFiles()
     std::unique_ptr<PluginRestIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.downloadRoster(coursePath(), QStringLiteral("C 1"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::RosterCompleted);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::RosterCompleted, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.rosterError, QString());
     QCOMPARE(driver.started, 1);
     QCOMPARE(driver.progressMaximum, 6);
@@ -306,7 +306,7 @@ void TestPluginRestIntegrator::rosterFailureKeepsMaps()
     std::unique_ptr<PluginRestIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.downloadRoster(coursePath(), QStringLiteral("7"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::RosterCompleted);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::RosterCompleted, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.rosterError, message);
     QCOMPARE(StudentIdMaps::studentOfficialIDToInternalIDMap, (QMap<QString, QString>{{"s1", "9001"}}));
     QCOMPARE(StudentIdMaps::studentInternalIDToOfficialIDMap, (QMap<QString, QString>{{"9001", "s1"}}));
@@ -347,7 +347,7 @@ void TestPluginRestIntegrator::uploadInChunks()
     std::unique_ptr<PluginRestIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("C&1"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.calls, 2);
 
     QStringList expected;
@@ -376,7 +376,7 @@ void TestPluginRestIntegrator::uploadUsesRosterIds()
         std::unique_ptr<PluginRestIntegrator> roster(makeConnector());
         SyncRunDriver driver(roster.get());
         driver.downloadRoster(coursePath(), QStringLiteral("C"));
-        QTRY_COMPARE(driver.end, SyncRunDriver::End::RosterCompleted);
+        QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::RosterCompleted, SyncRunDriver::kRunTimeoutMs);
     }
     ScoreTable scores;
     scores.insert(0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"});
@@ -385,7 +385,7 @@ void TestPluginRestIntegrator::uploadUsesRosterIds()
     std::unique_ptr<PluginRestIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, uploadSessions(1), QStringLiteral("C"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
     QVERIFY(m_plugin->uploadedDocuments.value(0).contains("<user id=\"504\""));
     QVERIFY(m_plugin->uploadedDocuments.value(0).contains("<user id=\"other@x\""));
 }
@@ -405,7 +405,7 @@ void TestPluginRestIntegrator::uploadIssuesEndTheRun()
     std::unique_ptr<PluginRestIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("C"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Issues);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Issues, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.calls, 1);
     QCOMPARE(driver.issues, (QList<QStringList>{{"1", LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore, "",
                                                  "Session 2_Total", "s3", "3.50"}}));
@@ -440,7 +440,7 @@ void TestPluginRestIntegrator::uploadChunkFailure()
     std::unique_ptr<PluginRestIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("C"));
-    QTRY_COMPARE(driver.end, SyncRunDriver::End::Error);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
     QCOMPARE(driver.calls, 2);
     QCOMPARE(driver.errorCode, error);
     QVERIFY(!driver.errorText.isEmpty());

@@ -84,8 +84,9 @@ void TestClsRegistrationDownload::replyShapes_data()
         << QStringList{"A|nh|Halvik|Nora"};
     QTest::newRow("page only is parsed whole")
         << QByteArray("<!DOCTYPE html>\r\n1\tA\tNora\tHalvik\tnh\r\n") << QStringList{"A|nh|Halvik|Nora"};
+    static const char afterNul[] = "1\tA\tNora\tHalvik\tnh\r\n\0" "1\tB\tX\tY\tz\r\n";
     QTest::newRow("text after a NUL")
-        << QByteArray("1\tA\tNora\tHalvik\tnh\r\n\0" "1\tB\tX\tY\tz\r\n", 40) << QStringList{"A|nh|Halvik|Nora"};
+        << QByteArray(afterNul, sizeof afterNul - 1) << QStringList{"A|nh|Halvik|Nora"};
     QTest::newRow("quote in the remote ID refused")
         << QByteArray("1\tA\"\tNora\tHalvik\tnh\r\n1\tB\tAsa\tLund\tal\r\n") << QStringList{"B|al|Lund|Asa"};
     QTest::newRow("comma in the student ID refused")

@@ -71,6 +71,8 @@ void FakeVoteSessionStack::newCaptureBaseCodeSession()
 
 void FakeVoteSessionStack::finalizeRollCall()
 {
+    if (journal)
+        journal->append(QStringLiteral("stack:finalizeRollCall"));
     dropBorrowed();
     ++finalizedBorrowedSessions;
     currentVoteSession = voteSessions.isEmpty() ? nullptr : voteSessions.value(getLastVoteSessionID());

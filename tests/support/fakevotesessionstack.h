@@ -5,6 +5,7 @@
 #include "session/ivotesessionstack.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -69,6 +70,9 @@ public:
     FakePoll *poll(unsigned int id) const;
     FakePoll *current() const { return static_cast<FakePoll *>(currentVoteSession); }
     int finalizedBorrowedSessions = 0;
+    // When set, gets "stack:finalizeRollCall" as a borrowed session is
+    // dropped, beside the bases' entries.
+    QStringList *journal = nullptr;
 
     void setCallback(VoteSessionStackProcess *) override {}
     void reInit() override;

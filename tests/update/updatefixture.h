@@ -29,12 +29,13 @@ inline bool writeFile(const QString &path, const QByteArray &bytes, bool executa
 
 // The application folder of version under root: a program that prints its
 // version and leaves "started-<version>" in the folder above it, a resource
-// and a hidden file.
+// and a hidden file. A program started after its folder has gone leaves
+// nothing (not a mark at the file system's root).
 inline bool writeProgram(const QString &root, const QByteArray &version)
 {
     const QString app = root + QLatin1Char('/') + appFolder;
     const QByteArray script = "#!/bin/sh\necho " + version
-                              + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd)\necho " + version
+                              + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd) || exit 1\necho " + version
                               + " > \"$here/started-" + version + "\"\n";
     return writeFile(app + QStringLiteral("/bin/") + appFolder, script, true)
            && writeFile(app + QStringLiteral("/share/notes.txt"), "notes of " + version + '\n')

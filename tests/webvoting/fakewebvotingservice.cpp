@@ -164,10 +164,24 @@ private:
             }
             socket->disconnectFromHost();
         };
-        if (reply.delayMs > 0)
+        if (!reply.answerAfter.isEmpty()) {
+            // Looked at on this thread until the other request is in.
+            auto* wait = new QTimer(m_socket);
+            const QString awaited = reply.answerAfter;
+            const int seen = service->count(awaited);
+            QObject::connect(wait, &QTimer::timeout, m_socket, [wait, service, awaited, seen, send] {
+                if (service->count(awaited) == seen)
+                    return;
+                wait->stop();
+                wait->deleteLater();
+                send();
+            });
+            wait->start(10);
+        } else if (reply.delayMs > 0) {
             QTimer::singleShot(reply.delayMs, m_socket, send);
-        else
+        } else {
             send();
+        }
     }
 
     QSslSocket* m_socket;

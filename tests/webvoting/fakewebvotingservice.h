@@ -43,6 +43,7 @@ public:
         QByteArray result;        // the result element's text, escaped when written
         bool soap11 = false;      // answer in a SOAP 1.1 envelope
         int delayMs = 0;          // wait this long before answering
+        QString answerAfter;      // when set, held until a new request of this operation comes
         int httpStatus = 401;
         QString faultText = QStringLiteral("Service fault");
 

@@ -252,14 +252,16 @@ void TestProtocolWebClicker::refusedConnectionGivesFixedResults()
 
 void TestProtocolWebClicker::slowServerIsCutOffByTheTimeOut()
 {
+    // The reply comes a minute late; a one-second time-out ends the call long
+    // before (a busy sanitizer build takes seconds for the handshake alone).
     Reply reply = Reply::text("late");
-    reply.delayMs = 10000;
+    reply.delayMs = 60000;
     m_service->setReply("PingWS", reply);
     ProtocolWebClickerMobivoxTest protocol(options(1));
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!protocol.pingWS());
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestProtocolWebClicker::deleteFlagFollowsTheExchange()
@@ -331,8 +333,10 @@ void TestProtocolWebClicker::concurrentCallsAreSerialised()
     QCOMPARE(m_service->requests().size(), 2);
     QCOMPARE(m_service->maxInFlight(), 1);
 
-    // Long enough for the GUI thread's call to reach the service meanwhile.
-    slow.delayMs = 1200;
+    // Answered only once the GUI thread's call has reached the service: a
+    // GUI call queued behind it would leave it to time out.
+    slow.delayMs = 0;
+    slow.answerAfter = QStringLiteral("PingDB");
     m_service->setReply("PingWS", slow);
     bool background = false;
     std::thread other([&] { background = protocol.pingWS(); });
