@@ -28,7 +28,7 @@ while getopts "n:w:l:t:B" opt; do
     l) logs=$OPTARG ;;
     t) timeout=$OPTARG ;;
     B) do_build=0 ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,15p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
