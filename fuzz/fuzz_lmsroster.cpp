@@ -1,8 +1,15 @@
 // Feeds arbitrary bytes to the Moodle roster reply reader (shared with Sakai).
 #include "lms/moodleintegrator.h"
+#include "xmlinputsize.h"
 
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    raiseXmlInputLimit(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -18,20 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = quietWorkingFolder();
     if (folder.isEmpty())
         return 0;
-    // A store of its own per input: unknown names it keeps would pile up.
+    // A store of its own per input: unknown names it keeps would pile up. It
+    // reads Resources' global and poll files when made, so the input goes to
+    // a file outside Resources: every store starts from the same files, and
+    // one input is not read twice.
     TallyvoxSettings settings;
-    for (const char *name : {"config.csv", "Resources/global_config.csv", "Resources/poll_config.xml"}) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        if (!writeInput(path, data, size))
-            return 0;
-        QFile file(path);
-        if (name[0] == 'c')
-            settings.loadConfig(file);
-        else if (name[10] == 'g')
-            settings.loadGlobalConfig(file);
-        else
-            settings.loadPollConfig(file);
-    }
+    const QString path = folder + QStringLiteral("/settings-input");
+    if (!writeInput(path, data, size))
+        return 0;
+    QFile file(path);
+    settings.loadConfig(file);
+    settings.loadGlobalConfig(file);
+    // Last: it may write the file back.
+    settings.loadPollConfig(file);
     settings.exportCSVconfigFile();
     return 0;
 }

@@ -2,9 +2,16 @@
 // update-information document.
 #include "mainwindow/tallyvoxvariables.h"
 #include "update/updatexmlparser.h"
+#include "xmlinputsize.h"
 
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    raiseXmlInputLimit(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

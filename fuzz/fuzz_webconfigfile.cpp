@@ -1,11 +1,7 @@
 // Feeds arbitrary bytes to the reader of "Web_Voting_Config.xml".
-#include "foundation/workingfolder.h"
+#include "fuzzsupport.h"
 #include "webvoting/webconfigmanager.h"
 #include "xmlinputsize.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,18 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
-    static const bool ready = [] {
-        WorkingFolder::set(folder.path());
-        return QDir(folder.path()).mkpath(QStringLiteral("Resources"));
-    }();
-    if (!ready)
+    if (quietWorkingFolder().isEmpty()
+        || !writeInput(WorkingFolder::resolve(WebConfigManager::relativePath()), data, size))
         return 0;
-    QFile file(WorkingFolder::resolve(WebConfigManager::relativePath()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-    file.close();
 
     WebConfigManager config;
     std::string email, password, host;

@@ -11,10 +11,14 @@
 // The parsers log what they refuse; a fuzzer's millions of inputs would
 // drown its report in those lines and fill the disk with the error log. Sets
 // a working folder of its own (with "Resources"), whose logs go to /dev/null.
+// It is in memory where there is a tmpfs: the inputs are written as files and
+// every guarded save syncs to disk, which on a disk costs milliseconds a run.
 // Returns its path.
 inline QString quietWorkingFolder()
 {
-    static QTemporaryDir folder;
+    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                    ? QStringLiteral("/dev/shm/tallyvox-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/tallyvox-fuzz-XXXXXX"));
     static const bool ready = [] {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         WorkingFolder::set(folder.path());

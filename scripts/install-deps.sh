@@ -20,6 +20,9 @@ packages=(
 )
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)
+# scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
+# by clang, so named here) and llvm-symbolizer for readable reports.
+packages+=(clang libclang-rt-14-dev llvm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -287,8 +287,8 @@ SessionRecord SessionRecord::read(const QString &path)
         record.error = file.errorString();
         return record;
     }
-    const qint64 limit = XmlGuard::kDefaultMaxBytes;
-    return fromBytes(file.read(limit + 1));
+    // Not file.read(limit + 1): that allocates the whole limit for every record.
+    return fromBytes(XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1));
 }
 
 SessionRecord SessionRecord::fromBytes(const QByteArray &bytes)

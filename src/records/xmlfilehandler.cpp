@@ -29,7 +29,7 @@ int XmlFileHandler::applyTemplate_xsl_xml_FromStringFile(const QString &styleshe
     QByteArray recordBytes;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
-        recordBytes = file.read(XmlGuard::kDefaultMaxBytes + 1);
+        recordBytes = XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1);
     if (!file.isOpen() || !XmlGuard::check(recordBytes))
         return EvaluationFailed;
     QBuffer record(&recordBytes);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <memory>
 
@@ -91,6 +93,7 @@ private slots:
     void responsesListedByCount();
     void loansAndUnloanedRemotes();
     void readingNeverWritesTheRecord();
+    void smallRecordReadsWithoutReservingTheSizeLimit();
     void datesComeFromTheRecordName();
 
 private:
@@ -575,6 +578,41 @@ void TestClsSession::readingNeverWritesTheRecord()
 
     const auto named = load(session("ssnn=\"Lab 3\"", QByteArray()), QStringLiteral("L2601011100.xml"));
     QCOMPARE(named->getSessionName(), QStringLiteral("Lab 3"));
+}
+
+// The reader once took the whole size limit (64 MiB) from the heap for every
+// record it read, however small: a resume, a gradebook of many sessions or a
+// fuzzer crawled, and a process short of memory could not read a record.
+void TestClsSession::smallRecordReadsWithoutReservingTheSizeLimit()
+{
+    const QString path = write(kRecord);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/self/status");
+    qint64 used = 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    QVERIFY(used > 0);
+    rlimit old;
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(used + 24 * 1024 * 1024);
+    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < tight.rlim_cur)
+        QSKIP("the address space is already limited");
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    bool loaded = false;
+    int questions = 0;
+    try {
+        clsSession record(1, path, m_dir->filePath("Chem"), QStringLiteral("L2601011000.xml"));
+        loaded = record.isLoaded();
+        questions = record.questionCount();
+    } catch (const std::bad_alloc &) {
+    }
+    setrlimit(RLIMIT_AS, &old);
+    QVERIFY(loaded);
+    QCOMPARE(questions, 2);
 }
 
 void TestClsSession::datesComeFromTheRecordName()

@@ -70,6 +70,7 @@ private slots:
     void quotedCommaStaysInItsCell();
     void quotedLineBreakContinuesTheRow();
     void strayQuoteDoesNotSwallowRows();
+    void damagedLongRowsAreReadInOnePass();
     void withoutQuestionsNothingIsWritten();
     void splitCells_data();
     void splitCells();
@@ -326,6 +327,30 @@ void TestLegacyCsvConversion::strayQuoteDoesNotSwallowRows()
                                              "B", "1.50", "2.00", "1", "B", "2.00"}));
     QCOMPARE(record.remoteRows.at(1), cells({"#0000000B", "O\"Hara", " 1", "11", "0.00", "3.00", "1", "11", "3.00", "A",
                                              "0.00", "1.00", "1", "A", "1.00"}));
+}
+
+// A row was read again from its start for every stray quote in it and for
+// every line an unclosed quote carried it into: a damaged file of a few
+// hundred kilobytes kept the conversion busy for minutes.
+void TestLegacyCsvConversion::damagedLongRowsAreReadInOnePass()
+{
+    const int count = 50000;
+    QString strayQuotes = QStringLiteral("#0000000A");
+    QString openQuote = QStringLiteral("Response,\"x");
+    for (int n = 0; n < count; ++n) {
+        strayQuotes += QStringLiteral(", \"x");
+        openQuote += QStringLiteral("\ny,");
+    }
+    LegacyCsvRecord record;
+    record.parse(strayQuotes + QLatin1Char('\n') + openQuote + QLatin1Char('\n'));
+    QCOMPARE(record.remoteRows.size(), 1);
+    QCOMPARE(record.remoteRows.at(0).size(), count + 1);
+    QCOMPARE(record.remoteRows.at(0).at(1), QStringLiteral(" \"x"));
+    QCOMPARE(record.remoteRows.at(0).last(), QStringLiteral(" \"x"));
+    QCOMPARE(record.responseRows.size(), 1);
+    QCOMPARE(record.responseRows.at(0).size(), count + 2);
+    QCOMPARE(record.responseRows.at(0).at(1), QStringLiteral("\"x\ny"));
+    QCOMPARE(record.responseRows.at(0).at(2), QStringLiteral("\ny"));
 }
 
 void TestLegacyCsvConversion::withoutQuestionsNothingIsWritten()
