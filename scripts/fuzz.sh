@@ -52,6 +52,7 @@ logs=${logs:-$build/fuzz-logs}
 mkdir -p "$logs"
 
 if [ $do_build -eq 1 ]; then
+  bash "$root/scripts/install-deps.sh" fuzz
   if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
     echo "$build was configured without clang; remove it first" >&2
     exit 2

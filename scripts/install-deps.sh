@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the application need on Debian 12.
 # Idempotent: packages already installed are skipped; apt-get runs only when something is missing.
+# usage: scripts/install-deps.sh [fuzz]   (fuzz: also what scripts/fuzz.sh needs)
 set -euo pipefail
 
 packages=(
@@ -21,8 +22,11 @@ packages=(
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
-# by clang, so named here) and llvm-symbolizer for readable reports.
-packages+=(clang libclang-rt-14-dev llvm)
+# by clang, so named here) and llvm-symbolizer for readable reports. Kept out of
+# the test build's install, which has no use for them.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
