@@ -585,6 +585,9 @@ void TestClsSession::readingNeverWritesTheRecord()
 // fuzzer crawled, and a process short of memory could not read a record.
 void TestClsSession::smallRecordReadsWithoutReservingTheSizeLimit()
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("a sanitizer's allocator maps its own memory and cannot run under a tight address space");
+#endif
     const QString path = write(kRecord);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
