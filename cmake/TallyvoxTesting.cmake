@@ -7,7 +7,7 @@ if(TALLYVOX_SANITIZE STREQUAL "address")
     "ASAN_OPTIONS=detect_leaks=1")
 elseif(TALLYVOX_SANITIZE STREQUAL "thread")
   set(TALLYVOX_SANITIZER_ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1")
+    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1 ignore_noninstrumented_modules=1")
 endif()
 
 # tallyvox_add_test(<name> SOURCES <files...> [GUI] [XVFB] [LIBS <libs...>] [TIMEOUT <s>])
