@@ -24,6 +24,12 @@ inline void lockAcquired(const void *) {}
 inline void lockReleasing(const void *) {}
 #endif
 
+// The same for data handed to another thread through one of Qt's own queues
+// (a thread pool, a blocking queued call): the sender marks the token after
+// its last write, the receiver before its first read.
+inline void handingOver(const void *token) { lockReleasing(token); }
+inline void takingOver(const void *token) { lockAcquired(token); }
+
 class AnnotatedMutexLocker
 {
 public:
