@@ -200,7 +200,11 @@ void TestUpdateInstall::failedStepRollsBackWhole()
     QFETCH(bool, archive);
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
-    const QByteArray before = folderHash(folder.path());
+    // Once launched, the new instance leaves its mark whenever it gets to
+    // run, before or after the rollback: no rollback takes a started
+    // program back.
+    const QStringList launchMark{QStringLiteral("started-1.0.4")};
+    const QByteArray before = folderHash(folder.path(), launchMark);
 
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
@@ -214,7 +218,7 @@ void TestUpdateInstall::failedStepRollsBackWhole()
         expected << twin;
     QCOMPARE(updater.twinsRun, expected);
     QCOMPARE(updater.asked, QVector<bool>{false});
-    QCOMPARE(folderHash(folder.path()), before);
+    QCOMPARE(folderHash(folder.path(), launchMark), before);
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
     QVERIFY(!updater.updating());
 }
