@@ -2,6 +2,7 @@
 #include "gradebook/gradebookmodel.h"
 #include "gradebook/loadsessionsthread.h"
 #include "records/clslectures.h"
+#include "session/annotatedlocks.h"
 
 #include "support/fixturecourse.h"
 
@@ -243,6 +244,7 @@ void TestGradebookModel::loaderThreadStopsWhenCancelled()
     LoadSessionsThread loader(model.pendingLectures(), &keepLoading);
     QVERIFY(runToEnd(loader));
     QVERIFY(!loader.completed());
+    takingOver(model.pendingLectures()); // as the model does
     QVERIFY(model.pendingLectures()->sessionList.isEmpty());
 }
 
