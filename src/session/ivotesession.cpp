@@ -134,7 +134,7 @@ QString IVoteSession::getQBaseSessionID(const int &baseId) const
 QList<IVoteElement *> IVoteSession::getAllVotes() const
 {
     AnnotatedMutexLocker locker(&m_voteMutex);
-    return m_allVotes;
+    return unsharedCopy(m_allVotes);
 }
 
 namespace {
@@ -152,7 +152,7 @@ QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
     QHash<QString, IVoteElement *> votes;
     {
         AnnotatedMutexLocker locker(&m_voteMutex);
-        votes = m_lastAcceptedVotes;
+        votes = unsharedCopy(m_lastAcceptedVotes);
     }
     return ordered(votes);
 }
@@ -160,7 +160,7 @@ QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
 QHash<QString, AcceptedVotes> IVoteSession::getAcceptedVotes() const
 {
     AnnotatedMutexLocker locker(&m_voteMutex);
-    return m_acceptedVotes;
+    return unsharedCopy(m_acceptedVotes);
 }
 
 QMap<QString, IVoteElement *> IVoteSession::getLastRejectedVotes() const
@@ -168,7 +168,7 @@ QMap<QString, IVoteElement *> IVoteSession::getLastRejectedVotes() const
     QHash<QString, IVoteElement *> votes;
     {
         AnnotatedMutexLocker locker(&m_voteMutex);
-        votes = m_lastRejectedVotes;
+        votes = unsharedCopy(m_lastRejectedVotes);
     }
     return ordered(votes);
 }

@@ -318,39 +318,25 @@ int TotalAnswers::getVisualizedTotalVotes()
     return registeredOnly ? m_registeredTotal : m_total;
 }
 
-namespace {
-
-// A copy that shares nothing with the tally: an implicitly shared one would
-// hand the tally's nodes to the chart's thread, and the vote thread's next
-// write would detach and free them outside the lock.
-QMap<QString, int> ownCopy(const QMap<QString, int> &tally)
-{
-    QMap<QString, int> copy = tally;
-    copy.detach();
-    return copy;
-}
-
-} // namespace
-
 QMap<QString, int> TotalAnswers::getVisualizedDataSource()
 {
     if (isNumericHistogram())
         return m_histogram->getVisualizedDataSource();
     const bool registeredOnly = onlyRegistered();
     AnnotatedReadLocker locker(&m_lock);
-    return ownCopy(registeredOnly ? m_registeredTally : m_tally);
+    return unsharedCopy(registeredOnly ? m_registeredTally : m_tally);
 }
 
 QMap<QString, int> TotalAnswers::getTotalDataSource() const
 {
     AnnotatedReadLocker locker(&m_lock);
-    return ownCopy(m_tally);
+    return unsharedCopy(m_tally);
 }
 
 QMap<QString, int> TotalAnswers::getRegisteredDataSource() const
 {
     AnnotatedReadLocker locker(&m_lock);
-    return ownCopy(m_registeredTally);
+    return unsharedCopy(m_registeredTally);
 }
 
 QString TotalAnswers::getMostVotedResponse()
