@@ -110,10 +110,11 @@ void TestFirmwareOverApi::writeThroughTheRunningBase()
     QCOMPARE(int(station.firmwareVersion()), versionAfter);
 
     // The reader runs again and the parser brings the base's answer to the
-    // last status query.
+    // last status query (on a slow run an answer to a query from before the
+    // update may come first).
     versions.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!versions.isEmpty(), 10000);
-    QCOMPARE(versions.last(), (QList<QVariant>{versionAfter >> 8, versionAfter & 0xFF}));
+    QTRY_COMPARE_WITH_TIMEOUT(versions.isEmpty() ? QList<QVariant>() : versions.last(),
+                              (QList<QVariant>{versionAfter >> 8, versionAfter & 0xFF}), 10000);
     api.stop();
 }
 
