@@ -1,6 +1,5 @@
 #include "base/inputreportsparser.h"
 
-#include "base/hidbuffer.h"
 #include "base/ibasedataevents.h"
 #include "base/ibasemanagement.h"
 #include "base/ieventloop.h"
@@ -168,7 +167,6 @@ void InputReportsParser::handleReport(const InputReport &report)
 
 void InputReportsParser::handleLocked(const InputReport &report)
 {
-    BufferToOut(report.bytes.data(), "Reader:");
     if (report.bytes[0] == kClassBaseReport && report.bytes[1] == kKindVotes)
         voteResultLocked(report);
     else
@@ -230,13 +228,26 @@ void InputReportsParser::voteResultLocked(const InputReport &report)
                  unsigned(number), recordBytes, lastByte - kFirstRecordByte + 1);
         end = lastByte;
     }
+    VoteBatch batch;
     for (int position = kFirstRecordByte; position <= end; ++position) {
-        if (!voteAnswerLocked(report, position, end))
+        if (!voteAnswerLocked(report, position, end, &batch))
             break;
     }
+    flushVotesLocked(&batch);
 }
 
-bool InputReportsParser::voteAnswerLocked(const InputReport &report, int &position, int end)
+void InputReportsParser::flushVotesLocked(VoteBatch *batch)
+{
+    if (!batch || batch->isEmpty())
+        return;
+    if (m_poll)
+        m_poll->addVotes(batch->constData(), batch->size());
+    else
+        qDeleteAll(*batch); // cannot happen: the poll changes only under m_mutex
+    batch->clear();
+}
+
+bool InputReportsParser::voteAnswerLocked(const InputReport &report, int &position, int end, VoteBatch *batch)
 {
     if (position < kFirstRecordByte || end >= int(report.size) || position > end)
         return false;
@@ -265,17 +276,25 @@ bool InputReportsParser::voteAnswerLocked(const InputReport &report, int &positi
     const std::uint8_t voteNumber = record[length - 1];
     position += length - 1;
 
-    if (!checkSequence(m_awaitingFirstVote, m_lastVoteNumber, voteNumber) && m_poll)
+    if (!checkSequence(m_awaitingFirstVote, m_lastVoteNumber, voteNumber) && m_poll) {
+        flushVotesLocked(batch);
         m_poll->aVoteIsLostSlot();
+    }
 
     if (!m_instructorRemoteId.empty() && remoteId == m_instructorRemoteId) {
+        flushVotesLocked(batch);
         // While remote IDs are captured the instructor's keys are not commands.
         if (!dynamic_cast<CaptureBaseCodeSession *>(m_poll))
             m_management->instructorRemoteCommandReceived(remoteId, answer);
         return true;
     }
-    if (m_poll)
-        m_poll->addVote(new VoteElement(report.received, remoteId, answer, mode, voteNumber, false, false));
+    if (m_poll) {
+        auto *vote = new VoteElement(report.received, remoteId, answer, mode, voteNumber, false, false);
+        if (batch)
+            batch->append(vote);
+        else
+            m_poll->addVote(vote);
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "base/iinputreportsparser.h"
 #include "session/ivoteconstants.h"
 
+#include <QVarLengthArray>
+
 #include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 class IBaseDataEvents;
 class IBaseManagement;
 class IEventLoop;
+class IVoteElement;
 class IRawData;
 class ISettingsAPI;
 
@@ -75,10 +78,15 @@ private:
     // Accepts number when it follows last (equal or one more, modulo 256);
     // remembers it either way. first: nothing seen yet, always accepted.
     static bool checkSequence(bool &first, std::uint8_t &last, std::uint8_t number);
-    // The same steps with m_mutex held.
+    // The votes of one report not yet handed to the poll.
+    using VoteBatch = QVarLengthArray<IVoteElement *, 16>;
+    // The same steps with m_mutex held. With a batch, a vote waits in it for
+    // the end of the report (or for a loss or a command, which flush it
+    // first), so the poll takes its locks once per report.
     void handleLocked(const InputReport &report);
     void voteResultLocked(const InputReport &report);
-    bool voteAnswerLocked(const InputReport &report, int &position, int end);
+    bool voteAnswerLocked(const InputReport &report, int &position, int end, VoteBatch *batch = nullptr);
+    void flushVotesLocked(VoteBatch *batch);
     void managementReportLocked(const InputReport &report);
 
     IEventLoop *m_eventLoop;

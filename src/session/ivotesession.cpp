@@ -19,9 +19,7 @@ IVoteSession::IVoteSession(unsigned int id, IVoteConstants::VoteMode voteMode, b
 IVoteSession::~IVoteSession()
 {
     AnnotatedMutexLocker locker(&m_voteMutex);
-    m_lastAcceptedVotes.clear();
-    m_acceptedVotes.clear();
-    m_lastRejectedVotes.clear();
+    m_remoteVotes.clear();
     qDeleteAll(m_allVotes);
     m_allVotes.clear();
 }
@@ -137,38 +135,34 @@ QList<IVoteElement *> IVoteSession::getAllVotes() const
     return unsharedCopy(m_allVotes);
 }
 
-namespace {
-QMap<QString, IVoteElement *> ordered(const QHash<QString, IVoteElement *> &votes)
+QMap<QString, IVoteElement *> IVoteSession::lastVotes(IVoteElement *RemoteVotes::*which) const
 {
-    QMap<QString, IVoteElement *> map;
-    for (auto it = votes.cbegin(); it != votes.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    QMap<QString, IVoteElement *> votes;
+    AnnotatedMutexLocker locker(&m_voteMutex);
+    for (auto it = m_remoteVotes.cbegin(); it != m_remoteVotes.cend(); ++it) {
+        if ((*it).*which)
+            votes.insert(it.key(), (*it).*which);
+    }
+    return votes;
 }
-} // namespace
 
 QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
 {
-    QHash<QString, IVoteElement *> votes;
-    {
-        AnnotatedMutexLocker locker(&m_voteMutex);
-        votes = unsharedCopy(m_lastAcceptedVotes);
-    }
-    return ordered(votes);
+    return lastVotes(&RemoteVotes::lastAccepted);
 }
 
 QHash<QString, AcceptedVotes> IVoteSession::getAcceptedVotes() const
 {
+    QHash<QString, AcceptedVotes> votes;
     AnnotatedMutexLocker locker(&m_voteMutex);
-    return unsharedCopy(m_acceptedVotes);
+    for (auto it = m_remoteVotes.cbegin(); it != m_remoteVotes.cend(); ++it) {
+        if (it->accepted.count > 0)
+            votes.insert(it.key(), it->accepted);
+    }
+    return votes;
 }
 
 QMap<QString, IVoteElement *> IVoteSession::getLastRejectedVotes() const
 {
-    QHash<QString, IVoteElement *> votes;
-    {
-        AnnotatedMutexLocker locker(&m_voteMutex);
-        votes = unsharedCopy(m_lastRejectedVotes);
-    }
-    return ordered(votes);
+    return lastVotes(&RemoteVotes::lastRejected);
 }

@@ -103,13 +103,23 @@ public:
     TallyvoxSettings *getSettings() const { return m_settings; }
 
 protected:
+    // What a poll holds per remote ID: at most one of the last accepted and
+    // the last rejected vote (a remote's newest vote decides which), and the
+    // accepted votes' summary.
+    struct RemoteVotes
+    {
+        IVoteElement *lastAccepted = nullptr;
+        IVoteElement *lastRejected = nullptr;
+        AcceptedVotes accepted;
+    };
+    // An ordered snapshot of one kind of last vote, per remote that has one.
+    QMap<QString, IVoteElement *> lastVotes(IVoteElement *RemoteVotes::*which) const;
+
     // Held for the whole of addVote, so two vote sources are serialised.
     mutable QMutex m_voteMutex;
-    // Hashed: looked up once or twice per vote; ordered copies are made for
-    // the readers, once per poll.
-    QHash<QString, IVoteElement *> m_lastAcceptedVotes;
-    QHash<QString, AcceptedVotes> m_acceptedVotes;
-    QHash<QString, IVoteElement *> m_lastRejectedVotes;
+    // Hashed: looked up once per vote; ordered copies are made for the
+    // readers, once per poll.
+    QHash<QString, RemoteVotes> m_remoteVotes;
     QList<IVoteElement *> m_allVotes; // owned
 
     IVoteSessionStack *const m_stack;    // null for roll call and capture

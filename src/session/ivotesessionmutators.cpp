@@ -74,6 +74,12 @@ void IVoteSessionMutators::setVoteStatus(VoteStatus status)
     }
 }
 
+void IVoteSessionMutators::addVotes(IVoteElement *const *votes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        addVote(votes[i]);
+}
+
 void IVoteSessionMutators::aVoteIsLostSlot()
 {
     m_voteLost.store(true);

@@ -38,6 +38,9 @@ public:
     // Called on a vote source's thread (USB parser, web collector), possibly
     // from two at once; the poll takes ownership of the vote.
     virtual void addVote(IVoteElement *vote) = 0;
+    // The votes of one input report, oldest first, as addVote would take them
+    // one by one (a poll may take its locks once for all of them).
+    virtual void addVotes(IVoteElement *const *votes, int count);
 
     // Main thread. Stores the status, stamps the start time (2, the first
     // time only) or the stop time (3) and fires voteStarted/voteStopping/

@@ -16,9 +16,15 @@ RichQClickerAnswer::RichQClickerAnswer(const QString &clickerID, const QString &
 
 void RichQClickerAnswer::refill(const QString &receivedAnswer, const QString &usedAnswer, double numericAnswer)
 {
-    m_receivedAnswer = receivedAnswer;
-    m_usedAnswer = usedAnswer;
-    m_talliedAnswer = usedAnswer;
+    // Copied and swapped, not assigned: a text given up here may be a reader
+    // thread's last copy, and its release then belongs in our inline
+    // destructors, which ThreadSanitizer sees, not inside Qt's library.
+    QString received(receivedAnswer);
+    QString used(usedAnswer);
+    QString tallied(usedAnswer);
+    m_receivedAnswer.swap(received);
+    m_usedAnswer.swap(used);
+    m_talliedAnswer.swap(tallied);
     m_numericAnswer = numericAnswer;
     m_histogramIndex = -1;
     m_inHistogram = false;

@@ -25,7 +25,7 @@ public:
     void setHistogramIndex(int index, bool inHistogram);
     // The key under which the tally counts this record. It differs from the
     // used answer once the histogram has relabelled the record with its bin.
-    QString getTalliedAnswer() const { return m_talliedAnswer; }
+    const QString &getTalliedAnswer() const { return m_talliedAnswer; }
     void setTalliedAnswer(const QString &answer) { m_talliedAnswer = answer; }
     int getHistogramIndex() const { return m_histogramIndex; }
     bool isInHistogram() const { return m_inHistogram; }

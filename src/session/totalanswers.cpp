@@ -18,6 +18,9 @@ const QString kNo = QStringLiteral("0");
 const unsigned int kMultipleChoicePrecision = 16;
 // Bound on the cut numeric texts kept per poll.
 const int kNumericTextsKept = 4096;
+// Size of the tally up to which answers that no remote gives any more are
+// kept as empty entries.
+const int kEmptyCountsKept = 4096;
 
 // Adds one unit in the last place of a string of decimal digits; returns false
 // when the carry runs out of the string ("99" becomes "00").
@@ -58,8 +61,10 @@ void TotalAnswers::createDefaultContainer()
 {
     AnnotatedWriteLocker locker(&m_lock);
     for (const char *letter : {"A", "B", "C", "D", "E"}) {
-        m_tally.insert(QString::fromLatin1(letter), 0);
-        m_registeredTally.insert(QString::fromLatin1(letter), 0);
+        AnswerCount &count = m_counts[QString::fromLatin1(letter)];
+        count = AnswerCount();
+        count.inAll = true;
+        count.inRegistered = true;
     }
 }
 
@@ -85,55 +90,42 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
     const IVoteConstants::VoteMode mode = vote->getVoteMode();
 
     bool valid = true;
-    double numeric = 0;
-    if (mode == IVoteConstants::Numeric) {
-        numeric = RichQClickerAnswer::TallyvoxtoDouble(answer, &valid);
-        // "nan", "inf" and overflowing powers are not numbers a student meant.
-        if (valid && !std::isfinite(numeric)) {
-            valid = false;
-            numeric = 0;
-        }
-    }
-
     {
         // The counted answer is made under the lock, so a precision change
         // cannot slip in between making it and counting it.
         AnnotatedWriteLocker locker(&m_lock);
-        QString counted;
-        if (valid) {
-            switch (mode) {
-            case IVoteConstants::Numeric: {
-                // A class sends the same few numbers again and again; each
-                // text is cut once per precision.
-                auto known = m_numericTexts.constFind(answer);
-                if (known != m_numericTexts.cend()) {
-                    counted = known.value();
-                } else {
-                    counted = truncateToSignificantDigits(numeric, m_numericPrecision);
-                    if (m_numericTexts.size() >= kNumericTextsKept)
-                        m_numericTexts.clear();
-                    m_numericTexts.insert(answer, counted);
-                }
-                break;
-            }
-            case IVoteConstants::ShortAnswer:
-                counted = answer.trimmed().left(int(m_alphaPrecision));
-                break;
-            default:
-                counted = answer;
-                break;
-            }
+        // Referred to, not copied: each copy of a text that both vote
+        // threads count under is a reference count moving between cores.
+        const QString *counted = &answer;
+        QString cut;
+        double numeric = 0;
+        switch (mode) {
+        case IVoteConstants::Numeric: {
+            const NumericText &text = numericTextLocked(answer);
+            valid = text.valid;
+            numeric = text.value;
+            counted = &text.counted; // unchanged while the lock is held
+            break;
+        }
+        case IVoteConstants::ShortAnswer:
+            cut = answer.trimmed().left(int(m_alphaPrecision));
+            counted = &cut;
+            break;
+        default:
+            break;
         }
 
         // A remote that votes again keeps its record, refilled in place: one
         // lookup and no allocation per vote.
         RichQClickerAnswer *record = m_answerIndex.value(clickerID, nullptr);
+        bool wasRegistered = false;
         if (record) {
-            const QString previousKey = record->getTalliedAnswer();
+            const QString &previousKey = record->getTalliedAnswer();
             const bool dropWhenEmpty = mode == IVoteConstants::MultipleChoice
                                            ? false
                                            : !m_keptAnswers.contains(previousKey);
-            removeAnswerLocked(previousKey, record->doesPropertyMatch(kRegistered, kYes), dropWhenEmpty);
+            wasRegistered = record->doesPropertyMatch(kRegistered, kYes);
+            removeAnswerLocked(previousKey, wasRegistered, dropWhenEmpty);
             if (!valid) {
                 m_answers.remove(clickerID);
                 m_answerIndex.remove(clickerID);
@@ -143,15 +135,19 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
         }
 
         if (valid) {
+            // A kept record holds "1" or "0" already; it is written only
+            // when that changes.
             if (record) {
-                record->refill(answer, counted, numeric);
+                record->refill(answer, *counted, numeric);
+                if (wasRegistered != registered)
+                    record->setProperty(kRegistered, registered ? kYes : kNo);
             } else {
-                record = new RichQClickerAnswer(clickerID, answer, counted, numeric);
+                record = new RichQClickerAnswer(clickerID, answer, *counted, numeric);
                 m_answers.insert(clickerID, record);
                 m_answerIndex.insert(clickerID, record);
+                record->setProperty(kRegistered, registered ? kYes : kNo);
             }
-            record->setProperty(kRegistered, registered ? kYes : kNo);
-            addAnswerLocked(counted, registered);
+            addAnswerLocked(*counted, registered);
         }
     }
     // Marked after the change, so a reader that recomputes in between cannot
@@ -164,6 +160,27 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
         m_poll->callbackCompleteInsertion(vote, clickerID);
     else
         m_poll->callbackRejectInsertion(vote, clickerID);
+}
+
+const TotalAnswers::NumericText &TotalAnswers::numericTextLocked(const QString &answer)
+{
+    // A class sends the same few numbers again and again; each text is read
+    // and cut once per precision.
+    auto known = m_numericTexts.constFind(answer);
+    if (known != m_numericTexts.cend())
+        return known.value();
+    NumericText text;
+    text.value = RichQClickerAnswer::TallyvoxtoDouble(answer, &text.valid);
+    // "nan", "inf" and overflowing powers are not numbers a student meant.
+    if (!text.valid || !std::isfinite(text.value)) {
+        text.valid = false;
+        text.value = 0;
+    } else {
+        text.counted = truncateToSignificantDigits(text.value, m_numericPrecision);
+    }
+    if (m_numericTexts.size() >= kNumericTextsKept)
+        m_numericTexts.clear();
+    return m_numericTexts.insert(answer, text).value();
 }
 
 void TotalAnswers::addAnswer(const QString &clickerID, const QString &usedAnswer)
@@ -183,34 +200,52 @@ void TotalAnswers::removeAnswer(const QString &clickerID, const QString &usedAns
 
 void TotalAnswers::addAnswerLocked(const QString &usedAnswer, bool registered)
 {
-    ++m_tally[usedAnswer];
+    AnswerCount &count = m_counts[usedAnswer];
+    count.inAll = true;
+    ++count.all;
     ++m_total;
     if (registered) {
-        ++m_registeredTally[usedAnswer];
+        count.inRegistered = true;
+        ++count.registered;
         ++m_registeredTotal;
     }
 }
 
 void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty)
 {
-    int &count = m_tally[usedAnswer];
-    --count;
+    auto it = m_counts.find(usedAnswer);
+    if (it == m_counts.end())
+        it = m_counts.insert(usedAnswer, AnswerCount());
+    AnswerCount &count = it.value();
+    // Listed from here on even at zero or below, unless it is dropped.
+    count.inAll = true;
+    --count.all;
     --m_total;
-    if (dropWhenEmpty && count <= 0)
-        m_tally.remove(usedAnswer);
-    if (registered) {
-        int &registeredCount = m_registeredTally[usedAnswer];
-        --registeredCount;
-        --m_registeredTotal;
-        if (dropWhenEmpty && registeredCount <= 0)
-            m_registeredTally.remove(usedAnswer);
+    if (dropWhenEmpty && count.all <= 0) {
+        count.inAll = false;
+        count.all = 0;
     }
+    if (registered) {
+        count.inRegistered = true;
+        --count.registered;
+        --m_registeredTotal;
+        if (dropWhenEmpty && count.registered <= 0) {
+            count.inRegistered = false;
+            count.registered = 0;
+        }
+    }
+    // An answer in neither tally stays as an empty entry up to a bound: a
+    // class changing its answers would otherwise free and make one per vote.
+    if (!count.inAll && !count.inRegistered && m_counts.size() > kEmptyCountsKept)
+        m_counts.erase(it);
 }
 
 void TotalAnswers::insertAnswers(QString answer, unsigned int count)
 {
     AnnotatedWriteLocker locker(&m_lock);
-    m_tally.insert(answer, int(count));
+    AnswerCount &counts = m_counts[answer];
+    counts.inAll = true;
+    counts.all = int(count);
     m_total += int(count);
 }
 
@@ -261,8 +296,7 @@ void TotalAnswers::changePrecision(const int &precision)
         storePrecision(unsigned(precision));
         m_total = 0;
         m_registeredTotal = 0;
-        m_tally.clear();
-        m_registeredTally.clear();
+        m_counts.clear();
         const IVoteConstants::VoteMode mode = m_poll ? m_poll->getVoteMode() : IVoteConstants::MultipleChoice;
         for (RichQClickerAnswer *record : qAsConst(m_answers)) {
             QString counted = record->getTalliedAnswer();
@@ -318,38 +352,54 @@ int TotalAnswers::getVisualizedTotalVotes()
     return registeredOnly ? m_registeredTotal : m_total;
 }
 
+// A copy that shares no container with the tally: an implicitly shared one
+// would hand the tally's nodes to the chart's thread, and the vote thread's
+// next write would detach and free them outside the lock.
+QMap<QString, int> TotalAnswers::orderedTallyLocked(bool registered) const
+{
+    QMap<QString, int> tally;
+    for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
+        if (registered ? it->inRegistered : it->inAll)
+            tally.insert(it.key(), registered ? it->registered : it->all);
+    }
+    return tally;
+}
+
 QMap<QString, int> TotalAnswers::getVisualizedDataSource()
 {
     if (isNumericHistogram())
         return m_histogram->getVisualizedDataSource();
     const bool registeredOnly = onlyRegistered();
     AnnotatedReadLocker locker(&m_lock);
-    return unsharedCopy(registeredOnly ? m_registeredTally : m_tally);
+    return orderedTallyLocked(registeredOnly);
 }
 
 QMap<QString, int> TotalAnswers::getTotalDataSource() const
 {
     AnnotatedReadLocker locker(&m_lock);
-    return unsharedCopy(m_tally);
+    return orderedTallyLocked(false);
 }
 
 QMap<QString, int> TotalAnswers::getRegisteredDataSource() const
 {
     AnnotatedReadLocker locker(&m_lock);
-    return unsharedCopy(m_registeredTally);
+    return orderedTallyLocked(true);
 }
 
 QString TotalAnswers::getMostVotedResponse()
 {
     const bool registeredOnly = onlyRegistered();
     AnnotatedReadLocker locker(&m_lock);
-    const QMap<QString, int> &source = registeredOnly ? m_registeredTally : m_tally;
+    // The first of the most voted in answer order, as the chart lists them.
     QString best;
     int bestCount = 0;
-    for (auto it = source.cbegin(); it != source.cend(); ++it) {
-        if (it.value() > bestCount) {
+    for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
+        if (!(registeredOnly ? it->inRegistered : it->inAll))
+            continue;
+        const int count = registeredOnly ? it->registered : it->all;
+        if (count > bestCount || (count == bestCount && bestCount > 0 && it.key() < best)) {
             best = it.key();
-            bestCount = it.value();
+            bestCount = count;
         }
     }
     return best;
@@ -361,7 +411,8 @@ int TotalAnswers::getMaxValue()
     if (answer.isEmpty())
         return 0;
     AnnotatedReadLocker locker(&m_lock);
-    return m_tally.value(answer, 0);
+    const auto it = m_counts.constFind(answer);
+    return it != m_counts.cend() && it->inAll ? it->all : 0;
 }
 
 QString TotalAnswers::studentInputToShowableAnswer(const double &x) const

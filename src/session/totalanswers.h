@@ -77,8 +77,19 @@ private:
     void removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty);
     void storePrecision(unsigned int precision);
 
-    QMap<QString, int> m_tally;
-    QMap<QString, int> m_registeredTally;
+    // Both tallies in one hash, so a vote changes them with two lookups; the
+    // readers get ordered copies, at most every 100 ms. An answer is listed in
+    // a tally while its `in` flag is set; its count there is 0 while not.
+    struct AnswerCount
+    {
+        int all = 0;
+        int registered = 0;
+        bool inAll = false;
+        bool inRegistered = false;
+    };
+    QHash<QString, AnswerCount> m_counts;
+    // One of the tallies as the readers see it, in answer order.
+    QMap<QString, int> orderedTallyLocked(bool registered) const;
     int m_total = 0;
     int m_registeredTotal = 0;
     mutable QReadWriteLock m_lock;
@@ -93,7 +104,16 @@ private:
     unsigned int m_binCount;
     unsigned int m_alphaPrecision;
     QSet<QString> m_keptAnswers;
-    // Numeric answer text -> its counted text at m_numericPrecision.
-    QHash<QString, QString> m_numericTexts;
+    // A numeric answer text as read: its number, whether it is one, and its
+    // counted text at m_numericPrecision.
+    struct NumericText
+    {
+        QString counted;
+        double value = 0;
+        bool valid = false;
+    };
+    QHash<QString, NumericText> m_numericTexts;
+    // The entry of m_numericTexts for a text, made when missing; m_lock held.
+    const NumericText &numericTextLocked(const QString &answer);
     HistogramData *m_histogram; // owned
 };

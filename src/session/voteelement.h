@@ -2,6 +2,8 @@
 
 #include "session/ivoteelement.h"
 
+#include <cstddef>
+
 // A vote as a source hands it to a poll: created with new, owned by the poll
 // from addVote on; the source never touches it again.
 class VoteElement : public IVoteElement
@@ -13,6 +15,13 @@ public:
     VoteElement(const VoteElement &other);
     VoteElement &operator=(const VoteElement &) = delete;
     ~VoteElement() override = default;
+
+    // From a pool of blocks kept for the life of the process: a poll keeps
+    // every vote until its class session ends, and the allocator would hand
+    // the freed heap back and fault it in again, page by page, for the next
+    // session's votes.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size);
 
     IVoteConstants::VoteMode getVoteMode() const override { return m_voteMode; }
     boost::posix_time::ptime getDateTime() const override { return m_dateTime; }

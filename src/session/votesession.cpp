@@ -7,6 +7,8 @@
 #include "session/totalanswers.h"
 #include "settings/tallyvoxsettings.h"
 
+#include <QVarLengthArray>
+
 const QString VoteSession::voteFQstr = QStringLiteral("F");
 const QString VoteSession::voteForLogin = QStringLiteral("LOGIN");
 const QString VoteSession::voteEmptyQstr = QStringLiteral("");
@@ -48,27 +50,63 @@ bool VoteSession::countsInThisPoll(IVoteConstants::VoteMode voteMode) const
            || (voteMode == IVoteConstants::ShortAnswer && getVoteMode() == IVoteConstants::LongAnswer);
 }
 
+VoteSession::IncomingVote VoteSession::prepare(IVoteElement *vote) const
+{
+    IncomingVote incoming;
+    incoming.vote = vote;
+    incoming.answer = QString::fromStdString(vote->getVoteAnswer());
+    incoming.clickerID = QString::fromStdString(vote->getClickerID());
+    incoming.registered = isRegisteredRemote(incoming.clickerID);
+    return incoming;
+}
+
+bool VoteSession::addLocked(const IncomingVote &incoming)
+{
+    IVoteElement *vote = incoming.vote;
+    m_allVotes.append(vote);
+    if (getVoteStatus() == Created)
+        return false;
+    if (!passesFilter(vote, incoming.answer))
+        return false;
+    if (countsInThisPoll(vote->getVoteMode()))
+        m_tally->addAnswer(vote, incoming.clickerID, incoming.answer, incoming.registered);
+    return true;
+}
+
 void VoteSession::addVote(IVoteElement *vote)
 {
     if (!vote)
         return;
-    // Made before the poll's mutex is taken, so two sources wait for each
-    // other only while the tally changes.
-    const QString answer = QString::fromStdString(vote->getVoteAnswer());
-    const QString clickerID = QString::fromStdString(vote->getClickerID());
-    const bool registered = isRegisteredRemote(clickerID);
+    const IncomingVote prepared = prepare(vote);
+    bool announced;
     {
         AnnotatedMutexLocker locker(&m_voteMutex);
-        m_allVotes.append(vote);
-        if (getVoteStatus() == Created)
-            return;
-        if (!passesFilter(vote, answer))
-            return;
-        if (countsInThisPoll(vote->getVoteMode()))
-            m_tally->addAnswer(vote, clickerID, answer, registered);
+        announced = addLocked(prepared);
     }
-    if (m_events)
+    if (announced && m_events)
         m_events->voteAnswerReceived();
+}
+
+void VoteSession::addVotes(IVoteElement *const *votes, int count)
+{
+    QVarLengthArray<IncomingVote, 16> prepared;
+    for (int i = 0; i < count; ++i) {
+        if (votes[i])
+            prepared.append(prepare(votes[i]));
+    }
+    int announced = 0;
+    {
+        AnnotatedMutexLocker locker(&m_voteMutex);
+        for (const IncomingVote &vote : qAsConst(prepared)) {
+            if (addLocked(vote))
+                ++announced;
+        }
+    }
+    // One announcement per vote, as addVote makes them.
+    if (m_events) {
+        for (int i = 0; i < announced; ++i)
+            m_events->voteAnswerReceived();
+    }
 }
 
 void VoteSession::registerUsage()
@@ -132,27 +170,23 @@ void VoteSession::setPrecision(unsigned int precision)
     m_tally->setPrecision(precision);
 }
 
-void VoteSession::addNewVote(IVoteElement *vote, const QString &clickerID, QHash<QString, IVoteElement *> &into,
-                             QHash<QString, IVoteElement *> &from)
-{
-    from.remove(clickerID);
-    into.insert(clickerID, vote);
-}
-
 // Both callbacks run inside addVote, with the poll's mutex held.
 void VoteSession::callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID)
 {
-    addNewVote(vote, clickerID, m_lastAcceptedVotes, m_lastRejectedVotes);
-    AcceptedVotes &accepted = m_acceptedVotes[clickerID];
-    if (!accepted.first)
-        accepted.first = vote;
-    accepted.newest = vote;
-    ++accepted.count;
+    RemoteVotes &remote = m_remoteVotes[clickerID];
+    remote.lastRejected = nullptr;
+    remote.lastAccepted = vote;
+    if (!remote.accepted.first)
+        remote.accepted.first = vote;
+    remote.accepted.newest = vote;
+    ++remote.accepted.count;
 }
 
 void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &clickerID)
 {
-    addNewVote(vote, clickerID, m_lastRejectedVotes, m_lastAcceptedVotes);
+    RemoteVotes &remote = m_remoteVotes[clickerID];
+    remote.lastAccepted = nullptr;
+    remote.lastRejected = vote;
 }
 
 void VoteSession::changePrecision(const int &precision)

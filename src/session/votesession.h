@@ -20,6 +20,7 @@ public:
 
     // Any vote thread; serialised by the poll's mutex.
     void addVote(IVoteElement *vote) override;
+    void addVotes(IVoteElement *const *votes, int count) override;
     void registerUsage() override;
     void unregisterUsage() override;
     TotalAnswers *ptrTotalAnswers() override { return m_tally; }
@@ -38,11 +39,19 @@ public:
     bool isChartTypeNotHisto() const override;
     void setChartTypeNotHisto(const bool &notHisto) override;
 
-    // Takes the remote out of `from` and stores the vote under it in `into`.
-    static void addNewVote(IVoteElement *vote, const QString &clickerID, QHash<QString, IVoteElement *> &into,
-                           QHash<QString, IVoteElement *> &from);
-
 private:
+    // A vote's texts, made before the poll's mutex is taken, so two sources
+    // wait for each other only while the tally changes.
+    struct IncomingVote
+    {
+        IVoteElement *vote = nullptr;
+        QString answer;
+        QString clickerID;
+        bool registered = false;
+    };
+    IncomingVote prepare(IVoteElement *vote) const;
+    // Keeps and counts one vote; m_voteMutex held. Whether it is announced.
+    bool addLocked(const IncomingVote &incoming);
     // Whether a vote of its own mode passes the filter.
     static bool passesFilter(const IVoteElement *vote, const QString &answer);
     bool countsInThisPoll(IVoteConstants::VoteMode voteMode) const;

@@ -33,6 +33,8 @@ private slots:
     void chartTypeChangeRecountsUnderNewType();
     void lossSlotsMarkThePoll();
     void snapshotsAreIndependentOfLaterVotes();
+    void votesOfOneReportCountAsOneByOne_data();
+    void votesOfOneReportCountAsOneByOne();
 
 private:
     std::unique_ptr<PollFixture> m_fixture;
@@ -337,6 +339,49 @@ void TestVoteSession::snapshotsAreIndependentOfLaterVotes()
     // ...and leaves a reader's earlier snapshot as it was.
     QCOMPARE(snapshot.size(), 1);
     QCOMPARE(all.size(), 1);
+}
+
+void TestVoteSession::votesOfOneReportCountAsOneByOne_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("votes"); // "<remote>=<answer>", in order
+    QTest::newRow("MC: change within the report, F and LOGIN dropped")
+        << 102 << QStringList{"00000001=A", "00000002=F", "00000001=C", "00000003=LOGIN", "00000002=B"};
+    QTest::newRow("NU: a number, then not a number, then a number again")
+        << 103 << QStringList{"00000001=3.14159", "00000002=2^10", "00000001=x", "00000002=7", "00000001=3.1"};
+    QTest::newRow("AN: blank dropped, trimmed answers share a count")
+        << 104 << QStringList{"00000001= B ", "00000002=   ", "00000003=B", "00000002=A"};
+}
+
+void TestVoteSession::votesOfOneReportCountAsOneByOne()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, votes);
+    auto makeVotes = [&] {
+        std::vector<IVoteElement *> made;
+        for (const QString &v : votes)
+            made.push_back(makeVote(v.section('=', 0, 0), v.section('=', 1), Mode(mode)));
+        return made;
+    };
+    RecordingVoteEvents oneByOneEvents;
+    VoteSession oneByOne(1, Mode(mode), false, &oneByOneEvents, m_fixture->settings.get(), nullptr);
+    oneByOne.setVoteStatus(IVoteSessionMutators::Started);
+    for (IVoteElement *vote : makeVotes())
+        oneByOne.addVote(vote);
+    VoteSession batched(2, Mode(mode), false, &m_events, m_fixture->settings.get(), nullptr);
+    batched.setVoteStatus(IVoteSessionMutators::Started);
+    const std::vector<IVoteElement *> report = makeVotes();
+    batched.addVotes(report.data(), int(report.size()));
+
+    QCOMPARE(batched.getAllVotes().size(), votes.size());
+    QCOMPARE(m_events.answers.load(), oneByOneEvents.answers.load());
+    QCOMPARE(batched.ptrTotalAnswers()->getTotalDataSource(), oneByOne.ptrTotalAnswers()->getTotalDataSource());
+    QCOMPARE(batched.getLastAcceptedVotes().keys(), oneByOne.getLastAcceptedVotes().keys());
+    QCOMPARE(batched.getLastRejectedVotes().keys(), oneByOne.getLastRejectedVotes().keys());
+    for (const char *remote : {"00000001", "00000002", "00000003"}) {
+        QCOMPARE(batched.ptrTotalAnswers()->getUsedAnswer(remote), oneByOne.ptrTotalAnswers()->getUsedAnswer(remote));
+        QCOMPARE(batched.getAcceptedVotes().value(remote).count, oneByOne.getAcceptedVotes().value(remote).count);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVoteSession)

@@ -13,6 +13,8 @@ using namespace updatefixture;
 namespace {
 
 const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
+// The step that starts the new version.
+const int kLaunchStep = 11;
 
 // The Linux installer with a step that fails on demand, a record of the
 // twins run and scripted answers to the failure dialogs.
@@ -200,11 +202,10 @@ void TestUpdateInstall::failedStepRollsBackWhole()
     QFETCH(bool, archive);
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
-    // Once launched, the new instance leaves its mark whenever it gets to
-    // run, before or after the rollback: no rollback takes a started
-    // program back.
-    const QStringList launchMark{QStringLiteral("started-1.0.4")};
-    const QByteArray before = folderHash(folder.path(), launchMark);
+    QDir root(folder.path());
+    const QStringList markers{QStringLiteral("started-*")};
+    QVERIFY(root.remove(QStringLiteral("started-1.0.3")));
+    const QByteArray before = folderHash(folder.path());
 
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
@@ -218,7 +219,16 @@ void TestUpdateInstall::failedStepRollsBackWhole()
         expected << twin;
     QCOMPARE(updater.twinsRun, expected);
     QCOMPARE(updater.asked, QVector<bool>{false});
-    QCOMPARE(folderHash(folder.path(), launchMark), before);
+    // Past the launch the new instance was started and runs on its own; its
+    // marker may come before or after the rollback, so wait for it and leave
+    // it out. Which version it ran depends on that timing too.
+    QStringList skip;
+    if (step > kLaunchStep || (step == kLaunchStep && afterWork)) {
+        QTRY_COMPARE(root.entryList(markers, QDir::Files).size(), 1);
+        skip = root.entryList(markers, QDir::Files);
+        QTRY_VERIFY(folder.read(skip.first()).endsWith('\n'));
+    }
+    QCOMPARE(folderHash(folder.path(), skip), before);
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
     QVERIFY(!updater.updating());
 }
