@@ -43,10 +43,12 @@ void StateRollCall::onExit(QEvent *event)
         m_screen->cleanData();
         m_screen->accept();
     }
-    if (m_stack)
-        m_stack->finalizeRollCall();
+    // The bases' readers let go of the roll call before it is deleted: a
+    // report still being parsed added votes to the deleted session.
     if (m_controller)
         m_controller->reInitiate();
+    if (m_stack)
+        m_stack->finalizeRollCall();
     if (m_toolbar) {
         m_toolbar->setWidgetLayout(IPollingToolbar::LayoutReady);
         if (QWidget *window = m_toolbar->toolbarWindow())
