@@ -11,7 +11,7 @@ if(TALLYVOX_SANITIZE STREQUAL "address")
     "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=128")
 elseif(TALLYVOX_SANITIZE STREQUAL "thread")
   set(TALLYVOX_SANITIZER_ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1")
+    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1 ignore_noninstrumented_modules=1")
 endif()
 
 # tallyvox_add_test(<name> SOURCES <files...> [GUI] [XVFB] [LIBS <libs...>] [TIMEOUT <s>])

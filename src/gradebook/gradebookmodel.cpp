@@ -7,6 +7,7 @@
 #include "registration/removedclickerid.h"
 #include "roster/lmsentry.h"
 #include "roster/lmsmanagement.h"
+#include "session/annotatedlocks.h"
 
 #include <QSet>
 
@@ -20,6 +21,15 @@ struct GradebookModel::Loaded
     std::unique_ptr<clsLectures> lectures;
     QSet<QString> registeredIds; // without "#"
     StudentIdMaps maps;
+
+    // The lectures come back from their loader's thread (see
+    // LoadSessionsThread::run) before they are read or dropped here.
+    void takeOverLectures() const
+    {
+        if (lectures)
+            takingOver(lectures.get());
+    }
+    ~Loaded() { takeOverLectures(); }
 };
 
 GradebookModel::GradebookModel(QObject *parent)
@@ -96,6 +106,7 @@ void GradebookModel::commit()
     if (!m_pending)
         return;
     Loaded &p = *m_pending;
+    p.takeOverLectures();
     StudentIdMaps &maps = p.maps;
     const clsLectures &lectures = *p.lectures;
 

@@ -1,6 +1,7 @@
 #include "gradebook/loadsessionsthread.h"
 
 #include "records/clslectures.h"
+#include "session/annotatedlocks.h"
 
 LoadSessionsThread::LoadSessionsThread(clsLectures *lectures, const std::atomic_bool *keepLoading,
                                        QObject *parent)
@@ -13,4 +14,7 @@ LoadSessionsThread::LoadSessionsThread(clsLectures *lectures, const std::atomic_
 void LoadSessionsThread::run()
 {
     m_completed = m_lectures->loadSessions(m_keepLoading);
+    // finished() reaches the GUI thread through Qt's event queue, which the
+    // thread sanitizer cannot see into; the model takes the lectures over.
+    handingOver(m_lectures);
 }

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -291,8 +292,12 @@ void Reports::startRun(ReportRun::Request request)
                 [this, done, total] {
                     if (!m_progress)
                         return;
+                    // The modal dialog turns the event loop inside setValue,
+                    // where the run's end may arrive (see finishRun).
+                    m_updatingProgress = true;
                     m_progress->setMaximum(total);
                     m_progress->setValue(done);
+                    m_updatingProgress = false;
                 },
                 Qt::QueuedConnection);
         });
@@ -303,6 +308,12 @@ void Reports::startRun(ReportRun::Request request)
 
 void Reports::finishRun()
 {
+    // Not while the progress dialog is inside its own setValue: deleting it
+    // there crashed. A timer fires only once that pass of the loop is over.
+    if (m_updatingProgress) {
+        QTimer::singleShot(0, this, &Reports::finishRun);
+        return;
+    }
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;

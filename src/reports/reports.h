@@ -117,6 +117,7 @@ private:
     std::function<bool(const QUrl &)> m_openUrl;
 
     QThread *m_thread = nullptr;
+    bool m_updatingProgress = false; // inside the progress dialog's setValue
     QProgressDialog *m_progress = nullptr;
     ReportRun::Result m_result;
     std::shared_ptr<ReportRun::Result> m_pending;

@@ -132,7 +132,7 @@ QString IVoteSession::getQBaseSessionID(const int &baseId) const
 QList<IVoteElement *> IVoteSession::getAllVotes() const
 {
     AnnotatedMutexLocker locker(&m_voteMutex);
-    return m_allVotes;
+    return unsharedCopy(m_allVotes);
 }
 
 QMap<QString, IVoteElement *> IVoteSession::lastVotes(IVoteElement *RemoteVotes::*which) const

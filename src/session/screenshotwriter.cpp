@@ -1,11 +1,20 @@
 #include "session/screenshotwriter.h"
 
 #include "foundation/savefile.h"
+#include "session/annotatedlocks.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
+
+#include <functional>
+
+namespace {
+// Marks the hand-over of a picture to the pool (see annotatedlocks.h). Not a
+// member: the task reads nothing of its own before it is taken over.
+const char kPictureHandOver = 0;
+} // namespace
 
 ScreenshotWriter::ScreenshotWriter(QObject *parent)
     : QObject(parent)
@@ -31,13 +40,17 @@ QString ScreenshotWriter::picturePath(const QString &courseFolder, const QString
 
 void ScreenshotWriter::write(const QImage &image, const QString &path)
 {
-    m_pool.start([this, image, path]() {
+    std::function<void()> task = [this, image, path]() {
+        takingOver(&kPictureHandOver);
         QString error;
         if (writeImage(image, path, &error))
             emit written(path);
         else
             emit writeFailed(path, error);
-    });
+    };
+    // The pool hands the task over under Qt's own lock.
+    handingOver(&kPictureHandOver);
+    m_pool.start(std::move(task));
 }
 
 void ScreenshotWriter::waitForDone()

@@ -327,9 +327,11 @@ void TestProtocolTallyvox::firmwareWaitPausesUntilTheWriterIsDone()
         result = stack.protocol.startUSBMicroFirmwareUpdate(1, 2, 3, true);
         returned = true;
     });
+    // Written, its pause not over; meanwhile the protocol keeps pausing.
+    QTRY_COMPARE(stack.transport.writes().size(), 1);
     QTRY_VERIFY(stack.protocolSleeper.count(10, 'm') >= 3);
     QVERIFY(!returned.load());
-    QCOMPARE(stack.transport.writes().size(), 1); // written, its pause not over
+    QCOMPARE(stack.transport.writes().size(), 1);
     {
         std::lock_guard<std::mutex> lock(mutex);
         release = true;

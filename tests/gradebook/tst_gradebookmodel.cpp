@@ -2,12 +2,12 @@
 #include "gradebook/gradebookmodel.h"
 #include "gradebook/loadsessionsthread.h"
 #include "records/clslectures.h"
+#include "session/annotatedlocks.h"
 
 #include "support/fixturecourse.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSignalSpy>
 #include <QtTest>
 
 // The fixture course as the gradebook shows it. Sessions are listed newest
@@ -29,6 +29,7 @@ private slots:
 
 private:
     static void load(GradebookModel &model, const QString &coursePath);
+    static bool runToEnd(LoadSessionsThread &loader);
     static bool append(const QString &path, const QByteArray &bytes);
 };
 
@@ -41,11 +42,20 @@ void TestGradebookModel::load(GradebookModel &model, const QString &coursePath)
 {
     model.prepare(coursePath, 1);
     LoadSessionsThread loader(model.pendingLectures(), nullptr);
-    QSignalSpy done(&loader, &QThread::finished);
-    loader.start();
-    QVERIFY(done.wait(10000));
+    QVERIFY(runToEnd(loader));
     QVERIFY(loader.completed());
     model.commit();
+}
+
+// Starts the loader and waits for its finished() here, as the gradebook
+// window does: a QSignalSpy would record it on the loader's own thread,
+// beside this thread's reads of the spy.
+bool TestGradebookModel::runToEnd(LoadSessionsThread &loader)
+{
+    bool finished = false;
+    connect(&loader, &QThread::finished, &loader, [&finished] { finished = true; }, Qt::QueuedConnection);
+    loader.start();
+    return QTest::qWaitFor([&finished] { return finished; }, 10000);
 }
 
 bool TestGradebookModel::append(const QString &path, const QByteArray &bytes)
@@ -232,10 +242,9 @@ void TestGradebookModel::loaderThreadStopsWhenCancelled()
     model.prepare(course.coursePath(), 1);
     const std::atomic_bool keepLoading{false};
     LoadSessionsThread loader(model.pendingLectures(), &keepLoading);
-    QSignalSpy done(&loader, &QThread::finished);
-    loader.start();
-    QVERIFY(done.wait(10000));
+    QVERIFY(runToEnd(loader));
     QVERIFY(!loader.completed());
+    takingOver(model.pendingLectures()); // as the model does
     QVERIFY(model.pendingLectures()->sessionList.isEmpty());
 }
 

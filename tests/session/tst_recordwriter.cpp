@@ -56,18 +56,24 @@ void TestRecordWriter::writesOneAtATimeAndTheNewestTextWins()
     QCOMPARE(readAll(a), QByteArray("a 20"));
     QCOMPARE(readAll(b), QByteArray("b 20"));
     // Waiting writes were replaced, never reordered: each record's texts
-    // were made in the order asked, and both records took turns.
+    // were made in the order asked, and both records took turns, so the two
+    // newest came last (which of them last depends on when the writer's
+    // thread first woke).
     QVERIFY(order.size() <= 40);
-    QCOMPARE(order.last(), QStringLiteral("b20"));
-    int lastA = 0;
-    for (const QString &made : qAsConst(order)) {
-        if (!made.startsWith(QLatin1Char('a')))
-            continue;
-        const int n = made.mid(1).toInt();
-        QVERIFY(n > lastA);
-        lastA = n;
+    QVERIFY(order.size() >= 2);
+    QCOMPARE((QSet<QString>{order.at(order.size() - 2), order.last()}),
+             (QSet<QString>{QStringLiteral("a20"), QStringLiteral("b20")}));
+    for (const QChar record : {QLatin1Char('a'), QLatin1Char('b')}) {
+        int last = 0;
+        for (const QString &made : qAsConst(order)) {
+            if (!made.startsWith(record))
+                continue;
+            const int n = made.mid(1).toInt();
+            QVERIFY(n > last);
+            last = n;
+        }
+        QCOMPARE(last, 20);
     }
-    QCOMPARE(lastA, 20);
 }
 
 void TestRecordWriter::copyGetsTheSameText()

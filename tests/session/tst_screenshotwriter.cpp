@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -99,16 +98,21 @@ void TestScreenshotWriter::queuedPicturesReportTheirOutcome()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Chem")));
     ScreenshotWriter writer;
-    QSignalSpy written(&writer, &ScreenshotWriter::written);
-    QSignalSpy failed(&writer, &ScreenshotWriter::writeFailed);
+    // Received queued, as the session's own receivers get them: the signals
+    // come from the pool's threads, where a QSignalSpy would record them
+    // beside this thread's reads.
+    QStringList written;
+    QStringList failed;
+    connect(&writer, &ScreenshotWriter::written, this, [&written](const QString &path) { written << path; },
+            Qt::QueuedConnection);
+    connect(&writer, &ScreenshotWriter::writeFailed, this, [&failed](const QString &path) { failed << path; },
+            Qt::QueuedConnection);
     writer.write(picture(Qt::green), dir.filePath(QStringLiteral("Chem/Images/L1_Q1.jpg")));
     writer.write(picture(Qt::green), dir.filePath(QStringLiteral("Gone/Images/L1_C1.jpg")));
     writer.waitForDone();
     QTRY_COMPARE(written.size() + failed.size(), 2);
-    QCOMPARE(written.size(), 1);
-    QCOMPARE(written.first().first().toString(), dir.filePath(QStringLiteral("Chem/Images/L1_Q1.jpg")));
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().toString(), dir.filePath(QStringLiteral("Gone/Images/L1_C1.jpg")));
+    QCOMPARE(written, QStringList{dir.filePath(QStringLiteral("Chem/Images/L1_Q1.jpg"))});
+    QCOMPARE(failed, QStringList{dir.filePath(QStringLiteral("Gone/Images/L1_C1.jpg"))});
 }
 
 QTEST_GUILESS_MAIN(TestScreenshotWriter)

@@ -25,6 +25,7 @@ private slots:
     void twoSourcesGiveExactCounts();
     void precisionChangeWhileVotingCountsEveryRemoteOnce();
     void histogramReadWhileVoting();
+    void voteListsReadWhileVoting();
 
 private:
     static QString remote(int i) { return QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')).toUpper(); }
@@ -188,6 +189,44 @@ void TestVoteStress::histogramReadWhileVoting()
     QVERIFY(reads > 0);
     QCOMPARE(tally->getTotalNumberOfVotes(), 1000);
     QCOMPARE(tally->getVisualizedTotalVotes(), 1000);
+}
+
+// Regression: the poll's vote lists were handed out as implicitly shared
+// copies, read after the poll's mutex was let go while a source went on
+// changing the poll's own lists in place.
+void TestVoteStress::voteListsReadWhileVoting()
+{
+    VoteSession *poll = startPoll(IVoteConstants::Numeric);
+    std::atomic<int> finished{0};
+    auto source = [&](int s) {
+        for (int n = 0; n < 20000; ++n) {
+            const int i = s + 2 * (n % 50);
+            // What is not a number is rejected: remotes move between the
+            // accepted and the rejected lists.
+            const QString answer = n % 7 == 0 ? QStringLiteral("x") : QString::number(n % 10);
+            poll->addVote(makeVote(remote(i), answer, IVoteConstants::Numeric));
+        }
+        ++finished;
+    };
+    std::thread first(source, 0);
+    std::thread second(source, 1);
+    int badReads = 0;
+    while (finished.load() < 2) {
+        for (IVoteElement *vote : poll->getLastAcceptedVotes())
+            badReads += vote ? 0 : 1;
+        for (IVoteElement *vote : poll->getLastRejectedVotes())
+            badReads += vote ? 0 : 1;
+        for (const AcceptedVotes &votes : poll->getAcceptedVotes())
+            badReads += votes.count > 0 && votes.first && votes.newest ? 0 : 1;
+        const QList<IVoteElement *> all = poll->getAllVotes();
+        badReads += all.isEmpty() || all.last() ? 0 : 1;
+        QThread::yieldCurrentThread();
+    }
+    first.join();
+    second.join();
+    QCOMPARE(badReads, 0);
+    QCOMPARE(poll->getAllVotes().size(), 40000);
+    QCOMPARE(poll->getLastAcceptedVotes().size() + poll->getLastRejectedVotes().size(), 100);
 }
 
 QTEST_GUILESS_MAIN(TestVoteStress)

@@ -12,11 +12,17 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include "session/annotatedlocks.h"
+
 namespace {
 
 const char* const kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
 const char* const kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
 const char* const kServiceNs = "http://tallyvox.net/webvoting/";
+
+// Marks the calls handed to a server's thread (see callOnServer). Not a
+// member: the server reads nothing of its own before it takes a call over.
+const char kCallHandOver = 0;
 
 QByteArray escaped(const QByteArray& text)
 {
@@ -192,11 +198,22 @@ private:
 
 class FakeWebVotingServer : public QTcpServer
 {
+    Q_OBJECT
 public:
     FakeWebVotingServer(const QSslCertificate& certificate, const QSslKey& key,
                         FakeWebVotingService* service)
         : m_certificate(certificate), m_key(key), m_service(service)
     {
+    }
+
+    // The service's pending call, run on this server's thread.
+    // The call may delete this server.
+    Q_INVOKABLE void runCall()
+    {
+        takingOver(&kCallHandOver);
+        FakeWebVotingService* service = m_service;
+        service->m_call();
+        handingOver(&kCallHandOver);
     }
 
 protected:
@@ -249,7 +266,7 @@ FakeWebVotingService::FakeWebVotingService(const QString& certificateFile, const
 FakeWebVotingService::~FakeWebVotingService()
 {
     if (m_thread) {
-        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        callOnServer([this] { delete m_server; });
         m_thread->quit();
         m_thread->wait();
     }
@@ -271,14 +288,22 @@ bool FakeWebVotingService::start()
     m_server = new FakeWebVotingServer(certificate, key, this);
     m_server->moveToThread(m_thread.get());
     bool listening = false;
-    QMetaObject::invokeMethod(
-        m_server,
-        [this, &listening] {
-            listening = m_server->listen(QHostAddress(QHostAddress::LocalHost), 0);
-            m_port = m_server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    callOnServer([this, &listening] {
+        listening = m_server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+        m_port = m_server->serverPort();
+    });
     return listening;
+}
+
+void FakeWebVotingService::callOnServer(std::function<void()> call)
+{
+    // Named rather than a lambda: a lambda's copy is written inside
+    // invokeMethod, after any mark this side could make.
+    m_call = std::move(call);
+    handingOver(&kCallHandOver);
+    QMetaObject::invokeMethod(m_server, "runCall", Qt::BlockingQueuedConnection);
+    takingOver(&kCallHandOver);
+    m_call = nullptr;
 }
 
 QString FakeWebVotingService::endpoint() const
@@ -301,17 +326,14 @@ void FakeWebVotingService::setHandler(Handler handler)
 bool FakeWebVotingService::setListening(bool listening)
 {
     bool ok = false;
-    QMetaObject::invokeMethod(
-        m_server,
-        [this, listening, &ok] {
-            if (!listening) {
-                m_server->close();
-                ok = true;
-            } else {
-                ok = m_server->isListening() || m_server->listen(QHostAddress(QHostAddress::LocalHost), m_port);
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    callOnServer([this, listening, &ok] {
+        if (!listening) {
+            m_server->close();
+            ok = true;
+        } else {
+            ok = m_server->isListening() || m_server->listen(QHostAddress(QHostAddress::LocalHost), m_port);
+        }
+    });
     return ok;
 }
 
@@ -375,3 +397,5 @@ void FakeWebVotingService::clearRequests()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
 }
+
+#include "fakewebvotingservice.moc"

@@ -96,5 +96,12 @@ private:
     QMap<QString, int> m_answered;
 
     friend class FakeWebVotingConnection;
+    friend class FakeWebVotingServer;
     void replied(const QString& operation);
+
+    // Runs call on the server's thread and waits for it. Qt hands such a
+    // call over through its own queue and semaphore, which the thread
+    // sanitizer cannot see into: the hand-over is marked for it.
+    void callOnServer(std::function<void()> call);
+    std::function<void()> m_call; // the call callOnServer is waiting for
 };
