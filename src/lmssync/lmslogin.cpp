@@ -1,4 +1,5 @@
 #include "lmssync/lmslogin.h"
+#include "gradebook/sheetprompt.h"
 
 #include "lms/lmsconfig.h"
 #include "lmssync/lmslogindialogs.h"
@@ -66,12 +67,12 @@ void LMSLogin::loginButtonClicked()
         return;
     }
     if (outcome.kind == LmsLoginOutcome::BlankField) {
-        LmsLoginDialogs::showSheet(this, IUserPrompt::NoIcon, windowTitle(), windowTitle(), outcome.message);
+        SheetPrompt::tell(this, IUserPrompt::NoIcon, windowTitle(), windowTitle(), outcome.message);
         if (outcome.field == LmsLoginOutcome::UsernameField)
             form->txtUsername->setFocus(Qt::OtherFocusReason);
         ok->setEnabled(true);
     } else if (outcome.kind == LmsLoginOutcome::Refused) {
-        LmsLoginDialogs::showSheet(this, IUserPrompt::NoIcon, QString(), outcome.message);
+        SheetPrompt::tell(this, IUserPrompt::NoIcon, QString(), outcome.message);
         ok->setEnabled(true);
     }
 }

@@ -1,4 +1,5 @@
 #include "lmssync/lmslogincanvas.h"
+#include "gradebook/sheetprompt.h"
 
 #include "lms/lmsconfig.h"
 #include "lmssync/lmslogindialogs.h"
@@ -66,7 +67,7 @@ void LmsLoginCanvas::loginButtonClicked()
         return;
     }
     if (outcome.kind == LmsLoginOutcome::BlankField) {
-        LmsLoginDialogs::showSheet(this, IUserPrompt::Information, tr("Learning Management System"), QString(),
+        SheetPrompt::tell(this, IUserPrompt::Information, tr("Learning Management System"), QString(),
                                    tr(outcome.message.toUtf8().constData()));
         QWidget *field = form->txtSSOkey;
         if (outcome.field == LmsLoginOutcome::UsernameField)
@@ -75,7 +76,7 @@ void LmsLoginCanvas::loginButtonClicked()
             field = form->txtAuthToken;
         field->setFocus(Qt::OtherFocusReason);
     } else if (outcome.kind == LmsLoginOutcome::Refused) {
-        LmsLoginDialogs::showSheet(this, IUserPrompt::Information, tr("Learning Management System"),
+        SheetPrompt::tell(this, IUserPrompt::Information, tr("Learning Management System"),
                                    outcome.message);
     }
     ok->setEnabled(true);
@@ -102,7 +103,7 @@ QString LmsLoginCanvas::helpText(const QString &link)
 
 void LmsLoginCanvas::on_link_Clicked(QString pVarLink)
 {
-    LmsLoginDialogs::showSheet(this, IUserPrompt::Information, tr("Learning Management System"), QString(),
+    SheetPrompt::tell(this, IUserPrompt::Information, tr("Learning Management System"), QString(),
                                helpText(pVarLink));
 }
 

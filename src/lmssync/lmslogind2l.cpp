@@ -1,4 +1,5 @@
 #include "lmssync/lmslogind2l.h"
+#include "gradebook/sheetprompt.h"
 
 #include "lms/d2lintegrator.h"
 #include "lms/lmsconfig.h"
@@ -60,7 +61,7 @@ void LmsLoginD2L::loginButtonClicked()
     // A cancelled sign-in needs no word: the dialog is going.
     if (!LmsLoginDialogs::conclude(this, outcome, settings, variables) && !m_bCancelled && isVisible()
         && !outcome.message.isEmpty())
-        LmsLoginDialogs::showSheet(this, IUserPrompt::Information, windowTitle(), outcome.message);
+        SheetPrompt::tell(this, IUserPrompt::Information, windowTitle(), outcome.message);
     ok->setEnabled(true);
 }
 

@@ -1,5 +1,7 @@
 #include "lmssync/lmslogindialogs.h"
 
+#include "gradebook/sheetprompt.h"
+
 #include "lmssync/lmsloginservice.h"
 #include "lmssync/lmsselectcourse.h"
 
@@ -9,22 +11,9 @@
 
 namespace LmsLoginDialogs {
 
-void showSheet(QWidget *dialog, IUserPrompt::Icon icon, const QString &title, const QString &text,
-               const QString &informativeText)
-{
-    IUserPrompt::Box box;
-    box.icon = icon;
-    box.title = title;
-    box.text = text;
-    box.informativeText = informativeText;
-    box.parent = dialog;
-    box.sheet = true;
-    UserPrompt::instance()->askBox(box);
-}
-
 void showNoCourses(QWidget *dialog)
 {
-    showSheet(dialog, IUserPrompt::Information, dialog->windowTitle(),
+    SheetPrompt::tell(dialog, IUserPrompt::Information, dialog->windowTitle(),
               QCoreApplication::translate("LmsLoginDialogs", "No course was found in your LMS."),
               QCoreApplication::translate("LmsLoginDialogs",
                                           "Your LMS lists no course that you teach. Check your LMS account, "
@@ -33,14 +22,14 @@ void showNoCourses(QWidget *dialog)
 
 void showCourseNotFound(QWidget *dialog)
 {
-    showSheet(dialog, IUserPrompt::NoIcon, dialog->windowTitle(),
+    SheetPrompt::tell(dialog, IUserPrompt::NoIcon, dialog->windowTitle(),
               QCoreApplication::translate("LmsLoginDialogs", "Course not found in LMS"),
               QStringLiteral("Previously selected course was not found in LMS"));
 }
 
 void showNotWritten(QWidget *dialog)
 {
-    showSheet(dialog, IUserPrompt::Warning, dialog->windowTitle(),
+    SheetPrompt::tell(dialog, IUserPrompt::Warning, dialog->windowTitle(),
               QCoreApplication::translate("LmsLoginDialogs", "Error writing to disk"));
 }
 

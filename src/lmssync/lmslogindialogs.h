@@ -17,9 +17,6 @@ class TallyvoxVariables;
 // Boxes go through the user prompt, so tests answer and read them. Main thread.
 namespace LmsLoginDialogs {
 
-// A box over the dialog, shown as its sheet.
-void showSheet(QWidget *dialog, IUserPrompt::Icon icon, const QString &title, const QString &text,
-               const QString &informativeText = QString());
 // Says that the LMS listed no course, so the instructor knows why nothing follows.
 void showNoCourses(QWidget *dialog);
 void showCourseNotFound(QWidget *dialog);
