@@ -1,11 +1,15 @@
 #include "gradebook/gradebookmenus.h"
 
 #include "app/actionlist.h"
+#include "foundation/workingfolder.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QUrl>
 
 GradebookMenus buildGradebookMenus(QMainWindow *window, ActionList *actions, const GradebookMenuActions &own)
 {
@@ -35,4 +39,11 @@ GradebookMenus buildGradebookMenus(QMainWindow *window, ActionList *actions, con
         menus.help->addAction(about);
     window->statusBar()->setObjectName(QStringLiteral("statusbar"));
     return menus;
+}
+
+void openUserGuide(const QString &fileName)
+{
+    const QString path = WorkingFolder::resolve(fileName);
+    if (QFileInfo::exists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -4,6 +4,7 @@ class ActionList;
 class QAction;
 class QMainWindow;
 class QMenu;
+class QString;
 
 // The window's own actions in the menu bar that the gradebook and the
 // session review window both carry.
@@ -29,3 +30,6 @@ struct GradebookMenus {
 // application's course settings and about actions where actions has them,
 // and names the status bar.
 GradebookMenus buildGradebookMenus(QMainWindow *window, ActionList *actions, const GradebookMenuActions &own);
+
+// Opens the user guide of that (translated) file name from the working folder, when it is there.
+void openUserGuide(const QString &fileName);

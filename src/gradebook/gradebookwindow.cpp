@@ -487,9 +487,7 @@ void GradebookWindow::actionDownloadsRequest()
 void GradebookWindow::actionUser_GuideRequest()
 {
     //: User guide filename
-    const QString name = tr("UserGuide.pdf");
-    if (QFileInfo::exists(name))
-        QDesktopServices::openUrl(QUrl(QStringLiteral("file:///") + QDir::currentPath() + QLatin1Char('/') + name));
+    openUserGuide(tr("UserGuide.pdf"));
 }
 
 void GradebookWindow::closeEvent(QCloseEvent *event)

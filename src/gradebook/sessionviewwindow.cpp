@@ -807,9 +807,7 @@ void SessionViewWindow::actionCustomer_SupportRequest()
 void SessionViewWindow::actionUser_GuideRequest()
 {
     //: User guide filename
-    const QString name = tr("UserGuide.pdf");
-    if (QFileInfo::exists(name))
-        QDesktopServices::openUrl(QUrl(QStringLiteral("file:///") + QDir::currentPath() + QLatin1Char('/') + name));
+    openUserGuide(tr("UserGuide.pdf"));
 }
 
 void SessionViewWindow::setVisible(bool visible)
