@@ -29,7 +29,15 @@ public:
     HistogramData(const HistogramData &) = delete;
     HistogramData &operator=(const HistogramData &) = delete;
 
-    void setHistoToBeRecomputed() { m_dirty.store(true, std::memory_order_release); }
+    // Written only when it changes, so the vote sources do not pass the
+    // flag's cache line between them on every vote. A mark seen set is one
+    // that no recompute has cleared since this vote's change was locked in:
+    // the recompute that clears it reads under the same lock, after it.
+    void setHistoToBeRecomputed()
+    {
+        if (!m_dirty.load(std::memory_order_relaxed))
+            m_dirty.store(true, std::memory_order_release);
+    }
     void changeBinNumber(int binCount);
 
     int getTotalVotes();

@@ -17,8 +17,8 @@ void RollCallSession::addVote(IVoteElement *vote)
 {
     if (!vote)
         return;
-    AnnotatedMutexLocker locker(&m_voteMutex);
-    m_allVotes.append(vote);
+    VoteLocker locker(&m_voteLock);
+    m_allVotes.push_back(vote);
     const QString answer = QString::fromStdString(vote->getVoteAnswer());
     if (answer == voteFQstr || !m_model)
         return;

@@ -18,7 +18,7 @@ IVoteSession::IVoteSession(unsigned int id, IVoteConstants::VoteMode voteMode, b
 
 IVoteSession::~IVoteSession()
 {
-    AnnotatedMutexLocker locker(&m_voteMutex);
+    VoteLocker locker(&m_voteLock);
     m_remoteVotes.clear();
     qDeleteAll(m_allVotes);
     m_allVotes.clear();
@@ -131,14 +131,14 @@ QString IVoteSession::getQBaseSessionID(const int &baseId) const
 
 QList<IVoteElement *> IVoteSession::getAllVotes() const
 {
-    AnnotatedMutexLocker locker(&m_voteMutex);
-    return unsharedCopy(m_allVotes);
+    VoteLocker locker(&m_voteLock);
+    return QList<IVoteElement *>(m_allVotes.cbegin(), m_allVotes.cend());
 }
 
 QMap<QString, IVoteElement *> IVoteSession::lastVotes(IVoteElement *RemoteVotes::*which) const
 {
     QMap<QString, IVoteElement *> votes;
-    AnnotatedMutexLocker locker(&m_voteMutex);
+    VoteLocker locker(&m_voteLock);
     for (auto it = m_remoteVotes.cbegin(); it != m_remoteVotes.cend(); ++it) {
         if ((*it).*which)
             votes.insert(it.key(), (*it).*which);
@@ -154,7 +154,7 @@ QMap<QString, IVoteElement *> IVoteSession::getLastAcceptedVotes() const
 QHash<QString, AcceptedVotes> IVoteSession::getAcceptedVotes() const
 {
     QHash<QString, AcceptedVotes> votes;
-    AnnotatedMutexLocker locker(&m_voteMutex);
+    VoteLocker locker(&m_voteLock);
     for (auto it = m_remoteVotes.cbegin(); it != m_remoteVotes.cend(); ++it) {
         if (it->accepted.count > 0)
             votes.insert(it.key(), it->accepted);

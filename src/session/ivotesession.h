@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/ivotesessionmutators.h"
+#include "session/votelock.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -8,7 +9,10 @@
 #include <QStringList>
 #include <QTime>
 
+#include <vector>
+
 class IVoteSessionStack;
+class RichQClickerAnswer;
 class TallyvoxSettings;
 
 // What a poll keeps of one remote's accepted votes: the record needs the
@@ -111,16 +115,25 @@ protected:
         IVoteElement *lastAccepted = nullptr;
         IVoteElement *lastRejected = nullptr;
         AcceptedVotes accepted;
+        // The tally's record of the remote (null: none), valid while
+        // tallyRecordKnown; whether it is registered, as of the stack's
+        // registration generation (0: not yet asked).
+        RichQClickerAnswer *tallyRecord = nullptr;
+        bool tallyRecordKnown = false;
+        bool registered = false;
+        unsigned int registeredGeneration = 0;
     };
     // An ordered snapshot of one kind of last vote, per remote that has one.
     QMap<QString, IVoteElement *> lastVotes(IVoteElement *RemoteVotes::*which) const;
 
+    // Every vote, in arrival order (owned). Beside the lock that guards it,
+    // in one cache line: the source that takes the lock gets both at once.
+    alignas(64) std::vector<IVoteElement *> m_allVotes;
     // Held for the whole of addVote, so two vote sources are serialised.
-    mutable QMutex m_voteMutex;
+    mutable VoteLock m_voteLock;
     // Hashed: looked up once per vote; ordered copies are made for the
     // readers, once per poll.
     QHash<QString, RemoteVotes> m_remoteVotes;
-    QList<IVoteElement *> m_allVotes; // owned
 
     IVoteSessionStack *const m_stack;    // null for roll call and capture
     TallyvoxSettings *const m_settings;  // null for roll call and capture

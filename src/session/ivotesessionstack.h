@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
+
 class IVoteEvents;
 class IVoteSession;
 class VoteSessionStackProcess;
@@ -48,6 +50,9 @@ public:
         AnnotatedReadLocker locker(&m_registeredRemotesLock);
         return m_registeredIds.contains(clickerID);
     }
+    // Any thread. Changes whenever the registered remotes do (never 0), so a
+    // poll can keep what it learnt of a remote from one vote to the next.
+    unsigned int registeredGeneration() const { return m_registeredGeneration.load(std::memory_order_acquire); }
 
     // The largest poll id, 0 when there is none.
     virtual unsigned int getLastVoteSessionID() const = 0;
@@ -87,4 +92,11 @@ protected:
     mutable QReadWriteLock m_registeredRemotesLock;
     // The keys of registeredRemotes, hashed: asked once per vote.
     QSet<QString> m_registeredIds;
+    // Moved on, under the lock, after each change of m_registeredIds.
+    std::atomic<unsigned int> m_registeredGeneration{1};
+    void registeredIdsChanged()
+    {
+        unsigned int next = m_registeredGeneration.load(std::memory_order_relaxed) + 1;
+        m_registeredGeneration.store(next == 0 ? 1 : next, std::memory_order_release);
+    }
 };

@@ -30,6 +30,12 @@ void RichQClickerAnswer::refill(const QString &receivedAnswer, const QString &us
     m_inHistogram = false;
 }
 
+void RichQClickerAnswer::setCountedRegistered(bool registered)
+{
+    m_countedRegistered = registered;
+    setProperty(QStringLiteral("Registered"), registered ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void RichQClickerAnswer::setHistogramIndex(int index, bool inHistogram)
 {
     m_histogramIndex = index;

@@ -36,6 +36,10 @@ public:
     // Null QString when absent.
     QString getProperty(const QString &name) const;
     bool doesPropertyMatch(const QString &name, const QString &value) const;
+    // Whether the tally counts this record among the registered remotes; kept
+    // in its "Registered" property too, which the histogram reads.
+    bool isCountedRegistered() const { return m_countedRegistered; }
+    void setCountedRegistered(bool registered);
 
     // The number of a numeric answer: a plain C-locale number, or "base^exponent".
     // ok is false for anything else. Does not check that the result is finite.
@@ -50,4 +54,5 @@ private:
     double m_numericAnswer;
     int m_histogramIndex = -1;
     bool m_inHistogram = false;
+    bool m_countedRegistered = false;
 };

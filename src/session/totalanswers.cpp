@@ -14,7 +14,6 @@
 namespace {
 const QString kRegistered = QStringLiteral("Registered");
 const QString kYes = QStringLiteral("1");
-const QString kNo = QStringLiteral("0");
 const unsigned int kMultipleChoicePrecision = 16;
 // Bound on the cut numeric texts kept per poll.
 const int kNumericTextsKept = 4096;
@@ -87,6 +86,21 @@ void TotalAnswers::addAnswer(IVoteElement *vote)
 
 void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered)
 {
+    RichQClickerAnswer *record = nullptr;
+    bool known = false;
+    const bool valid = countAnswer(vote, clickerID, answer, registered, record, known);
+    if (!m_poll)
+        return;
+    if (valid)
+        m_poll->callbackCompleteInsertion(vote, clickerID);
+    else
+        m_poll->callbackRejectInsertion(vote, clickerID);
+}
+
+bool TotalAnswers::countAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer,
+                               bool registered, RichQClickerAnswer *&knownRecord, bool &known,
+                               const QString *trimmed)
+{
     const IVoteConstants::VoteMode mode = vote->getVoteMode();
 
     bool valid = true;
@@ -108,7 +122,7 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
             break;
         }
         case IVoteConstants::ShortAnswer:
-            cut = answer.trimmed().left(int(m_alphaPrecision));
+            cut = (trimmed ? *trimmed : answer.trimmed()).left(int(m_alphaPrecision));
             counted = &cut;
             break;
         default:
@@ -117,15 +131,17 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
 
         // A remote that votes again keeps its record, refilled in place: one
         // lookup and no allocation per vote.
-        RichQClickerAnswer *record = m_answerIndex.value(clickerID, nullptr);
+        RichQClickerAnswer *record = known ? knownRecord : m_answerIndex.value(clickerID, nullptr);
         bool wasRegistered = false;
         if (record) {
             const QString &previousKey = record->getTalliedAnswer();
             const bool dropWhenEmpty = mode == IVoteConstants::MultipleChoice
                                            ? false
                                            : !m_keptAnswers.contains(previousKey);
-            wasRegistered = record->doesPropertyMatch(kRegistered, kYes);
-            removeAnswerLocked(previousKey, wasRegistered, dropWhenEmpty);
+            wasRegistered = record->isCountedRegistered();
+            // A vote again moves the remote's count from one answer to the
+            // other; only the registered total may change.
+            removeAnswerLocked(previousKey, wasRegistered, dropWhenEmpty, !valid);
             if (!valid) {
                 m_answers.remove(clickerID);
                 m_answerIndex.remove(clickerID);
@@ -135,31 +151,28 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
         }
 
         if (valid) {
-            // A kept record holds "1" or "0" already; it is written only
-            // when that changes.
+            const bool again = record != nullptr;
             if (record) {
                 record->refill(answer, *counted, numeric);
-                if (wasRegistered != registered)
-                    record->setProperty(kRegistered, registered ? kYes : kNo);
+                if (wasRegistered != registered) {
+                    record->setCountedRegistered(registered);
+                    m_registeredTotal += registered ? 1 : -1;
+                }
             } else {
                 record = new RichQClickerAnswer(clickerID, answer, *counted, numeric);
                 m_answers.insert(clickerID, record);
                 m_answerIndex.insert(clickerID, record);
-                record->setProperty(kRegistered, registered ? kYes : kNo);
+                record->setCountedRegistered(registered);
             }
-            addAnswerLocked(*counted, registered);
+            addAnswerLocked(*counted, registered, !again);
         }
+        knownRecord = record;
+        known = true;
     }
     // Marked after the change, so a reader that recomputes in between cannot
     // clear the flag before it sees this vote.
     m_histogram->setHistoToBeRecomputed();
-
-    if (!m_poll)
-        return;
-    if (valid)
-        m_poll->callbackCompleteInsertion(vote, clickerID);
-    else
-        m_poll->callbackRejectInsertion(vote, clickerID);
+    return valid;
 }
 
 const TotalAnswers::NumericText &TotalAnswers::numericTextLocked(const QString &answer)
@@ -198,20 +211,23 @@ void TotalAnswers::removeAnswer(const QString &clickerID, const QString &usedAns
     removeAnswerLocked(usedAnswer, registered, dropWhenEmpty);
 }
 
-void TotalAnswers::addAnswerLocked(const QString &usedAnswer, bool registered)
+void TotalAnswers::addAnswerLocked(const QString &usedAnswer, bool registered, bool countTotals)
 {
     AnswerCount &count = m_counts[usedAnswer];
     count.inAll = true;
     ++count.all;
-    ++m_total;
+    if (countTotals)
+        ++m_total;
     if (registered) {
         count.inRegistered = true;
         ++count.registered;
-        ++m_registeredTotal;
+        if (countTotals)
+            ++m_registeredTotal;
     }
 }
 
-void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty)
+void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty,
+                                      bool countTotals)
 {
     auto it = m_counts.find(usedAnswer);
     if (it == m_counts.end())
@@ -220,7 +236,8 @@ void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered
     // Listed from here on even at zero or below, unless it is dropped.
     count.inAll = true;
     --count.all;
-    --m_total;
+    if (countTotals)
+        --m_total;
     if (dropWhenEmpty && count.all <= 0) {
         count.inAll = false;
         count.all = 0;
@@ -228,7 +245,8 @@ void TotalAnswers::removeAnswerLocked(const QString &usedAnswer, bool registered
     if (registered) {
         count.inRegistered = true;
         --count.registered;
-        --m_registeredTotal;
+        if (countTotals)
+            --m_registeredTotal;
         if (dropWhenEmpty && count.registered <= 0) {
             count.inRegistered = false;
             count.registered = 0;

@@ -37,6 +37,13 @@ public:
     // remote is registered, made by the caller before it took the poll's
     // mutex.
     void addAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered);
+    // The poll's vote path: counts one vote without calling back and returns
+    // whether it was valid. record is the remote's record as the caller last
+    // saw it, trusted while known is set (a lookup less per vote); both are
+    // updated here. Only this poll's own votes may go through it.
+    // trimmed, when given, is the answer trimmed.
+    bool countAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered,
+                     RichQClickerAnswer *&record, bool &known, const QString *trimmed = nullptr);
     void addAnswer(const QString &clickerID, const QString &usedAnswer);
     void removeAnswer(const QString &clickerID, const QString &usedAnswer, const bool &dropWhenEmpty);
     // Sets an answer's count in the all-remotes tally (replay of anonymous polls).
@@ -73,8 +80,11 @@ public:
 private:
     bool isNumericHistogram() const;
     bool onlyRegistered() const;
-    void addAnswerLocked(const QString &usedAnswer, bool registered);
-    void removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty);
+    // With countTotals false the totals are left to the caller: a remote that
+    // votes again leaves them as they were, and they are then not written.
+    void addAnswerLocked(const QString &usedAnswer, bool registered, bool countTotals = true);
+    void removeAnswerLocked(const QString &usedAnswer, bool registered, bool dropWhenEmpty,
+                            bool countTotals = true);
     void storePrecision(unsigned int precision);
 
     // Both tallies in one hash, so a vote changes them with two lookups; the

@@ -30,8 +30,9 @@ VoteSession::~VoteSession()
     m_tally = nullptr;
 }
 
-bool VoteSession::passesFilter(const IVoteElement *vote, const QString &answer)
+bool VoteSession::passesFilter(const IVoteElement *vote, const IncomingVote &incoming)
 {
+    const QString &answer = incoming.answer;
     switch (vote->getVoteMode()) {
     case IVoteConstants::MultipleChoice:
         return answer != voteFQstr && answer != voteForLogin && !vote->getRemoteVkNotAlpha();
@@ -39,7 +40,7 @@ bool VoteSession::passesFilter(const IVoteElement *vote, const QString &answer)
         return !vote->getRemoteVk();
     case IVoteConstants::ShortAnswer:
     case IVoteConstants::LongAnswer:
-        return answer.trimmed() != voteEmptyQstr && !vote->getRemoteVk();
+        return incoming.trimmed != voteEmptyQstr && !vote->getRemoteVk();
     }
     return true;
 }
@@ -56,20 +57,49 @@ VoteSession::IncomingVote VoteSession::prepare(IVoteElement *vote) const
     incoming.vote = vote;
     incoming.answer = QString::fromStdString(vote->getVoteAnswer());
     incoming.clickerID = QString::fromStdString(vote->getClickerID());
-    incoming.registered = isRegisteredRemote(incoming.clickerID);
+    const IVoteConstants::VoteMode mode = vote->getVoteMode();
+    if (mode == IVoteConstants::ShortAnswer || mode == IVoteConstants::LongAnswer)
+        incoming.trimmed = incoming.answer.trimmed();
     return incoming;
+}
+
+bool VoteSession::registeredLocked(RemoteVotes &remote, const QString &clickerID) const
+{
+    if (!m_stack)
+        return false;
+    const unsigned int generation = m_stack->registeredGeneration();
+    if (remote.registeredGeneration != generation) {
+        remote.registered = m_stack->isRegisteredRemote(clickerID);
+        remote.registeredGeneration = generation;
+    }
+    return remote.registered;
 }
 
 bool VoteSession::addLocked(const IncomingVote &incoming)
 {
     IVoteElement *vote = incoming.vote;
-    m_allVotes.append(vote);
+    m_allVotes.push_back(vote);
     if (getVoteStatus() == Created)
         return false;
-    if (!passesFilter(vote, incoming.answer))
+    if (!passesFilter(vote, incoming))
         return false;
-    if (countsInThisPoll(vote->getVoteMode()))
-        m_tally->addAnswer(vote, incoming.clickerID, incoming.answer, incoming.registered);
+    if (!countsInThisPoll(vote->getVoteMode()))
+        return true;
+    // The remote's entry is found once and serves the tally too.
+    RemoteVotes &remote = m_remoteVotes[incoming.clickerID];
+    const bool registered = registeredLocked(remote, incoming.clickerID);
+    if (m_tally->countAnswer(vote, incoming.clickerID, incoming.answer, registered, remote.tallyRecord,
+                             remote.tallyRecordKnown, &incoming.trimmed)) {
+        remote.lastRejected = nullptr;
+        remote.lastAccepted = vote;
+        if (!remote.accepted.first)
+            remote.accepted.first = vote;
+        remote.accepted.newest = vote;
+        ++remote.accepted.count;
+    } else {
+        remote.lastAccepted = nullptr;
+        remote.lastRejected = vote;
+    }
     return true;
 }
 
@@ -80,7 +110,7 @@ void VoteSession::addVote(IVoteElement *vote)
     const IncomingVote prepared = prepare(vote);
     bool announced;
     {
-        AnnotatedMutexLocker locker(&m_voteMutex);
+        VoteLocker locker(&m_voteLock);
         announced = addLocked(prepared);
     }
     if (announced && m_events)
@@ -96,7 +126,7 @@ void VoteSession::addVotes(IVoteElement *const *votes, int count)
     }
     int announced = 0;
     {
-        AnnotatedMutexLocker locker(&m_voteMutex);
+        VoteLocker locker(&m_voteLock);
         for (const IncomingVote &vote : qAsConst(prepared)) {
             if (addLocked(vote))
                 ++announced;
@@ -170,10 +200,12 @@ void VoteSession::setPrecision(unsigned int precision)
     m_tally->setPrecision(precision);
 }
 
-// Both callbacks run inside addVote, with the poll's mutex held.
+// Both callbacks come from a tally fed directly, not through addVote; the
+// poll's mutex is held.
 void VoteSession::callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID)
 {
     RemoteVotes &remote = m_remoteVotes[clickerID];
+    remote.tallyRecordKnown = false;
     remote.lastRejected = nullptr;
     remote.lastAccepted = vote;
     if (!remote.accepted.first)
@@ -185,6 +217,7 @@ void VoteSession::callbackCompleteInsertion(IVoteElement *vote, const QString &c
 void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &clickerID)
 {
     RemoteVotes &remote = m_remoteVotes[clickerID];
+    remote.tallyRecordKnown = false;
     remote.lastAccepted = nullptr;
     remote.lastRejected = vote;
 }

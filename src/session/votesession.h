@@ -47,13 +47,17 @@ private:
         IVoteElement *vote = nullptr;
         QString answer;
         QString clickerID;
-        bool registered = false;
+        // Short and long answers: the answer trimmed.
+        QString trimmed;
     };
     IncomingVote prepare(IVoteElement *vote) const;
-    // Keeps and counts one vote; m_voteMutex held. Whether it is announced.
+    // Keeps and counts one vote; m_voteLock held. Whether it is announced.
     bool addLocked(const IncomingVote &incoming);
+    // Whether the remote is registered, asked of the stack only when its
+    // registrations changed since the remote's last vote; m_voteLock held.
+    bool registeredLocked(RemoteVotes &remote, const QString &clickerID) const;
     // Whether a vote of its own mode passes the filter.
-    static bool passesFilter(const IVoteElement *vote, const QString &answer);
+    static bool passesFilter(const IVoteElement *vote, const IncomingVote &incoming);
     bool countsInThisPoll(IVoteConstants::VoteMode voteMode) const;
 
     TotalAnswers *m_tally; // owned

@@ -78,6 +78,7 @@ void VoteSessionStack::reInit()
     AnnotatedWriteLocker locker(&m_registeredRemotesLock);
     registeredRemotes.clear();
     m_registeredIds.clear();
+    registeredIdsChanged();
 }
 
 void VoteSessionStack::loadRegisteredRemotes()
@@ -114,6 +115,7 @@ void VoteSessionStack::loadRegisteredRemotes()
     AnnotatedWriteLocker locker(&m_registeredRemotesLock);
     registeredRemotes = loaded;
     m_registeredIds = ids;
+    registeredIdsChanged();
 }
 
 void VoteSessionStack::setloadRegisteredRemotes()

@@ -10,8 +10,8 @@ FakePoll::FakePoll(unsigned int id, IVoteConstants::VoteMode voteMode, bool anon
 
 void FakePoll::addVote(IVoteElement *vote)
 {
-    AnnotatedMutexLocker locker(&m_voteMutex);
-    m_allVotes.append(vote);
+    VoteLocker locker(&m_voteLock);
+    m_allVotes.push_back(vote);
     lastVoteThread = QThread::currentThread();
 }
 
