@@ -35,6 +35,8 @@ private slots:
     void registrationFile();
     void missingRegistrationFileRegistersNobody();
     void reInitEmptiesEverything();
+    void registrationChangedDuringAPollCountsFromTheRemotesNextVote_data();
+    void registrationChangedDuringAPollCountsFromTheRemotesNextVote();
     void pointToSessionAndNavigation();
     void correctAnswersReachTheStoredQuestion();
     void baseSessionIDs();
@@ -241,6 +243,45 @@ void TestVoteSessionStack::missingRegistrationFileRegistersNobody()
     m_stack->loadRegisteredRemotes();
     QVERIFY(m_stack->registeredRemotes.isEmpty());
     QVERIFY(!m_stack->isRegisteredRemote("1A2B3C4D"));
+}
+
+void TestVoteSessionStack::registrationChangedDuringAPollCountsFromTheRemotesNextVote_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("multiple choice") << int(IVoteConstants::MultipleChoice);
+    QTest::newRow("short answer") << int(IVoteConstants::ShortAnswer);
+}
+
+void TestVoteSessionStack::registrationChangedDuringAPollCountsFromTheRemotesNextVote()
+{
+    QFETCH(int, mode);
+    const auto voteMode = IVoteConstants::VoteMode(mode);
+    QVERIFY(m_fixture->writeRegistrations("\"#0000000A\",\"Ann\"\n"));
+    m_stack->loadRegisteredRemotes();
+    VoteSession *poll = startPoll(voteMode);
+    TotalAnswers *tally = poll->ptrTotalAnswers();
+    poll->addVote(makeVote("0000000A", "A", voteMode));
+    poll->addVote(makeVote("0000000B", "B", voteMode));
+    QCOMPARE(tally->getTotalNumberOfVotesRegistered(), 1);
+
+    // Bob registers and Ann leaves while the poll runs: each counts as the
+    // registrations stand at the remote's next vote.
+    QVERIFY(m_fixture->writeRegistrations("\"#0000000B\",\"Bob\"\n"));
+    m_stack->loadRegisteredRemotes();
+    poll->addVote(makeVote("0000000B", "C", voteMode));
+    QCOMPARE(tally->getTotalNumberOfVotesRegistered(), 2);
+    QCOMPARE(tally->getRegisteredDataSource().value("C"), 1);
+    poll->addVote(makeVote("0000000A", "D", voteMode));
+    QCOMPARE(tally->getTotalNumberOfVotesRegistered(), 1);
+    QCOMPARE(tally->getRegisteredDataSource().value("D"), 0);
+    QCOMPARE(tally->getTotalNumberOfVotes(), 2);
+    QCOMPARE(tally->getTotalDataSource().value("C") + tally->getTotalDataSource().value("D"), 2);
+
+    // Nobody registered once the class session ends.
+    m_stack->reInit();
+    poll = startPoll(voteMode);
+    poll->addVote(makeVote("0000000B", "E", voteMode));
+    QCOMPARE(poll->ptrTotalAnswers()->getTotalNumberOfVotesRegistered(), 0);
 }
 
 void TestVoteSessionStack::reInitEmptiesEverything()

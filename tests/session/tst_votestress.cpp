@@ -3,12 +3,14 @@
 #include "charts/histogramdata.h"
 #include "session/totalanswers.h"
 #include "session/votesession.h"
+#include "session/votelock.h"
 #include "session/votesessionstack.h"
 #include "support/recordingvoteevents.h"
 
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using Counts = QMap<QString, int>;
@@ -26,6 +28,7 @@ private slots:
     void precisionChangeWhileVotingCountsEveryRemoteOnce();
     void histogramReadWhileVoting();
     void voteListsReadWhileVoting();
+    void lockWaitersSleepThroughALongHolder();
 
 private:
     static QString remote(int i) { return QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')).toUpper(); }
@@ -229,5 +232,48 @@ void TestVoteStress::voteListsReadWhileVoting()
     QCOMPARE(poll->getLastAcceptedVotes().size() + poll->getLastRejectedVotes().size(), 100);
 }
 
+// The poll's lock when a holder keeps it longer than a waiter spins (a
+// snapshot of a large poll): the waiters sleep, are woken, and every change
+// made under the lock stays whole.
+void TestVoteStress::lockWaitersSleepThroughALongHolder()
+{
+    VoteLock lock;
+    long counter = 0;
+    const int perThread = 20000;
+    std::atomic<bool> go{false};
+    std::atomic<bool> changedWhileHeld{false};
+    auto add = [&] {
+        while (!go.load()) {
+        }
+        for (int n = 0; n < perThread; ++n) {
+            VoteLocker locker(&lock);
+            ++counter;
+        }
+    };
+    std::thread holder([&] {
+        while (!go.load()) {
+        }
+        for (int i = 0; i < 5; ++i) {
+            {
+                VoteLocker locker(&lock);
+                const long before = counter;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (counter != before)
+                    changedWhileHeld.store(true);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread first(add);
+    std::thread second(add);
+    go.store(true);
+    first.join();
+    second.join();
+    holder.join();
+    QVERIFY(!changedWhileHeld.load());
+    QCOMPARE(counter, 2L * perThread);
+}
+
 QTEST_GUILESS_MAIN(TestVoteStress)
 #include "tst_votestress.moc"
+
