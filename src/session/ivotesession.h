@@ -77,7 +77,7 @@ public:
     virtual void setPrecision(unsigned int precision) = 0;
 
     // The tally calls one of these once per vote it accepts or rejects,
-    // on the vote's thread with the poll's mutex held.
+    // on the vote's thread with the poll's lock held.
     virtual void callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID) = 0;
     virtual void callbackRejectInsertion(IVoteElement *vote, const QString &clickerID) = 0;
 
@@ -94,7 +94,7 @@ public:
     void setQBaseSessionID(const QString &sessionID, const int &baseId);
     QString getQBaseSessionID(const int &baseId) const;
 
-    // Snapshots of the vote containers, taken under the poll's mutex: a web
+    // Snapshots of the vote containers, taken under the poll's lock: a web
     // collector may still add late votes after the poll stopped. The votes
     // pointed to live as long as the poll and never change.
     QList<IVoteElement *> getAllVotes() const;
@@ -122,6 +122,22 @@ protected:
         bool tallyRecordKnown = false;
         bool registered = false;
         unsigned int registeredGeneration = 0;
+
+        // The remote's newest vote was counted, or refused.
+        void accept(IVoteElement *vote)
+        {
+            lastRejected = nullptr;
+            lastAccepted = vote;
+            if (!accepted.first)
+                accepted.first = vote;
+            accepted.newest = vote;
+            ++accepted.count;
+        }
+        void reject(IVoteElement *vote)
+        {
+            lastAccepted = nullptr;
+            lastRejected = vote;
+        }
     };
     // An ordered snapshot of one kind of last vote, per remote that has one.
     QMap<QString, IVoteElement *> lastVotes(IVoteElement *RemoteVotes::*which) const;

@@ -15,7 +15,7 @@ class VoteSession;
 // The live tally of one poll: per remote the answer that counts, and from those
 // two counts per answer (all remotes, registered remotes) with their totals.
 //
-// Threads: addAnswer(IVoteElement*) runs on a vote thread with the poll's mutex
+// Threads: countAnswer and addAnswer run on a vote thread with the poll's lock
 // held; every other reader (chart, toolbar, base display) may run on any other
 // thread. One QReadWriteLock guards the tallies, totals and answer records;
 // every read takes it. Lock order: histogram lock before this lock; this class

@@ -89,17 +89,10 @@ bool VoteSession::addLocked(const IncomingVote &incoming)
     RemoteVotes &remote = m_remoteVotes[incoming.clickerID];
     const bool registered = registeredLocked(remote, incoming.clickerID);
     if (m_tally->countAnswer(vote, incoming.clickerID, incoming.answer, registered, remote.tallyRecord,
-                             remote.tallyRecordKnown, &incoming.trimmed)) {
-        remote.lastRejected = nullptr;
-        remote.lastAccepted = vote;
-        if (!remote.accepted.first)
-            remote.accepted.first = vote;
-        remote.accepted.newest = vote;
-        ++remote.accepted.count;
-    } else {
-        remote.lastAccepted = nullptr;
-        remote.lastRejected = vote;
-    }
+                             remote.tallyRecordKnown, &incoming.trimmed))
+        remote.accept(vote);
+    else
+        remote.reject(vote);
     return true;
 }
 
@@ -201,25 +194,19 @@ void VoteSession::setPrecision(unsigned int precision)
 }
 
 // Both callbacks come from a tally fed directly, not through addVote; the
-// poll's mutex is held.
+// poll's lock is held.
 void VoteSession::callbackCompleteInsertion(IVoteElement *vote, const QString &clickerID)
 {
     RemoteVotes &remote = m_remoteVotes[clickerID];
     remote.tallyRecordKnown = false;
-    remote.lastRejected = nullptr;
-    remote.lastAccepted = vote;
-    if (!remote.accepted.first)
-        remote.accepted.first = vote;
-    remote.accepted.newest = vote;
-    ++remote.accepted.count;
+    remote.accept(vote);
 }
 
 void VoteSession::callbackRejectInsertion(IVoteElement *vote, const QString &clickerID)
 {
     RemoteVotes &remote = m_remoteVotes[clickerID];
     remote.tallyRecordKnown = false;
-    remote.lastAccepted = nullptr;
-    remote.lastRejected = vote;
+    remote.reject(vote);
 }
 
 void VoteSession::changePrecision(const int &precision)

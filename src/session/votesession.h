@@ -18,7 +18,7 @@ public:
     // Deletes the tally, then (in the base class) every vote.
     ~VoteSession() override;
 
-    // Any vote thread; serialised by the poll's mutex.
+    // Any vote thread; serialised by the poll's lock.
     void addVote(IVoteElement *vote) override;
     void addVotes(IVoteElement *const *votes, int count) override;
     void registerUsage() override;
@@ -40,7 +40,7 @@ public:
     void setChartTypeNotHisto(const bool &notHisto) override;
 
 private:
-    // A vote's texts, made before the poll's mutex is taken, so two sources
+    // A vote's texts, made before the poll's lock is taken, so two sources
     // wait for each other only while the tally changes.
     struct IncomingVote
     {

@@ -195,7 +195,7 @@ void TestVoteStress::histogramReadWhileVoting()
 }
 
 // Regression: the poll's vote lists were handed out as implicitly shared
-// copies, read after the poll's mutex was let go while a source went on
+// copies, read after the poll's lock was let go while a source went on
 // changing the poll's own lists in place.
 void TestVoteStress::voteListsReadWhileVoting()
 {
