@@ -39,20 +39,27 @@ QString DLSessionSummary::uniqueName(const QString &name)
     return candidate;
 }
 
+QString DLSessionSummary::reserveName(const QString &courseName, int sessionIndex)
+{
+    const clsLectures *lectures = m_course->lectures();
+    if (!lectures || sessionIndex < 0 || sessionIndex >= lectures->sessionList.size())
+        return QString();
+    return uniqueName(cleanName(courseName, lectures->sessionList.at(sessionIndex)->getSessionName()));
+}
+
 int DLSessionSummary::generateSessionSummaryXMLsForCoarse(QStringList *names, const QString &folder,
                                                           const QString &courseName,
                                                           const QList<int> &sessions,
                                                           const QString &studentLabels)
 {
-    const clsLectures *lectures = m_course->lectures();
     int result = 0;
     for (int index : sessions) {
-        if (!lectures || index < 0 || index >= lectures->sessionList.size()) {
+        const QString name = reserveName(courseName, index);
+        if (name.isEmpty()) {
             m_failures << tr("Session %1: no such session").arg(index);
             result = -1;
             continue;
         }
-        const QString name = uniqueName(cleanName(courseName, lectures->sessionList.at(index)->getSessionName()));
         if (generateSessionSummaryReport(folder + name + QStringLiteral(".xml"), courseName, index, studentLabels) != 0) {
             result = -1;
             continue;
@@ -209,7 +216,7 @@ void DLSessionSummary::foreachS(QXmlStreamWriter *w, const ReportQuestions &ques
             first = card->getName();
             last = card->getSurname();
         }
-        const ReportCourse::RemoteFigures &own = m_course->figures(remote);
+        const ReportCourse::RemoteFigures own = m_course->figures(remote);
 
         w->writeStartElement(QStringLiteral("student"));
         w->writeAttribute(QStringLiteral("idx"), QString::number(k));

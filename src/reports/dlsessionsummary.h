@@ -14,8 +14,8 @@ class clsSession;
 // Writes the data files of the session summary workbook: one document per
 // chosen stored session with its totals, a title block, its questions and
 // one row per remote that voted anywhere in the course, with that row's
-// score and response on every question. Runs on one thread at a time (the
-// report run's worker); the course is not changed.
+// score and response on every question. One writer is used by one thread at
+// a time; writers on other threads may share the course, which is not changed.
 class DLSessionSummary : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,9 @@ public:
     // The same for every session of the course, in list order.
     int generateSessionSummaryXMLsForCoarse(QStringList *names, const QString &folder,
                                             const QString &courseName, const QString &studentLabels);
+    // The base name generateSessionSummaryXMLsForCoarse gives the session's
+    // document, reserved in this writer; empty when there is no such session.
+    QString reserveName(const QString &courseName, int sessionIndex);
     // The document of one session; 0 when written, -1 when it could not be
     // (the reason in failures()).
     int generateSessionSummaryReport(const QString &filePath, const QString &courseName,

@@ -29,7 +29,9 @@ const QString kStepMarker = QStringLiteral("COPY_CMD ");
 
 QMap<QString, QString> initialSettings()
 {
-    initReportTemplates();
+    // Each thread makes its own settings; the resources register once.
+    static const bool registered = (initReportTemplates(), true);
+    Q_UNUSED(registered);
     QMap<QString, QString> settings;
     settings.insert(QStringLiteral("DataXmlPath"), QStringLiteral("passed in by Quen"));
     settings.insert(QStringLiteral("ReportPath"), QStringLiteral("./Resources/Excel"));
@@ -47,8 +49,8 @@ QMap<QString, QString> initialSettings()
     return settings;
 }
 
-// The working folder of the run in progress.
-std::unique_ptr<QTemporaryDir> g_workArea;
+// The working folder of the thread's run in progress.
+thread_local std::unique_ptr<QTemporaryDir> t_workArea;
 
 // Unpacks every entry of the archive below the folder; entries that would
 // land outside it are refused.
@@ -121,9 +123,9 @@ int transform(const QString &stylesheet, const QString &parameters, const QStrin
 
 } // namespace
 
-QMap<QString, QString> myexcelreport::m_reportSettings = initialSettings();
-int myexcelreport::m_lastErrorCode = 0;
-QString myexcelreport::m_lastErrorText;
+thread_local QMap<QString, QString> myexcelreport::m_reportSettings = initialSettings();
+thread_local int myexcelreport::m_lastErrorCode = 0;
+thread_local QString myexcelreport::m_lastErrorText;
 
 myexcelreport::myexcelreport(QObject *parent)
     : QObject(parent)
@@ -149,16 +151,16 @@ int myexcelreport::createReport(const QString &reportName, const QString &destin
     m_reportSettings[QStringLiteral("DataXmlPath")] = dataXmlPath;
     ResetLastError();
 
-    g_workArea = std::make_unique<QTemporaryDir>();
-    if (!g_workArea->isValid()) {
-        g_workArea.reset();
+    t_workArea = std::make_unique<QTemporaryDir>();
+    if (!t_workArea->isValid()) {
+        t_workArea.reset();
         return fail(WorkAreaFailed, QStringLiteral("Error: no temporary folder for the report\n"));
     }
-    m_reportSettings[QStringLiteral("ReportPath")] = g_workArea->path();
-    m_reportSettings[QStringLiteral("ResourcePath")] = g_workArea->path();
+    m_reportSettings[QStringLiteral("ReportPath")] = t_workArea->path();
+    m_reportSettings[QStringLiteral("ResourcePath")] = t_workArea->path();
     // The working folder goes with the run; whatever the outcome.
     struct Cleanup {
-        ~Cleanup() { g_workArea.reset(); }
+        ~Cleanup() { t_workArea.reset(); }
     } cleanup;
     // The steps of one report share their stylesheets and the data document.
     XsltRunCache cache;

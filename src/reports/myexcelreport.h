@@ -9,8 +9,10 @@
 // archive from the resources: unpack it, run its step-list stylesheet, run the
 // steps, zip the result and hand the workbook to the destination folder.
 // Every operation is class-level and runs on the calling thread; one report
-// at a time. Each run works in a temporary folder of its own, removed at the
-// end, so nothing is written into the installation.
+// at a time per thread. The settings and the last error belong to the
+// calling thread, so reports may run on several threads at once. Each run
+// works in a temporary folder of its own, removed at the end, so nothing is
+// written into the installation.
 class myexcelreport : public QObject
 {
     Q_OBJECT
@@ -43,14 +45,14 @@ public:
     static int processCOPY_CMD(const QString &step);
     static int zipFolder(const QString &outputFileName);
 
-    // Settings of the engine; "ReportPath" and "ResourcePath" name the
-    // working folder of the run in progress.
-    static QMap<QString, QString> m_reportSettings;
+    // Settings of the engine, one copy per thread; "ReportPath" and
+    // "ResourcePath" name the working folder of the thread's run in progress.
+    static thread_local QMap<QString, QString> m_reportSettings;
 
 private:
     static int fail(int code, const QString &text);
     static QString setting(const QString &key);
 
-    static int m_lastErrorCode;
-    static QString m_lastErrorText;
+    static thread_local int m_lastErrorCode;
+    static thread_local QString m_lastErrorText;
 };

@@ -21,31 +21,39 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
 constexpr size_t kMaxParameterBytes = 80;
 constexpr size_t kMaxPieces = 17;
 
-std::string *g_diagnostics = nullptr;
+// Reports may run on several threads at once, each with its own run state.
+thread_local bool t_inRun = false;
+thread_local std::string *t_diagnostics = nullptr;
 
 struct RunCache {
     std::map<std::string, xsltStylesheetPtr> stylesheets;
     std::map<std::string, xmlDocPtr> documents;
 };
-RunCache *g_cache = nullptr;
+thread_local RunCache *t_cache = nullptr;
 
 void collect(void *, const char *format, ...)
 {
-    if (!g_diagnostics)
-        return;
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (!t_inRun) {
+        // The library's own default outside a transformation.
+        std::vfprintf(stderr, format, args);
+    } else if (t_diagnostics) {
+        char buffer[1024];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        t_diagnostics->append(buffer);
+    }
     va_end(args);
-    g_diagnostics->append(buffer);
 }
 
-void initialiseOnce()
+} // namespace
+
+void my_xslt_initialise()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
+        xsltInit(); // its first call is not safe from several threads
         // Stylesheets may read their own table files, never the network,
         // and never write anything themselves.
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
@@ -54,22 +62,28 @@ void initialiseOnce()
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         xsltSetDefaultSecurityPrefs(prefs);
+        // libxslt's error sink is one for the process, so it is set once;
+        // collect() sends each thread's messages to that thread's run.
+        xsltSetGenericErrorFunc(nullptr, collect);
     });
 }
 
-// Restores the library's error sinks when a run ends.
+namespace {
+
+// Restores the error sinks when a run ends. libxml2's generic error sink
+// belongs to the calling thread.
 struct DiagnosticsScope {
     explicit DiagnosticsScope(std::string *target)
     {
-        g_diagnostics = target;
+        t_inRun = true;
+        t_diagnostics = target;
         xmlSetGenericErrorFunc(nullptr, collect);
-        xsltSetGenericErrorFunc(nullptr, collect);
     }
     ~DiagnosticsScope()
     {
         xmlSetGenericErrorFunc(nullptr, nullptr);
-        xsltSetGenericErrorFunc(nullptr, nullptr);
-        g_diagnostics = nullptr;
+        t_diagnostics = nullptr;
+        t_inRun = false;
     }
 };
 
@@ -103,13 +117,13 @@ std::vector<std::string> parameterPieces(const char *text)
 int my_xslt_main(const char *stylesheetPath, const char *parameterText, const char *dataPath,
                  const char *outputPath, std::string *diagnostics)
 {
-    initialiseOnce();
+    my_xslt_initialise();
     DiagnosticsScope scope(diagnostics);
 
     xsltStylesheetPtr style = nullptr;
-    if (g_cache) {
-        auto found = g_cache->stylesheets.find(stylesheetPath);
-        if (found != g_cache->stylesheets.end())
+    if (t_cache) {
+        auto found = t_cache->stylesheets.find(stylesheetPath);
+        if (found != t_cache->stylesheets.end())
             style = found->second;
     }
     if (!style) {
@@ -124,25 +138,25 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
             collect(nullptr, "cannot compile the stylesheet %s\n", stylesheetPath);
             return -1;
         }
-        if (g_cache)
-            g_cache->stylesheets[stylesheetPath] = style;
+        if (t_cache)
+            t_cache->stylesheets[stylesheetPath] = style;
     }
     xmlDocPtr data = nullptr;
-    if (g_cache) {
-        auto found = g_cache->documents.find(dataPath);
-        if (found != g_cache->documents.end())
+    if (t_cache) {
+        auto found = t_cache->documents.find(dataPath);
+        if (found != t_cache->documents.end())
             data = found->second;
     }
     if (!data) {
         data = xmlReadFile(dataPath, nullptr, kParseOptions);
         if (!data) {
-            if (!g_cache)
+            if (!t_cache)
                 xsltFreeStylesheet(style);
             collect(nullptr, "cannot read the data %s\n", dataPath);
             return -1;
         }
-        if (g_cache)
-            g_cache->documents[dataPath] = data;
+        if (t_cache)
+            t_cache->documents[dataPath] = data;
     }
 
     const std::vector<std::string> pieces = parameterPieces(parameterText);
@@ -176,7 +190,7 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
     }
     if (output)
         xmlFreeDoc(output);
-    if (!g_cache) {
+    if (!t_cache) {
         xmlFreeDoc(data);
         xsltFreeStylesheet(style);
     }
@@ -185,15 +199,15 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
 
 XsltRunCache::XsltRunCache()
 {
-    g_cache = new RunCache;
+    t_cache = new RunCache;
 }
 
 XsltRunCache::~XsltRunCache()
 {
-    for (auto &entry : g_cache->stylesheets)
+    for (auto &entry : t_cache->stylesheets)
         xsltFreeStylesheet(entry.second);
-    for (auto &entry : g_cache->documents)
+    for (auto &entry : t_cache->documents)
         xmlFreeDoc(entry.second);
-    delete g_cache;
-    g_cache = nullptr;
+    delete t_cache;
+    t_cache = nullptr;
 }

@@ -10,13 +10,19 @@
 // transformation failed) or -3 (no result document). Library diagnostics
 // are appended to *diagnostics when given. Documents are read without
 // network access and without entity substitution or external DTDs.
-// Not reentrant across threads: one report runs at a time.
+// Reentrant across threads: each thread has its own run state and cache,
+// and the library is set up once for the process on first use.
+// Sets libxml2 and libxslt up for the process (parser, security preferences,
+// error sink); my_xslt_main calls it too. Call it on the thread that starts
+// report threads, before starting them.
+void my_xslt_initialise();
+
 int my_xslt_main(const char *stylesheetPath, const char *parameterText, const char *dataPath,
                  const char *outputPath, std::string *diagnostics = nullptr);
 
-// While one is alive, my_xslt_main keeps each stylesheet it compiled and each
-// data document it parsed, by path, so the many steps of one report read them
-// once. The files must not change while it lives.
+// While one is alive, my_xslt_main on the same thread keeps each stylesheet
+// it compiled and each data document it parsed, by path, so the many steps
+// of one report read them once. The files must not change while it lives.
 class XsltRunCache
 {
 public:

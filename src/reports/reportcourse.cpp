@@ -20,8 +20,9 @@ ReportCourse::ReportCourse(ExportCourse course)
     }
 }
 
-const ReportCourse::RemoteFigures &ReportCourse::figures(const QString &remote) const
+ReportCourse::RemoteFigures ReportCourse::figures(const QString &remote) const
 {
+    std::lock_guard<std::mutex> lock(m_figuresLock);
     auto it = m_figures.constFind(remote);
     if (it != m_figures.cend())
         return it.value();

@@ -8,10 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 // What the report data writers read of a course: the snapshot the exports
 // use, the identity maps the gradebook builds from it, and the course
 // figures of each remote, computed once per run because every document of a
-// run repeats them for every student. Not thread-safe: one thread at a time.
+// run repeats them for every student. Several writers may read one course
+// on different threads at once; the course must not change meanwhile.
 class ReportCourse
 {
 public:
@@ -37,10 +40,11 @@ public:
     // Lower-cased student ID -> registered remotes without "#", in file order.
     QMap<QString, QStringList> studentClickerIDList;
 
-    // The empty ID sums over every remote.
-    const RemoteFigures &figures(const QString &remote) const;
+    // The empty ID sums over every remote. Any thread; takes the figures' lock.
+    RemoteFigures figures(const QString &remote) const;
 
 private:
     ExportCourse m_course;
+    mutable std::mutex m_figuresLock;
     mutable QHash<QString, RemoteFigures> m_figures;
 };

@@ -3,12 +3,20 @@
 #include "reports/dlsessionsummary.h"
 #include "reports/dlstudentsummary.h"
 #include "reports/myexcelreport.h"
+#include "reports/myxsltmain.h"
 #include "reports/reportcourse.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 const QString ReportRun::sessionSummaryReport = QStringLiteral("sessionSummary.xlsx");
 const QString ReportRun::overallSummaryReport = QStringLiteral("overallSummary.xlsx");
@@ -64,22 +72,70 @@ ReportRun::Result ReportRun::run(const Request &request, const Progress &progres
     const QString folder = work.path() + QLatin1Char('/');
     const ReportCourse course(request.course);
 
-    DLSessionSummary sessionWriter(&course);
-    for (int index : sessions) {
+    // The sessions' documents and workbooks are made on worker threads, each
+    // with its own writer and engine state; the names are given here, in
+    // session order, as one writer would give them.
+    struct SessionJob {
+        int index = 0;
+        QString name;
+        Result result;
+        bool finished = false;
+    };
+    std::vector<SessionJob> jobs(sessions.size());
+    DLSessionSummary names(&course);
+    for (int i = 0; i < sessions.size(); ++i) {
+        jobs[i].index = sessions.at(i);
+        jobs[i].name = names.reserveName(request.courseName, sessions.at(i));
+    }
+
+    std::mutex lock; // guards next and every job's finished
+    std::condition_variable finished;
+    size_t next = 0;
+    const auto makeSessions = [&] {
+        for (;;) {
+            SessionJob *job;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (next == jobs.size())
+                    return;
+                job = &jobs[next++];
+            }
+            DLSessionSummary writer(&course);
+            const QString data = folder + job->name + QStringLiteral(".xml");
+            if (writer.generateSessionSummaryReport(data, request.courseName, job->index, request.studentLabels) == 0) {
+                makeWorkbook(sessionSummaryReport, request.destination, data, job->name + QStringLiteral(".xlsx"),
+                             job->result);
+                QFile::remove(data);
+            } else {
+                job->result.failures << writer.failures();
+            }
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                job->finished = true;
+            }
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    if (!jobs.empty()) {
+        my_xslt_initialise();
+        const size_t count = std::min(jobs.size(), size_t(std::max(1, QThread::idealThreadCount())));
+        for (size_t i = 0; i < count; ++i)
+            workers.emplace_back(makeSessions);
+    }
+    // Progress and results go in session order, from this thread.
+    for (SessionJob &job : jobs) {
         step();
-        QStringList names;
-        const int known = sessionWriter.failures().size();
-        if (sessionWriter.generateSessionSummaryXMLsForCoarse(&names, folder, request.courseName, {index},
-                                                              request.studentLabels) != 0) {
-            result.failures << sessionWriter.failures().mid(known);
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            finished.wait(hold, [&job] { return job.finished; });
         }
-        for (const QString &name : qAsConst(names)) {
-            const QString data = folder + name + QStringLiteral(".xml");
-            makeWorkbook(sessionSummaryReport, request.destination, data, name + QStringLiteral(".xlsx"), result);
-            QFile::remove(data);
-        }
+        result.workbooks << job.result.workbooks;
+        result.failures << job.result.failures;
         ++done;
     }
+    for (std::thread &worker : workers)
+        worker.join();
 
     if (request.overallSummary) {
         step();

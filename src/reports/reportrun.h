@@ -13,8 +13,9 @@
 // written into the destination folder. The data files live only in a
 // temporary folder of the run, so nothing of the user's in the destination
 // is touched but the workbooks themselves, each replaced whole or not at all.
-// Runs on any one thread (the dialog's worker); the course snapshot must not
-// be used elsewhere meanwhile.
+// Runs on any one thread (the dialog's worker), which gets the progress
+// calls; the sessions' reports are made on threads of the run's own. The
+// course snapshot must not be used elsewhere meanwhile.
 class ReportRun
 {
 public:
@@ -33,7 +34,8 @@ public:
         QStringList workbooks; // paths written, in order
         QStringList failures;  // one text per report that failed
     };
-    // Called before each report and once at the end (done == total).
+    // Called before each report and once at the end (done == total), in
+    // increasing order, on the thread that called run().
     using Progress = std::function<void(int done, int total)>;
 
     static const QString sessionSummaryReport; // "sessionSummary.xlsx"

@@ -11,8 +11,12 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 // A whole report run on the fixture course through the real engine and
 // templates; the workbooks are opened with openpyxl.
@@ -27,12 +31,14 @@ private slots:
     void sessionSheetEqualsTheGradebook();
     void overallSheetEqualsTheGradebook();
     void fullDiskListsEveryFailureAndKeepsTheOldWorkbook();
+    void sessionsMadeTogetherEqualSessionsMadeAlone();
     void studentLabels_data();
     void studentLabels();
 
 private:
-    ReportRun::Result run(const QList<int> &sessions, bool overall);
+    ReportRun::Result run(const QList<int> &sessions, bool overall, const QString &destination = QString());
     QJsonObject dump(const QString &xlsx);
+    static QMap<QString, QByteArray> entries(const QString &xlsx);
     static double number(const QJsonObject &cells, const QString &ref);
 
     FixtureCourse m_course;
@@ -57,12 +63,12 @@ void TestReportRun::init()
     m_progress.clear();
 }
 
-ReportRun::Result TestReportRun::run(const QList<int> &sessions, bool overall)
+ReportRun::Result TestReportRun::run(const QList<int> &sessions, bool overall, const QString &destination)
 {
     ReportRun::Request request;
     request.course = ExportCourse::load(m_course.coursePath(), 1);
     request.courseName = QStringLiteral("Biology");
-    request.destination = m_out->path();
+    request.destination = destination.isEmpty() ? m_out->path() : destination;
     request.sessions = sessions;
     request.studentLabels = ReportRun::studentLabels(true, true, true);
     request.sessionSummary = !sessions.isEmpty();
@@ -79,6 +85,24 @@ QJsonObject TestReportRun::dump(const QString &xlsx)
         return QJsonObject();
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// The workbook's parts by name, the time it was made blanked.
+QMap<QString, QByteArray> TestReportRun::entries(const QString &xlsx)
+{
+    static const QRegularExpression stamp(QStringLiteral("Generated: [0-9/: ]+"));
+    QMap<QString, QByteArray> parts;
+    QuaZip zip(xlsx);
+    if (!zip.open(QuaZip::mdUnzip))
+        return parts;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::ReadOnly))
+            return {};
+        parts.insert(zip.getCurrentFileName(),
+                     QString::fromUtf8(entry.readAll()).replace(stamp, QStringLiteral("Generated:")).toUtf8());
+    }
+    return parts;
 }
 
 double TestReportRun::number(const QJsonObject &cells, const QString &ref)
@@ -191,6 +215,37 @@ void TestReportRun::fullDiskListsEveryFailureAndKeepsTheOldWorkbook()
     QCOMPARE(old.readAll(), QByteArray("old workbook"));
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"overallSummary.xlsx"});
+}
+
+void TestReportRun::sessionsMadeTogetherEqualSessionsMadeAlone()
+{
+    // Sessions made at once on several threads: each workbook is the one its
+    // session gives alone, the names, failures and progress in session order,
+    // a repeated session named as one writer names it.
+    QTemporaryDir alone;
+    QVERIFY(alone.isValid());
+    const ReportRun::Result first = run({3}, false, alone.path());
+    const ReportRun::Result second = run({1}, false, alone.path());
+    QCOMPARE(first.workbooks.size(), 1);
+    QCOMPARE(second.workbooks.size(), 1);
+    m_progress.clear();
+
+    const ReportRun::Result result = run({3, 99, 1, -1, 3}, false);
+    QCOMPARE(m_progress, (QList<int>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(result.failures, (QStringList{"Session 99: no such session", "Session -1: no such session"}));
+    const QString name3 = QFileInfo(first.workbooks.first()).completeBaseName();
+    const QString name1 = QFileInfo(second.workbooks.first()).completeBaseName();
+    const QDir out(m_out->path());
+    QCOMPARE(result.workbooks, (QStringList{out.filePath(name3 + QStringLiteral(".xlsx")),
+                                            out.filePath(name1 + QStringLiteral(".xlsx")),
+                                            out.filePath(name3 + QStringLiteral("_2.xlsx"))}));
+    const QStringList made = {first.workbooks.first(), second.workbooks.first(), first.workbooks.first()};
+    for (int i = 0; i < made.size(); ++i) {
+        const QMap<QString, QByteArray> expected = entries(made.at(i));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(entries(result.workbooks.at(i)), expected);
+    }
+    QCOMPARE(out.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
 }
 
 void TestReportRun::studentLabels_data()
