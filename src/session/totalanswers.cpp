@@ -99,7 +99,7 @@ void TotalAnswers::addAnswer(IVoteElement *vote, const QString &clickerID, const
 
 bool TotalAnswers::countAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer,
                                bool registered, RichQClickerAnswer *&knownRecord, bool &known,
-                               const QString *trimmed)
+                               const QString *trimmed, const ReadNumber *number)
 {
     const IVoteConstants::VoteMode mode = vote->getVoteMode();
 
@@ -115,6 +115,13 @@ bool TotalAnswers::countAnswer(IVoteElement *vote, const QString &clickerID, con
         double numeric = 0;
         switch (mode) {
         case IVoteConstants::Numeric: {
+            if (number) {
+                valid = number->valid;
+                numeric = number->value;
+                if (valid)
+                    counted = &countedNumberLocked(numeric); // unchanged while the lock is held
+                break;
+            }
             const NumericText &text = numericTextLocked(answer);
             valid = text.valid;
             numeric = text.value;
@@ -175,6 +182,28 @@ bool TotalAnswers::countAnswer(IVoteElement *vote, const QString &clickerID, con
     return valid;
 }
 
+TotalAnswers::ReadNumber TotalAnswers::readNumber(const QString &answer)
+{
+    ReadNumber number;
+    number.value = RichQClickerAnswer::TallyvoxtoDouble(answer, &number.valid);
+    // "nan", "inf" and overflowing powers are not numbers a student meant.
+    if (!number.valid || !std::isfinite(number.value)) {
+        number.valid = false;
+        number.value = 0;
+    }
+    return number;
+}
+
+const QString &TotalAnswers::countedNumberLocked(double value)
+{
+    auto known = m_countedNumbers.constFind(value);
+    if (known != m_countedNumbers.cend())
+        return known.value();
+    if (m_countedNumbers.size() >= kNumericTextsKept)
+        m_countedNumbers.clear();
+    return m_countedNumbers.insert(value, truncateToSignificantDigits(value, m_numericPrecision)).value();
+}
+
 const TotalAnswers::NumericText &TotalAnswers::numericTextLocked(const QString &answer)
 {
     // A class sends the same few numbers again and again; each text is read
@@ -182,15 +211,12 @@ const TotalAnswers::NumericText &TotalAnswers::numericTextLocked(const QString &
     auto known = m_numericTexts.constFind(answer);
     if (known != m_numericTexts.cend())
         return known.value();
+    const ReadNumber number = readNumber(answer);
     NumericText text;
-    text.value = RichQClickerAnswer::TallyvoxtoDouble(answer, &text.valid);
-    // "nan", "inf" and overflowing powers are not numbers a student meant.
-    if (!text.valid || !std::isfinite(text.value)) {
-        text.valid = false;
-        text.value = 0;
-    } else {
+    text.value = number.value;
+    text.valid = number.valid;
+    if (text.valid)
         text.counted = truncateToSignificantDigits(text.value, m_numericPrecision);
-    }
     if (m_numericTexts.size() >= kNumericTextsKept)
         m_numericTexts.clear();
     return m_numericTexts.insert(answer, text).value();
@@ -290,6 +316,7 @@ unsigned int TotalAnswers::getPrecision() const
 void TotalAnswers::storePrecision(unsigned int precision)
 {
     m_numericTexts.clear(); // cut to the old precision
+    m_countedNumbers.clear();
     if (m_poll && m_poll->getVoteMode() == IVoteConstants::Numeric) {
         if (m_poll->isChartTypeNotHisto())
             m_numericPrecision = precision;

@@ -41,9 +41,18 @@ public:
     // whether it was valid. record is the remote's record as the caller last
     // saw it, trusted while known is set (a lookup less per vote); both are
     // updated here. Only this poll's own votes may go through it.
-    // trimmed, when given, is the answer trimmed.
+    // A numeric answer read before the lock is taken.
+    struct ReadNumber
+    {
+        double value = 0;
+        bool valid = false;
+    };
+    // The answer read as a number, as the tally reads it: any thread.
+    static ReadNumber readNumber(const QString &answer);
+    // trimmed, when given, is the answer trimmed; number, the answer read.
     bool countAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered,
-                     RichQClickerAnswer *&record, bool &known, const QString *trimmed = nullptr);
+                     RichQClickerAnswer *&record, bool &known, const QString *trimmed = nullptr,
+                     const ReadNumber *number = nullptr);
     void addAnswer(const QString &clickerID, const QString &usedAnswer);
     void removeAnswer(const QString &clickerID, const QString &usedAnswer, const bool &dropWhenEmpty);
     // Sets an answer's count in the all-remotes tally (replay of anonymous polls).
@@ -125,5 +134,9 @@ private:
     QHash<QString, NumericText> m_numericTexts;
     // The entry of m_numericTexts for a text, made when missing; m_lock held.
     const NumericText &numericTextLocked(const QString &answer);
+    // The counted text of a number read before the lock, by its value: a
+    // lookup without reading or hashing the text under the lock.
+    QHash<double, QString> m_countedNumbers;
+    const QString &countedNumberLocked(double value);
     HistogramData *m_histogram; // owned
 };

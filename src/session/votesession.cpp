@@ -60,6 +60,8 @@ VoteSession::IncomingVote VoteSession::prepare(IVoteElement *vote) const
     const IVoteConstants::VoteMode mode = vote->getVoteMode();
     if (mode == IVoteConstants::ShortAnswer || mode == IVoteConstants::LongAnswer)
         incoming.trimmed = incoming.answer.trimmed();
+    else if (mode == IVoteConstants::Numeric)
+        incoming.number = TotalAnswers::readNumber(incoming.answer);
     return incoming;
 }
 
@@ -89,7 +91,8 @@ bool VoteSession::addLocked(const IncomingVote &incoming)
     RemoteVotes &remote = m_remoteVotes[incoming.clickerID];
     const bool registered = registeredLocked(remote, incoming.clickerID);
     if (m_tally->countAnswer(vote, incoming.clickerID, incoming.answer, registered, remote.tallyRecord,
-                             remote.tallyRecordKnown, &incoming.trimmed))
+                             remote.tallyRecordKnown, &incoming.trimmed,
+                             vote->getVoteMode() == IVoteConstants::Numeric ? &incoming.number : nullptr))
         remote.accept(vote);
     else
         remote.reject(vote);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/ivotesession.h"
+#include "session/totalanswers.h"
 
 #include <QSet>
 
@@ -49,6 +50,8 @@ private:
         QString clickerID;
         // Short and long answers: the answer trimmed.
         QString trimmed;
+        // Numeric answers: the answer read as a number.
+        TotalAnswers::ReadNumber number;
     };
     IncomingVote prepare(IVoteElement *vote) const;
     // Keeps and counts one vote; m_voteLock held. Whether it is announced.
