@@ -9,7 +9,6 @@ RichQClickerAnswer::RichQClickerAnswer(const QString &clickerID, const QString &
     : m_clickerID(clickerID)
     , m_receivedAnswer(receivedAnswer)
     , m_usedAnswer(usedAnswer)
-    , m_talliedAnswer(usedAnswer)
     , m_numericAnswer(numericAnswer)
 {
 }
@@ -21,10 +20,11 @@ void RichQClickerAnswer::refill(const QString &receivedAnswer, const QString &us
     // destructors, which ThreadSanitizer sees, not inside Qt's library.
     QString received(receivedAnswer);
     QString used(usedAnswer);
-    QString tallied(usedAnswer);
+    QString tallied;
     m_receivedAnswer.swap(received);
     m_usedAnswer.swap(used);
     m_talliedAnswer.swap(tallied);
+    m_talliedApart = false;
     m_numericAnswer = numericAnswer;
     m_histogramIndex = -1;
     m_inHistogram = false;
@@ -34,6 +34,21 @@ void RichQClickerAnswer::setCountedRegistered(bool registered)
 {
     m_countedRegistered = registered;
     setProperty(QStringLiteral("Registered"), registered ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void RichQClickerAnswer::setUsedAnswer(const QString &usedAnswer)
+{
+    if (!m_talliedApart) {
+        m_talliedAnswer = m_usedAnswer;
+        m_talliedApart = true;
+    }
+    m_usedAnswer = usedAnswer;
+}
+
+void RichQClickerAnswer::setTalliedAnswer(const QString &answer)
+{
+    m_talliedAnswer = answer;
+    m_talliedApart = true;
 }
 
 void RichQClickerAnswer::setHistogramIndex(int index, bool inHistogram)

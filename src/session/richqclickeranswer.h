@@ -21,12 +21,12 @@ public:
     // The answer under which the remote is counted (a bin's label in a histogram).
     QString getUsedAnswer() const { return m_usedAnswer; }
     double getNumericAnswer() const { return m_numericAnswer; }
-    void setUsedAnswer(const QString &usedAnswer) { m_usedAnswer = usedAnswer; }
+    void setUsedAnswer(const QString &usedAnswer);
     void setHistogramIndex(int index, bool inHistogram);
     // The key under which the tally counts this record. It differs from the
     // used answer once the histogram has relabelled the record with its bin.
-    const QString &getTalliedAnswer() const { return m_talliedAnswer; }
-    void setTalliedAnswer(const QString &answer) { m_talliedAnswer = answer; }
+    const QString &getTalliedAnswer() const { return m_talliedApart ? m_talliedAnswer : m_usedAnswer; }
+    void setTalliedAnswer(const QString &answer);
     int getHistogramIndex() const { return m_histogramIndex; }
     bool isInHistogram() const { return m_inHistogram; }
 
@@ -50,7 +50,10 @@ private:
     QString m_clickerID;
     QString m_receivedAnswer;
     QString m_usedAnswer;
+    // Held only while it differs from the used answer (m_talliedApart), so a
+    // vote takes one reference to its counted text, not two.
     QString m_talliedAnswer;
+    bool m_talliedApart = false;
     double m_numericAnswer;
     int m_histogramIndex = -1;
     bool m_inHistogram = false;
