@@ -30,18 +30,6 @@ inline void lockReleasing(const void *) {}
 inline void handingOver(const void *token) { lockReleasing(token); }
 inline void takingOver(const void *token) { lockAcquired(token); }
 
-// A copy of a guarded Qt container to read after the lock is let go. It must
-// share nothing with the guarded one: Qt checks for sharing before a write
-// with a relaxed load, which does not order the owner's next write in place
-// after another thread's last read of a shared copy.
-template <typename Container>
-Container unsharedCopy(const Container &guarded)
-{
-    Container copy = guarded;
-    copy.detach();
-    return copy;
-}
-
 class AnnotatedMutexLocker
 {
 public:

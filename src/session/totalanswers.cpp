@@ -115,17 +115,11 @@ bool TotalAnswers::countAnswer(IVoteElement *vote, const QString &clickerID, con
         double numeric = 0;
         switch (mode) {
         case IVoteConstants::Numeric: {
-            if (number) {
-                valid = number->valid;
-                numeric = number->value;
-                if (valid)
-                    counted = &countedNumberLocked(numeric); // unchanged while the lock is held
-                break;
-            }
-            const NumericText &text = numericTextLocked(answer);
-            valid = text.valid;
-            numeric = text.value;
-            counted = &text.counted; // unchanged while the lock is held
+            const ReadNumber read = number ? *number : readNumber(answer);
+            valid = read.valid;
+            numeric = read.value;
+            if (valid)
+                counted = &countedNumberLocked(numeric); // unchanged while the lock is held
             break;
         }
         case IVoteConstants::ShortAnswer:
@@ -202,24 +196,6 @@ const QString &TotalAnswers::countedNumberLocked(double value)
     if (m_countedNumbers.size() >= kNumericTextsKept)
         m_countedNumbers.clear();
     return m_countedNumbers.insert(value, truncateToSignificantDigits(value, m_numericPrecision)).value();
-}
-
-const TotalAnswers::NumericText &TotalAnswers::numericTextLocked(const QString &answer)
-{
-    // A class sends the same few numbers again and again; each text is read
-    // and cut once per precision.
-    auto known = m_numericTexts.constFind(answer);
-    if (known != m_numericTexts.cend())
-        return known.value();
-    const ReadNumber number = readNumber(answer);
-    NumericText text;
-    text.value = number.value;
-    text.valid = number.valid;
-    if (text.valid)
-        text.counted = truncateToSignificantDigits(text.value, m_numericPrecision);
-    if (m_numericTexts.size() >= kNumericTextsKept)
-        m_numericTexts.clear();
-    return m_numericTexts.insert(answer, text).value();
 }
 
 void TotalAnswers::addAnswer(const QString &clickerID, const QString &usedAnswer)
@@ -315,8 +291,7 @@ unsigned int TotalAnswers::getPrecision() const
 
 void TotalAnswers::storePrecision(unsigned int precision)
 {
-    m_numericTexts.clear(); // cut to the old precision
-    m_countedNumbers.clear();
+    m_countedNumbers.clear(); // cut to the old precision
     if (m_poll && m_poll->getVoteMode() == IVoteConstants::Numeric) {
         if (m_poll->isChartTypeNotHisto())
             m_numericPrecision = precision;

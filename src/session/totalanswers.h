@@ -35,21 +35,21 @@ public:
     void addAnswer(IVoteElement *vote);
     // The same with the vote's remote ID and answer as text and whether the
     // remote is registered, made by the caller before it took the poll's
-    // mutex.
+    // lock.
     void addAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered);
-    // The poll's vote path: counts one vote without calling back and returns
-    // whether it was valid. record is the remote's record as the caller last
-    // saw it, trusted while known is set (a lookup less per vote); both are
-    // updated here. Only this poll's own votes may go through it.
-    // A numeric answer read before the lock is taken.
+    // A numeric answer read as a number, as the tally reads it.
     struct ReadNumber
     {
         double value = 0;
         bool valid = false;
     };
-    // The answer read as a number, as the tally reads it: any thread.
+    // Any thread: the poll reads a vote's number before it takes its lock.
     static ReadNumber readNumber(const QString &answer);
-    // trimmed, when given, is the answer trimmed; number, the answer read.
+    // The poll's vote path: counts one vote without calling back and returns
+    // whether it was valid. record is the remote's record as the caller last
+    // saw it, trusted while known is set (a lookup less per vote); both are
+    // updated here. Only this poll's own votes may go through it. trimmed,
+    // when given, is the answer trimmed; number, the answer read.
     bool countAnswer(IVoteElement *vote, const QString &clickerID, const QString &answer, bool registered,
                      RichQClickerAnswer *&record, bool &known, const QString *trimmed = nullptr,
                      const ReadNumber *number = nullptr);
@@ -123,19 +123,8 @@ private:
     unsigned int m_binCount;
     unsigned int m_alphaPrecision;
     QSet<QString> m_keptAnswers;
-    // A numeric answer text as read: its number, whether it is one, and its
-    // counted text at m_numericPrecision.
-    struct NumericText
-    {
-        QString counted;
-        double value = 0;
-        bool valid = false;
-    };
-    QHash<QString, NumericText> m_numericTexts;
-    // The entry of m_numericTexts for a text, made when missing; m_lock held.
-    const NumericText &numericTextLocked(const QString &answer);
-    // The counted text of a number read before the lock, by its value: a
-    // lookup without reading or hashing the text under the lock.
+    // The counted text of each number at m_numericPrecision, by its value: a
+    // class sends the same few numbers again and again, and each is cut once.
     QHash<double, QString> m_countedNumbers;
     const QString &countedNumberLocked(double value);
     HistogramData *m_histogram; // owned
