@@ -19,6 +19,9 @@ packages=(
   xvfb xauth x11-utils fonts-dejavu-core
   python3-openpyxl
 )
+# LibreOffice Calc without its desktop parts: tests recalculate the workbooks
+# with it (soffice --headless) as a user's spreadsheet would.
+packages+=(libreoffice-calc-nogui)
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended

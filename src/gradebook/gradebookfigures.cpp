@@ -2,11 +2,11 @@
 
 #include "records/clslectures.h"
 #include "records/clssession.h"
-#include "records/sessionrecord.h"
+#include "records/studentscore.h"
 #include "registration/remoteidfilehandler.h"
 
+#include <QCoreApplication>
 #include <QLocale>
-#include <QSet>
 
 const QString GradebookFigures::absenceText = QStringLiteral("Ab");
 
@@ -15,10 +15,6 @@ const QString possiblePointsText = QStringLiteral("Possible Points");
 const QString averagePointsText = QStringLiteral("Average Points");
 const QString averagePercentText = QStringLiteral("Average %");
 
-QString withHash(const QString &id)
-{
-    return id.contains(QLatin1Char('#')) ? id : QLatin1Char('#') + id;
-}
 } // namespace
 
 GradebookFigures::GradebookFigures(const clsLectures *lectures, const RemoteIDFileHandler *registrations)
@@ -42,32 +38,32 @@ int GradebookFigures::sessionCount() const
     return m_lectures ? m_lectures->sessionList.size() : 0;
 }
 
-const QHash<QString, QString> &GradebookFigures::loansOf(int k) const
-{
-    if (m_loans.size() != sessionCount()) {
-        m_loans.fill(QHash<QString, QString>(), sessionCount());
-        m_borrowed.fill(QMultiHash<QString, QString>(), sessionCount());
-        for (int i = 0; i < sessionCount(); ++i) {
-            const QHash<QString, QString> loans = m_lectures->sessionList.at(i)->getLoanClicker();
-            for (auto it = loans.cbegin(); it != loans.cend(); ++it) {
-                const QString key = SessionRecord::remoteKey(it.key());
-                const QString student = it.value().trimmed().toLower();
-                m_loans[i].insert(key, student);
-                m_borrowed[i].insert(student, key);
-            }
-        }
-    }
-    return m_loans.at(k);
-}
-
 QStringList GradebookFigures::getHorizontalHeaderLabelsSession() const
 {
     QStringList labels;
     for (int k = 0; k < sessionCount(); ++k) {
         const clsSession *s = m_lectures->sessionList.at(k);
-        labels << s->getSessionName() + QLatin1Char('\n') + s->getSessionDate();
+        labels << s->getSessionName() + QLatin1Char('\n')
+                      + (s->isLoaded() ? s->getSessionDate() : unreadableText());
     }
     return labels;
+}
+
+QString GradebookFigures::unreadableText()
+{
+    return QCoreApplication::translate("GradebookFigures", "Unreadable record");
+}
+
+QStringList GradebookFigures::headerToolTips() const
+{
+    QStringList tips;
+    for (int k = 0; k < sessionCount(); ++k) {
+        const clsSession *s = m_lectures->sessionList.at(k);
+        tips << (s->isLoaded() ? QString()
+                               : QCoreApplication::translate("GradebookFigures", "%1 cannot be read: %2")
+                                     .arg(s->fileName, s->loadError()));
+    }
+    return tips;
 }
 
 QString GradebookFigures::getPossiblePointsCourseTotal() const
@@ -162,45 +158,21 @@ QString GradebookFigures::getStudentSessionPoints(const QString &name, const QSt
 {
     if (k < 0 || k >= sessionCount())
         return absenceText;
-    const clsSession *session = m_lectures->sessionList.at(k);
-    const QHash<QString, QString> &loans = loansOf(k);
-    const auto voted = [session](const QString &key) { return session->clickerScores.contains(key); };
-
+    const clsSession &session = *m_lectures->sessionList.at(k);
+    StudentScore score;
     if (name.isEmpty() && studentID.isEmpty()) {
-        const QString key = SessionRecord::remoteKey(remoteID);
-        if (!voted(key) || loans.contains(key))
-            return absenceText;
-        performance += session->getParticipant_PerfPoints(key);
-        participation += session->getParticipant_PartPoints(key);
-        return points(session->getParticipant_Score(key));
+        score = StudentScore::ofRemote(session, remoteID);
+    } else {
+        QStringList registered;
+        if (m_registrations)
+            m_registrations->checkStudentAlreadyHasRemote(studentID.toLower(), registered);
+        score = StudentScore::ofStudent(session, registered, studentID);
     }
-
-    const QString student = studentID.toLower();
-    QStringList registered;
-    if (m_registrations)
-        m_registrations->checkStudentAlreadyHasRemote(student, registered);
-    QSet<QString> keys;
-    for (const QString &id : qAsConst(registered)) {
-        const QString key = SessionRecord::remoteKey(withHash(id));
-        // Lent to another student in this session: it scores for the borrower.
-        const auto lent = loans.constFind(key);
-        if (lent == loans.cend() || *lent == student)
-            keys.insert(key);
-    }
-    for (auto it = m_borrowed.at(k).constFind(student); it != m_borrowed.at(k).cend() && it.key() == student; ++it)
-        keys.insert(*it);
-
-    double total = 0;
-    bool any = false;
-    for (const QString &key : qAsConst(keys)) {
-        if (!voted(key))
-            continue;
-        any = true;
-        total += session->getParticipant_Score(key);
-        performance += session->getParticipant_PerfPoints(key);
-        participation += session->getParticipant_PartPoints(key);
-    }
-    return any ? points(total) : absenceText;
+    if (!score.voted())
+        return absenceText;
+    performance += score.performance;
+    participation += score.participation;
+    return points(score.total());
 }
 
 QString GradebookFigures::getStudentCourseAverage(const QString &name, const QString &studentID,

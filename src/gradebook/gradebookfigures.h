@@ -14,10 +14,8 @@ class RemoteIDFileHandler;
 // through the default locale: points with 2 decimals, percentages with none
 // and "%". Session k is entry k of the lectures' session list (column k + 5).
 //
-// A student's cell adds the scores of every remote registered to the student
-// and of every remote lent to the student in that session; a registered
-// remote lent to someone else in a session scores for the borrower alone
-// there. The course average is the row's course total over the course's
+// A student's cell is the student's figure in that session (StudentScore,
+// the one source every output shares). The course average is the row's course total over the course's
 // points possible, so it includes loaned points exactly as the total does.
 // Main thread, after the load; neither object may change while in use.
 class GradebookFigures
@@ -30,7 +28,11 @@ public:
     static QString points(double value);
     static QString percent(double value);
 
+    // An unreadable record's column says so in place of its date, and its
+    // tool tip gives the reason; readable columns have no tool tip.
     QStringList getHorizontalHeaderLabelsSession() const;
+    QStringList headerToolTips() const;
+    static QString unreadableText(); // "Unreadable record"
 
     QString getPossiblePointsCourseTotal() const;
     QString getPossiblePointsPerformanceTotal() const;
@@ -67,11 +69,7 @@ public:
 
 private:
     int sessionCount() const;
-    // The session's loans with the students lower-cased; built once.
-    const QHash<QString, QString> &loansOf(int k) const;
 
     const clsLectures *m_lectures;
     const RemoteIDFileHandler *m_registrations;
-    mutable QVector<QHash<QString, QString>> m_loans; // per session: remote key to student
-    mutable QVector<QMultiHash<QString, QString>> m_borrowed; // per session: student to remote keys
 };

@@ -84,6 +84,7 @@ void GradebookModel::clear()
     m_maps.unregisteredClickerIDList.clear();
     m_rows.clear();
     m_headers.clear();
+    m_headerTips.clear();
 }
 
 const QList<LMSEntry> &GradebookModel::rosterEntryList() const
@@ -171,6 +172,7 @@ void GradebookModel::commit()
     }
 
     m_headers = figures.getHorizontalHeaderLabelsSession();
+    m_headerTips = figures.headerToolTips();
     m_rows = std::move(rows);
     m_maps = std::move(p.maps);
     m_maps.install();

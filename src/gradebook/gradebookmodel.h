@@ -54,6 +54,8 @@ public:
     // Remotes that voted in any session; empty when nothing is loaded.
     QStringList getUniqueLectureClickerIDList() const;
     QStringList headerLabels() const { return m_headers; }
+    // Per session column: why its record cannot be read, or empty.
+    QStringList headerToolTips() const { return m_headerTips; }
     // Rows 0-3 (View, possible, average, percent), then unregistered remotes,
     // then roster students by surname.
     const QVector<Row> &rows() const { return m_rows; }
@@ -70,5 +72,6 @@ private:
     std::unique_ptr<QList<LMSEntry>> m_roster;
     StudentIdMaps m_maps;
     QStringList m_headers;
+    QStringList m_headerTips;
     QVector<Row> m_rows;
 };

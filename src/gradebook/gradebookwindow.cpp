@@ -176,6 +176,11 @@ void GradebookWindow::updateHorizontalHeader()
     m_table->setHorizontalHeaderLabels(labels);
     if (QTableWidgetItem *name = m_table->horizontalHeaderItem(0))
         name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QStringList tips = m_model.headerToolTips();
+    for (int k = 0; k < tips.size(); ++k) {
+        if (QTableWidgetItem *item = m_table->horizontalHeaderItem(5 + k))
+            item->setToolTip(tips.at(k));
+    }
 }
 
 void GradebookWindow::setDisplayWin(bool display)

@@ -3,6 +3,7 @@
 #include "records/clslectures.h"
 #include "records/clssession.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -45,6 +46,14 @@ void SessionReviewModel::close()
     m_index = -1;
     m_current = 0;
     m_numbers.clear();
+}
+
+QString SessionReviewModel::unreadableMessage() const
+{
+    if (!m_session || m_session->isLoaded())
+        return QString();
+    return QCoreApplication::translate("SessionReviewModel", "The record of this session cannot be read (%1): %2")
+        .arg(m_session->fileName, m_session->loadError());
 }
 
 QString SessionReviewModel::title() const

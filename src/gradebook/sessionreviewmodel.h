@@ -76,6 +76,8 @@ public:
 
     // Name " - " date ", " time.
     QString title() const;
+    // Why the open session's record cannot be read; empty when it reads.
+    QString unreadableMessage() const;
     // Reads the question table again (after the record changed).
     void reloadQuestions();
     QVector<Thumbnail> thumbnails() const;

@@ -325,6 +325,21 @@ void SessionViewWindow::setSession(const QString &courseName, clsLectures *lectu
         const QSignalBlocker blocker(m_list);
         m_list->setCurrentRow(0);
     }
+    const QString unreadable = m_model.unreadableMessage();
+    if (!unreadable.isEmpty()) {
+        // Nothing of the session before may stay on show under this title.
+        clearResponseRows();
+        m_table->setRowCount(0);
+        m_typeOfQuestion->clear();
+        m_correctAnswer->clear();
+        m_correctAnswer->setEnabled(false);
+        m_deleteQuestion->setEnabled(false);
+        m_viewChart->setEnabled(false);
+        m_prevButton->setEnabled(false);
+        m_nextButton->setEnabled(false);
+        m_questionNum->setText(unreadable);
+        return;
+    }
     loadQuestionWindowData(session);
 }
 

@@ -91,8 +91,13 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
     work();
     for (std::thread &thread : threads)
         thread.join();
-    for (clsSession *session : sessions)
+    for (clsSession *session : sessions) {
         sessionList.append(session);
+        // A damaged record must not pass for a session everybody missed.
+        if (session && !session->isLoaded())
+            qWarning("Unreadable session record %s: %s", qPrintable(session->filePath),
+                     qPrintable(session->loadError()));
+    }
 
     bool done = std::find(sessions.cbegin(), sessions.cend(), nullptr) == sessions.cend() && !cancelled();
     if (done)

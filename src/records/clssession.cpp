@@ -61,10 +61,14 @@ double pointsOfValue(const QString &value)
     return SessionRecord::number(field(value, ClsXml::responseTag_PointsIndex));
 }
 
+// The per-question figures are read by the report writers: always the C form.
 QString fixedTwo(double value)
 {
-    return QLocale().toString(value, 'f', 2);
+    return QString::number(value, 'f', 2);
 }
+
+// What the record writer stores in place of an anonymous poll's answers.
+const QString anonymousAnswer = QStringLiteral("%ap%");
 
 } // namespace
 
@@ -120,7 +124,11 @@ void clsSession::score()
         const double correct = SessionRecord::number(question.correctPoints);
         const double extra = question.hasAnyPoints ? SessionRecord::number(question.anyPoints)
                                                    : std::max(0.0, largest - correct);
-        scored.pointsPossible = correct + extra;
+        // An anonymous poll hides the answers, so no voter can earn the
+        // correct-answer points there: only what any answer earns counts.
+        const bool anonymous = question.anonymous.trimmed() == ClsXml::qBoolFlagConstant;
+        scored.pointsPossible = anonymous ? extra : correct + extra;
+        scored.anyAnswerPoints = extra;
 
         // One vote per remote and question, the last one read.
         const QVector<SessionRecord::Vote> &votes = question.votes;
@@ -141,7 +149,9 @@ void clsSession::score()
                 continue;
             auto known = pointsOfAnswer.constFind(vote.answer);
             if (known == pointsOfAnswer.cend())
-                known = pointsOfAnswer.insert(vote.answer, scored.pointsOf.value(vote.answer.toLower(), 0));
+                known = pointsOfAnswer.insert(vote.answer, vote.answer == anonymousAnswer
+                                                               ? extra
+                                                               : scored.pointsOf.value(vote.answer.toLower(), 0));
             if (deleted) {
                 scored.votePoints[v] = 0;
                 continue;
@@ -183,6 +193,41 @@ void clsSession::score()
     if (!clickerScores.isEmpty())
         sessionAverage = scoreTotal / clickerScores.size();
     processQuestionInfo();
+}
+
+bool clsSession::figureOf(const QSet<QString> &keys, double *performance, double *participation) const
+{
+    if (keys.isEmpty())
+        return false;
+    const bool capped = performanceCap > 0;
+    double sum = 0;
+    int answered = 0;
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        if (m_record.questions.at(q).isDeleted())
+            continue;
+        const Scored &scored = m_scored.at(q);
+        bool any = false;
+        double best = 0;
+        for (const QString &key : keys) {
+            const auto vote = scored.voteOf.constFind(key);
+            if (vote == scored.voteOf.cend() || scored.votePoints.at(vote.value()) < 0)
+                continue;
+            const double points = scored.votePoints.at(vote.value());
+            best = any ? std::max(best, points) : points;
+            any = true;
+        }
+        if (!any)
+            continue;
+        ++answered;
+        sum += best;
+        if (capped && sum > performanceCap)
+            sum = performanceCap;
+    }
+    if (answered == 0)
+        return false;
+    *performance = sum;
+    *participation = answered >= minimumResponses ? participationPoints : 0;
+    return true;
 }
 
 void clsSession::processQuestionInfo()
@@ -242,7 +287,9 @@ void clsSession::processQuestionInfo()
             ++answered;
             auto points = pointsOfAnswer.constFind(vote.answer);
             if (points == pointsOfAnswer.cend())
-                points = pointsOfAnswer.insert(vote.answer, scored.pointsOf.value(vote.answer.toLower(), 0));
+                points = pointsOfAnswer.insert(vote.answer, vote.answer == anonymousAnswer
+                                                                ? scored.anyAnswerPoints
+                                                                : scored.pointsOf.value(vote.answer.toLower(), 0));
             earned += points.value();
             if (!hasCorrect) {
                 ++responded;

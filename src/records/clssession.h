@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -134,6 +135,14 @@ public:
     double getParticipant_Score(const QString &clickerId, bool *notFound = nullptr) const;
     double getParticipant_PerfPoints(const QString &clickerId) const;
     double getParticipant_PartPoints(const QString &clickerId) const;
+    // The figure of one student in this session over the remotes that count
+    // for the student here (keys as remoteKey gives them): per question the
+    // student counts once, with the most points any of those remotes earned
+    // there; the cap applies to the sum; participation counts once, when the
+    // questions the student answered reach the minimum. False, and nothing
+    // set, when none of them answered a question not marked deleted. For one
+    // remote it is that remote's own score.
+    bool figureOf(const QSet<QString> &keys, double *performance, double *participation) const;
     double getPointsPossible() const { return pointsPossible; }
     double getSessionAverage() const { return sessionAverage; }
     double getParticipationPoints() const { return participationPoints; }
@@ -292,6 +301,7 @@ private:
         QVector<double> votePoints;
         QHash<QString, double> pointsOf; // response key (lower case) -> points
         double pointsPossible = 0;
+        double anyAnswerPoints = 0;
     };
 
     SessionRecord m_record;

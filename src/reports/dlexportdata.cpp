@@ -38,7 +38,7 @@ DLExportData::DLExportData(QObject *parent)
 void DLExportData::loadLectures(const ExportCourse &course)
 {
     m_course = course;
-    m_points->setMemberVariables(m_course.lectures, m_course.registrations, m_course.loans);
+    m_points->setMemberVariables(m_course.lectures, m_course.registrations);
 }
 
 int DLExportData::getNumOfSessions() const
@@ -56,7 +56,7 @@ bool DLExportData::getAllSessions(Table &sessions) const
     sessions.clear();
     for (int i = 0; i < getNumOfSessions(); ++i) {
         const clsSession *s = getSession(i);
-        sessions.insert(i, {s->getSessionName(), s->getSessionDate(),
+        sessions.insert(i, {s->getSessionName(), s->isLoaded() ? s->getSessionDate() : unreadableText(),
                             DLPointsData::format(s->getPointsPossible()),
                             DLPointsData::format(s->getSessionAverage())});
     }
@@ -73,7 +73,12 @@ void DLExportData::getSessionData(const clsSession *session, QStringList &data) 
 void DLExportData::setOptions(const Table &selection, bool lastName, bool firstName,
                               bool studentId, bool remoteId, int sessionMode, int pointsMode)
 {
-    m_selected = selection;
+    // An unreadable record is no session: no column, no grade, no upload.
+    m_selected.clear();
+    for (auto it = selection.cbegin(); it != selection.cend(); ++it) {
+        if (it.key() >= 0 && it.key() < getNumOfSessions() && getSession(it.key())->isLoaded())
+            m_selected.insert(it.key(), it.value());
+    }
     m_flags[0] = lastName;
     m_flags[1] = firstName;
     m_flags[2] = studentId;
@@ -301,6 +306,11 @@ QString DLExportData::getPointOnUIForNoVoteLmsSpecific(unsigned int type)
     case Sakai: return pointOnUIForNoVote_Sakai;
     default: return pointOnUIForNoVote;
     }
+}
+
+QString DLExportData::unreadableText()
+{
+    return tr("Unreadable record");
 }
 
 QStringList DLExportData::getLmsSpecificHeader(unsigned int type)

@@ -35,7 +35,8 @@ public:
     void loadLectures(const ExportCourse &course);
     int getNumOfSessions() const;
     clsSession *getSession(int index) const;
-    // Index -> name, date, points possible, class average.
+    // Index -> name, date, points possible, class average; an unreadable
+    // record's date says so, and every table leaves such a session out.
     bool getAllSessions(Table &sessions) const;
     // Points possible, name, performance points possible, participation points.
     void getSessionData(const clsSession *session, QStringList &data) const;
@@ -55,6 +56,7 @@ public:
                           bool lastName, bool firstName, bool studentId, bool remoteId,
                           int sessionMode, int pointsMode);
 
+    static QString unreadableText(); // "Unreadable record"
     static QString getPointOnUIForNoVoteLmsSpecific(unsigned int lmsType);
     static QStringList getLmsSpecificHeader(unsigned int lmsType);
     static QString getLmsSpecificHeaderPostFix(unsigned int lmsType, const QString &points);

@@ -59,7 +59,7 @@ void DLOverallSummary::foreachS(QXmlStreamWriter *w)
     if (!lectures)
         return;
     const ReportCourse::RemoteFigures all = m_course->figures(QString());
-    const auto local = [](double value) { return ReportXml::localeForm(value); };
+    const auto local = [](double value) { return ReportXml::plainForm(value); };
     int k = 0;
     for (const QString &remote : lectures->uniqueLectureClickerIDList) {
         ++k;
@@ -106,7 +106,7 @@ void DLOverallSummary::foreachS(QXmlStreamWriter *w)
 
 void DLOverallSummary::foreachSN(QXmlStreamWriter *w, const QString &studentId, const QString &remote)
 {
-    const auto local = [](double value) { return ReportXml::localeForm(value); };
+    const auto local = [](double value) { return ReportXml::plainForm(value); };
     for (int i = 0; i < m_sessions.size(); ++i) {
         const ReportQuestions &questions = *m_sessions.at(i);
         clsSession *session = questions.session();
@@ -147,6 +147,8 @@ void DLOverallSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
     const QString noResponse = QStringLiteral("(NR)");
     int k = 0;
     for (const ReportQuestions::Question &q : questions.questions()) {
+        if (q.deleted)
+            continue;
         ++k;
         const ReportQuestions::Answer answer = ReportQuestions::answerOf(q, remote, remotes);
         QString vote = answer.remote.isEmpty() ? noResponse : answer.text;
@@ -166,7 +168,7 @@ void DLOverallSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
         attribute(w, QStringLiteral("stp"), q.text(clsSession::question_StopTime));
         w->writeAttribute(QStringLiteral("count"), QString::number(q.idx));
         attribute(w, QStringLiteral("vote"), vote);
-        w->writeAttribute(QStringLiteral("score"), ReportXml::localeForm(std::max(score, 0.0)));
+        w->writeAttribute(QStringLiteral("score"), ReportXml::plainForm(std::max(score, 0.0)));
         attribute(w, QStringLiteral("Response"), vote);
         attribute(w, QStringLiteral("CorrectResponse"), q.correct);
         w->writeAttribute(QStringLiteral("StudentPoints"), ReportXml::scoreForm(points));

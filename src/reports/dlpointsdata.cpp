@@ -2,6 +2,7 @@
 
 #include "records/clslectures.h"
 #include "records/clssession.h"
+#include "records/studentscore.h"
 #include "registration/remoteidfilehandler.h"
 
 const QString DLPointsData::absenceText = QStringLiteral("Ab");
@@ -11,12 +12,10 @@ DLPointsData::DLPointsData(QObject *parent)
 {
 }
 
-void DLPointsData::setMemberVariables(clsLectures *lectures, const RemoteIDFileHandler *registrations,
-                                      const QMap<QString, QStringList> &loans)
+void DLPointsData::setMemberVariables(clsLectures *lectures, const RemoteIDFileHandler *registrations)
 {
     m_lectures = lectures;
     m_registrations = registrations;
-    m_loans = loans;
 }
 
 QString DLPointsData::format(double value)
@@ -35,44 +34,27 @@ QString DLPointsData::getStudentSessionPoints(const QString &name, const QString
         performanceText = participationText = format(0);
         return format(0);
     }
-    const clsSession *s = m_lectures->sessionList.at(session);
+    const clsSession &s = *m_lectures->sessionList.at(session);
     const bool studentRow = !name.isEmpty() || !studentId.isEmpty();
     if (studentRow && !other.isEmpty())
         return QString();
 
-    QStringList ids;
+    StudentScore score;
     if (studentRow) {
         QStringList registered;
-        const bool known = m_registrations && m_registrations->checkStudentAlreadyHasRemote(studentId, registered);
-        if (known || m_loans.contains(studentId)) {
-            ids = registered + m_loans.value(studentId);
-            for (QString &id : ids)
-                id = clsSession::normalizeClicker(id);
-            ids.removeDuplicates();
-        }
+        if (m_registrations)
+            m_registrations->checkStudentAlreadyHasRemote(studentId, registered);
+        score = StudentScore::ofStudent(s, registered, studentId);
     } else {
-        ids << remoteId;
+        score = StudentScore::ofRemote(s, remoteId);
     }
-
-    double total = 0, performance = 0, participation = 0;
-    bool present = false;
-    for (const QString &id : qAsConst(ids)) {
-        bool notFound = false;
-        const double score = s->getParticipant_Score(id, &notFound);
-        if (notFound)
-            continue;
-        present = true;
-        total += score;
-        performance += s->getParticipant_PerfPoints(id);
-        participation += s->getParticipant_PartPoints(id);
-    }
-    if (!present) {
+    if (!score.voted()) {
         performanceText = participationText = absenceText;
         return absenceText;
     }
-    performanceSum += performance;
-    participationSum += participation;
-    performanceText = format(performance);
-    participationText = format(participation);
-    return format(total);
+    performanceSum += score.performance;
+    participationSum += score.participation;
+    performanceText = format(score.performance);
+    participationText = format(score.participation);
+    return format(score.total());
 }

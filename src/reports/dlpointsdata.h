@@ -8,9 +8,8 @@
 class clsLectures;
 class RemoteIDFileHandler;
 
-// The points one table row earned in one stored session: a roster student
-// through every remote registered or lent to them, or one unregistered
-// remote. Numbers are written in the C form with two decimals. Main thread
+// The points one table row earned in one stored session, as StudentScore
+// gives them: a roster student, or one unregistered remote. Numbers are written in the C form with two decimals. Main thread
 // only, and not while the course is loading.
 class DLPointsData : public QObject
 {
@@ -20,8 +19,7 @@ public:
 
     explicit DLPointsData(QObject *parent = nullptr);
 
-    void setMemberVariables(clsLectures *lectures, const RemoteIDFileHandler *registrations,
-                            const QMap<QString, QStringList> &loans);
+    void setMemberVariables(clsLectures *lectures, const RemoteIDFileHandler *registrations);
 
     // A student row has a name or a student ID; a remote row only the
     // normalised remote ID. Adds the session's performance and participation
@@ -37,5 +35,4 @@ public:
 private:
     clsLectures *m_lectures = nullptr;
     const RemoteIDFileHandler *m_registrations = nullptr;
-    QMap<QString, QStringList> m_loans;
 };

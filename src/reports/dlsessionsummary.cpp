@@ -3,6 +3,7 @@
 #include "foundation/savefile.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
+#include "records/sessionrecord.h"
 #include "reports/reportcourse.h"
 #include "reports/reportquestions.h"
 #include "reports/reportxml.h"
@@ -75,8 +76,10 @@ int DLSessionSummary::generateSessionSummaryXMLsForCoarse(QStringList *names, co
                                                           const QString &studentLabels)
 {
     QList<int> all;
-    for (int i = 0; m_course->lectures() && i < m_course->lectures()->sessionList.size(); ++i)
-        all << i;
+    for (int i = 0; m_course->lectures() && i < m_course->lectures()->sessionList.size(); ++i) {
+        if (m_course->lectures()->sessionList.at(i)->isLoaded())
+            all << i;
+    }
     return generateSessionSummaryXMLsForCoarse(names, folder, courseName, all, studentLabels);
 }
 
@@ -103,13 +106,13 @@ int DLSessionSummary::generateSessionSummaryReport(const QString &filePath, cons
     w.writeStartElement(QStringLiteral("ROOT"));
     w.writeAttribute(QStringLiteral("SSR"), QStringLiteral("makeThistheRootTag"));
     w.writeStartElement(QStringLiteral("SESSION"));
-    w.writeAttribute(QStringLiteral("Partic"), ReportXml::localeForm(session->getParticipant_PartPoints(QString())));
-    w.writeAttribute(QStringLiteral("sppp"), ReportXml::localeForm(session->getPointsPossible()));
-    w.writeAttribute(QStringLiteral("pp"), ReportXml::localeForm(session->getPointsPossible()));
-    w.writeAttribute(QStringLiteral("ap"), ReportXml::localeForm(session->getSessionPercentage() / 100.0));
-    w.writeAttribute(QStringLiteral("avg"), ReportXml::localeForm(session->getSessionAverage()));
+    w.writeAttribute(QStringLiteral("Partic"), ReportXml::plainForm(session->getParticipant_PartPoints(QString())));
+    w.writeAttribute(QStringLiteral("sppp"), ReportXml::plainForm(session->getPointsPossible()));
+    w.writeAttribute(QStringLiteral("pp"), ReportXml::plainForm(session->getPointsPossible()));
+    w.writeAttribute(QStringLiteral("ap"), ReportXml::plainForm(session->getSessionPercentage() / 100.0));
+    w.writeAttribute(QStringLiteral("avg"), ReportXml::plainForm(session->getSessionAverage()));
     w.writeAttribute(QStringLiteral("perf"), ReportXml::plainForm(session->getPerformancePoints()));
-    w.writeAttribute(QStringLiteral("part"), ReportXml::localeForm(session->getParticipationPoints()));
+    w.writeAttribute(QStringLiteral("part"), ReportXml::plainForm(session->getParticipationPoints()));
 
     w.writeStartElement(QStringLiteral("TITLE"));
     attribute(&w, QStringLiteral("NAME"), session->getSessionName());
@@ -142,6 +145,9 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
     w->writeStartElement(QStringLiteral("QUESTIONS"));
     int n = 0;
     for (const ReportQuestions::Question &q : questions.questions()) {
+        // A deleted question earns nothing and is out of the points possible.
+        if (q.deleted)
+            continue;
         ++n;
         // The question's own points possible: correct-answer points and the
         // extra points its responses can earn.
@@ -171,16 +177,16 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
         const QString file = QFileInfo::exists(image) ? QFileInfo(image).fileName().trimmed() : QString();
 
         w->writeEmptyElement(QStringLiteral("question"));
-        w->writeAttribute(QStringLiteral("possiblePoints"), ReportXml::localeForm(possible));
-        w->writeAttribute(QStringLiteral("pp"), ReportXml::localeForm(possible));
+        w->writeAttribute(QStringLiteral("possiblePoints"), ReportXml::plainForm(possible));
+        w->writeAttribute(QStringLiteral("pp"), ReportXml::plainForm(possible));
         attribute(w, QStringLiteral("file"), file);
         attribute(w, QStringLiteral("CorrectAnswer"), q.correct);
         attribute(w, QStringLiteral("NoResponses"), q.text(clsSession::question_notResponded, QStringLiteral("0")));
         attribute(w, QStringLiteral("IncorrectResponses"), q.text(clsSession::question_inCorrectResponseCount));
         attribute(w, QStringLiteral("Responses"), q.text(clsSession::question_responseCount));
         attribute(w, QStringLiteral("CorrectResponses"), q.text(clsSession::question_correctResponseCount));
-        w->writeAttribute(QStringLiteral("AveragePoints"), ReportXml::localeForm(average));
-        w->writeAttribute(QStringLiteral("AveragePercent"), ReportXml::localeForm(percent));
+        w->writeAttribute(QStringLiteral("AveragePoints"), ReportXml::plainForm(average));
+        w->writeAttribute(QStringLiteral("AveragePercent"), ReportXml::plainForm(percent));
         w->writeAttribute(QStringLiteral("id"), QStringLiteral("q%1").arg(n));
         attribute(w, QStringLiteral("desktopImage"), image);
         attribute(w, QStringLiteral("name"), q.text(clsSession::question_Name));
@@ -193,23 +199,28 @@ void DLSessionSummary::foreachS(QXmlStreamWriter *w, const ReportQuestions &ques
     const clsLectures *lectures = m_course->lectures();
     clsSession *session = questions.session();
     const ReportCourse::RemoteFigures all = m_course->figures(QString());
-    const QString possibleTotal = ReportXml::localeForm(lectures->getPointsPossible_forCourse());
-    const QString performanceTotal = ReportXml::localeForm(lectures->getPerformanceTotal_forCourse());
-    const QString participationTotal = ReportXml::localeForm(lectures->getParticipationTotal_forCourse());
-    const QString performancePercentage = ReportXml::localeForm(lectures->getPerformanceToalPercentage_forCourse());
-    const QString participationPercentage = ReportXml::localeForm(lectures->getParticipationTotalPercentage_forCourse());
-    const QString coursePercentage = ReportXml::localeForm(lectures->getCourseTotalPercentage_forCourse());
-    const QString averagePoints = ReportXml::localeForm(lectures->getAveragePoints_forCourse());
-    const QString averagePerformance = ReportXml::localeForm(lectures->getAveragePerformanceTotal_forCourse());
-    const QString averageParticipation = ReportXml::localeForm(lectures->getAverageParticipationTotal_forCourse());
+    const QString possibleTotal = ReportXml::plainForm(lectures->getPointsPossible_forCourse());
+    const QString performanceTotal = ReportXml::plainForm(lectures->getPerformanceTotal_forCourse());
+    const QString participationTotal = ReportXml::plainForm(lectures->getParticipationTotal_forCourse());
+    const QString performancePercentage = ReportXml::plainForm(lectures->getPerformanceToalPercentage_forCourse());
+    const QString participationPercentage = ReportXml::plainForm(lectures->getParticipationTotalPercentage_forCourse());
+    const QString coursePercentage = ReportXml::plainForm(lectures->getCourseTotalPercentage_forCourse());
+    const QString averagePoints = ReportXml::plainForm(lectures->getAveragePoints_forCourse());
+    const QString averagePerformance = ReportXml::plainForm(lectures->getAveragePerformanceTotal_forCourse());
+    const QString averageParticipation = ReportXml::plainForm(lectures->getAverageParticipationTotal_forCourse());
 
+    const QHash<QString, QString> loans = session->getLoanClicker();
     int k = 0;
     for (const QString &remote : lectures->uniqueLectureClickerIDList) {
         ++k;
         const QString bare = QString(remote).remove(QLatin1Char('#'));
         QString key = bare, first = bare, last = bare;
+        // A remote lent in this session is its borrower's row here.
+        const QString borrower = loans.value(SessionRecord::remoteKey(remote)).trimmed().toLower();
         const auto registered = m_course->clickerIDMap.constFind(bare);
-        if (registered != m_course->clickerIDMap.cend())
+        if (!borrower.isEmpty())
+            key = borrower;
+        else if (registered != m_course->clickerIDMap.cend())
             key = registered.value().trimmed();
         const auto card = m_course->studentInfo.constFind(key.trimmed());
         if (card != m_course->studentInfo.cend()) {
@@ -226,18 +237,18 @@ void DLSessionSummary::foreachS(QXmlStreamWriter *w, const ReportQuestions &ques
         attribute(w, QStringLiteral("StudentId"), key.trimmed());
         attribute(w, QStringLiteral("name"), last.trimmed() + QStringLiteral(", ") + first.trimmed());
         attribute(w, QStringLiteral("RemoteId"), bare.trimmed());
-        w->writeAttribute(QStringLiteral("Total"), ReportXml::localeForm(all.courseTotal));
-        w->writeAttribute(QStringLiteral("Perform"), ReportXml::localeForm(all.performanceTotal));
-        w->writeAttribute(QStringLiteral("Partic"), ReportXml::localeForm(session->getParticipant_PartPoints(remote)));
-        w->writeAttribute(QStringLiteral("scorepercent"), ReportXml::localeForm(999.99));
-        w->writeAttribute(QStringLiteral("studentperf"), ReportXml::localeForm(own.performanceTotal));
-        w->writeAttribute(QStringLiteral("studentperfpercent"), ReportXml::localeForm(own.courseAverageTotal));
+        w->writeAttribute(QStringLiteral("Total"), ReportXml::plainForm(all.courseTotal));
+        w->writeAttribute(QStringLiteral("Perform"), ReportXml::plainForm(all.performanceTotal));
+        w->writeAttribute(QStringLiteral("Partic"), ReportXml::plainForm(session->getParticipant_PartPoints(remote)));
+        w->writeAttribute(QStringLiteral("scorepercent"), ReportXml::plainForm(999.99));
+        w->writeAttribute(QStringLiteral("studentperf"), ReportXml::plainForm(own.performanceTotal));
+        w->writeAttribute(QStringLiteral("studentperfpercent"), ReportXml::plainForm(own.courseAverageTotal));
         w->writeAttribute(QStringLiteral("PossiblePointsTotal"), possibleTotal);
-        w->writeAttribute(QStringLiteral("PossiblePointsPerformance"), ReportXml::localeForm(own.performanceTotal));
-        w->writeAttribute(QStringLiteral("PossiblePointsParticipation"), ReportXml::localeForm(own.participationTotal));
+        w->writeAttribute(QStringLiteral("PossiblePointsPerformance"), ReportXml::plainForm(own.performanceTotal));
+        w->writeAttribute(QStringLiteral("PossiblePointsParticipation"), ReportXml::plainForm(own.participationTotal));
         w->writeAttribute(QStringLiteral("StudentPointsPerformance"), performanceTotal);
         w->writeAttribute(QStringLiteral("partipationtotal"), participationTotal);
-        w->writeAttribute(QStringLiteral("StudentPointsTotalPercentage"), ReportXml::localeForm(own.courseTotal));
+        w->writeAttribute(QStringLiteral("StudentPointsTotalPercentage"), ReportXml::plainForm(own.courseTotal));
         w->writeAttribute(QStringLiteral("StudentPointsPerformancePercentage"), performancePercentage);
         w->writeAttribute(QStringLiteral("StudentPointsParticipation"), participationPercentage);
         w->writeAttribute(QStringLiteral("ClassAveragePointsTotal"), coursePercentage);
@@ -252,15 +263,16 @@ void DLSessionSummary::foreachS(QXmlStreamWriter *w, const ReportQuestions &ques
 void DLSessionSummary::foreachSqr(QXmlStreamWriter *w, const ReportQuestions &questions,
                                   const QString &studentKey, const QString &remote)
 {
-    const auto listed = m_course->studentClickerIDList.constFind(studentKey);
-    const bool registered = listed != m_course->studentClickerIDList.cend();
-    const QStringList remotes = registered ? listed.value() : QStringList();
+    const bool registered = m_course->studentClickerIDList.contains(studentKey);
     const QString noResponse = QStringLiteral("(NR)");
     w->writeStartElement(QStringLiteral("qr"));
     int n = 0;
     for (const ReportQuestions::Question &q : questions.questions()) {
+        if (q.deleted)
+            continue;
         ++n;
-        const ReportQuestions::Answer answer = ReportQuestions::answerOf(q, remote, remotes);
+        // The row's own remote only: another remote's answers are not this one's.
+        const ReportQuestions::Answer answer = ReportQuestions::answerOf(q, remote, QStringList());
         QString response = noResponse;
         if (!answer.remote.isEmpty()) {
             // A roster student's blank answer stays blank; an unregistered

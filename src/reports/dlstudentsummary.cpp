@@ -2,6 +2,7 @@
 
 #include "foundation/savefile.h"
 #include "records/clslectures.h"
+#include "records/clssession.h"
 #include "reports/dlexportdata.h"
 #include "reports/dlsessionsummary.h"
 #include "reports/reportcourse.h"
@@ -52,19 +53,19 @@ int DLStudentSummary::generateStudentSummaryReport(const QString &filePath, cons
     w.writeStartElement(QStringLiteral("ROOT"));
     w.writeAttribute(QStringLiteral("SSR"), QStringLiteral("makeThistheRootTag"));
     w.writeStartElement(QStringLiteral("COURSE"));
-    const auto course = [&](const char *name, double (clsLectures::*getter)() const, bool plain) {
+    const auto course = [&](const char *name, double (clsLectures::*getter)() const) {
         const double value = lectures ? (lectures->*getter)() : 0;
-        w.writeAttribute(QString::fromLatin1(name), plain ? ReportXml::plainForm(value) : ReportXml::localeForm(value));
+        w.writeAttribute(QString::fromLatin1(name), ReportXml::plainForm(value));
     };
-    course("PossiblePointsTotal", &clsLectures::getPointsPossible_forCourse, false);
-    course("PossiblePointsPerformance", &clsLectures::getPerformanceTotal_forCourse, true);
-    course("PossiblePointsParticipation", &clsLectures::getParticipationTotal_forCourse, false);
-    course("ClassAveragePointsTotal", &clsLectures::getAveragePoints_forCourse, false);
-    course("ClassAveragePointsPerformance", &clsLectures::getAveragePerformanceTotal_forCourse, true);
-    course("ClassAveragePointsParticipation", &clsLectures::getAverageParticipationTotal_forCourse, false);
-    course("ClassAveragePointsTotalPercentage", &clsLectures::getCourseTotalPercentage_forCourse, false);
-    course("ClassAveragePerformancePercentage", &clsLectures::getPerformanceToalPercentage_forCourse, false);
-    course("ClassAverageParticipationPercentage", &clsLectures::getParticipationTotalPercentage_forCourse, false);
+    course("PossiblePointsTotal", &clsLectures::getPointsPossible_forCourse);
+    course("PossiblePointsPerformance", &clsLectures::getPerformanceTotal_forCourse);
+    course("PossiblePointsParticipation", &clsLectures::getParticipationTotal_forCourse);
+    course("ClassAveragePointsTotal", &clsLectures::getAveragePoints_forCourse);
+    course("ClassAveragePointsPerformance", &clsLectures::getAveragePerformanceTotal_forCourse);
+    course("ClassAveragePointsParticipation", &clsLectures::getAverageParticipationTotal_forCourse);
+    course("ClassAveragePointsTotalPercentage", &clsLectures::getCourseTotalPercentage_forCourse);
+    course("ClassAveragePerformancePercentage", &clsLectures::getPerformanceToalPercentage_forCourse);
+    course("ClassAverageParticipationPercentage", &clsLectures::getParticipationTotalPercentage_forCourse);
 
     w.writeStartElement(QStringLiteral("SESSION"));
     w.writeStartElement(QStringLiteral("TITLE"));
@@ -98,8 +99,12 @@ void DLStudentSummary::foreachS(QXmlStreamWriter *w)
     ExportCourse general = m_course->course();
     general.lmsType = 1;
     m_builder->loadLectures(general);
-    if (m_builder->getAllSessions(m_sessions))
+    if (m_builder->getAllSessions(m_sessions)) {
+        // An unreadable record has no column in any table.
+        for (auto it = m_sessions.begin(); it != m_sessions.end();)
+            it = m_builder->getSession(it.key())->isLoaded() ? std::next(it) : m_sessions.erase(it);
         m_builder->feedOutputData(m_rows, m_sessions, true, true, true, true, 0, 3);
+    }
 
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         if (it.key() == 0)
@@ -121,9 +126,9 @@ void DLStudentSummary::foreachS(QXmlStreamWriter *w)
         attribute(w, QStringLiteral("StudentId"), row.value(2).trimmed());
         attribute(w, QStringLiteral("name"), row.value(0).trimmed() + QStringLiteral(", ") + row.value(1).trimmed());
         attribute(w, QStringLiteral("RemoteId"), row.value(3).trimmed());
-        w->writeAttribute(QStringLiteral("StudentPointsTotal"), ReportXml::localeForm(performance + participation));
+        w->writeAttribute(QStringLiteral("StudentPointsTotal"), ReportXml::plainForm(performance + participation));
         w->writeAttribute(QStringLiteral("StudentPointsPerformance"), ReportXml::plainForm(performance));
-        w->writeAttribute(QStringLiteral("StudentPointsParticipation"), ReportXml::localeForm(participation));
+        w->writeAttribute(QStringLiteral("StudentPointsParticipation"), ReportXml::plainForm(participation));
         foreachSN(w, row);
         w->writeEndElement();
     }
@@ -132,8 +137,9 @@ void DLStudentSummary::foreachS(QXmlStreamWriter *w)
 void DLStudentSummary::foreachSN(QXmlStreamWriter *w, const QStringList &row)
 {
     const int count = row.size() >= 6 ? (row.size() - 4) / 2 : 0;
+    const QList<QStringList> sessions = m_sessions.values();
     for (int i = 0; i < count; ++i) {
-        const QStringList session = m_sessions.value(i);
+        const QStringList session = sessions.value(i);
         const QString performance = row.at(4 + 2 * i);
         const QString participation = row.at(5 + 2 * i);
         const QString nameDate = session.value(0) + QStringLiteral(" - ") + session.value(1);

@@ -30,6 +30,7 @@ ReportQuestions::ReportQuestions(clsSession *session)
                 q.unanswered.insert(it.key());
         }
         q.correct = q.text(clsSession::question_CorrectAnswer);
+        q.deleted = session->isQuestionDeleted(idx);
         m_questions.append(std::move(q));
     }
 }

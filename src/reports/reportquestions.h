@@ -24,6 +24,7 @@ public:
         QHash<QString, double> points;      // remote key -> points of that answer
         QSet<QString> unanswered;           // voted without an answer: no score
         QString correct;                    // empty when the question has none
+        bool deleted = false;               // marked deleted: no workbook shows it
         mutable QHash<QString, bool> correctness;
 
         // First text under key, or fallback when the table has none.

@@ -1,5 +1,7 @@
 #include "reports/reportrun.h"
 
+#include "records/clslectures.h"
+#include "records/clssession.h"
 #include "reports/dlsessionsummary.h"
 #include "reports/dlstudentsummary.h"
 #include "reports/myexcelreport.h"
@@ -55,7 +57,15 @@ bool ReportRun::makeWorkbook(const QString &report, const QString &destination, 
 ReportRun::Result ReportRun::run(const Request &request, const Progress &progress)
 {
     Result result;
-    const QList<int> sessions = request.sessionSummary ? request.sessions : QList<int>();
+    QList<int> sessions;
+    const clsLectures *lectures = request.course.lectures;
+    for (int index : request.sessionSummary ? request.sessions : QList<int>()) {
+        // An unreadable record is no session: it gets no workbook.
+        if (lectures && index >= 0 && index < lectures->sessionList.size()
+            && !lectures->sessionList.at(index)->isLoaded())
+            continue;
+        sessions << index;
+    }
     const int total = sessions.size() + (request.overallSummary ? 1 : 0);
     int done = 0;
     const auto step = [&] {

@@ -11,11 +11,6 @@
 
 namespace ReportXml {
 
-QString localeForm(double value)
-{
-    return QLocale().toString(value, 'f', 2);
-}
-
 QString plainForm(double value)
 {
     return QString::number(value, 'f', 2);

@@ -6,10 +6,10 @@ class QByteArray;
 class QDateTime;
 class QXmlStreamWriter;
 
-// Number forms and text rules shared by the report data writers.
+// Number forms and text rules shared by the report data writers. Every
+// number a template reads is in the plain C form (XPath number() reads
+// nothing else); the workbook formats the cells for the reader.
 namespace ReportXml {
-// Two decimals in the default locale, with its group separators (1,234.50).
-QString localeForm(double value);
 // Two decimals with a point, never a group separator (1234.50).
 QString plainForm(double value);
 // At most six significant digits, no trailing zeros (2, 0.5, 1.25).

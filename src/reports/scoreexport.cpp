@@ -31,10 +31,13 @@ bool ScoreExport::write(DLExportData &builder, const QString &path, const Table 
         Table details;
         builder.feedOutputDataForLMSExport(rows, details, selection, true, true, true, true,
                                            sessionMode, pointsMode);
+        neutraliseNames(rows, nameColumns(type));
     } else {
         builder.feedOutputData(rows, selection, true, true, true, true, sessionMode, pointsMode);
         if (plan.quoted)
             neutraliseFormulas(rows);
+        else
+            neutraliseNames(rows, nameColumns(type));
     }
     if (written)
         *written = rows;
@@ -42,17 +45,48 @@ bool ScoreExport::write(DLExportData &builder, const QString &path, const Table 
                        : CsvFileHandler::writeOutDataWithoutDoubleQuote(path, rows, plan.separator);
 }
 
+namespace {
+const QString formulaStarts = QStringLiteral("=+-@");
+
+void neutralise(QString &cell)
+{
+    if (!cell.isEmpty() && formulaStarts.contains(cell.at(0)))
+        cell.prepend(QLatin1Char('\''));
+}
+} // namespace
+
+QList<int> ScoreExport::nameColumns(unsigned int lmsType)
+{
+    switch (lmsType) {
+    case 2: return {0};    // Angel: Name; User ID is the key
+    case 3:                // Blackboard: Last, First Name; Username is the key
+    case 6: return {0, 1}; // Moodle: the same
+    case 4: return {0};    // Canvas: Student; ID, SIS User and Login ID are keys
+    case 7: return {1};    // Sakai: Student Name; Student ID is the key
+    default: return {};    // Desire2Learn: the Username alone, a key
+    }
+}
+
+void ScoreExport::neutraliseNames(Table &table, const QList<int> &columns)
+{
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it.key() == 0)
+            continue;
+        for (int i : columns) {
+            if (i < it->size())
+                neutralise((*it)[i]);
+        }
+    }
+}
+
 void ScoreExport::neutraliseFormulas(Table &table)
 {
-    static const QString starts = QStringLiteral("=+-@");
     for (auto it = table.begin(); it != table.end(); ++it) {
         // The header is all titles; a data row's names and IDs are its first
         // four cells, its numbers may be negative.
         const int cells = it.key() == 0 ? it->size() : qMin(4, it->size());
         for (int i = 0; i < cells; ++i) {
-            QString &cell = (*it)[i];
-            if (!cell.isEmpty() && starts.contains(cell.at(0)))
-                cell.prepend(QLatin1Char('\''));
+            neutralise((*it)[i]);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -31,4 +32,8 @@ public:
     // A spreadsheet would run a cell starting with = + - or @ as a formula:
     // names, IDs and titles of the General file get a "'" in front.
     static void neutraliseFormulas(Table &table);
+    // An LMS grade file: only the name cells, which no LMS matches on, get
+    // the "'"; the columns an LMS matches a student by stay as they are.
+    static QList<int> nameColumns(unsigned int lmsType);
+    static void neutraliseNames(Table &table, const QList<int> &columns);
 };

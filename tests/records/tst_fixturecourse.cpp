@@ -1,5 +1,6 @@
 #include "records/clslectures.h"
 #include "records/clssession.h"
+#include "records/sessionrecord.h"
 #include "support/fixturecourse.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ private slots:
     void courseTotalsAndAverages();
     void perQuestionPointsAddUpToPerformance();
     void sameFiguresInPortuguese();
+    void anonymousAnswersEarnWhatTheWriterCredited();
 
 private:
     FixtureCourse m_course;
@@ -84,7 +86,8 @@ void TestFixtureCourse::sessionFigures_data()
     QTest::newRow("corrupt") << 0 << 0 << 0 << 0.0 << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("hand-made") << 1 << 2 << 4 << 5.0 << 4.0 << 1.0 << 15.5 / 4 << "at least one question";
     QTest::newRow("capped") << 2 << 3 << 5 << 3.5 << 2.5 << 1.0 << 14.5 / 5 << "at least one question";
-    QTest::newRow("first") << 3 << 4 << 5 << 8.0 << 6.0 << 2.0 << 20.5 / 5 << "at least 50% of the questions";
+    // The anonymous poll counts only its any-answer points.
+    QTest::newRow("first") << 3 << 4 << 5 << 7.0 << 5.0 << 2.0 << 22.0 / 5 << "at least 50% of the questions";
 }
 
 void TestFixtureCourse::sessionFigures()
@@ -117,10 +120,10 @@ void TestFixtureCourse::remoteFigures_data()
     QTest::addColumn<double>("courseTotal");
     QTest::addColumn<double>("performanceTotal");
     QTest::addColumn<double>("participationTotal");
-    // nhalvik's remote: every session; the anonymous poll earns nothing.
-    QTest::newRow("0000000A") << "0000000A" << QList<double>{6.5, 3.5, 5.0} << 15.0 << 11.0 << 4.0;
-    QTest::newRow("0000000B") << "0000000B" << QList<double>{5.0, 3.0, 5.0} << 13.0 << 9.0 << 4.0;
-    QTest::newRow("0000000C") << "0000000C" << QList<double>{3.5, 2.0, 2.0} << 7.5 << 3.5 << 4.0;
+    // nhalvik's remote: every session; the anonymous answer earns its 0.5.
+    QTest::newRow("0000000A") << "0000000A" << QList<double>{7.0, 3.5, 5.0} << 15.5 << 11.5 << 4.0;
+    QTest::newRow("0000000B") << "0000000B" << QList<double>{5.5, 3.0, 5.0} << 13.5 << 9.5 << 4.0;
+    QTest::newRow("0000000C") << "0000000C" << QList<double>{4.0, 2.0, 2.0} << 8.0 << 4.0 << 4.0;
     // Lent to dpark in the first session only.
     QTest::newRow("0000000D") << "0000000D" << QList<double>{5.0, 0.0, 0.0} << 5.0 << 3.0 << 2.0;
     // Only a deleted question's answer in the hand-made session: one answer left.
@@ -146,25 +149,25 @@ void TestFixtureCourse::remoteFigures()
     QCOMPARE(lectures.getParticipant_CourseTotal(remote), courseTotal);
     QCOMPARE(lectures.getParticipant_PerformanceTotal(remote), performanceTotal);
     QCOMPARE(lectures.getParticipant_PartipationTotal(remote), participationTotal);
-    QCOMPARE(lectures.getParticipant_CourseAverageTotal(remote), courseTotal / 16.5 * 100);
+    QCOMPARE(lectures.getParticipant_CourseAverageTotal(remote), courseTotal / 15.5 * 100);
 }
 
 void TestFixtureCourse::courseTotalsAndAverages()
 {
     clsLectures lectures(m_course.coursePath());
     QVERIFY(lectures.loadSessions());
-    QCOMPARE(lectures.getPerformanceTotal_forCourse(), 12.5);
+    QCOMPARE(lectures.getPerformanceTotal_forCourse(), 11.5);
     QCOMPARE(lectures.getParticipationTotal_forCourse(), 4.0);
-    QCOMPARE(lectures.getPointsPossible_forCourse(), 16.5);
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 15.5);
     QCOMPARE(lectures.uniqueLectureClickerIDList,
              (QStringList{"#0000000A", "#0000000B", "#0000000C", "#0000000E", "#1A2B3C4D", "#0000000D"}));
-    QCOMPARE(lectures.getParticipant_CourseTotal(QString()), 50.5);
-    QCOMPARE(lectures.getAveragePerformanceTotal_forCourse(), 33.5 / 6);
+    QCOMPARE(lectures.getParticipant_CourseTotal(QString()), 52.0);
+    QCOMPARE(lectures.getAveragePerformanceTotal_forCourse(), 35.0 / 6);
     QCOMPARE(lectures.getAverageParticipationTotal_forCourse(), 17.0 / 6);
-    QCOMPARE(lectures.getAveragePoints_forCourse(), 50.5 / 6);
-    QCOMPARE(lectures.getPerformanceToalPercentage_forCourse(), 33.5 / 6 / 12.5 * 100);
+    QCOMPARE(lectures.getAveragePoints_forCourse(), 52.0 / 6);
+    QCOMPARE(lectures.getPerformanceToalPercentage_forCourse(), 35.0 / 6 / 11.5 * 100);
     QCOMPARE(lectures.getParticipationTotalPercentage_forCourse(), 17.0 / 6 / 4.0 * 100);
-    QCOMPARE(lectures.getCourseTotalPercentage_forCourse(), 50.5 / 6 / 16.5 * 100);
+    QCOMPARE(lectures.getCourseTotalPercentage_forCourse(), 52.0 / 6 / 15.5 * 100);
     QCOMPARE(lectures.getLoanClicker(), (QHash<QString, QString>{{"#0000000D", "dpark"}}));
     QVERIFY(!lectures.isClickerNotLoaned("0000000D"));
     QVERIFY(lectures.isClickerNotLoaned("1A2B3C4D"));
@@ -192,8 +195,37 @@ void TestFixtureCourse::sameFiguresInPortuguese()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     clsLectures lectures(m_course.coursePath());
     QVERIFY(lectures.loadSessions());
-    QCOMPARE(lectures.getPointsPossible_forCourse(), 16.5);
-    QCOMPARE(lectures.getParticipant_CourseTotal(QString()), 50.5);
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 15.5);
+    QCOMPARE(lectures.getParticipant_CourseTotal(QString()), 52.0);
+}
+
+void TestFixtureCourse::anonymousAnswersEarnWhatTheWriterCredited()
+{
+    // The writer credits an anonymous answer ("%ap%") the any-answer points
+    // and stores them as its "scr"; the stored session must read the same,
+    // and a remote the writer scored alone adds up to its "tscr".
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    const QString name = QStringLiteral("L2601121000.xml");
+    const SessionRecord record = SessionRecord::read(m_course.sessionDataFile(name));
+    QVERIFY(record.loaded);
+    clsSession *session = nullptr;
+    for (clsSession *s : lectures.sessionList)
+        if (s->fileName == name)
+            session = s;
+    QVERIFY(session);
+    int anonymous = 0;
+    for (const SessionRecord::Question &question : record.questions) {
+        for (const SessionRecord::Vote &vote : question.votes) {
+            if (vote.answer != QLatin1String("%ap%"))
+                continue;
+            QCOMPARE(session->getParticipant_ScoreForSingleQuestion(unsigned(question.idx), vote.key),
+                     vote.score.toDouble());
+            ++anonymous;
+        }
+    }
+    QCOMPARE(anonymous, 3);
+    QCOMPARE(session->getParticipant_Score(QStringLiteral("#0000000A")), 7.0); // its "tscr"
 }
 
 QTEST_GUILESS_MAIN(TestFixtureCourse)

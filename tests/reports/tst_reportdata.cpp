@@ -429,7 +429,7 @@ void TestReportData::sessionPointsReadInAnyLanguage()
         const QDomElement s = students.at(i).toElement();
         if (s.attribute(QStringLiteral("StudentId")) != QLatin1String("epires"))
             continue;
-        QCOMPARE(s.attribute(QStringLiteral("StudentPointsParticipation")), QStringLiteral("2,00"));
+        QCOMPARE(s.attribute(QStringLiteral("StudentPointsParticipation")), QStringLiteral("2.00"));
         QCOMPARE(s.attribute(QStringLiteral("StudentPointsPerformance")), QStringLiteral("5.00"));
         QCOMPARE(s.elementsByTagName(QStringLiteral("Session")).at(2).toElement().attribute(QStringLiteral("PossiblePoints")),
                  QStringLiteral("3.50"));

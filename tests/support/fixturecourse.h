@@ -32,21 +32,22 @@
 // first; the corrupt one counts nothing):
 //
 //   session            points possible  performance  participation
-//   L2601121000             8              6             2
+//   L2601121000             7              5             2
 //   L2601191000             3.5            2.5 (cap)     1
 //   L2601261000             5              4             1
-//   course                 16.5           12.5           4
+//   course                 15.5           11.5           4
 //
 //   remote     per session        course total  performance  participation
-//   0000000A   6.5  3.5  5.0          15.0          11.0           4
-//   0000000B   5.0  3.0  5.0          13.0           9.0           4
-//   0000000C   3.5  2.0  2.0           7.5           3.5           4
+//   0000000A   7.0  3.5  5.0          15.5          11.5           4
+//   0000000B   5.5  3.0  5.0          13.5           9.5           4
+//   0000000C   4.0  2.0  2.0           8.0           4.0           4
 //   0000000D   5.0   -    -            5.0           3.0           2  (dpark's loan)
 //   0000000E    -   3.5  3.5           7.0           5.0           2
 //   1A2B3C4D   0.5  2.5   -            3.0           2.0           1  (no one's)
 //
-// Six remotes scored: average performance 33.5 / 6, participation 17 / 6.
-// The anonymous poll's answers earn nothing but count as answers.
+// Six remotes scored: average performance 35 / 6, participation 17 / 6.
+// The anonymous poll's answers earn its any-answer points (0.5), which are
+// all it adds to the points possible.
 class FixtureCourse
 {
 public:

@@ -163,6 +163,8 @@
     <xsl:param name="j" select="1"/>
     <xsl:choose>
       <xsl:when test="$short = translate($first, $upper, $lower)">yes</xsl:when>
+      <!-- Excel keeps "History" for itself. -->
+      <xsl:when test="$short = 'history'">yes</xsl:when>
       <xsl:when test="$j &lt; $i">
         <xsl:variable name="other"><xsl:call-template name="sheet-short"><xsl:with-param name="name" select="$items[$j]/@name"/><xsl:with-param name="i" select="$j"/></xsl:call-template></xsl:variable>
         <xsl:choose>
@@ -175,6 +177,28 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- 'yes' when short is what another item, j, would be named with its
+       suffix: a name that is kept as typed never meets a suffixed one. -->
+  <xsl:template name="sheet-suffix-clash">
+    <xsl:param name="items"/>
+    <xsl:param name="i"/>
+    <xsl:param name="short"/>
+    <xsl:param name="j" select="1"/>
+    <xsl:if test="$j &lt;= count($items)">
+      <xsl:variable name="suffix" select="concat(' (', $j, ')')"/>
+      <xsl:choose>
+        <xsl:when test="$j != $i and substring($short, string-length($short) - string-length($suffix) + 1) = $suffix">
+          <xsl:variable name="base"><xsl:call-template name="sheet-base"><xsl:with-param name="name" select="$items[$j]/@name"/><xsl:with-param name="i" select="$j"/></xsl:call-template></xsl:variable>
+          <xsl:choose>
+            <xsl:when test="translate(concat(substring($base, 1, 31 - string-length($suffix)), $suffix), $upper, $lower) = $short">yes</xsl:when>
+            <xsl:otherwise><xsl:call-template name="sheet-suffix-clash"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/><xsl:with-param name="j" select="$j + 1"/></xsl:call-template></xsl:otherwise>
+          </xsl:choose>
+        </xsl:when>
+        <xsl:otherwise><xsl:call-template name="sheet-suffix-clash"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/><xsl:with-param name="j" select="$j + 1"/></xsl:call-template></xsl:otherwise>
+      </xsl:choose>
+    </xsl:if>
+  </xsl:template>
+
   <!-- The sheet name of item i of items (elements with a name attribute);
        `first` is the name of the workbook's first sheet. -->
   <xsl:template name="sheet-name">
@@ -184,8 +208,9 @@
     <xsl:variable name="base"><xsl:call-template name="sheet-base"><xsl:with-param name="name" select="$items[$i]/@name"/><xsl:with-param name="i" select="$i"/></xsl:call-template></xsl:variable>
     <xsl:variable name="short" select="translate(substring($base, 1, 31), $upper, $lower)"/>
     <xsl:variable name="taken"><xsl:call-template name="sheet-taken"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/><xsl:with-param name="first" select="$first"/></xsl:call-template></xsl:variable>
+    <xsl:variable name="clash"><xsl:if test="string($taken) != 'yes'"><xsl:call-template name="sheet-suffix-clash"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/></xsl:call-template></xsl:if></xsl:variable>
     <xsl:choose>
-      <xsl:when test="string($taken) = 'yes'">
+      <xsl:when test="string($taken) = 'yes' or string($clash) = 'yes'">
         <xsl:variable name="suffix" select="concat(' (', $i, ')')"/>
         <xsl:value-of select="concat(substring($base, 1, 31 - string-length($suffix)), $suffix)"/>
       </xsl:when>

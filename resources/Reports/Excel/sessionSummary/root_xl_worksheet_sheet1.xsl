@@ -78,12 +78,19 @@
           <xsl:variable name="row" select="7 + position()"/>
           <xsl:variable name="scores" select="qr/q[string(number(@score)) != 'NaN']/@score"/>
           <xsl:variable name="partic" select="sum(@Partic[string(number(.)) != 'NaN'])"/>
+          <!-- The session's cap: the row's performance never passes the performance possible. -->
+          <xsl:variable name="perform">
+            <xsl:choose>
+              <xsl:when test="sum($scores) &gt; number($session/@perf)"><xsl:value-of select="number($session/@perf)"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="sum($scores)"/></xsl:otherwise>
+            </xsl:choose>
+          </xsl:variable>
           <row r="{$row}">
             <xsl:call-template name="ident-cells"><xsl:with-param name="title" select="$title"/><xsl:with-param name="student" select="."/><xsl:with-param name="m" select="$m"/><xsl:with-param name="r" select="$row"/></xsl:call-template>
-            <c r="{$Tc}{$row}" s="8"><f><xsl:value-of select="concat('SUM(', $Pc, $row, ':', $Rc, $row, ')')"/></f><v><xsl:value-of select="sum($scores) + $partic"/></v></c>
+            <c r="{$Tc}{$row}" s="8"><f><xsl:value-of select="concat('SUM(', $Pc, $row, ':', $Rc, $row, ')')"/></f><v><xsl:value-of select="$perform + $partic"/></v></c>
             <c r="{$Pc}{$row}" s="8">
-              <xsl:if test="$n &gt; 0"><f><xsl:value-of select="concat('SUM(', $firstQc, $row, ':', $lastQc, $row, ')')"/></f></xsl:if>
-              <v><xsl:value-of select="sum($scores)"/></v>
+              <xsl:if test="$n &gt; 0"><f><xsl:value-of select="concat('MIN(SUM(', $firstQc, $row, ':', $lastQc, $row, '),', $Pc, '$', $possibleRow, ')')"/></f></xsl:if>
+              <v><xsl:value-of select="$perform"/></v>
             </c>
             <c r="{$Rc}{$row}" s="8"><v><xsl:value-of select="$partic"/></v></c>
             <!-- The hot loop: every answer of every student, written directly. -->
