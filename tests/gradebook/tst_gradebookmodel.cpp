@@ -72,16 +72,16 @@ void TestGradebookModel::figuresTable_data()
     QTest::addColumn<Table>("rows");
     const Table english{
         {"", "", "", "", "", "View", "View", "View", "View"},
-        {"Possible Points", "", "16.50", "12.50", "4.00", "0.00", "5.00", "3.50", "8.00"},
-        {"Average Points", "", "8.42", "5.58", "2.83", "0.00", "3.88", "2.90", "4.10"},
-        {"Average %", "", "51%", "45%", "71%", "0%", "78%", "83%", "51%"},
-        {"#1A2B3C4D", "18%", "3.00", "2.00", "1.00", "Ab", "Ab", "2.50", "0.50"},
-        {"Halvik, Nora", "91%", "15.00", "11.00", "4.00", "Ab", "5.00", "3.50", "6.50"},
-        {"Kent, Bruno", "79%", "13.00", "9.00", "4.00", "Ab", "5.00", "3.00", "5.00"},
-        {"Moreau, Chloe", "45%", "7.50", "3.50", "4.00", "Ab", "2.00", "2.00", "3.50"},
+        {"Possible Points", "", "15.50", "11.50", "4.00", "0.00", "5.00", "3.50", "7.00"},
+        {"Average Points", "", "8.67", "5.83", "2.83", "0.00", "3.88", "2.90", "4.40"},
+        {"Average %", "", "56%", "51%", "71%", "0%", "78%", "83%", "63%"},
+        {"#1A2B3C4D", "19%", "3.00", "2.00", "1.00", "Ab", "Ab", "2.50", "0.50"},
+        {"Halvik, Nora", "100%", "15.50", "11.50", "4.00", "Ab", "5.00", "3.50", "7.00"},
+        {"Kent, Bruno", "87%", "13.50", "9.50", "4.00", "Ab", "5.00", "3.00", "5.50"},
+        {"Moreau, Chloe", "52%", "8.00", "4.00", "4.00", "Ab", "2.00", "2.00", "4.00"},
         // A loan only: the borrowed remote's points count in the average too.
-        {"Park, Dana", "30%", "5.00", "3.00", "2.00", "Ab", "Ab", "Ab", "5.00"},
-        {"Pires, Elisa", "42%", "7.00", "5.00", "2.00", "Ab", "3.50", "3.50", "Ab"},
+        {"Park, Dana", "32%", "5.00", "3.00", "2.00", "Ab", "Ab", "Ab", "5.00"},
+        {"Pires, Elisa", "45%", "7.00", "5.00", "2.00", "Ab", "3.50", "3.50", "Ab"},
     };
     Table german = english;
     for (QStringList &row : german)
@@ -119,8 +119,8 @@ void TestGradebookModel::figuresTable()
     double performance = 0, participation = 0;
     QCOMPARE(figures.getStudentSessionPoints("Halvik, Nora", "nhalvik", "", "", 3, performance, participation),
              rows.at(5).at(8));
-    QCOMPARE(performance + participation, 6.5);
-    QCOMPARE(figures.getStudentCourseAverage("Park, Dana", "dpark", "", ""), QString("30%"));
+    QCOMPARE(performance + participation, 7.0);
+    QCOMPARE(figures.getStudentCourseAverage("Park, Dana", "dpark", "", ""), QString("32%"));
     QCOMPARE(figures.getAveragePercentContent(6, "", 1), rows.at(3).at(6));
 }
 
@@ -131,24 +131,25 @@ void TestGradebookModel::registrationCases_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("unregistered");
-    // Two registered remotes that voted in the same session add up.
+    // Two registered remotes that voted in the same session count once per
+    // question, never past the session's points possible.
     QTest::newRow("two remotes")
         << QByteArray("\"#1A2B3C4D\",\"nhalvik\"\n") << QByteArray() << 4
-        << QStringList{"Halvik, Nora", "109%", "18.00", "13.00", "5.00", "Ab", "5.00", "6.00", "7.00"}
+        << QStringList{"Halvik, Nora", "100%", "15.50", "11.50", "4.00", "Ab", "5.00", "3.50", "7.00"}
         << QStringList{};
     // Registered to Kent, lent to Park in the first session: Park's alone there.
     QTest::newRow("registered remote lent to another")
         << QByteArray("\"#0000000D\",\"bkent\"\n") << QByteArray() << 6
-        << QStringList{"Kent, Bruno", "79%", "13.00", "9.00", "4.00", "Ab", "5.00", "3.00", "5.00"}
+        << QStringList{"Kent, Bruno", "87%", "13.50", "9.50", "4.00", "Ab", "5.00", "3.00", "5.50"}
         << QStringList{"#1A2B3C4D"};
     // A removed remote gets no row, even though it voted.
     QTest::newRow("removed remote") << QByteArray() << QByteArray("\"#1A2B3C4D\"\n") << 4
-        << QStringList{"Halvik, Nora", "91%", "15.00", "11.00", "4.00", "Ab", "5.00", "3.50", "6.50"}
+        << QStringList{"Halvik, Nora", "100%", "15.50", "11.50", "4.00", "Ab", "5.00", "3.50", "7.00"}
         << QStringList{};
     // Registered to someone not on the roster: still listed as unregistered.
     QTest::newRow("registered off the roster")
         << QByteArray("\"#1A2B3C4D\",\"nobody\"\n") << QByteArray() << 4
-        << QStringList{"#1A2B3C4D", "18%", "3.00", "2.00", "1.00", "Ab", "Ab", "2.50", "0.50"}
+        << QStringList{"#1A2B3C4D", "19%", "3.00", "2.00", "1.00", "Ab", "Ab", "2.50", "0.50"}
         << QStringList{"#1A2B3C4D"};
 }
 

@@ -71,11 +71,16 @@ void TestGradebookWindow::opensTheFixtureCourse()
     QCOMPARE(table->columnCount(), 5 + 4);
     QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Course\nAverage"));
     QVERIFY(table->horizontalHeaderItem(6)->text().startsWith("Review\n"));
+    QVERIFY(table->horizontalHeaderItem(6)->toolTip().isEmpty());
+    // The damaged record's column says it cannot be read, and why.
+    QCOMPARE(table->horizontalHeaderItem(5)->text(), QString("Session 4\nUnreadable record"));
+    QVERIFY(table->horizontalHeaderItem(5)->toolTip().contains("L2602021000.xml"));
+    QVERIFY(table->horizontalHeaderItem(5)->toolTip().contains("Premature end of document"));
     for (int c = 0; c < 5; ++c)
         QVERIFY(!table->item(0, c));
     QCOMPARE(table->item(0, 5)->text(), QString("View"));
     QCOMPARE(table->item(1, 0)->text(), QString("Possible Points"));
-    QCOMPARE(table->item(1, 2)->text(), QString("16.50"));
+    QCOMPARE(table->item(1, 2)->text(), QString("15.50"));
     QCOMPARE(table->item(3, 1)->text(), QString());
 
     const QBrush red(Qt::red);
@@ -87,7 +92,7 @@ void TestGradebookWindow::opensTheFixtureCourse()
     QCOMPARE(table->item(5, 0)->foreground(), blue);
     QCOMPARE(table->item(5, 5)->text(), QString("Ab"));
     QCOMPARE(table->item(5, 5)->foreground(), red);
-    QCOMPARE(table->item(5, 8)->text(), QString("6.50"));
+    QCOMPARE(table->item(5, 8)->text(), QString("7.00"));
     QVERIFY(table->item(5, 8)->foreground() != red);
     QCOMPARE(int(table->item(5, 8)->textAlignment()), int(Qt::AlignCenter));
     QCOMPARE(table->item(9, 0)->text(), QString("Pires, Elisa"));

@@ -297,7 +297,7 @@ void TestSessionReviewModel::tickingAnAnswerRescoresTheRecord()
     // The course's figures follow once the gradebook reloads.
     clsLectures reloaded(m_course->coursePath());
     QVERIFY(reloaded.loadSessions());
-    QCOMPARE(reloaded.getParticipant_CourseTotal("0000000C"), 7.5 + 1);
+    QCOMPARE(reloaded.getParticipant_CourseTotal("0000000C"), 8.0 + 1);
 }
 
 void TestSessionReviewModel::answersFromTicksKeepAnswersNoRowShows()

@@ -220,8 +220,8 @@ void TestSessionViewWindow::navigatingShowsEachQuestionType()
 
 void TestSessionViewWindow::tickingACorrectAnswerChangesTheRecordAndTheGradebook()
 {
-    QCOMPARE(cell(kHalvikRow, kColumn), QString("6.50"));
-    QCOMPARE(cell(kMoreauRow, kColumn), QString("3.50"));
+    QCOMPARE(cell(kHalvikRow, kColumn), QString("7.00"));
+    QCOMPARE(cell(kMoreauRow, kColumn), QString("4.00"));
     SessionViewWindow *review = openReview();
     QVERIFY(review);
     // B ticked on a multiple-choice question unticks A and C.
@@ -241,8 +241,8 @@ void TestSessionViewWindow::tickingACorrectAnswerChangesTheRecordAndTheGradebook
 
     review->close();
     QVERIFY(m_gradebook->isVisible());
-    QCOMPARE(cell(kHalvikRow, kColumn), QString("5.50"));
-    QCOMPARE(cell(kMoreauRow, kColumn), QString("4.50"));
+    QCOMPARE(cell(kHalvikRow, kColumn), QString("6.00"));
+    QCOMPARE(cell(kMoreauRow, kColumn), QString("5.00"));
 }
 
 void TestSessionViewWindow::typedAnswersAreWrittenWhenEditingFinishes()
@@ -356,7 +356,7 @@ void TestSessionViewWindow::summaryRenamesAndDeletesTheSession()
     whenModal<SessionSummary>([](SessionSummary *dialog) {
         QCOMPARE(dialog->findChild<QLabel *>("courseTitle")->text(), QString("Biology"));
         QCOMPARE(dialog->findChild<QLabel *>("numberOfQuestions")->text(), QString("4"));
-        QCOMPARE(dialog->findChild<QLabel *>("totalPointsAvail")->text(), QString("8.00"));
+        QCOMPARE(dialog->findChild<QLabel *>("totalPointsAvail")->text(), QString("7.00"));
         dialog->sessionNameField()->setText("Week 2");
         dialog->accept();
     });

@@ -238,7 +238,8 @@ void TestUploadSessionData::optionsDefaultAndKeptChoices()
     QVERIFY(m_gradebook->isEnabled());
     const QStringList header = m_dialog->scoreRows().value(0);
     QCOMPARE(header.mid(4), QStringList({"Aggregate_Performance", "Aggregate_Participation"}));
-    QCOMPARE(m_dialog->sessionInfo().size(), m_dialog->selectedSessions().size());
+    // Every chosen session but the unreadable record, which is never uploaded.
+    QCOMPARE(m_dialog->sessionInfo().size(), m_dialog->selectedSessions().size() - 1);
 }
 
 void TestUploadSessionData::backReopensTheChoice()

@@ -166,7 +166,7 @@ void TestReportRun::sessionSheetEqualsTheGradebook()
     QCOMPARE(rows, 6);
     QCOMPARE(cells.value(QStringLiteral("C14")).toObject().value(QStringLiteral("v")).toString(),
              QStringLiteral("Possible Points"));
-    QCOMPARE(number(cells, QStringLiteral("E14")), 6.0);
+    QCOMPARE(number(cells, QStringLiteral("E14")), 5.0);
     QCOMPARE(number(cells, QStringLiteral("F14")), 2.0);
 }
 
@@ -181,7 +181,7 @@ void TestReportRun::overallSheetEqualsTheGradebook()
                                   .value(QStringLiteral("Overall")).toObject();
     QVERIFY(!cells.isEmpty());
     struct Row { const char *id; double performance; double participation; };
-    const Row expected[] = {{"nhalvik", 11.0, 4}, {"bkent", 9.0, 4}, {"cmoreau", 3.5, 4},
+    const Row expected[] = {{"nhalvik", 11.5, 4}, {"bkent", 9.5, 4}, {"cmoreau", 4.0, 4},
                             {"dpark", 3.0, 2},    {"epires", 5.0, 2}, {"#1A2B3C4D", 2.0, 1}};
     int found = 0;
     for (const Row &e : expected) {

@@ -33,7 +33,7 @@ private slots:
     void lmsLayoutsAndNoVoteTexts_data();
     void lmsLayoutsAndNoVoteTexts();
     void noCommaInNumbersUnderPortuguese();
-    void formulaCellsNeutralisedInGeneralOnly();
+    void formulaCellsNeutralisedInNamesNotKeys();
     void typesWithoutAFileExportAsGeneral();
     void failedWriteIsReported();
 
@@ -180,15 +180,14 @@ void TestScoreTables::uploadTableHeaderAndNoVote()
     builder.loadLectures(course(lmsType));
     DLExportData::Table rows, details;
     builder.feedUploadScores(rows, details, selection({3, 0}), true, true, true, true, 0, 0);
-    QCOMPARE(rows.value(0), (QStringList{"Last Name", "First Name", "Student ID", "Remote ID",
-                                         "0_Total", "3_Total"}));
-    QCOMPARE(details.keys(), (QList<int>{0, 3}));
-    QCOMPARE(details.value(3), (QStringList{"8.00", builder.getSession(3)->getSessionName(), "6.00", "2.00"}));
-    // Nobody voted in the corrupt session: "NV" whatever the LMS; the
-    // unregistered remote comes first.
-    QCOMPARE(rows.value(1), (QStringList{"#1A2B3C4D", "#1A2B3C4D", "#1A2B3C4D", "#1A2B3C4D", "NV", "0.50"}));
-    for (int key = 1; key < rows.size(); ++key)
-        QCOMPARE(rows.value(key).at(4), QStringLiteral("NV"));
+    // The corrupt session is no session: no column and nothing to upload.
+    QCOMPARE(rows.value(0), (QStringList{"Last Name", "First Name", "Student ID", "Remote ID", "3_Total"}));
+    QCOMPARE(details.keys(), (QList<int>{3}));
+    QCOMPARE(details.value(3), (QStringList{"7.00", builder.getSession(3)->getSessionName(), "5.00", "2.00"}));
+    // The unregistered remote comes first; a student who did not vote is
+    // "NV" whatever the LMS.
+    QCOMPARE(rows.value(1), (QStringList{"#1A2B3C4D", "#1A2B3C4D", "#1A2B3C4D", "#1A2B3C4D", "0.50"}));
+    QCOMPARE(rows.last().mid(2), (QStringList{"epires", "0000000E", "NV"}));
 
     DLExportData::Table aggregate, aggregateDetails;
     builder.feedUploadScores(aggregate, aggregateDetails, selection({1, 2}), true, true, true, true, 1, 3);
@@ -217,13 +216,13 @@ void TestScoreTables::lmsLayoutsAndNoVoteTexts()
     DLExportData builder;
     builder.loadLectures(course(lmsType));
     DLExportData::Table rows;
-    // Session 0 is the corrupt one: every student is absent from it.
+    // Pires, the last row, did not vote in session 3.
     if (ScoreExport::planFor(lmsType).layout == ScoreExport::Layout::General) {
-        builder.feedOutputData(rows, selection({0}), true, true, true, true, 1, 0);
+        builder.feedOutputData(rows, selection({3}), true, true, true, true, 1, 0);
         QCOMPARE(rows.last().last(), noVote);
     } else {
         DLExportData::Table details;
-        builder.feedOutputDataForLMSExport(rows, details, selection({0}), true, true, true, true, 0, 0);
+        builder.feedOutputDataForLMSExport(rows, details, selection({3}), true, true, true, true, 0, 0);
         const QStringList last = rows.last();
         QCOMPARE(last.at(last.size() - (lmsType == 5 ? 2 : 1)), noVote);
     }
@@ -237,7 +236,7 @@ void TestScoreTables::noCommaInNumbersUnderPortuguese()
     const QString path = m_out.filePath(QStringLiteral("ptbr.csv"));
     QVERIFY(ScoreExport::write(builder, path, selection({1, 2, 3}), 0, 3));
     const QByteArray bytes = read(path);
-    QVERIFY(bytes.contains("\"4.50\""));
+    QVERIFY(bytes.contains("\"5.00\""));
     QVERIFY(!QRegularExpression(QStringLiteral("\\d,\\d")).match(QString::fromUtf8(bytes)).hasMatch());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString english = m_out.filePath(QStringLiteral("enus.csv"));
@@ -245,7 +244,7 @@ void TestScoreTables::noCommaInNumbersUnderPortuguese()
     QCOMPARE(bytes, read(english));
 }
 
-void TestScoreTables::formulaCellsNeutralisedInGeneralOnly()
+void TestScoreTables::formulaCellsNeutralisedInNamesNotKeys()
 {
     // A copy of its own: the title change is written into the record.
     FixtureCourse own;
@@ -268,8 +267,9 @@ void TestScoreTables::formulaCellsNeutralisedInGeneralOnly()
              bytes.constData());
     QVERIFY(bytes.contains("\n\"'=1+1\",\"'@cmd\",\"'-x\",\"\",\"NV\"\n"));
 
-    // A grade file is read by its LMS, not a spreadsheet: names stay as they are,
-    // and the title with a comma and quotes stays one cell.
+    // A grade file: the Student Name, which Sakai does not match on, is
+    // guarded; the Student ID, its key, stays as it is; the title with a comma
+    // and quotes stays one cell.
     c.lmsType = 7;
     builder.loadLectures(c);
     const QString sakai = m_out.filePath(QStringLiteral("formula-sakai.csv"));
@@ -277,7 +277,7 @@ void TestScoreTables::formulaCellsNeutralisedInGeneralOnly()
     const QByteArray sakaiBytes = read(sakai);
     QVERIFY2(sakaiBytes.startsWith("Student ID,Student Name,\"+Quiz, \"\"one\"\" Total [5.00]\"\n"),
              sakaiBytes.constData());
-    QVERIFY(sakaiBytes.contains("\n-x,\"=1+1, @cmd\",\n"));
+    QVERIFY(sakaiBytes.contains("\n-x,\"'=1+1, @cmd\",\n"));
 }
 
 void TestScoreTables::typesWithoutAFileExportAsGeneral()
