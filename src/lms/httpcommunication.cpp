@@ -63,6 +63,7 @@ struct HttpCommunication::Pending
     bool refusalTried = false;
     bool done = false;
     QPointer<QNetworkReply> reply;
+    bool onOverflow = false;
     QPointer<QTimer> retryTimer;
     QEventLoop *loop = nullptr;
     // Called once the outcome is this object's state (getAll).
@@ -89,6 +90,7 @@ void HttpCommunication::abortAll()
         --m_inFlight;
         delete p->retryTimer.data();
         if (QNetworkReply *reply = p->reply.data()) {
+            release(*p);
             reply->setProperty(kAbortedByUs, true);
             // Nothing of it may reach a connector.
             disconnect(reply, nullptr, this, nullptr);
@@ -308,9 +310,19 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
 void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
 {
     ++pending->attempts;
+    pending->onOverflow = m_onManager >= kConnectionsPerManager;
+    QNetworkAccessManager *manager = m_manager;
+    if (pending->onOverflow) {
+        if (!m_overflow)
+            m_overflow = new QNetworkAccessManager(this);
+        manager = m_overflow;
+        ++m_onOverflow;
+    } else {
+        ++m_onManager;
+    }
     QNetworkReply *reply = pending->kind == Kind::Get
-                               ? m_manager->get(pending->request)
-                               : m_manager->sendCustomRequest(pending->request, pending->method, pending->body);
+                               ? manager->get(pending->request)
+                               : manager->sendCustomRequest(pending->request, pending->method, pending->body);
     reply->setProperty("tallyvoxUrl", pending->url);
     pending->reply = reply;
 
@@ -352,6 +364,17 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     });
 }
 
+void HttpCommunication::release(Pending &pending)
+{
+    if (!pending.reply)
+        return;
+    if (pending.onOverflow)
+        --m_onOverflow;
+    else
+        --m_onManager;
+    pending.onOverflow = false;
+}
+
 int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
 {
     // Sending a POST again could create a second grade item.
@@ -380,6 +403,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         reply->deleteLater();
         return;
     }
+    release(*pending);
     const QByteArray peeked = reply->peek(4096);
     const int delay = retryDelay(*pending, reply, peeked);
     if (delay >= 0) {

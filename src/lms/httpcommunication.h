@@ -33,7 +33,8 @@ class QUrl;
 // passing server failure (429, 502-504, a 403 with no requests remaining)
 // is sent again after a growing pause, a bounded number of times; POSTs never
 // are, so nothing is created twice. Several asynchronous requests may be in
-// flight: tag() tells whose outcome is being delivered.
+// flight (beyond six, over a second channel): tag() tells whose outcome is
+// being delivered.
 // Main thread only.
 class HttpCommunication : public QObject
 {
@@ -48,6 +49,7 @@ public:
     static const int kMaxAttempts = 4;
     static const int kDefaultRetryDelayMs = 1000;
     static const int kMaxRetryDelayMs = 30000;
+    static const int kConnectionsPerManager = 6;
 
     // Why a request failed beyond its status, for the message a user sees.
     enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, Redirect };
@@ -140,6 +142,8 @@ private:
     std::shared_ptr<Pending> start(Kind kind, const QString &url, const QByteArray &method, QNetworkRequest request,
                                    const QByteArray &body, LMSIntegrator *connector, const QString &headerName);
     void issue(const std::shared_ptr<Pending> &pending);
+    // The reply of the request no longer holds a connection.
+    void release(Pending &pending);
     void onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // The pause before the request is sent again; negative when it is not.
     int retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const;
@@ -147,6 +151,11 @@ private:
     void attach(LMSIntegrator *connector);
 
     QNetworkAccessManager *m_manager;
+    // Qt opens at most six connections to a host per manager: requests beyond
+    // that go through a second one instead of waiting in its queue.
+    QNetworkAccessManager *m_overflow = nullptr;
+    int m_onManager = 0;
+    int m_onOverflow = 0;
     QList<QPointer<LMSIntegrator>> m_attached;
     QString m_statusText;
     int m_statusCode = 0;

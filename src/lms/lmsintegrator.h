@@ -80,8 +80,9 @@ public:
     static const int RequestKind_Upload = 1;
     static const int RequestKind_GradeItems = 2;
 
-    // As many as a browser opens to one host.
-    static const int kDefaultScoreWritesInFlight = 6;
+    // A little above what a browser opens to one host: with the LMS's answer
+    // time dominating, a run's length falls with each request under way.
+    static const int kDefaultScoreWritesInFlight = 8;
 
     explicit LMSIntegrator(QObject *parent = nullptr);
     ~LMSIntegrator() override;
