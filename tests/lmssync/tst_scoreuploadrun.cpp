@@ -244,6 +244,8 @@ void TestScoreUploadRun::cancelReportMatchesWhatTheLmsReceived()
     m_server->setLatencyMs(100);
     LMSIntegrator *connector = nullptr;
     if (when == QLatin1String("canvas")) {
+        // Slow enough that the cancel comes long before the 75th write.
+        m_server->setLatencyMs(250);
         canvas.reset(new FakeCanvas(m_server));
         canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                            {"published", true}}};
