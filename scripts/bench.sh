@@ -10,7 +10,7 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$build" -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-for bench in bench_startup bench_votethroughput bench_reportthroughput bench_recordrewrite bench_toolbarvotecount bench_coursereports; do
+for bench in bench_startup bench_votethroughput bench_reportthroughput bench_recordrewrite bench_toolbarvotecount bench_coursereports bench_lmsupload; do
   if [ -n "${1:-}" ] && ! [[ $bench =~ $1 ]]; then continue; fi
   echo "== $bench"
   "$build/bench/$bench" --benchmark_counters_tabular=true

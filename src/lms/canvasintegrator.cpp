@@ -62,6 +62,8 @@ const QString CanvasIntegrator::ErrorMessage_RegistrationsFailed = QStringLitera
     "The registrations of this course were left as they were.");
 const QString CanvasIntegrator::ErrorMessage_ScoresSent =
     QStringLiteral("%1 of %2 scores had been sent when the upload stopped.");
+const QString CanvasIntegrator::ErrorMessage_AssignmentNotConfirmed =
+    QStringLiteral("the assignment \"%1\" was not confirmed by the server; none of its scores was sent.");
 
 namespace {
 
@@ -617,8 +619,7 @@ void CanvasIntegrator::syncAssignmentsWithLMS()
         emit on_noScoresToUpload();
         return;
     }
-    m_uploadIndex = 0;
-    handleScoreUpload();
+    startScoreWrites();
 }
 
 QMap<QString, QString> CanvasIntegrator::assignmentFields(const QString &name, const QString &points) const
@@ -652,10 +653,14 @@ void CanvasIntegrator::formatDataForUpload()
     m_uploadList = restUploadList(m_scoreTable, m_sessionTable, m_assignmentNamesById);
 }
 
-void CanvasIntegrator::handleScoreUpload()
+void CanvasIntegrator::sendScoreWrite(const QStringList &entry)
 {
-    const QStringList entry = m_uploadList.value(m_uploadIndex);
     uploadStudentScore(entry.value(0).trimmed(), entry.value(1).trimmed(), entry.value(2).trimmed());
+}
+
+QString CanvasIntegrator::stoppedWritesText(const QString &error) const
+{
+    return error + QLatin1Char('\n') + ErrorMessage_ScoresSent.arg(m_scoresAnswered).arg(m_uploadList.size());
 }
 
 void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentId, QString score)
@@ -674,23 +679,30 @@ void CanvasIntegrator::requestFinished(QString reply)
 {
     if (m_requestKind != RequestKind_Upload && m_requestKind != RequestKind_GradeItems)
         return;
-    if (reply.trimmed().toUpper() == QLatin1String("CREATED")) {
+    const bool created = reply.trimmed().toUpper() == QLatin1String("CREATED");
+    if (m_requestKind == RequestKind_Upload) {
+        if (created)
+            scoreWriteFailed(m_http.tag(), QNetworkReply::UnknownContentError, ErrorMessage_ServerError + reply);
+        else
+            scoreWriteAnswered(m_http.tag());
+        return;
+    }
+    if (created) {
         stopWithIssue(reply);
         return;
     }
-    if (m_requestKind == RequestKind_Upload) {
-        if (++m_uploadIndex < m_uploadList.size()) {
-            handleScoreUpload();
-            return;
-        }
-        m_issuesReported = false;
-        m_uploadDone = true;
-        emit on_completedGradesUpload({});
+    const QString session = fetchSessionName(m_scoreTable.value(0).value(m_syncColumn), m_sessionTable).trimmed();
+    const auto records = getAssignmentList(QStringLiteral("{\"Assignments\":") + reply + QLatin1Char('}'));
+    bool confirmed = false;
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+        m_assignmentNamesById.insert(it.value().value(Properties_Assignment_Id).trimmed(), it.key());
+        confirmed = confirmed || it.key().trimmed().toUpper() == session.toUpper();
+    }
+    // Without the assignment's id its scores would be left out, yet the run would end as a success.
+    if (!confirmed) {
+        stopWithIssue(ErrorMessage_AssignmentNotConfirmed.arg(session));
         return;
     }
-    const auto records = getAssignmentList(QStringLiteral("{\"Assignments\":") + reply + QLatin1Char('}'));
-    for (auto it = records.constBegin(); it != records.constEnd(); ++it)
-        m_assignmentNamesById.insert(it.value().value(Properties_Assignment_Id).trimmed(), it.key());
     ++m_syncColumn;
     syncAssignmentsWithLMS();
 }
@@ -704,8 +716,10 @@ void CanvasIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError code, 
 void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)
 {
     const int marker = errorString.indexOf(QLatin1String("server replied"));
-    QString text = marker < 0 ? errorString : errorString.mid(marker);
-    if (m_requestKind == RequestKind_Upload)
-        text += QLatin1Char('\n') + ErrorMessage_ScoresSent.arg(m_uploadIndex).arg(m_uploadList.size());
+    const QString text = marker < 0 ? errorString : errorString.mid(marker);
+    if (m_requestKind == RequestKind_Upload) {
+        scoreWriteFailed(m_http.tag(), code, text);
+        return;
+    }
     emit on_errReturnedGradesUpload(code, text);
 }

@@ -15,7 +15,7 @@ class LMSConfig;
 // The roster goes to "roster_canvas.csv"; students' remotes come from the
 // maker's LMS web service (SOAP, Config.xml's authWebServiceURL_D2L). A score
 // upload does the whole run on its first call: checks, assignment sync, then
-// one PUT per score, each sent when the previous one was answered.
+// one PUT per score, several under way at once.
 // Main thread only.
 class CanvasIntegrator : public LMSIntegrator
 {
@@ -51,6 +51,7 @@ public:
     static const QString ErrorMessage_ForeignNextPage;
     static const QString ErrorMessage_RegistrationsFailed;
     static const QString ErrorMessage_ScoresSent;       // "%1 of %2"
+    static const QString ErrorMessage_AssignmentNotConfirmed; // "%1": the session
 
     static const int kPerPage = 100;
     static const int kMaxPages = 1000;
@@ -104,7 +105,8 @@ private:
     void editAssignment(QString name, QString points, QString assignmentId);
     QMap<QString, QString> assignmentFields(const QString &name, const QString &points) const;
     void formatDataForUpload();
-    void handleScoreUpload();
+    void sendScoreWrite(const QStringList &entry) override;
+    QString stoppedWritesText(const QString &error) const override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
 
@@ -114,10 +116,8 @@ private:
     QMap<int, QStringList> m_scoreTable;
     QHash<QString, QHash<QString, QString>> m_assignmentsByName;
     QHash<QString, QString> m_assignmentNamesById;
-    QList<QStringList> m_uploadList;
     QString m_courseId;
     int m_syncColumn = 4;
-    int m_uploadIndex = 0;
     bool m_issuesReported = false;
     bool m_registrationsFailed = false;
 };

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -130,6 +131,7 @@ D2LIntegrator::D2LIntegrator(QObject *parent, IWebBrowser *browser)
     : LMSIntegrator(parent), m_browser(browser ? browser : XdgWebBrowser::instance()),
       m_config(QStringLiteral("./"))
 {
+    prepare(m_http);
 }
 
 D2LIntegrator::~D2LIntegrator()
@@ -154,7 +156,39 @@ QString D2LIntegrator::signature(const QString &message, const QString &key)
 
 QString D2LIntegrator::createAuthenticatedURL(QString method, QString path, QString userId, QString userKey) const
 {
-    return createAuthenticatedURL(method, path, userId, userKey, quint32(QDateTime::currentSecsSinceEpoch()));
+    return createAuthenticatedURL(method, path, userId, userKey,
+                                  quint32(QDateTime::currentSecsSinceEpoch() + m_clockSkew));
+}
+
+QString D2LIntegrator::resignedUrl(const QByteArray &method, const QString &url, const QByteArray &body)
+{
+    // The LMS answers a stale or early time stamp with its own clock.
+    static const QRegularExpression refusal(QStringLiteral("Timestamp out of range\\s*(\\d+)"));
+    const QRegularExpressionMatch match = refusal.match(QString::fromUtf8(body));
+    if (!match.hasMatch())
+        return QString();
+    m_clockSkew = match.captured(1).toLongLong() - QDateTime::currentSecsSinceEpoch();
+    const QUrl address(url, QUrl::TolerantMode);
+    QString basePath = QUrl(m_lmsUrl, QUrl::TolerantMode).path();
+    if (!basePath.endsWith(QLatin1Char('/')))
+        basePath += QLatin1Char('/');
+    QString path = address.path(QUrl::FullyDecoded);
+    if (!path.startsWith(basePath))
+        return QString();
+    path = path.mid(basePath.size());
+    QString again = createAuthenticatedURL(QString::fromLatin1(method), path, m_d2lUserId, m_d2lUserKey);
+    for (const auto &item : QUrlQuery(address).queryItems(QUrl::FullyDecoded)) {
+        if (!item.first.startsWith(QLatin1String("x_")))
+            again += QLatin1Char('&') + encodedValue(item.first) + QLatin1Char('=') + encodedValue(item.second);
+    }
+    return again;
+}
+
+void D2LIntegrator::prepare(HttpCommunication &http)
+{
+    http.setRefusalHandler([this](const QByteArray &method, const QString &url, const QByteArray &body) {
+        return resignedUrl(method, url, body);
+    });
 }
 
 QString D2LIntegrator::createAuthenticatedURL(QString method, QString path, QString userId, QString userKey,
@@ -351,6 +385,7 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
     failure->clear();
     QPointer<D2LIntegrator> alive(this);
     HttpCommunication http;
+    prepare(http);
     QString bookmark;
     for (bool more = true; more;) {
         if (pages->size() >= kMaxPages) {
@@ -371,7 +406,14 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
         const QString body = http.responseBody();
         if (blankEndsRead && body.trimmed() == Request_CompletedWithBlankResponse)
             return true;
-        const QJsonValue paging = QJsonDocument::fromJson(body.toUtf8()).object().value(QStringLiteral("PagingInfo"));
+        // A page that is not the JSON asked for is no empty list: reading it
+        // as one would skip the checks that keep a higher LMS grade.
+        const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+        if (!document.isArray() && !document.object().value(QStringLiteral("PagingInfo")).isObject()) {
+            *failure = ErrorMessage_UnreadableReply;
+            return false;
+        }
+        const QJsonValue paging = document.object().value(QStringLiteral("PagingInfo"));
         more = paging.isObject() && paging.toObject().value(QStringLiteral("HasMoreItems")).toBool();
         bookmark = paging.toObject().value(QStringLiteral("Bookmark")).toString();
         pages->append(body);
@@ -666,23 +708,52 @@ QList<QStringList> D2LIntegrator::verifyExistingAssignments()
 
 bool D2LIntegrator::getAllSubmissions()
 {
-    QPointer<D2LIntegrator> alive(this);
+    QStringList students;
     for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-        if (it.key() < 1 || !isRestUploadRow(it.value()))
-            continue;
-        const QString student = it.value().value(2);
+        if (it.key() >= 1 && isRestUploadRow(it.value()))
+            students << it.value().value(2).trimmed();
+    }
+    auto pathOf = [this](const QString &student) {
         QString path = EndPoint_GetSubmissions;
         path.replace(QStringLiteral(":courseid:"), m_courseId);
-        path.replace(QStringLiteral(":studentid:"), student.trimmed());
-        QStringList pages;
-        QString failure;
-        // Without a student's grade values a lower score could replace a higher one.
-        if (!readAllPages(signedGet(path), &pages, &failure, false, true)) {
-            if (!alive.isNull())
-                stopWithIssue(failure);
+        path.replace(QStringLiteral(":studentid:"), student);
+        return path;
+    };
+    QPointer<D2LIntegrator> alive(this);
+    HttpCommunication http;
+    prepare(http);
+    QStringList bodies;
+    // Without a student's grade values a lower score could replace a higher one.
+    const int failed = http.getAll(
+        students.size(), [&](int i) { return signedGet(pathOf(students.at(i))); }, QStringLiteral("application/json"),
+        m_maxScoreWindow, &bodies);
+    if (alive.isNull())
+        return false;
+    if (failed >= 0) {
+        stopWithIssue(failureMessage(http));
+        return false;
+    }
+    for (int i = 0; i < students.size(); ++i) {
+        const QString body = bodies.at(i).trimmed();
+        if (body == Request_CompletedWithBlankResponse)
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+        const QJsonValue paging = document.object().value(QStringLiteral("PagingInfo"));
+        if (!document.isArray() && !paging.isObject()) {
+            stopWithIssue(ErrorMessage_UnreadableReply);
             return false;
         }
-        formatSubmissions(pages, student.trimmed());
+        QStringList pages{body};
+        // A student with more values than one page holds is read page by page.
+        if (paging.toObject().value(QStringLiteral("HasMoreItems")).toBool()) {
+            QString failure;
+            if (!readAllPages(signedGet(pathOf(students.at(i))), &pages, &failure, false, true)) {
+                if (!alive.isNull())
+                    stopWithIssue(failure);
+                return false;
+            }
+        }
+        formatSubmissions(pages, students.at(i));
     }
     return true;
 }
@@ -760,8 +831,7 @@ void D2LIntegrator::syncAssignmentsWithLMS()
         emit on_noScoresToUpload();
         return;
     }
-    m_uploadIndex = 0;
-    handleScoreUpload();
+    startScoreWrites();
 }
 
 QByteArray D2LIntegrator::gradeItemBody(const QString &name, double points) const
@@ -804,9 +874,8 @@ void D2LIntegrator::formatDataForUpload()
     m_uploadList = restUploadList(m_scoreTable, m_sessionTable, m_assignmentNamesById);
 }
 
-void D2LIntegrator::handleScoreUpload()
+void D2LIntegrator::sendScoreWrite(const QStringList &entry)
 {
-    const QStringList entry = m_uploadList.value(m_uploadIndex);
     uploadStudentScore(entry.value(0).trimmed(), entry.value(1).trimmed(), entry.value(2).trimmed());
 }
 
@@ -828,17 +897,16 @@ void D2LIntegrator::requestFinished(QString reply)
 {
     if (m_requestKind != RequestKind_Upload && m_requestKind != RequestKind_GradeItems)
         return;
-    if (reply.trimmed().compare(QLatin1String("Created"), Qt::CaseInsensitive) == 0) {
-        stopWithIssue(reply);
+    const bool created = reply.trimmed().compare(QLatin1String("Created"), Qt::CaseInsensitive) == 0;
+    if (m_requestKind == RequestKind_Upload) {
+        if (created)
+            scoreWriteFailed(m_http.tag(), QNetworkReply::UnknownContentError, ErrorMessage_ServerError + reply);
+        else
+            scoreWriteAnswered(m_http.tag());
         return;
     }
-    if (m_requestKind == RequestKind_Upload) {
-        if (++m_uploadIndex < m_uploadList.size()) {
-            handleScoreUpload();
-            return;
-        }
-        m_uploadDone = true;
-        emit on_completedGradesUpload({});
+    if (created) {
+        stopWithIssue(reply);
         return;
     }
     formatAssignment(QStringLiteral("{\"Assignments\":") + reply + QLatin1Char('}'));
@@ -864,5 +932,10 @@ void D2LIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError code, QSt
 void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)
 {
     const int marker = errorString.indexOf(QLatin1String("server replied"));
-    emit on_errReturnedGradesUpload(code, marker < 0 ? errorString : errorString.mid(marker));
+    const QString text = marker < 0 ? errorString : errorString.mid(marker);
+    if (m_requestKind == RequestKind_Upload) {
+        scoreWriteFailed(m_http.tag(), code, text);
+        return;
+    }
+    emit on_errReturnedGradesUpload(code, text);
 }

@@ -31,8 +31,10 @@ class QTcpSocket;
 // fails the whole read, so nothing is written from partial data. The roster
 // goes to "gradesexport.csv"; students' remotes come from the maker's LMS web
 // service (SOAP, Config.xml's authWebServiceURL_D2L). A score upload does the
-// whole run on its first call: checks, grade items brought in line, then one
-// PUT per positive score, each sent when the previous one was answered.
+// whole run on its first call: checks (every student's grade values read,
+// several at once), grade items brought in line, then one PUT per positive
+// score, several under way at once. A request refused for its time stamp is
+// signed again with the LMS's clock, as the LMS's interface asks.
 // Main thread only.
 class D2LIntegrator : public LMSIntegrator
 {
@@ -170,8 +172,12 @@ private:
     void createAssignment(QString name, QString courseId, double points);
     void editAssignment(QString name, double points, QString assignmentId);
     void formatDataForUpload();
-    void handleScoreUpload();
+    void sendScoreWrite(const QStringList &entry) override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
+    // Signs again, with the server's clock, an address the LMS refused for
+    // its time stamp; "" when the refusal was for something else.
+    QString resignedUrl(const QByteArray &method, const QString &url, const QByteArray &body);
+    void prepare(HttpCommunication &http);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
 
     IWebBrowser *m_browser;
@@ -192,7 +198,7 @@ private:
     // Grade item id to student id to the student's points there.
     QHash<QString, QHash<QString, double>> m_submissionsByAssignment;
     QHash<QString, QString> m_assignmentNamesById;
-    QList<QStringList> m_uploadList;
     int m_syncColumn = 4;
-    int m_uploadIndex = 0;
+    // Seconds the LMS's clock is ahead of this computer's, as it last said.
+    qint64 m_clockSkew = 0;
 };

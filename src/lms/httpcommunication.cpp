@@ -8,7 +8,9 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 
 const QString HttpCommunication::http_ContentType_Default =
@@ -17,6 +19,9 @@ const QString HttpCommunication::http_ContentType_Default =
 namespace {
 
 const char *const kAbortedByUs = "tallyvoxAbortedByUs";
+const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
+const char *const kTooLarge = "tallyvoxTooLarge";
+const char *const kCertificateProblem = "tallyvoxCertificateProblem";
 
 QString textUpToNul(const QByteArray &bytes)
 {
@@ -43,6 +48,28 @@ QString scrubbed(QString text, const QUrl &url, const QString &asGiven)
 
 } // namespace
 
+struct HttpCommunication::Pending
+{
+    Kind kind = Kind::Get;
+    QByteArray method;
+    QNetworkRequest request;
+    QByteArray body;
+    QString url;
+    QString headerName;
+    QPointer<LMSIntegrator> connector;
+    bool async = false;
+    int tag = 0;
+    int attempts = 0;
+    bool refusalTried = false;
+    bool done = false;
+    QPointer<QNetworkReply> reply;
+    bool onOverflow = false;
+    QPointer<QTimer> retryTimer;
+    QEventLoop *loop = nullptr;
+    // Called once the outcome is this object's state (getAll).
+    std::function<void()> onDone;
+};
+
 HttpCommunication::HttpCommunication(QObject *parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)),
       m_timeoutMs(LMSConfig::connectionTimeOutMs())
@@ -56,15 +83,36 @@ HttpCommunication::~HttpCommunication()
 
 void HttpCommunication::abortAll()
 {
-    for (QNetworkReply *reply : m_manager->findChildren<QNetworkReply *>()) {
-        if (reply->isFinished())
-            continue;
-        reply->setProperty(kAbortedByUs, true);
-        // A blocking call still waits on this reply: let its loop end, but
-        // deliver nothing to a connector.
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
+    const QList<std::shared_ptr<Pending>> pending = m_pending;
+    m_pending.clear();
+    for (const std::shared_ptr<Pending> &p : pending) {
+        p->done = true;
+        --m_inFlight;
+        delete p->retryTimer.data();
+        if (QNetworkReply *reply = p->reply.data()) {
+            release(*p);
+            reply->setProperty(kAbortedByUs, true);
+            // Nothing of it may reach a connector.
+            disconnect(reply, nullptr, this, nullptr);
+            if (!reply->isFinished())
+                reply->abort();
+            reply->deleteLater();
+        }
+        if (p->loop) {
+            // A blocking call still waits on it: it ends as a broken-off transfer.
+            m_responseBody.clear();
+            m_statusText.clear();
+            m_statusCode = 0;
+            m_lastError = QNetworkReply::OperationCanceledError;
+            m_lastErrorString = QStringLiteral("Operation canceled");
+            m_failure = Failure::NoReply;
+            p->loop->quit();
+        }
+        if (p->onDone) {
+            m_lastError = QNetworkReply::OperationCanceledError;
+            m_failure = Failure::NoReply;
+            p->onDone();
+        }
     }
 }
 
@@ -145,41 +193,273 @@ QString HttpCommunication::get(QString url, QString contentType, QString headerN
     return send(Kind::Get, url, "GET", request, QByteArray(), nullptr, headerName);
 }
 
-QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray &method,
-                                QNetworkRequest request, const QByteArray &body,
-                                LMSIntegrator *connector, const QString &headerName)
+std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, const QString &url,
+                                                                      const QByteArray &method, QNetworkRequest request,
+                                                                      const QByteArray &body, LMSIntegrator *connector,
+                                                                      const QString &headerName)
 {
-    m_responseBody.clear();
-    const QUrl qurl(url, QUrl::TolerantMode);
-    request.setUrl(qurl);
+    request.setUrl(QUrl(url, QUrl::TolerantMode));
     if (!m_bearerToken.trimmed().isEmpty() && !request.hasRawHeader("Authorization"))
         request.setRawHeader("Authorization", "Bearer " + m_bearerToken.trimmed().toUtf8());
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = kind == Kind::Get ? m_manager->get(request)
-                                             : m_manager->sendCustomRequest(request, method, body);
-    reply->setProperty("tallyvoxUrl", url);
 
-    if (connector) {
+    auto pending = std::make_shared<Pending>();
+    pending->kind = kind;
+    pending->method = method;
+    pending->request = request;
+    pending->body = body;
+    pending->url = url;
+    pending->headerName = headerName;
+    pending->connector = connector;
+    pending->async = connector != nullptr;
+    pending->tag = m_nextTag;
+    m_nextTag = 0;
+    m_pending << pending;
+    ++m_inFlight;
+    if (connector)
         attach(connector);
-        QPointer<LMSIntegrator> target(connector);
-        connect(reply, &QNetworkReply::finished, this,
-                [this, reply, target, headerName] { finish(reply, target, true, headerName); });
-        return m_statusText;
-    }
-
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    finish(reply, nullptr, false, headerName);
-    return m_statusText;
+    return pending;
 }
 
-void HttpCommunication::finish(QNetworkReply *reply, LMSIntegrator *connector, bool notify,
-                               const QString &headerName)
+QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray &method,
+                                QNetworkRequest request, const QByteArray &body,
+                                LMSIntegrator *connector, const QString &headerName)
 {
+    m_responseBody.clear();
+    const std::shared_ptr<Pending> pending = start(kind, url, method, request, body, connector, headerName);
+    issue(pending);
+    if (connector)
+        return m_statusText;
+
+    QEventLoop loop;
+    pending->loop = &loop;
+    QPointer<HttpCommunication> alive(this);
+    if (!pending->done)
+        loop.exec();
+    pending->loop = nullptr;
+    // Its owner may have been deleted while it waited.
+    return alive.isNull() ? QString() : m_statusText;
+}
+
+int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlAt, const QString &contentType,
+                              int maxInFlight, QStringList *bodies)
+{
+    struct State
+    {
+        QString statusText;
+        int statusCode;
+        QNetworkReply::NetworkError error;
+        QString errorString;
+        Failure failure;
+        QString certificateProblem;
+        QString redirectTarget;
+    };
+    *bodies = QVector<QString>(count).toList();
+    int next = 0;
+    int running = 0;
+    int failed = -1;
+    State failedState{};
+    QEventLoop loop;
+    QPointer<HttpCommunication> alive(this);
+    std::function<void()> launch = [&] {
+        while (failed < 0 && next < count && running < qMax(1, maxInFlight)) {
+            const int index = next++;
+            ++running;
+            QNetworkRequest request;
+            if (!contentType.trimmed().isEmpty())
+                request.setRawHeader("Content-Type", contentType.trimmed().toUtf8());
+            const std::shared_ptr<Pending> pending =
+                start(Kind::Get, urlAt(index), "GET", request, QByteArray(), nullptr, QString());
+            pending->onDone = [&, index] {
+                --running;
+                if (m_lastError == QNetworkReply::NoError) {
+                    (*bodies)[index] = m_responseBody;
+                } else if (failed < 0) {
+                    failed = index;
+                    failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
+                                        m_failure, m_certificateProblem, m_redirectTarget};
+                }
+                if (running == 0 && (failed >= 0 || next >= count))
+                    loop.quit();
+                else
+                    launch();
+            };
+            issue(pending);
+        }
+    };
+    launch();
+    if (running > 0)
+        loop.exec();
+    if (alive.isNull())
+        return qMax(failed, 0);
+    if (failed >= 0) {
+        m_responseBody.clear();
+        m_statusText = failedState.statusText;
+        m_statusCode = failedState.statusCode;
+        m_lastError = failedState.error;
+        m_lastErrorString = failedState.errorString;
+        m_failure = failedState.failure;
+        m_certificateProblem = failedState.certificateProblem;
+        m_redirectTarget = failedState.redirectTarget;
+    }
+    return failed;
+}
+
+void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
+{
+    ++pending->attempts;
+    pending->onOverflow = m_onManager >= kConnectionsPerManager;
+    QNetworkAccessManager *manager = m_manager;
+    if (pending->onOverflow) {
+        if (!m_overflow)
+            m_overflow = new QNetworkAccessManager(this);
+        manager = m_overflow;
+        ++m_onOverflow;
+    } else {
+        ++m_onManager;
+    }
+    QNetworkReply *reply = pending->kind == Kind::Get
+                               ? manager->get(pending->request)
+                               : manager->sendCustomRequest(pending->request, pending->method, pending->body);
+    reply->setProperty("tallyvoxUrl", pending->url);
+    pending->reply = reply;
+
+    // The inactivity time-out never ends a server that trickles.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kDeadlinePassed, true);
+        reply->abort();
+    });
+    deadline->start(deadlineMs());
+
+    const qint64 cap = m_maxReplyBytes;
+    auto refuseLarge = [reply] {
+        reply->setProperty(kTooLarge, true);
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, refuseLarge] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > cap)
+            refuseLarge();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [cap, refuseLarge](qint64 received, qint64) {
+        if (received > cap)
+            refuseLarge();
+    });
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
+        QStringList texts;
+        for (const QSslError &error : errors)
+            texts << error.errorString();
+        reply->setProperty(kCertificateProblem, texts.join(QStringLiteral("; ")));
+    });
+    std::weak_ptr<Pending> weak = pending;
+    connect(reply, &QNetworkReply::finished, this, [this, weak, reply] {
+        if (std::shared_ptr<Pending> p = weak.lock())
+            onReplyFinished(p, reply);
+        else
+            reply->deleteLater();
+    });
+}
+
+void HttpCommunication::release(Pending &pending)
+{
+    if (!pending.reply)
+        return;
+    if (pending.onOverflow)
+        --m_onOverflow;
+    else
+        --m_onManager;
+    pending.onOverflow = false;
+}
+
+int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
+{
+    // Sending a POST again could create a second grade item.
+    if (pending.attempts >= kMaxAttempts || (pending.kind != Kind::Get && pending.method != "PUT"))
+        return -1;
+    if (reply->property(kAbortedByUs).toBool() || reply->property(kTooLarge).toBool()
+        || reply->property(kDeadlinePassed).toBool())
+        return -1;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool limited = status == 403
+                         && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
+                             || body.contains("Rate Limit Exceeded"));
+    if (!limited && status != 429 && status != 502 && status != 503 && status != 504)
+        return -1;
+    qint64 delay = qint64(m_retryDelayMs) << (pending.attempts - 1);
+    bool ok = false;
+    const int asked = QString::fromLatin1(reply->rawHeader("Retry-After")).trimmed().toInt(&ok);
+    if (ok && asked > 0)
+        delay = qMax(delay, qint64(asked) * 1000);
+    return int(qMin<qint64>(delay, kMaxRetryDelayMs));
+}
+
+void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
+{
+    if (pending->done || reply != pending->reply) {
+        reply->deleteLater();
+        return;
+    }
+    release(*pending);
+    const QByteArray peeked = reply->peek(4096);
+    const int delay = retryDelay(*pending, reply, peeked);
+    if (delay >= 0) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+        pending->reply = nullptr;
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        std::weak_ptr<Pending> weak = pending;
+        connect(timer, &QTimer::timeout, this, [this, weak, timer] {
+            timer->deleteLater();
+            if (std::shared_ptr<Pending> p = weak.lock()) {
+                if (!p->done)
+                    issue(p);
+            }
+        });
+        pending->retryTimer = timer;
+        timer->start(delay);
+        emit throttled();
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 403 && m_refusalHandler && !pending->refusalTried) {
+        const QString again = m_refusalHandler(pending->method, pending->url, peeked);
+        if (!again.isEmpty()) {
+            disconnect(reply, nullptr, this, nullptr);
+            reply->deleteLater();
+            pending->refusalTried = true;
+            pending->url = again;
+            pending->request.setUrl(QUrl(again, QUrl::TolerantMode));
+            issue(pending);
+            return;
+        }
+    }
+    pending->done = true;
+    m_pending.removeAll(pending);
+    --m_inFlight;
+    m_tag = pending->tag;
+    QEventLoop *loop = pending->loop;
+    // The connector may start requests, or end this object, from its slot:
+    // nothing is touched after finish().
+    if (loop || pending->onDone) {
+        finish(reply, *pending);
+        if (loop)
+            loop->quit();
+        if (pending->onDone)
+            pending->onDone();
+        return;
+    }
+    finish(reply, *pending);
+}
+
+void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
+{
+    LMSIntegrator *connector = pending.async ? pending.connector.data() : nullptr;
+    const QString &headerName = pending.headerName;
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_statusCode = status.isValid() ? status.toInt() : 0;
@@ -194,23 +474,39 @@ void HttpCommunication::finish(QNetworkReply *reply, LMSIntegrator *connector, b
     const bool cutShort = error == QNetworkReply::NoError && announced.isValid()
                           && reply->rawHeader("Content-Encoding").isEmpty()
                           && bytes.size() < announced.toLongLong();
+    m_certificateProblem.clear();
+    m_redirectTarget.clear();
 
     if (error == QNetworkReply::NoError && !notSuccess && !cutShort) {
         m_responseBody = textUpToNul(bytes);
         m_statusText = reason;
         m_lastError = QNetworkReply::NoError;
         m_lastErrorString.clear();
+        m_failure = Failure::None;
         if (!headerName.trimmed().isEmpty())
             m_headerValues = textUpToNul(reply->rawHeader(headerName.toUtf8())).split(QLatin1Char(','));
-        if (notify && connector)
+        if (connector)
             emit onRequestFinished(m_responseBody);
         return;
     }
 
     m_responseBody.clear();
     m_statusText = reason;
+    m_failure = notSuccess ? Failure::Status : Failure::NoReply;
     QString errorString;
-    if (cutShort) {
+    if (reply->property(kTooLarge).toBool()) {
+        error = QNetworkReply::UnknownContentError;
+        m_failure = Failure::TooLarge;
+        errorString = QStringLiteral("The reply from %1 was larger than %2 MiB and was refused")
+                          .arg(urlForLog(reply->url()))
+                          .arg(m_maxReplyBytes / (1024 * 1024));
+    } else if (reply->property(kDeadlinePassed).toBool()) {
+        error = QNetworkReply::TimeoutError;
+        m_failure = Failure::TimedOut;
+        errorString = QStringLiteral("Connection to %1 timed out: no complete reply within %2 s")
+                          .arg(urlForLog(reply->url()))
+                          .arg(deadlineMs() / 1000.0);
+    } else if (cutShort) {
         error = QNetworkReply::RemoteHostClosedError;
         errorString = QStringLiteral("Connection to %1 closed before the whole reply arrived")
                           .arg(urlForLog(reply->url()));
@@ -222,9 +518,21 @@ void HttpCommunication::finish(QNetworkReply *reply, LMSIntegrator *connector, b
     } else if (error == QNetworkReply::OperationCanceledError && !reply->property(kAbortedByUs).toBool()) {
         // Only the transfer time-out cancels a request we did not abort.
         error = QNetworkReply::TimeoutError;
+        m_failure = Failure::TimedOut;
         errorString = QStringLiteral("Connection to %1 timed out").arg(urlForLog(reply->url()));
     } else {
         errorString = scrubbed(reply->errorString(), reply->url(), url);
+    }
+    if (error == QNetworkReply::SslHandshakeFailedError) {
+        m_failure = Failure::Certificate;
+        m_certificateProblem = reply->property(kCertificateProblem).toString();
+        if (m_certificateProblem.isEmpty())
+            m_certificateProblem = errorString;
+    }
+    if (m_statusCode >= 300 && m_statusCode < 400) {
+        m_failure = Failure::Redirect;
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        m_redirectTarget = urlForLog(reply->url().resolved(target));
     }
     // A transfer that broke off is no HTTP reply, whatever its headers said.
     if (error < QNetworkReply::ContentAccessDenied) {
@@ -237,6 +545,6 @@ void HttpCommunication::finish(QNetworkReply *reply, LMSIntegrator *connector, b
                                .arg(int(error))
                                .arg(errorString, QDate::currentDate().toString(Qt::TextDate),
                                     QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))));
-    if (notify && connector)
+    if (connector)
         emit onRequestFinishedWithErr(error, errorString);
 }

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class LMSIntegrator;
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -24,7 +27,14 @@ class QUrl;
 // connector must expect to be deleted while it waits: see LMSIntegrator.
 // Certificates are verified against the default SSL configuration (the system
 // store; tests add their CA to it). Every transfer ends after a time-out of
-// inactivity, LMS_ConnectionTimeOut of Config.xml by default.
+// inactivity, LMS_ConnectionTimeOut of Config.xml by default, and after a
+// deadline for the whole request however the server trickles; a reply above
+// kMaxReplyBytes is refused. A GET or PUT that meets a rate limit or a
+// passing server failure (429, 502-504, a 403 with no requests remaining)
+// is sent again after a growing pause, a bounded number of times; POSTs never
+// are, so nothing is created twice. Several asynchronous requests may be in
+// flight (beyond six, over a second channel): tag() tells whose outcome is
+// being delivered.
 // Main thread only.
 class HttpCommunication : public QObject
 {
@@ -34,6 +44,15 @@ public:
     static const int HTTP_STATUS_CODE_204_NO_CONTENT = 204;
     static const int HTTP_STATUS_CODE_504_GATEWAY_TIMEOUT = 504;
     static const QString http_ContentType_Default; // "application/x-www-form-urlencoded"
+    // As the XML guard's bound: no LMS page is near it.
+    static const qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+    static const int kMaxAttempts = 4;
+    static const int kDefaultRetryDelayMs = 1000;
+    static const int kMaxRetryDelayMs = 30000;
+    static const int kConnectionsPerManager = 6;
+
+    // Why a request failed beyond its status, for the message a user sees.
+    enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, Redirect };
 
     explicit HttpCommunication(QObject *parent = nullptr);
     ~HttpCommunication() override;
@@ -51,6 +70,13 @@ public:
     // at "," into headerValues() (one empty part when absent).
     QString get(QString url, QString contentType, QString headerName);
 
+    // Always blocking: GETs the addresses urlAt(0) .. urlAt(count - 1), at most
+    // maxInFlight at once, each made when it is sent; bodies in *bodies. -1
+    // when every one succeeded; else the index of the first that failed
+    // (nothing more is sent), and this object's state is that request's.
+    int getAll(int count, const std::function<QString(int)> &urlAt, const QString &contentType, int maxInFlight,
+               QStringList *bodies);
+
     // Host (and port) of a URL: the text before the first "/" after the scheme.
     static QString getHostName(QString url);
     // The fields as an application/x-www-form-urlencoded body (RFC 3986
@@ -66,6 +92,24 @@ public:
     // Milliseconds without any transfer after which a request is aborted.
     int timeoutMs() const { return m_timeoutMs; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Milliseconds a request may take in all, each attempt on its own; twice
+    // the inactivity time-out unless set.
+    int deadlineMs() const { return m_deadlineMs > 0 ? m_deadlineMs : 2 * m_timeoutMs; }
+    void setDeadlineMs(int ms) { m_deadlineMs = ms; }
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // The first pause before a request is sent again; it doubles each time.
+    void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
+    // Asked when a request is refused (403); a non-empty address is tried
+    // once in its place (a signature made again with the server's clock).
+    using RefusalHandler = std::function<QString(const QByteArray &method, const QString &url, const QByteArray &body)>;
+    void setRefusalHandler(RefusalHandler handler) { m_refusalHandler = std::move(handler); }
+
+    // The tag the next asynchronous request carries, and the tag of the
+    // request whose outcome is being delivered (0 unless set).
+    void setNextTag(int tag) { m_nextTag = tag; }
+    int tag() const { return m_tag; }
+    // Requests sent through this object that are not finished yet.
+    int inFlight() const { return m_inFlight; }
 
     // State of the last completed request of this object.
     QString statusText() const { return m_statusText; }
@@ -75,23 +119,43 @@ public:
     // The error of the last request, QNetworkReply::NoError when it succeeded.
     QNetworkReply::NetworkError lastError() const { return m_lastError; }
     QString lastErrorString() const { return m_lastErrorString; }
+    Failure failure() const { return m_failure; }
+    // The certificate errors of a refused certificate; the Location of a redirect.
+    QString certificateProblem() const { return m_certificateProblem; }
+    QString redirectTarget() const { return m_redirectTarget; }
 
     // Aborts every request in flight without delivering its outcome.
     void abortAll();
 
 signals:
+    // A request met a rate limit or a passing failure and will be sent again.
+    void throttled();
     void onRequestFinished(QString body);
     void onRequestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString);
 
 private:
     enum class Kind { Post, Put, Soap, Get };
+    struct Pending;
 
     QString send(Kind kind, const QString &url, const QByteArray &method, QNetworkRequest request,
                  const QByteArray &body, LMSIntegrator *connector, const QString &headerName);
-    void finish(QNetworkReply *reply, LMSIntegrator *connector, bool notify, const QString &headerName);
+    std::shared_ptr<Pending> start(Kind kind, const QString &url, const QByteArray &method, QNetworkRequest request,
+                                   const QByteArray &body, LMSIntegrator *connector, const QString &headerName);
+    void issue(const std::shared_ptr<Pending> &pending);
+    // The reply of the request no longer holds a connection.
+    void release(Pending &pending);
+    void onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
+    // The pause before the request is sent again; negative when it is not.
+    int retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const;
+    void finish(QNetworkReply *reply, const Pending &pending);
     void attach(LMSIntegrator *connector);
 
     QNetworkAccessManager *m_manager;
+    // Qt opens at most six connections to a host per manager: requests beyond
+    // that go through a second one instead of waiting in its queue.
+    QNetworkAccessManager *m_overflow = nullptr;
+    int m_onManager = 0;
+    int m_onOverflow = 0;
     QList<QPointer<LMSIntegrator>> m_attached;
     QString m_statusText;
     int m_statusCode = 0;
@@ -100,5 +164,16 @@ private:
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
     QString m_lastErrorString;
     int m_timeoutMs;
+    int m_deadlineMs = 0;
+    qint64 m_maxReplyBytes = kMaxReplyBytes;
+    int m_retryDelayMs = kDefaultRetryDelayMs;
+    RefusalHandler m_refusalHandler;
     QString m_bearerToken;
+    Failure m_failure = Failure::None;
+    QString m_certificateProblem;
+    QString m_redirectTarget;
+    QList<std::shared_ptr<Pending>> m_pending;
+    int m_nextTag = 0;
+    int m_tag = 0;
+    int m_inFlight = 0;
 };

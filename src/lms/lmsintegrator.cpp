@@ -4,12 +4,15 @@
 #include "foundation/xmlguard.h"
 #include "gradebook/studentidmaps.h"
 #include "lms/lmsconfig.h"
+#include "registration/registrationlines.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 const QString LMSIntegrator::CourseXML_CourseID_TG = QStringLiteral("id");
 const QString LMSIntegrator::CourseXML_CourseName_TG = QStringLiteral("name");
@@ -57,6 +60,15 @@ const QString LMSIntegrator::ErrorMessage_UnreadableReply =
 const QString LMSIntegrator::ErrorMessage_WritingToDisk = QStringLiteral("Error writing to disk");
 const QString LMSIntegrator::ErrorMessage_NoReply = QStringLiteral(
     "The LMS server could not be reached. Please check the LMS URL and your connection and try again.");
+const QString LMSIntegrator::ErrorMessage_CertificateRefused = QStringLiteral(
+    "The LMS server's certificate was refused (%1), so nothing was sent to it. Please check the LMS URL or ask "
+    "the LMS administrator about the server's certificate.");
+const QString LMSIntegrator::ErrorMessage_Redirected = QStringLiteral(
+    "The LMS address redirects to %1. Please enter that address as the LMS URL and try again.");
+const QString LMSIntegrator::ErrorMessage_ReplyTooLarge =
+    QStringLiteral("The LMS sent a reply larger than %1 MiB. It was refused and nothing was changed.");
+const QString LMSIntegrator::ErrorMessage_TimedOut = QStringLiteral(
+    "The LMS server did not send its whole reply in time. Please try again later.");
 const QString LMSIntegrator::ErrorMessage_ServerAnswered =
     QStringLiteral("The LMS server refused the request (%1). Please try again later.");
 
@@ -107,6 +119,12 @@ QString lmsStudentId(const QString &studentId, const QMap<QString, QString> &idM
 
 LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 {
+    // A rate limit answers for the whole account: fewer writes at once until
+    // the LMS has answered a good many.
+    connect(&m_http, &HttpCommunication::throttled, this, [this] {
+        m_scoreWindow = qMax(1, m_scoreWindow / 2);
+        m_answersSinceThrottle = 0;
+    });
 }
 
 LMSIntegrator::~LMSIntegrator()
@@ -227,7 +245,7 @@ QList<QStringList> LMSIntegrator::restUploadList(const QMap<int, QStringList> &s
                 }
             }
             if (!id.isEmpty())
-                list << QStringList{id, it.value().at(2).trimmed(), it.value().at(c)};
+                list << QStringList{id, it.value().at(2).trimmed(), it.value().at(c), namesById.value(id)};
         }
     }
     return list;
@@ -241,6 +259,18 @@ double LMSIntegrator::localeNumber(const QString &text)
 
 QString LMSIntegrator::failureMessage(const HttpCommunication &http)
 {
+    switch (http.failure()) {
+    case HttpCommunication::Failure::Certificate:
+        return ErrorMessage_CertificateRefused.arg(http.certificateProblem());
+    case HttpCommunication::Failure::Redirect:
+        return ErrorMessage_Redirected.arg(http.redirectTarget());
+    case HttpCommunication::Failure::TooLarge:
+        return ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / (1024 * 1024));
+    case HttpCommunication::Failure::TimedOut:
+        return ErrorMessage_TimedOut;
+    default:
+        break;
+    }
     if (http.statusCode() == 0)
         return ErrorMessage_NoReply;
     return ErrorMessage_ServerAnswered.arg(
@@ -262,6 +292,93 @@ void LMSIntegrator::finishRoster(const QString &message)
     if (!message.trimmed().isEmpty())
         emit on_rosterDownloadError(message);
     emit on_processRosterCompleted();
+}
+
+// ---- Score writes of the REST connectors ------------------------------------------
+
+int LMSIntegrator::scoreWritesInFlight() const
+{
+    return int(std::count(m_uploadState.cbegin(), m_uploadState.cend(), char(1)));
+}
+
+QList<QStringList> LMSIntegrator::unansweredScoreWrites(bool inFlight) const
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < m_uploadList.size(); ++i) {
+        if (m_uploadState.value(i) == (inFlight ? 1 : 0))
+            rows << m_uploadList.at(i);
+    }
+    return rows;
+}
+
+void LMSIntegrator::startScoreWrites()
+{
+    m_scoreWriteError.clear();
+    m_scoreWriteErrorCode = QNetworkReply::NoError;
+    m_uploadState = QVector<char>(m_uploadList.size(), 0);
+    m_uploadIndex = 0;
+    m_scoresAnswered = 0;
+    m_scoreWindow = m_maxScoreWindow;
+    m_scoreWritesStopped = false;
+    sendScoreWrites();
+}
+
+void LMSIntegrator::sendScoreWrites()
+{
+    while (!m_scoreWritesStopped && !m_abortRequested && m_uploadIndex < m_uploadList.size()
+           && m_http.inFlight() < m_scoreWindow) {
+        const int index = m_uploadIndex++;
+        m_uploadState[index] = 1;
+        m_http.setNextTag(index + 1);
+        sendScoreWrite(m_uploadList.at(index));
+    }
+    if (!(m_abortRequested || m_scoreWritesStopped) || m_http.inFlight() > 0 || m_uploadDone)
+        return;
+    if (m_scoreWriteError.isEmpty()) {
+        finishScoreWrites();
+        return;
+    }
+    m_uploadDone = true;
+    emit on_errReturnedGradesUpload(m_scoreWriteErrorCode, stoppedWritesText(m_scoreWriteError));
+}
+
+void LMSIntegrator::scoreWriteAnswered(int tag)
+{
+    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1) {
+        m_uploadState[tag - 1] = 2;
+        ++m_scoresAnswered;
+    }
+    if (m_scoreWindow < m_maxScoreWindow && ++m_answersSinceThrottle >= 20) {
+        ++m_scoreWindow;
+        m_answersSinceThrottle = 0;
+    }
+    if (m_scoresAnswered == m_uploadList.size()) {
+        finishScoreWrites();
+        return;
+    }
+    sendScoreWrites();
+}
+
+void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text)
+{
+    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1)
+        m_uploadState[tag - 1] = 0;
+    if (!m_scoreWritesStopped) {
+        m_scoreWriteErrorCode = code;
+        m_scoreWriteError = text;
+    }
+    m_scoreWritesStopped = true;
+    sendScoreWrites();
+}
+
+void LMSIntegrator::sendScoreWrite(const QStringList &)
+{
+}
+
+void LMSIntegrator::finishScoreWrites()
+{
+    m_uploadDone = true;
+    emit on_completedGradesUpload({});
 }
 
 // ---- Score table and grade-book document ------------------------------------------
@@ -448,11 +565,26 @@ bool LMSIntegrator::formatClickerRegistration(QString coursePath, QMap<QString, 
         value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         return QLatin1Char('"') + value + QLatin1Char('"');
     };
-    QString text;
+    // The LMS knows only its own students' remotes: roll call, loaner and web
+    // registrations of the file stay as they are, byte for byte.
+    const QString path = QFileInfo(RegistrationLines::remoteIdFile(coursePath)).absoluteFilePath();
+    QList<QByteArray> lines;
+    if (RegistrationLines::readRaw(path, &lines) == RegistrationLines::RawRead::Unreadable)
+        return false;
+    QList<QByteArray> kept;
+    for (const QByteArray &line : qAsConst(lines)) {
+        const int start = line.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        const int end = line.indexOf("\",", start + 2);
+        const bool record = line.mid(start).startsWith("\"#") && end > 0;
+        const QString remote = record ? QString::fromUtf8(line.mid(start + 2, end - start - 2)).trimmed().toUpper()
+                                      : QString();
+        if (remote.isEmpty() || !registrations.contains(remote))
+            kept << line;
+    }
     for (auto it = registrations.constBegin(); it != registrations.constEnd(); ++it)
-        text += quoted(QLatin1Char('#') + it.key()) + QLatin1Char(',') + quoted(it.value()) + QLatin1Char('\n');
-    return writeToFile(QFileInfo(coursePath + QStringLiteral("/SessionData/RemoteID.csv")).absoluteFilePath(),
-                       text);
+        kept << (quoted(QLatin1Char('#') + it.key()) + QLatin1Char(',') + quoted(it.value())).toUtf8();
+    QString reason;
+    return RegistrationLines::writeRaw(path, kept, &reason);
 }
 
 bool LMSIntegrator::writeToFile(QString fileName, QString text)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Score table of an upload: row 0 the header ("Last Name", "First Name",
 // "Student ID", "Remote ID", then one title per score column such as
@@ -65,6 +66,10 @@ public:
     static const QString ErrorMessage_WritingToDisk;      // "Error writing to disk"
     static const QString ErrorMessage_NoReply;
     static const QString ErrorMessage_ServerAnswered;     // "%1": status code and reason
+    static const QString ErrorMessage_CertificateRefused; // "%1": why
+    static const QString ErrorMessage_Redirected;         // "%1": where to
+    static const QString ErrorMessage_ReplyTooLarge;      // "%1": the cap in MiB
+    static const QString ErrorMessage_TimedOut;
 
     static const int Upload_DataCheck_Success = 0;
     static const int Upload_DataCheck_NoScoreAvailable = 1;
@@ -74,6 +79,10 @@ public:
     static const int RequestKind_Roster = 0;
     static const int RequestKind_Upload = 1;
     static const int RequestKind_GradeItems = 2;
+
+    // A little above what a browser opens to one host: with the LMS's answer
+    // time dominating, a run's length falls with each request under way.
+    static const int kDefaultScoreWritesInFlight = 8;
 
     explicit LMSIntegrator(QObject *parent = nullptr);
     ~LMSIntegrator() override;
@@ -105,9 +114,11 @@ public:
     }
     bool isAbortRequested() const { return m_abortRequested; }
 
-    // Rewrites <coursePath>/SessionData/RemoteID.csv from remote ID to student ID.
-    // True when written or when there is nothing to write; false (old file kept)
-    // when it could not be written.
+    // Puts the LMS's registrations (remote ID to student ID) into
+    // <coursePath>/SessionData/RemoteID.csv: each replaces the lines of its
+    // remote, every other line stays byte for byte. True when written or when
+    // there is nothing to write; false (old file kept) when it could not be
+    // read or written.
     static bool formatClickerRegistration(QString coursePath, QMap<QString, QString> registrations);
     // Replaces the file's content with the text as UTF-8; false, old file kept,
     // on failure.
@@ -133,6 +144,19 @@ public:
     QString lastErrorMessage() const { return m_lastErrorMessage; }
 
     HttpCommunication &http() { return m_http; }
+    // Requests of this connector's own channel not answered yet.
+    int requestsInFlight() const { return m_http.inFlight(); }
+
+    // The score writes of a REST upload run: how many there are, how many the
+    // LMS answered, how many are under way. A run that stops (cancel, error)
+    // keeps these true so the transmission report can say what went out.
+    int scoreWrites() const { return m_uploadList.size(); }
+    int scoreWritesAnswered() const { return m_scoresAnswered; }
+    int scoreWritesInFlight() const;
+    // (session, student ID, score) of each score write the LMS did not answer.
+    QList<QStringList> unansweredScoreWrites(bool inFlight) const;
+    // Score writes kept under way at once; fewer after a rate-limit answer.
+    void setMaxScoreWritesInFlight(int count) { m_maxScoreWindow = qMax(1, count); m_scoreWindow = m_maxScoreWindow; }
     int requestKind() const { return m_requestKind; }
     QString coursePath() const { return m_coursePath; }
 
@@ -168,7 +192,8 @@ protected:
     // Ends a roster download: the error signal (when there is a message) and
     // the completion signal, always.
     void finishRoster(const QString &message);
-    // The message for a request that got no usable reply: none at all, or a
+    // The message for a request that got no usable reply: none at all, a
+    // refused certificate, a redirect, a reply too large or too slow, or a
     // failure status.
     static QString failureMessage(const HttpCommunication &http);
     static bool isOkStatus(int statusCode);
@@ -194,7 +219,7 @@ protected:
     // Upload_DataCheck_Success when a sendable row holds a positive score,
     // else Upload_DataCheck_NoStudentRegistered.
     static int restDataCheck(const QMap<int, QStringList> &scores);
-    // The scores to send, one (grade item id, student ID, score) per positive
+    // The scores to send, one (grade item id, student ID, score, grade item name) per positive
     // score of a sendable row, by row then column; a column whose grade item
     // (matched by name, trimmed, any case) has no id is left out.
     QList<QStringList> restUploadList(const QMap<int, QStringList> &scores, const QMap<int, QStringList> &sessions,
@@ -203,7 +228,35 @@ protected:
     // when it is no number.
     static double localeNumber(const QString &text);
 
+    // Score writes: (grade item id, student ID, score) each, from restUploadList.
+    // startScoreWrites sends the first ones; each answer goes through
+    // scoreWriteAnswered, which sends the next. sendScoreWrite sends one.
+    void startScoreWrites();
+    void sendScoreWrites();
+    // False when the run has stopped (cancel): then nothing more is sent and
+    // the run ends once the last answer is in.
+    void scoreWriteAnswered(int tag);
+    // Stops sending; the error is reported once the writes under way are answered.
+    void scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text);
+    virtual void sendScoreWrite(const QStringList &entry);
+    // The error of a stopped run as the user reads it.
+    virtual QString stoppedWritesText(const QString &error) const { return error; }
+    // Ends a run whose every write was answered, or a cancelled one whose
+    // last write in flight was.
+    void finishScoreWrites();
+
     bool m_uploadDone = false;
+    QList<QStringList> m_uploadList;
+    // Per score write: 0 not sent, 1 under way, 2 answered.
+    QVector<char> m_uploadState;
+    int m_uploadIndex = 0;
+    int m_scoresAnswered = 0;
+    int m_scoreWindow = kDefaultScoreWritesInFlight;
+    int m_maxScoreWindow = kDefaultScoreWritesInFlight;
+    int m_answersSinceThrottle = 0;
+    bool m_scoreWritesStopped = false;
+    QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
+    QString m_scoreWriteError;
     HttpCommunication m_http;
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;

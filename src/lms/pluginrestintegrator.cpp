@@ -68,7 +68,8 @@ QString PluginRestIntegrator::rewriteCredentialCheckStatus(const QString &status
 
 QString PluginRestIntegrator::failureText(const HttpCommunication &http, const QString &rewritten)
 {
-    if (http.statusCode() == 0)
+    // The plug-in's own texts never explain a redirect or a refused certificate.
+    if (http.statusCode() == 0 || http.failure() == HttpCommunication::Failure::Redirect)
         return failureMessage(http);
     const QString classified = processResponse(rewritten);
     return classified.trimmed().isEmpty() ? failureMessage(http) : classified;
@@ -159,6 +160,9 @@ QString PluginRestIntegrator::downloadCourseRoster(QString coursePath, QString c
 QString PluginRestIntegrator::completeRoster(int statusCode, const QString &body, const QString &coursePath)
 {
     Q_UNUSED(statusCode)
+    QDomDocument readable;
+    if (!XmlGuard::parse(body.trimmed().toUtf8(), &readable) || readable.documentElement().isNull())
+        return ErrorMessage_UnreadableReply;
     QMap<QString, QStringList> internalIds;
     const QMap<QString, QString> lines = formatCourseRoster(body, internalIds);
     if (lines.isEmpty())

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 const QString ScoreUploadRun::Issue_NotSent = QStringLiteral("Not sent");
+const QString ScoreUploadRun::Issue_Unconfirmed = QStringLiteral("Unconfirmed");
 
 ScoreUploadRun::ScoreUploadRun(SyncProgress *progress, QObject *parent)
     : QObject(parent)
@@ -27,6 +28,12 @@ void ScoreUploadRun::start(LMSIntegrator *connector, const ScoreTable &scores, c
     m_total = qMax(0, scores.size() - 1);
     m_nextRow = 1;
     m_confirmedRow = 0;
+    m_settling = false;
+    m_anySent = false;
+    m_writeTotal = 0;
+    m_writesAnswered = 0;
+    m_unsentWrites.clear();
+    m_unconfirmedWrites.clear();
     m_end = End::Running;
     m_progress->uploadStarted(m_total);
     connect(connector, &LMSIntegrator::on_completedGradesUpload, this, &ScoreUploadRun::completedGradesUpload);
@@ -54,13 +61,24 @@ void ScoreUploadRun::pump()
         m_connector->uploadGrades(m_scoreRows, m_sessionInfo, m_uploadCourseId, m_nextRow,
                                   UploadScoresStudentChunkSize, false);
         m_inCall = false;
+        if (m_connector && m_connector->requestsInFlight() > 0)
+            m_anySent = true;
     }
 }
 
 void ScoreUploadRun::completedGradesUpload(QList<QStringList> errorList)
 {
+    if (m_settling) {
+        // The chunk under way at the cancel was answered: it is in the LMS.
+        m_issues += errorList;
+        if (m_chunked)
+            m_confirmedRow = m_nextRow;
+        settle();
+        return;
+    }
     if (m_end != End::Running)
         return;
+    m_anySent = true;
     m_issues += errorList;
     if (!m_issues.isEmpty()) {
         if (m_chunked)
@@ -84,6 +102,10 @@ void ScoreUploadRun::completedGradesUpload(QList<QStringList> errorList)
 
 void ScoreUploadRun::noScoresToUpload()
 {
+    if (m_settling) {
+        settle();
+        return;
+    }
     if (m_end != End::Running)
         return;
     // A later chunk with nothing left to send ends a run whose earlier chunks went out.
@@ -99,6 +121,11 @@ void ScoreUploadRun::noScoresToUpload()
 
 void ScoreUploadRun::errReturnedGradesUpload(QNetworkReply::NetworkError, QString errorStr)
 {
+    if (m_settling) {
+        // What was under way was refused: not sent.
+        settle();
+        return;
+    }
     if (m_end != End::Running)
         return;
     m_errorText = errorStr;
@@ -112,13 +139,44 @@ void ScoreUploadRun::cancel()
         return;
     if (m_connector)
         m_connector->setAbortRequested(true);
+    if (!m_connector || m_connector->requestsInFlight() == 0) {
+        finish(End::Cancelled);
+        return;
+    }
+    m_end = End::Cancelled;
+    m_wantNext = false;
+    m_settling = true;
+    // A connector deleted before the answers came leaves them unconfirmed.
+    connect(m_connector, &QObject::destroyed, this, [this] {
+        if (m_settling) {
+            m_settling = false;
+            emit finished();
+        }
+    });
+    takeWriteCounts();
+}
+
+void ScoreUploadRun::settle()
+{
+    m_settling = false;
     finish(End::Cancelled);
+}
+
+void ScoreUploadRun::takeWriteCounts()
+{
+    if (m_chunked || !m_connector)
+        return;
+    m_writeTotal = m_connector->scoreWrites();
+    m_writesAnswered = m_connector->scoreWritesAnswered();
+    m_unsentWrites = m_connector->unansweredScoreWrites(false);
+    m_unconfirmedWrites = m_connector->unansweredScoreWrites(true);
 }
 
 void ScoreUploadRun::finish(End end)
 {
     m_end = end;
     m_wantNext = false;
+    takeWriteCounts();
     if (m_connector)
         disconnect(m_connector, nullptr, this, nullptr);
     emit finished();
@@ -131,15 +189,33 @@ int ScoreUploadRun::sentCount() const
     return m_confirmedRow;
 }
 
+int ScoreUploadRun::unconfirmedCount() const
+{
+    if (!m_chunked)
+        return m_unconfirmedWrites.size();
+    return m_settling && m_end == End::Cancelled ? qMax(0, m_nextRow - m_confirmedRow) : 0;
+}
+
 QList<QStringList> ScoreUploadRun::reportRows() const
 {
     QList<QStringList> rows = m_issues;
+    // A REST run that stopped part way says which scores the LMS did not answer.
+    if (!m_chunked && m_writeTotal > 0 && m_end != End::Issues) {
+        for (const auto &pair : {qMakePair(&m_unconfirmedWrites, Issue_Unconfirmed), qMakePair(&m_unsentWrites, Issue_NotSent)}) {
+            for (const QStringList &write : *pair.first)
+                rows << QStringList{QString::number(rows.size() + 1), pair.second, m_uploadCourseId, write.value(3),
+                                    write.value(1), write.value(2)};
+        }
+        return rows;
+    }
     if (sentCount() < 0)
         return rows;
+    const int unconfirmed = unconfirmedCount();
     for (auto it = m_scoreRows.upperBound(m_confirmedRow); it != m_scoreRows.constEnd(); ++it) {
         const QStringList &row = it.value();
-        rows << QStringList{QString::number(rows.size() + 1), Issue_NotSent, m_uploadCourseId, QString(),
-                            row.value(2), QString()};
+        const bool underWay = it.key() <= m_confirmedRow + unconfirmed;
+        rows << QStringList{QString::number(rows.size() + 1), underWay ? Issue_Unconfirmed : Issue_NotSent,
+                            m_uploadCourseId, QString(), row.value(2), QString()};
     }
     return rows;
 }
@@ -148,13 +224,23 @@ QString ScoreUploadRun::summary() const
 {
     QString text;
     const int sent = sentCount();
-    if (sent >= 0)
+    const int unconfirmed = unconfirmedCount();
+    if (!m_chunked && m_writeTotal > 0 && m_end != End::Issues) {
+        text = QCoreApplication::translate("SyncLMS", "%1 of %2 scores sent, %3 not sent.")
+                   .arg(m_writesAnswered)
+                   .arg(m_writeTotal)
+                   .arg(m_unsentWrites.size());
+    } else if (sent >= 0) {
         text = QCoreApplication::translate("SyncLMS", "%1 of %2 students sent, %3 not sent.")
                    .arg(sent)
                    .arg(m_total)
-                   .arg(m_total - sent);
-    else
+                   .arg(m_total - sent - unconfirmed);
+    } else {
         text = QCoreApplication::translate("SyncLMS", "The LMS reported %1 issue(s).").arg(m_issues.size());
+    }
+    if (unconfirmed > 0)
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("SyncLMS", "%1 unconfirmed: sent, but no answer came.").arg(unconfirmed);
     if (m_end == End::Cancelled)
         text += QLatin1Char(' ') + QCoreApplication::translate("SyncLMS", "The upload was cancelled.");
     if (!m_errorText.isEmpty())
@@ -169,7 +255,9 @@ bool ScoreUploadRun::needsReport() const
     case End::Failed:
         return true;
     case End::Cancelled:
-        return m_confirmedRow > 0 || !m_issues.isEmpty();
+        // Whatever left before the cancel, the report says what the LMS holds.
+        return m_anySent || m_confirmedRow > 0 || !m_issues.isEmpty() || m_writesAnswered > 0
+            || !m_unconfirmedWrites.isEmpty();
     default:
         return false;
     }

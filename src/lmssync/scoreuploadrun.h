@@ -24,6 +24,8 @@ public:
 
     // Issue text of a student the run did not send.
     static const QString Issue_NotSent; // "Not sent"
+    // Issue text of what was under way when the run stopped, with no answer.
+    static const QString Issue_Unconfirmed; // "Unconfirmed"
 
     ScoreUploadRun(SyncProgress *progress, QObject *parent = nullptr);
 
@@ -32,8 +34,11 @@ public:
     // at once and leaves the index alone (the REST connectors).
     void start(LMSIntegrator *connector, const ScoreTable &scores, const UploadSessionTable &sessions,
                const QString &courseId, bool chunked);
-    // Sends nothing more; reports of requests still under way are ignored.
+    // Sends nothing more. Requests still under way are listened to: the run
+    // ends Cancelled at once, but finished() comes once they are answered
+    // (isSettling() until then), so the report says what the LMS accepted.
     void cancel();
+    bool isSettling() const { return m_settling; }
 
     bool isRunning() const { return m_end == End::Running; }
     End end() const { return m_end; }
@@ -44,6 +49,12 @@ public:
     // Students whose chunk the LMS answered; -1 when the connector does not
     // say (a REST connector that stopped on issues).
     int sentCount() const;
+    // Students (chunked) or score writes (REST) under way with no answer yet.
+    int unconfirmedCount() const;
+    // Score writes of a REST run that stopped (cancel, failure): in all, and
+    // answered; both 0 otherwise.
+    int scoreWriteTotal() const { return m_writeTotal; }
+    int scoreWritesAnswered() const { return m_writesAnswered; }
     QList<QStringList> issues() const { return m_issues; }
     // The issue rows, then one "Not sent" row per student never sent (unless
     // the connector does not say which).
@@ -66,6 +77,9 @@ private slots:
 private:
     void pump();
     void finish(End end);
+    // Keeps what a REST connector says it sent, before it may be deleted.
+    void takeWriteCounts();
+    void settle();
 
     SyncProgress *m_progress;
     QPointer<LMSIntegrator> m_connector;
@@ -81,4 +95,10 @@ private:
     int m_total = 0;
     int m_nextRow = 1;
     int m_confirmedRow = 0; // last row of the last chunk the LMS answered
+    bool m_settling = false;
+    bool m_anySent = false;
+    int m_writeTotal = 0;
+    int m_writesAnswered = 0;
+    QList<QStringList> m_unsentWrites;
+    QList<QStringList> m_unconfirmedWrites;
 };

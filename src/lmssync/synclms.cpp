@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -277,6 +278,13 @@ void SyncLMS::startUploadingScores()
         exec();
     if (m_run->isRunning())
         m_run->cancel();
+    // The answers to what was under way decide what the report says; each
+    // request ends by its deadline.
+    if (m_run->isSettling()) {
+        QEventLoop wait;
+        connect(m_run, &ScoreUploadRun::finished, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
     // A REST connector sends on by itself: only its deletion stops it.
     if (m_run->end() == ScoreUploadRun::End::Cancelled)
         dropConnector();

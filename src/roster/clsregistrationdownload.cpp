@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTime>
+#include <QTimer>
 
 const QString ClsRegistrationDownload::builtInLookupAddress =
     QStringLiteral("https://www.tallyvox.com/getRegistered.aspx?c=");
@@ -77,6 +78,7 @@ void ClsRegistrationDownload::downloadRegistration(QString id)
     m_httpRedirects = 0;
     m_errorRetries = 0;
     m_tooLarge = false;
+    m_deadlinePassed = false;
     m_lastError.clear();
     if (id.size() == 12) {
         mobivoxLookup(id);
@@ -132,6 +134,16 @@ void ClsRegistrationDownload::httpGET(QUrl url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
     m_reply = m_networkManager->get(request);
+    // The transfer time-out counts only silence: a server that trickles
+    // would hold the lookup for ever.
+    auto *deadline = new QTimer(m_reply);
+    deadline->setSingleShot(true);
+    QNetworkReply *reply = m_reply;
+    connect(deadline, &QTimer::timeout, this, [this, reply] {
+        m_deadlinePassed = true;
+        reply->abort();
+    });
+    deadline->start(m_deadlineMs);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &ClsRegistrationDownload::downloadProgress);
     connect(m_reply, &QNetworkReply::errorOccurred, this,
             &ClsRegistrationDownload::error);
@@ -221,6 +233,10 @@ void ClsRegistrationDownload::downloadFinished(QNetworkReply *reply)
 
     if (m_tooLarge) {
         fail(NetworkFailed, tr("the reply was too large"));
+        return;
+    }
+    if (m_deadlinePassed) {
+        fail(NetworkFailed, tr("the lookup page did not send its reply in time"));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

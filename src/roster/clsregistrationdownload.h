@@ -36,6 +36,7 @@ public:
     static const int remoteClickerIDMaxRetryTimes = 3; // repeats of a failed request
     static const int iMaxRedirects = 5;                // HTTP redirects in one lookup
     static const int defaultTimeoutMs = 20000;         // without a byte, a request ends
+    static const int defaultDeadlineMs = 60000;        // a request however it trickles
     static const qint64 maxReplyBytes = 1024 * 1024;
     // Field positions of a reply line.
     static const int fieldClickerID = 1;
@@ -62,6 +63,7 @@ public:
     // Lasts until the next lookup, which reads the settings again.
     void setConnectToURL(const QString &address);
     void setRequestTimeout(int ms) { m_timeoutMs = ms; }
+    void setRequestDeadline(int ms) { m_deadlineMs = ms; }
     // Tests replace the web voting service.
     using MobivoxLookup = std::function<bool(const QString &id, QString &studentId, QString &lastName,
                                              QString &firstName, QString &middleName)>;
@@ -101,6 +103,8 @@ private:
     int m_errorRetries = 0;
     bool m_tooLarge = false;
     int m_timeoutMs = defaultTimeoutMs;
+    int m_deadlineMs = defaultDeadlineMs;
+    bool m_deadlinePassed = false;
     QUrl m_requestUrl;
     QString m_lastError;
     MobivoxLookup m_mobivoxLookup;

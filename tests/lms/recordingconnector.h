@@ -26,6 +26,9 @@ public:
         return {};
     }
 
+    // The message a connector shows for the last request of http.
+    static QString messageFor(const HttpCommunication &http) { return failureMessage(http); }
+
     QStringList bodies;
     QList<QPair<QNetworkReply::NetworkError, QString>> errors;
     int statusAtDelivery = -1;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private slots:
     void upload40x3();
     void uploadNamesRoundTrip();
     void uploadStopsAtFailedPut();
+    void createReplyNamingNoAssignmentStops();
+    void rateLimitSlowsButDoesNotEnd();
     void uploadChecks_data();
     void uploadChecks();
 
@@ -395,6 +398,9 @@ void TestCanvasIntegrator::upload40x3()
         const QList<QByteArray> parts = put.path.split('/');
         sent << QString::fromUtf8(parts.at(6) + '/' + parts.at(8)) + '=' + put.form.value("submission[posted_grade]");
     }
+    // Several are under way at once: the same requests, in any order.
+    sent.sort();
+    expected.sort();
     QCOMPARE(sent, expected);
     QCOMPARE(m_server->count("/api/v1/courses/77/assignments"), 2);
 }
@@ -427,11 +433,62 @@ void TestCanvasIntegrator::uploadStopsAtFailedPut()
     driver.upload(uploadScores(40, 3), uploadSessions(3), QStringLiteral("77"));
     QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
     QVERIFY2(driver.errorText.startsWith("server replied"), qPrintable(driver.errorText));
-    QVERIFY2(driver.errorText.endsWith(CanvasIntegrator::ErrorMessage_ScoresSent.arg(4).arg(108)),
+    // Those under way when the refusal came were answered and counted;
+    // nothing was sent after it.
+    const int answered = connector->scoreWritesAnswered();
+    QVERIFY(answered >= 4 && answered < 108);
+    QVERIFY2(driver.errorText.endsWith(CanvasIntegrator::ErrorMessage_ScoresSent.arg(answered).arg(108)),
              qPrintable(driver.errorText));
     QTest::qWait(50);
-    QCOMPARE(m_canvas->scorePuts().size(), 5);
-    QCOMPARE(m_canvas->writes.size(), 5);
+    QCOMPARE(m_canvas->scorePuts().size(), answered + 1);
+    QCOMPARE(m_canvas->writes.size(), answered + 1);
+}
+
+void TestCanvasIntegrator::createReplyNamingNoAssignmentStops()
+{
+    // Session 2's create is answered 200 with a page that names no assignment:
+    // the run must not end "Uploaded" with session 2's scores left out.
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
+    m_server->route("/api/v1/courses/77/assignments", [this](const FakeLmsServer::Request &request) {
+        if (request.method == "POST" && request.form().value("assignment[name]") == QLatin1String("Session 2_Total"))
+            return FakeLmsServer::Reply::ok("<html>ok</html>");
+        // The list, one page.
+        QJsonArray list;
+        for (const QJsonObject &known : qAsConst(m_canvas->assignments))
+            list.append(known);
+        FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        reply.contentType = "application/json";
+        return reply;
+    });
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(5, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Issues, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(driver.issues.size(), 1);
+    QCOMPARE(driver.issues.at(0).value(1), CanvasIntegrator::ErrorMessage_ServerError
+                                               + CanvasIntegrator::ErrorMessage_AssignmentNotConfirmed.arg("Session 2_Total"));
+    QTest::qWait(20);
+    QCOMPARE(m_canvas->scorePuts().size(), 0);
+}
+
+void TestCanvasIntegrator::rateLimitSlowsButDoesNotEnd()
+{
+    // Canvas refuses three score writes for a spent rate limit: they are sent
+    // again after a pause, and every score arrives once.
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true), assignment(2, "Session 2_Total", 20, true)};
+    m_canvas->rateLimitFromPut = 4;
+    m_canvas->rateLimitedPuts = 3;
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    connector->http().setRetryDelayMs(20);
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(m_canvas->rateLimitRefusals, 3);
+    QStringList sent;
+    for (const FakeCanvas::Write &put : m_canvas->scorePuts())
+        sent << QString::fromUtf8(put.path);
+    QCOMPARE(sent.size(), connector->scoreWrites());
+    QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), sent.size());
 }
 
 void TestCanvasIntegrator::uploadChecks_data()

@@ -99,6 +99,10 @@ private slots:
     void uploadNothingToSend();
     void uploadStopsAtFailedWrite();
     void uploadItemNotConfirmed();
+    void unreadableReadWritesNothing_data();
+    void unreadableReadWritesNothing();
+    void courseListUnreadable();
+    void clockSkewCorrectedFromServer();
 
 private:
     D2LIntegrator *makeConnector();
@@ -655,6 +659,9 @@ void TestD2LIntegrator::uploadRun()
         sent << QString::fromUtf8(parts.at(7) + '/' + parts.at(9)) + '='
                     + QString::number(put.json.value("PointsNumerator").toDouble());
     }
+    // Several are under way at once: the same requests, in any order.
+    sent.sort();
+    expected.sort();
     QCOMPARE(sent, expected);
     QCOMPARE(m_d2l->gradeValues.value("900").value("S2"), 5.5);
     QCOMPARE(m_d2l->gradeValues.value("501").value("S2"), 2.0);
@@ -792,10 +799,74 @@ void TestD2LIntegrator::uploadStopsAtFailedWrite()
     driver.upload(uploadScores(6, 2), uploadSessions(2), QStringLiteral("77"));
     QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
     QVERIFY2(driver.errorText.startsWith("server replied"), qPrintable(driver.errorText));
+    // Those under way when the refusal came were answered; nothing was sent after it.
+    const int atError = m_server->requests().size();
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), atError);
+    QVERIFY(m_d2l->gradeValuePuts().size() < 11);
+    QVERIFY(!m_d2l->gradeValues.value("2").contains("S3"));
+    QCOMPARE(m_d2l->gradeValues.value("1").value("S3"), 3.0);
+}
+
+void TestD2LIntegrator::unreadableReadWritesNothing_data()
+{
+    // A read that answers 200 with something else than the JSON it asks for.
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("grade values") << QByteArray("/d2l/api/le/1.0/77/grades/values/S4/");
+    QTest::newRow("grade item list") << QByteArray("/d2l/api/le/1.0/77/grades/");
+    QTest::newRow("grade values, an object without paging") << QByteArray("/d2l/api/le/1.0/77/grades/values/S2/");
+}
+
+void TestD2LIntegrator::unreadableReadWritesNothing()
+{
+    QFETCH(QByteArray, path);
+    // The LMS holds 9 for S4 where the upload has 3.5: the check that keeps
+    // the higher grade must not be skipped, and no duplicate item made.
+    m_d2l->gradeItems = {gradeItem(2, "Session 2_Total", 20)};
+    m_d2l->gradeValues["2"].insert("S4", 9);
+    const QByteArray body = QTest::currentDataTag() == QByteArray("grade values, an object without paging")
+                                ? QByteArray("{\"Objects\":[]}")
+                                : QByteArray("<html><body>Maintenance</body></html>");
+    m_server->route(path, [this, body, path](const FakeLmsServer::Request &request) {
+        if (request.method != "GET")
+            return FakeLmsServer::Reply::withStatus(500);
+        return FakeLmsServer::Reply::ok(body);
+    });
+    std::unique_ptr<D2LIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(5, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Issues, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(driver.issues.size(), 1);
+    QCOMPARE(driver.issues.at(0).value(1),
+             D2LIntegrator::ErrorMessage_ServerError + LMSIntegrator::ErrorMessage_UnreadableReply);
     QTest::qWait(20);
-    // S1 and S2 twice each, S3's first; nothing after the refused one.
-    QCOMPARE(m_d2l->gradeValuePuts().size(), 5);
-    QCOMPARE(m_d2l->gradeValuePuts().last().path, QByteArray("/d2l/api/le/1.0/77/grades/1/values/S3"));
+    QCOMPARE(m_d2l->writes.size(), 0);
+    QCOMPARE(m_d2l->gradeValues.value("2").value("S4"), 9.0);
+    QCOMPARE(m_d2l->gradeItems.size(), 1);
+}
+
+void TestD2LIntegrator::courseListUnreadable()
+{
+    m_server->setReply("/d2l/api/lp/1.0/enrollments/myenrollments/", FakeLmsServer::Reply::ok("<html>login</html>"));
+    std::unique_ptr<D2LIntegrator> connector(makeConnector());
+    QVERIFY(connector->downloadCourseList().isEmpty());
+    QCOMPARE(connector->lastErrorMessage(), LMSIntegrator::ErrorMessage_UnreadableReply);
+}
+
+void TestD2LIntegrator::clockSkewCorrectedFromServer()
+{
+    // The LMS's clock is an hour ahead: it refuses the first signature with
+    // its own time, and every request after is signed with that clock.
+    m_d2l->clockOffset = 3600;
+    m_d2l->gradeItems = {gradeItem(1, "Session 1_Total", 10), gradeItem(2, "Session 2_Total", 20)};
+    const ScoreTable scores = uploadScores(6, 2);
+    std::unique_ptr<D2LIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(m_d2l->timestampRefusals, 1);
+    QCOMPARE(m_d2l->gradeValues.value("2").value("S4"), 3.5);
+    QCOMPARE(m_d2l->gradeValuePuts().size(), 11);
 }
 
 QTEST_MAIN(TestD2LIntegrator)

@@ -1,10 +1,13 @@
 #include "lms/httpcommunication.h"
 #include "recordingconnector.h"
 #include "support/fakelmsserver.h"
+#include "support/localhttpserver.h"
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
 
 #include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +36,13 @@ private slots:
     void nestedBlockingCallsKeepTheirOwnStatus();
     void tlsNeedsTrustedCertificate();
     void connectorDeletedWhileRequestInFlight();
+    void replyAboveCapRefused_data();
+    void replyAboveCapRefused();
+    void tricklingServerEndsByDeadline();
+    void rateLimitedRequestSentAgain_data();
+    void rateLimitedRequestSentAgain();
+    void failureMessagesSayWhatHappened();
+    void refusedRequestSignedAgain();
 
 private:
     QString url(const char *path) const { return m_server->baseUrl() + QLatin1String(path); }
@@ -343,6 +353,162 @@ void TestHttpCommunication::connectorDeletedWhileRequestInFlight()
     QTRY_COMPARE(m_server->pendingCount(), 1);
     delete connector;
     QTRY_COMPARE(m_server->pendingCount(), 0);
+}
+
+void TestHttpCommunication::replyAboveCapRefused_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("length announced") << true;
+    QTest::newRow("length not announced") << false;
+}
+
+void TestHttpCommunication::replyAboveCapRefused()
+{
+    // A hostile server: 100 MB of body, with or without a Content-Length.
+    QFETCH(bool, announced);
+    const qint64 size = 100 * 1024 * 1024;
+    QTcpServer raw;
+    QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+    connect(&raw, &QTcpServer::newConnection, this, [&raw, announced, size] {
+        QTcpSocket *socket = raw.nextPendingConnection();
+        auto written = std::make_shared<qint64>(0);
+        auto feed = [socket, written, size] {
+            // A megabyte at a time, so the client reads while it comes.
+            while (*written < size && socket->bytesToWrite() < 4 * 1024 * 1024) {
+                socket->write(QByteArray(1024 * 1024, '['));
+                *written += 1024 * 1024;
+            }
+        };
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, announced, size, feed] {
+            if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                          + (announced ? "Content-Length: " + QByteArray::number(size) + "\r\n" : QByteArray())
+                          + "\r\n");
+            feed();
+        });
+        connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    HttpCommunication http;
+    http.get(QStringLiteral("http://127.0.0.1:%1/big").arg(raw.serverPort()), QString(), QString());
+    QCOMPARE(http.failure(), HttpCommunication::Failure::TooLarge);
+    QVERIFY(http.responseBody().isEmpty());
+    QVERIFY(http.lastErrorString().contains(QStringLiteral("64 MiB")));
+    QCOMPARE(RecordingConnector::messageFor(http),
+             LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / (1024 * 1024)));
+}
+
+void TestHttpCommunication::tricklingServerEndsByDeadline()
+{
+    // One byte every 100 ms never falls silent for the 1 s time-out; the
+    // whole request still ends by its deadline (twice the time-out).
+    LocalHttpServer trickle;
+    LocalHttpServer::Reply reply;
+    reply.body = QByteArray(1000, 'x');
+    reply.trickleMs = 100;
+    trickle.setReply("/slow", reply);
+    HttpCommunication http;
+    http.setTimeoutMs(1000);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(http.get(trickle.baseUrl() + QStringLiteral("/slow"), QString(), QString()), QString());
+    QCOMPARE(http.lastError(), QNetworkReply::TimeoutError);
+    QCOMPARE(http.failure(), HttpCommunication::Failure::TimedOut);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(RecordingConnector::messageFor(http), LMSIntegrator::ErrorMessage_TimedOut);
+}
+
+void TestHttpCommunication::rateLimitedRequestSentAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("requests"); // the server received
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("get, Canvas rate limit") << "get" << 403 << QByteArray("X-Rate-Limit-Remaining: 0") << 3 << true;
+    QTest::newRow("put, 503") << "put" << 503 << QByteArray() << 3 << true;
+    QTest::newRow("put, 429") << "put" << 429 << QByteArray() << 3 << true;
+    QTest::newRow("post is never sent twice") << "post" << 503 << QByteArray() << 1 << false;
+    QTest::newRow("plain 403 is a refusal") << "get" << 403 << QByteArray() << 1 << false;
+    QTest::newRow("500 is no passing failure") << "put" << 500 << QByteArray() << 1 << false;
+}
+
+void TestHttpCommunication::rateLimitedRequestSentAgain()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QByteArray, header);
+    QFETCH(int, requests);
+    QFETCH(bool, succeeded);
+    FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(status, "slow down");
+    if (!header.isEmpty())
+        refused.headers << qMakePair(header.left(header.indexOf(':')), header.mid(header.indexOf(':') + 2));
+    m_server->setReplies("/r", {refused, refused, FakeLmsServer::Reply::ok("done")});
+
+    RecordingConnector connector;
+    connector.http().setRetryDelayMs(10);
+    QSignalSpy throttled(&connector.http(), &HttpCommunication::throttled);
+    if (kind == "get") {
+        connector.http().get(url("r"), QString(), QString());
+    } else {
+        if (kind == "put")
+            connector.http().put(url("r"), QString(), {}, QString(), &connector, QString());
+        else
+            connector.http().post(url("r"), {}, QString(), &connector, QString());
+        QTRY_COMPARE(connector.bodies.size() + connector.errors.size(), 1);
+        QCOMPARE(connector.bodies.size(), succeeded ? 1 : 0);
+    }
+    QCOMPARE(connector.http().statusCode(), succeeded ? 200 : status);
+    QCOMPARE(m_server->count("/r"), requests);
+    QCOMPARE(throttled.size(), requests - 1);
+    QCOMPARE(connector.http().inFlight(), 0);
+}
+
+void TestHttpCommunication::failureMessagesSayWhatHappened()
+{
+    // A redirect names where it leads.
+    FakeLmsServer::Reply moved = FakeLmsServer::Reply::withStatus(301, "", "Moved Permanently");
+    moved.headers << qMakePair(QByteArray("Location"), QByteArray("https://lms.example/moodle/login"));
+    m_server->setReply("/m", moved);
+    HttpCommunication http;
+    http.post(url("m"), {}, QString(), nullptr, QString());
+    QCOMPARE(http.failure(), HttpCommunication::Failure::Redirect);
+    QCOMPARE(RecordingConnector::messageFor(http),
+             LMSIntegrator::ErrorMessage_Redirected.arg("https://lms.example/moodle/login"));
+    QCOMPARE(m_server->count("/moodle/login"), 0);
+
+    // A refused certificate says so, and why; not that the server is unreachable.
+    if (!m_certsMade)
+        QSKIP(qPrintable(m_certs.error()));
+    FakeLmsServer tls;
+    QVERIFY(tls.listenTls(m_certs.serverCert(), m_certs.serverKey()));
+    HttpCommunication untrusted;
+    untrusted.get(tls.baseUrl() + QStringLiteral("t"), QString(), QString());
+    QCOMPARE(untrusted.failure(), HttpCommunication::Failure::Certificate);
+    QVERIFY(!untrusted.certificateProblem().isEmpty());
+    const QString message = RecordingConnector::messageFor(untrusted);
+    QCOMPARE(message, LMSIntegrator::ErrorMessage_CertificateRefused.arg(untrusted.certificateProblem()));
+    QVERIFY(message != LMSIntegrator::ErrorMessage_NoReply);
+}
+
+void TestHttpCommunication::refusedRequestSignedAgain()
+{
+    // The refusal handler gets a 403's body and may name an address to try once instead.
+    m_server->setReply("/old", FakeLmsServer::Reply::withStatus(403, "Timestamp out of range\r\n1234"));
+    m_server->setReply("/new", FakeLmsServer::Reply::ok("fresh"));
+    HttpCommunication http;
+    QByteArray seenBody;
+    http.setRefusalHandler([&](const QByteArray &method, const QString &, const QByteArray &body) {
+        seenBody = method + ' ' + body;
+        return url("new");
+    });
+    QCOMPARE(http.get(url("old"), QString(), QString()), QStringLiteral("OK"));
+    QCOMPARE(http.responseBody(), QStringLiteral("fresh"));
+    QCOMPARE(seenBody, QByteArray("GET Timestamp out of range\r\n1234"));
+    QCOMPARE(m_server->count("/old"), 1);
+    QCOMPARE(m_server->count("/new"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHttpCommunication)

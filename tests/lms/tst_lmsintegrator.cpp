@@ -51,7 +51,9 @@ private slots:
     void pointsPossible();
     void replyIssues_data();
     void replyIssues();
-    void clickerRegistrationRewritesFile();
+    void clickerRegistrationMergesIntoFile_data();
+    void clickerRegistrationMergesIntoFile();
+    void clickerRegistrationQuotesValues();
     void clickerRegistrationKeepsFileWhenEmpty();
     void clickerRegistrationWithoutSessionData();
     void clickerRegistrationFullDisk();
@@ -258,15 +260,40 @@ void TestLMSIntegrator::replyIssues()
     QCOMPARE(RecordingConnector().processResponseForUploadScores(QString::fromUtf8(reply)), rows);
 }
 
-void TestLMSIntegrator::clickerRegistrationRewritesFile()
+void TestLMSIntegrator::clickerRegistrationMergesIntoFile_data()
+{
+    // A roll call line, a loaner line (CR LF, as another program wrote it) and
+    // a web voting line: the LMS knows none of them and they stay byte for byte.
+    const QByteArray local = "\"#1A2B3C4D\",\"rollcall\"\n\"#0000BEEF\",\"loaner\"\r\n\"#A1B2C3D4E5F6\",\"web\"\n";
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("LMS remote added") << local << local + "\"#12345678\",\"s2\"\n";
+    QTest::newRow("LMS remote replaced")
+        << local + "\"#12345678\",\"old owner\"\n" << local + "\"#12345678\",\"s2\"\n";
+    QTest::newRow("no file yet") << QByteArray() << QByteArray("\"#12345678\",\"s2\"\n");
+}
+
+void TestLMSIntegrator::clickerRegistrationMergesIntoFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("SessionData")));
+    const QString file = dir.filePath(QStringLiteral("SessionData/RemoteID.csv"));
+    if (!before.isEmpty()) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    QVERIFY(LMSIntegrator::formatClickerRegistration(dir.path(), {{"12345678", "s2"}}));
+    QCOMPARE(readFile(file), after);
+}
+
+void TestLMSIntegrator::clickerRegistrationQuotesValues()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("SessionData")));
     const QString file = dir.filePath(QStringLiteral("SessionData/RemoteID.csv"));
-    QFile old(file);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("\"#OLD\",\"gone\"\n");
-    old.close();
     QVERIFY(LMSIntegrator::formatClickerRegistration(dir.path(), {{"B", "s2"}, {"A", QString::fromUtf8("j\"\xc3\xa9")}}));
     QCOMPARE(readFile(file), QByteArray("\"#A\",\"j\"\"\xc3\xa9\"\n\"#B\",\"s2\"\n"));
 }

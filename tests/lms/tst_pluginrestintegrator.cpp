@@ -155,6 +155,9 @@ void TestPluginRestIntegrator::loginFailureTexts_data()
     QTest::newRow("sakai 401") << false << 401 << notRecognized;
     QTest::newRow("sakai 403") << false << 403 << "Forbidden";
     QTest::newRow("sakai 500") << false << 500 << "Internal Server Error";
+    // The commonest slip, an http address that the server sends to https.
+    QTest::newRow("moodle 301") << true << 301 << LMSIntegrator::ErrorMessage_Redirected.arg("https://lms.example/login");
+    QTest::newRow("sakai 302") << false << 302 << LMSIntegrator::ErrorMessage_Redirected.arg("https://lms.example/login");
 }
 
 void TestPluginRestIntegrator::loginFailureTexts()
@@ -166,7 +169,9 @@ void TestPluginRestIntegrator::loginFailureTexts()
     connector->m_password = QStringLiteral("wrong");
     QCOMPARE(connector->verifyCredentials(), PluginRestIntegrator::ErrorMessage_NotRecognized);
     connector->m_password = m_plugin->account.password;
-    m_server->setReply(m_plugin->prefix() + "authenticate", FakeLmsServer::Reply::withStatus(status));
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::withStatus(status);
+    reply.headers << qMakePair(QByteArray("Location"), QByteArray("https://lms.example/login"));
+    m_server->setReply(m_plugin->prefix() + "authenticate", reply);
     QCOMPARE(connector->verifyCredentials(), expected);
 }
 
@@ -190,9 +195,11 @@ void TestPluginRestIntegrator::unreachableServer()
     } else {
         m_server->stopListening();
     }
-    QCOMPARE(connector->verifyCredentials(), LMSIntegrator::ErrorMessage_NoReply);
+    // A server that took the request and fell silent is not unreachable.
+    const QString message = stall ? LMSIntegrator::ErrorMessage_TimedOut : LMSIntegrator::ErrorMessage_NoReply;
+    QCOMPARE(connector->verifyCredentials(), message);
     QVERIFY(connector->downloadCourseList().isEmpty());
-    QCOMPARE(connector->lastErrorMessage(), LMSIntegrator::ErrorMessage_NoReply);
+    QCOMPARE(connector->lastErrorMessage(), message);
 }
 
 void TestPluginRestIntegrator::courseList_data()
@@ -284,8 +291,9 @@ void TestPluginRestIntegrator::rosterFailureKeepsMaps_data()
     QTest::newRow("sakai 500") << false << 500 << QByteArray("oops") << "Internal Server Error";
     QTest::newRow("moodle 403") << true << 403 << QByteArray() << PluginRestIntegrator::ErrorMessage_NotRecognized;
     QTest::newRow("sakai 403") << false << 403 << QByteArray() << PluginRestIntegrator::ErrorMessage_KeyMismatch;
-    QTest::newRow("moodle empty 200") << true << 200 << QByteArray() << LMSIntegrator::ErrorMessage_NoRosterFound;
-    QTest::newRow("sakai not xml") << false << 200 << QByteArray("<html>") << LMSIntegrator::ErrorMessage_NoRosterFound;
+    // A reply that is no roster document says so, not that nobody is enrolled.
+    QTest::newRow("moodle empty 200") << true << 200 << QByteArray() << LMSIntegrator::ErrorMessage_UnreadableReply;
+    QTest::newRow("sakai not xml") << false << 200 << QByteArray("<html>") << LMSIntegrator::ErrorMessage_UnreadableReply;
     QTest::newRow("moodle no student") << true << 200 << QByteArray("<users><user userType=\"I\"/></users>")
                                        << LMSIntegrator::ErrorMessage_NoRosterFound;
     QTest::newRow("moodle closed") << true << -1 << QByteArray() << LMSIntegrator::ErrorMessage_NoReply;

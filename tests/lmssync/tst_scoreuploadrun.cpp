@@ -8,6 +8,7 @@
 #include "support/tempworkingfolder.h"
 #include "../lms/recordingconnector.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +68,8 @@ private slots:
     void issuesListTheUnsentStudents();
     void networkErrorKeepsTheWholeText();
     void cancelStopsFurtherRequests();
+    void cancelReportMatchesWhatTheLmsReceived_data();
+    void cancelReportMatchesWhatTheLmsReceived();
     void headerOnlyTableHasNothingToSend();
     void restSequenceEndsWithoutNesting();
     void canvasRunStepsToItsEnd();
@@ -204,19 +207,98 @@ void TestScoreUploadRun::cancelStopsFurtherRequests()
     m_server->setLatencyMs(150);
     MoodleIntegrator *connector = makeConnector();
     QSignalSpy replies(connector, &LMSIntegrator::on_completedGradesUpload);
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
     m_run->start(connector, scoredTable(75), kSessions, QStringLiteral("C7"), true);
     QTRY_COMPARE(replies.size(), 1);
     QTRY_COMPARE(m_server->pendingCount(), 1); // the second chunk waits on the server
     m_run->cancel();
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Cancelled);
     QVERIFY(connector->isAbortRequested());
-    // Its answer still reaches the connector, and the run sends nothing after it.
-    QTRY_COMPARE(replies.size(), 2);
+    // The run listens for the answer of the chunk under way, then sends nothing more.
+    QVERIFY(m_run->isSettling());
+    QCOMPARE(m_run->unconfirmedCount(), 31);
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(!m_run->isSettling());
     QCOMPARE(m_server->requests().size(), 2);
-    QCOMPARE(m_run->sentCount(), 31);
+    QCOMPARE(m_run->sentCount(), 62);
+    QCOMPARE(m_run->unconfirmedCount(), 0);
     QVERIFY(m_run->needsReport());
-    QVERIFY(m_run->summary().contains(QStringLiteral("31 of 75 students sent, 44 not sent.")));
-    QCOMPARE(m_progress->state().detail, QStringLiteral("Student 31 of 75"));
+    QVERIFY(m_run->summary().contains(QStringLiteral("62 of 75 students sent, 13 not sent.")));
+    QCOMPARE(m_run->reportRows().size(), 13);
+    QCOMPARE(m_run->reportRows().first().value(4), QStringLiteral("S63"));
+}
+
+void TestScoreUploadRun::cancelReportMatchesWhatTheLmsReceived_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("plug-in, chunk 1 under way") << "chunk 1";
+    QTest::newRow("plug-in, chunk 2 under way") << "chunk 2";
+    QTest::newRow("Canvas, after 10 score writes") << "canvas";
+}
+
+void TestScoreUploadRun::cancelReportMatchesWhatTheLmsReceived()
+{
+    QFETCH(QString, when);
+    TempWorkingFolder folder;
+    std::unique_ptr<FakeCanvas> canvas;
+    m_server->setLatencyMs(100);
+    LMSIntegrator *connector = nullptr;
+    if (when == QLatin1String("canvas")) {
+        // Slow enough that the cancel comes long before the 75th write.
+        m_server->setLatencyMs(250);
+        canvas.reset(new FakeCanvas(m_server));
+        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                           {"published", true}}};
+        auto *rest = new CanvasIntegrator(m_run.get());
+        rest->m_lmsUrl = m_server->baseUrl();
+        rest->m_accessToken = canvas->token;
+        connector = rest;
+    } else {
+        connector = makeConnector();
+    }
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, scoredTable(75), kSessions, QStringLiteral("C7"), when != QLatin1String("canvas"));
+    if (when == QLatin1String("chunk 1")) {
+        QTRY_COMPARE(m_server->pendingCount(), 1);
+    } else if (when == QLatin1String("chunk 2")) {
+        QTRY_COMPARE(m_plugin->uploadedDocuments.size(), 2);
+    } else {
+        QTRY_VERIFY(canvas->scorePuts().size() >= 10);
+    }
+    m_run->cancel();
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(m_run->needsReport());
+    QTest::qWait(200);
+    if (when == QLatin1String("canvas")) {
+        // Every write the LMS received was answered before the report.
+        const int received = canvas->scorePuts().size();
+        QVERIFY(received < 75);
+        QCOMPARE(m_run->scoreWritesAnswered(), received);
+        QCOMPARE(m_run->unconfirmedCount(), 0);
+        QCOMPARE(m_run->summary(), QStringLiteral("%1 of 75 scores sent, %2 not sent. The upload was cancelled.")
+                                       .arg(received)
+                                       .arg(75 - received));
+        QCOMPARE(m_run->reportRows().size(), 75 - received);
+        QStringList sentStudents;
+        for (const FakeCanvas::Write &put : canvas->scorePuts())
+            sentStudents << QString::fromUtf8(put.path.mid(put.path.lastIndexOf('/') + 1));
+        for (const QStringList &row : m_run->reportRows()) {
+            QCOMPARE(row.value(1), ScoreUploadRun::Issue_NotSent);
+            QCOMPARE(row.value(3), QStringLiteral("Session 1_Total"));
+            QVERIFY(!sentStudents.contains(row.value(4)));
+        }
+        return;
+    }
+    int received = 0;
+    for (const QString &document : qAsConst(m_plugin->uploadedDocuments))
+        received += document.count(QStringLiteral("<user id="));
+    QCOMPARE(m_server->requests().size(), m_plugin->uploadedDocuments.size());
+    QCOMPARE(m_run->sentCount(), received);
+    QCOMPARE(m_run->unconfirmedCount(), 0);
+    QCOMPARE(m_run->summary(), QStringLiteral("%1 of 75 students sent, %2 not sent. The upload was cancelled.")
+                                   .arg(received)
+                                   .arg(75 - received));
+    QCOMPARE(m_run->reportRows().size(), 75 - received);
 }
 
 void TestScoreUploadRun::headerOnlyTableHasNothingToSend()

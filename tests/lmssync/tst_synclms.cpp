@@ -605,20 +605,29 @@ void TestSyncLMS::cancelledUploadSendsNoMore()
     setUpKind(QStringLiteral("MOODLE"));
     writeWizard(QStringLiteral("MOODLE"), true);
     m_server->setLatencyMs(200);
-    QString header, detail;
+    QString header, detail, summary;
     bool reportShown = false;
+    // The chunk under way at the cancel is answered, and accepted: the report
+    // says so instead of calling it not sent.
+    TransmissionReport *report = m_sync->transmissionReport();
+    when([&] { return report->isVisible(); }, [&] {
+        reportShown = true;
+        summary = report->summaryLabel->text();
+        report->buttonBox->button(QDialogButtonBox::Close)->click();
+    });
     uploadAllSessions([&] {
         QTRY_COMPARE(m_server->pendingCount(), 1);
         header = m_sync->lblHeaderMessage->text();
         detail = m_sync->lblDetailMsg->text();
         screenshot(m_sync, "sync-scores-uploading.png");
         button()->click();
-        reportShown = m_sync->transmissionReport()->isVisible();
     });
     QCOMPARE(header, QStringLiteral("Uploading scores to LMS server"));
-    QCOMPARE(detail, QStringLiteral("Student 0 of %1").arg(m_sync->uploadRun()->studentTotal()));
+    const int total = m_sync->uploadRun()->studentTotal();
+    QCOMPARE(detail, QStringLiteral("Student 0 of %1").arg(total));
     QCOMPARE(m_sync->uploadRun()->end(), ScoreUploadRun::End::Cancelled);
-    QVERIFY(!reportShown);
+    QVERIFY(reportShown);
+    QCOMPARE(summary, QStringLiteral("%1 of %1 students sent, 0 not sent. The upload was cancelled.").arg(total));
     QTRY_COMPARE(m_server->pendingCount(), 0);
     QTRY_VERIFY(m_sync->connector() == nullptr);
     QCOMPARE(m_server->requests().size(), 1);

@@ -23,6 +23,7 @@ private slots:
     void fourFailedRepliesAreAFailure();
     void failedReplyThenAnswer();
     void stalledRequestEndsAtTimeOut();
+    void tricklingServerEndsAtDeadline();
     void hrefPagesStopAtCap();
     void hrefPagesThenData();
     void redirectsAreCapped();
@@ -197,6 +198,24 @@ void TestClsRegistrationDownload::stalledRequestEndsAtTimeOut()
     QCOMPARE(lookUp("1234"), int(ClsRegistrationDownload::NetworkFailed));
     QCOMPARE(m_server->requestCount("/getRegistered.aspx"), 4);
     QVERIFY(clock.elapsed() < 10000);
+}
+
+void TestClsRegistrationDownload::tricklingServerEndsAtDeadline()
+{
+    // A byte every 50 ms never falls silent for the 300 ms time-out; the
+    // lookup still ends by its deadline, and is not asked again.
+    LocalHttpServer::Reply trickle;
+    trickle.body = QByteArray(2000, 'x');
+    trickle.trickleMs = 50;
+    m_server->setReply("/getRegistered.aspx", trickle);
+    m_download->setRequestTimeout(300);
+    m_download->setRequestDeadline(800);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(lookUp("1234"), int(ClsRegistrationDownload::NetworkFailed));
+    QCOMPARE(m_server->requestCount("/getRegistered.aspx"), 1);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!m_download->lastError().isEmpty());
 }
 
 void TestClsRegistrationDownload::hrefPagesStopAtCap()

@@ -137,6 +137,20 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
         return jsonReply("{}", 404);
     }
 
+    static const QRegularExpression scorePut(
+        QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)/submissions/([^/]+)$"));
+    const QRegularExpressionMatch score = request.method == "PUT" ? scorePut.match(path) : QRegularExpressionMatch();
+    if (score.hasMatch()) {
+        ++m_scorePutsArrived;
+        if (rateLimitFromPut > 0 && m_scorePutsArrived >= rateLimitFromPut
+            && rateLimitRefusals < rateLimitedPuts) {
+            ++rateLimitRefusals;
+            FakeLmsServer::Reply refused = jsonReply("(403 Forbidden) Rate Limit Exceeded", 403);
+            refused.contentType = "text/plain";
+            refused.headers << qMakePair(QByteArray("X-Rate-Limit-Remaining"), QByteArray("0"));
+            return refused;
+        }
+    }
     writes << Write{request.method, request.path, request.form()};
     const QMap<QString, QString> form = request.form();
     if (request.method == "POST"
@@ -160,12 +174,12 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
         }
         return jsonReply("{}", 404);
     }
-    m = QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)/submissions/([^/]+)$")).match(path);
-    if (request.method == "PUT" && m.hasMatch()) {
-        if (scorePuts().size() == failingScorePut)
+    // Counted, not rebuilt from every write: a large run stays linear.
+    if (score.hasMatch()) {
+        if (++m_scorePutsWritten == failingScorePut)
             return jsonReply("{\"errors\":[{\"message\":\"boom\"}]}", 500);
-        return jsonReply(json(QJsonObject{{"assignment_id", m.captured(1)},
-                                          {"user_id", m.captured(2)},
+        return jsonReply(json(QJsonObject{{"assignment_id", score.captured(1)},
+                                          {"user_id", score.captured(2)},
                                           {"score", form.value("submission[posted_grade]").toDouble()}}));
     }
     return jsonReply("{}", 404);

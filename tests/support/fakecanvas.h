@@ -40,6 +40,12 @@ public:
     QMap<QByteArray, QPair<int, int>> failingPage; // path -> (page, status)
     // The score PUT (1-based) answered with status 500; 0: none.
     int failingScorePut = 0;
+    // From the score PUT (1-based) that arrives as this one on, the next
+    // rateLimitedPuts are refused as Canvas refuses a spent rate limit (403,
+    // "X-Rate-Limit-Remaining: 0"); they are not written.
+    int rateLimitFromPut = 0;
+    int rateLimitedPuts = 0;
+    int rateLimitRefusals = 0;
 
     // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
     // and a status other than 200 for all of its requests.
@@ -72,4 +78,6 @@ private:
     void checkLeak(const FakeLmsServer::Request &request);
 
     FakeLmsServer *m_server;
+    int m_scorePutsArrived = 0;
+    int m_scorePutsWritten = 0;
 };

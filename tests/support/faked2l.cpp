@@ -70,8 +70,7 @@ QString FakeD2L::signature(const QString &key, const QString &base)
 bool FakeD2L::signedCorrectly(const FakeLmsServer::Request &request) const
 {
     const QString time = request.queryItem(QStringLiteral("x_t"));
-    const qint64 age = QDateTime::currentSecsSinceEpoch() - time.toLongLong();
-    if (time.isEmpty() || age < -300 || age > 300)
+    if (time.isEmpty())
         return false;
     const QString base = QString::fromLatin1(request.method) + QLatin1Char('&') + QString::fromUtf8(request.path)
                          + QLatin1Char('&') + time;
@@ -80,10 +79,24 @@ bool FakeD2L::signedCorrectly(const FakeLmsServer::Request &request) const
         && request.queryItem(QStringLiteral("x_d")) == signature(userKey, base);
 }
 
+qint64 FakeD2L::serverTime() const
+{
+    return QDateTime::currentSecsSinceEpoch() + clockOffset;
+}
+
 FakeLmsServer::Reply FakeD2L::valence(const FakeLmsServer::Request &request)
 {
     if (request.hasHeader("Authorization"))
         ++authorizationHeaders;
+    const QString stamp = request.queryItem(QStringLiteral("x_t"));
+    const qint64 age = serverTime() - stamp.toLongLong();
+    if (!stamp.isEmpty() && (age < -300 || age > 300)) {
+        ++timestampRefusals;
+        FakeLmsServer::Reply refused =
+            FakeLmsServer::Reply::withStatus(403, "Timestamp out of range\r\n" + QByteArray::number(serverTime()));
+        refused.contentType = "text/plain";
+        return refused;
+    }
     if (!signedCorrectly(request)) {
         ++signatureRefusals;
         return jsonReply(QJsonObject{{"Errors", "Invalid token"}}, 403);

@@ -64,6 +64,11 @@ public:
     // Decoded pVarXML of getEnrolmentForStudents.
     QStringList enrolmentDocuments;
 
+    // Seconds the server's clock is ahead of this computer's. A request whose
+    // time stamp is more than 300 s off the server's is refused as the LMS
+    // refuses it: 403 "Timestamp out of range" and the server's time.
+    qint64 clockOffset = 0;
+    int timestampRefusals = 0;
     int signatureRefusals = 0;
     int authorizationHeaders = 0;
 
@@ -76,6 +81,7 @@ private:
     FakeLmsServer::Reply valence(const FakeLmsServer::Request &request);
     FakeLmsServer::Reply service(const FakeLmsServer::Request &request);
     bool signedCorrectly(const FakeLmsServer::Request &request) const;
+    qint64 serverTime() const;
 
     FakeLmsServer *m_server;
     QString m_appId;

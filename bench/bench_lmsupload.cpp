@@ -1,0 +1,241 @@
+// A score upload of 500 students x 40 sessions to the fake Canvas and the
+// fake Desire2Learn on 127.0.0.1, with 20 ms added to every reply: the same
+// run with several requests under way at once against one at a time. Both
+// runs must send the same requests and leave the same grades in the LMS; a
+// third run meets rate-limit refusals part way and must still finish.
+// TALLYVOX_BENCH_UPLOAD_STUDENTS makes the class smaller for a quick look.
+#include "foundation/workingfolder.h"
+#include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
+#include "support/fakecanvas.h"
+#include "support/faked2l.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const int kSessions = 40;
+const int kLatencyMs = 20;
+const double kGoalRatio = 6.0;
+
+int studentCount()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("TALLYVOX_BENCH_UPLOAD_STUDENTS", &ok);
+    return ok && asked > 0 ? asked : 500;
+}
+
+// Every student scores in every session but a few (1 in 101 left at zero).
+ScoreTable scoreTable(int students)
+{
+    ScoreTable table;
+    QStringList header{"Last Name", "First Name", "Student ID", "Remote ID"};
+    for (int s = 1; s <= kSessions; ++s)
+        header << QStringLiteral("%1_Total").arg(s);
+    table.insert(0, header);
+    for (int i = 1; i <= students; ++i) {
+        QStringList row{QStringLiteral("Last%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("S%1").arg(i),
+                        QStringLiteral("R%1").arg(i)};
+        for (int s = 1; s <= kSessions; ++s)
+            row << ((i * kSessions + s) % 101 == 0 ? QStringLiteral("0") : QString::number(1 + (i + s) % 9) + ".5");
+        table.insert(i, row);
+    }
+    return table;
+}
+
+UploadSessionTable sessionTable()
+{
+    UploadSessionTable table;
+    for (int s = 1; s <= kSessions; ++s)
+        table.insert(s, {QStringLiteral("10.00"), QStringLiteral("Lecture %1").arg(s), QStringLiteral("6.00"),
+                         QStringLiteral("4.00")});
+    return table;
+}
+
+struct Outcome
+{
+    double seconds = 0;
+    bool uploaded = false;
+    int requests = 0;
+    QStringList writes; // what the LMS was asked to write, sorted
+    QStringList grades; // what it holds at the end, sorted
+    int refusals = 0;
+};
+
+// Runs one upload to its end; the connector does the whole run on its first call.
+bool runUpload(LMSIntegrator *connector, const ScoreTable &scores, QElapsedTimer *clock, double *seconds)
+{
+    bool uploaded = false;
+    QEventLoop loop;
+    QObject::connect(connector, &LMSIntegrator::on_completedGradesUpload, &loop, [&](QList<QStringList> issues) {
+        uploaded = issues.isEmpty();
+        loop.quit();
+    });
+    QObject::connect(connector, &LMSIntegrator::on_errReturnedGradesUpload, &loop, [&] { loop.quit(); });
+    QObject::connect(connector, &LMSIntegrator::on_noScoresToUpload, &loop, [&] { loop.quit(); });
+    int nextRow = 1;
+    clock->start();
+    connector->uploadGrades(scores, sessionTable(), QStringLiteral("77"), nextRow, 30, false);
+    loop.exec();
+    *seconds = clock->elapsed() / 1000.0;
+    return uploaded;
+}
+
+Outcome canvasRun(int inFlight, int students, int rateLimitedPuts)
+{
+    FakeLmsServer server;
+    server.listen();
+    server.setLatencyMs(kLatencyMs);
+    FakeCanvas canvas(&server);
+    if (rateLimitedPuts > 0) {
+        canvas.rateLimitFromPut = students * kSessions / 3;
+        canvas.rateLimitedPuts = rateLimitedPuts;
+    }
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = server.baseUrl();
+    connector.m_accessToken = canvas.token;
+    connector.setMaxScoreWritesInFlight(inFlight);
+    Outcome outcome;
+    QElapsedTimer clock;
+    outcome.uploaded = runUpload(&connector, scoreTable(students), &clock, &outcome.seconds);
+    outcome.requests = server.requests().size();
+    QHash<QString, QString> names;
+    for (const QJsonObject &assignment : qAsConst(canvas.assignments))
+        names.insert(QString::number(qint64(assignment.value("id").toDouble())), assignment.value("name").toString());
+    for (const FakeCanvas::Write &write : qAsConst(canvas.writes)) {
+        const QList<QByteArray> parts = write.path.split('/');
+        // Assignment ids differ between runs only by creation order: named instead.
+        if (write.path.contains("/submissions/"))
+            outcome.writes << names.value(QString::fromUtf8(parts.value(6))) + QLatin1Char('/')
+                                  + QString::fromUtf8(parts.value(8)) + QLatin1Char('=')
+                                  + write.form.value("submission[posted_grade]");
+        else
+            outcome.writes << QString::fromUtf8(write.method) + QLatin1Char(' ') + write.form.value("assignment[name]");
+    }
+    outcome.writes.sort();
+    // The fake keeps no grades of its own: the last write of each score wins.
+    outcome.grades = outcome.writes;
+    outcome.refusals = canvas.rateLimitRefusals;
+    return outcome;
+}
+
+Outcome d2lRun(int inFlight, int students)
+{
+    FakeLmsServer server;
+    server.listen();
+    server.setLatencyMs(kLatencyMs);
+    FakeD2L d2l(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey);
+    D2LIntegrator connector;
+    connector.m_lmsUrl = server.baseUrl();
+    connector.m_d2lUserId = d2l.userId;
+    connector.m_d2lUserKey = d2l.userKey;
+    connector.setMaxScoreWritesInFlight(inFlight);
+    Outcome outcome;
+    QElapsedTimer clock;
+    outcome.uploaded = runUpload(&connector, scoreTable(students), &clock, &outcome.seconds);
+    outcome.requests = server.requests().size();
+    QHash<QString, QString> names;
+    for (const QJsonObject &item : qAsConst(d2l.gradeItems))
+        names.insert(QString::number(item.value("Id").toInt()), item.value("Name").toString());
+    for (const FakeD2L::Write &write : qAsConst(d2l.writes)) {
+        const QList<QByteArray> parts = write.path.split('/');
+        if (write.path.contains("/values/"))
+            outcome.writes << names.value(QString::fromUtf8(parts.value(7))) + QLatin1Char('/')
+                                  + QString::fromUtf8(parts.value(9)) + QLatin1Char('=')
+                                  + QString::number(write.json.value("PointsNumerator").toDouble());
+        else
+            outcome.writes << QString::fromUtf8(write.method) + QLatin1Char(' ') + write.json.value("Name").toString();
+    }
+    outcome.writes.sort();
+    for (auto item = d2l.gradeValues.constBegin(); item != d2l.gradeValues.constEnd(); ++item) {
+        for (auto value = item.value().constBegin(); value != item.value().constEnd(); ++value)
+            outcome.grades << names.value(item.key()) + QLatin1Char('/') + value.key() + QLatin1Char('=')
+                                  + QString::number(value.value());
+    }
+    outcome.grades.sort();
+    return outcome;
+}
+
+void report(benchmark::State &state, const char *lms, const Outcome &several, const Outcome &oneAtATime)
+{
+    const double ratio = several.seconds > 0 ? oneAtATime.seconds / several.seconds : 0;
+    const bool same = several.writes == oneAtATime.writes && several.grades == oneAtATime.grades
+                      && several.requests == oneAtATime.requests;
+    state.counters["several_s"] = several.seconds;
+    state.counters["one_at_a_time_s"] = oneAtATime.seconds;
+    state.counters["speedup"] = ratio;
+    state.counters["requests"] = several.requests;
+    std::printf("%s, %d students x %d sessions, %d ms a reply: %d requests; %.1f s with %d under way, %.1f s one at a "
+                "time: %.2fx (goal >= %.0fx: %s); same requests and grades: %s\n",
+                lms, studentCount(), kSessions, kLatencyMs, several.requests, several.seconds,
+                LMSIntegrator::kDefaultScoreWritesInFlight, oneAtATime.seconds, ratio, kGoalRatio,
+                ratio >= kGoalRatio ? "met" : "NOT met", same ? "yes" : "NO");
+    if (!several.uploaded || !oneAtATime.uploaded || !same)
+        state.SkipWithError("the runs did not upload the same scores");
+}
+
+void BM_CanvasUpload(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const Outcome several = canvasRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount(), 0);
+        const Outcome oneAtATime = canvasRun(1, studentCount(), 0);
+        report(state, "Canvas", several, oneAtATime);
+    }
+}
+
+void BM_D2LUpload(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const Outcome several = d2lRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount());
+        const Outcome oneAtATime = d2lRun(1, studentCount());
+        report(state, "Desire2Learn", several, oneAtATime);
+    }
+}
+
+void BM_CanvasUploadRateLimited(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const Outcome plain = canvasRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount(), 0);
+        const Outcome limited = canvasRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount(), 4);
+        state.counters["plain_s"] = plain.seconds;
+        state.counters["rate_limited_s"] = limited.seconds;
+        std::printf("Canvas with %d rate-limit refusals a third of the way: %.1f s against %.1f s, %s; same grades: %s\n",
+                    limited.refusals, limited.seconds, plain.seconds, limited.uploaded ? "finished" : "DID NOT finish",
+                    limited.grades == plain.grades ? "yes" : "NO");
+        if (!limited.uploaded || limited.grades != plain.grades || limited.refusals == 0)
+            state.SkipWithError("a rate limit ended the run or changed its grades");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_CanvasUpload)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_D2LUpload)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CanvasUploadRateLimited)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    WorkingFolder::set(folder.path());
+    QDir(folder.path()).mkpath(QStringLiteral("Resources"));
+    QFile config(folder.filePath(QStringLiteral("Resources/Config.xml")));
+    if (config.open(QIODevice::WriteOnly))
+        config.write("<Config/>");
+    config.close();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
