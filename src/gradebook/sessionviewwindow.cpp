@@ -278,11 +278,12 @@ void SessionViewWindow::buildForm()
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->horizontalHeader()->setDefaultSectionSize(defaultSectionSize);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Share, votes and points are short numbers: at the window's first size
+    // they stay in view beside the full bar column. Set before the stretch,
+    // which never shrinks the last column below the width it had then.
+    for (int column : {int(PercentColumn), int(VotesColumn), int(PointsColumn)})
+        m_table->setColumnWidth(column, 70);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    // Share and votes are short numbers: at the window's first size the
-    // Votes and Points columns stay in view beside the full bar column.
-    m_table->setColumnWidth(PercentColumn, 70);
-    m_table->setColumnWidth(VotesColumn, 70);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     if (QTableWidgetItem *first = m_table->horizontalHeaderItem(0))
         first->setTextAlignment(Qt::AlignCenter);
