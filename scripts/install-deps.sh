@@ -19,6 +19,9 @@ packages=(
   xvfb xauth x11-utils fonts-dejavu-core
   python3-openpyxl
 )
+# openbox and xdotool: tests of focus and keys under Xvfb need a real window
+# manager and input sent through the X server.
+packages+=(openbox xdotool)
 # LibreOffice Calc without its desktop parts: tests recalculate the workbooks
 # with it (soffice --headless) as a user's spreadsheet would.
 packages+=(libreoffice-calc-nogui)

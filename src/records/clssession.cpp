@@ -126,8 +126,9 @@ void clsSession::score()
                                                    : std::max(0.0, largest - correct);
         // An anonymous poll hides the answers, so no voter can earn the
         // correct-answer points there: only what any answer earns counts.
+        // Elsewhere a response raised above the correct answer's worth can be earned.
         const bool anonymous = question.anonymous.trimmed() == ClsXml::qBoolFlagConstant;
-        scored.pointsPossible = anonymous ? extra : correct + extra;
+        scored.pointsPossible = anonymous ? extra : std::max(correct + extra, largest);
         scored.anyAnswerPoints = extra;
 
         // One vote per remote and question, the last one read.
