@@ -207,11 +207,11 @@ int main(int argc, char *argv[])
     auto *gradebook = new GradebookWindow(courseModel, controller, mobivoxManager, settings, loanClicker,
                                           settingsWindow, store, resumeParser, actions, style, variables, splash);
 
-    // After an update, the start window's Check for Update action follows the
-    // post-installation clean-up, 500 ms from now.
+    // After an update this instance tells the installer that started it that
+    // it is up, once its event loop runs.
     if (updating) {
         updater->registerCallbackPostInstall(mainWindow->getAction(MainWindow::CheckForUpdate));
-        QTimer::singleShot(500, updater, &IUpdater::postInstallation);
+        QTimer::singleShot(0, updater, [] { IUpdater::confirmStart(); });
     }
 
     auto *baseDisplay = new LCDScreenMessage(settings, controller, stack, voteTimer);
@@ -258,6 +258,14 @@ int main(int argc, char *argv[])
     parts.updaterGui = updaterGui;
     parts.variables = variables;
     auto *stateMachine = new StateMachine(parts);
+    // The clean-up, and the Check for Update action after it, once the start
+    // window is up: the language chooser may come first and would drop it.
+    if (updating) {
+        if (QAbstractState *startWindow = stateMachine->state(QStringLiteral("mainWindowState")))
+            updater->postInstallationOnEntry(startWindow);
+        else
+            QTimer::singleShot(500, updater, &IUpdater::postInstallation);
+    }
 
     // The machine's start (taken once the event loop runs) opens the bases.
     QObject::connect(stateMachine->machine(), &QStateMachine::started, controller, &Controller::openConnections,

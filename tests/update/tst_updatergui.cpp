@@ -1,5 +1,6 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
+#include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "update/updatedownloadmanager.h"
 #include "update/updatefailcritical.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -77,6 +79,9 @@ private slots:
     void detailsToggle();
     void updateFromTheWindowInstalls();
     void failedDownloadIsShown();
+    void failedDownloadClearsTheProgress();
+    void sizeColumnShowsItsText();
+    void escapeCancelsButNotWhileInstalling();
     void failureDialogs();
     void pictures();
 
@@ -185,16 +190,16 @@ void TestUpdaterGUI::updateFromTheWindowInstalls()
     QVERIFY(writeProgram(folder.path(), "1.0.3"));
     QTemporaryDir staging;
     QVERIFY(buildPackage(staging.filePath(QStringLiteral("p.tar.gz")), "1.0.4"));
-    QFile package(staging.filePath(QStringLiteral("p.tar.gz")));
-    QVERIFY(package.open(QIODevice::ReadOnly));
+    const QByteArray package = readFile(staging.filePath(QStringLiteral("p.tar.gz")));
     LocalHttpServer http;
-    http.setReply("/p/tallyvox-1.0.4.tar.gz", 200, package.readAll());
+    QVERIFY(serveTrustedTls(http));
+    http.setReply("/p/tallyvox-1.0.4.tar.gz", 200, package);
 
     variables.freeDiskSpaceKB = 1000000;
     GivingUpUpdater installer(nullptr, &variables);
     UpdateDownloadManager downloads(&installer, &variables);
     QuietUpdaterGUI window(&installer, &downloads, &variables);
-    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/tallyvox-1.0.4.tar.gz")));
+    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/tallyvox-1.0.4.tar.gz"), int((package.size() + 999) / 1000)));
     child<QCheckBox>(window, "archive")->setChecked(false);
     QSignalSpy stored(&downloads, &UpdateDownloadManager::packageStored);
     QTest::mouseClick(child<QPushButton>(window, "updateButton"), Qt::LeftButton);
@@ -213,6 +218,7 @@ void TestUpdaterGUI::failedDownloadIsShown()
 {
     TempWorkingFolder folder;
     LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
     http.setReply("/p/t.tar.gz", 404, "missing");
     variables.freeDiskSpaceKB = 1000000;
     GivingUpUpdater installer(nullptr, &variables);
@@ -225,6 +231,72 @@ void TestUpdaterGUI::failedDownloadIsShown()
     QVERIFY(window.shown.at(0).contains(QStringLiteral("404")));
     QVERIFY(child<QPushButton>(window, "updateButton")->isEnabled());
     QCOMPARE(child<QPushButton>(window, "updateButton")->text(), QStringLiteral("Update"));
+    // The error page's bytes are no progress of the package.
+    QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 0);
+    QVERIFY(!child<QLabel>(window, "progressBarLabel")->text().contains(QStringLiteral("0.0")));
+}
+
+void TestUpdaterGUI::failedDownloadClearsTheProgress()
+{
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.show();
+    window.setReadyForDownload();
+    window.updateProgressBar(1500000, 3000000);
+    QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 50);
+    window.downloadFailed(QStringLiteral("The update package arrived incomplete."));
+    QVERIFY(!child<QProgressBar>(window, "progressBar")->isVisible());
+    QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 0);
+    QCOMPARE(child<QLabel>(window, "progressBarLabel")->text(), QStringLiteral("[-- MB / -- MB]"));
+}
+
+void TestUpdaterGUI::sizeColumnShowsItsText()
+{
+    variables.freeDiskSpaceKB = 1000000;
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.show();
+    window.setReadyForInfo(offer(QStringLiteral("https://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz"), 40000));
+    window.showHideDetails();
+    auto *table = child<QTableWidget>(window, "tableVersion");
+    QTRY_VERIFY(table->isVisible());
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("40.00 MB"));
+    const int needed = table->fontMetrics().horizontalAdvance(table->item(0, 2)->text());
+    QVERIFY2(table->horizontalHeader()->sectionSize(2) > needed,
+             qPrintable(QStringLiteral("%1 <= %2").arg(table->horizontalHeader()->sectionSize(2)).arg(needed)));
+    const QHeaderView *header = table->horizontalHeader();
+    QTRY_VERIFY2(header->sectionViewportPosition(2) + needed <= table->viewport()->width(),
+             qPrintable(QStringLiteral("size column at %1 of %2").arg(header->sectionViewportPosition(2))
+                            .arg(table->viewport()->width())));
+}
+
+void TestUpdaterGUI::escapeCancelsButNotWhileInstalling()
+{
+    TempWorkingFolder folder;
+    LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
+    http.setReply("/p/t.tar.gz", LocalHttpServer::Reply{200, "package", false, true});
+    variables.freeDiskSpaceKB = 1000000;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    window.show();
+    QSignalSpy cancel(window.getAction(UpdaterGUI::CancelUpdateAction), &QAction::triggered);
+    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/t.tar.gz"), 1));
+
+    // Installing: Escape does nothing.
+    window.setReadyForInstall();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    QCOMPARE(cancel.size(), 0);
+
+    // Downloading: Escape is Cancel Update.
+    window.reStartUpdateProcess();
+    QTRY_COMPARE(http.heldCount("/p/t.tar.gz"), 1);
+    QVERIFY(downloads.isDownloading());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(cancel.size(), 1);
+    QVERIFY(!downloads.isDownloading());
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("t.tar.gz"))));
 }
 
 void TestUpdaterGUI::failureDialogs()

@@ -1,0 +1,14 @@
+#pragma once
+
+class LocalHttpServer;
+class TestCertificates;
+
+// The certificates of this test program, made on first use, with their test
+// CA added to the default TLS configuration: every TLS client of the process
+// then trusts the local servers' certificate and no other one made here.
+// Null (the test skips) when openssl is missing. Main thread.
+const TestCertificates *trustedTestCertificates();
+
+// Turns TLS on for server with the trusted certificate for 127.0.0.1; false
+// when there are no certificates.
+bool serveTrustedTls(LocalHttpServer &server);
