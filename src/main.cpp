@@ -207,12 +207,8 @@ int main(int argc, char *argv[])
     auto *gradebook = new GradebookWindow(courseModel, controller, mobivoxManager, settings, loanClicker,
                                           settingsWindow, store, resumeParser, actions, style, variables, splash);
 
-    // After an update this instance tells the installer that started it that
-    // it is up, once its event loop runs.
-    if (updating) {
+    if (updating)
         updater->registerCallbackPostInstall(mainWindow->getAction(MainWindow::CheckForUpdate));
-        QTimer::singleShot(0, updater, [] { IUpdater::confirmStart(); });
-    }
 
     auto *baseDisplay = new LCDScreenMessage(settings, controller, stack, voteTimer);
     auto *bindings = new SignalsTriggerActions(actions, usbBaseEvents, voteEvents, voteTimer, loanClicker,
@@ -258,9 +254,13 @@ int main(int argc, char *argv[])
     parts.updaterGui = updaterGui;
     parts.variables = variables;
     auto *stateMachine = new StateMachine(parts);
-    // The clean-up, and the Check for Update action after it, once the start
-    // window is up: the language chooser may come first and would drop it.
+    // After an update this instance, now built whole, tells the installer
+    // that started it that it is up; only then may the clean-up remove the
+    // old version. The clean-up, and the Check for Update action after it,
+    // wait for the start window: the language chooser may come first and
+    // would drop the action.
     if (updating) {
+        IUpdater::confirmStart();
         if (QAbstractState *startWindow = stateMachine->state(QStringLiteral("mainWindowState")))
             updater->postInstallationOnEntry(startWindow);
         else

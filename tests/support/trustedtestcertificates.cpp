@@ -28,6 +28,21 @@ const TestCertificates *trustedTestCertificates()
 
 bool serveTrustedTls(LocalHttpServer &server)
 {
+    return serveTestCertificate(server, QStringLiteral("trusted"));
+}
+
+bool serveTestCertificate(LocalHttpServer &server, const QString &which)
+{
     const TestCertificates *certificates = trustedTestCertificates();
-    return certificates && server.useTls(certificates->serverCert(), certificates->serverKey());
+    if (which == QLatin1String("none"))
+        return true;
+    if (!certificates)
+        return false;
+    if (which == QLatin1String("trusted"))
+        return server.useTls(certificates->serverCert(), certificates->serverKey());
+    if (which == QLatin1String("stranger"))
+        return server.useTls(certificates->unknownCaCert(), certificates->unknownCaKey());
+    if (which == QLatin1String("otherhost"))
+        return server.useTls(certificates->wrongHostCert(), certificates->wrongHostKey());
+    return false;
 }

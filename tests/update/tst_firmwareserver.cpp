@@ -4,7 +4,6 @@
 // names from the server taken only as plain names.
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
-#include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "update/firmwareserver.h"
@@ -274,16 +273,12 @@ void TestFirmwareServer::onlyATrustedHttpsServerIsAsked()
 {
     QFETCH(QString, certificate);
     QFETCH(QString, scheme);
-    const TestCertificates *certs = trustedTestCertificates();
-    if (!certs)
+    if (!trustedTestCertificates())
         QSKIP("openssl is missing");
     ServerRig rig;
     QVERIFY(rig.folder.write(QStringLiteral("Resources/update_v0603.hex"), "old RF"));
     LocalHttpServer other;
-    if (certificate == QLatin1String("stranger"))
-        QVERIFY(other.useTls(certs->unknownCaCert(), certs->unknownCaKey()));
-    else if (certificate == QLatin1String("otherhost"))
-        QVERIFY(other.useTls(certs->wrongHostCert(), certs->wrongHostKey()));
+    QVERIFY(serveTestCertificate(other, certificate));
     other.setReply(kInformationPath, 200, "<build/>");
     other.setReply(kFolder + "update_v0603.txt", 200, "RF");
     other.setReply(kFolder + "U_BASEU_V0059.txt", 200, "USB");

@@ -1,7 +1,6 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/filesizelimit.h"
 #include "support/localhttpserver.h"
-#include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "update/updatedownloadmanager.h"
@@ -213,31 +212,25 @@ void TestUpdateDownload::fullDiskIsReported()
 
 void TestUpdateDownload::refusedServerDownloadsNothing_data()
 {
-    QTest::addColumn<QString>("certificate"); // server, stranger, otherhost, none (plain HTTP)
+    QTest::addColumn<QString>("certificate"); // trusted, stranger, otherhost, none (plain HTTP)
     QTest::addColumn<QString>("scheme");
     QTest::newRow("untrusted certificate") << "stranger" << "https";
     QTest::newRow("wrong host name") << "otherhost" << "https";
     QTest::newRow("plain HTTP server") << "none" << "http";
-    QTest::newRow("not a web address") << "server" << "ftp";
+    QTest::newRow("not a web address") << "trusted" << "ftp";
 }
 
 void TestUpdateDownload::refusedServerDownloadsNothing()
 {
     QFETCH(QString, certificate);
     QFETCH(QString, scheme);
-    const TestCertificates *certs = trustedTestCertificates();
-    if (!certs)
+    if (!trustedTestCertificates())
         QSKIP("openssl is missing");
     Rig rig;
     QVERIFY(rig.prepare());
     const QByteArray before = folderHash(rig.folder.path());
     LocalHttpServer server;
-    if (certificate == QLatin1String("stranger"))
-        QVERIFY(server.useTls(certs->unknownCaCert(), certs->unknownCaKey()));
-    else if (certificate == QLatin1String("otherhost"))
-        QVERIFY(server.useTls(certs->wrongHostCert(), certs->wrongHostKey()));
-    else if (certificate == QLatin1String("server"))
-        QVERIFY(serveTrustedTls(server));
+    QVERIFY(serveTestCertificate(server, certificate));
     server.setReply(kPackagePath, 200, rig.package);
     rig.downloads.setTarget(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(server.port()).arg(QString::fromLatin1(kPackagePath)));
 

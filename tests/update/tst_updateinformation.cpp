@@ -1,6 +1,5 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
-#include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
 #include "update/stateupdater.h"
 #include "update/updatechangenotes.h"
@@ -114,14 +113,10 @@ void TestUpdateInformation::refusedServerGivesAnEmptyAnswer()
 {
     QFETCH(QString, certificate);
     QFETCH(QString, scheme);
-    const TestCertificates *certs = trustedTestCertificates();
-    if (!certs)
+    if (!trustedTestCertificates())
         QSKIP("openssl is missing");
     LocalHttpServer http;
-    if (certificate == QLatin1String("stranger"))
-        QVERIFY(http.useTls(certs->unknownCaCert(), certs->unknownCaKey()));
-    else if (certificate == QLatin1String("otherhost"))
-        QVERIFY(http.useTls(certs->wrongHostCert(), certs->wrongHostKey()));
+    QVERIFY(serveTestCertificate(http, certificate));
     http.setReply(kPath, 200, offer("https://127.0.0.1/p/t.tar.gz"));
     QStateMachine machine;
     auto *state = new StateUpdater(nullptr, &variables, &machine);

@@ -2,6 +2,7 @@
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
+#include "update/stateupdater.h"
 #include "update/updatedownloadmanager.h"
 #include "update/updatefailcritical.h"
 #include "update/updatefailwarning.h"
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStateMachine>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
@@ -78,6 +80,7 @@ private slots:
     void progress();
     void detailsToggle();
     void updateFromTheWindowInstalls();
+    void checkDownloadAndInstallOverTls();
     void failedDownloadIsShown();
     void failedDownloadClearsTheProgress();
     void sizeColumnShowsItsText();
@@ -212,6 +215,38 @@ void TestUpdaterGUI::updateFromTheWindowInstalls()
     installer.postInstallation();
     QCOMPARE(QDir(folder.filePath(QStringLiteral("Archive"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestUpdaterGUI::checkDownloadAndInstallOverTls()
+{
+    TempWorkingFolder folder;
+    QVERIFY(writeProgram(folder.path(), "1.0.3"));
+    QTemporaryDir staging;
+    QVERIFY(buildPackage(staging.filePath(QStringLiteral("p.tar.gz")), "1.0.4"));
+    const QByteArray package = readFile(staging.filePath(QStringLiteral("p.tar.gz")));
+    LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
+    // The real server's paths, only the host is the local one.
+    http.setReply("/tv7files/tallyvox/QA/tallyvox-base-utility-latest-firmware-version.xml", 200,
+                  offer(http.baseUrl() + QStringLiteral("/p/tallyvox-1.0.4.tar.gz"), int((package.size() + 999) / 1000)));
+    http.setReply("/p/tallyvox-1.0.4.tar.gz", 200, package);
+
+    variables.freeDiskSpaceKB = 1000000;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    QStateMachine machine;
+    auto *state = new StateUpdater(&window, &variables, &machine);
+    state->setServerBase(http.baseUrl() + QStringLiteral("/tv7files"));
+    machine.setInitialState(state);
+    machine.start();
+    QTRY_VERIFY(child<QPushButton>(window, "updateButton")->isEnabled());
+    QSignalSpy stored(&downloads, &UpdateDownloadManager::packageStored);
+    QTest::mouseClick(child<QPushButton>(window, "updateButton"), Qt::LeftButton);
+    QTRY_COMPARE(stored.size(), 1);
+    QTRY_COMPARE(folder.read(QStringLiteral("started-1.0.4")), QByteArray("1.0.4\n"));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    QVERIFY(window.shown.isEmpty());
 }
 
 void TestUpdaterGUI::failedDownloadIsShown()
