@@ -208,12 +208,8 @@ int main(int argc, char *argv[])
     auto *gradebook = new GradebookWindow(courseModel, controller, mobivoxManager, settings, loanClicker,
                                           settingsWindow, store, resumeParser, actions, style, variables, splash);
 
-    // After an update, the start window's Check for Update action follows the
-    // post-installation clean-up, 500 ms from now.
-    if (updating) {
+    if (updating)
         updater->registerCallbackPostInstall(mainWindow->getAction(MainWindow::CheckForUpdate));
-        QTimer::singleShot(500, updater, &IUpdater::postInstallation);
-    }
 
     auto *baseDisplay = new LCDScreenMessage(settings, controller, stack, voteTimer);
     auto *bindings = new SignalsTriggerActions(actions, usbBaseEvents, voteEvents, voteTimer, loanClicker,
@@ -259,6 +255,18 @@ int main(int argc, char *argv[])
     parts.updaterGui = updaterGui;
     parts.variables = variables;
     auto *stateMachine = new StateMachine(parts);
+    // After an update this instance, now built whole, tells the installer
+    // that started it that it is up; only then may the clean-up remove the
+    // old version. The clean-up, and the Check for Update action after it,
+    // wait for the start window: the language chooser may come first and
+    // would drop the action.
+    if (updating) {
+        IUpdater::confirmStart();
+        if (QAbstractState *startWindow = stateMachine->state(QStringLiteral("mainWindowState")))
+            updater->postInstallationOnEntry(startWindow);
+        else
+            QTimer::singleShot(500, updater, &IUpdater::postInstallation);
+    }
 
     // The machine's start (taken once the event loop runs) opens the bases.
     QObject::connect(stateMachine->machine(), &QStateMachine::started, controller, &Controller::openConnections,

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-const QString FirmwareServer::defaultServerBase = QStringLiteral("http://updates.tallyvox.com/tv7files");
+const QString FirmwareServer::defaultServerBase = QStringLiteral("https://updates.tallyvox.com/tv7files");
 const QString FirmwareServer::resourcesFolder = QStringLiteral("./Resources/");
 constexpr qint64 FirmwareServer::MaxDocumentBytes;
 constexpr qint64 FirmwareServer::MaxFirmwareBytes;
@@ -41,6 +41,11 @@ void FirmwareServer::setServerBase(const QString &serverBase)
     base = serverBase;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
+}
+
+bool FirmwareServer::isSecure() const
+{
+    return QUrl(base).scheme() == QLatin1String("https");
 }
 
 QUrl FirmwareServer::updateInformationAddress() const
@@ -78,6 +83,8 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
     request.setRawHeader("User-Agent",
                          (variables->appKey + QLatin1Char(' ') + variables->buildNumber).toLocal8Bit());
     request.setTransferTimeout(TransferTimeoutMs);
+    // A redirect could lead to plain HTTP: a 3xx is a failed request.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = networkManager->get(request);
     connect(reply, &QNetworkReply::downloadProgress, this, [reply, maximumBytes](qint64 received, qint64) {
         if (received > maximumBytes) {
@@ -109,6 +116,12 @@ void FirmwareServer::requestUpdateInformation()
     }
     if (base.isEmpty())
         return;
+    if (!isSecure()) {
+        const QString error = QStringLiteral("the update server %1 is not reached over HTTPS: refused").arg(base);
+        qWarning().noquote() << QStringLiteral("FirmwareServer: update information failed: %1").arg(error);
+        QMetaObject::invokeMethod(this, [this, error] { emit updateInformationFailed(error); }, Qt::QueuedConnection);
+        return;
+    }
     informationReply = get(updateInformationAddress(), Kind::Information, MaxDocumentBytes);
 }
 
@@ -124,6 +137,11 @@ bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const 
     rfBody.clear();
     if (base.isEmpty())
         return false;
+    if (!isSecure()) {
+        qWarning().noquote() << QStringLiteral("FirmwareServer: the update server %1 is not reached over HTTPS: refused")
+                                    .arg(base);
+        return false;
+    }
     if (!isPlainFirmwareFileName(rfCloudFileName) || !isPlainFirmwareFileName(usbCloudFileName)) {
         qWarning().noquote() << QStringLiteral("FirmwareServer: refused firmware file names \"%1\", \"%2\"")
                                     .arg(rfCloudFileName, usbCloudFileName);

@@ -11,7 +11,9 @@ class QNetworkReply;
 class TallyvoxVariables;
 
 // The update server as the base firmware panel uses it: the update-information
-// document and the two firmware files. Downloaded files are kept in memory
+// document and the two firmware files, over HTTPS only (certificate and host
+// name checked against the system's authorities); a server base of another
+// scheme is refused before anything is asked. Downloaded files are kept in memory
 // until both have arrived whole with a 2xx status, then each replaces its
 // file in "./Resources/" by write-then-rename, so a failed download never
 // touches the files already there. A reply that belongs to a request made
@@ -22,8 +24,8 @@ class FirmwareServer : public QObject
 {
     Q_OBJECT
 public:
-    // The update server's host and its firmware folder, reached over HTTP.
-    static const QString defaultServerBase; // "http://updates.tallyvox.com/tv7files"
+    // The update server's host and its firmware folder, reached over HTTPS.
+    static const QString defaultServerBase; // "https://updates.tallyvox.com/tv7files"
     static const QString resourcesFolder;   // "./Resources/"
     static constexpr qint64 MaxDocumentBytes = 1 << 20;
     static constexpr qint64 MaxFirmwareBytes = 4 << 20;
@@ -47,12 +49,15 @@ public:
     QUrl firmwareAddress(const QString &cloudFileName) const;
 
     // Asks for the update-information document; an earlier request still
-    // open is dropped. Without a server nothing happens.
+    // open is dropped. Without a server nothing happens; a server that is not
+    // HTTPS fails (queued) without a request.
     void requestUpdateInformation();
     // Downloads the RF file, then the USB file. False, and nothing asked,
-    // when a name is not a plain firmware file name.
+    // when a name is not a plain firmware file name or the server is not HTTPS.
     bool downloadFirmwarePair(const QString &rfCloudFileName, const QString &usbCloudFileName);
     bool isDownloading() const { return !fileReply.isNull(); }
+    // Whether the server base is an HTTPS address.
+    bool isSecure() const;
 
     // Letters, digits, "_", "-" and "." only, starting with a letter or
     // digit, ending in ".txt": never a path.

@@ -8,15 +8,19 @@
 #include "update/updatergui.h"
 #include "update/updatepackagename.h"
 
+#include <QAbstractState>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 const QString IUpdater::updateFlagFileName = QStringLiteral("updateFlag");
 const QString IUpdater::archiveFolderName = QStringLiteral("Archive");
 const QString IUpdater::deleteFlagFileName = QStringLiteral("deleteAfter");
 const QString IUpdater::newVersionFolderName = QStringLiteral("newVersion");
+const QString IUpdater::startMarkerFileName = QStringLiteral("newVersionStarting");
 
 namespace {
 
@@ -126,6 +130,23 @@ bool IUpdater::updating() const
     return QFileInfo::exists(currentPath(updateFlagFileName));
 }
 
+bool IUpdater::confirmStart()
+{
+    const QString marker = currentPath(startMarkerFileName);
+    const bool confirmed = QFileInfo::exists(marker) && QFile::remove(marker);
+    qDebug("IUpdater::confirmStart()--confirmed=%d", int(confirmed));
+    return confirmed;
+}
+
+void IUpdater::postInstallationOnEntry(QAbstractState *state)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(state, &QAbstractState::entered, this, [this, connection] {
+        disconnect(*connection);
+        postInstallation();
+    }, Qt::QueuedConnection);
+}
+
 void IUpdater::registerCallbackPostInstall(QAction *action)
 {
     postInstallAction = action;
@@ -167,10 +188,13 @@ bool IUpdater::rollback(unsigned &failedStep)
     if (!restored) {
         if (askAfterFailure(true) == FailureChoice::TryAgain)
             return rollback(failedStep);
+        removePackage();
         if (view)
             view->exitFromInstallation();
         return false;
     }
+    // "updateFlag", which named the package for the clean-up, is gone now.
+    removePackage();
     if (askAfterFailure(false) == FailureChoice::TryAgain) {
         if (view)
             view->reStartUpdateProcess();
@@ -178,6 +202,14 @@ bool IUpdater::rollback(unsigned &failedStep)
         view->exitFromInstallation();
     }
     return true;
+}
+
+void IUpdater::removePackage()
+{
+    if (isPackageName(packageName) && QFileInfo::exists(currentPath(packageName))) {
+        const bool removed = QFile::remove(currentPath(packageName));
+        qDebug("IUpdater::removePackage()--packageName=%s, removed=%d", qPrintable(packageName), int(removed));
+    }
 }
 
 IUpdater::FailureChoice IUpdater::askAfterFailure(bool restoreFailed)

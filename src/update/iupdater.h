@@ -6,6 +6,7 @@
 #include <QVector>
 
 class ActionList;
+class QAbstractState;
 class QAction;
 class QDir;
 class TallyvoxVariables;
@@ -25,6 +26,9 @@ public:
     static const QString archiveFolderName;   // "Archive"
     static const QString deleteFlagFileName;  // "deleteAfter"
     static const QString newVersionFolderName; // "newVersion"
+    // Left by the installer for the new instance it starts, which removes it
+    // once it is up; the installer waits for that before it closes.
+    static const QString startMarkerFileName; // "newVersionStarting"
 
     // What the user chose after a rollback.
     enum class FailureChoice { TryAgain, GiveUp };
@@ -41,14 +45,20 @@ public:
 
     // True while the working folder holds "updateFlag".
     virtual bool updating() const;
+    // Called by the new instance once it is up: tells the installer that
+    // started it that the new version runs. False when nobody waited.
+    static bool confirmStart();
+    // Finishes the installation (postInstallation) once state is first
+    // entered, so the registered action reaches the window it belongs to.
+    void postInstallationOnEntry(QAbstractState *state);
     // The action post-installation triggers last; not owned.
     virtual void registerCallbackPostInstall(QAction *action);
 
     // Runs the install steps; a failed step starts the rollback. Returns
     // whether every step succeeded.
     virtual bool run();
-    // Runs the twins from failedStep down to 0, then asks the user. Returns
-    // whether every twin succeeded.
+    // Runs the twins from failedStep down to 0, removes the downloaded
+    // package, then asks the user. Returns whether every twin succeeded.
     virtual bool rollback(unsigned &failedStep);
 
     // Empties folder recursively, hidden entries included, and keeps the
@@ -78,6 +88,8 @@ protected:
     virtual bool runRollbackStep(int index);
     // Shows the failure dialog that fits (restoreFailed: the critical one).
     virtual FailureChoice askAfterFailure(bool restoreFailed);
+    // The downloaded package, when there is one by the package name.
+    void removePackage();
 
     // The steps, in their list order's declaration pairs.
     virtual bool prepareFolders();

@@ -8,6 +8,8 @@ StateUpdater::StateUpdater(UpdaterGUI *window, TallyvoxVariables *variables, QSt
     , m_window(window)
     , m_server(new FirmwareServer(variables, this))
 {
+    // The document is small: a minute is plenty, however slowly it trickles.
+    m_server->setRequestTimeout(RequestTimeoutMs);
     connect(m_server, &FirmwareServer::updateInformationReceived, this, &StateUpdater::deliver);
     connect(m_server, &FirmwareServer::updateInformationFailed, this, [this] { deliver(QByteArray()); });
 }

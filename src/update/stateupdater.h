@@ -15,6 +15,8 @@ class StateUpdater : public QState
 {
     Q_OBJECT
 public:
+    static constexpr int RequestTimeoutMs = 60000;
+
     // Neither pointer is owned; window may be null in tests.
     StateUpdater(UpdaterGUI *window, TallyvoxVariables *variables, QState *parent = nullptr);
 

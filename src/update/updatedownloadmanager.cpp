@@ -1,13 +1,17 @@
 #include "update/updatedownloadmanager.h"
 
-#include "foundation/savefile.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "update/iupdater.h"
 #include "update/updatergui.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QUrl>
+#include <QSaveFile>
+#include <QTimer>
+
+constexpr qint64 UpdateDownloadManager::MaxPackageBytes;
+constexpr int UpdateDownloadManager::RequestTimeoutMs;
+constexpr int UpdateDownloadManager::TransferTimeoutMs;
 
 UpdateDownloadManager::UpdateDownloadManager(IUpdater *installer, TallyvoxVariables *variables, QObject *parent)
     : QObject(parent)
@@ -34,6 +38,26 @@ void UpdateDownloadManager::setViewReference(UpdaterGUI *window)
     m_window = window;
 }
 
+QUrl UpdateDownloadManager::secureAddress(const QString &address)
+{
+    QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return QUrl();
+    if (url.scheme() == QLatin1String("http"))
+        url.setScheme(QStringLiteral("https"));
+    return url.scheme() == QLatin1String("https") ? url : QUrl();
+}
+
+qint64 UpdateDownloadManager::largestSize(qint64 sizeKb)
+{
+    return sizeKb > 0 ? qMin(MaxPackageBytes, (sizeKb + 1) * 1024) : 0;
+}
+
+bool UpdateDownloadManager::sizeMatches(qint64 bytes, qint64 sizeKb)
+{
+    return sizeKb > 0 && bytes >= (sizeKb - 1) * 1000 && bytes <= largestSize(sizeKb);
+}
+
 void UpdateDownloadManager::startDownloadUpdate()
 {
     if (m_reply) {
@@ -41,14 +65,55 @@ void UpdateDownloadManager::startDownloadUpdate()
         m_reply = nullptr;
         previous->abort();
     }
-    QNetworkRequest request(QUrl::fromUserInput(m_target));
+    m_file.reset();
+    m_received = 0;
+    m_stop = Stop::None;
+
+    const QUrl address = secureAddress(m_target);
+    if (address.isEmpty()) {
+        fail(tr("The update package is not offered over a secure connection (%1); it was not downloaded.")
+                 .arg(m_target));
+        return;
+    }
+    if (m_expectedKb <= 0) {
+        fail(tr("The update information gives no package size; the update was not downloaded."));
+        return;
+    }
+    const QString name = m_installer ? m_installer->getPackageName() : QString();
+    if (!IUpdater::isPackageName(name)) {
+        fail(tr("The update package has no valid name."));
+        return;
+    }
+    m_file = std::make_unique<QSaveFile>(IUpdater::currentPath(name));
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_file.reset();
+        fail(tr("Error writing to disk"));
+        return;
+    }
+
+    QNetworkRequest request(address);
     request.setRawHeader("User-Agent",
                          ("tallyvox " + (m_variables ? m_variables->downloadVersion : QString())).toLocal8Bit());
+    // A redirect could lead to plain HTTP or another host: it is a failure.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(TransferTimeoutMs);
     m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdateDownloadManager::downloadProgress);
-    connect(m_reply, &QNetworkReply::errorOccurred, this,
-            &UpdateDownloadManager::error);
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, &UpdateDownloadManager::downloadProgress);
+    connect(reply, &QNetworkReply::errorOccurred, this, &UpdateDownloadManager::error);
+    connect(reply, &QIODevice::readyRead, this, [this, reply] {
+        if (reply == m_reply)
+            readFrom(reply);
+    });
+    // The transfer time-out only sees silence; a server that trickles would
+    // keep the download open for ever without this one.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, reply] {
+        if (reply == m_reply)
+            stopReply(Stop::TimedOut);
+    });
+    deadline->start(m_requestTimeoutMs);
     if (m_window)
         m_window->setReadyForDownload();
 }
@@ -60,14 +125,54 @@ void UpdateDownloadManager::abortDownload()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     reply->abort();
+    m_file.reset();
     if (m_installer)
         m_installer->postInstallation();
 }
 
+bool UpdateDownloadManager::isSuccess(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299;
+}
+
+void UpdateDownloadManager::stopReply(Stop reason)
+{
+    if (m_stop == Stop::None)
+        m_stop = reason;
+    if (m_reply)
+        m_reply->abort();
+}
+
+void UpdateDownloadManager::readFrom(QNetworkReply *reply)
+{
+    if (!m_file || m_stop != Stop::None)
+        return;
+    // The body of an error answer is not a package and is not kept.
+    if (!isSuccess(reply)) {
+        reply->skip(reply->bytesAvailable());
+        return;
+    }
+    const QByteArray chunk = reply->readAll();
+    m_received += chunk.size();
+    if (m_received > largestSize(m_expectedKb)) {
+        stopReply(m_received > MaxPackageBytes ? Stop::TooLarge : Stop::WrongSize);
+        return;
+    }
+    if (m_file->write(chunk) != chunk.size())
+        stopReply(Stop::WriteFailed);
+}
+
 void UpdateDownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    if (sender() != m_reply)
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply || reply != m_reply || !isSuccess(reply))
         return;
+    // A length announced up front that cannot match ends the download at once.
+    if (bytesTotal > 0 && !sizeMatches(bytesTotal, m_expectedKb)) {
+        stopReply(Stop::WrongSize);
+        return;
+    }
     if (m_window)
         m_window->updateProgressBar(bytesReceived, bytesTotal);
 }
@@ -77,40 +182,64 @@ void UpdateDownloadManager::error(QNetworkReply::NetworkError)
     // Judged once the reply has finished.
 }
 
+QString UpdateDownloadManager::failure(QNetworkReply *reply) const
+{
+    switch (m_stop) {
+    case Stop::TooLarge:
+    case Stop::WrongSize:
+        return tr("The update package does not have the size the update information announced (%1 kB); it was "
+                  "not installed.")
+            .arg(m_expectedKb);
+    case Stop::TimedOut:
+        return tr("The update package did not arrive within %1 seconds.").arg(m_requestTimeoutMs / 1000);
+    case Stop::WriteFailed:
+        return tr("Error writing to disk");
+    case Stop::None:
+        break;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::SslHandshakeFailedError)
+        return tr("The update server could not be reached securely (its certificate was refused or it does not "
+                  "speak HTTPS): %1")
+            .arg(reply->errorString());
+    if (error != QNetworkReply::NoError && (status == 0 || isSuccess(reply)))
+        return tr("The update could not be downloaded: %1").arg(reply->errorString());
+    if (!isSuccess(reply))
+        return tr("The update server answered %1 %2.")
+            .arg(status)
+            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (m_received == 0 || (announced.isValid() && announced.toLongLong() != m_received))
+        return tr("The update package arrived incomplete.");
+    if (!sizeMatches(m_received, m_expectedKb))
+        return tr("The update package does not have the size the update information announced (%1 kB); it was "
+                  "not installed.")
+            .arg(m_expectedKb);
+    return QString();
+}
+
 void UpdateDownloadManager::downloadFinished(QNetworkReply *data)
 {
     data->deleteLater();
     if (data != m_reply)
         return;
+    // Whatever is left after the last readyRead.
+    if (data->bytesAvailable() > 0)
+        readFrom(data);
     m_reply = nullptr;
-
-    const int status = data->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (data->error() != QNetworkReply::NoError && (status == 0 || (status >= 200 && status <= 299))) {
-        fail(tr("The update could not be downloaded: %1").arg(data->errorString()));
+    const QString problem = failure(data);
+    std::unique_ptr<QSaveFile> file = std::move(m_file);
+    if (!problem.isEmpty()) {
+        fail(problem);
         return;
     }
-    if (status < 200 || status > 299) {
-        fail(tr("The update server answered %1 %2.")
-                 .arg(status)
-                 .arg(data->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-        return;
-    }
-    const QByteArray body = data->readAll();
-    const QVariant announced = data->header(QNetworkRequest::ContentLengthHeader);
-    if (body.isEmpty() || (announced.isValid() && announced.toLongLong() != body.size())) {
-        fail(tr("The update package arrived incomplete."));
-        return;
-    }
-    const QString name = m_installer ? m_installer->getPackageName() : QString();
-    if (!IUpdater::isPackageName(name)) {
-        fail(tr("The update package has no valid name."));
-        return;
-    }
-    const QString path = IUpdater::currentPath(name);
-    if (!SaveFile::write(path, body)) {
+    // QSaveFile::commit() misses a failed flush of its last buffer.
+    if (!file || !file->flush() || !file->commit()) {
         fail(tr("Error writing to disk"));
         return;
     }
+    const QString path = file->fileName();
     emit packageStored(path);
     if (m_window)
         m_window->setReadyForInstall();

@@ -213,8 +213,10 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer)
     m_message->setText(m_installNote);
     m_notes->setEnabled(true);
     m_notes->setHtml(evaluateText(reader.getFullChangeNotes()));
-    if (m_downloader)
+    if (m_downloader) {
         m_downloader->setTarget(reader.getUrl());
+        m_downloader->setExpectedSizeKb(reader.getPackageSizeKb());
+    }
     if (m_installer)
         m_installer->setPackageName(reader.getPackageName());
 
@@ -235,6 +237,16 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer)
         m_table->setItem(0, column, item);
     }
     m_table->setCurrentCell(0, 0);
+    // The name and the date at their default widths pushed the size out of
+    // sight: the table asks for room for all three.
+    m_table->resizeColumnToContents(1);
+    const QHeaderView *header = m_table->horizontalHeader();
+    const QAbstractItemView *view = m_table;
+    int columns = 0;
+    for (int column = 0; column < 3; ++column)
+        columns += qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    m_table->setMinimumWidth(columns + 2 * m_table->frameWidth());
+    adjustSize();
 }
 
 bool UpdaterGUI::enoughSpace(qint64 sizeKb, qint64 packageSizeKb, quint64 freeKb)
@@ -262,8 +274,17 @@ QString UpdaterGUI::evaluateText(const QString &document)
     return UpdateChangeNotes::render(document);
 }
 
+void UpdaterGUI::resetProgress()
+{
+    m_progress->setValue(0);
+    m_progress->hide();
+    m_progressLabel->setText(QStringLiteral("[-- %1 / -- %1]").arg(m_megabyte));
+    m_progressLabel->hide();
+}
+
 void UpdaterGUI::setReadyForDownload()
 {
+    resetProgress();
     m_updateButton->setEnabled(false);
     m_updateButton->setText(tr("Downloading ..."));
     m_cancelButton->setText(tr("Cancel Update"));
@@ -298,6 +319,8 @@ void UpdaterGUI::setReadyForInstall()
 
 void UpdaterGUI::downloadFailed(const QString &error)
 {
+    // The figures of the failed attempt would read as progress.
+    resetProgress();
     inform(QMessageBox::Warning, tr("Software update error"), error);
     m_updateButton->setText(tr("Update"));
     m_updateButton->setEnabled(true);
@@ -352,6 +375,16 @@ void UpdaterGUI::closeEvent(QCloseEvent *event)
     }
     giveUp();
     event->accept();
+}
+
+void UpdaterGUI::reject()
+{
+    // Escape is Cancel: the download stops and the state machine is told.
+    // While the install runs there is nothing to cancel.
+    if (!m_cancelButton->isEnabled())
+        return;
+    giveUp();
+    QDialog::reject();
 }
 
 void UpdaterGUI::changeEvent(QEvent *event)

@@ -55,6 +55,8 @@ public slots:
     void updateClicked();
     void cancelClicked();
     void showHideDetails();
+    // Escape: as Cancel, ignored while installing.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -68,6 +70,7 @@ private:
     void initGUI();
     void setNoUpdatesAvailable();
     void giveUp();
+    void resetProgress();
 
     IUpdater *m_installer;
     UpdateDownloadManager *m_downloader;

@@ -3,11 +3,16 @@
 #include "foundation/workingfolder.h"
 #include "mainwindow/tallyvoxvariables.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -28,7 +33,27 @@ bool exchange(const QString &a, const QString &b)
     return ::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
 }
 
+// A path inside root (root itself included), both cleaned and absolute.
+bool inside(const QString &root, const QString &path)
+{
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+// Whether pid is a process that still runs (not gone, not a zombie).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    const char state = end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
 } // namespace
+
+constexpr int UpdaterLinux::StartConfirmationMs;
 
 UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : IUpdater(actions, variables, parent)
@@ -65,11 +90,39 @@ bool UpdaterLinux::unzip()
         return false;
     }
     // A partial unpack ends normally with an error code.
-    const bool ok = tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0
-                    && QFileInfo(programPath(archivePath(newVersionFolderName))).isExecutable();
-    qDebug("UpdaterLinux::unzip()--exitStatus=%d, exitCode=%d, unzipCmd=%s, return=%d", int(tar.exitStatus()),
-           tar.exitCode(), qPrintable(command), int(ok));
+    const bool unpacked = tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0;
+    const QString problem = unpacked ? unpackedTreeProblem(archivePath(newVersionFolderName)) : QString();
+    const bool ok = unpacked && problem.isEmpty();
+    qDebug("UpdaterLinux::unzip()--exitStatus=%d, exitCode=%d, unzipCmd=%s, problem=%s, return=%d",
+           int(tar.exitStatus()), tar.exitCode(), qPrintable(command), qPrintable(problem), int(ok));
     return ok;
+}
+
+QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
+{
+    const QString root = QDir::cleanPath(QFileInfo(rootPath).absoluteFilePath());
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    // A link here would let tar's output point anywhere: the swap moves the
+    // folder and starts the program as they are.
+    const QFileInfo app(root + QLatin1Char('/') + appFolderName);
+    if (app.isSymLink() || !app.isDir())
+        return QStringLiteral("%1 is not a folder").arg(appFolderName);
+    const QFileInfo program(programPath(root));
+    if (program.isSymLink() || !program.isFile() || !program.isExecutable())
+        return QStringLiteral("%1 is not a program file").arg(program.filePath());
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (!entry.isSymLink())
+            continue;
+        const QString target = entry.symLinkTarget(); // absolute, cleaned
+        const QString resolved = entry.canonicalFilePath();
+        // Both the link as written and where its chain ends must stay inside.
+        if (!inside(root, QDir::cleanPath(target)) || (!resolved.isEmpty() && !inside(canonicalRoot, resolved)))
+            return QStringLiteral("the link %1 leads out of the package").arg(entry.filePath());
+    }
+    return QString();
 }
 
 bool UpdaterLinux::renameNew_tallyvox()
@@ -109,8 +162,60 @@ bool UpdaterLinux::rollback_renameNew_tallyvox()
 bool UpdaterLinux::launchNewInstance()
 {
     IUpdater::launchNewInstance();
+    const QString marker = currentPath(startMarkerFileName);
+    QFile markerFile(marker);
+    if (!markerFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || !markerFile.flush()) {
+        qDebug("UpdaterLinux::launchNewInstance()--cannot write %s", qPrintable(marker));
+        return false;
+    }
+    markerFile.close();
     const QString program = programPath(WorkingFolder::path());
-    const bool started = QProcess::startDetached(program, {});
+    qint64 pid = 0;
+    const bool started = QProcess::startDetached(program, {}, QString(), &pid);
     qDebug("UpdaterLinux::launchNewInstance()--QProcess::startDetached(%s)=%d", qPrintable(program), int(started));
-    return started;
+    if (!started) {
+        QFile::remove(marker);
+        return false;
+    }
+    launchedPid = pid;
+
+    // The installer's steps block the event loop anyway; this waits the same way.
+    QDeadlineTimer limit(confirmationMs);
+    bool confirmed = false;
+    for (;;) {
+        if (!QFileInfo::exists(marker)) {
+            confirmed = true;
+            break;
+        }
+        if (limit.hasExpired() || !running(pid))
+            break;
+        QThread::msleep(20);
+    }
+    // Taking the marker back settles a confirmation that comes at this very
+    // moment: whoever removes it wins.
+    if (!confirmed)
+        confirmed = !QFile::remove(marker);
+    qDebug("UpdaterLinux::launchNewInstance()--pid=%lld, confirmed=%d, running=%d", pid, int(confirmed),
+           int(running(pid)));
+    return confirmed;
+}
+
+bool UpdaterLinux::rollback_launchNewInstance()
+{
+    IUpdater::rollback_launchNewInstance();
+    QFile::remove(currentPath(startMarkerFileName));
+    if (launchedPid > 0 && running(launchedPid)) {
+        // The new program and whatever it started go before the old version
+        // comes back.
+        const pid_t group = ::getpgid(pid_t(launchedPid));
+        if (group > 0 && group != ::getpgrp())
+            ::killpg(group, SIGKILL);
+        ::kill(pid_t(launchedPid), SIGKILL);
+        QDeadlineTimer limit(5000);
+        while (running(launchedPid) && !limit.hasExpired())
+            QThread::msleep(10);
+    }
+    qDebug("UpdaterLinux::rollback_launchNewInstance()--pid=%lld", launchedPid);
+    launchedPid = 0;
+    return true;
 }

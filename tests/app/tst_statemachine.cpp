@@ -9,11 +9,17 @@
 #include "app/statepollingstopped.h"
 #include "app/statepollingvotes.h"
 #include "session/ivotesession.h"
+#include "support/localhttpserver.h"
 #include "support/scriptedprompt.h"
+#include "support/trustedtestcertificates.h"
+#include "update/stateupdater.h"
+#include "update/updatedownloadmanager.h"
+#include "update/updaterlinux.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -82,6 +88,8 @@ private slots:
     void rosterActionOpensImportDialog();
     void presentationAndTimerActions();
     void updaterAndGradebookWindows();
+    void escapeDuringAnUpdateDownloadLeavesTheUpdate();
+    void checkAfterAnInstallWaitsForTheStartWindow();
 };
 
 void TestStateMachine::initialConfiguration()
@@ -862,6 +870,93 @@ void TestStateMachine::updaterAndGradebookWindows()
     QTRY_VERIFY(f.isActive("mainWindowState"));
     QVERIFY(!f.gradebook->isVisible());
     QVERIFY(f.startWindow.isVisible());
+}
+
+namespace {
+const QByteArray kUpdateInformationPath = "/tv7files/tallyvox/QA/tallyvox-base-utility-latest-firmware-version.xml";
+const QByteArray kPackagePath = "/p/tallyvox-1.0.4.tar.gz";
+
+// Points the machine's update state at the local update server.
+void useUpdateServer(MachineFixture &f, const LocalHttpServer &http)
+{
+    auto *state = qobject_cast<StateUpdater *>(f.machine->state(QStringLiteral("StateUpdater")));
+    QVERIFY(state);
+    state->setServerBase(http.baseUrl() + QStringLiteral("/tv7files"));
+}
+} // namespace
+
+void TestStateMachine::escapeDuringAnUpdateDownloadLeavesTheUpdate()
+{
+    TallyvoxVariables variables;
+    variables.freeDiskSpaceKB = 1000000;
+    UpdaterLinux installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    MachineFixture f;
+    LocalHttpServer http;
+    if (!serveTrustedTls(http))
+        QSKIP("openssl is missing");
+    http.setReply(kUpdateInformationPath, 200,
+                  "<build><version>1.0.4</version><date>2018-10-08</date><update><url available='1' os='"
+                      + variables.osKey.toUtf8() + "' sizekB='1' packageSizekB='1'>" + http.baseUrl().toUtf8()
+                      + kPackagePath + "</url></update></build>");
+    http.setReply(kPackagePath, LocalHttpServer::Reply{200, "package", false, true});
+    f.updater.reset(new UpdaterGUI(&installer, &downloads, &variables));
+    f.start();
+    useUpdateServer(f, http);
+    QTRY_VERIFY(f.machine->machine()->isRunning());
+    emit f.language.closed();
+    QTRY_VERIFY(f.isActive("mainWindowState"));
+
+    f.startWindow.checkForUpdate.trigger();
+    QTRY_VERIFY(f.isActive("StateUpdater"));
+    auto *update = f.updater->findChild<QPushButton *>(QStringLiteral("updateButton"));
+    QTRY_VERIFY(update->isEnabled());
+    QTest::mouseClick(update, Qt::LeftButton);
+    QTRY_COMPARE(http.heldCount(kPackagePath), 1);
+    QVERIFY(downloads.isDownloading());
+
+    QTest::keyClick(f.updater.get(), Qt::Key_Escape);
+    QTRY_VERIFY(f.isActive("mainWindowState"));
+    QVERIFY(!f.updater->isVisible());
+    QVERIFY(!downloads.isDownloading());
+    http.release(kPackagePath);
+    QVERIFY(!QFile::exists(f.folder.path() + QStringLiteral("/tallyvox-1.0.4.tar.gz")));
+    QVERIFY(!QFile::exists(f.folder.path() + QStringLiteral("/Archive")));
+    QVERIFY(!installer.updating());
+}
+
+void TestStateMachine::checkAfterAnInstallWaitsForTheStartWindow()
+{
+    TallyvoxVariables variables;
+    UpdaterLinux installer(nullptr, &variables);
+    MachineFixture f;
+    LocalHttpServer http;
+    if (!serveTrustedTls(http))
+        QSKIP("openssl is missing");
+    http.setReply(kUpdateInformationPath, 200, "<build><noUpdate/></build>");
+    QVERIFY(f.folder.write(QStringLiteral("updateFlag"), "flag update file\ntallyvox-1.0.4.tar.gz\n"));
+    QVERIFY(f.folder.write(QStringLiteral("tallyvox-1.0.4.tar.gz"), "package"));
+    installer.registerCallbackPostInstall(&f.startWindow.checkForUpdate);
+    QSignalSpy checks(&f.startWindow.checkForUpdate, &QAction::triggered);
+    f.start();
+    useUpdateServer(f, http);
+    installer.postInstallationOnEntry(f.machine->state(QStringLiteral("mainWindowState")));
+    QTRY_VERIFY(f.isActive("languageState"));
+    // A check triggered now would be dropped: the chooser is in front.
+    QCOMPARE(checks.size(), 0);
+    QVERIFY(installer.updating());
+
+    emit f.language.closed();
+    QTRY_VERIFY(f.isActive("StateUpdater"));
+    QCOMPARE(checks.size(), 1);
+    QVERIFY(!installer.updating());
+    QVERIFY(!QFile::exists(f.folder.path() + QStringLiteral("/tallyvox-1.0.4.tar.gz")));
+    QTRY_COMPARE(http.requestCount(kUpdateInformationPath), 1);
+
+    // Only the first entry finishes the installation.
+    f.updater->close();
+    QTRY_VERIFY(f.isActive("mainWindowState"));
+    QCOMPARE(checks.size(), 1);
 }
 
 QTEST_MAIN(TestStateMachine)

@@ -1,13 +1,59 @@
 #include "support/localhttpserver.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
 
-LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), server(new QTcpServer(this))
+// Hands out plain or TLS sockets for the accepted connections.
+class LocalHttpServer::Listener : public QTcpServer
+{
+public:
+    explicit Listener(QObject *parent) : QTcpServer(parent) {}
+
+    bool tls = false;
+    QSslCertificate certificate;
+    QSslKey key;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!tls) {
+            auto *socket = new QTcpSocket(this);
+            socket->setSocketDescriptor(descriptor);
+            addPendingConnection(socket);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(certificate);
+        config.setPrivateKey(key);
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->setSslConfiguration(config);
+        // A client that refuses the certificate just goes away.
+        connect(socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), socket,
+                [socket](const QList<QSslError> &) { socket->abort(); });
+        connect(socket, &QAbstractSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::SslHandshakeFailedError)
+                socket->abort();
+        });
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+
+LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), server(new Listener(this))
 {
     server->listen(QHostAddress::LocalHost, 0);
     connect(server, &QTcpServer::newConnection, this, &LocalHttpServer::onConnection);
@@ -27,7 +73,19 @@ quint16 LocalHttpServer::port() const
 
 QString LocalHttpServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2").arg(server->tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+}
+
+bool LocalHttpServer::useTls(const QString &certificateFile, const QString &keyFile)
+{
+    QFile cert(certificateFile);
+    QFile key(keyFile);
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return false;
+    server->certificate = QSslCertificate(&cert, QSsl::Pem);
+    server->key = QSslKey(&key, QSsl::Rsa, QSsl::Pem);
+    server->tls = !server->certificate.isNull() && !server->key.isNull();
+    return server->tls;
 }
 
 void LocalHttpServer::setReply(const QByteArray &path, const Reply &reply)
@@ -92,6 +150,12 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
 {
     QByteArray &buffer = buffers[socket];
     buffer += socket->readAll();
+    // A TLS handshake record where a request line should be.
+    if (!server->tls && buffer.startsWith('\x16')) {
+        buffer.clear();
+        answer(socket, Reply{400, QByteArray("plain HTTP here"), false, false, {}});
+        return;
+    }
     const int end = buffer.indexOf("\r\n\r\n");
     if (end < 0)
         return;
@@ -130,7 +194,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const Reply &reply)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status)
                       + (reply.status / 100 == 2 ? " OK" : " Error") + "\r\n";
     head += "Content-Type: text/plain\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.omitLength)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     for (const auto &header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
     head += "Connection: close\r\n\r\n";

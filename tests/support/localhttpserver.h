@@ -13,9 +13,10 @@ class QTcpServer;
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) for tests of HTTP
-// clients: each path (without its query) answers a set reply, once per
+// clients, plain or over TLS with a test certificate: each path (without its query) answers a set reply, once per
 // request, then closes the connection. A reply can break off in the middle
-// of its body or be held back until released. Main thread; serves through
+// of its body or be held back until released. A plain server answers a TLS
+// client as a web server does: 400, then it closes. Main thread; serves through
 // the event loop.
 class LocalHttpServer : public QObject
 {
@@ -35,6 +36,8 @@ public:
         // Above 0: sends the body one byte at a time, one every trickleMs
         // (a slow or hostile server that never falls silent).
         int trickleMs = 0;
+        // No Content-Length header: the end of the body is the connection's.
+        bool omitLength = false;
     };
     struct Request
     {
@@ -49,8 +52,11 @@ public:
 
     bool isListening() const;
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or "https://..." once TLS is on.
     QString baseUrl() const;
+    // Later connections speak TLS with this certificate and key (PEM files);
+    // false when either cannot be read.
+    bool useTls(const QString &certificateFile, const QString &keyFile);
 
     // Paths without a reply answer 404.
     void setReply(const QByteArray &path, const Reply &reply);
@@ -76,7 +82,8 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Reply &reply);
 
-    QTcpServer *server;
+    class Listener;
+    Listener *server;
     QHash<QByteArray, Reply> replies;
     QHash<QByteArray, Handler> handlers;
     QHash<QTcpSocket *, QByteArray> buffers;

@@ -7,6 +7,7 @@
 #include "support/testdata.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "support/localhttpserver.h"
+#include "support/trustedtestcertificates.h"
 #include "update/basefirmwareupdate.h"
 #include "update/basefirmwarewriter.h"
 #include "update/firmwareserver.h"
@@ -45,6 +46,7 @@ struct FirmwarePanelRig
                                         store.get(), &resume, actions.get(), nullptr, &variables, nullptr));
         ui = window->form();
         update = window->getFirmwarePanel()->firmwareUpdate();
+        serveTrustedTls(http);
         update->server()->setServerBase(http.baseUrl() + QStringLiteral("/tv7files"));
         update->setSleeper(&sleeper);
         base.station.setFirmwareVersion(6, 2);

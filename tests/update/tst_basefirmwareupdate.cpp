@@ -5,6 +5,7 @@
 #include "support/testdata.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
+#include "support/trustedtestcertificates.h"
 #include "update/basefirmwareupdate.h"
 #include "update/basefirmwarewriter.h"
 #include "update/firmwareresult.h"
@@ -63,6 +64,7 @@ struct UpdateRig : FirmwareRig
 {
     UpdateRig()
     {
+        serveTrustedTls(http);
         update.server()->setServerBase(http.baseUrl() + QStringLiteral("/tv7files"));
         base.plugIn();
         base.station.setFirmwareVersion(6, 2);

@@ -4,6 +4,7 @@
 // names from the server taken only as plain names.
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
+#include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "update/firmwareserver.h"
 
@@ -21,6 +22,7 @@ struct ServerRig
     ServerRig()
     {
         QDir(folder.path()).mkpath(QStringLiteral("Resources"));
+        serveTrustedTls(http);
         server.setServerBase(http.baseUrl() + QStringLiteral("/tv7files"));
     }
     QByteArray resource(const QString &name) const { return folder.read(QStringLiteral("Resources/") + name); }
@@ -49,18 +51,20 @@ private slots:
     void pathFromTheServerIsNeverRequested();
     void noServerAsksNothing();
     void tricklingDownloadTimesOutAndLeavesTheFilesAlone();
+    void onlyATrustedHttpsServerIsAsked_data();
+    void onlyATrustedHttpsServerIsAsked();
 };
 
 void TestFirmwareServer::addressesAreTheUpdateServers()
 {
     TallyvoxVariables variables;
     FirmwareServer server(&variables);
-    QCOMPARE(server.serverBase(), QStringLiteral("http://updates.tallyvox.com/tv7files"));
+    QCOMPARE(server.serverBase(), QStringLiteral("https://updates.tallyvox.com/tv7files"));
     QCOMPARE(server.updateInformationAddress().toString(),
-             QStringLiteral("http://updates.tallyvox.com/tv7files/tallyvox/QA/"
+             QStringLiteral("https://updates.tallyvox.com/tv7files/tallyvox/QA/"
                             "tallyvox-base-utility-latest-firmware-version.xml?OS=mac"));
     QCOMPARE(server.firmwareAddress(QStringLiteral("update_v0603.txt")).toString(),
-             QStringLiteral("http://updates.tallyvox.com/tv7files/tallyvox/QA/update_v0603.txt"));
+             QStringLiteral("https://updates.tallyvox.com/tv7files/tallyvox/QA/update_v0603.txt"));
     QCOMPARE(FirmwareServer::localPath(QStringLiteral("update_v0603.txt")), QStringLiteral("./Resources/update_v0603.hex"));
 }
 
@@ -253,6 +257,47 @@ void TestFirmwareServer::tricklingDownloadTimesOutAndLeavesTheFilesAlone()
     QVERIFY(!rig.server.isDownloading());
     QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
     QCOMPARE(rig.http.requestCount(kFolder + "U_BASEU_V0059.txt"), 0);
+}
+
+void TestFirmwareServer::onlyATrustedHttpsServerIsAsked_data()
+{
+    QTest::addColumn<QString>("certificate"); // stranger, otherhost, none (plain HTTP)
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("plain HTTP address") << "none" << "http";
+    QTest::newRow("plain HTTP server") << "none" << "https";
+    QTest::newRow("untrusted certificate") << "stranger" << "https";
+    QTest::newRow("wrong host name") << "otherhost" << "https";
+}
+
+void TestFirmwareServer::onlyATrustedHttpsServerIsAsked()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QString, scheme);
+    if (!trustedTestCertificates())
+        QSKIP("openssl is missing");
+    ServerRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Resources/update_v0603.hex"), "old RF"));
+    LocalHttpServer other;
+    QVERIFY(serveTestCertificate(other, certificate));
+    other.setReply(kInformationPath, 200, "<build/>");
+    other.setReply(kFolder + "update_v0603.txt", 200, "RF");
+    other.setReply(kFolder + "U_BASEU_V0059.txt", 200, "USB");
+    rig.server.setServerBase(QStringLiteral("%1://127.0.0.1:%2/tv7files").arg(scheme).arg(other.port()));
+
+    QSignalSpy informationFailed(&rig.server, &FirmwareServer::updateInformationFailed);
+    QSignalSpy downloadFailed(&rig.server, &FirmwareServer::firmwareDownloadFailed);
+    QSignalSpy stored(&rig.server, &FirmwareServer::firmwarePairStored);
+    rig.server.requestUpdateInformation();
+    QTRY_COMPARE(informationFailed.count(), 1);
+    const bool asked =
+        rig.server.downloadFirmwarePair(QStringLiteral("update_v0603.txt"), QStringLiteral("U_BASEU_V0059.txt"));
+    QCOMPARE(asked, scheme == QLatin1String("https"));
+    if (asked)
+        QTRY_COMPARE(downloadFailed.count(), 1);
+    QCOMPARE(stored.count(), 0);
+    QCOMPARE(other.requests().size(), 0);
+    QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
+    QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("Resources/U_BASEU_V0059.hex"))));
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareServer)

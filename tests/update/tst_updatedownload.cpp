@@ -1,11 +1,13 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/filesizelimit.h"
 #include "support/localhttpserver.h"
+#include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "update/updatedownloadmanager.h"
 #include "update/updaterlinux.h"
 #include "updatefixture.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -16,6 +18,12 @@ namespace {
 const QByteArray kPackagePath = "/packages/tallyvox-1.0.4.tar.gz";
 const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
 
+// Kilobytes as the update information states a size.
+qint64 kb(qint64 bytes)
+{
+    return (bytes + 999) / 1000;
+}
+
 // The Linux installer counting its runs and giving up after a rollback.
 class CountingUpdater : public UpdaterLinux
 {
@@ -23,6 +31,7 @@ public:
     using UpdaterLinux::UpdaterLinux;
     int runs = 0;
     int cleanUps = 0;
+    int failuresShown = 0;
     bool run() override
     {
         ++runs;
@@ -35,7 +44,11 @@ public:
     }
 
 protected:
-    FailureChoice askAfterFailure(bool) override { return FailureChoice::GiveUp; }
+    FailureChoice askAfterFailure(bool) override
+    {
+        ++failuresShown;
+        return FailureChoice::GiveUp;
+    }
 };
 
 struct Rig
@@ -47,19 +60,27 @@ struct Rig
     UpdateDownloadManager downloads{&installer, &variables};
     QByteArray package;
 
+    // Version 1.0.3 installed, the 1.0.4 package served over trusted TLS.
     bool prepare()
     {
         QTemporaryDir staging;
-        if (!writeProgram(folder.path(), "1.0.3") || !buildPackage(staging.filePath(kPackage), "1.0.4")
+        QTemporaryDir tree;
+        // Bytes that do not compress, so that half a package is far below
+        // the size the information announces however it was rounded.
+        QByteArray filler(200000, '\0');
+        QRandomGenerator random(53);
+        for (char &byte : filler)
+            byte = char(random.bounded(256));
+        if (!serveTrustedTls(http) || !writeProgram(folder.path(), "1.0.3") || !writeProgram(tree.path(), "1.0.4")
+            || !writeFile(tree.filePath(appFolder + QStringLiteral("/share/data.bin")), filler)
+            || !packFolder(staging.filePath(kPackage), tree.path())
             || !folder.write(QStringLiteral("mine.zip"), "the user's own"))
             return false;
-        QFile file(staging.filePath(kPackage));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        package = file.readAll();
+        package = readFile(staging.filePath(kPackage));
         installer.setPackageName(kPackage);
         downloads.setTarget(http.baseUrl() + QString::fromLatin1(kPackagePath));
-        return true;
+        downloads.setExpectedSizeKb(kb(package.size()));
+        return !package.isEmpty();
     }
 };
 
@@ -75,6 +96,11 @@ private slots:
     void cancelledDownloadWritesNothing();
     void staleReplyIsIgnored();
     void fullDiskIsReported();
+    void refusedServerDownloadsNothing_data();
+    void refusedServerDownloadsNothing();
+    void hostilePackageLeavesOldVersion_data();
+    void hostilePackageLeavesOldVersion();
+    void oversizedAnnouncementStopsAtOnce();
 };
 
 void TestUpdateDownload::downloadInstallsAndStartsNewVersion()
@@ -182,6 +208,140 @@ void TestUpdateDownload::fullDiskIsReported()
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Error writing to disk"));
     QCOMPARE(rig.installer.runs, 0);
     QCOMPARE(runInstalled(rig.folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateDownload::refusedServerDownloadsNothing_data()
+{
+    QTest::addColumn<QString>("certificate"); // trusted, stranger, otherhost, none (plain HTTP)
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("untrusted certificate") << "stranger" << "https";
+    QTest::newRow("wrong host name") << "otherhost" << "https";
+    QTest::newRow("plain HTTP server") << "none" << "http";
+    QTest::newRow("not a web address") << "trusted" << "ftp";
+}
+
+void TestUpdateDownload::refusedServerDownloadsNothing()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QString, scheme);
+    if (!trustedTestCertificates())
+        QSKIP("openssl is missing");
+    Rig rig;
+    QVERIFY(rig.prepare());
+    const QByteArray before = folderHash(rig.folder.path());
+    LocalHttpServer server;
+    QVERIFY(serveTestCertificate(server, certificate));
+    server.setReply(kPackagePath, 200, rig.package);
+    rig.downloads.setTarget(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(server.port()).arg(QString::fromLatin1(kPackagePath)));
+
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    rig.downloads.startDownloadUpdate();
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("secure")), qPrintable(failed.at(0).at(0).toString()));
+    QCOMPARE(server.requestCount(kPackagePath), 0);
+    QCOMPARE(rig.installer.runs, 0);
+    QCOMPARE(folderHash(rig.folder.path()), before);
+    QCOMPARE(runInstalled(rig.folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateDownload::hostilePackageLeavesOldVersion_data()
+{
+    QTest::addColumn<QString>("hostility");
+    QTest::addColumn<bool>("downloadRefused"); // refused before the install starts
+    QTest::newRow("size differs from the information") << "size" << true;
+    QTest::newRow("cut short without a length") << "cut" << true;
+    QTest::newRow("program is a link out") << "program link" << false;
+    QTest::newRow("application folder is a link out") << "folder link" << false;
+    QTest::newRow("resource links out") << "resource link" << false;
+    QTest::newRow("program crashes at start") << "crash" << false;
+    QTest::newRow("program never confirms its start") << "silent" << false;
+}
+
+void TestUpdateDownload::hostilePackageLeavesOldVersion()
+{
+    QFETCH(QString, hostility);
+    QFETCH(bool, downloadRefused);
+    Rig rig;
+    QVERIFY(rig.prepare());
+    // Nothing is archived: a version removed too early would be lost.
+    rig.installer.setArchive(false);
+    rig.installer.setStartConfirmationTimeout(1500);
+    // A program outside the package that confirms its start like the real one.
+    QTemporaryDir outside;
+    QVERIFY(writeProgram(outside.path(), "outside"));
+    const QString outsideProgram = outside.filePath(appFolder + QStringLiteral("/bin/") + appFolder);
+
+    QTemporaryDir staging;
+    LocalHttpServer::Reply reply{200, rig.package, false, false};
+    const QString hostile = staging.filePath(QStringLiteral("hostile.tar.gz"));
+    if (hostility == QLatin1String("size")) {
+        rig.downloads.setExpectedSizeKb(40000);
+    } else if (hostility == QLatin1String("cut")) {
+        reply.closeMidBody = true;
+        reply.omitLength = true;
+    } else {
+        QTemporaryDir tree;
+        const QString app = tree.filePath(appFolder);
+        if (hostility == QLatin1String("crash") || hostility == QLatin1String("silent")) {
+            QVERIFY(writeProgram(tree.path(), "1.0.4", hostility == QLatin1String("crash") ? Start::Crashes : Start::NeverConfirms));
+        } else if (hostility == QLatin1String("folder link")) {
+            QVERIFY(QFile::link(outside.filePath(appFolder), app));
+        } else {
+            QVERIFY(writeProgram(tree.path(), "1.0.4"));
+            if (hostility == QLatin1String("program link")) {
+                QVERIFY(QFile::remove(app + QStringLiteral("/bin/") + appFolder));
+                QVERIFY(QFile::link(outsideProgram, app + QStringLiteral("/bin/") + appFolder));
+            } else {
+                QVERIFY(QFile::link(QStringLiteral("../../../") + QFileInfo(outside.path()).fileName(),
+                                    app + QStringLiteral("/share/more")));
+            }
+        }
+        QVERIFY(packFolder(hostile, tree.path()));
+        reply.body = readFile(hostile);
+        rig.downloads.setExpectedSizeKb(kb(reply.body.size()));
+    }
+    rig.http.setReply(kPackagePath, reply);
+    const QByteArray before = folderHash(rig.folder.path());
+
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    QSignalSpy stored(&rig.downloads, &UpdateDownloadManager::packageStored);
+    rig.downloads.startDownloadUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + rig.installer.failuresShown > 0, 20000);
+    if (downloadRefused) {
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("size")));
+        QCOMPARE(stored.size(), 0);
+        QCOMPARE(rig.installer.runs, 0);
+    } else {
+        // The install ran, failed and was rolled back; the warning was shown.
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(rig.installer.runs, 1);
+        QCOMPARE(rig.installer.failuresShown, 1);
+    }
+    // What the started program left beside the old version is not part of it.
+    QCOMPARE(folderHash(rig.folder.path(), {QStringLiteral("started-1.0.4")}), before);
+    QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
+    QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("started-outside"))));
+    QCOMPARE(runInstalled(rig.folder.path()), QByteArray("1.0.3"));
+    QVERIFY(!rig.installer.updating());
+    if (hostility == QLatin1String("crash") || hostility == QLatin1String("silent"))
+        QVERIFY(QFile::exists(rig.folder.filePath(QStringLiteral("started-1.0.4"))));
+}
+
+void TestUpdateDownload::oversizedAnnouncementStopsAtOnce()
+{
+    Rig rig;
+    QVERIFY(rig.prepare());
+    // A body far larger than announced is not read to its end.
+    LocalHttpServer::Reply huge{200, QByteArray(8 << 20, 'x'), false, false};
+    rig.http.setReply(kPackagePath, huge);
+    rig.downloads.setExpectedSizeKb(3000);
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    rig.downloads.startDownloadUpdate();
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("3000 kB")));
+    QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
+    QCOMPARE(rig.installer.runs, 0);
 }
 
 QTEST_MAIN(TestUpdateDownload)

@@ -1,5 +1,6 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
+#include "support/trustedtestcertificates.h"
 #include "update/stateupdater.h"
 #include "update/updatechangenotes.h"
 #include "update/updatexmlparser.h"
@@ -30,6 +31,8 @@ private slots:
     void answerFromTheServer_data();
     void answerFromTheServer();
     void answerAfterLeavingIsDropped();
+    void refusedServerGivesAnEmptyAnswer_data();
+    void refusedServerGivesAnEmptyAnswer();
     void readerCases();
     void changeNotes();
 
@@ -72,6 +75,7 @@ void TestUpdateInformation::answerFromTheServer()
     QFETCH(QString, packageName);
 
     LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
     http.setReply(kPath, status, body);
     QStateMachine machine;
     auto *state = new StateUpdater(nullptr, &variables, &machine);
@@ -95,9 +99,41 @@ void TestUpdateInformation::answerFromTheServer()
     }
 }
 
+void TestUpdateInformation::refusedServerGivesAnEmptyAnswer_data()
+{
+    QTest::addColumn<QString>("certificate"); // stranger, otherhost, none (plain HTTP)
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("plain HTTP address") << "none" << "http";
+    QTest::newRow("plain HTTP server") << "none" << "https";
+    QTest::newRow("untrusted certificate") << "stranger" << "https";
+    QTest::newRow("wrong host name") << "otherhost" << "https";
+}
+
+void TestUpdateInformation::refusedServerGivesAnEmptyAnswer()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QString, scheme);
+    if (!trustedTestCertificates())
+        QSKIP("openssl is missing");
+    LocalHttpServer http;
+    QVERIFY(serveTestCertificate(http, certificate));
+    http.setReply(kPath, 200, offer("https://127.0.0.1/p/t.tar.gz"));
+    QStateMachine machine;
+    auto *state = new StateUpdater(nullptr, &variables, &machine);
+    state->setServerBase(QStringLiteral("%1://127.0.0.1:%2/tv7files").arg(scheme).arg(http.port()));
+    machine.setInitialState(state);
+    QSignalSpy delivered(state, &StateUpdater::informationDelivered);
+    machine.start();
+    QTRY_COMPARE(delivered.size(), 1);
+    // The window reads an empty answer as "could not contact the update server".
+    QVERIFY(delivered.at(0).at(0).toByteArray().isEmpty());
+    QCOMPARE(http.requests().size(), 0);
+}
+
 void TestUpdateInformation::answerAfterLeavingIsDropped()
 {
     LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
     http.setReply(kPath, LocalHttpServer::Reply{200, offer("http://127.0.0.1/p/t.tar.gz"), false, true});
     QStateMachine machine;
     auto *state = new StateUpdater(nullptr, &variables, &machine);

@@ -111,6 +111,8 @@ void TestUpdateInstall::fullUpdateInstallsAndStartsNewVersion()
     QVERIFY(updater.twinsRun.isEmpty());
     QCOMPARE(quit.size(), 1);
     QTRY_COMPARE(folder.read(QStringLiteral("started-1.0.4")), QByteArray("1.0.4\n"));
+    // The new program confirmed its start before this instance closed.
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("newVersionStarting"))));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
     QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
     QVERIFY(updater.updating());
@@ -169,14 +171,15 @@ void TestUpdateInstall::failedUnpackKeepsOldVersion()
     } else {
         QVERIFY(folder.write(kPackage, package));
     }
-    const QByteArray before = folderHash(folder.path());
+    const QByteArray before = folderHash(folder.path(), {kPackage});
 
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
     QVERIFY(!updater.run());
     QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
     QCOMPARE(updater.asked, QVector<bool>{false});
-    QCOMPARE(folderHash(folder.path()), before);
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    QVERIFY(!QFile::exists(folder.filePath(kPackage)));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
     QVERIFY(!updater.updating());
 }
@@ -205,7 +208,7 @@ void TestUpdateInstall::failedStepRollsBackWhole()
     QDir root(folder.path());
     const QStringList markers{QStringLiteral("started-*")};
     QVERIFY(root.remove(QStringLiteral("started-1.0.3")));
-    const QByteArray before = folderHash(folder.path());
+    const QByteArray before = folderHash(folder.path(), {kPackage});
 
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
@@ -222,13 +225,15 @@ void TestUpdateInstall::failedStepRollsBackWhole()
     // Past the launch the new instance was started and runs on its own; its
     // marker may come before or after the rollback, so wait for it and leave
     // it out. Which version it ran depends on that timing too.
-    QStringList skip;
+    QStringList skip{kPackage};
     if (step > kLaunchStep || (step == kLaunchStep && afterWork)) {
         QTRY_COMPARE(root.entryList(markers, QDir::Files).size(), 1);
-        skip = root.entryList(markers, QDir::Files);
-        QTRY_VERIFY(folder.read(skip.first()).endsWith('\n'));
+        skip << root.entryList(markers, QDir::Files);
+        QTRY_VERIFY(folder.read(skip.last()).endsWith('\n'));
     }
     QCOMPARE(folderHash(folder.path(), skip), before);
+    // The rollback took the downloaded package with it.
+    QVERIFY(!QFile::exists(folder.filePath(kPackage)));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
     QVERIFY(!updater.updating());
 }
@@ -249,19 +254,19 @@ void TestUpdateInstall::archivedVersionIsNeverOverwritten()
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
     QVERIFY(writeProgram(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4")), "1.0.2"));
-    const QByteArray before = folderHash(folder.path());
+    const QByteArray before = folderHash(folder.path(), {kPackage});
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
     QVERIFY(!updater.run());
     QCOMPARE(updater.twinsRun, QVector<int>{0});
-    QCOMPARE(folderHash(folder.path()), before);
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
 }
 
 void TestUpdateInstall::failedRestoreAsksAgain()
 {
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
-    const QByteArray before = folderHash(folder.path());
+    const QByteArray before = folderHash(folder.path(), {kPackage});
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
     updater.failAt = 9;
@@ -272,7 +277,8 @@ void TestUpdateInstall::failedRestoreAsksAgain()
     // The critical question first, then, with every twin through, the warning.
     QCOMPARE(updater.asked, (QVector<bool>{true, false}));
     QCOMPARE(updater.twinsRun, (QVector<int>{9, 8, 7, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-    QCOMPARE(folderHash(folder.path()), before);
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    QVERIFY(!QFile::exists(folder.filePath(kPackage)));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
 }
 

@@ -1,6 +1,8 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
+#include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
+#include "update/stateupdater.h"
 #include "update/updatedownloadmanager.h"
 #include "update/updatefailcritical.h"
 #include "update/updatefailwarning.h"
@@ -11,10 +13,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStateMachine>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
@@ -76,7 +80,11 @@ private slots:
     void progress();
     void detailsToggle();
     void updateFromTheWindowInstalls();
+    void checkDownloadAndInstallOverTls();
     void failedDownloadIsShown();
+    void failedDownloadClearsTheProgress();
+    void sizeColumnShowsItsText();
+    void escapeCancelsButNotWhileInstalling();
     void failureDialogs();
     void pictures();
 
@@ -185,16 +193,16 @@ void TestUpdaterGUI::updateFromTheWindowInstalls()
     QVERIFY(writeProgram(folder.path(), "1.0.3"));
     QTemporaryDir staging;
     QVERIFY(buildPackage(staging.filePath(QStringLiteral("p.tar.gz")), "1.0.4"));
-    QFile package(staging.filePath(QStringLiteral("p.tar.gz")));
-    QVERIFY(package.open(QIODevice::ReadOnly));
+    const QByteArray package = readFile(staging.filePath(QStringLiteral("p.tar.gz")));
     LocalHttpServer http;
-    http.setReply("/p/tallyvox-1.0.4.tar.gz", 200, package.readAll());
+    QVERIFY(serveTrustedTls(http));
+    http.setReply("/p/tallyvox-1.0.4.tar.gz", 200, package);
 
     variables.freeDiskSpaceKB = 1000000;
     GivingUpUpdater installer(nullptr, &variables);
     UpdateDownloadManager downloads(&installer, &variables);
     QuietUpdaterGUI window(&installer, &downloads, &variables);
-    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/tallyvox-1.0.4.tar.gz")));
+    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/tallyvox-1.0.4.tar.gz"), int((package.size() + 999) / 1000)));
     child<QCheckBox>(window, "archive")->setChecked(false);
     QSignalSpy stored(&downloads, &UpdateDownloadManager::packageStored);
     QTest::mouseClick(child<QPushButton>(window, "updateButton"), Qt::LeftButton);
@@ -209,10 +217,43 @@ void TestUpdaterGUI::updateFromTheWindowInstalls()
              QStringList());
 }
 
+void TestUpdaterGUI::checkDownloadAndInstallOverTls()
+{
+    TempWorkingFolder folder;
+    QVERIFY(writeProgram(folder.path(), "1.0.3"));
+    QTemporaryDir staging;
+    QVERIFY(buildPackage(staging.filePath(QStringLiteral("p.tar.gz")), "1.0.4"));
+    const QByteArray package = readFile(staging.filePath(QStringLiteral("p.tar.gz")));
+    LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
+    // The real server's paths, only the host is the local one.
+    http.setReply("/tv7files/tallyvox/QA/tallyvox-base-utility-latest-firmware-version.xml", 200,
+                  offer(http.baseUrl() + QStringLiteral("/p/tallyvox-1.0.4.tar.gz"), int((package.size() + 999) / 1000)));
+    http.setReply("/p/tallyvox-1.0.4.tar.gz", 200, package);
+
+    variables.freeDiskSpaceKB = 1000000;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    QStateMachine machine;
+    auto *state = new StateUpdater(&window, &variables, &machine);
+    state->setServerBase(http.baseUrl() + QStringLiteral("/tv7files"));
+    machine.setInitialState(state);
+    machine.start();
+    QTRY_VERIFY(child<QPushButton>(window, "updateButton")->isEnabled());
+    QSignalSpy stored(&downloads, &UpdateDownloadManager::packageStored);
+    QTest::mouseClick(child<QPushButton>(window, "updateButton"), Qt::LeftButton);
+    QTRY_COMPARE(stored.size(), 1);
+    QTRY_COMPARE(folder.read(QStringLiteral("started-1.0.4")), QByteArray("1.0.4\n"));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    QVERIFY(window.shown.isEmpty());
+}
+
 void TestUpdaterGUI::failedDownloadIsShown()
 {
     TempWorkingFolder folder;
     LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
     http.setReply("/p/t.tar.gz", 404, "missing");
     variables.freeDiskSpaceKB = 1000000;
     GivingUpUpdater installer(nullptr, &variables);
@@ -225,6 +266,72 @@ void TestUpdaterGUI::failedDownloadIsShown()
     QVERIFY(window.shown.at(0).contains(QStringLiteral("404")));
     QVERIFY(child<QPushButton>(window, "updateButton")->isEnabled());
     QCOMPARE(child<QPushButton>(window, "updateButton")->text(), QStringLiteral("Update"));
+    // The error page's bytes are no progress of the package.
+    QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 0);
+    QVERIFY(!child<QLabel>(window, "progressBarLabel")->text().contains(QStringLiteral("0.0")));
+}
+
+void TestUpdaterGUI::failedDownloadClearsTheProgress()
+{
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.show();
+    window.setReadyForDownload();
+    window.updateProgressBar(1500000, 3000000);
+    QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 50);
+    window.downloadFailed(QStringLiteral("The update package arrived incomplete."));
+    QVERIFY(!child<QProgressBar>(window, "progressBar")->isVisible());
+    QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 0);
+    QCOMPARE(child<QLabel>(window, "progressBarLabel")->text(), QStringLiteral("[-- MB / -- MB]"));
+}
+
+void TestUpdaterGUI::sizeColumnShowsItsText()
+{
+    variables.freeDiskSpaceKB = 1000000;
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.show();
+    window.setReadyForInfo(offer(QStringLiteral("https://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz"), 40000));
+    window.showHideDetails();
+    auto *table = child<QTableWidget>(window, "tableVersion");
+    QTRY_VERIFY(table->isVisible());
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("40.00 MB"));
+    const int needed = table->fontMetrics().horizontalAdvance(table->item(0, 2)->text());
+    QVERIFY2(table->horizontalHeader()->sectionSize(2) > needed,
+             qPrintable(QStringLiteral("%1 <= %2").arg(table->horizontalHeader()->sectionSize(2)).arg(needed)));
+    const QHeaderView *header = table->horizontalHeader();
+    QTRY_VERIFY2(header->sectionViewportPosition(2) + needed <= table->viewport()->width(),
+             qPrintable(QStringLiteral("size column at %1 of %2").arg(header->sectionViewportPosition(2))
+                            .arg(table->viewport()->width())));
+}
+
+void TestUpdaterGUI::escapeCancelsButNotWhileInstalling()
+{
+    TempWorkingFolder folder;
+    LocalHttpServer http;
+    QVERIFY(serveTrustedTls(http));
+    http.setReply("/p/t.tar.gz", LocalHttpServer::Reply{200, "package", false, true});
+    variables.freeDiskSpaceKB = 1000000;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    window.show();
+    QSignalSpy cancel(window.getAction(UpdaterGUI::CancelUpdateAction), &QAction::triggered);
+    window.setReadyForInfo(offer(http.baseUrl() + QStringLiteral("/p/t.tar.gz"), 1));
+
+    // Installing: Escape does nothing.
+    window.setReadyForInstall();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    QCOMPARE(cancel.size(), 0);
+
+    // Downloading: Escape is Cancel Update.
+    window.reStartUpdateProcess();
+    QTRY_COMPARE(http.heldCount("/p/t.tar.gz"), 1);
+    QVERIFY(downloads.isDownloading());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(cancel.size(), 1);
+    QVERIFY(!downloads.isDownloading());
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("t.tar.gz"))));
 }
 
 void TestUpdaterGUI::failureDialogs()

@@ -27,30 +27,55 @@ inline bool writeFile(const QString &path, const QByteArray &bytes, bool executa
     return true;
 }
 
+// How the program of a version behaves once started.
+enum class Start {
+    Confirms,      // confirms its start to the installer, like the real program
+    Crashes,       // dies at once by a signal
+    NeverConfirms  // runs on without confirming
+};
+
 // The application folder of version under root: a program that prints its
-// version and leaves "started-<version>" in the folder above it, a resource
-// and a hidden file. A program started after its folder has gone leaves
-// nothing (not a mark at the file system's root).
-inline bool writeProgram(const QString &root, const QByteArray &version)
+// version, leaves "started-<version>" in the folder above it and confirms its
+// start (removes the installer's marker there), a resource and a hidden file.
+// A program started after its folder has gone leaves nothing (not a mark at
+// the file system's root).
+inline bool writeProgram(const QString &root, const QByteArray &version, Start start = Start::Confirms)
 {
     const QString app = root + QLatin1Char('/') + appFolder;
-    const QByteArray script = "#!/bin/sh\necho " + version
-                              + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd) || exit 1\necho " + version
-                              + " > \"$here/started-" + version + "\"\n";
+    QByteArray script = "#!/bin/sh\necho " + version
+                        + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd) || exit 1\necho " + version
+                        + " > \"$here/started-" + version + "\"\n";
+    if (start == Start::Crashes)
+        script += "kill -SEGV $$\n";
+    else if (start == Start::NeverConfirms)
+        script += "exec sleep 600\n";
+    else
+        script += "rm -f \"$here/newVersionStarting\"\n";
     return writeFile(app + QStringLiteral("/bin/") + appFolder, script, true)
            && writeFile(app + QStringLiteral("/share/notes.txt"), "notes of " + version + '\n')
            && writeFile(app + QStringLiteral("/share/.hidden"), version);
 }
 
+// Packs the application folder found in staging into a tar.gz archive at
+// target, links as links.
+inline bool packFolder(const QString &target, const QString &staging)
+{
+    return QProcess::execute(QStringLiteral("tar"),
+                             {QStringLiteral("-czf"), target, QStringLiteral("-C"), staging, appFolder})
+           == 0;
+}
+
 // Packs the application folder of version into a tar.gz archive at target.
-inline bool buildPackage(const QString &target, const QByteArray &version)
+inline bool buildPackage(const QString &target, const QByteArray &version, Start start = Start::Confirms)
 {
     QTemporaryDir staging;
-    if (!staging.isValid() || !writeProgram(staging.path(), version))
-        return false;
-    return QProcess::execute(QStringLiteral("tar"),
-                             {QStringLiteral("-czf"), target, QStringLiteral("-C"), staging.path(), appFolder})
-           == 0;
+    return staging.isValid() && writeProgram(staging.path(), version, start) && packFolder(target, staging.path());
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Paths, kinds, permissions and bytes of everything under folder, hidden

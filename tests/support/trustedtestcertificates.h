@@ -1,0 +1,20 @@
+#pragma once
+
+class LocalHttpServer;
+class QString;
+class TestCertificates;
+
+// The certificates of this test program, made on first use, with their test
+// CA added to the default TLS configuration: every TLS client of the process
+// then trusts the local servers' certificate and no other one made here.
+// Null (the test skips) when openssl is missing. Main thread.
+const TestCertificates *trustedTestCertificates();
+
+// Turns TLS on for server with the trusted certificate for 127.0.0.1; false
+// when there are no certificates.
+bool serveTrustedTls(LocalHttpServer &server);
+
+// Serves plain HTTP ("none") or TLS with one of the test certificates:
+// "trusted", "stranger" (a CA the client does not know) or "otherhost" (a
+// trusted certificate for another host name). False when it cannot.
+bool serveTestCertificate(LocalHttpServer &server, const QString &which);
