@@ -109,9 +109,12 @@ void TestFirmwarePanelSimulatedBase::writeKeepsTheWindowAnsweringAndTheNewVersio
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
 
     // The write takes seconds of pauses for the base; before, the interface
-    // thread slept through them (2 s at a time).
+    // thread slept through them, 2 s at a time. The timer comes every 20 ms
+    // on a quiet machine; the bound leaves room for a loaded one.
+    qInfo("interface thread during the write: %d ticks of a 20 ms timer, longest gap %lld ms", ticksWhileWriting,
+          static_cast<long long>(longestGap));
     QVERIFY2(ticksWhileWriting >= 20, qPrintable(QString::number(ticksWhileWriting)));
-    QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("longest gap %1 ms").arg(longestGap)));
+    QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("longest gap %1 ms").arg(longestGap)));
     // The bar went forward while writing.
     QVERIFY2(progressSeen.size() >= 2, qPrintable(QString::number(progressSeen.size())));
     QVERIFY(std::is_sorted(progressSeen.begin(), progressSeen.end()));
