@@ -1629,6 +1629,11 @@ for changes to take effect.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The base firmware is being updated.
+Please wait until the update is complete before closing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The frequencies you are using are in conflict with another nearby base.</source>
         <translation type="unfinished"></translation>
     </message>

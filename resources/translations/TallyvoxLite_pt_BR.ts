@@ -1710,6 +1710,12 @@ com o suporte.</translation>
         <translation>Procurando atualização...</translation>
     </message>
     <message>
+        <source>The base firmware is being updated.
+Please wait until the update is complete before closing.</source>
+        <translation>A atualização do firmware da base está em andamento.
+Aguarde o fim da atualização antes de fechar.</translation>
+    </message>
+    <message>
         <source>Updating base firmware. Please wait.<byte value="xd"/>
 Warning: DO NOT disconnect the base during<byte value="xd"/>
 update.</source>

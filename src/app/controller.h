@@ -29,8 +29,12 @@ struct SessionsParameters;
 // oneBaseFound/oneBaseConnected/oneBaseDisconnected: the USB base drives them
 // while web voting is off for the course, the web base while it is on.
 //
-// Main thread only. Base events emitted on base threads arrive queued. A base
-// must not call back into a fan-out while one is running.
+// Main thread only, except the firmware writing operations (reader loop
+// pause and resume, readDeviceOnce, the firmware commands and the status
+// query), which the firmware writer calls from its own thread while it
+// writes; they only reach the bases, whose list is fixed after start-up.
+// Base events emitted on base threads arrive queued. A base must not call
+// back into a fan-out while one is running.
 class Controller : public QObject
 {
     Q_OBJECT

@@ -18,8 +18,8 @@ class TallyvoxSettings;
 // device at once; decoding is the parser's job. The queue is unbounded, so
 // the reader never waits for the parser.
 //
-// Threads: readDevice on the reader thread; the pause, readDeviceOnce and
-// requestStop on the main thread (requestStop on any).
+// Threads: readDevice on the reader thread; the pause and readDeviceOnce on
+// the main thread or the firmware writer's thread; requestStop on any.
 class DeviceReader : public IDeviceReader
 {
 public:

@@ -9,7 +9,8 @@ public:
 
     // One pass of the reader thread.
     virtual void readDevice() = 0;
-    // Pause and resume (around firmware flashing). Main thread.
+    // Pause and resume (around firmware flashing). Main thread or the
+    // firmware writer's thread.
     virtual void stopReadDeviceLoop() = 0;
     virtual void startReadDeviceLoop() = 0;
     // One report on the caller's thread, while paused; at most length bytes

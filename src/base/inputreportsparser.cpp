@@ -333,6 +333,10 @@ void InputReportsParser::managementReportLocked(const InputReport &report)
                 first = b[4];
                 second = b[5];
             }
+            // The status report is the one the base answers after a firmware
+            // write: what it says is what the rest of the application reads.
+            if (major != 0 || minor != 0)
+                m_firmwareVersion = major * 256 + minor;
             m_management->baseFirmwareVersionReceived(major, minor);
             m_management->baseCurrentFrequencyReceived(first, second);
             m_management->baseCurrentStatusReceived(b[2], b[3], b[4], b[5], b[6], b[7]);

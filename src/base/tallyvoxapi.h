@@ -32,7 +32,10 @@ class WriterBaseLoop;
 //   parser     - turns queued reports into votes and base events;
 //   writer     - sends queued output reports, one every 40 ms.
 // Nothing is read or sent before run(). stop() ends and joins all five.
-// Every operation runs on the Qt main thread.
+// Every operation runs on the Qt main thread, except those a firmware write
+// uses (reader pause and resume, readDeviceOnce, the firmware commands and the
+// status query), which may run on the firmware writer's thread: they only
+// queue output reports or read the device while the reader is paused.
 class TallyvoxAPI : public ITallyvoxAPI
 {
 public:

@@ -12,7 +12,8 @@ class QSplashScreen;
 
 // The USB base station as the controller's vote source (kind 0): forwards
 // what a radio base understands to the base-station API and answers the web
-// voting requests with fixed empty results. Main thread only.
+// voting requests with fixed empty results. Main thread only, except the
+// firmware writing operations (see TallyvoxAPI).
 class TallyvoxHID : public TallyvoxInterface
 {
     Q_OBJECT

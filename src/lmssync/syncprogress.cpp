@@ -1,14 +1,5 @@
 #include "lmssync/syncprogress.h"
 
-#include <QCoreApplication>
-
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SyncLMS", text);
-}
-} // namespace
-
 SyncProgress::SyncProgress(QObject *parent) : QObject(parent)
 {
 }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -21,6 +23,8 @@ const char *const FirmwarePanel::BaseFirmwareUpdateFailed = QT_TRANSLATE_NOOP(
     "The firmware update has failed. Your files may be\ncorrupt. Please unplug the base and plug it back in.\nIf you "
     "continue to receive an error, please remove your\nlocal firmware files to update the firmware from the\nTallyvox "
     "server.");
+const char *const FirmwarePanel::CloseRefusedWhileWriting = QT_TRANSLATE_NOOP(
+    "MainWindow", "The base firmware is being updated.\nPlease wait until the update is complete before closing.");
 
 namespace {
 
@@ -40,6 +44,7 @@ FirmwarePanel::FirmwarePanel(MainWindow *window, Controller *controller, Tallyvo
     connect(writer, &BaseFirmwareWriter::debugStep, this, &FirmwarePanel::debugStep);
     connect(writer, &BaseFirmwareWriter::debugProgressMaximum, this, &FirmwarePanel::debugProgressMaximum);
     connect(writer, &BaseFirmwareWriter::debugProgress, this, &FirmwarePanel::debugProgress);
+    connect(writer, &BaseFirmwareWriter::progress, this, &FirmwarePanel::progress);
     window->installEventFilter(this);
 }
 
@@ -100,6 +105,11 @@ bool FirmwarePanel::eventFilter(QObject *watched, QEvent *event)
     // threads in the middle of a write.
     if (watched == window && event->type() == QEvent::Close && isWriting()) {
         event->ignore();
+        // Told once the close has been refused, outside the close's own call.
+        if (!closeRefusedShown) {
+            closeRefusedShown = true;
+            QTimer::singleShot(0, this, &FirmwarePanel::showCloseRefused);
+        }
         return true;
     }
     // While writing, no click or key reaches the window, whatever a redraw of
@@ -178,17 +188,28 @@ void FirmwarePanel::restoreInput()
     inputBlocked = false;
 }
 
+void FirmwarePanel::showCloseRefused()
+{
+    QMessageBox box(QMessageBox::Warning, window->windowTitle(), translated(CloseRefusedWhileWriting),
+                    QMessageBox::Ok, window);
+    window->execBox(box);
+    closeRefusedShown = false;
+}
+
 void FirmwarePanel::writingStarted()
 {
     blockInput();
     window->checkFeedbackTimer->stop();
     window->deferredStatus = -1;
     window->firmwareOutcomeText = UpdatingBaseFirmware;
+    window->showSupportLink(false);
     QLabel *status = window->ui->baseStatus;
     status->setText(translated(UpdatingBaseFirmware));
     status->setStyleSheet(QStringLiteral("color: red"));
-    // The interface thread is about to block: show the warning now.
-    status->repaint();
+    QProgressBar *bar = window->ui->progressBar;
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->show();
     if (!cursorOverridden) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cursorOverridden = true;
@@ -202,6 +223,9 @@ void FirmwarePanel::writingFinished(int result)
         cursorOverridden = false;
     }
     restoreInput();
+    // The debug view keeps its widgets; the plain bar was only for the write.
+    if (window->ui->labelBurnFlash->isHidden())
+        window->ui->progressBar->hide();
     QLabel *status = window->ui->baseStatus;
     window->firmwareOutcomeText = result == 0 ? BaseFirmwareUpdateComplete : BaseFirmwareUpdateFailed;
     if (result == 0) {
@@ -211,6 +235,9 @@ void FirmwarePanel::writingFinished(int result)
         status->setText(translated(BaseFirmwareUpdateFailed));
         status->setStyleSheet(QStringLiteral("color: red"));
     }
+    // What writing switched off came back as it was; a button that would
+    // now do nothing (the pair just written is the base's own) goes off.
+    window->updatePanelButtons();
 }
 
 void FirmwarePanel::debugStep(const QString &text)
@@ -224,6 +251,11 @@ void FirmwarePanel::debugProgressMaximum(int maximum)
 {
     window->ui->progressBar->show();
     window->ui->progressBar->setMaximum(maximum);
+}
+
+void FirmwarePanel::progress(int percent)
+{
+    window->ui->progressBar->setValue(percent);
 }
 
 void FirmwarePanel::debugProgress(int value)

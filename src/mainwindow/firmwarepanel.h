@@ -14,11 +14,12 @@ class QWidget;
 class TallyvoxVariables;
 
 // The firmware part of the start window: it lets the base firmware check and
-// writing (BaseFirmwareUpdate) work on the window's base panel, and while
-// firmware is written it shows the red warning and the wait cursor, keeps
-// every button, menu entry and the window's close from acting, and shows the
-// outcome afterwards. With "debugUi.txt" in the working folder it shows the
-// steps and their progress.
+// writing (BaseFirmwareUpdate) work on the window's base panel. Firmware is
+// written on the writer's own thread; meanwhile the panel shows the red
+// warning, the wait cursor and the write's progress, keeps every button and
+// menu entry from acting, refuses to close the window with a message, and
+// shows the outcome afterwards. With "debugUi.txt" in the working folder it
+// shows the steps and their own progress figures instead.
 //
 // Interface thread only. Made by the window, as its child.
 class FirmwarePanel : public QObject, public IBaseFirmwarePanel
@@ -29,6 +30,7 @@ public:
     static const char *const UpdatingBaseFirmware;
     static const char *const BaseFirmwareUpdateComplete;
     static const char *const BaseFirmwareUpdateFailed;
+    static const char *const CloseRefusedWhileWriting;
 
     // None is owned.
     FirmwarePanel(MainWindow *window, Controller *controller, TallyvoxVariables *variables);
@@ -54,6 +56,8 @@ private slots:
     void debugStep(const QString &text);
     void debugProgressMaximum(int maximum);
     void debugProgress(int value);
+    void progress(int percent);
+    void showCloseRefused();
 
 private:
     void blockInput();
@@ -63,6 +67,7 @@ private:
     BaseFirmwareUpdate *update;
     bool inputBlocked = false;
     bool cursorOverridden = false;
+    bool closeRefusedShown = false;
     // What writing switched off, to be switched on again afterwards.
     QList<QPointer<QWidget>> blockedWidgets;
     QList<QPointer<QAction>> blockedActions;

@@ -116,6 +116,10 @@ MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, Mobivox
 
     ui->labelBurnFlash->hide();
     ui->progressBar->hide();
+    // Room left over goes below the frequency controls, where the write's
+    // progress bar takes it, so nothing above moves when the bar shows.
+    ui->verticalSpacer->changeSize(20, 13, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    ui->labelBurnFlash->installEventFilter(this);
     const QList<QAbstractButton *> row1 = {ui->f1A, ui->f1B, ui->f1C, ui->f1D};
     const QList<QAbstractButton *> row2 = {ui->f2A, ui->f2B, ui->f2C, ui->f2D};
     for (int i = 0; i < 4; ++i) {
@@ -136,6 +140,7 @@ MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, Mobivox
     retranslate();
     if (style)
         setStyleSheet(style->getMainStyle());
+    fitStatusBlock();
 
     if (QAction *chart = listAction(ActionList::ShowHideChart))
         chart->setEnabled(false);
@@ -153,6 +158,12 @@ MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, Mobivox
         ui->checkForUpdate->setDefaultAction(check);
     if (QAction *update = listAction(ActionList::UpdateFirmware))
         ui->updateFirmware->setDefaultAction(update);
+    // A default action hands its enabled state to its button whenever it
+    // changes (its new text on a language change, say); the panel decides.
+    for (QToolButton *button : {ui->checkForUpdate, ui->updateFirmware}) {
+        if (QAction *action = button->defaultAction())
+            connect(action, &QAction::changed, this, &MainWindow::updatePanelButtons);
+    }
 
     connect(ui->actionVideo_Tutorials, &QAction::triggered, this, &MainWindow::actionVideo_TutorialsRequest);
     connect(ui->actionCustomer_Support, &QAction::triggered, this, &MainWindow::actionCustomer_SupportRequest);
@@ -529,8 +540,7 @@ void MainWindow::updateMainWindowUI()
     if (controller)
         controller->sendQueryBaseFixedFrequencyRequest();
     updateBaseFrequency();
-    ui->checkForUpdate->setEnabled(scanStatus != 0);
-    updateFirmwareUpdateButtonStatus();
+    updatePanelButtons();
 }
 
 void MainWindow::setVisible(bool visible)
@@ -585,6 +595,7 @@ void MainWindow::changeEvent(QEvent *event)
         ui->retranslateUi(this);
         ui->labelHyperLink->setText(link);
         retranslate();
+        fitStatusBlock();
         if (actionList)
             actionList->retranslate();
         retranslatePanel();
@@ -599,6 +610,14 @@ void MainWindow::showEvent(QShowEvent *event)
     // waits for this line.
     if (!event->spontaneous())
         qDebug("MainWindow::showEvent(): start window shown");
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->labelBurnFlash
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        fitStatusBlock();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // Keys on the start window lead nowhere: the presentation behind it must not

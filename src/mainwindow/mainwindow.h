@@ -152,6 +152,8 @@ public:
     void updateBaseFirmwareVersion();
     void updateBaseFrequency();
     void updateBaseFixedFrequency();
+    // Check for Update and Update Firmware on exactly when they would act.
+    void updatePanelButtons();
     int getPanelStatus() const { return panelStatus; }
     bool getStatusAAFlag() const { return statusAAFlag; }
     bool isBootloaderReady() const { return bootloaderReady; }
@@ -214,6 +216,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // The debug view's rows coming and going.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Runs a message box modally and answers the button pressed (null when
     // the box was closed otherwise). Tests answer boxes by overriding it.
@@ -222,6 +226,10 @@ protected:
     virtual void openUrl(const QUrl &url);
 
     void retranslate();
+    // The support link under the status, and the status block's constant
+    // height.
+    void showSupportLink(bool shown);
+    void fitStatusBlock();
     // Shows the base's figures and the status again in the current language
     // (the form's retranslation puts its placeholders back).
     void retranslatePanel();

@@ -19,7 +19,7 @@ void MainWindow::sendCheckForUpdateRequest()
     if (usbBaseIsConnected() && !firmwarePanel->isWriting()) {
         deferredStatus = -1;
         firmwareOutcomeText = nullptr;
-        ui->labelHyperLink->clear();
+        showSupportLink(false);
         ui->baseStatus->setStyleSheet(QStringLiteral("color: black"));
         ui->baseStatus->setText(QCoreApplication::translate("MainWindow", CheckingForUpdate));
         ui->checkForUpdate->setEnabled(false);
@@ -30,7 +30,7 @@ void MainWindow::sendCheckForUpdateRequest()
 
 void MainWindow::checkFeedbackEnded()
 {
-    ui->checkForUpdate->setEnabled(scanStatus != 0);
+    updatePanelButtons();
     // Without an answer yet, the status shown before comes back; the answer
     // replaces it when it arrives.
     const int status = deferredStatus >= 0 ? deferredStatus : panelStatus;

@@ -4,9 +4,13 @@
 
 #include "app/baseconnectionstate.h"
 #include "app/controller.h"
+#include "mainwindow/firmwarepanel.h"
 #include "ui_mainwindow.h"
+#include "update/localfirmwarefiles.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,6 +113,10 @@ void MainWindow::clearFrequencyButtons()
 
 void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
 {
+    // The warning stays up while firmware is written; the outcome replaces
+    // it at the end.
+    if (firmwarePanel && firmwarePanel->isWriting())
+        return;
     if (checkFeedbackTimer->isActive()) {
         deferredStatus = status;
         return;
@@ -117,22 +125,15 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
     fixedFrequencyAllowed = true;
     const int shown = scanStatus == 0 ? int(StatusBaseNotFound) : int(status);
     panelStatus = shown;
-    ui->labelHyperLink->clear();
 
     StatusDisplay display = statusDisplay(shown);
     if (shown == StatusBaseNotFound) {
         fixedFrequencyAllowed = false;
-        ui->updateFirmware->setEnabled(false);
         baseFirmwareMajor = 0;
         baseFirmwareMinor = 0;
         currentFirmwareVersion = 0;
-    } else if (shown == StatusDownloadFailed) {
-        // A link takes the palette's link colour, not the label's style.
-        ui->labelHyperLink->setText(QStringLiteral("<a href='%1' style='color: red'>%2</a>")
-                                        .arg(supportSiteUrl, tr("Tallyvox support.")));
-        ui->labelHyperLink->setStyleSheet(QStringLiteral("color: red"));
     }
-    ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+    showSupportLink(shown == StatusDownloadFailed);
 
     if (fixedFrequencyAllowed) {
         ui->enableFixedFreq->setEnabled(true);
@@ -144,14 +145,92 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
         ui->freqGroupBox->setEnabled(false);
     }
 
-    if (shown != StatusBaseNotFound) {
+    // The fixed-frequency confirmations tell what the user just did and
+    // stay; the note on a firmware pair in the working folder comes back
+    // with the next status.
+    const bool fixedFrequencyConfirmation = shown == StatusSelectSubfrequencies
+                                            || shown == StatusFixedFrequencyEnabled
+                                            || shown == StatusFixedFrequencyDisabled;
+    if (shown != StatusBaseNotFound && !fixedFrequencyConfirmation) {
         QString message;
         const int local = CheckForLocalFirmwareFilesInRunTimeFolder(message);
-        if (local >= 0)
+        if (local >= 0) {
             display.text = message;
-        ui->updateFirmware->setEnabled(local != 10 && local != 20);
+            // Only a pair that cannot be installed is an error.
+            display.red = local == 10;
+        }
     }
+    ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
     ui->baseStatus->setText(display.text);
+    updatePanelButtons();
+}
+
+void MainWindow::showSupportLink(bool shown)
+{
+    if (shown) {
+        // A link takes the palette's link colour, not the label's style.
+        ui->labelHyperLink->setText(QStringLiteral("<a href='%1' style='color: red'>%2</a>")
+                                        .arg(supportSiteUrl, tr("Tallyvox support.")));
+        ui->labelHyperLink->setStyleSheet(QStringLiteral("color: red"));
+    } else {
+        ui->labelHyperLink->clear();
+    }
+    fitStatusBlock();
+}
+
+void MainWindow::fitStatusBlock()
+{
+    // The status takes one to five lines (more in a longer language) and the
+    // link one more; the block keeps the height of the tallest, so that the
+    // lines below it never move.
+    QLabel *status = ui->baseStatus;
+    QLabel *link = ui->labelHyperLink;
+    status->ensurePolished();
+    link->ensurePolished();
+    const QMargins margins = ui->verticalLayout_3->contentsMargins();
+    const int width = this->width() - margins.left() - margins.right();
+    QLabel probe;
+    probe.setFont(status->font());
+    probe.setWordWrap(true);
+    const auto heightOf = [&probe, width](const QString &text) {
+        probe.setText(text);
+        return probe.heightForWidth(width);
+    };
+    const int linkHeight = heightOf(QStringLiteral("<a href='%1'>%2</a>").arg(supportSiteUrl, tr("Tallyvox support.")));
+    int block = heightOf(statusDisplay(StatusDownloadFailed).text) + linkHeight;
+    QStringList texts{translated(CheckingForUpdate), translated(FirmwarePanel::UpdatingBaseFirmware),
+                      translated(FirmwarePanel::BaseFirmwareUpdateComplete),
+                      translated(FirmwarePanel::BaseFirmwareUpdateFailed)};
+    for (const char *note : {LocalFirmwareFiles::OlderThanMinimum, LocalFirmwareFiles::SameAsInstalled,
+                             LocalFirmwareFiles::OlderThanInstalled, LocalFirmwareFiles::NewerThanInstalled})
+        texts << translated(note);
+    for (int shown = StatusBaseNotFound; shown <= StatusRefresh; ++shown)
+        texts << statusDisplay(shown).text;
+    for (const QString &text : texts)
+        block = std::max(block, heightOf(text));
+
+    const bool linkShown = !link->text().isEmpty();
+    link->setVisible(linkShown);
+    link->setFixedHeight(linkHeight);
+    // The debug view of a firmware write needs two more rows; there the
+    // status takes only the room its text needs.
+    if (ui->labelBurnFlash->isVisibleTo(this)) {
+        status->setMinimumHeight(0);
+        status->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    status->setFixedHeight(block - (linkShown ? linkHeight : 0));
+}
+
+void MainWindow::updatePanelButtons()
+{
+    // Each button is on exactly when pressing it does something: Check for
+    // Update asks a connected USB base and the update server, Update
+    // Firmware decides on its own conditions.
+    const bool writing = firmwarePanel && firmwarePanel->isWriting();
+    ui->checkForUpdate->setEnabled(!writing && scanStatus != 0 && usbBaseIsConnected()
+                                   && !checkFeedbackTimer->isActive());
+    updateFirmwareUpdateButtonStatus();
 }
 
 void MainWindow::updateBaseFrequency()
@@ -206,6 +285,7 @@ void MainWindow::updateBaseFirmwareVersion()
 void MainWindow::usbBaseStatusChanged()
 {
     updateUsbBaseConnectedIndicator(usbBaseIsConnected());
+    updatePanelButtons();
 }
 
 void MainWindow::usbBaseFirmwareVersionReceived(int major, int minor)
@@ -213,6 +293,8 @@ void MainWindow::usbBaseFirmwareVersionReceived(int major, int minor)
     baseFirmwareMajor = major;
     baseFirmwareMinor = minor;
     updateBaseFirmwareVersion();
+    // A firmware pair in the working folder may now be the installed one.
+    updatePanelButtons();
 }
 
 void MainWindow::usbBaseCurrentFrequencyReceived(int code1, int code2)

@@ -3,6 +3,7 @@
 #include "app/baseconnectionstate.h"
 #include "app/controller.h"
 #include "update/basefirmwarewriter.h"
+#include "update/firmwareresult.h"
 #include "update/firmwareserver.h"
 #include "update/firmwareupdateinformation.h"
 #include "update/ibasefirmwarepanel.h"
@@ -75,6 +76,24 @@ bool BaseFirmwareUpdate::CheckVersionWithLocal() const
     return result == -1 || result == 20;
 }
 
+bool BaseFirmwareUpdate::updateFirmwareWouldAct() const
+{
+    if (panel->getScanStatus() == 0 || panel->getPanelStatus() == IBaseFirmwarePanel::StatusBaseNotFound
+        || firmwareWriter->isWriting())
+        return false;
+    if (controller && controller->getRemoteBaseState() != BaseConnected)
+        return false;
+    QString message;
+    switch (CheckForLocalFirmwareFilesInRunTimeFolder(message)) {
+    case 0:
+        return true;
+    case -1:
+        return panel->getPanelStatus() != IBaseFirmwarePanel::StatusUpToDate;
+    default:
+        return false;
+    }
+}
+
 void BaseFirmwareUpdate::sendCheckForUpdateRequest()
 {
     if (controller && controller->getRemoteBaseState() == BaseConnected) {
@@ -97,13 +116,7 @@ void BaseFirmwareUpdate::getLatestFirmwareVersion()
 
 void BaseFirmwareUpdate::updateFirmwareUpdateButtonStatus()
 {
-    if (panel->getScanStatus() == 0) {
-        panel->setUpdateFirmwareEnabled(false);
-        return;
-    }
-    QString message;
-    const int local = CheckForLocalFirmwareFilesInRunTimeFolder(message);
-    panel->setUpdateFirmwareEnabled(local != 10 && local != 20);
+    panel->setUpdateFirmwareEnabled(updateFirmwareWouldAct());
 }
 
 void BaseFirmwareUpdate::updateInformationReceived(const QByteArray &document)
@@ -142,6 +155,9 @@ void BaseFirmwareUpdate::firmwareDownloadFailed()
 
 int BaseFirmwareUpdate::updateFirmwareButtonClicked()
 {
+    // The files chosen for a running write stay as they are.
+    if (firmwareWriter->isWriting())
+        return FirmwareResult::Busy;
     localFirmwareFolder.clear();
     localUSBFileName.clear();
     localRFFileName.clear();
@@ -174,10 +190,12 @@ int BaseFirmwareUpdate::updateBothFirmwares()
         if (panel->getPanelStatus() == IBaseFirmwarePanel::StatusUpToDate)
             return 0;
     }
-    return firmwareWriter->updateBothFirmwares(rfFirmwarePath(), usbFirmwarePath());
+    return firmwareWriter->startBothFirmwares(rfFirmwarePath(), usbFirmwarePath()) ? int(FirmwareResult::Success)
+                                                                                   : int(FirmwareResult::Busy);
 }
 
 int BaseFirmwareUpdate::updateUSBMicroFirmwareButtonClicked()
 {
-    return firmwareWriter->updateUSBMicroFirmware(usbFirmwarePath());
+    return firmwareWriter->startUSBMicroFirmware(usbFirmwarePath()) ? int(FirmwareResult::Success)
+                                                                    : int(FirmwareResult::Busy);
 }

@@ -59,6 +59,10 @@ public:
     int CheckForLocalFirmwareFiles(const QString &rootPath, QString &msgToDisplay) const;
     // True when no local pair applies or it holds the installed firmware.
     bool CheckVersionWithLocal() const;
+    // Whether pressing Update Firmware now would do something: a USB base is
+    // connected and found, nothing is being written, and either the local
+    // pair can be written or, without one, the base is not shown up to date.
+    bool updateFirmwareWouldAct() const;
 
 public slots:
     // Check for Update: with a USB base connected, asks the update server and
@@ -67,15 +71,15 @@ public slots:
     // Asks the update server for the update information, while a USB base
     // is connected.
     void getLatestFirmwareVersion();
-    // Disabled while no base is found or the local pair is below the minimum
-    // or already installed.
+    // Enabled exactly when updateFirmwareWouldAct().
     void updateFirmwareUpdateButtonStatus();
     // Update Firmware: the local pair is written at once; without one, the
     // server's pair is downloaded and then written, unless the base is up to
-    // date. Returns the write's result, 0 when nothing was written now.
+    // date. Writing runs on the writer's thread and ends with its
+    // writingFinished; returns Busy while a write runs, else 0.
     int updateFirmwareButtonClicked();
-    // Writes the chosen pair; with server files, nothing after a failed
-    // download or while the base is shown up to date.
+    // Starts writing the chosen pair; with server files, nothing after a
+    // failed download or while the base is shown up to date.
     int updateBothFirmwares();
     int updateUSBMicroFirmwareButtonClicked();
 

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 const QString BaseFirmwareWriter::debugUiFileName = QStringLiteral("debugUi.txt");
@@ -70,7 +72,12 @@ BaseFirmwareWriter::BaseFirmwareWriter(Controller *controller, UpdateBaseRFMicro
 {
 }
 
-BaseFirmwareWriter::~BaseFirmwareWriter() = default;
+BaseFirmwareWriter::~BaseFirmwareWriter()
+{
+    // The window refuses to close while writing; this only waits when the
+    // process ends regardless.
+    waitForThread();
+}
 
 void BaseFirmwareWriter::setSleeper(ISleeper *replacement)
 {
@@ -84,19 +91,24 @@ void BaseFirmwareWriter::setProcessEvents(std::function<void()> processEvents)
     processEventsHook = std::move(processEvents);
 }
 
-int BaseFirmwareWriter::updateBothFirmwares(const QString &rf, const QString &usb)
+bool BaseFirmwareWriter::begin(const QString &rf, const QString &usb)
 {
     // Events are processed while writing; a second press must not start a
     // second write over the first.
     if (writing)
-        return FirmwareResult::Busy;
+        return false;
     writing = true;
     rfPath = resolved(rf);
     usbPath = resolved(usb);
     statusAAFlag = false;
     bootloaderReady = false;
     emit writingStarted();
+    return true;
+}
 
+int BaseFirmwareWriter::writeBoth()
+{
+    reportProgress(0, 1, 0);
     // A bad USB file must not be found after the RF micro has been rewritten.
     int result = rfFlasher->checkFile(rfPath);
     if (result == FirmwareResult::Success)
@@ -105,22 +117,73 @@ int BaseFirmwareWriter::updateBothFirmwares(const QString &rf, const QString &us
         result = writeRF(rfPath);
     if (result == FirmwareResult::Success)
         result = writeUSB(usbPath);
-    return finish(result);
+    return result;
+}
+
+int BaseFirmwareWriter::writeUSBAlone()
+{
+    int result = usbFlasher->checkFile(usbPath);
+    if (result == FirmwareResult::Success)
+        result = writeUSB(usbPath);
+    return result;
+}
+
+int BaseFirmwareWriter::updateBothFirmwares(const QString &rf, const QString &usb)
+{
+    if (!begin(rf, usb))
+        return FirmwareResult::Busy;
+    return finish(writeBoth());
 }
 
 int BaseFirmwareWriter::updateUSBMicroFirmware(const QString &usb)
 {
-    if (writing)
+    if (!begin(QString(), usb))
         return FirmwareResult::Busy;
-    writing = true;
-    usbPath = resolved(usb);
-    statusAAFlag = false;
-    bootloaderReady = false;
-    emit writingStarted();
-    int result = usbFlasher->checkFile(usbPath);
-    if (result == FirmwareResult::Success)
-        result = writeUSB(usbPath);
-    return finish(result);
+    return finish(writeUSBAlone());
+}
+
+bool BaseFirmwareWriter::startBothFirmwares(const QString &rf, const QString &usb)
+{
+    if (!begin(rf, usb))
+        return false;
+    runOnThread(&BaseFirmwareWriter::writeBoth);
+    return true;
+}
+
+bool BaseFirmwareWriter::startUSBMicroFirmware(const QString &usb)
+{
+    if (!begin(QString(), usb))
+        return false;
+    runOnThread(&BaseFirmwareWriter::writeUSBAlone);
+    return true;
+}
+
+void BaseFirmwareWriter::runOnThread(int (BaseFirmwareWriter::*body)())
+{
+    // The thread only talks to the base (through the controller, whose base
+    // calls are safe from any thread while the reader loop is paused) and to
+    // the two flashers, which nothing else touches while writing.
+    writingThread = QThread::create([this, body] {
+        const int result = (this->*body)();
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                waitForThread();
+                finish(result);
+            },
+            Qt::QueuedConnection);
+    });
+    writingThread->setObjectName(QStringLiteral("firmware writer"));
+    writingThread->start();
+}
+
+void BaseFirmwareWriter::waitForThread()
+{
+    if (!writingThread)
+        return;
+    writingThread->wait();
+    delete writingThread;
+    writingThread = nullptr;
 }
 
 int BaseFirmwareWriter::finish(int result)
@@ -230,13 +293,16 @@ int BaseFirmwareWriter::burnBaseRFMicroFirmwareIntoFlash()
 {
     unsigned char report[kReportLength];
     int result = FirmwareResult::Success;
+    // A checksum record leaves the figure as it was.
+    int progress = 0;
     do {
         showDebugStep(translated(UpdatingMainFirmware));
-        int progress = 0;
         result = rfFlasher->burnFirmwareIntoFlash(rfPath, progress);
         if (debugView()) {
             emit debugProgress(progress);
             processEvents();
+        } else {
+            reportProgress(progress, RFProgressMaximum, 0);
         }
         // Every command that left must be taken by the base before the next.
         if (result == FirmwareResult::Success && !waitForReport(report, isRecordAcknowledgement))
@@ -251,9 +317,11 @@ int BaseFirmwareWriter::updateBaseUSBMicroFirmware()
         emit debugStep(translated(UpdatingUSBFirmware));
         emit debugProgress(0);
     }
-    const int result = usbFlasher->validateFirmwareContent(usbLineCount);
+    int lines = 0;
+    const int result = usbFlasher->validateFirmwareContent(lines);
+    usbLineCount = lines;
     if (debugView()) {
-        emit debugProgressMaximum(usbLineCount);
+        emit debugProgressMaximum(lines);
         processEvents();
     }
     if (result != FirmwareResult::Success)
@@ -277,13 +345,15 @@ int BaseFirmwareWriter::updateBaseUSBMicroFirmware()
 int BaseFirmwareWriter::burnBaseUSBMicroFirmwareIntoFlash()
 {
     int result = FirmwareResult::Success;
+    int progress = 0;
     do {
         showDebugStep(translated(UpdatingUSBFirmware));
-        int progress = 0;
         result = usbFlasher->burnFirmwareIntoFlash(usbPath, progress);
         if (debugView()) {
             emit debugProgress(progress);
             processEvents();
+        } else {
+            reportProgress(progress, usbLineCount, 50);
         }
     } while (result == FirmwareResult::Success);
     if (!usbFlasher->ifInputFileComplete())
@@ -327,8 +397,18 @@ void BaseFirmwareWriter::pause(unsigned long milliseconds)
     sleeper->sleep(milliseconds, 'm');
 }
 
+void BaseFirmwareWriter::reportProgress(int done, int total, int offset)
+{
+    if (total <= 0 || debugView())
+        return;
+    emit progress(offset + 50 * std::min(std::max(done, 0), total) / total);
+}
+
 void BaseFirmwareWriter::processEvents()
 {
+    // The writing thread has no events of the interface to process.
+    if (QThread::currentThread() != thread())
+        return;
     if (processEventsHook)
         processEventsHook();
     else

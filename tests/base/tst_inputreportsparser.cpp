@@ -360,35 +360,39 @@ void TestInputReportsParser::managementReports_data()
 {
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<QStringList>("calls");
+    // What the controller then reads as the base's firmware (0: unchanged).
+    QTest::addColumn<int>("version");
     QTest::newRow("version, frequencies, status")
             << QByteArray("01 15 00 00 04 02 21 42")
-            << QStringList{ "firmware 4 2", "frequency 33 66", "status 0 0 4 2 33 66" };
-    QTest::newRow("status AA") << QByteArray("01 15 AA") << QStringList{};
+            << QStringList{ "firmware 4 2", "frequency 33 66", "status 0 0 4 2 33 66" } << 0x0402;
+    QTest::newRow("status AA") << QByteArray("01 15 AA") << QStringList{} << 0;
     QTest::newRow("boot loader") << QByteArray("01 15 B1 07 08 09 0A 0B")
-                                 << QStringList{ "firmware 0 0", "frequency 0 0", "status 177 7 8 9 10 11" };
+                                 << QStringList{ "firmware 0 0", "frequency 0 0", "status 177 7 8 9 10 11" } << 0;
     QTest::newRow("older layout") << QByteArray("01 15 03 01 22 43 00 00")
-                                  << QStringList{ "firmware 3 1", "frequency 34 67", "status 3 1 34 67 0 0" };
-    QTest::newRow("baseband ack") << QByteArray("01 17 AA") << QStringList{ "basebandAck" };
-    QTest::newRow("17 without ack") << QByteArray("01 17 00") << QStringList{};
-    QTest::newRow("fixed frequency") << QByteArray("01 22 AB") << QStringList{ "fixed 171" };
-    QTest::newRow("poll stopped") << QByteArray("01 12 AA") << QStringList{};
-    QTest::newRow("1E 1F 20") << QByteArray("01 1E AA") << QStringList{};
+                                  << QStringList{ "firmware 3 1", "frequency 34 67", "status 3 1 34 67 0 0" } << 0x0301;
+    QTest::newRow("baseband ack") << QByteArray("01 17 AA") << QStringList{ "basebandAck" } << 0;
+    QTest::newRow("17 without ack") << QByteArray("01 17 00") << QStringList{} << 0;
+    QTest::newRow("fixed frequency") << QByteArray("01 22 AB") << QStringList{ "fixed 171" } << 0;
+    QTest::newRow("poll stopped") << QByteArray("01 12 AA") << QStringList{} << 0;
+    QTest::newRow("1E 1F 20") << QByteArray("01 1E AA") << QStringList{} << 0;
     QTest::newRow("frequency in use") << QByteArray("02 2B 41 42 00 00 00 00 00 01")
-                                      << QStringList{ "occupied 41 42 00 00 00 00 00 01" };
-    QTest::newRow("frequency free") << QByteArray("02 2C") << QStringList{ "free" };
-    QTest::newRow("information") << QByteArray("02 18 04") << QStringList{};
-    QTest::newRow("record ack") << QByteArray("02 18 0E") << QStringList{ "recordAck" };
-    QTest::newRow("unknown kind") << QByteArray("02 77 13 37") << QStringList{};
-    QTest::newRow("unknown class") << QByteArray("05 15 00 00 04 02") << QStringList{};
+                                      << QStringList{ "occupied 41 42 00 00 00 00 00 01" } << 0;
+    QTest::newRow("frequency free") << QByteArray("02 2C") << QStringList{ "free" } << 0;
+    QTest::newRow("information") << QByteArray("02 18 04") << QStringList{} << 0;
+    QTest::newRow("record ack") << QByteArray("02 18 0E") << QStringList{ "recordAck" } << 0;
+    QTest::newRow("unknown kind") << QByteArray("02 77 13 37") << QStringList{} << 0;
+    QTest::newRow("unknown class") << QByteArray("05 15 00 00 04 02") << QStringList{} << 0;
 }
 
 void TestInputReportsParser::managementReports()
 {
     QFETCH(QByteArray, hex);
     QFETCH(QStringList, calls);
+    QFETCH(int, version);
     Rig rig;
     rig.parser.handleReport(report(hex.constData()));
     QCOMPARE(rig.management.calls(), calls);
+    QCOMPARE(rig.parser.getBaseFirmwareVersion(), version);
 }
 
 void TestInputReportsParser::truncatedManagementReportIsIgnored()

@@ -548,7 +548,7 @@ void TestLmsLoginDialogs::helpDialogs()
     setUpMoodle(QStringLiteral(" ") + type.toLower(), QStringLiteral("adm1n"));
     ModalWatcher watcher([&](QDialog *dialog) {
         if (auto *help = qobject_cast<LmsSignOnHelp *>(dialog)) {
-            QCOMPARE(help->pictureLabel()->pixmap()->size(), picture);
+            QCOMPARE(help->pictureLabel()->pixmap(Qt::ReturnByValue).size(), picture);
             QVERIFY(help->instructionLabel()->text().contains(names));
             QCOMPARE(help->size(), QSize(543, 396));
             help->closeButton()->click();

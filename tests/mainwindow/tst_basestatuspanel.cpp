@@ -99,8 +99,9 @@ void TestBaseStatusPanel::statusTable()
     QCOMPARE(ui->baseStatus->text(), text);
     QCOMPARE(ui->baseStatus->styleSheet(), red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
     QCOMPARE(rig->window->getPanelStatus(), status);
-    // With a base found and no local firmware pair, the button stays usable.
-    QCOMPARE(ui->updateFirmware->isEnabled(), status != 0);
+    // With a base found and no local firmware pair, the button stays usable,
+    // except where pressing it would do nothing (the base shown up to date).
+    QCOMPARE(ui->updateFirmware->isEnabled(), status != 0 && status != 4);
     QCOMPARE(ui->enableFixedFreq->isEnabled(), status != 0);
 }
 

@@ -32,7 +32,7 @@ public:
         // Answers only when released.
         bool hold = false;
         // Further headers ("Location", ...), sent after the usual ones.
-        QList<QPair<QByteArray, QByteArray>> headers;
+        QList<QPair<QByteArray, QByteArray>> headers{};
         // Above 0: sends the body one byte at a time, one every trickleMs
         // (a slow or hostile server that never falls silent).
         int trickleMs = 0;

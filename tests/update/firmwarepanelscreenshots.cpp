@@ -77,10 +77,11 @@ int main(int argc, char **argv)
         settle(300);
         ok = save(*rig.window, out, QStringLiteral("start-window.png")) && ok;
 
+        // The write runs on the writer's thread; its progress reaches the
+        // window while it goes on. Taken half-way.
         bool writing = false;
-        rig.update->writer()->setProcessEvents([&] {
-            QCoreApplication::processEvents();
-            if (!writing) {
+        QObject::connect(rig.update->writer(), &BaseFirmwareWriter::progress, rig.window.get(), [&](int percent) {
+            if (!writing && percent >= 50) {
                 writing = true;
                 ok = save(*rig.window, out, QStringLiteral("start-window-firmware-writing.png")) && ok;
             }

@@ -169,7 +169,7 @@ public:
     bool opened = false;
     std::atomic<int> reads{0};
     std::atomic<int> readsWhileReaderRuns{0};
-    bool readerRunning = true;
+    std::atomic<bool> readerRunning{true};
 
 private:
     FakeSleeper writerSleeper;

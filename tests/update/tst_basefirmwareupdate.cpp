@@ -292,10 +292,17 @@ void TestBaseFirmwareUpdate::localPairWinsOverTheServer()
     rig.fixture(QStringLiteral("rf_good.hex"), QStringLiteral("update_v0603.hex"));
     rig.fixture(QStringLiteral("usb_good.hex"), QStringLiteral("U_BASEU_V0059.hex"));
 
+    QSignalSpy finished(rig.update.writer(), &BaseFirmwareWriter::writingFinished);
     QCOMPARE(rig.update.updateFirmwareButtonClicked(), 0);
     QCOMPARE(rig.update.getLocalFirmwareFolder(), QStringLiteral("."));
     QCOMPARE(rig.update.rfFirmwarePath(), QStringLiteral("./update_v0603.hex"));
     QCOMPARE(rig.update.usbFirmwarePath(), QStringLiteral("./U_BASEU_V0059.hex"));
+    // Written on the writer's thread; a second press meanwhile changes nothing.
+    QVERIFY(rig.update.writer()->isWriting());
+    QVERIFY(!rig.update.updateFirmwareWouldAct());
+    QCOMPARE(rig.update.updateFirmwareButtonClicked(), int(FirmwareResult::Busy));
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QCOMPARE(rig.base.station.firmwareUpdatesCompleted(), 1);
     QCOMPARE(rig.fileRequests(), 0);
 }
@@ -391,6 +398,9 @@ void TestBaseFirmwareUpdate::upToDateBaseWithoutLocalFilesDoesNothing()
     rig.serve(information(QStringLiteral("6"), QStringLiteral("3")));
     QVERIFY(rig.check());
     QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusUpToDate));
+    // Pressing would do nothing, so the button is off.
+    rig.update.updateFirmwareUpdateButtonStatus();
+    QVERIFY(!rig.panel.updateEnabled);
     const int shown = rig.panel.shown.size();
     QCOMPARE(rig.update.updateFirmwareButtonClicked(), 0);
     QCOMPARE(rig.panel.shown.size(), shown);
@@ -410,6 +420,11 @@ void TestBaseFirmwareUpdate::checkWithoutABaseAsksNothing()
     QVERIFY(!rig.panel.updateEnabled);
     QCOMPARE(rig.base.callCount(QStringLiteral("sendQueryBaseFirmwareVersionRequest")), 0);
     QCOMPARE(rig.base.callCount(QStringLiteral("sendQueryBaseStatusRequest")), 0);
+    // A scan stage reached through the web base alone leaves no USB base to
+    // write into.
+    rig.panel.scanStatus = 14;
+    rig.update.updateFirmwareUpdateButtonStatus();
+    QVERIFY(!rig.panel.updateEnabled);
     // Nothing went out: the first request the server sees is made once a base is back.
     rig.base.plugIn();
     QVERIFY(rig.check());
