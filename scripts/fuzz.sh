@@ -94,9 +94,12 @@ chunk_of() {
     *) echo 0 ;;
   esac
 }
+# Qt's JSON parser loses a few bytes on some malformed documents (duplicate
+# keys), another fault of Qt's own: the JSON reply targets run without leak
+# checks as well.
 asan_of() {
   case $1 in
-    fuzz_recordedit) echo detect_leaks=0 ;;
+    fuzz_recordedit | fuzz_canvasreplies | fuzz_d2lreplies) echo detect_leaks=0 ;;
   esac
 }
 
