@@ -22,5 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     config.getLmsTypeInFile();
     config.getLmsType();
     config.getAttributeValue(QStringLiteral("Url"));
+    config.getLmsURL();
+    config.getLmsDescription();
+    // The stored credentials are base64 in the file.
+    config.getUsername();
+    config.getPassword();
+    config.getAdminSso();
+    config.getInstSso();
+    config.getD2LuserID();
+    config.getD2LuserKey();
+    config.getShowSetupWarning();
+    config.getAutoLogin();
+    config.getHideShowSavePasswordOption();
     return 0;
 }

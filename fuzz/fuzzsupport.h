@@ -39,3 +39,32 @@ inline bool writeInput(const QString &path, const uint8_t *data, size_t size)
     file.close();
     return written;
 }
+
+// The quiet working folder with a "Resources/Config.xml" that shows course
+// codes and published courses only, so that the LMS connectors read those
+// switches, and names no registration service, so that no roster reader
+// asks one. False when it cannot be made.
+inline bool lmsFuzzConfig()
+{
+    static const bool ready = [] {
+        const QString folder = quietWorkingFolder();
+        const QByteArray config =
+            "<Config ShowCourseID=\"True|-\" ShowPublishedCoursesOnly=\"True\" CourseOfferingCaption=\"Course Offering\"/>";
+        return !folder.isEmpty()
+            && writeInput(folder + QStringLiteral("/Resources/Config.xml"), reinterpret_cast<const uint8_t *>(config.data()),
+                          size_t(config.size()));
+    }();
+    return ready;
+}
+
+// The quiet working folder's course "Classes/Chem" with its SessionData; its
+// path, empty when it cannot be made.
+inline QString fuzzCoursePath()
+{
+    static const QString path = [] {
+        const QString folder = quietWorkingFolder();
+        const QString course = folder + QStringLiteral("/Classes/Chem");
+        return !folder.isEmpty() && QDir().mkpath(course + QStringLiteral("/SessionData")) ? course : QString();
+    }();
+    return path;
+}

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each (or the
 # ones named) for a number of inputs, split over parallel workers that share
-# one corpus. Seeds are the matching files under tests/*/data, linked (not
-# copied) into the build folder. A crash, sanitizer report, leak, time-out or
-# out-of-memory leaves its input in build-fuzz/fuzz-artifacts/<target>/.
+# one corpus. Each target starts from its seeds, fuzz/seeds/<target>/ (valid
+# documents of its format, at least one that its parser reads whole), with the
+# dictionary of its format from fuzz/dict/ where it has one. A crash,
+# sanitizer report, leak, time-out or out-of-memory leaves its input in
+# build-fuzz/fuzz-artifacts/<target>/.
+# Per target it prints the inputs run, the coverage of the final corpus, the
+# coverage of an unreadable one-byte input (what a fuzzer reaches that never
+# gets past the parser's first bytes), the corpus size and the findings.
 # Long: not part of .ci/run.
 # usage: scripts/fuzz.sh [-n inputs] [-w workers] [-l logdir] [-t seconds] [-B]
 #                        [target...] [-- libFuzzer flags]
@@ -62,46 +67,96 @@ if [ $do_build -eq 1 ]; then
   cmake --build "$build" -j "$workers" --target "${targets[@]}"
 fi
 
-# Seeds in the tree, by target (paths relative to the root; globs allowed).
-seeds_of() {
+# The dictionary of the target's format (relative to fuzz/dict), if any.
+dict_of() {
   case $1 in
-    fuzz_intelhex) echo "tests/update/data/*.hex" ;;
-    fuzz_lmsuploadreply) echo "tests/lms/data/upload_*.xml" ;;
-    fuzz_legacycsv | fuzz_legacycsvrecord) echo "tests/records/data/*.csv" ;;
-    fuzz_sessionrecord)
-      echo "tests/support/data/fixturecourse/SessionData/*.xml tests/session/data/*.xml tests/records/data/xslt_record.xml" ;;
-    fuzz_remoteidfile) echo "tests/support/data/fixturecourse/SessionData/RemoteID.csv" ;;
-    fuzz_settingsfiles) echo "tests/settings/data/*.csv" ;;
+    fuzz_sessionrecord | fuzz_recordedit) echo record.dict ;;
+    fuzz_lmsroster | fuzz_lmsuploadreply | fuzz_bbreplies | fuzz_pluginrestreplies) echo lmsplugin.dict ;;
+    fuzz_canvasreplies) echo canvas.dict ;;
+    fuzz_d2lreplies) echo d2l.dict ;;
+    fuzz_lmswizard) echo lmswizard.dict ;;
+    fuzz_lmsconfigfile) echo lmsconfig.dict ;;
+    fuzz_webconfigfile) echo webconfig.dict ;;
+    fuzz_soapreplies) echo soapreplies.dict ;;
+    fuzz_updateinformation) echo updateinformation.dict ;;
+    fuzz_updatexml) echo updatexml.dict ;;
+    fuzz_settingsfiles) echo settingsfiles.dict ;;
   esac
 }
 
-# Inputs run by one worker, from its final statistics (printed after a
-# finding as well); 0 when it has none.
+# The XSLT processor of the record edits keeps every query's objects alive in
+# reference cycles (Qt's own fault, suppressed in the test suite as well), some
+# 40 KB an edit: its target runs without leak checks, and each worker starts
+# afresh every <chunk> inputs so that its memory stays bounded. 0: no restart.
+chunk_of() {
+  case $1 in
+    fuzz_recordedit) echo 20000 ;;
+    *) echo 0 ;;
+  esac
+}
+# Qt's JSON parser loses a few bytes on some malformed documents (duplicate
+# keys), another fault of Qt's own: the JSON reply targets run without leak
+# checks as well.
+asan_of() {
+  case $1 in
+    fuzz_recordedit | fuzz_canvasreplies | fuzz_d2lreplies) echo detect_leaks=0 ;;
+  esac
+}
+
+# "<coverage> <corpus>": the edges the target reaches over the inputs of the
+# folders given and the number of those inputs libFuzzer keeps, from its
+# start-up line; "0 0" when it gives none.
+coverage_of() {
+  local binary=$1
+  shift
+  "$binary" "${extra[@]}" -runs=0 "$@" 2>&1 \
+    | sed -n 's/.*INITED cov: *\([0-9]*\).*corp: *\([0-9]*\).*/\1 \2/p' | tail -1 | grep . || echo "0 0"
+}
+
+# Inputs run by one worker, from the final statistics of its runs (printed
+# after a finding as well); 0 when it has none.
 runs_in() {
-  local runs
-  runs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$1" | tail -1)
-  echo "${runs:-0}"
+  sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$1" | awk '{ s += $1 } END { print s + 0 }'
+}
+
+# One worker: <log> <inputs>, in runs of at most the target's chunk; stops at
+# the first run that fails.
+worker() {
+  local log=$1 left=$2 runs
+  : >"$log"
+  while [ "$left" -gt 0 ]; do
+    runs=$left
+    [ "$chunk" -gt 0 ] && [ "$runs" -gt "$chunk" ] && runs=$chunk
+    (cd "$artifacts" && exec env ASAN_OPTIONS="$asan" "$binary" -runs="$runs" -timeout="$timeout" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "${flags[@]}" "${extra[@]}" "$corpus" "$seeds" \
+      >>"$log" 2>&1) || return 1
+    left=$((left - runs))
+  done
 }
 
 # UBSan reports become crashes, so that they leave an input behind.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
-printf '%-26s %10s %9s %8s  %s\n' target runs exec/s seconds findings | tee -a "$logs/summary.txt"
+junk=$build/fuzz-junk
+mkdir -p "$junk"
+printf 'x' >"$junk/x"
+printf '%-26s %9s %7s %6s %6s %6s %7s  %s\n' target runs exec/s secs cov junk corpus findings \
+  | tee -a "$logs/summary.txt"
 for target in "${targets[@]}"; do
   binary=$build/fuzz/$target
   [ -x "$binary" ] || { echo "$target: not built ($binary)" >&2; status=1; continue; }
   corpus=$build/fuzz-corpus/$target
-  seeds=$build/fuzz-seeds/$target
+  seeds=$root/fuzz/seeds/$target
   artifacts=$build/fuzz-artifacts/$target
   mkdir -p "$corpus" "$artifacts"
-  rm -rf "$seeds"
-  mkdir -p "$seeds"
-  for pattern in $(seeds_of "$target"); do
-    for file in "$root"/$pattern; do
-      relative=${file#"$root"/}
-      [ -f "$file" ] && ln -sf "$file" "$seeds/${relative//\//_}"
-    done
-  done
+  [ -d "$seeds" ] || { echo "$target: no seeds ($seeds)" >&2; status=1; continue; }
+  flags=()
+  dict=$(dict_of "$target")
+  [ -n "$dict" ] && flags+=("-dict=$root/fuzz/dict/$dict")
+  chunk=$(chunk_of "$target")
+  asan=${ASAN_OPTIONS:-}
+  asan_extra=$(asan_of "$target")
+  [ -n "$asan_extra" ] && asan=${asan:+$asan:}$asan_extra
 
   # The first worker's share takes the remainder, so the shares add up.
   share=$((inputs / workers))
@@ -110,9 +165,7 @@ for target in "${targets[@]}"; do
   for ((w = 0; w < workers; ++w)); do
     runs=$share
     [ $w -eq 0 ] && runs=$((share + inputs % workers))
-    log=$logs/$target.$w.log
-    (cd "$artifacts" && exec "$binary" -runs="$runs" -timeout="$timeout" -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "${extra[@]}" "$corpus" "$seeds" >"$log" 2>&1) &
+    worker "$logs/$target.$w.log" "$runs" &
     pids+=($!)
   done
   failed=0
@@ -130,7 +183,9 @@ for target in "${targets[@]}"; do
     findings="${findings:-stopped early} (see $logs/$target.*.log, $artifacts)"
     status=1
   fi
-  printf '%-26s %10d %9d %8d  %s\n' "$target" "$total" $((total * 1000 / elapsed_ms)) $((elapsed_ms / 1000)) \
-    "$findings" | tee -a "$logs/summary.txt"
+  read -r cov corpus_size < <(cd "$artifacts" && ASAN_OPTIONS="$asan" coverage_of "$binary" "$corpus" "$seeds")
+  read -r junk_cov _ < <(cd "$artifacts" && ASAN_OPTIONS="$asan" coverage_of "$binary" "$junk")
+  printf '%-26s %9d %7d %6d %6d %6d %7d  %s\n' "$target" "$total" $((total * 1000 / elapsed_ms)) \
+    $((elapsed_ms / 1000)) "$cov" "$junk_cov" "$corpus_size" "$findings" | tee -a "$logs/summary.txt"
 done
 exit $status
