@@ -19,6 +19,9 @@ packages=(
   xvfb xauth x11-utils fonts-dejavu-core
   python3-openpyxl
 )
+# The tests open workbooks in the spreadsheet program users have, recalculated
+# headless (soffice --convert-to); the variant without a desktop is enough.
+packages+=(libreoffice-calc-nogui)
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
