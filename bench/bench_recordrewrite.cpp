@@ -1,9 +1,13 @@
 // The rewrite of the session record after a poll late in a long class
-// session: 100 polls, 500 remotes answering every poll. Two figures: the time
-// the user interface thread spends on it (it formats the new poll and the
-// remotes' totals, then hands the record over), and the write itself, from
-// the hand-over until the record and its copy are on disk.
+// session: about 100 polls, 500 remotes answering every poll. Each measured
+// poll is a real one, 500 votes into the stack, stored the way the polling
+// window stores it (VoteSessionStackProcess::storeData collects the poll's
+// results and has the record rewritten). Two figures: the time the user
+// interface thread spends in storeData, and the write itself, from the
+// hand-over until the record and its copy are on disk.
 #include "foundation/workingfolder.h"
+#include "session/voteelement.h"
+#include "session/votesession.h"
 #include "session/votesessionstack.h"
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
@@ -17,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -25,6 +31,10 @@ namespace {
 
 const int kPolls = 100;
 const int kRemotes = 500;
+// The measured polls come after the stored ones and lengthen the record; it
+// holds kPolls when the middle one is stored.
+const int kMeasured = 11;
+const int kStored = kPolls - kMeasured / 2 - 1;
 const double kGuiGoalMs = 5;    // the interface thread's share
 const double kWriteGoalMs = 25; // the file work, off that thread
 
@@ -59,17 +69,23 @@ struct Session
         fill();
     }
 
-    // The last poll stored afresh, as storeData leaves a new poll.
-    void restoreLastPoll()
+    // A real multiple-choice poll: every remote votes once, then it stops.
+    void runPoll(int n)
     {
-        process->remoteAnswers[kPolls] = QMap<QString, RemoteAnswerRecord>(lastRemotes);
-        process->remoteAnswers[kPolls].detach();
-        process->answerCounts[kPolls] = QMap<QString, int>(lastCounts);
-        process->answerCounts[kPolls].detach();
+        auto *poll = static_cast<VoteSession *>(
+            stack->pointToSession(stack->newVoteSession(IVoteConstants::MultipleChoice, false)));
+        poll->setVoteStatus(IVoteSessionMutators::Started);
+        const boost::posix_time::ptime now = boost::posix_time::microsec_clock::local_time();
+        for (int r = 0; r < kRemotes; ++r) {
+            const std::string remote = QStringLiteral("%1").arg(0x10000000 + r * 7, 8, 16).toUpper().toStdString();
+            const std::string answer(1, char('A' + (r + n) % 5));
+            poll->addVote(new VoteElement(now + boost::posix_time::milliseconds(r * 20), remote, answer,
+                                          IVoteConstants::MultipleChoice, static_cast<unsigned char>(r & 0xFF),
+                                          false, false));
+        }
+        poll->setVoteStatus(IVoteSessionMutators::Stopping);
+        poll->setVoteStatus(IVoteSessionMutators::Stopped);
     }
-
-    QMap<QString, RemoteAnswerRecord> lastRemotes;
-    QMap<QString, int> lastCounts;
 
     // The processing data of the class session, as storeData leaves them:
     // multiple choice, numeric and short-answer polls in turn.
@@ -78,7 +94,7 @@ struct Session
         static const char *const words[] = {"Paris", "paris", "Lyon", "Rome", "Madrid", "Berlin", "yes, no", "42"};
         for (const char *letter : {"A", "B", "C", "D", "E"})
             stack->answerTally.insert(QLatin1String(letter), 0);
-        for (int n = 1; n <= kPolls; ++n) {
+        for (int n = 1; n <= kStored; ++n) {
             QuestionRecord question;
             const int kind = n % 3;
             question.voteModeInitials = kind == 0 ? QStringLiteral("MC") : kind == 1 ? QStringLiteral("NU")
@@ -115,10 +131,8 @@ struct Session
             }
             process->remoteAnswers.insert(unsigned(n), remotes);
             process->answerCounts.insert(unsigned(n), counts);
-            lastRemotes = remotes;
-            lastCounts = counts;
         }
-        process->storedQuestions = process->currentQuestion = kPolls;
+        process->storedQuestions = process->currentQuestion = kStored;
     }
 };
 
@@ -145,13 +159,14 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     s.exporter->waitForWrites();
     std::vector<double> guiMs;
     std::vector<double> writeMs;
+    int n = kStored;
     for (auto _ : state) {
         state.PauseTiming();
-        s.restoreLastPoll();
+        s.runPoll(++n);
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        s.exporter->exportData(XmlRecordFile);
+        s.process->storeData();
         const qint64 handedOver = clock.nsecsElapsed();
         s.exporter->waitForWrites();
         const qint64 written = clock.nsecsElapsed();
@@ -166,7 +181,7 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     state.counters["write_ms"] = write;
     state.counters["gui_worst_ms"] = *std::max_element(guiMs.begin(), guiMs.end());
     state.counters["record_MiB"] = megabytes;
-    state.SetLabel(QStringLiteral("after a poll, medians: interface thread %1 ms (goal < %2: %3), write %4 ms "
+    state.SetLabel(QStringLiteral("after a real poll of %8 votes, medians of %9: interface thread (storeData) %1 ms (goal < %2: %3), write %4 ms "
                                   "(goal < %5: %6); record %7 MiB and its copy")
                        .arg(gui, 0, 'f', 2)
                        .arg(kGuiGoalMs, 0, 'f', 0)
@@ -175,12 +190,14 @@ void BM_RecordAfterAPoll(benchmark::State &state)
                        .arg(kWriteGoalMs, 0, 'f', 0)
                        .arg(write < kWriteGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
                        .arg(megabytes, 0, 'f', 2)
+                       .arg(kRemotes)
+                       .arg(guiMs.size())
                        .toStdString());
 }
 
 } // namespace
 
-BENCHMARK(BM_RecordAfterAPoll)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_RecordAfterAPoll)->Unit(benchmark::kMillisecond)->Iterations(kMeasured);
 
 int main(int argc, char **argv)
 {

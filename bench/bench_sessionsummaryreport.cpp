@@ -1,21 +1,35 @@
 // A session summary workbook of a large class, 500 students x 40 questions,
 // through the report engine and its real template, against openpyxl writing
-// the same cells (bench/openpyxl_sessionsummary.py).
+// the same cells (bench/openpyxl_sessionsummary.py). Both are timed as whole
+// processes, start-up included, as a user waits for either. Goal: twice as
+// fast as openpyxl in wall and in CPU time.
 #include "reports/myexcelreport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 namespace {
 
 const int kStudents = 500;
 const int kQuestions = 40;
+const int kPairs = 11;
+const double kGoalRatio = 2;
+const char *const kOneWorkbook = "--one-workbook";
 
 QString writeData(const QTemporaryDir &dir)
 {
@@ -72,49 +86,109 @@ QString writeData(const QTemporaryDir &dir)
     return path;
 }
 
-// openpyxl's seconds for the same cells, or a negative number without it.
-double openpyxlSeconds(const QString &data, const QString &out)
+// One whole process's wall and CPU seconds (its user and system time,
+// children included).
+struct ProcessRun {
+    double wall = -1;
+    double cpu = -1;
+};
+
+ProcessRun runProcess(const std::vector<std::string> &arguments)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(TALLYVOX_BENCH_DIR "/openpyxl_sessionsummary.py"), data, out});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0)
-        return -1;
-    return python.readAllStandardOutput().trimmed().toDouble();
+    std::vector<char *> argv;
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return run;
 }
 
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values.at(values.size() / 2);
+}
+
+QString spread(const std::vector<double> &values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 s (%2-%3)").arg(medianOf(values), 0, 'f', 3).arg(*low, 0, 'f', 3).arg(*high, 0, 'f', 3);
+}
+
+std::string selfPath;
+
+// Whole processes in turn, this program making one workbook and openpyxl
+// making the same cells, so that a change of the machine's load falls on both.
 void BM_SessionSummaryReport(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString data = writeData(dir);
-    double engineSeconds = 0;
+    const std::string dataPath = QFile::encodeName(data).toStdString();
+    const std::string engineOut = QFile::encodeName(dir.path()).toStdString();
+    const std::string pythonOut = QFile::encodeName(dir.filePath(QStringLiteral("openpyxl.xlsx"))).toStdString();
+    std::vector<double> engineWall, engineCpu, pythonWall, pythonCpu;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const int result = myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
-                                                       QStringLiteral("Bench.xlsx"));
-        engineSeconds = timer.nsecsElapsed() / 1e9;
-        if (result != 0)
-            state.SkipWithError("the report failed");
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const ProcessRun engine = runProcess({selfPath, kOneWorkbook, dataPath, engineOut});
+            const ProcessRun python = runProcess({"/usr/bin/python3", TALLYVOX_BENCH_DIR "/openpyxl_sessionsummary.py",
+                                                  dataPath, pythonOut});
+            if (engine.wall < 0) {
+                state.SkipWithError("the report failed");
+                return;
+            }
+            if (python.wall < 0) {
+                state.SetLabel("openpyxl not available for the reference");
+                return;
+            }
+            engineWall.push_back(engine.wall);
+            engineCpu.push_back(engine.cpu);
+            pythonWall.push_back(python.wall);
+            pythonCpu.push_back(python.cpu);
+        }
     }
-    const double reference = openpyxlSeconds(data, dir.filePath(QStringLiteral("openpyxl.xlsx")));
-    state.counters["engine_s"] = engineSeconds;
-    state.counters["openpyxl_s"] = reference;
-    state.SetLabel(reference > 0
-                       ? QStringLiteral("%1 students x %2 questions: %3 s, openpyxl %4 s (%5x as fast; goal: faster)")
-                             .arg(kStudents).arg(kQuestions).arg(engineSeconds, 0, 'f', 2)
-                             .arg(reference, 0, 'f', 2).arg(reference / engineSeconds, 0, 'f', 2)
-                             .toStdString()
-                       : std::string("openpyxl not available for the reference"));
+    const double wallRatio = medianOf(pythonWall) / medianOf(engineWall);
+    const double cpuRatio = medianOf(pythonCpu) / medianOf(engineCpu);
+    const bool met = wallRatio >= kGoalRatio && cpuRatio >= kGoalRatio;
+    state.counters["engine_s"] = medianOf(engineWall);
+    state.counters["openpyxl_s"] = medianOf(pythonWall);
+    state.counters["wall_ratio"] = wallRatio;
+    state.counters["cpu_ratio"] = cpuRatio;
+    state.SetLabel(QStringLiteral("%1 students x %2 questions, whole processes, medians of %3 pairs in turn: engine "
+                                  "wall %4, CPU %5; openpyxl wall %6, CPU %7; %8x as fast in wall time, %9x in CPU "
+                                  "time (goal >= %10x: %11)")
+                       .arg(kStudents).arg(kQuestions).arg(engineWall.size())
+                       .arg(spread(engineWall), spread(engineCpu), spread(pythonWall), spread(pythonCpu))
+                       .arg(wallRatio, 0, 'f', 2).arg(cpuRatio, 0, 'f', 2).arg(kGoalRatio, 0, 'f', 0)
+                       .arg(met ? QStringLiteral("met") : QStringLiteral("NOT met"))
+                       .toStdString());
 }
 
 } // namespace
 
-BENCHMARK(BM_SessionSummaryReport)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_SessionSummaryReport)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The measured process: one workbook from the data file into the folder.
+    if (argc == 4 && std::strcmp(argv[1], kOneWorkbook) == 0) {
+        return myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), QFile::decodeName(argv[3]),
+                                           QFile::decodeName(argv[2]), QStringLiteral("Bench.xlsx")) == 0
+                   ? 0
+                   : 1;
+    }
+    selfPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -14,6 +14,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <map>
 #include <memory>
 
 // The template archives live in the core library's resources; a static
@@ -51,6 +52,11 @@ QMap<QString, QString> initialSettings()
 
 // The working folder of the thread's run in progress.
 thread_local std::unique_ptr<QTemporaryDir> t_workArea;
+
+// Each template archive unpacked once per thread, by its resource: its
+// stylesheets keep their paths, so the thread compiles them once for every
+// workbook it makes.
+thread_local std::map<QString, std::unique_ptr<QTemporaryDir>> t_templates;
 
 // Unpacks every entry of the archive below the folder; entries that would
 // land outside it are refused.
@@ -166,26 +172,27 @@ int myexcelreport::createReport(const QString &reportName, const QString &destin
     XsltRunCache cache;
 
     QString name = reportName;
+    QString sample; // a sample data file of the template archive
     if (name.contains(QLatin1String("sessionSummary.xlsx"), Qt::CaseInsensitive))
         name = QStringLiteral("sessionSummary.xlsx");
     if (name.contains(QLatin1String("TEST_studentSummary.xlsx"), Qt::CaseInsensitive)) {
         name = QStringLiteral("studentSummary.xlsx");
-        m_reportSettings[QStringLiteral("DataXmlPath")] =
-            setting(QStringLiteral("ResourcePath")) + QStringLiteral("/Quen_StudentSummary_01data.xml");
+        sample = QStringLiteral("/Quen_StudentSummary_01data.xml");
     }
     if (name.contains(QLatin1String("TEST_overallSummary.xlsx"), Qt::CaseInsensitive)) {
         name = QStringLiteral("overallSummary.xlsx");
-        m_reportSettings[QStringLiteral("DataXmlPath")] =
-            setting(QStringLiteral("ResourcePath")) + QStringLiteral("/Quen_OverallSummary_01data.xml");
+        sample = QStringLiteral("/Quen_OverallSummary_01data.xml");
     }
 
     int r = setupWorkingArea(name);
     if (r != 0)
         return fail(r, QStringLiteral("Error: setupWorkingArea = %1\n").arg(r));
+    if (!sample.isEmpty())
+        m_reportSettings[QStringLiteral("DataXmlPath")] = setting(QStringLiteral("ResourcePath")) + sample;
     r = createReportDefinitionFile();
     if (r != 0)
         return fail(r, QStringLiteral("Error: createReportDefinitionFile = %1\n").arg(r));
-    r = performSteps(setting(QStringLiteral("ResourcePath")) + QLatin1Char('/')
+    r = performSteps(setting(QStringLiteral("ReportPath")) + QLatin1Char('/')
                      + setting(QStringLiteral("ReportDefOutFile")));
     if (r != 0)
         return r;
@@ -210,21 +217,33 @@ int myexcelreport::setupWorkingArea(const QString &reportName)
     const QString archive = m_reportSettings.value(reportName);
     if (archive.isEmpty())
         return -1;
-    QFile resource(archive);
-    if (!resource.open(QIODevice::ReadOnly))
-        return -21;
-    const QString work = setting(QStringLiteral("ResourcePath"));
-    const QString copy = work + QStringLiteral("/ExcelReport_xyz");
     QString error;
-    if (!SaveFile::write(copy, resource.readAll(), &error)) {
-        m_lastErrorText += QStringLiteral("QFile ") + error;
-        return -20;
+    std::unique_ptr<QTemporaryDir> &templates = t_templates[archive];
+    if (!templates || !QFileInfo::exists(templates->filePath(QStringLiteral("Archive.zip.xlsx")))) {
+        templates.reset();
+        QFile resource(archive);
+        if (!resource.open(QIODevice::ReadOnly))
+            return -21;
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            return -20;
+        const QString copy = folder->filePath(QStringLiteral("ExcelReport_xyz"));
+        if (!SaveFile::write(copy, resource.readAll(), &error)) {
+            m_lastErrorText += QStringLiteral("QFile ") + error;
+            return -20;
+        }
+        if (!unpack(copy, folder->path(), &error)) {
+            m_lastErrorText += error + QLatin1Char('\n');
+            return UnpackFailed;
+        }
+        templates = std::move(folder);
     }
-    const QString parts = work + QStringLiteral("/outrepaired");
+    m_reportSettings[QStringLiteral("ResourcePath")] = templates->path();
+    const QString parts = setting(QStringLiteral("ReportPath")) + QStringLiteral("/outrepaired");
     QDir(parts).removeRecursively();
     if (!QDir().mkpath(parts))
         return -20;
-    if (!unpack(copy, work, &error) || !unpack(work + QStringLiteral("/Archive.zip.xlsx"), parts, &error)) {
+    if (!unpack(templates->filePath(QStringLiteral("Archive.zip.xlsx")), parts, &error)) {
         m_lastErrorText += error + QLatin1Char('\n');
         return UnpackFailed;
     }
@@ -233,9 +252,9 @@ int myexcelreport::setupWorkingArea(const QString &reportName)
 
 int myexcelreport::createReportDefinitionFile()
 {
-    const QString work = setting(QStringLiteral("ResourcePath"));
-    return transform(work + QLatin1Char('/') + setting(QStringLiteral("ReportDef")), QString(),
-                     work + QLatin1Char('/') + setting(QStringLiteral("ReportDefOutFile")));
+    return transform(setting(QStringLiteral("ResourcePath")) + QLatin1Char('/') + setting(QStringLiteral("ReportDef")),
+                     QString(),
+                     setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + setting(QStringLiteral("ReportDefOutFile")));
 }
 
 int myexcelreport::performSteps(const QString &stepFilePath)
@@ -282,8 +301,10 @@ int myexcelreport::processDefault(const QString &step)
     const QStringList fields = fieldsOf(step);
     if (fields.size() < 3)
         return -1;
+    // A fourth field gives the parameters of a single part, as a picture's
+    // drawing names its question.
     return transform(setting(QStringLiteral("ResourcePath")) + QLatin1Char('/') + fields.at(0),
-                     QString(), setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + fields.at(2));
+                     fields.value(3), setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + fields.at(2));
 }
 
 int myexcelreport::processNumberOfQuestions(const QString &step)

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
@@ -26,10 +28,33 @@ thread_local bool t_inRun = false;
 thread_local std::string *t_diagnostics = nullptr;
 
 struct RunCache {
-    std::map<std::string, xsltStylesheetPtr> stylesheets;
     std::map<std::string, xmlDocPtr> documents;
 };
 thread_local RunCache *t_cache = nullptr;
+
+// Stylesheets compiled on this thread during report runs, kept for the
+// thread's later runs while their file is unchanged: the workbooks of a
+// course share their templates, and compiling is a good part of a small one.
+struct CompiledStylesheet {
+    xsltStylesheetPtr style = nullptr;
+    struct timespec modified {};
+    off_t size = 0;
+};
+struct StylesheetCache {
+    std::map<std::string, CompiledStylesheet> entries;
+    ~StylesheetCache()
+    {
+        for (auto &entry : entries)
+            xsltFreeStylesheet(entry.second.style);
+    }
+};
+thread_local StylesheetCache t_stylesheets;
+
+bool sameFile(const struct stat &info, const CompiledStylesheet &compiled)
+{
+    return info.st_mtim.tv_sec == compiled.modified.tv_sec && info.st_mtim.tv_nsec == compiled.modified.tv_nsec
+           && info.st_size == compiled.size;
+}
 
 void collect(void *, const char *format, ...)
 {
@@ -121,10 +146,18 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
     DiagnosticsScope scope(diagnostics);
 
     xsltStylesheetPtr style = nullptr;
-    if (t_cache) {
-        auto found = t_cache->stylesheets.find(stylesheetPath);
-        if (found != t_cache->stylesheets.end())
-            style = found->second;
+    struct stat info {};
+    const bool stated = t_cache && ::stat(stylesheetPath, &info) == 0;
+    if (stated) {
+        auto found = t_stylesheets.entries.find(stylesheetPath);
+        if (found != t_stylesheets.entries.end()) {
+            if (sameFile(info, found->second)) {
+                style = found->second.style;
+            } else {
+                xsltFreeStylesheet(found->second.style);
+                t_stylesheets.entries.erase(found);
+            }
+        }
     }
     if (!style) {
         xmlDocPtr styleDoc = xmlReadFile(stylesheetPath, nullptr, kParseOptions);
@@ -138,8 +171,8 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
             collect(nullptr, "cannot compile the stylesheet %s\n", stylesheetPath);
             return -1;
         }
-        if (t_cache)
-            t_cache->stylesheets[stylesheetPath] = style;
+        if (stated)
+            t_stylesheets.entries[stylesheetPath] = CompiledStylesheet{style, info.st_mtim, info.st_size};
     }
     xmlDocPtr data = nullptr;
     if (t_cache) {
@@ -150,7 +183,7 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
     if (!data) {
         data = xmlReadFile(dataPath, nullptr, kParseOptions);
         if (!data) {
-            if (!t_cache)
+            if (!stated)
                 xsltFreeStylesheet(style);
             collect(nullptr, "cannot read the data %s\n", dataPath);
             return -1;
@@ -190,10 +223,10 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
     }
     if (output)
         xmlFreeDoc(output);
-    if (!t_cache) {
+    if (!t_cache)
         xmlFreeDoc(data);
+    if (!stated)
         xsltFreeStylesheet(style);
-    }
     return result;
 }
 
@@ -204,8 +237,6 @@ XsltRunCache::XsltRunCache()
 
 XsltRunCache::~XsltRunCache()
 {
-    for (auto &entry : t_cache->stylesheets)
-        xsltFreeStylesheet(entry.second);
     for (auto &entry : t_cache->documents)
         xmlFreeDoc(entry.second);
     delete t_cache;

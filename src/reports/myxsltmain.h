@@ -20,9 +20,11 @@ void my_xslt_initialise();
 int my_xslt_main(const char *stylesheetPath, const char *parameterText, const char *dataPath,
                  const char *outputPath, std::string *diagnostics = nullptr);
 
-// While one is alive, my_xslt_main on the same thread keeps each stylesheet
-// it compiled and each data document it parsed, by path, so the many steps
-// of one report read them once. The files must not change while it lives.
+// While one is alive, my_xslt_main on the same thread keeps each data
+// document it parsed, by path, so the many steps of one report read it once;
+// the file must not change while it lives. The stylesheets it compiles
+// meanwhile stay with the thread for its later runs, recompiled when their
+// file changes.
 class XsltRunCache
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
+#include "platform/threadpriority.h"
 
 #include <QMetaObject>
 
@@ -54,6 +55,9 @@ QStringList RecordWriter::waitForWrites()
 
 void RecordWriter::run()
 {
+    // A poll's record is rewritten while the user goes on polling: the
+    // interface thread keeps its core.
+    ThreadPriority::makeCurrentThreadBackground();
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });

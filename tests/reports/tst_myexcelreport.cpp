@@ -1,5 +1,6 @@
 #include "foundation/savefile.h"
 #include "reports/myexcelreport.h"
+#include "reports/myxsltmain.h"
 #include "support/filesizelimit.h"
 #include "support/testdata.h"
 
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +37,8 @@ private slots:
     void unreadableDataIsAnError();
     void externalEntitiesAreNotRead();
     void brokenStylesheetIsAnError();
+    void changedStylesheetIsCompiledAgain();
+    void singleStepTakesItsParameters();
     void failedDeliveryKeepsTheOldWorkbook();
 
 private:
@@ -173,6 +178,23 @@ void TestMyExcelReport::sessionSummary()
     const QStringList names = entries(xlsx);
     QCOMPARE(names.count(QStringLiteral("_rels/.rels")), 1);
     QVERIFY(names.contains(QStringLiteral("xl/media/L2612011030_Q3.jpg")));
+    // Drawing parts only for the question with a picture, the third.
+    const QStringList drawingParts = names.filter(QRegularExpression(QStringLiteral("drawing|worksheets/_rels")));
+    QCOMPARE(QSet<QString>(drawingParts.begin(), drawingParts.end()),
+             (QSet<QString>{"xl/drawings/drawing3.xml", "xl/drawings/_rels/drawing3.xml.rels",
+                            "xl/worksheets/_rels/sheet4.xml.rels"}));
+    auto part = [&](const QString &name) {
+        QuaZip zip(xlsx);
+        if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+            return QByteArray();
+        QuaZipFile file(&zip);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(part(QStringLiteral("xl/worksheets/_rels/sheet4.xml.rels")).contains("Target=\"../drawings/drawing3.xml\""));
+    QVERIFY(part(QStringLiteral("xl/worksheets/sheet4.xml")).contains("<drawing r:id=\"rId1\"/>"));
+    const QByteArray types = part(QStringLiteral("[Content_Types].xml"));
+    QCOMPARE(types.count("/xl/drawings/"), 1);
+    QVERIFY(types.contains("PartName=\"/xl/drawings/drawing3.xml\""));
     QCOMPARE(names.first(), QStringLiteral("[Content_Types].xml"));
 
     // Every part is well-formed XML.
@@ -348,6 +370,55 @@ void TestMyExcelReport::brokenStylesheetIsAnError()
     QCOMPARE(myexcelreport::processDefault(QStringLiteral("bad.xsl, x.xml, out.xml")), -1);
     QCOMPARE(myexcelreport::processDefault(QStringLiteral("missing.xsl, x.xml, out.xml")), -1);
     QCOMPARE(myexcelreport::processDefs({QStringLiteral("bad.xsl, x.xml, out.xml")}), int(myexcelreport::StepFailed));
+}
+
+void TestMyExcelReport::changedStylesheetIsCompiledAgain()
+{
+    // Compiled stylesheets outlive a run on their thread; one whose file
+    // changed must not be served from that cache.
+    QTemporaryDir dir;
+    const QString stylesheet = dir.filePath(QStringLiteral("t.xsl"));
+    const QString data = dir.filePath(QStringLiteral("data.xml"));
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    SaveFile::write(data, "<r/>");
+    auto write = [&](const QByteArray &text) {
+        SaveFile::write(stylesheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                    "<xsl:output method=\"text\"/><xsl:template match=\"/\">" + text
+                                        + "</xsl:template></xsl:stylesheet>");
+    };
+    auto run = [&] {
+        XsltRunCache cache;
+        return my_xslt_main(QFile::encodeName(stylesheet).constData(), "", QFile::encodeName(data).constData(),
+                            QFile::encodeName(out).constData()) == 0
+                   ? read(out)
+                   : QByteArray("failed");
+    };
+    write("first");
+    QCOMPARE(run(), QByteArray("first"));
+    QCOMPARE(run(), QByteArray("first"));
+    write("second, longer");
+    QCOMPARE(run(), QByteArray("second, longer"));
+    QFile::remove(stylesheet);
+    QCOMPARE(run(), QByteArray("failed"));
+}
+
+void TestMyExcelReport::singleStepTakesItsParameters()
+{
+    // A step of one part may name its parameters, as a picture's drawing
+    // names its question.
+    QTemporaryDir dir;
+    useScratchFolder(dir);
+    SaveFile::write(dir.filePath(QStringLiteral("q.xsl")),
+                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                    "<xsl:output method=\"text\"/><xsl:param name=\"QN\" select=\"'none'\"/>"
+                    "<xsl:template match=\"/\"><xsl:value-of select=\"$QN\"/></xsl:template></xsl:stylesheet>");
+    SaveFile::write(dir.filePath(QStringLiteral("data.xml")), "<r/>");
+    myexcelreport::m_reportSettings[QStringLiteral("DataXmlPath")] = dir.filePath(QStringLiteral("data.xml"));
+    QCOMPARE(myexcelreport::processDefs({QStringLiteral("q.xsl, x.xml, out/a.txt, param-QN-\"7\""),
+                                         QStringLiteral("q.xsl, x.xml, out/b.txt")}),
+             0);
+    QCOMPARE(read(dir.filePath(QStringLiteral("out/a.txt"))), QByteArray("7"));
+    QCOMPARE(read(dir.filePath(QStringLiteral("out/b.txt"))), QByteArray("none"));
 }
 
 void TestMyExcelReport::failedDeliveryKeepsTheOldWorkbook()

@@ -12,8 +12,11 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -32,12 +35,14 @@ private slots:
     void overallSheetEqualsTheGradebook();
     void fullDiskListsEveryFailureAndKeepsTheOldWorkbook();
     void sessionsMadeTogetherEqualSessionsMadeAlone();
+    void sessionSummariesKeepEveryCellOfTheReference();
+    void libreOfficeRecalculatesTheSummaryAsWritten();
     void studentLabels_data();
     void studentLabels();
 
 private:
     ReportRun::Result run(const QList<int> &sessions, bool overall, const QString &destination = QString());
-    QJsonObject dump(const QString &xlsx);
+    QJsonObject dump(const QString &xlsx, bool formats = false);
     static QMap<QString, QByteArray> entries(const QString &xlsx);
     static double number(const QJsonObject &cells, const QString &ref);
 
@@ -76,10 +81,13 @@ ReportRun::Result TestReportRun::run(const QList<int> &sessions, bool overall, c
     return ReportRun::run(request, [this](int done, int) { m_progress << done; });
 }
 
-QJsonObject TestReportRun::dump(const QString &xlsx)
+QJsonObject TestReportRun::dump(const QString &xlsx, bool formats)
 {
+    QStringList arguments{TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx};
+    if (formats)
+        arguments << QStringLiteral("--formats");
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
+    python.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         qWarning("%s", python.readAllStandardError().constData());
         return QJsonObject();
@@ -246,6 +254,158 @@ void TestReportRun::sessionsMadeTogetherEqualSessionsMadeAlone()
         QCOMPARE(entries(result.workbooks.at(i)), expected);
     }
     QCOMPARE(out.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// The cells of a workbook as openpyxl reads them (value, formula, cached
+// value, number format), the time it was made blanked.
+static QJsonObject comparable(QJsonObject book)
+{
+    static const QRegularExpression stamp(QStringLiteral("Generated: [0-9/: ]+"));
+    QJsonObject sheets = book.value(QStringLiteral("cells")).toObject();
+    for (auto sheet = sheets.begin(); sheet != sheets.end(); ++sheet) {
+        QJsonObject cells = sheet.value().toObject();
+        for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+            QJsonObject entry = cell.value().toObject();
+            if (entry.value(QStringLiteral("v")).isString())
+                entry[QStringLiteral("v")] = entry.value(QStringLiteral("v")).toString().replace(stamp, QStringLiteral("Generated:"));
+            cell.value() = entry;
+        }
+        sheet.value() = cells;
+    }
+    book[QStringLiteral("cells")] = sheets;
+    return book;
+}
+
+void TestReportRun::sessionSummariesKeepEveryCellOfTheReference()
+{
+    // The reference workbooks were made from the fixture course by the engine
+    // before it was made faster: every sheet, cell, formula, cached value,
+    // number format and merge must come out the same.
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    const ReportRun::Result result = run({1, 2, 3}, false);
+    QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(result.workbooks.size(), 3);
+    for (int i = 0; i < result.workbooks.size(); ++i) {
+        const QString reference = TALLYVOX_FINDTESTDATA(QStringLiteral("data/reference/session%1.xlsx").arg(i + 1));
+        const QJsonObject expected = comparable(dump(reference, true));
+        const QJsonObject actual = comparable(dump(result.workbooks.at(i), true));
+        QVERIFY(!expected.value(QStringLiteral("cells")).toObject().isEmpty());
+        QCOMPARE(actual.value(QStringLiteral("sheets")), expected.value(QStringLiteral("sheets")));
+        QCOMPARE(actual.value(QStringLiteral("merged")), expected.value(QStringLiteral("merged")));
+        const QJsonObject expectedSheets = expected.value(QStringLiteral("cells")).toObject();
+        const QJsonObject actualSheets = actual.value(QStringLiteral("cells")).toObject();
+        for (const QString &sheet : expectedSheets.keys()) {
+            const QJsonObject want = expectedSheets.value(sheet).toObject();
+            const QJsonObject got = actualSheets.value(sheet).toObject();
+            for (const QString &ref : want.keys())
+                QVERIFY2(got.value(ref) == want.value(ref),
+                         qPrintable(QStringLiteral("%1!%2: %3 instead of %4").arg(sheet, ref,
+                             QString::fromUtf8(QJsonDocument(got.value(ref).toObject()).toJson(QJsonDocument::Compact)),
+                             QString::fromUtf8(QJsonDocument(want.value(ref).toObject()).toJson(QJsonDocument::Compact)))));
+            QCOMPARE(got.keys(), want.keys());
+        }
+    }
+}
+
+// The first sheet of a workbook as LibreOffice saves it after loading and
+// recalculating it, rows of values as shown; empty when it could not.
+static QList<QStringList> libreOfficeSheet(const QString &xlsx, const QString &scratch)
+{
+    QProcess soffice;
+    // A profile of its own: another instance or a broken profile cannot
+    // take the conversion over.
+    soffice.start(QStringLiteral("soffice"),
+                  {QStringLiteral("-env:UserInstallation=file://") + scratch + QStringLiteral("/profile"),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033"),
+                   QStringLiteral("--outdir"), scratch, xlsx});
+    if (!soffice.waitForFinished(180000) || soffice.exitCode() != 0)
+        return {};
+    QFile csv(scratch + QLatin1Char('/') + QFileInfo(xlsx).completeBaseName() + QStringLiteral(".csv"));
+    if (!csv.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    const QString text = QString::fromUtf8(csv.readAll());
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                field += text.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            rows << (row << field);
+            row.clear();
+            field.clear();
+        } else if (c != QLatin1Char('\r')) {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+void TestReportRun::libreOfficeRecalculatesTheSummaryAsWritten()
+{
+    // LibreOffice loads the workbook whole (a part it had to repair would
+    // lose cells) and its own recalculation gives the values written with
+    // the formulas.
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    const ReportRun::Result result = run({1}, false);
+    QCOMPARE(result.workbooks.size(), 1);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QList<QStringList> rows = libreOfficeSheet(result.workbooks.first(), scratch.path());
+    QVERIFY2(!rows.isEmpty(), "LibreOffice did not convert the workbook");
+    const QJsonObject cells = dump(result.workbooks.first()).value(QStringLiteral("cells")).toObject()
+                                  .value(QStringLiteral("Session - Summary")).toObject();
+    QVERIFY(!cells.isEmpty());
+    int formulas = 0;
+    for (const QString &ref : cells.keys()) {
+        static const QRegularExpression parts(QStringLiteral("^([A-Z]+)([0-9]+)$"));
+        const QRegularExpressionMatch m = parts.match(ref);
+        QVERIFY(m.hasMatch());
+        int column = 0;
+        for (QChar letter : m.captured(1))
+            column = column * 26 + (letter.unicode() - 'A' + 1);
+        const int row = m.captured(2).toInt();
+        QVERIFY2(row <= rows.size() && column <= rows.at(row - 1).size(), qPrintable(ref));
+        const QString shown = rows.at(row - 1).at(column - 1);
+        const QJsonObject entry = cells.value(ref).toObject();
+        if (entry.contains(QStringLiteral("cached"))) {
+            // Saved as shown: a percentage, or rounded to the decimals shown.
+            QString digits = shown;
+            double scale = 1;
+            if (digits.endsWith(QLatin1Char('%'))) {
+                digits.chop(1);
+                scale = 100;
+            }
+            const int point = digits.indexOf(QLatin1Char('.'));
+            const double halfLastDigit = 0.5 * std::pow(10.0, -(point < 0 ? 0 : digits.size() - point - 1)) / scale;
+            QVERIFY2(qAbs(digits.toDouble() / scale - entry.value(QStringLiteral("cached")).toDouble()) <= halfLastDigit + 1e-12,
+                     qPrintable(QStringLiteral("%1: LibreOffice %2, written %3").arg(ref, shown)
+                                    .arg(entry.value(QStringLiteral("cached")).toDouble())));
+            ++formulas;
+        } else if (entry.value(QStringLiteral("v")).isDouble()) {
+            QCOMPARE(shown.toDouble(), entry.value(QStringLiteral("v")).toDouble());
+        } else {
+            QCOMPARE(shown, entry.value(QStringLiteral("v")).toString());
+        }
+    }
+    QVERIFY(formulas > 10);
 }
 
 void TestReportRun::studentLabels_data()

@@ -13,9 +13,15 @@ root_xl_worksheet_sheet1.xsl, Session_01data.xml, outrepaired/xl/worksheets/shee
     <xsl:value-of select="concat('root_xl_worksheets_sheetN.xml.xsl, Session_01data.xml, outrepaired/xl/worksheets/sheet%1.xml, param-QN-%1, beginwithsheet(2), NumberOfQuestions(', $n, ')&#10;')"/>
     <xsl:text>root_xl__rels_workbook.xml.rels.xsl, Session_01data.xml, outrepaired/xl/_rels/workbook.xml.rels
 </xsl:text>
-    <xsl:value-of select="concat('root_xl_drawings_drawingN.xml.xsl, Session_01data.xml, outrepaired/xl/drawings/drawing%1.xml, param-QN-%1, beginwithsheet(1), NumberOfQuestions(', $n, ')&#10;')"/>
-    <xsl:value-of select="concat('root_xl_drawings__rels_drawingN.xml.rels.xsl, Session_01data.xml, outrepaired/xl/drawings/_rels/drawing%1.xml.rels, param-QN-%1, beginwithsheet(1), NumberOfQuestions(', $n, ')&#10;')"/>
-    <xsl:value-of select="concat('root_xl_worksheets__rels_sheetN.xml.rels.xsl, Session_01data.xml, outrepaired/xl/worksheets/_rels/sheet%1.xml.rels, param-QN-%1, beginwithsheet(2), NumberOfQuestions(', $n, ')&#10;')"/>
+    <!-- Drawing parts only for the questions with a picture. -->
+    <xsl:for-each select="/ROOT/SESSION/QUESTIONS/*">
+      <xsl:if test="string(@file) != ''">
+        <xsl:variable name="i" select="position()"/>
+        <xsl:value-of select="concat('root_xl_drawings_drawingN.xml.xsl, Session_01data.xml, outrepaired/xl/drawings/drawing', $i, '.xml, param-QN-&quot;', $i, '&quot;&#10;')"/>
+        <xsl:value-of select="concat('root_xl_drawings__rels_drawingN.xml.rels.xsl, Session_01data.xml, outrepaired/xl/drawings/_rels/drawing', $i, '.xml.rels, param-QN-&quot;', $i, '&quot;&#10;')"/>
+        <xsl:value-of select="concat('root_xl_worksheets__rels_sheetN.xml.rels.xsl, Session_01data.xml, outrepaired/xl/worksheets/_rels/sheet', $i + 1, '.xml.rels, param-QN-&quot;', $i, '&quot;&#10;')"/>
+      </xsl:if>
+    </xsl:for-each>
     <xsl:text># pictures
 </xsl:text>
     <xsl:for-each select="/ROOT/SESSION/QUESTIONS/*[string(@file) != '']">
