@@ -232,7 +232,8 @@ void TestMyExcelReport::sessionSummary()
     // Formulas, and the values a viewer that does not recalculate shows.
     QCOMPARE(cell("C8").value("v").toString(), QStringLiteral("=SUM(D8:E8)"));
     QCOMPARE(cell("C8").value("cached").toDouble(), 8.0);
-    QCOMPARE(cell("D8").value("v").toString(), QStringLiteral("=SUM(F8:H8)"));
+    // The session's cap: never past the performance possible.
+    QCOMPARE(cell("D8").value("v").toString(), QStringLiteral("=MIN(SUM(F8:H8),D$11)"));
     QCOMPARE(cell("D8").value("cached").toDouble(), 5.0);
     QCOMPARE(cell("C10").value("cached").toDouble(), 2.5);
     QCOMPARE(cell("G8").value("v").toDouble(), 0.0);
