@@ -17,8 +17,11 @@ packages=(
   libxtst-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core
+  openbox xdotool
   python3-openpyxl
 )
+# openbox and xdotool: tests of focus and keys under Xvfb need a real window
+# manager and input sent through the X server.
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended

@@ -106,6 +106,7 @@ int main(int argc, char *argv[])
     const QString working = Startup::workingFolderFor(QCoreApplication::applicationDirPath());
     Startup::enterWorkingFolder(working);
     Startup::capLog();
+    Startup::removeStaleSaves();
     qInstallMessageHandler(myMessageHandler);
 
     static MessageBoxPrompt prompt;

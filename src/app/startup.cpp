@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "foundation/logging.h"
+#include "foundation/savefile.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
 
@@ -25,6 +26,23 @@ bool Startup::capLog(qint64 capBytes)
     const bool general = capGeneralLog(capBytes);
     const bool errors = capErrorLog(capBytes);
     return general || errors;
+}
+
+int Startup::removeStaleSaves(qint64 olderThanSeconds)
+{
+    const QDir working(WorkingFolder::path());
+    QStringList folders{working.path(), working.filePath(QStringLiteral("Resources"))};
+    const QDir classes(working.filePath(QStringLiteral("Classes")));
+    for (const QString &course : classes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir courseFolder(classes.filePath(course));
+        folders << courseFolder.path();
+        for (const QString &sub : courseFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders << courseFolder.filePath(sub);
+    }
+    int removed = 0;
+    for (const QString &folder : qAsConst(folders))
+        removed += SaveFile::removeStaleTemporaryFiles(folder, olderThanSeconds);
+    return removed;
 }
 
 quint64 Startup::freeSpaceKB(const QString &folder)

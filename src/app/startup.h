@@ -25,6 +25,12 @@ public:
     // either holds kLogCapBytes or more; true when one was emptied. A missing
     // log is left missing.
     static bool capLog(qint64 capBytes = kLogCapBytes);
+    // Saves killed half-way leave temporary files (SaveFile) that may hold
+    // a password: those older than a day go from the working folder, its
+    // Resources, and each course folder of Classes with its subfolders.
+    // Returns how many went.
+    static constexpr qint64 kStaleSaveSeconds = 24 * 60 * 60;
+    static int removeStaleSaves(qint64 olderThanSeconds = kStaleSaveSeconds);
     // The space available in folder, in units of 1000 bytes; 0 when it
     // cannot be measured (start-up goes on).
     static quint64 freeSpaceKB(const QString &folder);

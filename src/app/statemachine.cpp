@@ -255,6 +255,11 @@ void StateMachine::createStates()
     name(m_rollCall, "StateRollCall");
     assignAction(m_rollCall, ActionList::ShowHideChart, "enabled", false);
     assignAction(m_rollCall, ActionList::CloseToolbar, "enabled", false);
+    // The loaner's capture would replace the roll-call session on the bases.
+    // However the roll call ends (a lost base too), the loaner is back.
+    assignAction(m_rollCall, ActionList::LoanClickerAction, "enabled", false);
+    if (QAction *loan = action(ActionList::LoanClickerAction))
+        QObject::connect(m_rollCall, &QState::exited, loan, [loan]() { loan->setEnabled(true); });
 
     m_frequencyAlert = new StateFrequencyAlert(m.settings, m.freqAlert, m.toolbar, m_baseReady);
     name(m_frequencyAlert, "StateFrequencyAlert");

@@ -1,5 +1,7 @@
 #include "foundation/savefile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,9 +13,30 @@ namespace SaveFile {
 
 namespace {
 
+bool isStale(const QFileInfo &file, qint64 olderThanSeconds)
+{
+    return file.isFile() && !file.isSymLink()
+           && file.lastModified().secsTo(QDateTime::currentDateTimeUtc()) > olderThanSeconds;
+}
+
+// What a save killed earlier left of this target's temporary files.
+void removeStaleTemporariesOf(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    for (const QFileInfo &file : folder.entryInfoList({prefix + QStringLiteral("??????")},
+                                                      QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isTemporaryName(file.fileName(), target.fileName()) && isStale(file, kStaleSeconds))
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
 // Every new file is written, flushed and checked before the first rename.
 bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error, Access access)
 {
+    for (const QString &path : paths)
+        removeStaleTemporariesOf(path);
     std::vector<std::unique_ptr<QSaveFile>> files;
     auto fail = [&](const QString &reason) {
         if (error)
@@ -72,6 +95,45 @@ bool write(const QStringList &paths, const QByteArray &bytes, QString *error)
 bool writeText(const QString &path, const QString &text, QString *error, Access access)
 {
     return write(path, text.toUtf8(), error, access);
+}
+
+bool isTemporaryName(const QString &fileName, const QString &target)
+{
+    const int dot = fileName.size() - 7;
+    if (dot < 1 || fileName.at(dot) != QLatin1Char('.'))
+        return false;
+    if (!target.isEmpty() && fileName.leftRef(dot) != target)
+        return false;
+    // Qt draws both cases; a suffix all in one case, or only capitalised,
+    // is more likely a person's (".backup", ".Backup") and stays.
+    bool upper = false;
+    bool laterUpper = false;
+    bool lower = false;
+    for (int i = dot + 1; i < fileName.size(); ++i) {
+        const QChar c = fileName.at(i);
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            upper = true;
+            laterUpper = laterUpper || i > dot + 1;
+        } else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+            lower = true;
+        } else {
+            return false;
+        }
+    }
+    return upper && lower && laterUpper;
+}
+
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds)
+{
+    int removed = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // The target of a file this program saves has an extension of its own.
+        const QString name = file.fileName();
+        if (isTemporaryName(name) && name.leftRef(name.size() - 7).contains(QLatin1Char('.'))
+            && isStale(file, olderThanSeconds) && QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace SaveFile

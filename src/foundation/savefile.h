@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // The one way user data reaches the disk. The bytes go to a temporary file
 // beside the target, are flushed and synced, and only then renamed over it:
@@ -29,5 +30,20 @@ bool write(const QStringList &paths, const QByteArray &bytes, QString *error = n
 // Text as UTF-8.
 bool writeText(const QString &path, const QString &text, QString *error = nullptr,
                Access access = Access::Default);
+
+// A save killed half-way leaves its temporary file "<target>.XXXXXX" (six
+// random letters of both cases) beside the target, perhaps holding a
+// password. Each save removes those of its own target that are older than
+// kStaleSeconds (younger ones may belong to a save still running);
+// start-up sweeps whole folders for older ones.
+constexpr qint64 kStaleSeconds = 10 * 60;
+
+// True for a file name that a save of target (a file name; empty: any) uses
+// for its temporary file.
+bool isTemporaryName(const QString &fileName, const QString &target = QString());
+
+// Removes, in folder (not below it), the temporary files of any target last
+// written more than olderThanSeconds ago; returns how many went.
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds);
 
 } // namespace SaveFile

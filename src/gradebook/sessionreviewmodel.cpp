@@ -235,7 +235,7 @@ SessionReviewModel::EditResult SessionReviewModel::setDeleted(bool deleted)
         return EditResult::Invalid;
     const bool done = deleted ? m_session->deleteQuestion(number()) : m_session->undeleteQuestion(number());
     reloadQuestions();
-    return done ? EditResult::Stored : EditResult::WriteFailed;
+    return outcome(done);
 }
 
 QString SessionReviewModel::normalizeTyped(const QString &text) const
@@ -256,12 +256,15 @@ QStringList SessionReviewModel::typedAnswers(const QString &text)
 
 QStringList SessionReviewModel::answersFromTicks(const QStringList &ticked, const QStringList &rowKeys) const
 {
+    // Rows are ticked without regard to case, so a stored "Paris" is the
+    // PARIS row's answer: leaving it in would undo the untick.
     QStringList rest = m_session ? m_session->getCorrectAnswer(number()) : QStringList();
-    for (const QString &key : rowKeys)
-        rest.removeAll(key);
+    rest.erase(std::remove_if(rest.begin(), rest.end(),
+                              [&rowKeys](const QString &entry) { return containsIgnoringCase(rowKeys, entry); }),
+               rest.end());
     QStringList answers = ticked;
     for (const QString &entry : qAsConst(rest)) {
-        if (!entry.isEmpty() && !answers.contains(entry))
+        if (!entry.isEmpty() && !answers.contains(entry, Qt::CaseInsensitive))
             answers << entry;
     }
     return answers;
@@ -277,7 +280,7 @@ SessionReviewModel::EditResult SessionReviewModel::storeCorrectAnswers(const QSt
         if (!answer.isEmpty())
             map.insert(answer, -1);
     }
-    return m_session->setCorrectAnswer(number(), map, false) ? EditResult::Stored : EditResult::WriteFailed;
+    return outcome(m_session->setCorrectAnswer(number(), map, false));
 }
 
 SessionReviewModel::EditResult SessionReviewModel::storePoints(const QString &rowKey, const QString &text)
@@ -288,8 +291,7 @@ SessionReviewModel::EditResult SessionReviewModel::storePoints(const QString &ro
     const double points = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok)
         return EditResult::Invalid;
-    return m_session->setResponsePoints(number(), rowKey.toLower(), points, false) ? EditResult::Stored
-                                                                                   : EditResult::WriteFailed;
+    return outcome(m_session->setResponsePoints(number(), rowKey.toLower(), points, false));
 }
 
 SessionReviewModel::EditResult SessionReviewModel::storeSignificant(int n)
@@ -304,7 +306,14 @@ SessionReviewModel::EditResult SessionReviewModel::storeSignificant(int n)
         done = m_session->setSigCharactersForAN(QString(), unsigned(number()), unsigned(n));
     else
         return EditResult::Invalid;
-    return done ? EditResult::Stored : EditResult::WriteFailed;
+    return outcome(done);
+}
+
+SessionReviewModel::EditResult SessionReviewModel::outcome(bool stored) const
+{
+    if (stored)
+        return EditResult::Stored;
+    return clsSession::isDamagedRecord(m_session->filePath) ? EditResult::Damaged : EditResult::WriteFailed;
 }
 
 double SessionReviewModel::otherRowPoints(bool correct) const

@@ -62,7 +62,9 @@ public:
         QVector<ResponseRow> rows;
     };
 
-    enum class EditResult { Stored, Invalid, WriteFailed };
+    // Damaged: the record no longer parses (clsSession::isDamagedRecord), so
+    // no edit can be stored; WriteFailed: the file could not be replaced.
+    enum class EditResult { Stored, Invalid, WriteFailed, Damaged };
 
     // Shows session index of lectures, first question current; a list rooted
     // in another folder than coursePath is re-pointed at it first.
@@ -123,6 +125,8 @@ public:
     static QString pointsText(double points);
 
 private:
+    EditResult outcome(bool stored) const;
+
     clsLectures *m_lectures = nullptr;
     clsSession *m_session = nullptr;
     int m_index = -1;

@@ -50,6 +50,13 @@ const QString SessionViewWindow::shortAnswerSignificantFiguresLabelText = QStrin
 
 namespace {
 
+// A damaged record is told apart by the box writeFailed() shows.
+bool notStored(SessionReviewModel::EditResult result)
+{
+    return result == SessionReviewModel::EditResult::WriteFailed
+           || result == SessionReviewModel::EditResult::Damaged;
+}
+
 const QColor kCorrectColour(40, 205, 40);
 const QColor kWrongColour(139, 0, 0);
 
@@ -271,6 +278,11 @@ void SessionViewWindow::buildForm()
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->horizontalHeader()->setDefaultSectionSize(defaultSectionSize);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Share, votes and points are short numbers: at the window's first size
+    // they stay in view beside the full bar column. Set before the stretch,
+    // which never shrinks the last column below the width it had then.
+    for (int column : {int(PercentColumn), int(VotesColumn), int(PointsColumn)})
+        m_table->setColumnWidth(column, 70);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     if (QTableWidgetItem *first = m_table->horizontalHeaderItem(0))
@@ -533,7 +545,7 @@ void SessionViewWindow::updateCorrectAnswerAndBarGraphUI()
     }
     const QStringList answers = m_model.answersFromTicks(ticked, responseRowItems.keys());
     m_correctAnswer->setText(answers.join(QLatin1Char(',')));
-    if (m_model.storeCorrectAnswers(answers) == SessionReviewModel::EditResult::WriteFailed)
+    if (notStored(m_model.storeCorrectAnswers(answers)))
         writeFailed();
 }
 
@@ -574,7 +586,7 @@ bool SessionViewWindow::commitPendingEdits()
     if (!m_answersPending || !m_model.isOpen())
         return true;
     m_answersPending = false;
-    if (m_model.storeCorrectAnswers(m_pendingAnswers) == SessionReviewModel::EditResult::WriteFailed) {
+    if (notStored(m_model.storeCorrectAnswers(m_pendingAnswers))) {
         writeFailed();
         return false;
     }
@@ -648,6 +660,7 @@ void SessionViewWindow::itemChanged(QTableWidgetItem *item)
         }
         return;
     case SessionReviewModel::EditResult::WriteFailed:
+    case SessionReviewModel::EditResult::Damaged:
         writeFailed();
         return;
     }
@@ -658,7 +671,7 @@ void SessionViewWindow::significantFigureChanged(int value)
     if (!m_model.isOpen())
         return;
     commitPendingEdits();
-    if (m_model.storeSignificant(value) == SessionReviewModel::EditResult::WriteFailed) {
+    if (notStored(m_model.storeSignificant(value))) {
         writeFailed();
         return;
     }

@@ -1,6 +1,7 @@
 #include "gradebook/unregisteredremote.h"
 
 #include "records/clslectures.h"
+#include "records/sessionrecord.h"
 #include "registration/remoteidfilehandler.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,9 @@
 
 QString UnregisteredRemote::remoteIdOf(const QString &clicked)
 {
-    return clicked.right(clicked.size() >= 12 ? 12 : 8);
+    // The key the records are matched by, as the row shows it: cutting a
+    // longer ID down would name, and remove, another remote.
+    return SessionRecord::remoteKey(clicked).mid(1);
 }
 
 QList<UnregisteredRemote::Student> UnregisteredRemote::students(const QStringList &displayNames,

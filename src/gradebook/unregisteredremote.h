@@ -20,8 +20,8 @@ public:
         QString id;
     };
 
-    // The remote ID of a clicked table text: its last 12 characters when it
-    // has 12 or more, else its last 8 ("#" plus digits gives the digits).
+    // The remote ID of a clicked table text: the remote's key without its
+    // "#", whatever its length ("#0A0B0C0D" gives "0A0B0C0D").
     static QString remoteIdOf(const QString &clicked);
 
     // The gradebook's roster rows as offered: display texts and the

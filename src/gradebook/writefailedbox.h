@@ -1,17 +1,25 @@
 #pragma once
 
 #include "foundation/iuserprompt.h"
+#include "records/clssession.h"
 
 #include <QCoreApplication>
 
 // The one box of the review window and its dialogs when a record was not
-// written; path names the record.
+// written; path names the record. A damaged record is named as such: no
+// free space would let it be edited.
 inline void showWriteFailed(QWidget *parent, const QString &path)
 {
     IUserPrompt::Box box;
     box.icon = IUserPrompt::Critical;
-    box.title = QCoreApplication::translate("SessionViewWindow", "Error writing to disk");
-    box.text = box.title;
+    if (clsSession::isDamagedRecord(path)) {
+        box.title = QCoreApplication::translate("SessionViewWindow", "Damaged session record");
+        box.text = QCoreApplication::translate("SessionViewWindow",
+                                               "The session record cannot be edited because it is damaged.");
+    } else {
+        box.title = QCoreApplication::translate("SessionViewWindow", "Error writing to disk");
+        box.text = box.title;
+    }
     box.informativeText = path;
     box.parent = parent;
     box.sheet = true;

@@ -120,7 +120,9 @@ void clsSession::score()
         const double correct = SessionRecord::number(question.correctPoints);
         const double extra = question.hasAnyPoints ? SessionRecord::number(question.anyPoints)
                                                    : std::max(0.0, largest - correct);
-        scored.pointsPossible = correct + extra;
+        // A response raised above the correct answer's worth can be earned.
+        scored.pointsPossible = std::max(correct + extra, largest);
+        scored.anyPoints = extra;
 
         // One vote per remote and question, the last one read.
         const QVector<SessionRecord::Vote> &votes = question.votes;

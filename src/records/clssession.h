@@ -88,6 +88,10 @@ public:
     // unreadable and loadError() says why.
     bool isLoaded() const { return m_record.loaded; }
     QString loadError() const { return m_record.error; }
+    // True when the file at path can be read but no longer parses as the
+    // document an edit rewrites (a NUL byte, a cut-off end): every edit is
+    // then refused, and telling of a full disk would mislead.
+    static bool isDamagedRecord(const QString &path);
 
     // Reads the file again and rescores (after the file changed).
     void processScoringInfo();
@@ -292,6 +296,7 @@ private:
         QVector<double> votePoints;
         QHash<QString, double> pointsOf; // response key (lower case) -> points
         double pointsPossible = 0;
+        double anyPoints = 0; // "anypt", or what a record without it adds for answering
     };
 
     SessionRecord m_record;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
@@ -22,6 +23,7 @@ namespace {
 
 const QString kOriginalAnswer = QStringLiteral("ansO");
 const QString kOriginalCorrect = QStringLiteral("cansO");
+const QString kAnonymousAnswer = QStringLiteral("%ap%");
 
 // Numbers written into records: C locale, two decimals, no group separator,
 // so a "count,points" value always splits into two numbers.
@@ -135,6 +137,16 @@ bool clsSession::editable(const QString &path) const
     // The owner's write bit too: a record made read-only stays untouched even
     // for a user whom the file system would let write.
     return file.isFile() && file.isWritable() && file.permission(QFileDevice::WriteOwner);
+}
+
+bool clsSession::isDamagedRecord(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    file.close();
+    QDomDocument doc;
+    return !XmlGuard::parseFile(path, &doc) || doc.documentElement().tagName() != ClsXml::qSession_TG;
 }
 
 bool clsSession::saveXmlFile(const QString &text, const QString &path)
@@ -273,7 +285,7 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
     double extra = 0;
     for (int q = 0; q < m_record.questions.size(); ++q) {
         if (m_record.questions.at(q).idx == idx) {
-            extra = m_scored.at(q).pointsPossible - SessionRecord::number(m_record.questions.at(q).correctPoints);
+            extra = m_scored.at(q).anyPoints;
             break;
         }
     }
@@ -285,11 +297,13 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
             if (stored.toUpper() == text.toUpper())
                 return false;
             const bool rows = isTextType(question);
-            const QString anyText = question.attribute(ClsXml::qAnyResponsePoints, QStringLiteral("0.00"));
-            const double worth = SessionRecord::number(question.attribute(ClsXml::qCorrectAnswerPoints_TG))
-                                 + (question.hasAttribute(ClsXml::qAnyResponsePoints)
-                                        ? SessionRecord::number(anyText)
-                                        : extra);
+            // A question without "anypt" (a converted older record) gives any
+            // answer what its scoring derived; a demoted answer gets the same.
+            const double any = question.hasAttribute(ClsXml::qAnyResponsePoints)
+                                   ? SessionRecord::number(question.attribute(ClsXml::qAnyResponsePoints))
+                                   : extra;
+            const QString anyText = points(any);
+            const double worth = SessionRecord::number(question.attribute(ClsXml::qCorrectAnswerPoints_TG)) + any;
             const auto isNew = [&keys](const QString &answer) {
                 for (const QString &key : keys) {
                     if (clsSession::answersMatch(key, answer))
@@ -314,7 +328,7 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                         if (wholeNumber(countOf(value)) > 0)
                             row.setAttribute(ClsXml::qResponseCountPoint_TAG,
                                              countOf(value) + ClsXml::responseTag_Delimiter
-                                                 + points(SessionRecord::number(anyText)));
+                                                 + anyText);
                         break;
                     }
                 } else if (question.hasAttribute(responseAttribute(key))) {
@@ -323,7 +337,7 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                     if (wholeNumber(countOf(value)) > 0 || type == QLatin1String("MC"))
                         question.setAttribute(responseAttribute(key),
                                               countOf(value) + ClsXml::responseTag_Delimiter
-                                                  + points(SessionRecord::number(anyText)));
+                                                  + anyText);
                     else
                         question.removeAttribute(responseAttribute(key));
                 }
@@ -485,6 +499,20 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
     if (n < 1)
         return false;
     const QString record = path.trimmed().isEmpty() ? filePath : path;
+    // An anonymous question's votes all read "%ap%": its response rows are the
+    // only record of what was answered, and rebuilding them from the votes
+    // would lose it for good. Such a question is left as it is.
+    const SessionRecord read = record == filePath ? m_record : SessionRecord::read(record);
+    for (const SessionRecord::Question &question : read.questions) {
+        if (question.idx != int(idx))
+            continue;
+        for (const SessionRecord::Vote &vote : question.votes) {
+            if (vote.answer.compare(kAnonymousAnswer, Qt::CaseInsensitive) == 0) {
+                processScoringInfo();
+                return true;
+            }
+        }
+    }
     const bool done = helper_ApplyAndSave(
         XsltTemplates::GetXSLT_For22(QStringLiteral("XSLT_For_SignificantCharacters")).arg(idx).arg(n), record);
     processScoringInfo();

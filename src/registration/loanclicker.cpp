@@ -105,11 +105,13 @@ bool LoanClicker::loadData()
 {
     ui->remoteIDLineEdit->clear();
     const int display = m_settings ? m_settings->getLMSRegStudentsDetails() : 3;
+    // Emptied first: a course whose roster cannot be read must not be
+    // offered, and sent, the students of the course shown before.
+    ui->studentComboBox->clear();
+    m_registrationHandler->studentCards.clear();
     QList<CardData> students;
     if (!readCurrentRoster(m_roster, m_settings, this, RosterOrder::BySurname, &students))
         return false;
-    ui->studentComboBox->clear();
-    m_registrationHandler->studentCards.clear();
     for (CardData &card : students) {
         QString entry;
         if (display == 1)

@@ -77,7 +77,10 @@ bool rewriteWithout(const QString &path, const QString &needle, const QString &e
                     QString *error)
 {
     QList<QByteArray> lines;
-    if (readRaw(path, &lines) != RawRead::Read) {
+    const RawRead read = readRaw(path, &lines);
+    // A missing file holds no line to remove; a new record then starts it,
+    // as an append does.
+    if (read == RawRead::Unreadable || (read == RawRead::Missing && extraLine.isEmpty())) {
         if (error)
             *error = QStringLiteral("cannot read %1").arg(path);
         return false;

@@ -26,8 +26,9 @@ RawRead readRaw(const QString &path, QList<QByteArray> *lines);
 bool writeRaw(const QString &path, const QList<QByteArray> &lines, QString *error);
 
 // The file without blank lines, repeated identical lines and every line that
-// holds needle, then extraLine when it is not empty. False, file untouched,
-// when it cannot be read or written.
+// holds needle, then extraLine when it is not empty; a missing file is made
+// with extraLine alone. False, file untouched, when it cannot be read or
+// written (or is missing and there is no extraLine).
 bool rewriteWithout(const QString &path, const QString &needle, const QString &extraLine,
                     QString *error);
 // Adds one line at the end (the file is created when missing; a last line

@@ -74,6 +74,9 @@ RollCallGUI::RollCallGUI(TallyvoxSettings *settings, Controller *controller, Rol
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint
                    | Qt::WindowMaximizeButtonHint);
     QtAlwaysOnTop().apply(this, IAlwaysOnTop::AlwaysOnTopAndNonactivatingAndTitleBar);
+    // No field to type into, yet Escape and Return end the roll call: a click
+    // must give it the keys. Showing it still leaves the active window active.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
     for (QLabel *label : {ui->rollcallTimerLabel, ui->groupLabel, ui->studentsLabel})
         label->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
     for (QLabel *label : {ui->timer, ui->group, ui->registered})

@@ -151,7 +151,14 @@ void RollCallModel::registerRemoteLocked(const QString &code, const QString &rem
     if (it == m_codeToStudent.constEnd())
         return;
     const QString student = it.value();
-    if (m_registrations.contains(remoteID))
+    const auto owner = m_registrations.constFind(remoteID);
+    if (owner != m_registrations.constEnd() && owner.value().toLower() == student.toLower()) {
+        // Keyed again on a remote the student already holds: taking it back
+        // would then take the student's other remote as the "previous" one.
+        m_letterBuffers.remove(remoteID);
+        return;
+    }
+    if (owner != m_registrations.constEnd())
         unregisterLocked(remoteID);
     for (auto r = m_registrations.cbegin(); r != m_registrations.cend(); ++r) {
         if (r.value().toLower() == student.toLower()) {

@@ -21,10 +21,15 @@ QStringList linesOf(const QByteArray &bytes)
     return text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
 }
 
+bool isTooLarge(const QString &path)
+{
+    return QFileInfo(path).size() > kMaxBytes;
+}
+
 QStringList readLines(const QString &path)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists() || isTooLarge(path) || !file.open(QIODevice::ReadOnly))
         return {};
     return linesOf(file.readAll());
 }
@@ -62,6 +67,8 @@ ImportResult import(quint32 lmsType, const QString &source, const QString &cours
     if (from.absoluteFilePath() == to.absoluteFilePath()
         || (to.exists() && from.canonicalFilePath() == to.canonicalFilePath()))
         return ImportResult::SameFile;
+    if (isTooLarge(source))
+        return ImportResult::TooLarge;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return ImportResult::ReadFailed;

@@ -72,6 +72,13 @@ void RosterImport::inform(const QString &title, const QString &text)
     UserPrompt::instance()->askBox(box);
 }
 
+QString RosterImport::tooLargeText() const
+{
+    return tr("The file %1 is larger than %2 MiB, more than any roster holds, and is not read.")
+        .arg(m_file.fileName())
+        .arg(RosterFile::kMaxBytes / (1024 * 1024));
+}
+
 void RosterImport::browseButtonClicked()
 {
     const quint32 type = m_settings->getLMSType();
@@ -80,6 +87,12 @@ void RosterImport::browseButtonClicked()
     if (picked.isEmpty())
         return;
     m_file = QFileInfo(picked);
+    if (RosterFile::isTooLarge(picked.trimmed())) {
+        m_verified = false;
+        m_skipped.clear();
+        inform(tr("Roster File"), tooLargeText());
+        return;
+    }
     if (verifySourceFile(picked.trimmed())) {
         m_ui->txtPath->setPlainText(m_file.fileName().trimmed());
         QPushButton *ok = m_ui->buttonBox->button(QDialogButtonBox::Ok);
@@ -123,6 +136,10 @@ void RosterImport::okButtonClicked()
         return;
     case RosterFile::ImportResult::WriteFailed:
         inform(tr("Error"), tr("Error writing to disk"));
+        return;
+    case RosterFile::ImportResult::TooLarge:
+        // Grown since it was chosen.
+        inform(tr("Roster File"), tooLargeText());
         return;
     case RosterFile::ImportResult::NoTarget:
     case RosterFile::ImportResult::ReadFailed:

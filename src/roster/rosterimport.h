@@ -48,6 +48,7 @@ protected:
 
 private:
     void inform(const QString &title, const QString &text);
+    QString tooLargeText() const;
 
     TallyvoxSettings *m_settings;
     Ui_RosterImport *m_ui;

@@ -27,6 +27,7 @@
 #include "mainwindow/tallyvoxvariables.h"
 #include "registration/capturebasecodemodel.h"
 #include "registration/loanclicker.h"
+#include "registration/rollcallgui.h"
 #include "registration/rollcallmodel.h"
 #include "registration/rosterfilestudents.h"
 #include "reports/exportsessiondata.h"
@@ -236,6 +237,7 @@ struct MachineFixture
     SyncLMS syncLms{nullptr, &upload, &actions, &settings, &variables, nullptr};
     std::unique_ptr<SignalsTriggerActions> bindings;
     std::unique_ptr<StateMachine> machine;
+    RollCallGUI *rollCallScreen = nullptr; // set before start(); not owned
 
     explicit MachineFixture(const Options &options = Options())
     {
@@ -302,6 +304,7 @@ struct MachineFixture
         parts.voteTimer = &timer;
         parts.freqAlert = &reminder;
         parts.loanClicker = loanClicker.get();
+        parts.rollCallScreen = rollCallScreen;
         parts.settingsWidget = settingsWidget.get();
         parts.reports = &reports;
         parts.rosterImport = &rosterImport;

@@ -3,6 +3,7 @@
 #include "foundation/workingfolder.h"
 #include "support/tempworkingfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
@@ -28,6 +29,7 @@ private slots:
     void messagesAndExitCodes_data();
     void messagesAndExitCodes();
     void freeSpace();
+    void startUpRemovesDayOldTemporaryFilesOfSaves();
 };
 
 void TestStartup::workingFolderFor_data()
@@ -199,6 +201,39 @@ void TestStartup::freeSpace()
     QTemporaryDir folder;
     QVERIFY(Startup::freeSpaceKB(folder.path()) > 0);
     QCOMPARE(Startup::freeSpaceKB(folder.filePath(QStringLiteral("missing/deeper"))), quint64(0));
+}
+
+void TestStartup::startUpRemovesDayOldTemporaryFilesOfSaves()
+{
+    TempWorkingFolder folder;
+    const auto plant = [&folder](const QString &relative, qint64 ageSeconds) {
+        if (!folder.write(relative, "x"))
+            return false;
+        QFile file(folder.filePath(relative));
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
+                                   QFileDevice::FileModificationTime);
+    };
+    QVERIFY(QDir(folder.path()).mkpath("Resources"));
+    QVERIFY(QDir(folder.path()).mkpath("Classes/Chem/SessionData"));
+    const qint64 day = Startup::kStaleSaveSeconds;
+    const QStringList stale{"settings.ini.QbRtuZ", "Resources/webconfig.xml.KmPqXw", "Classes/Chem/roster.txt.AbCdEf",
+                            "Classes/Chem/SessionData/RemoteID.csv.ZyXwVu"};
+    const QStringList kept{"Classes/Chem/SessionData/L2601011000.xml.GhIjKl", // an hour old
+                           "Classes/Chem/SessionData/RemoteID.csv",
+                           "Classes/Chem/notes.backup",
+                           "Classes/Chem/Notes.QbRtuZ"}; // no target with an extension
+    for (const QString &name : stale)
+        QVERIFY(plant(name, day + 60));
+    QVERIFY(plant(kept.at(0), 3600));
+    for (int i = 1; i < kept.size(); ++i)
+        QVERIFY(plant(kept.at(i), 3 * day));
+
+    QCOMPARE(Startup::removeStaleSaves(), stale.size());
+    for (const QString &name : stale)
+        QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(folder.filePath(name)), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

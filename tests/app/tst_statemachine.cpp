@@ -61,6 +61,7 @@ private slots:
     void closeToolbarIsIgnoredWhilePolling();
     void closeToolbarDisabledDuringReminder();
     void rollCallWithoutWindowEndsAndKeepsToolbarOpen();
+    void loanerActionDuringRollCallLeavesTheRollCallRunning();
     void quittingMidPollStoresThePollInTheRecord();
     void doubleClickGuardIgnoresRemoteStopFor250Ms();
     void reminderChoices_data();
@@ -382,6 +383,47 @@ void TestStateMachine::rollCallWithoutWindowEndsAndKeepsToolbarOpen()
     QCOMPARE(f.toolbar.lastLayout(), int(IPollingToolbar::LayoutReady));
     QVERIFY(f.usb.calls().contains(QStringLiteral("stopVotes")));
     QVERIFY(!f.stack->hasCurrentVoteSession());
+}
+
+void TestStateMachine::loanerActionDuringRollCallLeavesTheRollCallRunning()
+{
+    MachineOptions options;
+    options.immediateFinish = true;
+    MachineFixture f(options);
+    QVERIFY(f.folder.write(QStringLiteral("Classes/Chem 101/roster.txt"),
+                           "! surname, first name, student ID\nDoe, Ann, adoe\nKim, Ben, bkim\n"));
+    f.settings.setLMS(1);
+    f.settings.setLMSRegSeconds(30);
+    RollCallGUI window(&f.settings, f.controller.get(), &f.rollCallModel, &f.voteEvents, &f.roster);
+    f.rollCallScreen = &window;
+    f.start();
+    QVERIFY(f.openClassSession());
+    QVERIFY(f.action(ActionList::LoanClickerAction)->isEnabled());
+    f.action(ActionList::RollCallRegistration)->trigger();
+    QTRY_VERIFY(f.isActive("StateRollCall") && window.isVisible());
+    QCOMPARE(window.registeredText(), QStringLiteral("0/2"));
+
+    // The loaner cannot open: no capture replaces the roll call on the base.
+    QVERIFY(!f.action(ActionList::LoanClickerAction)->isEnabled());
+    f.action(ActionList::LoanClickerAction)->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(!f.loanClicker->isVisible());
+    QVERIFY(!f.usb.calls().contains(QStringLiteral("startCaptureBaseCode")));
+
+    // Codes keyed afterwards still register.
+    const QString code = f.rollCallModel.codeOf(QStringLiteral("bkim"));
+    QVERIFY(!code.isEmpty());
+    for (const QChar letter : code)
+        QVERIFY(f.usb.vote(QStringLiteral("0A0B0C0D"), QString(letter)));
+    QTRY_COMPARE(window.registeredText(), QStringLiteral("1/2"));
+
+    // Close ends the roll call and writes the registration.
+    window.closeClicked();
+    QTRY_VERIFY(f.isActive("readyState"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(f.folder.read(QStringLiteral("Classes/Chem 101/SessionData/RemoteID.csv")),
+             QByteArray("\"#0A0B0C0D\",\"bkim\"\n"));
+    QVERIFY(f.action(ActionList::LoanClickerAction)->isEnabled());
 }
 
 void TestStateMachine::quittingMidPollStoresThePollInTheRecord()

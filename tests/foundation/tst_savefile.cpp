@@ -1,6 +1,7 @@
 #include "foundation/savefile.h"
 #include "support/filesizelimit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -22,6 +23,9 @@ private slots:
     void ownerOnly();
     void severalFilesAllOrNone();
     void fullDeviceFailsAndStaysADevice();
+    void staleTemporaryFileOfTheTargetGoesAtTheNextSave();
+    void temporaryNames_data();
+    void temporaryNames();
 
 private:
     static QByteArray readAll(const QString &path)
@@ -38,7 +42,9 @@ void TestSaveFile::replacesWholeFile()
     QVERIFY(SaveFile::write(path, "old"));
     QVERIFY(SaveFile::writeText(path, QStringLiteral("nouveau é")));
     QCOMPARE(readAll(path), QStringLiteral("nouveau é").toUtf8());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.xml")});
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, QStringList{QStringLiteral("a.xml")});
 }
 
 void TestSaveFile::fullDiskKeepsOldFile_data()
@@ -65,7 +71,9 @@ void TestSaveFile::fullDiskKeepsOldFile()
     QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QCOMPARE(readAll(path), QByteArray("<old/>"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("record.xml")});
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, QStringList{QStringLiteral("record.xml")});
 }
 
 void TestSaveFile::missingFolderFails()
@@ -112,7 +120,9 @@ void TestSaveFile::severalFilesAllOrNone()
     }
     QCOMPARE(readAll(record), QByteArray("<one/>"));
     QCOMPARE(readAll(copy), QByteArray("<one/>"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("L1.xml"), QStringLiteral("L1.xraw")}));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("L1.xml"), QStringLiteral("L1.xraw")}));
 }
 
 void TestSaveFile::fullDeviceFailsAndStaysADevice()
@@ -127,6 +137,63 @@ void TestSaveFile::fullDeviceFailsAndStaysADevice()
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFileInfo(path).isFile());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("full")});
+}
+
+namespace {
+
+bool plant(const QString &path, const QByteArray &bytes, qint64 ageSeconds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    return file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+void TestSaveFile::staleTemporaryFileOfTheTargetGoesAtTheNextSave()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("webconfig.xml");
+    // Left by a save killed an hour ago, holding the old password; a
+    // younger one may be another save's, still running.
+    QVERIFY(plant(dir.filePath("webconfig.xml.QbRtuZ"), "password=old", 3600));
+    QVERIFY(plant(dir.filePath("webconfig.xml.KmPqXw"), "in progress", 5));
+    // Not this target's, not Qt's pattern, or a person's own.
+    QVERIFY(plant(dir.filePath("other.xml.QbRtuZ"), "other", 3600));
+    QVERIFY(plant(dir.filePath("webconfig.xml.backup"), "mine", 3600));
+    QVERIFY(plant(dir.filePath("webconfig.xml.Backup"), "mine", 3600));
+
+    QVERIFY(SaveFile::write(target, "password=new", nullptr, SaveFile::Access::OwnerOnly));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left,
+             QStringList({"other.xml.QbRtuZ", "webconfig.xml", "webconfig.xml.Backup", "webconfig.xml.KmPqXw",
+                          "webconfig.xml.backup"}));
+}
+
+void TestSaveFile::temporaryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("temporary");
+    QTest::newRow("Qt's name") << "RemoteID.csv.SdbkYe" << "RemoteID.csv" << true;
+    QTest::newRow("any target") << "RemoteID.csv.SdbkYe" << "" << true;
+    QTest::newRow("other target") << "RemoteID.csv.SdbkYe" << "roster.txt" << false;
+    QTest::newRow("lower case") << "RemoteID.csv.backup" << "" << false;
+    QTest::newRow("upper case") << "RemoteID.csv.BACKUP" << "" << false;
+    QTest::newRow("capitalised") << "RemoteID.csv.Backup" << "" << false;
+    QTest::newRow("digit") << "RemoteID.csv.Sdbk1e" << "" << false;
+    QTest::newRow("five letters") << "RemoteID.csv.SdbYe" << "" << false;
+    QTest::newRow("no target") << ".SdbkYe" << "" << false;
+}
+
+void TestSaveFile::temporaryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFETCH(bool, temporary);
+    QCOMPARE(SaveFile::isTemporaryName(name, target), temporary);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

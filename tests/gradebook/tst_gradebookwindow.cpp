@@ -29,6 +29,7 @@ private slots:
     void nothingLoadedGivesAnEmptyVoterList();
     void missingRosterOffersTheImport();
     void closingHidesAndEmitsHidden();
+    void registrationSyncCreatesAMissingRegistrationFile();
 
 private:
     TempWorkingFolder *m_folder = nullptr;
@@ -190,6 +191,16 @@ void TestGradebookWindow::missingRosterOffersTheImport()
     QVERIFY(prompt.asked().first().text.startsWith("There is no roster file present"));
     QCOMPARE(m_window->tableWidget()->rowCount(), 4 + 5); // every remote that voted unloaned
     QVERIFY(m_window->getStudentRoster().isEmpty());
+}
+
+void TestGradebookWindow::registrationSyncCreatesAMissingRegistrationFile()
+{
+    const QString file = m_course->sessionDataFile("RemoteID.csv");
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(m_window->updateRemoteIDFile("1A2B3C4D", "dpark"), IRegistrationCourse::WriteResult::Written);
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("\"#1A2B3C4D\",\"dpark\"\n"));
 }
 
 void TestGradebookWindow::closingHidesAndEmitsHidden()

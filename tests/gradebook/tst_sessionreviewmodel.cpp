@@ -16,6 +16,8 @@ namespace {
 
 // Newest first: the fixture's L2601121000 (MC, NU, AN, anonymous MC).
 const int kProgramSession = 3;
+// L2601261000, "Review": answers and remote IDs in other letter cases.
+const int kReviewSession = 1;
 
 QByteArray readAll(const QString &path)
 {
@@ -108,10 +110,13 @@ private slots:
     void responsesDifferingInCaseAreOneRow();
     void tickingAnAnswerRescoresTheRecord();
     void answersFromTicksKeepAnswersNoRowShows();
+    void untickingAnAnswerStoredInAnotherCaseTakesItAway();
+    void tickingALetterReplacesALowerCaseStoredLetter();
     void pointsThatAreNotANumberWriteNothing();
     void deletingAndUndeletingAQuestion();
     void significantFiguresRegroupANumericQuestion();
     void readOnlyRecordRefusesEveryEditAndStaysWhole();
+    void recordWithANulByteIsRefusedAsDamaged();
     void scoringRequirementComesFromTheStoredMinimum_data();
     void scoringRequirementComesFromTheStoredMinimum();
     void scoringNumbersAreChecked_data();
@@ -311,6 +316,53 @@ void TestSessionReviewModel::answersFromTicksKeepAnswersNoRowShows()
     QCOMPARE(m_model.answersFromTicks({"3"}, {"3", "7"}), QStringList({"3", "3.14"}));
 }
 
+void TestSessionReviewModel::untickingAnAnswerStoredInAnotherCaseTakesItAway()
+{
+    // The fixture's "Review" session: Q3 holds cans="Paris|Lyon" as typed.
+    m_model.open(m_lectures, kReviewSession, m_course->coursePath());
+    QVERIFY(m_model.setCurrent(2));
+    QCOMPARE(m_model.question().answers, QStringList({"Paris", "Lyon"}));
+    const QStringList keys = keysOf(m_model.question());
+    QCOMPARE(keys, QStringList({"LYON", "PARIS", "ROME"}));
+    clsSession *session = m_model.session();
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(3, "0000000A"), 2.5);
+
+    // PARIS unticked, LYON still ticked.
+    const QStringList answers = m_model.answersFromTicks({"LYON"}, keys);
+    QCOMPARE(answers, QStringList({"LYON"}));
+    QCOMPARE(m_model.storeCorrectAnswers(answers), SessionReviewModel::EditResult::Stored);
+    QVERIFY(readAll(session->filePath).contains("cans=\"LYON\""));
+    m_model.reloadQuestions();
+    const SessionReviewModel::Question q = m_model.question();
+    QCOMPARE(q.rows.at(1).key, QString("PARIS"));
+    QVERIFY(!q.rows.at(1).correct);
+    QVERIFY(q.rows.at(0).correct);
+    // "paris" no longer earns the correct answer's points.
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(3, "0000000A"), 0.5);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(3, "0000000E"), 2.5);
+}
+
+void TestSessionReviewModel::tickingALetterReplacesALowerCaseStoredLetter()
+{
+    OneRecordCourse course(" <p qn=\"Q1\" idx=\"1\" qType=\"MC\" isDel=\"N\" cans=\"a\" anspt=\"1\" anypt=\"0.5\" "
+                           "resp_a=\"1,1.50\" resp_b=\"0,0.50\" resp_c=\"1,0.50\" resp_d=\"0,0.50\" resp_e=\"0,0.50\">\n"
+                           "  <v id=\"#0000000A\" lto=\"\" ans=\"A\" scr=\"1.50\" att=\"1\" fans=\"A\" tm=\"1\" fanst=\"1\" tscr=\"\"/>\n"
+                           "  <v id=\"#0000000B\" lto=\"\" ans=\"C\" scr=\"0.50\" att=\"1\" fans=\"C\" tm=\"1\" fanst=\"1\" tscr=\"\"/>\n"
+                           " </p>\n");
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    QVERIFY(model.question().rows.at(0).correct);
+    // Ticking C unticks A: one correct letter, C.
+    const QStringList answers = model.answersFromTicks({"C"}, keysOf(model.question()));
+    QCOMPARE(answers, QStringList({"C"}));
+    QCOMPARE(model.storeCorrectAnswers(answers), SessionReviewModel::EditResult::Stored);
+    QVERIFY(readAll(course.record).contains("cans=\"C\""));
+    QCOMPARE(lectures.sessionList.at(0)->getParticipant_PerfPoints("0000000A"), 0.5);
+    QCOMPARE(lectures.sessionList.at(0)->getParticipant_PerfPoints("0000000B"), 1.5);
+}
+
 void TestSessionReviewModel::pointsThatAreNotANumberWriteNothing()
 {
     const QString path = m_model.session()->filePath;
@@ -375,6 +427,31 @@ void TestSessionReviewModel::readOnlyRecordRefusesEveryEditAndStaysWhole()
     // What the model shows is still the record.
     QVERIFY(m_model.setCurrent(0));
     QCOMPARE(m_model.question().answerText, QString("A,C"));
+}
+
+void TestSessionReviewModel::recordWithANulByteIsRefusedAsDamaged()
+{
+    OneRecordCourse course(choiceQuestions(2));
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    QCOMPARE(model.questionCount(), 2);
+    // Damaged on disk while it is reviewed.
+    {
+        QFile file(course.record);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray(1, '\0'));
+    }
+    const QByteArray bytes = readAll(course.record);
+    using R = SessionReviewModel::EditResult;
+    QCOMPARE(model.storeCorrectAnswers({"B"}), R::Damaged);
+    QCOMPARE(model.storePoints("A", "3"), R::Damaged);
+    QCOMPARE(model.setDeleted(true), R::Damaged);
+    QCOMPARE(readAll(course.record), bytes);
+    QVERIFY(clsSession::isDamagedRecord(course.record));
+    // A whole record that cannot be written is no damaged one.
+    QVERIFY(!clsSession::isDamagedRecord(m_model.session()->filePath));
 }
 
 void TestSessionReviewModel::scoringRequirementComesFromTheStoredMinimum_data()

@@ -81,6 +81,8 @@ private slots:
     void scoringDialogOpensOnTheRecordAndSaves();
     void readOnlyRecordShowsEveryErrorAndStaysWhole();
     void longAnswerTableSortsVotesAsNumbers();
+    void damagedRecordIsNamedAsDamaged();
+    void votesAndPointsAreInViewAtTheFirstSize();
     void spinBoxRefusesSignsSpacesAndLeadingZero_data();
     void spinBoxRefusesSignsSpacesAndLeadingZero();
 
@@ -498,6 +500,50 @@ void TestSessionViewWindow::readOnlyRecordShowsEveryErrorAndStaysWhole()
     QVERIFY(review->isVisible());
     QVERIFY(QFile::exists(recordPath()));
     QCOMPARE(readAll(recordPath()), before);
+}
+
+void TestSessionViewWindow::damagedRecordIsNamedAsDamaged()
+{
+    SessionViewWindow *review = openReview();
+    QVERIFY(review);
+    {
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray(1, '\0'));
+    }
+    const QByteArray before = readAll(recordPath());
+    QTableWidgetItem *b = checkItem("B");
+    b->setCheckState(Qt::Checked);
+    review->itemClicked(b);
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QCOMPARE(m_prompt->asked().at(0).title, QString("Damaged session record"));
+    QVERIFY(m_prompt->asked().at(0).text.startsWith("The session record cannot be edited because it is damaged."));
+    QVERIFY(m_prompt->texts().filter("Error writing to disk").isEmpty());
+    QCOMPARE(readAll(recordPath()), before);
+}
+
+void TestSessionViewWindow::votesAndPointsAreInViewAtTheFirstSize()
+{
+    SessionViewWindow *review = openReview();
+    QVERIFY(review);
+    QCOMPARE(review->size(), QSize(1043, 650));
+    QVERIFY(QTest::qWaitForWindowExposed(review));
+    QTableWidget *table = review->tableWidget();
+    const int visible = table->viewport()->width();
+    for (int column : {int(SessionViewWindow::PercentColumn), int(SessionViewWindow::VotesColumn),
+                       int(SessionViewWindow::PointsColumn)}) {
+        const int left = table->columnViewportPosition(column);
+        QVERIFY2(left >= 0 && left + 40 <= visible,
+                 qPrintable(QString("column %1 at %2 of %3").arg(column).arg(left).arg(visible)));
+    }
+    const int pointsEnd = table->columnViewportPosition(SessionViewWindow::PointsColumn)
+                          + table->columnWidth(SessionViewWindow::PointsColumn);
+    QString widths;
+    for (int c = 0; c < table->columnCount(); ++c)
+        widths += QString(" %1@%2").arg(table->columnWidth(c)).arg(table->columnViewportPosition(c));
+    QVERIFY2(pointsEnd <= visible, qPrintable(QString("Points ends at %1 of %2:%3").arg(pointsEnd).arg(visible).arg(widths)));
+    // The bars keep their full width.
+    QVERIFY(table->columnWidth(SessionViewWindow::BarColumn) >= 315);
 }
 
 void TestSessionViewWindow::longAnswerTableSortsVotesAsNumbers()

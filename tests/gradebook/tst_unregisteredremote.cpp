@@ -26,6 +26,7 @@ private slots:
     void assignRefusedOrNotWrittenIsReported();
     void removeVotesFromEveryRecord();
     void removeVotesStopsAtTheFirstUnwritableRecord();
+    void removingANineDigitRemoteLeavesTheRemoteOfItsLastEightDigits();
 
 private:
     static QByteArray read(const QString &path) { return LoadedFixtureCourse::read(path); }
@@ -58,6 +59,8 @@ void TestUnregisteredRemote::remoteIdOfTheClickedText_data()
     QTest::newRow("# and 12 digits") << "#1234567890AB" << "1234567890AB";
     QTest::newRow("8 digits") << "1A2B3C4D" << "1A2B3C4D";
     QTest::newRow("12 digits") << "1234567890AB" << "1234567890AB";
+    QTest::newRow("# and 9 digits") << "#123456789" << "123456789";
+    QTest::newRow("# and 11 digits") << "#1234567890A" << "1234567890A";
 }
 
 void TestUnregisteredRemote::remoteIdOfTheClickedText()
@@ -146,6 +149,40 @@ void TestUnregisteredRemote::removeVotesStopsAtTheFirstUnwritableRecord()
     QVERIFY2(error.contains("L2601191000.xml"), qPrintable(error));
     QCOMPARE(read(blocked), blockedBefore);
     QCOMPARE(read(later), laterBefore);
+}
+
+void TestUnregisteredRemote::removingANineDigitRemoteLeavesTheRemoteOfItsLastEightDigits()
+{
+    const QString record = m_course->sessionDataFile("L2603011000.xml");
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<ssn ssnn=\"\" perf=\"-1\" part=\"1\" minrep=\"1\">\n"
+                   " <p qn=\"Q1\" idx=\"1\" qType=\"MC\" isDel=\"N\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" "
+                   "resp_a=\"2,1.50\" resp_b=\"0,0.50\" resp_c=\"0,0.50\" resp_d=\"0,0.50\" resp_e=\"0,0.50\">\n"
+                   "  <v id=\"#123456789\" lto=\"\" ans=\"A\" scr=\"1.50\" att=\"1\" fans=\"A\" tm=\"1\" fanst=\"1\" tscr=\"\"/>\n"
+                   "  <v id=\"#23456789\" lto=\"\" ans=\"A\" scr=\"1.50\" att=\"1\" fans=\"A\" tm=\"1\" fanst=\"1\" tscr=\"\"/>\n"
+                   " </p>\n</ssn>\n");
+    }
+    clsLectures lectures(m_course->coursePath());
+    QVERIFY(lectures.loadSessions());
+    QVERIFY(lectures.uniqueLectureClickerIDList.contains("#123456789"));
+
+    const double other = lectures.getParticipant_CourseTotal("23456789");
+    QVERIFY(other > 0);
+    UnregisteredRemote remote("#123456789", m_registrations, &lectures);
+    QCOMPARE(remote.remoteId(), QString("123456789"));
+    QString error;
+    QVERIFY2(remote.removeVotes(&error), qPrintable(error));
+    const QByteArray after = read(record);
+    QVERIFY(!after.contains("#123456789"));
+    QVERIFY(after.contains("\"#23456789\""));
+    QCOMPARE(lectures.getParticipant_CourseTotal("23456789"), other);
+
+    clsLectures reread(m_course->coursePath());
+    QVERIFY(reread.loadSessions());
+    QVERIFY(!reread.uniqueLectureClickerIDList.contains("#123456789"));
+    QVERIFY(reread.uniqueLectureClickerIDList.contains("#23456789"));
 }
 
 QTEST_GUILESS_MAIN(TestUnregisteredRemote)

@@ -47,12 +47,14 @@ private slots:
     void editExamples_data();
     void editExamples();
     void editsFollowTheRecordOnDisk();
+    void raisedResponsePointsRaiseThePointsPossible();
     void cutNumbers_data();
     void cutNumbers();
     void significantCharacters_data();
     void significantCharacters();
     void alphanumericCutAndRestore();
     void numericCutAndRestore();
+    void shortAnswerCutLeavesAnAnonymousTallyAlone();
     void readOnlyRecordRefusesEveryEdit();
     void fullDiskKeepsTheRecord();
     void unreadableRecordIsNeverSaved();
@@ -137,6 +139,20 @@ void TestClsSessionEdits::editExamples_data()
          [](clsSession &s) { return s.setCorrectAnswer(1, {{"C", -1}}); },
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"C\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,0.50\" "
          "resp_b=\"4,0.50\" resp_c=\"2,1.50\"/></ssn>"},
+        {"old correct answer without anypt gets what any answer gets",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" resp_a=\"1,0.50\" "
+         "resp_b=\"4,1.50\" resp_c=\"2,0.50\"/></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"C", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"C\" anspt=\"1\" resp_a=\"1,0.50\" "
+         "resp_b=\"4,0.50\" resp_c=\"2,1.50\"/></ssn>"},
+        {"old short answer without anypt gets what any answer gets",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"Paris\" anspt=\"1\"><respLs><respR respLS=\"paris\" "
+         "respCP=\"2,1.50\" respS=\"Paris\"/><respR respLS=\"rome\" respCP=\"1,0.50\" respS=\"Rome\"/></respLs>"
+         "</p></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"Rome", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"Rome\" anspt=\"1\"><cansLs><cansR cans=\"ROME\"/>"
+         "</cansLs><respLs><respR respLS=\"paris\" respCP=\"2,0.50\" respS=\"Paris\"/><respR respLS=\"rome\" "
+         "respCP=\"1,1.50\" respS=\"Rome\"/></respLs></p></ssn>"},
         {"same correct answers in another order keep their points",
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B|A\" anspt=\"1\" anypt=\"0.5\" resp_b=\"4,1.50\"/></ssn>",
          [](clsSession &s) { return s.setCorrectAnswer(1, {{"a", -1}, {"b", -1}}); },
@@ -223,6 +239,22 @@ void TestClsSessionEdits::editsFollowTheRecordOnDisk()
     QVERIFY(session->setResponsePoints(7, "a", 4));
     QCOMPARE(readAll(session->filePath), bytes);
     QCOMPARE(QFileInfo(session->filePath).lastModified(), written);
+}
+
+void TestClsSessionEdits::raisedResponsePointsRaiseThePointsPossible()
+{
+    const auto session = load("<ssn part=\"0\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" cans=\"A\" anspt=\"2\" "
+                              "anypt=\"1\" resp_a=\"1,3.00\" resp_b=\"1,1.00\"><v id=\"#A\" ans=\"A\"/>"
+                              "<v id=\"#B\" ans=\"B\"/></p></ssn>");
+    QCOMPARE(session->getPointsPossible(), 3.0);
+    QVERIFY(session->setResponsePoints(1, "b", 5));
+    QCOMPARE(session->getParticipant_PerfPoints("#B"), 5.0);
+    QCOMPARE(session->getPointsPossible(), 5.0);
+    session->processQuestionInfo();
+    QCOMPARE(session->questionTable.value(1).value(clsSession::question_pointsPossible), QStringList{"5.00"});
+    // Lowered again, the question is worth its correct answer once more.
+    QVERIFY(session->setResponsePoints(1, "b", 1));
+    QCOMPARE(session->getPointsPossible(), 3.0);
 }
 
 void TestClsSessionEdits::cutNumbers_data()
@@ -315,6 +347,26 @@ void TestClsSessionEdits::alphanumericCutAndRestore()
     const QByteArray bytes = readAll(session->filePath);
     QVERIFY(session->setSigCharactersForAN(QString(), 1, 5));
     QCOMPARE(canonicalText(readAll(session->filePath)), canonicalText(bytes));
+}
+
+void TestClsSessionEdits::shortAnswerCutLeavesAnAnonymousTallyAlone()
+{
+    const QByteArray record = "<ssn part=\"1\" minrep=\"0\">\n"
+                              " <p idx=\"1\" qType=\"AN\" sig=\"16\" isap=\"Y\" cans=\"\" anspt=\"1\" anypt=\"0.5\">\n"
+                              "  <respLs><respR respLS=\"paris\" respCP=\"2,0.50\" respS=\"Paris\"/>"
+                              "<respR respLS=\"rome\" respCP=\"1,0.50\" respS=\"Rome\"/></respLs>\n"
+                              "  <v id=\"#A\" ans=\"%ap%\"/><v id=\"#B\" ans=\"%ap%\"/><v id=\"#C\" ans=\"%ap%\"/>\n"
+                              " </p>\n"
+                              "</ssn>\n";
+    const auto session = load(record);
+    for (unsigned n : {2u, 16u}) {
+        QVERIFY(session->setSigCharactersForAN(QString(), 1, n));
+        QCOMPARE(readAll(session->filePath), record);
+        const auto responses = session->getResponses(1);
+        QCOMPARE(responses.size(), 2);
+        QCOMPARE(responses.value("Paris").value(clsSession::responses_VoteCount), 2.0);
+        QCOMPARE(responses.value("Rome").value(clsSession::responses_VoteCount), 1.0);
+    }
 }
 
 void TestClsSessionEdits::numericCutAndRestore()

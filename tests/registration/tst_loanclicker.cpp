@@ -30,6 +30,7 @@ private slots:
     void capturedIdFillsTheField();
     void failedWriteKeepsFileAndEntry();
     void resumeKeepsTheLoansOnce();
+    void courseWithoutRosterOffersNoStudentOfTheCourseBefore();
 
 private:
     void open(bool sessionRunning = false);
@@ -295,6 +296,35 @@ void TestLoanClicker::resumeKeepsTheLoansOnce()
     QString name = QStringLiteral("stale");
     QVERIFY(!m_dialog->getRemoteIDTemporaryRegistered(QStringLiteral("0A0B0C0D"), name));
     QCOMPARE(name, QString());
+}
+
+void TestLoanClicker::courseWithoutRosterOffersNoStudentOfTheCourseBefore()
+{
+    // Canvas courses: a missing roster file is an error, not an empty roster.
+    m_settings->setLMS(4);
+    m_folder->write(QStringLiteral("Classes/Chem/roster_canvas.csv"),
+                    "Student,ID,SIS User ID,SIS Login ID\n\"Kim, Ben\",1,,bkim\n\"Doe, Ann\",2,,adoe\n");
+    open();
+    QCOMPARE(m_dialog->studentEntries().size(), 2);
+    m_dialog->reject();
+
+    // Course B has a registration file but no roster.
+    m_folder->write(QStringLiteral("Classes/Bio/SessionData/RemoteID.csv"), "\"#80000080\",\"zed\"\n");
+    m_settings->setCurrentCoursePath(m_folder->filePath(QStringLiteral("Classes/Bio")));
+    m_settings->setLMS(4);
+    m_dialog->displayLoanClicker();
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QVERIFY(m_prompt->asked().at(0).text.contains("not found"));
+    QCOMPARE(m_dialog->studentEntries(), QStringList());
+    QVERIFY(!m_dialog->selectStudent(QStringLiteral("bkim")));
+
+    m_dialog->setRemoteIdText(QStringLiteral("0A0B0C0D"));
+    m_dialog->selectPermanent();
+    m_dialog->saveClicked();
+    QVERIFY(m_prompt->asked().last().text.startsWith(QStringLiteral("No Student selected")));
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Bio/SessionData/RemoteID.csv")),
+             QByteArray("\"#80000080\",\"zed\"\n"));
+    QCOMPARE(file(), QByteArray());
 }
 
 QTEST_MAIN(TestLoanClicker)

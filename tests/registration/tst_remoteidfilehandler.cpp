@@ -25,6 +25,7 @@ private slots:
     void rewrite_data();
     void rewrite();
     void deleteOfMissingFileFailsAndCreatesNothing();
+    void registeringIntoAMissingFileCreatesIt();
     void forgedStudentIdIsRefused_data();
     void forgedStudentIdIsRefused();
     void writeOutDataKeepsUnloadedLinesByteForByte();
@@ -235,9 +236,19 @@ void TestRemoteIDFileHandler::deleteOfMissingFileFailsAndCreatesNothing()
 {
     RemoteIDFileHandler handler;
     QVERIFY(!handler.deleteExistingRemoteID(course(), QStringLiteral("12345670"), QString()));
-    QVERIFY(!handler.deleteExistingRemoteIDAndAppendNewRemoteID(course(), QStringLiteral("12345670"),
-                                                                 QStringLiteral("adoe")));
     QVERIFY(!QFile::exists(file()));
+}
+
+void TestRemoteIDFileHandler::registeringIntoAMissingFileCreatesIt()
+{
+    RemoteIDFileHandler handler;
+    QString error;
+    QVERIFY2(handler.deleteExistingRemoteIDAndAppendNewRemoteID(course(), QStringLiteral("12345670"),
+                                                                QStringLiteral("adoe"), &error),
+             qPrintable(error));
+    QCOMPARE(readFile(), QByteArray("\"#12345670\",\"adoe\"\n"));
+    handler.loadRegisteredStudents(course());
+    QCOMPARE(handler.remoteToStudent.value(QStringLiteral("12345670")), QStringLiteral("adoe"));
 }
 
 void TestRemoteIDFileHandler::forgedStudentIdIsRefused_data()

@@ -81,6 +81,7 @@ private slots:
     void countsOneStudentOnceAndOnlyRosterStudents();
     void rollCallWithoutRosterLeavesTheFileByteForByte();
     void rollCallChangesOnlyItsOwnRecords();
+    void rekeyingOneOfTwoRemotesKeepsBoth();
     void failedWriteKeepsTheOldFile();
     void sessionPassesAllButF();
     void captureEvents_data();
@@ -193,7 +194,7 @@ void TestRollCallModel::keyedCodes_data()
         << QStringList{"R1:{ann}", "R2:{ann}"} << QStringList{"+{ann} R1", "-R1", "+{ann} R2"}
         << QStringList{"R2=ann"};
     QTest::newRow("same code again on the same remote")
-        << QStringList{"R1:{ann}", "R1:{ann}"} << QStringList{"+{ann} R1", "-R1", "+{ann} R1"}
+        << QStringList{"R1:{ann}", "R1:{ann}"} << QStringList{"+{ann} R1"}
         << QStringList{"R1=ann"};
     QTest::newRow("unassigned code changes nothing") << QStringList{"R1:{free}"} << QStringList()
                                                      << QStringList();
@@ -338,6 +339,24 @@ void TestRollCallModel::rollCallChangesOnlyItsOwnRecords()
                                               "\"#12345670\",\"ghost\"\n"
                                               "\"#0a0b0c0d\",\"lower\"\n"
                                               "\"#11111111\",\"bob\"\n"));
+}
+
+void TestRollCallModel::rekeyingOneOfTwoRemotesKeepsBoth()
+{
+    const QByteArray old = "\"#0A0B0C0D\",\"ann\"\n\"#12345670\",\"ann\"\n";
+    RollCall r({QStringLiteral("ann"), QStringLiteral("bob")}, old);
+    r.model.checkAlreadyRegistered();
+    const int reported = r.events.registered.size();
+    // Ann keys her code on her second remote: nothing is taken back.
+    r.key(QStringLiteral("12345670"), r.codes.value(QStringLiteral("ann")));
+    QCOMPARE(r.model.registrations().keys(), QStringList({"0A0B0C0D", "12345670"}));
+    QCOMPARE(r.events.unregistered, QStringList());
+    QCOMPARE(r.events.registered.size(), reported);
+    QCOMPARE(r.model.letterBuffer(QStringLiteral("12345670")), QString());
+    QCOMPARE(r.model.getNumberOfRegisteredStudents(), 1u);
+    QString error;
+    QVERIFY2(r.model.writeOutData(r.course(), &error), qPrintable(error));
+    QCOMPARE(r.folder.read(kFile), old);
 }
 
 void TestRollCallModel::failedWriteKeepsTheOldFile()

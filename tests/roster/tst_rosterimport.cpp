@@ -1,4 +1,5 @@
 #include "roster/lmsmanagement.h"
+#include "roster/rosterfile.h"
 #include "roster/rosterimport.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/filesizelimit.h"
@@ -24,6 +25,8 @@ private slots:
     void lineEndsAndNul_data();
     void lineEndsAndNul();
     void malformedLinesAreShown();
+    void hugeFileIsRefusedBeforeReading_data();
+    void hugeFileIsRefusedBeforeReading();
 
 private:
     QString pick(RosterImport &dialog, const QString &path);
@@ -207,6 +210,51 @@ void TestRosterImport::malformedLinesAreShown()
     QCOMPARE(dialog.skippedLines(), QStringList{"line 5: no student ID"});
     QCOMPARE(prompt.asked().size(), 1);
     QVERIFY(prompt.asked().at(0).text.contains("line 5: no student ID"));
+}
+
+void TestRosterImport::hugeFileIsRefusedBeforeReading_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("just over the cap") << RosterFile::kMaxBytes + 1;
+    QTest::newRow("1 GiB") << (qint64(1) << 30);
+    QTest::newRow("2 GiB and more") << (qint64(2) << 30) + 10;
+}
+
+void TestRosterImport::hugeFileIsRefusedBeforeReading()
+{
+    QFETCH(qint64, size);
+    ScriptedPrompt prompt;
+    // A good roster's lines, then a sparse tail that costs no disk.
+    const QString source = m_dir->filePath("huge.csv");
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytesOf(TALLYVOX_FINDTESTDATA("data/roster_canvas.csv")));
+        QVERIFY(f.resize(size));
+    }
+    const QString target = m_dir->filePath("course/roster_canvas.csv");
+    const QByteArray old = "Student,ID,SIS User ID,SIS Login ID\n\"Old, One\",1,,old\n";
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(pick(dialog, source), QString());
+    QVERIFY(!dialog.isVerified());
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().at(0).title, QStringLiteral("Roster File"));
+    QVERIFY2(prompt.asked().at(0).text.startsWith("The file huge.csv is larger than 64 MiB"),
+             qPrintable(prompt.asked().at(0).text));
+    dialog.okButtonClicked();
+    QCOMPARE(prompt.asked().last().title, QStringLiteral("No file selected"));
+    QCOMPARE(bytesOf(target), old);
+
+    // Read or copied some other way, it is refused as well.
+    QVERIFY(RosterFile::readLines(source).isEmpty());
+    QVERIFY(!RosterFile::verify(4, source));
+    QCOMPARE(RosterFile::import(4, source, m_settings->getCurrentCoursePath()), RosterFile::ImportResult::TooLarge);
+    QCOMPARE(bytesOf(target), old);
 }
 
 QTEST_MAIN(TestRosterImport)
