@@ -425,6 +425,9 @@ void TestMainWindowCourses::scanStages()
     QCOMPARE(rig->action(ActionList::CourseSettings)->isEnabled(), settings);
     // Every stage refreshes the panel.
     QCOMPARE(rig->window->getPanelStatus(), stage == 0 ? 0 : int(MainWindow::StatusRefresh));
+    // Check for Update asks a connected USB base; none is plugged in here.
+    QVERIFY(!ui->checkForUpdate->isEnabled());
+    rig->controller->remoteBaseConnected();
     QCOMPARE(ui->checkForUpdate->isEnabled(), stage != 0);
 }
 
