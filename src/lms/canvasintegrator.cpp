@@ -122,6 +122,9 @@ QString CanvasIntegrator::idText(const QJsonValue &value)
     if (number.type() == QVariant::LongLong || number.type() == QVariant::Int)
         return QString::number(number.toLongLong());
     const double d = value.toDouble();
+    // Converting a double beyond the 64-bit range is undefined; no id lies there.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        return QString();
     return d == qint64(d) ? QString::number(qint64(d)) : QString();
 }
 

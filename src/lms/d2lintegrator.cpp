@@ -111,7 +111,7 @@ QString encodedValue(const QString &value)
 }
 
 // An integer JSON value (or a text of digits, as some replies give ids) as
-// decimal text; "0" when absent or not a number.
+// decimal text; "0" when absent or not a number, or beyond 64 bits.
 QString integerText(const QJsonValue &value)
 {
     if (value.isString()) {
@@ -122,7 +122,11 @@ QString integerText(const QJsonValue &value)
     const QVariant number = value.toVariant();
     if (number.type() == QVariant::LongLong || number.type() == QVariant::Int)
         return QString::number(number.toLongLong());
-    return QString::number(qint64(value.toDouble()));
+    // Converting a double beyond the 64-bit range is undefined.
+    const double d = value.toDouble();
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        return QStringLiteral("0");
+    return QString::number(qint64(d));
 }
 
 } // namespace

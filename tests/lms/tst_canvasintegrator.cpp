@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using CourseMap = QMap<QString, QString>;
@@ -55,6 +56,8 @@ private slots:
     void rosterPageCap();
     void rosterAbortWhileFetching();
     void courseList();
+    void idBeyond64BitsIsNoId_data();
+    void idBeyond64BitsIsNoId();
     void credentials_data();
     void credentials();
     void upload40x3();
@@ -299,6 +302,29 @@ void TestCanvasIntegrator::courseList()
     m_canvas->failingPage.insert("/api/v1/courses", qMakePair(2, 503));
     QCOMPARE(connector->downloadCourseList(), CourseMap());
     QCOMPARE(connector->lastErrorMessage(), LMSIntegrator::ErrorMessage_ServerAnswered.arg("503 Service Unavailable"));
+}
+
+void TestCanvasIntegrator::idBeyond64BitsIsNoId_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("huge") << QJsonValue(1e300) << "";
+    QTest::newRow("huge negative") << QJsonValue(-1e300) << "";
+    QTest::newRow("two to the 63") << QJsonValue(9223372036854775808.0) << "";
+    QTest::newRow("infinite") << QJsonValue(std::numeric_limits<double>::infinity()) << "";
+    QTest::newRow("fraction") << QJsonValue(12.5) << "";
+    QTest::newRow("whole double") << QJsonValue(12.0) << "12";
+    QTest::newRow("beyond 32 bits") << QJsonValue(qint64(10000000000123LL)) << "10000000000123";
+    QTest::newRow("text") << QJsonValue(" 77 ") << "77";
+}
+
+// Converting a double beyond the 64-bit range to an integer is undefined: the
+// sanitizers stopped at it when a reply gave such an id.
+void TestCanvasIntegrator::idBeyond64BitsIsNoId()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, id);
+    QCOMPARE(CanvasIntegrator::idText(value), id);
 }
 
 void TestCanvasIntegrator::credentials_data()

@@ -84,6 +84,8 @@ private slots:
 
     void courseListTwoPages();
     void courseListPageTwoFails();
+    void courseIdBeyond64BitsReadsAsZero_data();
+    void courseIdBeyond64BitsReadsAsZero();
 
     void rosterToFile();
     void rosterFailureWritesNothing_data();
@@ -479,6 +481,31 @@ void TestD2LIntegrator::courseListPageTwoFails()
     QCOMPARE(connector->downloadCourseList(), CourseMap());
     QCOMPARE(connector->lastErrorMessage(),
              LMSIntegrator::ErrorMessage_ServerAnswered.arg("503 Service Unavailable"));
+}
+
+void TestD2LIntegrator::courseIdBeyond64BitsReadsAsZero_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("huge") << QByteArray("1e300") << "0";
+    QTest::newRow("huge negative") << QByteArray("-1e300") << "0";
+    QTest::newRow("two to the 63") << QByteArray("9223372036854775808") << "0";
+    QTest::newRow("largest") << QByteArray("9223372036854775807") << "9223372036854775807";
+    QTest::newRow("whole double") << QByteArray("12.0") << "12";
+    QTest::newRow("text") << QByteArray("\" 77 \"") << "77";
+}
+
+// A page read as the course list reader gets it; an id no 64-bit integer can
+// hold once gave whatever the processor's conversion made of it.
+void TestD2LIntegrator::courseIdBeyond64BitsReadsAsZero()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QString, key);
+    const QByteArray page = "{\"PagingInfo\":{},\"Items\":[{\"OrgUnit\":{\"Id\":" + id
+                            + ",\"Name\":\"Biology\",\"Type\":{\"Code\":\"Course Offering\"}},"
+                              "\"Access\":{\"CanAccess\":true,\"IsActive\":true}}]}";
+    std::unique_ptr<D2LIntegrator> connector(makeConnector());
+    QCOMPARE(connector->processCourseList(QString::fromUtf8(page)), CourseMap({{key, "Biology"}}));
 }
 
 // ---- Roster -------------------------------------------------------------------------
