@@ -257,9 +257,8 @@ int main(int argc, char *argv[])
     auto *stateMachine = new StateMachine(parts);
     // After an update this instance, now built whole, tells the installer
     // that started it that it is up; only then may the clean-up remove the
-    // old version. The clean-up, and the Check for Update action after it,
-    // wait for the start window: the language chooser may come first and
-    // would drop the action.
+    // old version. The Check for Update action after it waits for the start
+    // window: the language chooser may come first and would drop it.
     if (updating) {
         IUpdater::confirmStart();
         if (QAbstractState *startWindow = stateMachine->state(QStringLiteral("mainWindowState")))

@@ -140,10 +140,15 @@ bool IUpdater::confirmStart()
 
 void IUpdater::postInstallationOnEntry(QAbstractState *state)
 {
+    QAction *action = postInstallAction;
+    postInstallAction = nullptr;
+    postInstallation();
+    postInstallAction = action;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(state, &QAbstractState::entered, this, [this, connection] {
         disconnect(*connection);
-        postInstallation();
+        if (postInstallAction)
+            postInstallAction->activate(QAction::Trigger);
     }, Qt::QueuedConnection);
 }
 

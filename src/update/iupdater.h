@@ -48,8 +48,9 @@ public:
     // Called by the new instance once it is up: tells the installer that
     // started it that the new version runs. False when nobody waited.
     static bool confirmStart();
-    // Finishes the installation (postInstallation) once state is first
-    // entered, so the registered action reaches the window it belongs to.
+    // Cleans up after the installation now (postInstallation) and triggers
+    // the registered action once state is first entered, so that it reaches
+    // the window it belongs to.
     void postInstallationOnEntry(QAbstractState *state);
     // The action post-installation triggers last; not owned.
     virtual void registerCallbackPostInstall(QAction *action);

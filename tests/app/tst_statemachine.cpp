@@ -942,15 +942,15 @@ void TestStateMachine::checkAfterAnInstallWaitsForTheStartWindow()
     useUpdateServer(f, http);
     installer.postInstallationOnEntry(f.machine->state(QStringLiteral("mainWindowState")));
     QTRY_VERIFY(f.isActive("languageState"));
-    // A check triggered now would be dropped: the chooser is in front.
+    // The clean-up is done; a check triggered now would be dropped: the
+    // chooser is in front.
+    QVERIFY(!installer.updating());
+    QVERIFY(!QFile::exists(f.folder.path() + QStringLiteral("/tallyvox-1.0.4.tar.gz")));
     QCOMPARE(checks.size(), 0);
-    QVERIFY(installer.updating());
 
     emit f.language.closed();
     QTRY_VERIFY(f.isActive("StateUpdater"));
     QCOMPARE(checks.size(), 1);
-    QVERIFY(!installer.updating());
-    QVERIFY(!QFile::exists(f.folder.path() + QStringLiteral("/tallyvox-1.0.4.tar.gz")));
     QTRY_COMPARE(http.requestCount(kUpdateInformationPath), 1);
 
     // Only the first entry finishes the installation.
