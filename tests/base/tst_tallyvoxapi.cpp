@@ -77,8 +77,15 @@ struct Rig
     bool runAndOpen()
     {
         api.run();
-        return QTest::qWaitFor([this] { return api.getBaseFirmwareVersion() == station.firmwareVersion(); },
-                               10000);
+        // Open once the base's version is known and the opening's last command,
+        // the version query, has been written (the status answer before it
+        // already carries the version).
+        return QTest::qWaitFor([this] {
+            if (api.getBaseFirmwareVersion() != station.firmwareVersion())
+                return false;
+            const auto reports = station.writtenReports();
+            return !reports.empty() && reports.back()[2] == 0x17 && reports.back()[3] == 0x04;
+        }, 10000);
     }
     // The value byte of every command written since the last clear.
     QList<int> commands() const

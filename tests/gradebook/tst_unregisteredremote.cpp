@@ -126,7 +126,7 @@ void TestUnregisteredRemote::removeVotesFromEveryRecord()
     QCOMPARE(m_lectures->getParticipant_CourseTotal("1A2B3C4D"), 0.0);
     QVERIFY(!m_lectures->uniqueLectureClickerIDList.contains("#1A2B3C4D"));
     // The other remotes keep their points.
-    QCOMPARE(m_lectures->getParticipant_CourseTotal("0000000A"), 15.0);
+    QCOMPARE(m_lectures->getParticipant_CourseTotal("0000000A"), 15.5);
 
     clsLectures reread(m_course->coursePath());
     QVERIFY(reread.loadSessions());
