@@ -1,4 +1,5 @@
 #include "support/fakelmsserver.h"
+#include "support/tlslistener.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -13,41 +14,10 @@
 
 #include <memory>
 
-// Hands out plain or TLS sockets for the accepted connections.
-class FakeLmsServer::Listener : public QTcpServer
+class FakeLmsServer::Listener : public TlsListener
 {
 public:
-    explicit Listener(QObject *parent) : QTcpServer(parent) {}
-
-    bool tls = false;
-    QSslCertificate certificate;
-    QSslKey key;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        if (!tls) {
-            auto *socket = new QTcpSocket(this);
-            socket->setSocketDescriptor(descriptor);
-            addPendingConnection(socket);
-            return;
-        }
-        auto *socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificate(certificate);
-        config.setPrivateKey(key);
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket->setSslConfiguration(config);
-        // A client that refuses the certificate just goes away.
-        connect(socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), socket,
-                [socket](const QList<QSslError> &) { socket->abort(); });
-        addPendingConnection(socket);
-        socket->startServerEncryption();
-    }
+    using TlsListener::TlsListener;
 };
 
 namespace {
