@@ -15,13 +15,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Published courses only, so that the "published" switch is read.
-    if (!lmsFuzzConfig())
-        return 0;
-    static BBIntegrator connector;
-    const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
-    connector.processCourseList(reply);
-    QMap<QString, QStringList> unused;
-    connector.formatCourseRoster(reply, unused);
-    return 0;
+    return fuzzConnectorReplies<BBIntegrator>(data, size);
 }

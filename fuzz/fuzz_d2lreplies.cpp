@@ -16,13 +16,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Course codes shown, and no registration service: nothing leaves the machine.
-    if (!lmsFuzzConfig())
-        return 0;
-    static D2LIntegrator connector;
-    const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
-    connector.processCourseList(reply);
-    QMap<QString, QStringList> unused;
-    connector.formatCourseRoster(reply, unused);
-    return 0;
+    return fuzzConnectorReplies<D2LIntegrator>(data, size);
 }

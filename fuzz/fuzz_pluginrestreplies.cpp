@@ -15,13 +15,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Course ids shown and published courses only, so that both switches are read.
-    if (!lmsFuzzConfig())
-        return 0;
-    static SakaiIntegrator connector;
-    const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
-    connector.processCourseList(reply);
-    QMap<QString, QStringList> internalIds;
-    connector.formatCourseRoster(reply, internalIds);
-    return 0;
+    return fuzzConnectorReplies<SakaiIntegrator>(data, size);
 }

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -55,6 +57,21 @@ inline bool lmsFuzzConfig()
                           size_t(config.size()));
     }();
     return ready;
+}
+
+// Feeds the same bytes to an LMS connector's readers of the course list and
+// of the class roster, under the configuration above.
+template <typename Connector>
+int fuzzConnectorReplies(const uint8_t *data, size_t size)
+{
+    if (!lmsFuzzConfig())
+        return 0;
+    static Connector connector;
+    const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+    connector.processCourseList(reply);
+    QMap<QString, QStringList> internalIds;
+    connector.formatCourseRoster(reply, internalIds);
+    return 0;
 }
 
 // The quiet working folder's course "Classes/Chem" with its SessionData; its
