@@ -2,6 +2,7 @@
 
 #include "app/baseconnectionstate.h"
 #include "app/webservercourse.h"
+#include "base/ibasedisplaysender.h"
 
 #include <QHash>
 #include <QList>
@@ -35,7 +36,7 @@ struct SessionsParameters;
 // writes; they only reach the bases, whose list is fixed after start-up.
 // Base events emitted on base threads arrive queued. A base must not call
 // back into a fan-out while one is running.
-class Controller : public QObject
+class Controller : public QObject, public IBaseDisplaySender
 {
     Q_OBJECT
     Q_PROPERTY(bool session READ isSession WRITE setSession)
@@ -106,7 +107,7 @@ public:
     void stopCaptureBaseCode();
 
     // ---- Display and radio --------------------------------------------
-    void sendInfoToBases(const QString &text, const int &line);
+    void sendInfoToBases(const QString &text, const int &line) override;
     void scanFrequencies(char frequency1, char frequency2);
     void changeFrequencies(char frequency1, char frequency2, std::string instructorId);
     void setFixedFrequencies(char frequency1, char frequency2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ipollclock.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,7 +16,7 @@ class TallyvoxSettings;
 // stopwatch. Elapsed time comes from a monotonic clock, so a wall-clock change
 // during a poll changes nothing. One instance serves every poll.
 // Main thread only; the expiry QTimer fires through the main event loop.
-class VoteTimer : public QObject
+class VoteTimer : public QObject, public IPollClock
 {
     Q_OBJECT
 public:
@@ -29,7 +31,7 @@ public:
     // stop). Before the first start, the duration (with a warning).
     int getTime() const;
     // getTime() as "MM:SS".
-    QString getTimeString() const;
+    QString getTimeString() const override;
     int getTimerMode() const { return timerMode; }
     int getStatus() const { return status; }
     unsigned getDuration() const { return duration; }

@@ -1,7 +1,7 @@
 #include "base/lcdscreenmessage.h"
 
-#include "app/controller.h"
-#include "app/votetimer.h"
+#include "base/ibasedisplaysender.h"
+#include "base/ipollclock.h"
 #include "session/ivotesession.h"
 #include "session/ivotesessionstack.h"
 #include "session/totalanswers.h"
@@ -27,8 +27,8 @@ unsigned int atLeastOne(unsigned int value)
 
 } // namespace
 
-LCDScreenMessage::LCDScreenMessage(TallyvoxSettings *settings, Controller *controller,
-                                   IVoteSessionStack *stack, VoteTimer *voteTimer, QObject *parent)
+LCDScreenMessage::LCDScreenMessage(TallyvoxSettings *settings, IBaseDisplaySender *controller,
+                                   IVoteSessionStack *stack, IPollClock *voteTimer, QObject *parent)
     : QObject(parent),
       m_settings(settings),
       m_controller(controller),

@@ -8,14 +8,14 @@
 #include <QPair>
 #include <QString>
 
-class Controller;
+class IBaseDisplaySender;
+class IPollClock;
 class IVoteSessionStack;
 class QTimer;
 class TallyvoxSettings;
-class VoteTimer;
 
 // Composes the base display's two 16-character lines once a second while a
-// poll runs and sends them to every base through the controller:
+// poll runs and sends them to every base through the sender (the controller):
 //   upper: the poll's clock, " NUM "/" PCT " for multiple choice, the total;
 //   lower: multiple choice: five counts or percentages; other modes: one of
 //          the most frequent answers with its count or percentage, in turn,
@@ -28,8 +28,8 @@ class LCDScreenMessage : public QObject, public ILCDScreenMessage
     Q_OBJECT
 public:
     // Nothing owned.
-    LCDScreenMessage(TallyvoxSettings *settings, Controller *controller, IVoteSessionStack *stack,
-                     VoteTimer *voteTimer, QObject *parent = nullptr);
+    LCDScreenMessage(TallyvoxSettings *settings, IBaseDisplaySender *controller, IVoteSessionStack *stack,
+                     IPollClock *voteTimer, QObject *parent = nullptr);
     ~LCDScreenMessage() override;
 
     // A period of 1000 ms; restarts a running timer.
@@ -53,9 +53,9 @@ private:
     QString summaryLine(bool numeric, const QMap<QString, int> &dataSource, int total);
 
     TallyvoxSettings *m_settings;
-    Controller *m_controller;
+    IBaseDisplaySender *m_controller;
     IVoteSessionStack *m_stack;
-    VoteTimer *m_voteTimer;
+    IPollClock *m_voteTimer;
     QTimer *m_timer;
     bool m_polling = false;
     bool m_wasPolling = false;
