@@ -7,7 +7,7 @@
 // the toolbar shows the last count. The toolbar folds the events into at most
 // one refresh per 100 ms; "every event" refreshes on each one it receives.
 #include "app/actionlist.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "app/votetimer.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/voteeventsqt.h"

@@ -9,7 +9,7 @@
 #include "foundation/messageboxprompt.h"
 #include "app/pollingtoolbaradapter.h"
 #include "app/sendkeyscrossplatform.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "app/signalstriggeractions.h"
 #include "app/splashcloser.h"
 #include "app/startup.h"

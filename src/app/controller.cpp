@@ -1,8 +1,8 @@
 #include "app/controller.h"
 
 #include "app/iactiontrigger.h"
-#include "app/sessionsparameters.h"
-#include "app/tallyvoxinterface.h"
+#include "session/sessionsparameters.h"
+#include "base/tallyvoxinterface.h"
 #include "session/ivotesession.h"
 #include "session/ivotesessionstack.h"
 #include "settings/tallyvoxsettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/baseconnectionstate.h"
-#include "app/webservercourse.h"
+#include "base/webservercourse.h"
 #include "base/ibasedisplaysender.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "base/ilcdscreenmessage.h"
 #include "app/ipollingtoolbar.h"
 #include "foundation/iuserprompt.h"
-#include "app/tallyvoxinterface.h"
+#include "base/tallyvoxinterface.h"
 #include "app/votetimer.h"
 #include "charts/statechartshown.h"
 #include "session/iscreenshot.h"

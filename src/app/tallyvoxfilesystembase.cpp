@@ -1,6 +1,6 @@
 #include "app/tallyvoxfilesystembase.h"
 
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "session/ivotesessionmutators.h"
 #include "session/voteelement.h"
 

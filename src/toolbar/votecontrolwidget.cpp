@@ -2,7 +2,7 @@
 
 #include "app/actionlist.h"
 #include "app/menunofocus.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "session/voteconstantsqt.h"
 #include "settings/tallyvoxsettings.h"

@@ -1,7 +1,7 @@
 #ifndef IWEBCLICKERAPI_H
 #define IWEBCLICKERAPI_H
 
-#include "app/webservercourse.h"
+#include "base/webservercourse.h"
 
 #include <QString>
 #include <string>

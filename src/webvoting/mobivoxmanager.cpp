@@ -2,7 +2,7 @@
 
 #include "app/controller.h"
 #include "foundation/iuserprompt.h"
-#include "app/webservercourse.h"
+#include "base/webservercourse.h"
 #include "foundation/workingfolder.h"
 #include "settings/tallyvoxsettings.h"
 #include "webvoting/webconfigmanager.h"

@@ -2,8 +2,8 @@
 
 #include "WebVotingServiceMobivoxTestServiceSoapProxy.h"
 
-#include "app/sessionsparameters.h"
-#include "app/webservercourse.h"
+#include "session/sessionsparameters.h"
+#include "base/webservercourse.h"
 #include "session/ivotesessionmutators.h"
 #include "webvoting/base64.h"
 #include "webvoting/registerinstrparameters.h"

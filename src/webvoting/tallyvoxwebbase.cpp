@@ -2,7 +2,7 @@
 
 #include "foundation/iuserprompt.h"
 #include "foundation/xmlguard.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/sleeperboost.h"
 #include "mainwindow/tallyvoxvariables.h"

@@ -1,8 +1,8 @@
 #ifndef TALLYVOXWEBBASE_H
 #define TALLYVOXWEBBASE_H
 
-#include "app/tallyvoxinterface.h"
-#include "app/webservercourse.h"
+#include "base/tallyvoxinterface.h"
+#include "base/webservercourse.h"
 
 #include <QMap>
 #include <QPointer>

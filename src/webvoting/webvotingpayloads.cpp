@@ -1,7 +1,7 @@
 #include "webvoting/webvotingpayloads.h"
 
 #include "webvoting/registerinstrparameters.h"
-#include "app/webservercourse.h"
+#include "base/webservercourse.h"
 
 namespace {
 

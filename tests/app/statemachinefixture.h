@@ -11,7 +11,7 @@
 #include "app/ifrequencyreminder.h"
 #include "app/ipollingtoolbar.h"
 #include "app/istartwindow.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "app/signalstriggeractions.h"
 #include "app/statemachine.h"
 #include "app/tallyvoxfilesystembase.h"

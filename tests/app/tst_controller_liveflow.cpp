@@ -2,7 +2,7 @@
 // class-session stack and the simulated base, and the fabricated votes are
 // counted by the real poll.
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "app/tallyvoxfilesystembase.h"
 #include "session/ivotesession.h"
 #include "session/votesessionstack.h"

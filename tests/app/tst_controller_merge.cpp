@@ -2,7 +2,7 @@
 // charge is lost, and which frequency-scan results reach the state machine.
 #include "app/controller.h"
 #include "app/iactiontrigger.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/controllersignalrecorder.h"
 #include "support/fakeusbbase.h"

@@ -1,7 +1,7 @@
 // Class session, poll, roll-call and capture commands: statuses, timing of
 // the delayed finish, the fan-out order, and the radio and firmware commands.
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "registration/staterollcall.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fakeusbbase.h"

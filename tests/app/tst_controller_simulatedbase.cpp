@@ -1,7 +1,7 @@
 // The simulated base: votes fabricated on its own thread reach the running
 // poll through the controller, and stop when the poll stops.
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "app/tallyvoxfilesystembase.h"
 #include "session/ivoteelement.h"
 #include "settings/tallyvoxsettings.h"

@@ -1,7 +1,7 @@
 // Web voting requests: only web bases are asked, in id order, and their
 // answers are combined as the manager expects.
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fakeusbbase.h"
 #include "support/fakevotesessionstack.h"

@@ -2,7 +2,7 @@
 // the counts, percentages or the most frequent answers below, and the one
 // last update after the poll stops.
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "app/votetimer.h"
 #include "base/lcdscreenmessage.h"
 #include "session/voteelement.h"

@@ -2,7 +2,7 @@
 // base-station API, the fixed answers to web requests, and the whole path
 // from the controller to the simulated classroom's remotes.
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/settingsapi.h"
 #include "base/simulatedclassroom.h"

@@ -2,7 +2,7 @@
 
 #include "app/actionlist.h"
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "mainwindow/coursemodel.h"
 #include "mainwindow/firmwarepanel.h"
 #include "mainwindow/mainwindow.h"

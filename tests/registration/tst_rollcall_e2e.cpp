@@ -3,7 +3,7 @@
 // station's remotes keying their codes.
 #include "app/controller.h"
 #include "app/ipollingtoolbar.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/settingsapi.h"
 #include "base/simulatedbasestation.h"

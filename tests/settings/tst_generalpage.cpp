@@ -1,5 +1,5 @@
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "settings/generalpage.h"
 #include "settings/settingswidget.h"
 #include "support/fakevotesessionstack.h"

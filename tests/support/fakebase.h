@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tallyvoxinterface.h"
+#include "base/tallyvoxinterface.h"
 #include "support/fakebaseevents.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 // VoteEventsQt, the White skin and a poll clock.
 
 #include "app/actionlist.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "app/votetimer.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/voteeventsqt.h"

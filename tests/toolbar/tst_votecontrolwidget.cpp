@@ -1,6 +1,6 @@
 #include "app/actionlist.h"
 #include "app/menunofocus.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"

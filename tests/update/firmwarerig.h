@@ -5,7 +5,7 @@
 
 #include "support/testdata.h"
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "support/fakesleeper.h"
 #include "support/tempworkingfolder.h"
 

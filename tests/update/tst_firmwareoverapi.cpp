@@ -3,7 +3,7 @@
 // new version then reaches the controller through the parser.
 #include "support/testdata.h"
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/settingsapi.h"
 #include "base/simulatedbasestation.h"

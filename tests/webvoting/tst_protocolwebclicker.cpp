@@ -1,8 +1,8 @@
 #include "fakewebvotingservice.h"
 #include "support/testcertificates.h"
 
-#include "app/sessionsparameters.h"
-#include "app/webservercourse.h"
+#include "session/sessionsparameters.h"
+#include "base/webservercourse.h"
 #include "webvoting/protocolwebclickermobivoxtest.h"
 #include "webvoting/registerinstrparameters.h"
 #include "webvoting/webclickerexception.h"

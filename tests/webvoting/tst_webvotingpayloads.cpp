@@ -1,4 +1,4 @@
-#include "app/webservercourse.h"
+#include "base/webservercourse.h"
 #include "webvoting/registerinstrparameters.h"
 #include "webvoting/webvotingpayloads.h"
 

@@ -8,7 +8,7 @@
 #include "support/tempworkingfolder.h"
 
 #include "app/controller.h"
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "mainwindow/tallyvoxvariables.h"
 #include "session/totalanswers.h"

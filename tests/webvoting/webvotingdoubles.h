@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sessionsparameters.h"
+#include "session/sessionsparameters.h"
 #include "session/ivoteelement.h"
 #include "session/ivotesessionmutators.h"
 #include "webvoting/iprotocolwebclicker.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/basekind.h"
-#include "app/webservercourse.h"
+#include "base/basekind.h"
+#include "base/webservercourse.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "app/tallyvoxinterface.h"
+#include "base/tallyvoxinterface.h"
 
 TallyvoxInterface::TallyvoxInterface(BaseKind kind, QObject *parent)
     : QObject(parent), m_kind(kind)
