@@ -4,7 +4,7 @@
 #include "app/actionlisttrigger.h"
 #include "app/controller.h"
 #include "app/frequencyreminderadapter.h"
-#include "app/isendkeys.h"
+#include "platform/isendkeys.h"
 #include "foundation/logging.h"
 #include "foundation/messageboxprompt.h"
 #include "app/pollingtoolbaradapter.h"

@@ -1,6 +1,6 @@
 #include "app/sendkeyscrossplatform.h"
 
-#include "app/isendkeys.h"
+#include "platform/isendkeys.h"
 #include "platform/sendkeysx11.h"
 
 #include <QGuiApplication>

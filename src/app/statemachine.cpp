@@ -3,7 +3,7 @@
 #include "app/actionlist.h"
 #include "app/controller.h"
 #include "app/ipollingtoolbar.h"
-#include "app/isendkeys.h"
+#include "platform/isendkeys.h"
 #include "app/istartwindow.h"
 #include "app/statecheckingbase.h"
 #include "app/stateconnectingbase.h"

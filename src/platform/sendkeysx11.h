@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/isendkeys.h"
+#include "platform/isendkeys.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/isendkeys.h"
+#include "platform/isendkeys.h"
 #include "app/sendkeyscrossplatform.h"
 #include "platform/sendkeysx11.h"
 
