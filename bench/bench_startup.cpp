@@ -3,7 +3,7 @@
 // The application runs as users run it, in its own process on its own
 // working folder; the figure includes loading the process, so it is a little
 // longer than the event loop's share.
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, as the update server's answer, to the reader of the
 // update-information document.
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/updatexmlparser.h"
 #include "xmlinputsize.h"
 

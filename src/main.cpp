@@ -30,7 +30,7 @@
 #include "mainwindow/coursemodel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/selectlanguage.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "registration/capturebasecodemodel.h"
 #include "registration/loanclicker.h"
 #include "registration/rollcallgui.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
 
 #include <QCoreApplication>

@@ -23,7 +23,7 @@
 #include "gradebook/stategradebookwinshown.h"
 #include "lmssync/synclms.h"
 #include "lmssync/uploadsessiondata.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "registration/loanclicker.h"
 #include "registration/staterollcall.h"
 #include "reports/exportsessiondata.h"

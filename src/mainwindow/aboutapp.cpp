@@ -1,6 +1,6 @@
 #include "mainwindow/aboutapp.h"
 
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "platform/platforminfo.h"
 #include "ui_aboutapp.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/fatalexit.h"
 #include "foundation/logging.h"
-#include "mainwindow/error.h"
+#include "foundation/error.h"
 #include "foundation/workingfolder.h"
 
 CourseModel::CourseModel(QApplication *application)

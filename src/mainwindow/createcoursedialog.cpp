@@ -3,7 +3,7 @@
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
 #include "mainwindow/coursenames.h"
-#include "mainwindow/error.h"
+#include "foundation/error.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "foundation/iuserprompt.h"
 #include "foundation/logging.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_selectlanguage.h"
 

@@ -1,7 +1,7 @@
 #include "roster/clsregistrationdownload.h"
 
 #include "foundation/logging.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "records/clssession.h"
 #include "settings/tallyvoxsettings.h"
 #include "webvoting/mobivoxmanager.h"

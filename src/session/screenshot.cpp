@@ -2,7 +2,7 @@
 
 #include "foundation/fatalexit.h"
 #include "foundation/logging.h"
-#include "mainwindow/error.h"
+#include "foundation/error.h"
 #include "foundation/workingfolder.h"
 #include "session/ivotesession.h"
 #include "session/ivotesessionstack.h"

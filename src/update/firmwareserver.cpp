@@ -1,6 +1,6 @@
 #include "update/firmwareserver.h"
 
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 

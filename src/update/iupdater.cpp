@@ -2,7 +2,7 @@
 
 #include "app/actionlist.h"
 #include "foundation/workingfolder.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/updatefailcritical.h"
 #include "update/updatefailwarning.h"
 #include "update/updatergui.h"

@@ -1,6 +1,6 @@
 #include "update/updatedownloadmanager.h"
 
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/iupdater.h"
 #include "update/updatergui.h"
 

@@ -1,6 +1,6 @@
 #include "update/updatefailcritical.h"
 
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/updatefailform.h"
 
 #include <QDesktopServices>

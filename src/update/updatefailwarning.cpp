@@ -1,6 +1,6 @@
 #include "update/updatefailwarning.h"
 
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/updatefailform.h"
 
 #include <QDesktopServices>

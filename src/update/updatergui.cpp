@@ -1,6 +1,6 @@
 #include "update/updatergui.h"
 
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/iupdater.h"
 #include "update/updatechangenotes.h"
 #include "update/updatedownloadmanager.h"

@@ -1,7 +1,7 @@
 #include "update/updaterlinux.h"
 
 #include "foundation/workingfolder.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

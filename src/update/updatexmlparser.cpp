@@ -1,7 +1,7 @@
 #include "update/updatexmlparser.h"
 
 #include "foundation/xmlguard.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/updatepackagename.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/sleeperboost.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "session/ivotesessionmutators.h"
 #include "webvoting/iwebclickerapi.h"
 #include "webvoting/mobivoxmanager.h"

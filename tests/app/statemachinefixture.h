@@ -24,7 +24,7 @@
 #include "gradebook/gradebookwindow.h"
 #include "lmssync/synclms.h"
 #include "lmssync/uploadsessiondata.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "registration/capturebasecodemodel.h"
 #include "registration/loanclicker.h"
 #include "registration/rollcallgui.h"

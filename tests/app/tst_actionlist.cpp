@@ -1,6 +1,6 @@
 #include "app/actionlist.h"
 #include "app/menunofocus.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 
 #include <QAction>
 #include <QActionGroup>

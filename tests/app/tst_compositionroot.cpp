@@ -2,7 +2,7 @@
 // own code (compiled here without its main function).
 #include "compositionroot.h"
 
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "settings/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"

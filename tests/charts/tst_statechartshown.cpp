@@ -4,7 +4,7 @@
 #include "charts/chartwebkit.h"
 #include "charts/statechartshown.h"
 #include "fakechartview.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 
 #include <QAction>
 #include <QComboBox>

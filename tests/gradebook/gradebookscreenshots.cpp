@@ -5,7 +5,7 @@
 
 #include "app/actionlist.h"
 #include "gradebook/gradebookwindow.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "registration/iloanclicker.h"
 #include "support/generatedcourse.h"
 

@@ -9,7 +9,7 @@
 #include "gradebook/sessionsummary.h"
 #include "gradebook/sessionviewscoring.h"
 #include "gradebook/sessionviewwindow.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "records/clslectures.h"
 #include "settings/tallyvoxsettings.h"
 

@@ -4,7 +4,7 @@
 #include "gradebook/sessionviewscoring.h"
 #include "gradebook/sessionviewwindow.h"
 #include "gradebook/spinboxwithvalidator.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "settings/tallyvoxsettings.h"

@@ -14,7 +14,7 @@
 #include "lmssync/transmissionreport.h"
 #include "lmssync/uploadcustomization.h"
 #include "lmssync/uploadsessiondata.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "reports/dlexportdata.h"
 #include "reports/sessiontable.h"
 #include "settings/tallyvoxsettings.h"

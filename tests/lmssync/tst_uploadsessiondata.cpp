@@ -2,7 +2,7 @@
 #include "lmssync/transmissionreport.h"
 #include "lmssync/uploadcustomization.h"
 #include "lmssync/uploadsessiondata.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "records/clssession.h"
 #include "reports/dlexportdata.h"
 #include "reports/sessiontable.h"

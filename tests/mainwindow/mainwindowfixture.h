@@ -6,7 +6,7 @@
 #include "mainwindow/coursemodel.h"
 #include "mainwindow/firmwarepanel.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "registration/iloanclicker.h"
 #include "session/iresumesessionparser.h"
 #include "settings/tallyvoxsettings.h"

@@ -1,5 +1,5 @@
 #include "mainwindow/aboutapp.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 
 #include <QLabel>
 #include <QSvgRenderer>

@@ -1,5 +1,5 @@
 #include "mainwindow/coursemodel.h"
-#include "mainwindow/error.h"
+#include "foundation/error.h"
 #include "mainwindow/tallyvoxoptions.h"
 #include "support/fatalexitcatcher.h"
 #include "support/scriptedprompt.h"

@@ -3,7 +3,7 @@
 // download-then-write chain against a local update server and the simulated
 // base.
 #include "support/testdata.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"
 #include "update/basefirmwareupdate.h"

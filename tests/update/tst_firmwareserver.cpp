@@ -2,7 +2,7 @@
 // addresses and User-Agent, the two downloads stored only when both arrived
 // whole with a 2xx status, replies of earlier requests dropped, and file
 // names from the server taken only as plain names.
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "support/filesizelimit.h"
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"

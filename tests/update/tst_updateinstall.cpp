@@ -1,5 +1,5 @@
 #include "app/actionlist.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "support/tempworkingfolder.h"
 #include "update/updaterlinux.h"
 #include "updatefixture.h"

@@ -3,7 +3,7 @@
 // <step> <0: before the step's work, 1: after it>.
 
 #include "foundation/workingfolder.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "update/updaterlinux.h"
 
 #include <QCoreApplication>

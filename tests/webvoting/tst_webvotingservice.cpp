@@ -10,7 +10,7 @@
 #include "app/controller.h"
 #include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "session/totalanswers.h"
 #include "session/votesession.h"
 #include "settings/tallyvoxsettings.h"

@@ -8,7 +8,7 @@
 #include "app/controller.h"
 #include "session/sessionsparameters.h"
 #include "base/basemanagementeventsqt.h"
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 #include "settings/tallyvoxsettings.h"
 #include "webvoting/mobivoxmanager.h"
 #include "webvoting/tallyvoxwebbase.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/tallyvoxvariables.h"
+#include "foundation/tallyvoxvariables.h"
 
 #include <boost/filesystem/operations.hpp>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/error.h"
+#include "foundation/error.h"
 
 #include "foundation/iuserprompt.h"
 
