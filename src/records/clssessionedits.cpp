@@ -3,11 +3,11 @@
 
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
+#include "foundation/significantdigits.h"
 #include "foundation/xmlguard.h"
 #include "records/clsxml.h"
 #include "records/xmlfilehandler.h"
 #include "records/xslttemplates.h"
-#include "session/totalanswers.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -398,7 +398,7 @@ int clsSession::getSigCharacters(int idx) const
 
 QString clsSession::doSigChanges(double x, unsigned int n)
 {
-    return TotalAnswers::truncateToSignificantDigits(x, n);
+    return SignificantDigits::truncate(x, n);
 }
 
 bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)

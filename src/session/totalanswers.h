@@ -83,7 +83,7 @@ public:
 
     // The counted text of a number cut (not rounded) to the numeric precision.
     QString studentInputToShowableAnswer(const double &x) const;
-    // The same with an explicit number of significant digits.
+    // The same with an explicit number of significant digits (SignificantDigits).
     static QString truncateToSignificantDigits(double x, unsigned int digits);
 
 private:
