@@ -2,7 +2,7 @@
 
 #include "charts/chartwebkit.h"
 #include "charts/correctanswersdialog.h"
-#include "charts/histogramdata.h"
+#include "session/histogramdata.h"
 #include "charts/refreshcoalescer.h"
 #include "session/ivoteevents.h"
 #include "session/ivotesession.h"

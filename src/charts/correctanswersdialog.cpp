@@ -1,7 +1,7 @@
 #include "charts/correctanswersdialog.h"
 
 #include "charts/chartcontainer.h"
-#include "charts/histogramdata.h"
+#include "session/histogramdata.h"
 #include "session/ivotesession.h"
 #include "session/totalanswers.h"
 #include "ui_correctanswersdialog.h"

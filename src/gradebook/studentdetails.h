@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "gradebook/studentregistrationedit.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "roster/lmsmanagement.h"
 
 #include <QString>

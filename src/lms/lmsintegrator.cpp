@@ -2,7 +2,7 @@
 
 #include "foundation/savefile.h"
 #include "foundation/xmlguard.h"
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "lms/lmsconfig.h"
 #include "registration/registrationlines.h"
 

@@ -1,7 +1,7 @@
 #include "lms/pluginrestintegrator.h"
 
 #include "foundation/xmlguard.h"
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "lms/lmsconfig.h"
 
 #include <QCryptographicHash>

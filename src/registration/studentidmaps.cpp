@@ -1,4 +1,4 @@
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 
 QMap<QString, QString> StudentIdMaps::studentOfficialIDToInternalIDMap;
 QMap<QString, QString> StudentIdMaps::studentInternalIDToOfficialIDMap;

@@ -1,6 +1,6 @@
 #include "session/totalanswers.h"
-#include "foundation/significantdigits.h"
 
+#include "foundation/significantdigits.h"
 #include "session/histogramdata.h"
 #include "session/ivoteelement.h"
 #include "session/richqclickeranswer.h"

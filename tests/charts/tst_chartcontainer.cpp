@@ -1,7 +1,7 @@
 #include "chartfixture.h"
 #include "charts/chartcontainer.h"
 #include "charts/chartscript.h"
-#include "charts/histogramdata.h"
+#include "session/histogramdata.h"
 #include "fakechartview.h"
 #include "fakerefreshtimer.h"
 #include "session/totalanswers.h"

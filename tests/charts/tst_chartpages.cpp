@@ -1,7 +1,7 @@
 #include "chartfixture.h"
 #include "charts/chartscript.h"
 #include "charts/chartwebkit.h"
-#include "charts/histogramdata.h"
+#include "session/histogramdata.h"
 #include "charts/webkitchartview.h"
 #include "session/totalanswers.h"
 

@@ -1,4 +1,4 @@
-#include "charts/histogramdata.h"
+#include "session/histogramdata.h"
 #include "session/richqclickeranswer.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"

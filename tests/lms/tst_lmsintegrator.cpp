@@ -1,4 +1,4 @@
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "recordingconnector.h"
 #include "support/filesizelimit.h"
 

@@ -1,4 +1,4 @@
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "lms/moodleintegrator.h"
 #include "lms/sakaiintegrator.h"
 #include "support/fakelmsplugins.h"

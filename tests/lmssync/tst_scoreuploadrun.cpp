@@ -1,4 +1,4 @@
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "lms/canvasintegrator.h"
 #include "lms/moodleintegrator.h"
 #include "lmssync/scoreuploadrun.h"

@@ -1,5 +1,5 @@
 #include "app/actionlist.h"
-#include "gradebook/studentidmaps.h"
+#include "registration/studentidmaps.h"
 #include "lms/bbintegrator.h"
 #include "lms/canvasintegrator.h"
 #include "lms/d2lintegrator.h"

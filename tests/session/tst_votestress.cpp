@@ -1,6 +1,6 @@
 #include "pollfixture.h"
 
-#include "charts/histogramdata.h"
+#include "session/histogramdata.h"
 #include "session/totalanswers.h"
 #include "session/votesession.h"
 #include "session/votelock.h"
