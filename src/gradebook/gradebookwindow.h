@@ -3,6 +3,7 @@
 #include "gradebook/gradebookmodel.h"
 #include "registration/carddata.h"
 #include "roster/iregistrationcourse.h"
+#include "roster/iregistrationwindow.h"
 
 #include <QMainWindow>
 
@@ -34,7 +35,7 @@ class TallyvoxVariables;
 // read on a LoadSessionsThread under a cancellable progress dialog, and a
 // cancelled load leaves the previous table and maps as they were.
 // Main thread only.
-class GradebookWindow : public QMainWindow, public IRegistrationCourse
+class GradebookWindow : public QMainWindow, public IRegistrationCourse, public IRegistrationWindow
 {
     Q_OBJECT
     Q_PROPERTY(bool displayWin READ getDisplayWin WRITE setDisplayWin)
@@ -75,6 +76,9 @@ public:
     // says so ("File %1 not found") and returns false.
     bool checkRosterFile() override;
     RegistrationCourseData registrationData() override;
+    QWidget *registrationDialogParent() override { return this; }
+    IRegistrationCourse *registrationCourse() override { return this; }
+    void reloadRegistrations() override { updateTableData(); }
     WriteResult updateRemoteIDFile(const QString &remoteID, const QString &studentID) override;
 
     QString getCurrentCoursePath() const;

@@ -1,8 +1,8 @@
 #include "roster/synchronize.h"
 
 #include "foundation/iuserprompt.h"
-#include "gradebook/gradebookwindow.h"
 #include "roster/clsregistrationdownload.h"
+#include "roster/iregistrationwindow.h"
 #include "roster/registrationsync.h"
 #include "roster/webregistration.h"
 #include "ui_synchronize.h"
@@ -10,19 +10,22 @@
 #include <QPushButton>
 
 Synchronize::Synchronize(MobivoxManager *manager, TallyvoxSettings *settings, TallyvoxVariables *variables,
-                         GradebookWindow *gradebook, IRegistrationCourse *course)
-    : QDialog(gradebook)
+                         IRegistrationWindow *gradebook, IRegistrationCourse *course)
+    : QDialog(gradebook ? gradebook->registrationDialogParent() : nullptr)
     , m_ui(new Ui_Synchronize)
     , m_downloader(new ClsRegistrationDownload(manager, settings, variables, this))
     , m_webRegistration(new WebRegistration(settings, this))
-    , m_sync(new RegistrationSync(m_downloader, course ? course : static_cast<IRegistrationCourse *>(gradebook),
+    , m_sync(new RegistrationSync(m_downloader,
+                                  course ? course : gradebook ? gradebook->registrationCourse() : nullptr,
                                   m_webRegistration, this))
 {
     m_ui->setupUi(this);
     connect(m_sync, &RegistrationSync::progressChanged, this, &Synchronize::progressChanged);
     connect(m_sync, &RegistrationSync::finished, this, &Synchronize::syncComplete);
     if (gradebook)
-        connect(this, &Synchronize::gradebookReloadRequested, gradebook, &GradebookWindow::updateTableData);
+        // The window is this dialog's parent, so it outlives the connection.
+        connect(this, &Synchronize::gradebookReloadRequested, this,
+                [gradebook] { gradebook->reloadRegistrations(); });
 }
 
 Synchronize::~Synchronize()

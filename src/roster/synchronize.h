@@ -3,8 +3,8 @@
 #include <QDialog>
 
 class ClsRegistrationDownload;
-class GradebookWindow;
 class IRegistrationCourse;
+class IRegistrationWindow;
 class MobivoxManager;
 class RegistrationSync;
 class TallyvoxSettings;
@@ -22,10 +22,10 @@ class Synchronize : public QDialog
 public:
     // The run reads and writes the course through course, or else through the
     // gradebook's loaded course; without either there is no run. The
-    // gradebook, when given, reloads after a run that wrote registrations or
-    // went to its end.
+    // gradebook, when given, is the window's parent and reloads after a run
+    // that wrote registrations or went to its end.
     Synchronize(MobivoxManager *manager, TallyvoxSettings *settings, TallyvoxVariables *variables,
-                GradebookWindow *gradebook, IRegistrationCourse *course = nullptr);
+                IRegistrationWindow *gradebook, IRegistrationCourse *course = nullptr);
     ~Synchronize() override;
 
     ClsRegistrationDownload *downloader() const { return m_downloader; }
