@@ -3,6 +3,7 @@
 #include "app/baseconnectionstate.h"
 #include "base/webservercourse.h"
 #include "base/ibasedisplaysender.h"
+#include "webvoting/iwebvotingrequests.h"
 
 #include <QHash>
 #include <QList>
@@ -36,7 +37,7 @@ struct SessionsParameters;
 // writes; they only reach the bases, whose list is fixed after start-up.
 // Base events emitted on base threads arrive queued. A base must not call
 // back into a fan-out while one is running.
-class Controller : public QObject, public IBaseDisplaySender
+class Controller : public QObject, public IBaseDisplaySender, public IWebVotingRequests
 {
     Q_OBJECT
     Q_PROPERTY(bool session READ isSession WRITE setSession)
@@ -92,7 +93,7 @@ public:
     // Of the first USB base; 0 without one.
     unsigned getBaseFirmwareVersion();
     // First web base, up to three tries; true without a web base.
-    bool checkNetworkConnectionWithMobivoxServer(bool force);
+    bool checkNetworkConnectionWithMobivoxServer(bool force) override;
     // First web base; true without one.
     bool checkMobivoxSession();
 
@@ -146,21 +147,21 @@ public:
     // ---- Web voting requests (web bases only, in id order) -------------
     bool getRegisteredForWebClickerId(const QString &webClickerId, const QString &studentId,
                                       const QString &lastName, const QString &firstName,
-                                      const QString &middleName, MobivoxSettings *settings);
+                                      const QString &middleName, MobivoxSettings *settings) override;
     bool getRegisteredForWebClickerId(const QString &webClickerId, QString &studentId,
                                       QString &lastName, QString &firstName, QString &middleName,
-                                      MobivoxSettings *settings);
+                                      MobivoxSettings *settings) override;
     // Appends every web base's courses to courses (kept, not cleared); true
     // when one of them is named exactly like the current course.
     bool askListCourses(QList<WebServerCourse> &courses, QStringList &details,
-                        bool withInstructor);
+                        bool withInstructor) override;
     bool askOneCourseInfo(QList<WebServerCourse> &courses, QStringList &details,
-                          bool withInstructor);
-    QStringList getUnivList(const QString &zip, MobivoxSettings *settings);
+                          bool withInstructor) override;
+    QStringList getUnivList(const QString &zip, MobivoxSettings *settings) override;
     QStringList askInstrDetails();
-    bool registerCourse(const QString &registration);
-    bool deleteWebCourse(const QString &courseName);
-    bool renameWebCourse(const QString &oldName, const QString &newName);
+    bool registerCourse(const QString &registration) override;
+    bool deleteWebCourse(const QString &courseName) override;
+    bool renameWebCourse(const QString &oldName, const QString &newName) override;
 
 public slots:
     void openConnections();

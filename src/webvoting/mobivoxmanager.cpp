@@ -1,10 +1,10 @@
 #include "webvoting/mobivoxmanager.h"
 
-#include "app/controller.h"
-#include "foundation/iuserprompt.h"
 #include "base/webservercourse.h"
+#include "foundation/iuserprompt.h"
 #include "foundation/workingfolder.h"
 #include "settings/tallyvoxsettings.h"
+#include "webvoting/iwebvotingrequests.h"
 #include "webvoting/webconfigmanager.h"
 
 #include <QList>
@@ -24,7 +24,7 @@ MobivoxManager::~MobivoxManager()
     delete configManager_;
 }
 
-void MobivoxManager::injectController(Controller* controller)
+void MobivoxManager::injectController(IWebVotingRequests* controller)
 {
     controller_ = controller;
 }

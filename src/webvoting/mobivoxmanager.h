@@ -8,12 +8,13 @@
 
 class TallyvoxSettings;
 class WebConfigManager;
-class Controller;
+class IWebVotingRequests;
 class MobivoxSettings;
 class MobivoxPage;
 
 // The instructor's web voting account and the current course's registration
-// with the web voting service. Reaches the service only through the Controller.
+// with the web voting service. Reaches the service only through the Controller
+// (its web voting requests).
 // Every operation runs on the Qt main thread, except getEncodedUserInfo, which the
 // web voting facade also calls from the web base's collector thread.
 class MobivoxManager : public QObject
@@ -25,7 +26,7 @@ public:
                             QObject* parent = nullptr);
     ~MobivoxManager() override;
 
-    void injectController(Controller* controller);
+    void injectController(IWebVotingRequests* controller);
 
     bool getMobivoxEnabled() const;
     void getMobivoxInfoInstr(QString& first, QString& middle, QString& last) const;
@@ -63,7 +64,7 @@ private:
 
     TallyvoxSettings* settings_;
     WebConfigManager* configManager_;
-    Controller* controller_;
+    IWebVotingRequests* controller_;
     QString email_;
     QString password_;
     QString firstName_;

@@ -1,9 +1,9 @@
 #include "webvoting/mobivoxsettings.h"
 
-#include "app/controller.h"
 #include "foundation/iuserprompt.h"
 #include "settings/tallyvoxsettings.h"
 #include "webvoting/allcoursesmobivoxsettings.h"
+#include "webvoting/iwebvotingrequests.h"
 #include "webvoting/mobivoxmanager.h"
 #include "webvoting/mobivoxpage.h"
 #include "ui_mobivoxsettings.h"
@@ -30,7 +30,7 @@ QString MobivoxSettings::emailPattern()
     return QStringLiteral("[\\w.+-]+@[\\w-]+(\\.[\\w-]+)*\\.\\w+");
 }
 
-MobivoxSettings::MobivoxSettings(MobivoxManager* manager, TallyvoxSettings* settings, Controller* controller,
+MobivoxSettings::MobivoxSettings(MobivoxManager* manager, TallyvoxSettings* settings, IWebVotingRequests* controller,
                                  MobivoxPage* page)
     : QDialog(page)
     , ui(new Ui::MobivoxSettings)

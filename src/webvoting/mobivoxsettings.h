@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QString>
 
-class Controller;
+class IWebVotingRequests;
 class MobivoxManager;
 class MobivoxPage;
 class QShowEvent;
@@ -30,7 +30,7 @@ public:
 
     // page is the dialog's parent and is refreshed after a submit; controller
     // may be null (then the network check passes). None is owned.
-    MobivoxSettings(MobivoxManager* manager, TallyvoxSettings* settings, Controller* controller,
+    MobivoxSettings(MobivoxManager* manager, TallyvoxSettings* settings, IWebVotingRequests* controller,
                     MobivoxPage* page);
     ~MobivoxSettings() override;
 
@@ -58,7 +58,7 @@ private:
     Ui::MobivoxSettings* ui;
     MobivoxManager* m_manager;
     TallyvoxSettings* m_settings;
-    Controller* m_controller;
+    IWebVotingRequests* m_controller;
     MobivoxPage* m_page;
     QString m_lookedUpZip;
 };
