@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/icourserenamer.h"
+#include "settings/icourserenamer.h"
 
 #include <QDir>
 #include <QMainWindow>

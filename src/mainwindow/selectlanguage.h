@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/ilanguagesetup.h"
+#include "settings/ilanguagesetup.h"
 
 #include <QString>
 #include <QTranslator>

@@ -2,8 +2,8 @@
 
 #include "foundation/iuserprompt.h"
 #include "mainwindow/coursenames.h"
-#include "mainwindow/icourserenamer.h"
-#include "mainwindow/ilanguagesetup.h"
+#include "settings/icourserenamer.h"
+#include "settings/ilanguagesetup.h"
 #include "settings/beepregexpvalidator.h"
 #include "settings/settingswidget.h"
 #include "settings/tallyvoxidvalidator.h"

@@ -2,7 +2,7 @@
 
 #include "settings/tallyvoxsettings.h"
 #include "settings/timertext.h"
-#include "toolbar/itoolbarstyleswitch.h"
+#include "settings/itoolbarstyleswitch.h"
 #include "ui_pollingpage.h"
 
 #include <QLineEdit>

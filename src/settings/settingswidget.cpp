@@ -11,8 +11,8 @@
 #include "settings/rollcallregistrationpage.h"
 #include "settings/scoringpage.h"
 #include "settings/tallyvoxsettings.h"
-#include "toolbar/ialwaysontop.h"
-#include "toolbar/itoolbarstyleswitch.h"
+#include "settings/ialwaysontop.h"
+#include "settings/itoolbarstyleswitch.h"
 
 #include <QApplication>
 #include <QCloseEvent>

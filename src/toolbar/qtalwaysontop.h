@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolbar/ialwaysontop.h"
+#include "settings/ialwaysontop.h"
 
 #include <Qt>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolbar/itoolbarstyleswitch.h"
+#include "settings/itoolbarstyleswitch.h"
 
 #include <QDialog>
 #include <QPoint>

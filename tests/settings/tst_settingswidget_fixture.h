@@ -3,15 +3,15 @@
 // Doubles and a working folder shared by the settings window's tests.
 
 #include "mainwindow/coursenames.h"
-#include "mainwindow/icourserenamer.h"
-#include "mainwindow/ilanguagesetup.h"
+#include "settings/icourserenamer.h"
+#include "settings/ilanguagesetup.h"
 #include "settings/igradebookpage.h"
 #include "settings/inputfeedback.h"
 #include "settings/iwebvotingpage.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"
-#include "toolbar/ialwaysontop.h"
-#include "toolbar/itoolbarstyleswitch.h"
+#include "settings/ialwaysontop.h"
+#include "settings/itoolbarstyleswitch.h"
 
 #include <QDir>
 #include <QList>
