@@ -1,8 +1,8 @@
 // The real toolbar, frequency reminder and start window as the state machine
 // drives them through its small interfaces.
-#include "app/frequencyreminderadapter.h"
-#include "app/pollingtoolbaradapter.h"
-#include "app/startwindowadapter.h"
+#include "toolbar/frequencyreminderadapter.h"
+#include "toolbar/pollingtoolbaradapter.h"
+#include "mainwindow/startwindowadapter.h"
 #include "app/votetimer.h"
 #include "base/basemanagementeventsqt.h"
 #include "mainwindow/mainwindowfixture.h"

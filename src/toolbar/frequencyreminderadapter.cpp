@@ -1,4 +1,4 @@
-#include "app/frequencyreminderadapter.h"
+#include "toolbar/frequencyreminderadapter.h"
 
 #include "toolbar/freqalertmessage.h"
 

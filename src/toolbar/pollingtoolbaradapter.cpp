@@ -1,4 +1,4 @@
-#include "app/pollingtoolbaradapter.h"
+#include "toolbar/pollingtoolbaradapter.h"
 
 #include "toolbar/tallyvoxlite.h"
 #include "toolbar/votecontrolwidget.h"

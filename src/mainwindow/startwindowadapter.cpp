@@ -1,4 +1,4 @@
-#include "app/startwindowadapter.h"
+#include "mainwindow/startwindowadapter.h"
 
 #include "mainwindow/mainwindow.h"
 
