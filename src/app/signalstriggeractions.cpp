@@ -3,7 +3,7 @@
 #include "app/actionlist.h"
 #include "app/votetimer.h"
 #include "base/basemanagementqtsignals.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 
 #include <QAction>
 

@@ -4,7 +4,7 @@
 #include "app/controller.h"
 #include "app/istartwindow.h"
 #include "foundation/iuserprompt.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QApplication>

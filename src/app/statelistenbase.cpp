@@ -3,7 +3,7 @@
 #include "app/controller.h"
 #include "app/ipollingtoolbar.h"
 #include "registration/iloanclicker.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QApplication>

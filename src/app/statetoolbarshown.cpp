@@ -9,7 +9,7 @@
 #include "session/ivotesessionstack.h"
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QWidget>

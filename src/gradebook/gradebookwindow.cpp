@@ -13,8 +13,8 @@
 #include "registration/remoteidfilehandler.h"
 #include "roster/lmsmanagement.h"
 #include "roster/registrationsync.h"
-#include "roster/rosterimport.h"
-#include "settings/settingswidget.h"
+#include "roster/ui/rosterimport.h"
+#include "settings/ui/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "lmssync/lmsrostersource.h"
 #include "lmssync/lmsselectcourse.h"
 #include "roster/lmsmanagement.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_lmsregistrationpage.h"
 

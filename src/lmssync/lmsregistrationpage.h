@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/igradebookpage.h"
+#include "settings/ui/igradebookpage.h"
 
 #include <QWidget>
 

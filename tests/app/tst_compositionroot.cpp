@@ -3,7 +3,7 @@
 #include "compositionroot.h"
 
 #include "foundation/tallyvoxvariables.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"
 #include "webvoting/mobivoxmanager.h"

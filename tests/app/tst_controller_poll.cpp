@@ -2,7 +2,7 @@
 // the delayed finish, the fan-out order, and the radio and firmware commands.
 #include "app/controller.h"
 #include "session/sessionsparameters.h"
-#include "registration/staterollcall.h"
+#include "registration/ui/staterollcall.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fakeusbbase.h"
 #include "support/fakevotesessionstack.h"

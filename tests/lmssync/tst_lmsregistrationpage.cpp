@@ -4,7 +4,7 @@
 #include "lmssync/lmsregistrationpage.h"
 #include "lmssync/lmsselectcourse.h"
 #include "roster/lmsmanagement.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "support/fakelmsplugins.h"
 #include "support/modaldialogs.h"
 #include "support/scriptedprompt.h"

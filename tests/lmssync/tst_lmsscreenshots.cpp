@@ -11,7 +11,7 @@
 #include "lmssync/lmsselectcourse.h"
 #include "lmssync/lmssignonhelp.h"
 #include "roster/lmsmanagement.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 
 #include <QComboBox>
 #include <QImage>

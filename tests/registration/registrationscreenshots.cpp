@@ -3,8 +3,8 @@
 // Usage: registrationscreenshots <output folder>
 
 #include "base/voteeventsqt.h"
-#include "registration/loanclicker.h"
-#include "registration/rollcallgui.h"
+#include "registration/ui/loanclicker.h"
+#include "registration/ui/rollcallgui.h"
 #include "registration/rollcallmodel.h"
 #include "registration/rosterfilestudents.h"
 #include "settings/tallyvoxsettings.h"

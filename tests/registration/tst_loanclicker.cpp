@@ -1,5 +1,5 @@
 #include "base/voteeventsqt.h"
-#include "registration/loanclicker.h"
+#include "registration/ui/loanclicker.h"
 #include "registration/rosterfilestudents.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/filesizelimit.h"

@@ -2,7 +2,7 @@
 // it must give it the keyboard, so that Escape ends the roll call instead of
 // going to the window that was active before. QTest::keyClick hands keys to
 // a widget directly and cannot show this; xdotool goes through the server.
-#include "registration/rollcallgui.h"
+#include "registration/ui/rollcallgui.h"
 #include "registration/rollcallmodel.h"
 
 #include <QApplication>

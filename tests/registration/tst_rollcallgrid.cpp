@@ -1,5 +1,5 @@
 #include "registration/rollcallcountdown.h"
-#include "registration/rollcallgui.h"
+#include "registration/ui/rollcallgui.h"
 #include "registration/rollcallmodel.h"
 
 #include <QQuickItem>

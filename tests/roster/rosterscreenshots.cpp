@@ -5,9 +5,9 @@
 
 #include "registrationfixture.h"
 #include "roster/registrationsync.h"
-#include "roster/rosterimport.h"
-#include "roster/synchronize.h"
-#include "roster/webregistration.h"
+#include "roster/ui/rosterimport.h"
+#include "roster/ui/synchronize.h"
+#include "roster/ui/webregistration.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"

@@ -1,6 +1,6 @@
 #include "roster/lmsmanagement.h"
 #include "roster/rosterfile.h"
-#include "roster/rosterimport.h"
+#include "roster/ui/rosterimport.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"

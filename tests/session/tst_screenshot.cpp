@@ -1,5 +1,5 @@
 #include "foundation/logging.h"
-#include "session/screenshot.h"
+#include "session/ui/screenshot.h"
 #include "session/screenshotwriter.h"
 #include "session/votesessionstack.h"
 #include "session/votesessionstackprocess.h"

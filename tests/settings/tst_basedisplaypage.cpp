@@ -1,4 +1,4 @@
-#include "settings/basedisplaypage.h"
+#include "settings/ui/basedisplaypage.h"
 #include "settingspagetest.h"
 
 #include <QComboBox>

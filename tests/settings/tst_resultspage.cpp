@@ -1,4 +1,4 @@
-#include "settings/resultspage.h"
+#include "settings/ui/resultspage.h"
 #include "settingspagetest.h"
 
 #include <QCheckBox>

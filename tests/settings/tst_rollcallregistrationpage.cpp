@@ -1,4 +1,4 @@
-#include "settings/rollcallregistrationpage.h"
+#include "settings/ui/rollcallregistrationpage.h"
 #include "tst_settingswidget_fixture.h"
 
 #include <QLineEdit>

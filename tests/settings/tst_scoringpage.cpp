@@ -1,4 +1,4 @@
-#include "settings/scoringpage.h"
+#include "settings/ui/scoringpage.h"
 #include "tst_settingswidget_fixture.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "settings/generalpage.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/generalpage.h"
+#include "settings/ui/settingswidget.h"
 #include "support/scriptedprompt.h"
 #include "tst_settingswidget_fixture.h"
 

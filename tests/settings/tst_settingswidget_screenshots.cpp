@@ -1,4 +1,4 @@
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "tst_settingswidget_fixture.h"
 
 #include <QImage>

@@ -4,8 +4,8 @@
 
 #include "support/scriptedprompt.h"
 
-#include "settings/settingswidget.h"
-#include "webvoting/mobivoxpage.h"
+#include "settings/ui/settingswidget.h"
+#include "webvoting/ui/mobivoxpage.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

@@ -5,11 +5,11 @@
 
 #include "support/scriptedprompt.h"
 
-#include "settings/settingswidget.h"
-#include "webvoting/allcoursesmobivoxsettings.h"
-#include "webvoting/mobivoxpage.h"
-#include "webvoting/mobivoxsettings.h"
-#include "webvoting/onlypollingwarning.h"
+#include "settings/ui/settingswidget.h"
+#include "webvoting/ui/allcoursesmobivoxsettings.h"
+#include "webvoting/ui/mobivoxpage.h"
+#include "webvoting/ui/mobivoxsettings.h"
+#include "webvoting/ui/onlypollingwarning.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -5,9 +5,9 @@
 
 #include "support/scriptedprompt.h"
 
-#include "webvoting/allcoursesmobivoxsettings.h"
-#include "webvoting/mobivoxpage.h"
-#include "webvoting/mobivoxsettings.h"
+#include "webvoting/ui/allcoursesmobivoxsettings.h"
+#include "webvoting/ui/mobivoxpage.h"
+#include "webvoting/ui/mobivoxsettings.h"
 #include "webvoting/webconfigmanager.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The two statistics dialogs, shown offscreen.
 
-#include "base/stats/activesessionstatistics.h"
-#include "base/stats/sessionstatistics.h"
+#include "base/stats/ui/activesessionstatistics.h"
+#include "base/stats/ui/sessionstatistics.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "settings/scoringpage.h"
+#include "settings/ui/scoringpage.h"
 
 #include "settings/tallyvoxsettings.h"
 #include "ui_scoringpage.h"

@@ -1,4 +1,4 @@
-#include "roster/webregistration.h"
+#include "roster/ui/webregistration.h"
 
 #include "roster/lmsentry.h"
 #include "roster/lmsmanagement.h"

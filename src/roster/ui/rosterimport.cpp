@@ -1,4 +1,4 @@
-#include "roster/rosterimport.h"
+#include "roster/ui/rosterimport.h"
 
 #include "foundation/iuserprompt.h"
 #include "roster/lmsmanagement.h"

@@ -1,4 +1,4 @@
-#include "settings/basedisplaypage.h"
+#include "settings/ui/basedisplaypage.h"
 
 #include "settings/tallyvoxsettings.h"
 #include "ui_basedisplaypage.h"

@@ -1,8 +1,8 @@
-#include "webvoting/mobivoxpage.h"
+#include "webvoting/ui/mobivoxpage.h"
 
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "webvoting/mobivoxmanager.h"
-#include "webvoting/onlypollingwarning.h"
+#include "webvoting/ui/onlypollingwarning.h"
 #include "ui_mobivoxpage.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "foundation/messageboxprompt.h"
+#include "foundation/ui/messageboxprompt.h"
 
 #include <QAbstractButton>
 #include <QHash>

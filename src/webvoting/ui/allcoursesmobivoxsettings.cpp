@@ -1,4 +1,4 @@
-#include "webvoting/allcoursesmobivoxsettings.h"
+#include "webvoting/ui/allcoursesmobivoxsettings.h"
 
 #include "settings/tallyvoxsettings.h"
 #include "webvoting/mobivoxmanager.h"

@@ -1,7 +1,7 @@
-#include "base/stats/sessionstatistics.h"
+#include "base/stats/ui/sessionstatistics.h"
 
 #include "base/stats/parsesessionstatistics.h"
-#include "base/stats/sessionstatisticsfigures.h"
+#include "base/stats/ui/sessionstatisticsfigures.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_sessionstatistics.h"
 

@@ -1,7 +1,7 @@
-#include "base/stats/activesessionstatistics.h"
+#include "base/stats/ui/activesessionstatistics.h"
 
 #include "base/stats/parsesessionstatistics.h"
-#include "base/stats/sessionstatisticsfigures.h"
+#include "base/stats/ui/sessionstatisticsfigures.h"
 #include "ui_activesessionstatistics.h"
 
 ActiveSessionStatistics::ActiveSessionStatistics(QWidget *parent)

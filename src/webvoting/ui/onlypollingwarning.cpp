@@ -1,4 +1,4 @@
-#include "webvoting/onlypollingwarning.h"
+#include "webvoting/ui/onlypollingwarning.h"
 
 #include "ui_onlypollingwarning.h"
 

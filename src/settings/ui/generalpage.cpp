@@ -1,11 +1,11 @@
-#include "settings/generalpage.h"
+#include "settings/ui/generalpage.h"
 
 #include "foundation/iuserprompt.h"
 #include "mainwindow/coursenames.h"
 #include "settings/icourserenamer.h"
 #include "settings/ilanguagesetup.h"
 #include "settings/beepregexpvalidator.h"
-#include "settings/settingswidget.h"
+#include "settings/ui/settingswidget.h"
 #include "settings/tallyvoxidvalidator.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_generalpage.h"

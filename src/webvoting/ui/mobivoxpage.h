@@ -1,7 +1,7 @@
 #ifndef MOBIVOXPAGE_H
 #define MOBIVOXPAGE_H
 
-#include "settings/iwebvotingpage.h"
+#include "settings/ui/iwebvotingpage.h"
 
 #include <QString>
 #include <QWidget>

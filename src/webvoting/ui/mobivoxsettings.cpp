@@ -1,11 +1,11 @@
-#include "webvoting/mobivoxsettings.h"
+#include "webvoting/ui/mobivoxsettings.h"
 
 #include "foundation/iuserprompt.h"
 #include "settings/tallyvoxsettings.h"
-#include "webvoting/allcoursesmobivoxsettings.h"
+#include "webvoting/ui/allcoursesmobivoxsettings.h"
 #include "webvoting/iwebvotingrequests.h"
 #include "webvoting/mobivoxmanager.h"
-#include "webvoting/mobivoxpage.h"
+#include "webvoting/ui/mobivoxpage.h"
 #include "ui_mobivoxsettings.h"
 
 #include <QPushButton>

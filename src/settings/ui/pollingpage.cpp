@@ -1,4 +1,4 @@
-#include "settings/pollingpage.h"
+#include "settings/ui/pollingpage.h"
 
 #include "settings/tallyvoxsettings.h"
 #include "settings/timertext.h"

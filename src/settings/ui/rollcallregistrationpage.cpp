@@ -1,4 +1,4 @@
-#include "settings/rollcallregistrationpage.h"
+#include "settings/ui/rollcallregistrationpage.h"
 
 #include "settings/tallyvoxsettings.h"
 #include "ui_rollcallregistrationpage.h"

@@ -1,4 +1,4 @@
-#include "session/screenshot.h"
+#include "session/ui/screenshot.h"
 
 #include "foundation/fatalexit.h"
 #include "foundation/logging.h"

@@ -1,4 +1,4 @@
-#include "registration/rollcallgui.h"
+#include "registration/ui/rollcallgui.h"
 
 #include "app/controller.h"
 #include "base/voteeventsqt.h"

@@ -1,10 +1,10 @@
-#include "roster/synchronize.h"
+#include "roster/ui/synchronize.h"
 
 #include "foundation/iuserprompt.h"
 #include "roster/clsregistrationdownload.h"
 #include "roster/iregistrationwindow.h"
 #include "roster/registrationsync.h"
-#include "roster/webregistration.h"
+#include "roster/ui/webregistration.h"
 #include "ui_synchronize.h"
 
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "registration/staterollcall.h"
+#include "registration/ui/staterollcall.h"
 
 #include "app/controller.h"
 #include "app/ipollingtoolbar.h"
-#include "registration/rollcallgui.h"
+#include "registration/ui/rollcallgui.h"
 #include "session/ivotesessionstack.h"
 
 #include <QWidget>

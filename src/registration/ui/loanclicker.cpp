@@ -1,4 +1,4 @@
-#include "registration/loanclicker.h"
+#include "registration/ui/loanclicker.h"
 
 #include "app/controller.h"
 #include "base/voteeventsqt.h"
