@@ -17,7 +17,7 @@ packages=(
   libxtst-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core
-  python3-openpyxl
+  python3 python3-openpyxl
 )
 # openbox and xdotool: tests of focus and keys under Xvfb need a real window
 # manager and input sent through the X server.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test.
+# Installs the dependencies, checks that no lower folder includes an upper one,
+# builds everything and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+python3 "$root/scripts/check-layers.py" "$root"
 bash "$root/scripts/build.sh" "$root/build"
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root/build"
