@@ -13,6 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // Qt's own event dispatcher: the GLib one costs more than the lookup
+    // itself for every answer.
+    qputenv("QT_NO_GLIB", "1");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static int argc = 1;

@@ -55,6 +55,8 @@ fi
 [ "$workers" -ge 1 ] && [ "$inputs" -ge "$workers" ] || { echo "need 1 <= workers <= inputs" >&2; exit 2; }
 logs=${logs:-$build/fuzz-logs}
 mkdir -p "$logs"
+# The workers run in the artifacts folder: the logs need an absolute path.
+logs=$(cd "$logs" && pwd)
 
 if [ $do_build -eq 1 ]; then
   bash "$root/scripts/install-deps.sh" fuzz
@@ -81,6 +83,21 @@ dict_of() {
     fuzz_updateinformation) echo updateinformation.dict ;;
     fuzz_updatexml) echo updatexml.dict ;;
     fuzz_settingsfiles) echo settingsfiles.dict ;;
+  esac
+}
+
+# The largest input of the target, in bytes: a class record may be long, the
+# other documents and files are short. Larger inputs only slow a target down
+# (every input is parsed whole, some are written to a file first); the XML
+# targets would otherwise take 256 KiB. Empty: libFuzzer's own limit.
+max_len_of() {
+  case $1 in
+    fuzz_sessionrecord | fuzz_recordedit | fuzz_sessionstatistics) echo 65536 ;;
+    fuzz_legacycsv | fuzz_legacycsvrecord | fuzz_rosterfile | fuzz_updatexml | fuzz_updateinformation \
+      | fuzz_lmsuploadreply | fuzz_lmsroster | fuzz_bbreplies | fuzz_pluginrestreplies | fuzz_canvasreplies \
+      | fuzz_d2lreplies | fuzz_webconfigfile | fuzz_lmswizard | fuzz_lmsconfigfile | fuzz_soapreplies) echo 32768 ;;
+    fuzz_settingsfiles | fuzz_remoteidfile | fuzz_registrationfile | fuzz_removedremotes \
+      | fuzz_registrationdownload) echo 16384 ;;
   esac
 }
 
@@ -153,6 +170,8 @@ for target in "${targets[@]}"; do
   flags=()
   dict=$(dict_of "$target")
   [ -n "$dict" ] && flags+=("-dict=$root/fuzz/dict/$dict")
+  max_len=$(max_len_of "$target")
+  [ -n "$max_len" ] && flags+=("-max_len=$max_len")
   chunk=$(chunk_of "$target")
   asan=${ASAN_OPTIONS:-}
   asan_extra=$(asan_of "$target")

@@ -24,6 +24,14 @@ int decimal(const QString &text)
     return ok ? value : 0;
 }
 
+// A major or minor number is one byte of the base's version; anything else
+// is read as no number, like a text, rather than overflowing the version.
+int versionByte(const QString &text)
+{
+    const int value = decimal(text);
+    return value >= 0 && value <= 255 ? value : 0;
+}
+
 } // namespace
 
 bool FirmwareUpdateInformation::read(const QByteArray &document, FirmwareUpdateInformation &information)
@@ -50,7 +58,7 @@ bool FirmwareUpdateInformation::read(const QByteArray &document, FirmwareUpdateI
 
 int FirmwareUpdateInformation::latestVersion() const
 {
-    return decimal(latestFirmwareVersionHigh) * 256 + decimal(latestFirmwareVersionLow);
+    return versionByte(latestFirmwareVersionHigh) * 256 + versionByte(latestFirmwareVersionLow);
 }
 
 int FirmwareUpdateInformation::decide(int current, int minimum, int latest)

@@ -138,6 +138,10 @@ void TestBaseFirmwareUpdate::decision_data()
     QTest::newRow("minimum with a letter") << 0x0405 << "6" << "3" << "04x5" << 3 << 1029;
     QTest::newRow("latest not a number") << 0x0602 << "six" << "3" << "0405" << 4 << 1029;
     QTest::newRow("latest 10.00") << 0x0602 << "10" << "0" << "0405" << 3 << 1029;
+    // 16777222 * 256 wrapped round to 6.00 and offered 6.03 as the latest.
+    QTest::newRow("latest major beyond a byte does not wrap round") << 0x0602 << "16777222" << "3" << "0405" << 4 << 1029;
+    QTest::newRow("latest major overflowing the version") << 0x0602 << "1928883120" << "Z" << "0405" << 4 << 1029;
+    QTest::newRow("latest minor beyond a byte") << 0x0602 << "6" << "259" << "0405" << 4 << 1029;
 }
 
 void TestBaseFirmwareUpdate::decision()
