@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -142,6 +143,13 @@ Session &session()
     return instance;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -158,6 +166,7 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     s.exporter->exportData(XmlRecordFile);
     s.exporter->waitForWrites();
     std::vector<double> guiMs;
+    std::vector<double> guiCpuMs;
     std::vector<double> writeMs;
     int n = kStored;
     for (auto _ : state) {
@@ -165,9 +174,11 @@ void BM_RecordAfterAPoll(benchmark::State &state)
         s.runPoll(++n);
         state.ResumeTiming();
         QElapsedTimer clock;
+        const double cpu = threadCpuMs();
         clock.start();
         s.process->storeData();
         const qint64 handedOver = clock.nsecsElapsed();
+        guiCpuMs.push_back(threadCpuMs() - cpu);
         s.exporter->waitForWrites();
         const qint64 written = clock.nsecsElapsed();
         guiMs.push_back(handedOver / 1e6);
@@ -180,8 +191,10 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     state.counters["gui_ms"] = gui;
     state.counters["write_ms"] = write;
     state.counters["gui_worst_ms"] = *std::max_element(guiMs.begin(), guiMs.end());
+    state.counters["gui_best_ms"] = *std::min_element(guiMs.begin(), guiMs.end());
+    state.counters["gui_cpu_ms"] = median(guiCpuMs);
     state.counters["record_MiB"] = megabytes;
-    state.SetLabel(QStringLiteral("after a real poll of %8 votes, medians of %9: interface thread (storeData) %1 ms (goal < %2: %3), write %4 ms "
+    state.SetLabel(QStringLiteral("after a real poll of %8 votes, medians of %9: interface thread (storeData) %1 ms, range %10-%11, its own CPU %12 ms (goal < %2: %3), write %4 ms "
                                   "(goal < %5: %6); record %7 MiB and its copy")
                        .arg(gui, 0, 'f', 2)
                        .arg(kGuiGoalMs, 0, 'f', 0)
@@ -192,6 +205,9 @@ void BM_RecordAfterAPoll(benchmark::State &state)
                        .arg(megabytes, 0, 'f', 2)
                        .arg(kRemotes)
                        .arg(guiMs.size())
+                       .arg(*std::min_element(guiMs.begin(), guiMs.end()), 0, 'f', 2)
+                       .arg(*std::max_element(guiMs.begin(), guiMs.end()), 0, 'f', 2)
+                       .arg(median(guiCpuMs), 0, 'f', 2)
                        .toStdString());
 }
 

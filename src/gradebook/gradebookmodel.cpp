@@ -10,8 +10,27 @@
 #include "session/annotatedlocks.h"
 
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// Hands what a load replaced (every record of a course, every row's texts)
+// to a pool thread to free: freeing a large course took the interface
+// thread tens of milliseconds. Nothing refers to them any more; the
+// application's end waits for the pool.
+template <typename... Parts>
+void freeInBackground(Parts &&...parts)
+{
+    auto bundle = std::make_shared<std::tuple<std::decay_t<Parts>...>>(std::move(parts)...);
+    QThreadPool::globalInstance()->start(std::function<void()>([bundle = std::move(bundle)]() mutable { bundle.reset(); }));
+}
+
+} // namespace
 
 struct GradebookModel::Loaded
 {
@@ -80,6 +99,7 @@ void GradebookModel::discard()
 void GradebookModel::clear()
 {
     m_pending.reset();
+    freeInBackground(std::move(m_lectures), std::move(m_rows));
     m_lectures.reset();
     m_maps.unregisteredClickerIDList.clear();
     m_rows.clear();
@@ -173,6 +193,7 @@ void GradebookModel::commit()
 
     m_headers = figures.getHorizontalHeaderLabelsSession();
     m_headerTips = figures.headerToolTips();
+    freeInBackground(std::move(m_lectures), std::move(m_rows));
     m_rows = std::move(rows);
     m_maps = std::move(p.maps);
     m_maps.install();

@@ -52,7 +52,7 @@ QString SessionReviewModel::unreadableMessage() const
 {
     if (!m_session || m_session->isLoaded())
         return QString();
-    return QCoreApplication::translate("SessionReviewModel", "The record of this session cannot be read (%1): %2")
+    return QCoreApplication::translate("SessionReviewModel", "The record of this session is damaged and cannot be read (%1): %2")
         .arg(m_session->fileName, m_session->loadError());
 }
 

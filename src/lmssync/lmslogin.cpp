@@ -60,6 +60,7 @@ void LMSLogin::loginButtonClicked()
     input.password = form->txtPassword->text();
     input.securityKey = form->txtSSOkey->text();
     input.save = form->chkSaveCredentials->isChecked();
+    input.promptParent = this;
     const LmsLoginOutcome outcome = LmsLoginService::pluginLogin(input, settings, integrator, this);
 
     if (LmsLoginDialogs::conclude(this, outcome, settings, variables)) {
@@ -73,6 +74,8 @@ void LMSLogin::loginButtonClicked()
         ok->setEnabled(true);
     } else if (outcome.kind == LmsLoginOutcome::Refused) {
         SheetPrompt::tell(this, IUserPrompt::NoIcon, QString(), outcome.message);
+        ok->setEnabled(true);
+    } else if (outcome.kind == LmsLoginOutcome::Declined) {
         ok->setEnabled(true);
     }
 }

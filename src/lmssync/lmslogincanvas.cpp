@@ -60,6 +60,7 @@ void LmsLoginCanvas::loginButtonClicked()
     input.tokenMasked = tokenMasked();
     input.securityKey = form->txtSSOkey->text();
     input.save = form->chkSaveCredentials->isChecked();
+    input.promptParent = this;
     const LmsLoginOutcome outcome = LmsLoginService::canvasLogin(input, settings, integrator, this);
 
     if (LmsLoginDialogs::conclude(this, outcome, settings, variables)) {

@@ -52,6 +52,7 @@ void LmsLoginD2L::loginButtonClicked()
 
     LmsLoginService::D2LLoginInput input;
     input.save = form->chkSaveCredentials->isChecked();
+    input.promptParent = this;
     input.browser = m_browser;
     input.callbackPort = m_callbackPort;
     input.started = [this](D2LIntegrator *connector) { m_signIn = connector; };

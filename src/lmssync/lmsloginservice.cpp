@@ -8,6 +8,7 @@
 #include "lms/moodleintegrator.h"
 #include "lms/sakaiintegrator.h"
 #include "lmssync/lmscoursepick.h"
+#include "lmssync/plainhttpwarning.h"
 #include "settings/tallyvoxsettings.h"
 
 #include <QPointer>
@@ -163,13 +164,17 @@ LMSIntegrator *storedLoginConnector(LMSConfig &config, QObject *parent)
     return nullptr;
 }
 
-AutoLoginResult autoLogin(QObject *connectorParent)
+AutoLoginResult autoLogin(QObject *connectorParent, QWidget *promptParent)
 {
     AutoLoginResult result;
     LMSConfig config;
     ConnectorGuard connector(storedLoginConnector(config, connectorParent));
     if (!connector.get())
         return result;
+    if (!PlainHttpWarning::mayConnect(connector->m_lmsUrl, promptParent)) {
+        result.kind = AutoLoginResult::Declined;
+        return result;
+    }
     const QString message = connector->verifyCredentials();
     if (!connector.alive())
         return result;
@@ -205,6 +210,8 @@ LmsLoginOutcome pluginLogin(const PluginLoginInput &input, TallyvoxSettings *set
         return blank(LmsLoginOutcome::SecretField, LMSIntegrator::ErrorMessage_PasswordEmpty_Message);
     if (singleSignOn && key.isEmpty())
         return blank(LmsLoginOutcome::KeyField, LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message);
+    if (!PlainHttpWarning::mayConnect(connector->m_lmsUrl, input.promptParent))
+        return simple(LmsLoginOutcome::Declined);
 
     connector->m_username = username;
     if (singleSignOn) {
@@ -274,6 +281,8 @@ LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *set
         return blank(LmsLoginOutcome::SecretField, kTokenEmpty);
     if (key.isEmpty())
         return blank(LmsLoginOutcome::KeyField, LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message);
+    if (!PlainHttpWarning::mayConnect(config.getLmsURL(), input.promptParent))
+        return simple(LmsLoginOutcome::Declined);
 
     config.setAutoLogin(input.save);
 
@@ -332,6 +341,9 @@ LmsLoginOutcome d2lLogin(const D2LLoginInput &input, TallyvoxSettings *settings,
     LmsLoginOutcome outcome;
     {
         LMSConfig config;
+        // The browser's sign-in and every signed request go to this address.
+        if (!PlainHttpWarning::mayConnect(config.getLmsURL(), input.promptParent))
+            return simple(LmsLoginOutcome::Declined);
         outcome.notWritten = !config.setAutoLogin(input.save);
     }
     // Built after the switch is stored: the connector reads the file now.

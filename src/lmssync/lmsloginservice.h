@@ -11,6 +11,7 @@ class IWebBrowser;
 class LMSConfig;
 class LMSIntegrator;
 class TallyvoxSettings;
+class QWidget;
 
 // What one login attempt came to, for the dialog to show: a blank field, the
 // LMS's refusal, no course, the course list to pick from, or the stored course
@@ -24,7 +25,8 @@ struct LmsLoginOutcome
         NoCourses,       // the LMS listed no course for the instructor
         PickCourse,      // courses: the list to choose from
         CourseNotFound,  // the stored course is not in the list
-        CourseConfirmed  // the stored course is listed; target filled when it had a name
+        CourseConfirmed, // the stored course is listed; target filled when it had a name
+        Declined         // the instructor would not log in over plain HTTP; nothing sent
     };
     enum Field { UsernameField, SecretField, KeyField };
 
@@ -58,13 +60,16 @@ LMSIntegrator *storedLoginConnector(LMSConfig &config, QObject *parent);
 
 struct AutoLoginResult
 {
-    enum Kind { NotAttempted, Refused, NoCourses, Courses };
+    // Declined: the instructor would not log in over plain HTTP; nothing sent.
+    enum Kind { NotAttempted, Refused, NoCourses, Courses, Declined };
     Kind kind = NotAttempted;
     QString message;                // Refused: the connector's text
     QMap<QString, QString> courses; // Courses: never empty
 };
 // Checks the stored credentials with the LMS and fetches the course list.
-AutoLoginResult autoLogin(QObject *connectorParent);
+// Before credentials go to a plain http:// address the instructor is warned
+// (PlainHttpWarning) over promptParent; every login below does the same.
+AutoLoginResult autoLogin(QObject *connectorParent, QWidget *promptParent = nullptr);
 
 // What the instructor typed into the Blackboard/Moodle/Sakai login.
 struct PluginLoginInput
@@ -73,6 +78,7 @@ struct PluginLoginInput
     QString password;    // password mode
     QString securityKey; // single sign-on mode
     bool save = false;
+    QWidget *promptParent = nullptr; // of the plain-HTTP warning
 };
 // Password mode unless the wizard file holds an administrator key.
 bool isSingleSignOn(LMSConfig &config);
@@ -88,6 +94,7 @@ struct CanvasLoginInput
     bool tokenMasked = false;
     QString securityKey;
     bool save = false;
+    QWidget *promptParent = nullptr; // of the plain-HTTP warning
 };
 // The text a stored token shows as.
 QString maskedToken();
@@ -105,6 +112,7 @@ struct D2LLoginInput
     // Called with the attempt's connector before its sign-in may wait, so a
     // Cancel can end the wait (D2LIntegrator::cancelSignIn).
     std::function<void(D2LIntegrator *)> started;
+    QWidget *promptParent = nullptr; // of the plain-HTTP warning
 };
 LmsLoginOutcome d2lLogin(const D2LLoginInput &input, TallyvoxSettings *settings, LMSIntegrator *target,
                          QObject *connectorParent);

@@ -140,7 +140,7 @@ bool LMSRegistrationPage::doAutoLogin()
     // Locked while the checks wait on the LMS, so a second click cannot start another.
     form->selectCourse->setEnabled(false);
     bool result = false;
-    const LmsLoginService::AutoLoginResult login = LmsLoginService::autoLogin(this);
+    const LmsLoginService::AutoLoginResult login = LmsLoginService::autoLogin(this, this);
     if (login.kind == LmsLoginService::AutoLoginResult::Refused) {
         IUserPrompt::Box box;
         box.icon = IUserPrompt::NoIcon;
@@ -154,6 +154,9 @@ bool LMSRegistrationPage::doAutoLogin()
         picker->close();
         result = !picker->m_bLoggedOut;
         picker->deleteLater();
+    } else if (login.kind == LmsLoginService::AutoLoginResult::Declined) {
+        // The instructor chose to stop: no login dialog to send them over HTTP after all.
+        result = true;
     }
     form->selectCourse->setEnabled(true);
     return result;

@@ -6,6 +6,7 @@
 #include "lms/lmsintegrator.h"
 #include "lmssync/ilmslogin.h"
 #include "lmssync/lmsconnectors.h"
+#include "lmssync/plainhttpwarning.h"
 #include "lmssync/scoreuploadrun.h"
 #include "lmssync/syncprogress.h"
 #include "lmssync/transmissionreport.h"
@@ -173,6 +174,10 @@ void SyncLMS::doLmsSyncAndCheckForDownloadRoster()
     m_connectorKey = key;
     QString courseId;
     if (automatic) {
+        if (!PlainHttpWarning::mayConnect(config.getLmsURL(), this)) {
+            dropConnector();
+            return;
+        }
         LmsConnectors::fillFromStoredCredentials(connector, config);
         courseId = LmsConnectors::courseIdOfPick(pick);
     } else if (runLogin(key, pick.isEmpty() ? nullptr : connector)) {
@@ -235,7 +240,8 @@ void SyncLMS::doLmsSyncAndCheckForUploadScores()
     m_connectorKey = key;
     if (config.getAutoLogin() && !pick.isEmpty()) {
         LmsConnectors::fillForUpload(connector, config, key);
-        if (LmsConnectors::courseIdOfPick(pick).trimmed().isEmpty()) {
+        if (LmsConnectors::courseIdOfPick(pick).trimmed().isEmpty()
+            || !PlainHttpWarning::mayConnect(connector->m_lmsUrl, this)) {
             dropConnector();
             return;
         }

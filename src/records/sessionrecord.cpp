@@ -9,7 +9,12 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -266,6 +271,331 @@ private:
     int m_votesPerQuestion = 16;
 };
 
+
+// The records this program writes, read by libxml2's SAX2 parser: about four
+// times quicker than QXmlStreamReader, which made most of a course's load.
+// It takes only what is plainly a well-formed UTF-8 record of the expected
+// shape and otherwise declines (a DTD, an entity, deep nesting, any error or
+// warning of the parser, another encoding or version, another root): the
+// checked reader then reads the bytes again, so a refused or damaged record
+// gets exactly that reader's refusal or error, and the guard's rules hold.
+class PlainReader
+{
+public:
+    // False when the record is left to the checked reader; record is then
+    // to be dropped.
+    bool read(const QByteArray &bytes, SessionRecord &record)
+    {
+        if (bytes.isEmpty() || !isPlainStart(bytes))
+            return false;
+        initLibxml();
+        xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), bytes.size());
+        if (!ctxt)
+            return false;
+        // Entities are replaced so an attribute's character references come
+        // decoded; with every DTD declined only the predefined ones exist.
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_NONET);
+        xmlSAXHandler handler;
+        memset(&handler, 0, sizeof(handler));
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = &PlainReader::onStart;
+        handler.endElementNs = &PlainReader::onEnd;
+        handler.internalSubset = &PlainReader::onDoctype;
+        handler.externalSubset = &PlainReader::onDoctype;
+        handler.reference = &PlainReader::onReference;
+        handler.getEntity = &PlainReader::onGetEntity;
+        handler.serror = &PlainReader::onError;
+        handler.warning = &PlainReader::onMessage;
+        handler.error = &PlainReader::onMessage;
+        handler.fatalError = &PlainReader::onMessage;
+        *ctxt->sax = handler;
+        ctxt->userData = this;
+        m_ctxt = ctxt;
+        m_record = &record;
+        const int result = xmlParseDocument(ctxt);
+        const bool plain = result == 0 && !m_declined && ctxt->wellFormed && ctxt->nsWellFormed
+                           && m_rootSeen && m_depth == 0
+                           && (!ctxt->version || strcmp(reinterpret_cast<const char *>(ctxt->version), "1.0") == 0)
+                           && isUtf8Name(ctxt->encoding)
+                           && (!ctxt->input || isUtf8Name(ctxt->input->encoding));
+        ctxt->userData = ctxt;
+        xmlFreeParserCtxt(ctxt);
+        m_ctxt = nullptr;
+        if (!plain)
+            return false;
+        record.loaded = true;
+        return true;
+    }
+
+private:
+    static void initLibxml()
+    {
+        static const bool initialised = [] {
+            xmlInitParser();
+            return true;
+        }();
+        Q_UNUSED(initialised)
+    }
+
+    // UTF-8 without a byte order mark of another encoding: UTF-16 and
+    // UTF-32 records go to the checked reader.
+    static bool isPlainStart(const QByteArray &bytes)
+    {
+        const auto first = static_cast<unsigned char>(bytes.at(0));
+        return first != 0x00 && first != 0xFE && first != 0xFF;
+    }
+
+    // No declared encoding, or UTF-8.
+    static bool isUtf8Name(const xmlChar *name)
+    {
+        return !name || qstricmp(reinterpret_cast<const char *>(name), "UTF-8") == 0;
+    }
+
+    static PlainReader *self(void *context) { return static_cast<PlainReader *>(context); }
+
+    void decline()
+    {
+        m_declined = true;
+        xmlStopParser(m_ctxt);
+    }
+
+    static void onDoctype(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        self(context)->decline();
+    }
+    static void onReference(void *context, const xmlChar *) { self(context)->decline(); }
+    static xmlEntityPtr onGetEntity(void *context, const xmlChar *)
+    {
+        self(context)->decline();
+        return nullptr;
+    }
+    static void onError(void *context, xmlErrorPtr) { self(context)->decline(); }
+    static void onMessage(void *context, const char *, ...) { self(context)->decline(); }
+
+    static void onStart(void *context, const xmlChar *localName, const xmlChar *, const xmlChar *, int,
+                        const xmlChar **, int attributeCount, int, const xmlChar **attributes)
+    {
+        self(context)->start(reinterpret_cast<const char *>(localName), attributeCount,
+                             reinterpret_cast<const char **>(attributes));
+    }
+
+    static void onEnd(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        self(context)->end();
+    }
+
+    // localname, prefix, URI, value, end per attribute, as SAX2 gives them.
+    static QByteArray nameAt(const char **attributes, int a)
+    {
+        return QByteArray::fromRawData(attributes[5 * a], int(strlen(attributes[5 * a])));
+    }
+    static QByteArray valueAt(const char **attributes, int a)
+    {
+        return QByteArray::fromRawData(attributes[5 * a + 3], int(attributes[5 * a + 4] - attributes[5 * a + 3]));
+    }
+
+    static QString toText(const QByteArray &raw) { return QString::fromUtf8(raw.constData(), raw.size()); }
+
+    // One string per distinct raw value, kept as the checked reader keeps it
+    // (trimmed or not; an empty one null).
+    QString pooled(const QByteArray &raw)
+    {
+        const auto found = m_texts.constFind(raw);
+        if (found != m_texts.cend())
+            return found.value();
+        QString text = toText(raw);
+        if (text.isEmpty())
+            text = QString();
+        m_texts.insert(QByteArray(raw.constData(), raw.size()), text);
+        return text;
+    }
+    QString pooledTrimmed(const QByteArray &raw)
+    {
+        const auto found = m_trimmed.constFind(raw);
+        if (found != m_trimmed.cend())
+            return found.value();
+        QString text = toText(raw).trimmed();
+        if (text.isEmpty())
+            text = QString();
+        m_trimmed.insert(QByteArray(raw.constData(), raw.size()), text);
+        return text;
+    }
+
+    void start(const char *name, int attributeCount, const char **attributes)
+    {
+        if (m_declined)
+            return;
+        if (++m_depth > XmlGuard::kDefaultMaxDepth) {
+            decline();
+            return;
+        }
+        if (!m_rootSeen) {
+            m_rootSeen = true;
+            if (strcmp(name, "ssn") != 0)
+                decline();
+            else
+                readRoot(attributeCount, attributes);
+            return;
+        }
+        SessionRecord &record = *m_record;
+        if (m_question >= 0 && strcmp(name, "v") == 0) {
+            readVote(record.questions[m_question], attributeCount, attributes);
+        } else if (m_question >= 0 && strcmp(name, "respR") == 0) {
+            if (record.questions.at(m_question).isTextQuestion())
+                readResponseRow(record.questions[m_question], attributeCount, attributes);
+        } else if (m_question < 0 && strcmp(name, "p") == 0) {
+            record.questions.append(SessionRecord::Question());
+            m_question = record.questions.size() - 1;
+            m_questionDepth = m_depth - 1;
+            readQuestion(record.questions[m_question], attributeCount, attributes);
+        }
+    }
+
+    void end()
+    {
+        if (--m_depth == m_questionDepth) {
+            m_questionDepth = -1;
+            m_question = -1;
+        }
+    }
+
+    void readRoot(int count, const char **attributes)
+    {
+        SessionRecord &record = *m_record;
+        for (int a = 0; a < count; ++a) {
+            const QByteArray name = nameAt(attributes, a);
+            const QByteArray raw = valueAt(attributes, a);
+            if (name == "ssnn") {
+                record.hasSessionName = true;
+                record.sessionName = toText(raw);
+            } else if (name == "part") {
+                record.participation = toText(raw).trimmed();
+            } else if (name == "perf") {
+                record.performanceCap = toText(raw).trimmed();
+            } else if (name == "minrep") {
+                record.minimumReplies = toText(raw).trimmed();
+            } else if (name == "MinPart_S") {
+                record.hasRequirement = true;
+                record.requirement = toText(raw);
+            }
+        }
+    }
+
+    void readQuestion(SessionRecord::Question &question, int count, const char **attributes)
+    {
+        question.deleted = QStringLiteral("N");
+        question.correctPoints = QStringLiteral("0");
+        QVector<SessionRecord::Response> choices;
+        for (int a = 0; a < count; ++a) {
+            const QByteArray name = nameAt(attributes, a);
+            const QByteArray raw = valueAt(attributes, a);
+            if (name == "idx")
+                question.idxText = pooledTrimmed(raw);
+            else if (name == "qn")
+                question.name = toText(raw).trimmed();
+            else if (name == "qType")
+                question.type = pooledTrimmed(raw);
+            else if (name == "sig")
+                question.sig = pooledTrimmed(raw);
+            else if (name == "isspp")
+                question.selfPaced = pooledTrimmed(raw);
+            else if (name == "isap")
+                question.anonymous = pooledTrimmed(raw);
+            else if (name == "isDel")
+                question.deleted = pooledTrimmed(raw).toUpper();
+            else if (name == "strt")
+                question.start = pooledTrimmed(raw);
+            else if (name == "stp")
+                question.stop = pooledTrimmed(raw);
+            else if (name == "cans")
+                question.correct = toText(raw).trimmed();
+            else if (name == "anspt")
+                question.correctPoints = pooledTrimmed(raw);
+            else if (name == "anypt") {
+                question.hasAnyPoints = true;
+                question.anyPoints = pooledTrimmed(raw);
+            } else if (name.startsWith("resp_")) {
+                const QString letter = toText(name.mid(5));
+                choices.append({letter, letter.toLower(), pooled(raw)});
+            }
+        }
+        bool isNumber = false;
+        question.idx = question.idxText.toInt(&isNumber, 10);
+        if (!isNumber)
+            question.idx = 0;
+        if (!question.isTextQuestion())
+            question.responses = choices;
+        question.votes.reserve(m_votesPerQuestion);
+    }
+
+    void readResponseRow(SessionRecord::Question &question, int count, const char **attributes)
+    {
+        SessionRecord::Response response;
+        bool hasKey = false;
+        for (int a = 0; a < count; ++a) {
+            const QByteArray name = nameAt(attributes, a);
+            const QByteArray raw = valueAt(attributes, a);
+            if (name == "respS")
+                response.text = toText(raw);
+            else if (name == "respLS") {
+                response.key = toText(raw);
+                hasKey = true;
+            } else if (name == "respCP")
+                response.value = pooled(raw);
+        }
+        if (!hasKey)
+            response.key = response.text.toLower();
+        question.responses.append(response);
+    }
+
+    void readVote(SessionRecord::Question &question, int count, const char **attributes)
+    {
+        SessionRecord::Vote vote;
+        for (int a = 0; a < count; ++a) {
+            const char *name = attributes[5 * a];
+            QString *field = nullptr;
+            switch (name[0]) {
+            case 'i': field = strcmp(name, "id") == 0 ? &vote.id : nullptr; break;
+            case 'a':
+                field = strcmp(name, "ans") == 0 ? &vote.answer : strcmp(name, "att") == 0 ? &vote.attempts : nullptr;
+                break;
+            case 'f':
+                field = strcmp(name, "fans") == 0 ? &vote.firstResponse
+                        : strcmp(name, "fanst") == 0 ? &vote.answerTime : nullptr;
+                break;
+            case 's': field = strcmp(name, "scr") == 0 ? &vote.score : nullptr; break;
+            case 't':
+                field = strcmp(name, "tm") == 0 ? &vote.time : strcmp(name, "tscr") == 0 ? &vote.totalScore : nullptr;
+                break;
+            case 'l': field = strcmp(name, "lto") == 0 ? &vote.loanedTo : nullptr; break;
+            default: break;
+            }
+            if (field)
+                *field = pooledTrimmed(valueAt(attributes, a));
+        }
+        if (vote.id.isEmpty())
+            return; // a voter without a remote belongs to no one
+        auto key = m_keys.constFind(vote.id);
+        if (key == m_keys.cend())
+            key = m_keys.insert(vote.id, SessionRecord::remoteKey(vote.id));
+        vote.key = key.value();
+        question.votes.append(std::move(vote));
+        m_votesPerQuestion = std::max(m_votesPerQuestion, question.votes.size());
+    }
+
+    xmlParserCtxtPtr m_ctxt = nullptr;
+    SessionRecord *m_record = nullptr;
+    bool m_declined = false;
+    bool m_rootSeen = false;
+    int m_depth = 0;
+    int m_question = -1;
+    int m_questionDepth = -1;
+    QHash<QByteArray, QString> m_texts;
+    QHash<QByteArray, QString> m_trimmed;
+    QHash<QString, QString> m_keys; // stored ID -> key
+    int m_votesPerQuestion = 16;
+};
+
 } // namespace
 
 bool SessionRecord::Question::isDeleted() const
@@ -302,6 +632,22 @@ SessionRecord SessionRecord::fromBytes(const QByteArray &bytes)
         record.error = QStringLiteral("document larger than %1 bytes").arg(XmlGuard::kDefaultMaxBytes);
         return record;
     }
+    if (readPlain(bytes, &record))
+        return record;
+    return readChecked(bytes);
+}
+
+bool SessionRecord::readPlain(const QByteArray &bytes, SessionRecord *record)
+{
+    *record = SessionRecord();
+    if (PlainReader().read(bytes, *record))
+        return true;
+    *record = SessionRecord();
+    return false;
+}
+
+SessionRecord SessionRecord::readChecked(const QByteArray &bytes)
+{
     return Reader(bytes).read();
 }
 

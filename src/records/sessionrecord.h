@@ -74,6 +74,14 @@ struct SessionRecord
     // record ("ssn" root) gives loaded false, no question and the reason.
     static SessionRecord read(const QString &path);
     static SessionRecord fromBytes(const QByteArray &bytes);
+    // The two readings behind fromBytes, apart for tests that hold them to
+    // one another. readPlain is the quick one (libxml2's SAX2 parser): it
+    // takes only a plain well-formed UTF-8 record and returns false for
+    // anything else, leaving *record empty. readChecked reads any bytes
+    // through the outside-XML checks token by token and gives every refusal
+    // and parse error its text; fromBytes falls back to it.
+    static bool readPlain(const QByteArray &bytes, SessionRecord *record);
+    static SessionRecord readChecked(const QByteArray &bytes);
 
     // A number of a record: read in the C locale, then in the interface
     // language (records of older versions), else 0.

@@ -32,8 +32,10 @@ int DLOverallSummary::generateXMLForCourse(const QString &filePath, const QStrin
     qDeleteAll(m_sessions);
     m_sessions.clear();
     if (const clsLectures *lectures = m_course->lectures()) {
+        // An unreadable record is no session: no column of its own.
         for (clsSession *session : lectures->sessionList)
-            m_sessions << new ReportQuestions(session);
+            if (session->isLoaded())
+                m_sessions << new ReportQuestions(session);
     }
 
     QByteArray bytes;

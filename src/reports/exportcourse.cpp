@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 struct Owned
 {
@@ -36,11 +38,21 @@ ExportCourse ExportCourse::load(const QString &coursePath, unsigned int lmsType)
     for (const LMSEntry &entry : qAsConst(course.roster))
         rosterIds.insert(entry.nickname.toLower());
 
-    for (auto it = course.lectures->loanClickerMap.cbegin(); it != course.lectures->loanClickerMap.cend(); ++it) {
-        QStringList &remotes = course.loans[it.value()];
-        const QString remote = clsSession::normalizeClicker(it.key()).mid(1);
-        if (!remotes.contains(remote))
-            remotes.append(remote);
+    // Every borrower of every session, oldest session first: a remote lent to
+    // two students in two sessions is each one's remote, as their scores are.
+    const QList<clsSession *> &sessions = course.lectures->sessionList;
+    for (auto session = sessions.crbegin(); session != sessions.crend(); ++session) {
+        if (!(*session)->isLoaded())
+            continue;
+        const QHash<QString, QString> lent = (*session)->getLoanClicker();
+        QStringList keys = lent.keys();
+        std::sort(keys.begin(), keys.end());
+        for (const QString &key : qAsConst(keys)) {
+            QStringList &remotes = course.loans[lent.value(key)];
+            const QString remote = clsSession::normalizeClicker(key).mid(1);
+            if (!remotes.contains(remote))
+                remotes.append(remote);
+        }
     }
 
     RemovedClickerID removedFile;

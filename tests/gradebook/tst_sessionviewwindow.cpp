@@ -82,6 +82,7 @@ private slots:
     void readOnlyRecordShowsEveryErrorAndStaysWhole();
     void longAnswerTableSortsVotesAsNumbers();
     void damagedRecordIsNamedAsDamaged();
+    void recordWithANulByteOpensAsDamaged();
     void votesAndPointsAreInViewAtTheFirstSize();
     void spinBoxRefusesSignsSpacesAndLeadingZero_data();
     void spinBoxRefusesSignsSpacesAndLeadingZero();
@@ -520,6 +521,36 @@ void TestSessionViewWindow::damagedRecordIsNamedAsDamaged()
     QVERIFY(m_prompt->asked().at(0).text.startsWith("The session record cannot be edited because it is damaged."));
     QVERIFY(m_prompt->texts().filter("Error writing to disk").isEmpty());
     QCOMPARE(readAll(recordPath()), before);
+}
+
+// What the instructor meets with a NUL byte in a record: the gradebook and the
+// review say it is damaged, nothing of it can be edited, and the file stays
+// as it was for whoever can mend it.
+void TestSessionViewWindow::recordWithANulByteOpensAsDamaged()
+{
+    QByteArray bytes = readAll(recordPath());
+    const int vote = bytes.indexOf("<v id=\"");
+    QVERIFY(vote > 0);
+    bytes.insert(vote + 7, '\0');
+    {
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    QVERIFY(m_gradebook->loadTableData());
+    QTableWidget *table = m_gradebook->tableWidget();
+    QVERIFY(table->horizontalHeaderItem(kColumn)->text().endsWith("\nUnreadable record"));
+    QVERIFY(table->horizontalHeaderItem(kColumn)->toolTip().contains(kRecord));
+
+    SessionViewWindow *review = openReview();
+    QVERIFY(review);
+    QVERIFY(review->isVisible());
+    const QString shown = review->findChild<QLabel *>("questionNum")->text();
+    QVERIFY2(shown.startsWith("The record of this session is damaged and cannot be read"), qPrintable(shown));
+    QVERIFY(shown.contains(kRecord));
+    QCOMPARE(review->tableWidget()->rowCount(), 0);
+    QVERIFY(m_prompt->asked().isEmpty());
+    QCOMPARE(readAll(recordPath()), bytes);
 }
 
 void TestSessionViewWindow::votesAndPointsAreInViewAtTheFirstSize()

@@ -4,6 +4,7 @@
 // a settings store, and a fake LMS server: what the login tests share.
 
 #include "lms/lmsconfig.h"
+#include "lmssync/plainhttpwarning.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fakelmsserver.h"
 #include "support/tempworkingfolder.h"
@@ -26,6 +27,8 @@ public:
         settings.reset(new TallyvoxSettings);
         settings->setCurrentCoursePath(coursePath());
         server.listen();
+        // The fake LMS speaks plain HTTP; the warning about that has tests of its own.
+        PlainHttpWarning::accept(server.baseUrl());
         writeConfig();
     }
 

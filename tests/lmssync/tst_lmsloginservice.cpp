@@ -6,14 +6,18 @@
 #include "lms/pluginrestintegrator.h"
 #include "foundation/logging.h"
 #include "lmssync/lmsloginservice.h"
+#include "lmssync/plainhttpwarning.h"
 #include "support/callbackbrowser.h"
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/filesizelimit.h"
+#include "support/scriptedprompt.h"
+#include "support/testcertificates.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -74,6 +78,10 @@ private slots:
     void autoLoginIncompleteMakesNoCall();
     void autoLogin_data();
     void autoLogin();
+
+    void plainHttpLoginWaitsForTheInstructor_data();
+    void plainHttpLoginWaitsForTheInstructor();
+    void httpsLoginAsksNothing();
 
 private:
     void setUpMoodle(const QString &adminKey = QString());
@@ -581,6 +589,106 @@ void TestLmsLoginService::autoLogin()
     QCOMPARE(result.message.isEmpty(), kind != LmsLoginService::AutoLoginResult::Refused);
     // It only reads: nothing stored, nothing cleared.
     QCOMPARE(f->wizardBytes(), before);
+}
+
+// ---- Credentials over plain HTTP ---------------------------------------------------
+
+void TestLmsLoginService::plainHttpLoginWaitsForTheInstructor_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("accepted");
+    for (const char *login : {"plug-in", "canvas", "desire2learn", "automatic"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, stopped").arg(QLatin1String(login)))) << login << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, accepted").arg(QLatin1String(login)))) << login << true;
+    }
+}
+
+void TestLmsLoginService::plainHttpLoginWaitsForTheInstructor()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, accepted);
+    // A run that has not been asked yet; the fixture had taken its fake as accepted.
+    PlainHttpWarning::forgetAccepted();
+    CallbackBrowser browser;
+    std::function<bool()> declined;
+    if (login == QLatin1String("plug-in")) {
+        setUpMoodle();
+        declined = [&] {
+            LmsLoginService::PluginLoginInput input{QStringLiteral("jane"), kPassword, QString(), true};
+            return LmsLoginService::pluginLogin(input, f->settings.get(), nullptr, nullptr).kind
+                   == LmsLoginOutcome::Declined;
+        };
+    } else if (login == QLatin1String("canvas")) {
+        setUpCanvas(*f, m_canvas, {});
+        declined = [&] {
+            LmsLoginService::CanvasLoginInput input{QStringLiteral("nhalvik"), m_canvas->token, false,
+                                                    QStringLiteral("K3y"), true};
+            return LmsLoginService::canvasLogin(input, f->settings.get(), nullptr, nullptr).kind
+                   == LmsLoginOutcome::Declined;
+        };
+    } else if (login == QLatin1String("desire2learn")) {
+        setUpD2L(*f, m_d2l, {}, false);
+        declined = [&] {
+            LmsLoginService::D2LLoginInput input;
+            input.save = true;
+            input.browser = &browser;
+            input.callbackPort = 0;
+            return LmsLoginService::d2lLogin(input, f->settings.get(), nullptr, nullptr).kind
+                   == LmsLoginOutcome::Declined;
+        };
+    } else {
+        setUpMoodle();
+        QVERIFY(f->writeWizard(QStringLiteral("MOODLE"), {{"UserName", "jane"}, {"Pwd", kPassword}}, true));
+        declined = [] {
+            return LmsLoginService::autoLogin(nullptr).kind == LmsLoginService::AutoLoginResult::Declined;
+        };
+    }
+    const QByteArray before = f->wizardBytes();
+    ScriptedPrompt prompt;
+    prompt.enqueue(accepted ? IUserPrompt::Yes : IUserPrompt::No);
+
+    QCOMPARE(declined(), !accepted);
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().first().icon, IUserPrompt::Warning);
+    QVERIFY2(prompt.asked().first().text.contains(f->server.baseUrl()), qPrintable(prompt.asked().first().text));
+    if (!accepted) {
+        // Nothing went anywhere: no request, no browser sign-in, nothing stored.
+        QVERIFY(f->server.requests().isEmpty());
+        QVERIFY(browser.opened.isEmpty());
+        QCOMPARE(f->wizardBytes(), before);
+        return;
+    }
+    QVERIFY(!f->server.requests().isEmpty());
+
+    // Accepted once, the same server is not asked about again in this run.
+    f->server.clearRequests();
+    QVERIFY(!declined());
+    QCOMPARE(prompt.asked().size(), 1);
+    QVERIFY(!f->server.requests().isEmpty());
+}
+
+void TestLmsLoginService::httpsLoginAsksNothing()
+{
+    TestCertificates certificates;
+    if (!certificates.create())
+        QSKIP(qPrintable(certificates.error()));
+    PlainHttpWarning::forgetAccepted();
+    f->server.stopListening();
+    QVERIFY(f->server.listenTls(certificates.serverCert(), certificates.serverKey()));
+    QVERIFY(f->server.baseUrl().startsWith(QLatin1String("https://")));
+    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = previous;
+    trusting.addCaCertificates(certificates.caFile());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    setUpMoodle();
+
+    ScriptedPrompt prompt;
+    prompt.enqueue(IUserPrompt::No);
+    LmsLoginService::PluginLoginInput input{QStringLiteral("jane"), kPassword, QString(), false};
+    const LmsLoginOutcome outcome = LmsLoginService::pluginLogin(input, f->settings.get(), nullptr, nullptr);
+    QSslConfiguration::setDefaultConfiguration(previous);
+    QCOMPARE(outcome.kind, LmsLoginOutcome::PickCourse);
+    QVERIFY(prompt.asked().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLmsLoginService)

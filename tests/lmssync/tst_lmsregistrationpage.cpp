@@ -41,6 +41,7 @@ private slots:
     void selectCourseLogsInAutomatically();
     void selectCourseFallsBackToLogin_data();
     void selectCourseFallsBackToLogin();
+    void selectCourseStoppedOverPlainHttp();
     void selectCourseOpensTheLoginOfTheType_data();
     void selectCourseOpensTheLoginOfTheType();
     void languageChangeKeepsRows();
@@ -252,6 +253,24 @@ void TestLmsRegistrationPage::selectCourseFallsBackToLogin()
     QVERIFY(child<QPushButton>(page, "selectCourse")->isEnabled());
     if (!autoLogin || storedPassword.isEmpty())
         QVERIFY(f->server.requests().isEmpty());
+}
+
+// Stopping at the plain-HTTP warning ends Select Course: no login dialog
+// follows to ask for the same credentials over the same address.
+void TestLmsRegistrationPage::selectCourseStoppedOverPlainHttp()
+{
+    PlainHttpWarning::forgetAccepted();
+    setUpMoodle(true, QStringLiteral("pw"));
+    LMSRegistrationPage *page = makePage();
+    ModalWatcher watcher([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    m_prompt->enqueue(IUserPrompt::No);
+    child<QPushButton>(page, "selectCourse")->click();
+    QCOMPARE(watcher.seen, QStringList());
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QCOMPARE(m_prompt->asked().at(0).icon, IUserPrompt::Warning);
+    QVERIFY(f->server.requests().isEmpty());
+    QCOMPARE(f->settings->getSelectedCourseMapForLms(), QString());
+    QVERIFY(child<QPushButton>(page, "selectCourse")->isEnabled());
 }
 
 void TestLmsRegistrationPage::selectCourseOpensTheLoginOfTheType_data()

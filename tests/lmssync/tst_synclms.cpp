@@ -8,6 +8,7 @@
 #include "lms/sakaiintegrator.h"
 #include "lmssync/ilmslogin.h"
 #include "lmssync/lmsdialoglogin.h"
+#include "lmssync/plainhttpwarning.h"
 #include "lmssync/scoreuploadrun.h"
 #include "lmssync/synclms.h"
 #include "lmssync/syncprogress.h"
@@ -116,6 +117,8 @@ private slots:
     void pluginRosterFailureIsShown();
     void restRosterRefusalShowsTheSheet();
     void unknownTypeDoesNothing();
+    void storedLoginOverPlainHttpStopped_data();
+    void storedLoginOverPlainHttpStopped();
     void uploadOfTheChosenSessions();
     void uploadIssuesOpenOneReport();
     void cancelledUploadSendsNoMore();
@@ -159,6 +162,8 @@ void TestSyncLMS::init()
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Classes/Bio/SessionData")));
     m_server = new FakeLmsServer;
     QVERIFY(m_server->listen());
+    // The fake LMS speaks plain HTTP; the warning about that has tests of its own.
+    PlainHttpWarning::accept(m_server->baseUrl());
     m_variables.reset(new TallyvoxVariables);
     m_actions.reset(new ActionList(m_variables.get()));
     m_settings.reset(new TallyvoxSettings);
@@ -500,6 +505,37 @@ void TestSyncLMS::unknownTypeDoesNothing()
     QCOMPARE(m_uploadChoices, 0);
     QVERIFY(m_sync->connector() == nullptr);
     QVERIFY(m_prompt->asked().isEmpty());
+}
+
+void TestSyncLMS::storedLoginOverPlainHttpStopped_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("roster") << false;
+    QTest::newRow("scores") << true;
+}
+
+// Stored credentials go nowhere over plain HTTP once the instructor stops at the warning.
+void TestSyncLMS::storedLoginOverPlainHttpStopped()
+{
+    QFETCH(bool, upload);
+    PlainHttpWarning::forgetAccepted();
+    setUpKind(QStringLiteral("MOODLE"));
+    writeWizard(QStringLiteral("MOODLE"), true);
+    m_prompt->enqueue(IUserPrompt::No);
+    if (upload)
+        m_sync->displaySyncScoresWindow();
+    else
+        m_sync->displaySyncRosterWindow();
+    QCOMPARE(m_prompt->asked().size(), 1);
+    QVERIFY(m_prompt->asked().first().text.contains(m_server->baseUrl()));
+    QVERIFY(!m_sync->isVisible());
+    QCOMPARE(m_login.calls, 0);
+    QCOMPARE(m_uploadChoices, 0);
+    QCOMPARE(m_server->requests().size(), 0);
+    QVERIFY(m_sync->connector() == nullptr);
+    QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("Classes/Bio/") + MoodleIntegrator::RosterFile_Name)));
+    QVERIFY(action(ActionList::GradebookSyncRoster)->isEnabled());
+    QVERIFY(action(ActionList::GradebookSyncScores)->isEnabled());
 }
 
 void TestSyncLMS::screenshot(QWidget *widget, const char *name)

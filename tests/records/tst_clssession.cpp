@@ -204,6 +204,19 @@ void TestClsSession::unreadableFilesLoadNothing_data()
     QTest::newRow("truncated") << QByteArray(kRecord).left(300) << true;
     QTest::newRow("other root") << QByteArray("<AppSettings/>") << true;
     QTest::newRow("binary") << QByteArray("\x00\x01\xff<ssn>", 8) << true;
+    // A NUL byte is no XML character wherever it stands: such a record never
+    // loads, so it is never edited either.
+    const QByteArray record(kRecord);
+    const auto withNul = [&record](const QByteArray &before) {
+        QByteArray bytes = record;
+        return bytes.insert(bytes.indexOf(before), '\0');
+    };
+    QTest::newRow("NUL after the end") << record + QByteArray(1, '\0') << true;
+    QTest::newRow("NUL before the root") << withNul("<ssn ") << true;
+    QTest::newRow("NUL in an attribute") << withNul("Question 1") << true;
+    QTest::newRow("NUL between elements") << withNul(" <p qn=\"Question 2\"") << true;
+    QTest::newRow("NUL in a vote") << withNul("Doe, Ann") << true;
+    QTest::newRow("NUL in a comment") << withNul("Question Name") << true;
 }
 
 void TestClsSession::unreadableFilesLoadNothing()

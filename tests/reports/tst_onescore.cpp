@@ -1,4 +1,8 @@
 #include "gradebook/gradebookfigures.h"
+#include "lms/d2lintegrator.h"
+#include "lmssync/lmsconnectors.h"
+#include "lmssync/scoreuploadrun.h"
+#include "lmssync/syncprogress.h"
 #include "gradebook/sessionreviewmodel.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
@@ -8,10 +12,17 @@
 #include "reports/reportrun.h"
 #include "reports/scoreexport.h"
 #include "roster/lmsmanagement.h"
+#include "support/fakecanvas.h"
+#include "support/faked2l.h"
+#include "support/fakelmsplugins.h"
 #include "support/fixturecourse.h"
+#include "support/tempworkingfolder.h"
+#include "support/testcertificates.h"
 #include "support/testdata.h"
+#include "support/trustedtestcertificates.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,6 +70,8 @@ struct Student
 
 // student ID -> session file -> figure (absent: no vote)
 using Figures = QMap<QString, QMap<QString, double>>;
+// student ID -> LMS grade column -> points, as a fake LMS stored them
+using Received = QMap<QString, QMap<QString, double>>;
 } // namespace
 
 // One course, every output: the gradebook's figure of each student in each
@@ -85,6 +98,8 @@ private:
     QJsonObject helper(const QStringList &arguments);
     Figures gradebook(const ExportCourse &course, QMap<QString, double> *totals);
     static double possibleOf(const ExportCourse &course, const QString &file);
+    void uploadTo(const QString &lms, const DLExportData::Table &scores, const DLExportData::Table &sessions,
+                  Received *received);
 
     std::unique_ptr<FixtureCourse> m_course;
     std::unique_ptr<QTemporaryDir> m_out;
@@ -113,15 +128,21 @@ void TestOneScore::init()
     QVERIFY(remotes.open(QIODevice::Append));
     remotes.write("\"#0000000F\",\"nhalvik\"\n");
     remotes.close();
-    // Names a spreadsheet would run as formulas, and quotes. (The General file
-    // is guarded on every identity cell; it is read by people, not matched.)
+    // Names a spreadsheet would run as formulas, with commas and quotes. (The
+    // General file is guarded on every identity cell; it is read by people,
+    // not matched.)
     QFile roster(m_course->coursePath() + QStringLiteral("/roster.txt"));
     QVERIFY(roster.open(QIODevice::Append));
-    roster.write("=HYPERLINK(\"http://x\" \"y\"), Bo, bob\nO\"Neil, =Cee, carol\n");
+    roster.write("\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\", Bo, bob\n"
+                 "\"O\"\"Neil, Jr.\", \"=Cee, \"\"C\"\"\", carol\n");
     roster.close();
-    m_students = {{"nhalvik", "Halvik", "Nora"}, {"bkent", "Kent", "Bruno"},   {"cmoreau", "Moreau", "Chloe"},
-                  {"dpark", "Park", "Dana"},     {"epires", "Pires", "Elisa"}, {"bob", "=HYPERLINK(\"http://x\" \"y\")", "Bo"},
-                  {"carol", "O\"Neil", "=Cee"}};
+    m_students = {{"nhalvik", "Halvik", "Nora"},
+                  {"bkent", "Kent", "Bruno"},
+                  {"cmoreau", "Moreau", "Chloe"},
+                  {"dpark", "Park", "Dana"},
+                  {"epires", "Pires", "Elisa"},
+                  {"bob", "=HYPERLINK(\"http://x\",\"y\")", "Bo"},
+                  {"carol", "O\"Neil, Jr.", "=Cee, \"C\""}};
 }
 
 void TestOneScore::cleanup()
@@ -180,6 +201,84 @@ Figures TestOneScore::gradebook(const ExportCourse &course, QMap<QString, double
         }
     }
     return out;
+}
+
+void TestOneScore::uploadTo(const QString &lms, const DLExportData::Table &scores,
+                            const DLExportData::Table &sessions, Received *received)
+{
+    // The upload run the synchronisation window starts, with the real
+    // connector, over TLS to a fake LMS on 127.0.0.1.
+    const TestCertificates *certificates = trustedTestCertificates();
+    QVERIFY(certificates);
+    TempWorkingFolder folder;
+    FakeLmsServer server;
+    QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    QVERIFY(server.baseUrl().startsWith(QStringLiteral("https://127.0.0.1:")));
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    std::unique_ptr<FakeRestPlugin> plugin;
+    SyncProgress progress;
+    ScoreUploadRun run(&progress);
+    LMSIntegrator *connector = LmsConnectors::create(lms, &run);
+    QVERIFY(connector);
+    connector->m_lmsUrl = server.baseUrl();
+    if (lms == QLatin1String("CANVAS")) {
+        canvas.reset(new FakeCanvas(&server));
+        connector->m_accessToken = canvas->token;
+    } else if (lms == QLatin1String("D2L")) {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        connector->m_d2lUserId = d2l->userId;
+        connector->m_d2lUserKey = d2l->userKey;
+    } else {
+        plugin.reset(new FakeRestPlugin(&server, FakeRestPlugin::Kind::Moodle));
+        connector->m_username = plugin->account.username;
+        connector->m_password = plugin->account.password;
+    }
+    run.start(connector, scores, sessions, QStringLiteral("77"), !LmsConnectors::isRest(lms));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning() && !run.isSettling(), 120000);
+    QVERIFY2(run.end() == ScoreUploadRun::End::Uploaded, qPrintable(lms + QLatin1Char(' ') + run.summary()));
+
+    // Each score once, stored under the name of its grade column.
+    const auto store = [&](const QString &student, const QString &column, double points) {
+        QVERIFY2(!received->value(student).contains(column), qPrintable(lms + student + column));
+        (*received)[student][column] = points;
+    };
+    if (canvas) {
+        QHash<QString, QString> names;
+        for (const QJsonObject &assignment : qAsConst(canvas->assignments))
+            names.insert(QString::number(qint64(assignment.value(QStringLiteral("id")).toDouble())),
+                         assignment.value(QStringLiteral("name")).toString());
+        for (const FakeCanvas::Write &put : canvas->scorePuts()) {
+            const QList<QByteArray> parts = put.path.split('/');
+            bool ok = false;
+            const double points = QLocale::c().toDouble(put.form.value(QStringLiteral("submission[posted_grade]")), &ok);
+            QVERIFY2(ok, qPrintable(put.form.value(QStringLiteral("submission[posted_grade]"))));
+            store(QString::fromUtf8(parts.value(8)), names.value(QString::fromUtf8(parts.value(6))), points);
+        }
+    } else if (d2l) {
+        for (const QJsonObject &item : qAsConst(d2l->gradeItems)) {
+            const QMap<QString, double> values = d2l->gradeValues.value(QString::number(item.value(QStringLiteral("Id")).toInt()));
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                store(it.key(), item.value(QStringLiteral("Name")).toString(), it.value());
+        }
+    } else {
+        for (const QString &document : qAsConst(plugin->uploadedDocuments)) {
+            QDomDocument dom;
+            QVERIFY(dom.setContent(document));
+            const QDomNodeList users = dom.elementsByTagName(QStringLiteral("user"));
+            for (int u = 0; u < users.size(); ++u) {
+                const QDomElement user = users.at(u).toElement();
+                const QDomNodeList items = user.elementsByTagName(QStringLiteral("lineitem"));
+                for (int i = 0; i < items.size(); ++i) {
+                    const QDomElement item = items.at(i).toElement();
+                    bool ok = false;
+                    const double points = QLocale::c().toDouble(item.attribute(QStringLiteral("score")), &ok);
+                    QVERIFY2(ok, qPrintable(item.attribute(QStringLiteral("score"))));
+                    store(user.attribute(QStringLiteral("id")), item.attribute(QStringLiteral("name")), points);
+                }
+            }
+        }
+    }
 }
 
 void TestOneScore::everyOutputAgrees_data()
@@ -255,13 +354,35 @@ void TestOneScore::everyOutputAgrees()
             // Columns: name, student ID, remote, Total, Perform, Partic.
             QMap<QString, double> best;
             QMap<QString, int> voters;
+            double rowSums[3] = {0, 0, 0};
+            int rowCount = 0;
+            bool averaged = false;
             for (int r = 7; r < rows.size(); ++r) {
                 const QJsonArray row = rows.at(r).toArray();
                 const QString id = row.at(1).toString();
                 if (id == QLatin1String("Possible Points") || row.at(2).toString() == QLatin1String("Possible Points")) {
                     QVERIFY(std::abs(number(row.at(3)) - possibleOf(course, file)) < 1e-9);
+                    // The average row is the rows' average, capped rows as they
+                    // stand, whichever tool computed it.
+                    const QJsonArray average = rows.at(r + 1).toArray();
+                    QCOMPARE(average.at(2).toString(), QStringLiteral("Average Points"));
+                    // Total's is the sum of the rounded Perform and Partic averages.
+                    const auto rounded = [](double value) { return std::round(value * 100) / 100; };
+                    const double perform = rounded(rowSums[1] / rowCount);
+                    const double partic = rounded(rowSums[2] / rowCount);
+                    const double averages[3] = {rounded(perform + partic), perform, partic};
+                    for (int c = 0; c < 3; ++c) {
+                        const double expected = averages[c];
+                        QVERIFY2(std::abs(number(average.at(3 + c)) - expected) < 1e-9,
+                                 qPrintable(QStringLiteral("%1 %2 average column %3: %4, rows give %5")
+                                                .arg(reader, file).arg(c).arg(number(average.at(3 + c))).arg(expected)));
+                    }
+                    averaged = true;
                     break;
                 }
+                ++rowCount;
+                for (int c = 0; c < 3; ++c)
+                    rowSums[c] += number(row.at(3 + c));
                 const double total = number(row.at(3));
                 QVERIFY2(total <= possibleOf(course, file) + 1e-9, qPrintable(reader + file + id));
                 best[id] = std::max(best.value(id), total);
@@ -279,6 +400,7 @@ void TestOneScore::everyOutputAgrees()
                 else
                     QVERIFY2(best.value(s.id, 0) == 0, qPrintable(what));
             }
+            QVERIFY2(averaged, qPrintable(reader + file));
         }
     }
 
@@ -328,12 +450,20 @@ void TestOneScore::everyOutputAgrees()
         const QJsonArray rows = helper({QStringLiteral("csv"), path, lms.delimiter}).value("rows").toArray();
         QVERIFY(rows.size() > 1);
         const QJsonArray header = rows.at(0).toArray();
+        // A comma or quote in a name stays inside its cell: every student's
+        // row has as many cells as a plainly named one's.
+        int cells = -1;
+        for (int r = 1; r < rows.size(); ++r)
+            if (rows.at(r).toArray().at(lms.idColumn).toString() == QLatin1String("nhalvik"))
+                cells = rows.at(r).toArray().size();
+        QVERIFY(cells > lms.idColumn);
         int checked = 0;
         for (int r = 1; r < rows.size(); ++r) {
             const QJsonArray row = rows.at(r).toArray();
             const QString id = row.at(lms.idColumn).toString().remove(QLatin1Char('#'));
             if (!totals.contains(id))
                 continue;
+            QVERIFY2(row.size() == cells, qPrintable(QStringLiteral("LMS %1 %2").arg(lms.type).arg(id)));
             for (int c = 0; c < header.size(); ++c) {
                 QString file;
                 for (int k : qAsConst(readable)) {
@@ -371,6 +501,40 @@ void TestOneScore::everyOutputAgrees()
             else
                 QCOMPARE(row->at(c), DLExportData::pointOnUIForNoVote);
         }
+    }
+
+    // What each LMS received from that table: every positive figure once, in
+    // the session's grade column, and nothing else.
+    if (!trustedTestCertificates())
+        QSKIP("no test certificates (openssl) for the fake LMS servers");
+    for (const QString &lms : {QStringLiteral("CANVAS"), QStringLiteral("D2L"), QStringLiteral("MOODLE")}) {
+        Received received;
+        uploadTo(lms, upload, details, &received);
+        if (QTest::currentTestFailed())
+            return;
+        int sent = 0;
+        for (const Student &s : qAsConst(m_students)) {
+            for (int k : qAsConst(readable)) {
+                const clsSession *session = course.lectures->sessionList.at(k);
+                const QString column = session->getSessionName() + QStringLiteral("_Total");
+                const double figure = figures.value(s.id).value(session->fileName, 0);
+                const QString what = QStringLiteral("%1 %2 %3: sent %4, figure %5")
+                                         .arg(lms, s.id, column)
+                                         .arg(received.value(s.id).value(column, -1))
+                                         .arg(figure);
+                if (figure > 0) {
+                    ++sent;
+                    QVERIFY2(received.value(s.id).contains(column), qPrintable(what));
+                    QVERIFY2(std::abs(received.value(s.id).value(column) - figure) < 1e-9, qPrintable(what));
+                } else {
+                    QVERIFY2(received.value(s.id).value(column, 0) == 0, qPrintable(what));
+                }
+            }
+        }
+        int stored = 0;
+        for (const auto &columns : qAsConst(received))
+            stored += columns.size();
+        QCOMPARE(stored, sent);
     }
 }
 

@@ -449,6 +449,11 @@ void TestReportData::overallDocument()
     const QDomElement c = doc.documentElement();
     QCOMPARE(c.tagName(), QStringLiteral("C"));
     QCOMPARE(c.lastChild().nodeType(), QDomNode::CommentNode);
+    QStringList readable;
+    for (const clsSession *session : data.lectures()->sessionList)
+        if (session->isLoaded())
+            readable << session->getSessionName() + QStringLiteral(" - ") + session->getSessionDate();
+    QCOMPARE(readable.size(), 3);
     const QDomNodeList remotes = c.elementsByTagName(QStringLiteral("S"));
     QCOMPARE(remotes.size(), 6);
     QString total;
@@ -458,17 +463,20 @@ void TestReportData::overallDocument()
         if (i == 0)
             total = s.attribute(QStringLiteral("Total"));
         QCOMPARE(s.attribute(QStringLiteral("Total")), total);
+        // The unreadable record (newest) has no session element.
         const QDomNodeList sessions = s.elementsByTagName(QStringLiteral("SN"));
-        QCOMPARE(sessions.size(), 4);
+        QCOMPARE(sessions.size(), 3);
+        for (int k = 0; k < sessions.size(); ++k)
+            QVERIFY(readable.contains(sessions.at(k).toElement().attribute(QStringLiteral("name"))));
         QCOMPARE(sessions.at(1).toElement().attribute(QStringLiteral("id")), QStringLiteral("s4"));
         QCOMPARE(sessions.at(1).toElement().attribute(QStringLiteral("idx")), QStringLiteral("3"));
         if (s.attribute(QStringLiteral("RemoteId")) == QLatin1String("1A2B3C4D"))
             QCOMPARE(s.attribute(QStringLiteral("n")), QStringLiteral("1A2B3C4D, 1A2B3C4D"));
         if (s.attribute(QStringLiteral("RemoteId")) == QLatin1String("0000000A")) {
             QCOMPARE(s.attribute(QStringLiteral("studentperf")), QStringLiteral("11.50"));
-            // Per-question points in L2601121000 (newest first: the fourth SN).
+            // Per-question points in L2601121000 (newest first: the third SN).
             double points = 0;
-            const QDomNodeList qs = sessions.at(3).toElement().elementsByTagName(QStringLiteral("q"));
+            const QDomNodeList qs = sessions.at(2).toElement().elementsByTagName(QStringLiteral("q"));
             QCOMPARE(qs.size(), 4);
             for (int k = 0; k < qs.size(); ++k)
                 points += qs.at(k).toElement().attribute(QStringLiteral("StudentPoints")).toDouble();

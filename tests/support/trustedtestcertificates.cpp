@@ -4,6 +4,7 @@
 #include "support/testcertificates.h"
 
 #include <QSslConfiguration>
+#include <QTest>
 
 #include <memory>
 
@@ -45,4 +46,14 @@ bool serveTestCertificate(LocalHttpServer &server, const QString &which)
     if (which == QLatin1String("otherhost"))
         return server.useTls(certificates->wrongHostCert(), certificates->wrongHostKey());
     return false;
+}
+
+void addRefusedServerRows()
+{
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("plain HTTP address") << "none" << "http";
+    QTest::newRow("plain HTTP server") << "none" << "https";
+    QTest::newRow("untrusted certificate") << "stranger" << "https";
+    QTest::newRow("wrong host name") << "otherhost" << "https";
 }

@@ -18,3 +18,10 @@ bool serveTrustedTls(LocalHttpServer &server);
 // "trusted", "stranger" (a CA the client does not know) or "otherhost" (a
 // trusted certificate for another host name). False when it cannot.
 bool serveTestCertificate(LocalHttpServer &server, const QString &which);
+
+// The data columns "certificate" (one of serveTestCertificate's names) and
+// "scheme" (of the address the client is given), with one row per server a
+// client must refuse before sending anything: a plain http:// address, plain
+// HTTP behind an https:// address, a certificate of an unknown CA, and a
+// trusted certificate for another host name.
+void addRefusedServerRows();

@@ -261,12 +261,7 @@ void TestFirmwareServer::tricklingDownloadTimesOutAndLeavesTheFilesAlone()
 
 void TestFirmwareServer::onlyATrustedHttpsServerIsAsked_data()
 {
-    QTest::addColumn<QString>("certificate"); // stranger, otherhost, none (plain HTTP)
-    QTest::addColumn<QString>("scheme");
-    QTest::newRow("plain HTTP address") << "none" << "http";
-    QTest::newRow("plain HTTP server") << "none" << "https";
-    QTest::newRow("untrusted certificate") << "stranger" << "https";
-    QTest::newRow("wrong host name") << "otherhost" << "https";
+    addRefusedServerRows();
 }
 
 void TestFirmwareServer::onlyATrustedHttpsServerIsAsked()

@@ -101,12 +101,7 @@ void TestUpdateInformation::answerFromTheServer()
 
 void TestUpdateInformation::refusedServerGivesAnEmptyAnswer_data()
 {
-    QTest::addColumn<QString>("certificate"); // stranger, otherhost, none (plain HTTP)
-    QTest::addColumn<QString>("scheme");
-    QTest::newRow("plain HTTP address") << "none" << "http";
-    QTest::newRow("plain HTTP server") << "none" << "https";
-    QTest::newRow("untrusted certificate") << "stranger" << "https";
-    QTest::newRow("wrong host name") << "otherhost" << "https";
+    addRefusedServerRows();
 }
 
 void TestUpdateInformation::refusedServerGivesAnEmptyAnswer()

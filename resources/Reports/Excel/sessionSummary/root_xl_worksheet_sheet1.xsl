@@ -41,9 +41,14 @@
   <!-- A string, not a tree: the row loop reads it once per cell. -->
   <xsl:variable name="questionColumns" select="string($questionColumnsTree)"/>
   <xsl:variable name="allScores" select="$students/qr/q[string(number(@score)) != 'NaN']/@score"/>
+  <!-- The rows' Perform cells are capped at the session's performance possible;
+       their average leaves out what the rows above the cap earned beyond it. -->
+  <xsl:variable name="cap" select="number($session/@perf)"/>
+  <xsl:variable name="overCap" select="$students[sum(qr/q[string(number(@score)) != 'NaN']/@score) &gt; $cap]"/>
+  <xsl:variable name="cappedScores" select="sum($allScores) - sum($overCap/qr/q[string(number(@score)) != 'NaN']/@score) + count($overCap) * $cap"/>
   <xsl:variable name="perfAverage">
     <xsl:choose>
-      <xsl:when test="$S &gt; 0"><xsl:value-of select="round(sum($allScores) div $S * 100) div 100"/></xsl:when>
+      <xsl:when test="$S &gt; 0"><xsl:value-of select="round($cappedScores div $S * 100) div 100"/></xsl:when>
       <xsl:otherwise>0</xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
@@ -88,7 +93,7 @@
           <!-- The session's cap: the row's performance never passes the performance possible. -->
           <xsl:variable name="perform">
             <xsl:choose>
-              <xsl:when test="sum($scores) &gt; number($session/@perf)"><xsl:value-of select="number($session/@perf)"/></xsl:when>
+              <xsl:when test="sum($scores) &gt; $cap"><xsl:value-of select="$cap"/></xsl:when>
               <xsl:otherwise><xsl:value-of select="sum($scores)"/></xsl:otherwise>
             </xsl:choose>
           </xsl:variable>

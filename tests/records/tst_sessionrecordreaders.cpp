@@ -1,0 +1,190 @@
+#include "records/sessionrecord.h"
+#include "support/fixturecourse.h"
+#include "support/generatedcourse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// A record reads the same through the quick libxml2 reading as through the
+// checked stream reading, and whatever the quick one declines (a refused,
+// damaged or unusual document) gets the checked reading's result and error.
+class TestSessionRecordReaders : public QObject
+{
+    Q_OBJECT
+private slots:
+    void programsRecordsReadAlike_data();
+    void programsRecordsReadAlike();
+    void writtenRecordsReadAlike();
+    void unusualButWellFormedRecordsReadAlike_data();
+    void unusualButWellFormedRecordsReadAlike();
+    void refusedAndDamagedRecordsKeepTheCheckedError_data();
+    void refusedAndDamagedRecordsKeepTheCheckedError();
+};
+
+namespace {
+
+// Every field of a record, one line each, so a difference names itself.
+QStringList describe(const SessionRecord &r)
+{
+    const auto text = [](const QString &s) { return s.isNull() ? QStringLiteral("<null>") : s; };
+    QStringList lines;
+    lines << QStringLiteral("loaded %1 error %2").arg(r.loaded).arg(text(r.error))
+          << QStringLiteral("name %1 %2").arg(r.hasSessionName).arg(text(r.sessionName))
+          << QStringLiteral("part %1 perf %2 minrep %3").arg(text(r.participation), text(r.performanceCap), text(r.minimumReplies))
+          << QStringLiteral("requirement %1 %2").arg(r.hasRequirement).arg(text(r.requirement));
+    for (const SessionRecord::Question &q : r.questions) {
+        lines << QStringList{QStringLiteral("q"), text(q.idxText), QString::number(q.idx), text(q.name), text(q.type),
+                             text(q.sig), text(q.selfPaced), text(q.anonymous), text(q.deleted), text(q.start),
+                             text(q.stop), text(q.correct), text(q.correctPoints), text(q.anyPoints),
+                             QString::number(q.hasAnyPoints)}
+                     .join(QLatin1Char('|'));
+        for (const SessionRecord::Response &x : q.responses)
+            lines << QStringList{QStringLiteral(" r"), text(x.text), text(x.key), text(x.value)}.join(QLatin1Char('|'));
+        for (const SessionRecord::Vote &v : q.votes)
+            lines << QStringList{QStringLiteral(" v"), text(v.key), text(v.id), text(v.answer), text(v.firstResponse),
+                                 text(v.score), text(v.answerTime), text(v.attempts), text(v.time),
+                                 text(v.loanedTo), text(v.totalScore)}
+                         .join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+} // namespace
+
+void TestSessionRecordReaders::programsRecordsReadAlike_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("written, A|C correct") << "L2601121000.xml";
+    QTest::newRow("written, capped") << "L2601191000.xml";
+    QTest::newRow("hand-made") << "L2601261000.xml";
+    QTest::newRow("deleted session") << "xL2601051000.xml";
+}
+
+void TestSessionRecordReaders::programsRecordsReadAlike()
+{
+    QFETCH(QString, name);
+    FixtureCourse course;
+    QVERIFY(course.isValid());
+    const QByteArray bytes = contentOf(course.sessionDataFile(name));
+    QVERIFY(!bytes.isEmpty());
+    SessionRecord plain;
+    QVERIFY2(SessionRecord::readPlain(bytes, &plain), "the quick reading declined a record of the course");
+    const SessionRecord checked = SessionRecord::readChecked(bytes);
+    QVERIFY(checked.loaded);
+    QVERIFY(!checked.questions.isEmpty());
+    QCOMPARE(describe(plain), describe(checked));
+    QCOMPARE(describe(SessionRecord::fromBytes(bytes)), describe(checked));
+}
+
+void TestSessionRecordReaders::writtenRecordsReadAlike()
+{
+    // Two records of the benchmarks' course as the writer makes them, with
+    // voters who skip polls.
+    GeneratedCourse::Course course(2, 6, 40);
+    for (const QString &path : qAsConst(course.files)) {
+        const QByteArray bytes = contentOf(path);
+        SessionRecord plain;
+        QVERIFY(SessionRecord::readPlain(bytes, &plain));
+        const SessionRecord checked = SessionRecord::readChecked(bytes);
+        QCOMPARE(checked.questions.size(), 6);
+        QCOMPARE(describe(plain), describe(checked));
+    }
+}
+
+void TestSessionRecordReaders::unusualButWellFormedRecordsReadAlike_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("plain"); // the quick reading takes it
+
+    QTest::newRow("references and blanks in values")
+        << head + "<ssn ssnn=\" A &amp; B&#10;\" part=\"\t2 \" perf=\"3\r\n\" minrep=\"1\" MinPart_S=\"&lt;50%&gt;\">"
+                  "<p idx=\" 1 \" qn=\"Q&#x41;\" qType=\"mc\" cans=\" a|c \" anspt=\"\" resp_A=\"2,1\" resp_b=\"&quot;\">"
+                  "<v id=\" 1a2b3c4d \" ans=\"&#65;\" tm=\"\"/><v id=\"\" ans=\"B\"/><v ans=\"C\"/>"
+                  "</p></ssn>"
+        << true;
+    QTest::newRow("non-ASCII and wide blanks")
+        << QByteArray("<ssn ssnn=\"S\xc3\xa9" "ance \xe4\xb8\xad\"><p idx=\"2\" qType=\"AN\" cans=\"\xc2\xa0" "caf\xc3\xa9\xe2\x80\x83\">"
+                      "<respR respS=\"Caf\xc3\x89\" respCP=\"1,2\"/><respR respS=\"x\" respLS=\"Y\"/>"
+                      "<v id=\"\xc2\xa0" "0000000a\" ans=\"\xe2\x80\x83" "caf\xc3\xa9\" lto=\"d\xc3\xbc\"/></p></ssn>")
+        << true;
+    QTest::newRow("nesting, comments and namespaces")
+        << head + "<!-- c --><?pi x?><x:ssn xmlns:x=\"urn:a\" xmlns:y=\"urn:b\"><g><p idx=\"x\" isDel=\" y \" anypt=\"1\">"
+                  "<p idx=\"9\"><v id=\"B\" y:ans=\"A\" ans=\"B\"/></p><![CDATA[<v id=\"C\"/>]]>text"
+                  "<respR respS=\"ignored: a choice question\"/></p><v id=\"outside\"/>"
+                  "<y:p idx=\"3\" qType=\"NU\"><y:respR respS=\"7\"/><y:v id=\"7\"/></y:p></g></x:ssn>"
+        << true;
+    QTest::newRow("lower-case encoding, standalone") << QByteArray("<?xml version='1.0' encoding='utf-8' standalone='yes'?><ssn/>") << true;
+    QTest::newRow("Latin-1 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ssn ssnn=\"caf\xe9\"/>") << false;
+    QTest::newRow("UTF-16") << QByteArray("\xff\xfe<\0s\0s\0n\0/\0>\0", 14) << false;
+    QTest::newRow("not UTF-8") << QByteArray("<ssn ssnn=\"caf\xe9\"/>") << false;
+    QTest::newRow("XML 1.1") << QByteArray("<?xml version=\"1.1\"?><ssn/>") << false;
+}
+
+void TestSessionRecordReaders::unusualButWellFormedRecordsReadAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, plain);
+    const SessionRecord checked = SessionRecord::readChecked(bytes);
+    SessionRecord quick;
+    QCOMPARE(SessionRecord::readPlain(bytes, &quick), plain);
+    if (plain)
+        QCOMPARE(describe(quick), describe(checked));
+    else
+        QCOMPARE(describe(quick), describe(SessionRecord()));
+    QCOMPARE(describe(SessionRecord::fromBytes(bytes)), describe(checked));
+}
+
+void TestSessionRecordReaders::refusedAndDamagedRecordsKeepTheCheckedError_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error"); // part of the checked reading's error
+
+    const QByteArray record = head + "<ssn part=\"2\"><p idx=\"1\" resp_A=\"1,1\"><v id=\"0000000A\" ans=\"A\"/></p></ssn>\n";
+    QTest::newRow("cut off") << record.left(record.size() - 20) << "line";
+    QTest::newRow("entities") << QByteArray("<!DOCTYPE ssn [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;\">]><ssn ssnn=\"&b;\"/>")
+                              << "document type declarations are not accepted";
+    QTest::newRow("external entity") << QByteArray("<!DOCTYPE ssn SYSTEM \"file:///etc/passwd\"><ssn/>")
+                                     << "document type declarations are not accepted";
+    QTest::newRow("undeclared entity") << QByteArray("<ssn ssnn=\"&nope;\"/>") << "line 1";
+    QTest::newRow("entity in text") << QByteArray("<ssn><p>&nope;</p></ssn>") << "line 1";
+    QByteArray deep = "<ssn>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<g>";
+    QTest::newRow("nested too deep") << deep << "elements nested deeper than 256";
+    QTest::newRow("another root") << QByteArray("<session><p idx=\"1\"/></session>") << "the root element is not \"ssn\"";
+    QTest::newRow("NUL byte") << QByteArray("<ssn><p idx=\"1\"/>") + '\0' + QByteArray("</ssn>") << "line 1";
+    QTest::newRow("extra root") << QByteArray("<ssn/><ssn/>") << "line 1";
+    QTest::newRow("undeclared prefix") << QByteArray("<ssn><q:p idx=\"1\"/></ssn>") << "line 1";
+    QTest::newRow("twice the same attribute") << QByteArray("<ssn><p idx=\"1\" idx=\"2\"/></ssn>") << "line 1";
+    QTest::newRow("mismatched end") << QByteArray("<ssn><p></v></ssn>") << "line 1";
+    QTest::newRow("no element") << QByteArray("<!-- nothing -->") << "";
+}
+
+void TestSessionRecordReaders::refusedAndDamagedRecordsKeepTheCheckedError()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    const SessionRecord checked = SessionRecord::readChecked(bytes);
+    const SessionRecord read = SessionRecord::fromBytes(bytes);
+    QCOMPARE(describe(read), describe(checked));
+    QVERIFY(!read.loaded);
+    QVERIFY(read.questions.isEmpty());
+    QVERIFY2(read.error.contains(error), qPrintable(read.error));
+    // The quick reading takes none of them (a record it took would have
+    // loaded).
+    SessionRecord quick;
+    QVERIFY(!SessionRecord::readPlain(bytes, &quick));
+    QVERIFY(!quick.loaded && quick.questions.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSessionRecordReaders)
+#include "tst_sessionrecordreaders.moc"
