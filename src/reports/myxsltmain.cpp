@@ -1,6 +1,7 @@
 #include "reports/myxsltmain.h"
 
 #include <libxml/parser.h>
+#include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -19,13 +20,18 @@
 
 namespace {
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+// Short attribute values are kept inside their node: the data document of a
+// large class is mostly such values.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
 constexpr size_t kMaxParameterBytes = 80;
 constexpr size_t kMaxPieces = 17;
 
 // Reports may run on several threads at once, each with its own run state.
 thread_local bool t_inRun = false;
 thread_local std::string *t_diagnostics = nullptr;
+// The folder of the step's own output: a stylesheet writing several parts
+// (xt:document) may write below it and nowhere else.
+thread_local std::string t_writableFolder;
 
 struct RunCache {
     std::map<std::string, xmlDocPtr> documents;
@@ -71,6 +77,29 @@ void collect(void *, const char *format, ...)
     va_end(args);
 }
 
+bool writable(const char *path)
+{
+    if (!path || t_writableFolder.empty())
+        return false;
+    const std::string target(path);
+    const std::string folder = t_writableFolder + '/';
+    const bool climbs = target.find("/../") != std::string::npos || target.find("/./") != std::string::npos
+                        || (target.size() >= 3 && target.compare(target.size() - 3, 3, "/..") == 0);
+    return target.compare(0, folder.size(), folder) == 0 && !climbs;
+}
+
+// Called by libxslt before a stylesheet writes a file or makes a folder. A
+// refused part stops the transformation: libxslt would otherwise go on and
+// report success without it.
+int writableByStep(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char *path)
+{
+    if (writable(path))
+        return 1;
+    if (context)
+        context->state = XSLT_STATE_STOPPED;
+    return 0;
+}
+
 } // namespace
 
 void my_xslt_initialise()
@@ -80,10 +109,10 @@ void my_xslt_initialise()
         xmlInitParser();
         xsltInit(); // its first call is not safe from several threads
         // Stylesheets may read their own table files, never the network,
-        // and never write anything themselves.
+        // and write only beside their step's own output.
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, writableByStep);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, writableByStep);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         xsltSetDefaultSecurityPrefs(prefs);
@@ -198,6 +227,13 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
         params.push_back(piece.c_str());
     params.push_back(nullptr);
 
+    // Parts a stylesheet writes itself are named relative to its output.
+    xmlChar *outputUri = outputPath && *outputPath ? xmlPathToURI(reinterpret_cast<const xmlChar *>(outputPath)) : nullptr;
+    if (outputUri) {
+        const std::string path(outputPath);
+        const size_t slash = path.rfind('/');
+        t_writableFolder = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+    }
     int result = 0;
     xsltTransformContextPtr context = xsltNewTransformContext(style, data);
     xmlDocPtr output = nullptr;
@@ -205,11 +241,14 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
         result = -1;
     } else {
         xsltSetCtxtParseOptions(context, kParseOptions);
-        output = xsltApplyStylesheetUser(style, data, params.data(), nullptr, nullptr, context);
+        output = xsltApplyStylesheetUser(style, data, params.data(), reinterpret_cast<const char *>(outputUri), nullptr,
+                                         context);
         if (!output || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED)
             result = -1;
         xsltFreeTransformContext(context);
     }
+    t_writableFolder.clear();
+    xmlFree(outputUri);
 
     if (result == 0) {
         if (outputPath && *outputPath) {

@@ -30,6 +30,7 @@ private slots:
     void repeatedStep();
     void stepKinds();
     void sessionSummary();
+    void questionSheetsFindEachStudentsAnswer();
     void overallSummary();
     void studentSummaryFromItsSample();
     void reportNames_data();
@@ -39,6 +40,8 @@ private slots:
     void brokenStylesheetIsAnError();
     void changedStylesheetIsCompiledAgain();
     void singleStepTakesItsParameters();
+    void stylesheetWritesPartsOnlyBesideItsOutput_data();
+    void stylesheetWritesPartsOnlyBesideItsOutput();
     void failedDeliveryKeepsTheOldWorkbook();
 
 private:
@@ -258,6 +261,62 @@ void TestMyExcelReport::sessionSummary()
     QCOMPARE(q3.value("B15").toObject().value("v").toString(), QStringLiteral("(NR)"));
 }
 
+void TestMyExcelReport::questionSheetsFindEachStudentsAnswer()
+{
+    // The question sheets take each student's answer by its question id,
+    // whatever the order of the answers, with an empty cell for a student
+    // who has none; names and responses keep characters XML escapes.
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Session_01data.xml"));
+    SaveFile::write(data,
+        "<ROOT><SESSION perf=\"4\" part=\"1\"><TITLE NAME=\"T\"><SESSION>S</SESSION><DATE>D</DATE></TITLE><QUESTIONS>"
+        "<question id=\"q1\" name=\"Q1\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"Q\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "<question id=\"q2\" name=\"Q2\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"R\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "</QUESTIONS><STUDENTS>"
+        "<student name=\"A &amp; &lt;B&gt;\" StudentId=\"1\" RemoteId=\"#1\" Partic=\"1\"><qr>"
+        "<q id=\"q2\" score=\"2\" Response=\"x&lt;y\" icr=\"1\"/><q id=\"q1\" score=\"0\" Response=\"P\" icr=\"0\"/></qr></student>"
+        "<student name=\"C\" StudentId=\"2\" RemoteId=\"#2\" Partic=\"1\"><qr>"
+        "<q id=\"q1\" score=\"(NR)\" Response=\"(NR)\" icr=\"0\"/></qr></student>"
+        "<student name=\"D\" StudentId=\"3\" RemoteId=\"#3\" Partic=\"1\"><qr>"
+        "<q id=\"q1\" score=\"2\" Response=\"Q\" icr=\"1\"/><q id=\"q2\" score=\"0\" Response=\"R\" icr=\"0\"/></qr></student>"
+        "</STUDENTS></SESSION></ROOT>");
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
+                                         QStringLiteral("out.xlsx")),
+             0);
+    const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
+    const QJsonObject cells = dump(xlsx).value(QStringLiteral("cells")).toObject();
+    auto row = [&](const char *sheet, int r) {
+        const QJsonObject cellsOf = cells.value(QLatin1String(sheet)).toObject();
+        return QStringList{cellsOf.value(QStringLiteral("A%1").arg(r)).toObject().value("v").toString(),
+                           cellsOf.value(QStringLiteral("B%1").arg(r)).toObject().value("v").toString()};
+    };
+    QCOMPARE(row("Q1", 13), (QStringList{"A & <B>", "P"}));
+    QCOMPARE(row("Q1", 14), (QStringList{"C", "(NR)"}));
+    QCOMPARE(row("Q1", 15), (QStringList{"D", "Q"}));
+    QCOMPARE(row("Q2", 13), (QStringList{"A & <B>", "x<y"}));
+    QCOMPARE(row("Q2", 14), (QStringList{"C", ""}));
+    QCOMPARE(row("Q2", 15), (QStringList{"D", "R"}));
+    // Styles: 9 a wrong answer, 10 no response, 7 otherwise.
+    QuaZip zip(xlsx);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    auto sheet = [&](const QString &name) {
+        if (!zip.setCurrentFile(name))
+            return QByteArray();
+        QuaZipFile file(&zip);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray first = sheet(QStringLiteral("xl/worksheets/sheet2.xml"));
+    QVERIFY(first.contains("<c r=\"B13\" t=\"inlineStr\" s=\"9\">"));
+    QVERIFY(first.contains("<c r=\"B14\" t=\"inlineStr\" s=\"10\">"));
+    QVERIFY(first.contains("<c r=\"B15\" t=\"inlineStr\" s=\"7\">"));
+    const QByteArray second = sheet(QStringLiteral("xl/worksheets/sheet3.xml"));
+    QVERIFY(second.contains("<c r=\"B13\" t=\"inlineStr\" s=\"7\">"));
+    QVERIFY(second.contains("<c r=\"B14\" t=\"inlineStr\" s=\"7\">"));
+    QVERIFY(second.contains("<c r=\"B15\" t=\"inlineStr\" s=\"9\">"));
+}
+
 void TestMyExcelReport::overallSummary()
 {
     if (!m_haveOpenpyxl)
@@ -420,6 +479,48 @@ void TestMyExcelReport::singleStepTakesItsParameters()
              0);
     QCOMPARE(read(dir.filePath(QStringLiteral("out/a.txt"))), QByteArray("7"));
     QCOMPARE(read(dir.filePath(QStringLiteral("out/b.txt"))), QByteArray("none"));
+}
+
+void TestMyExcelReport::stylesheetWritesPartsOnlyBesideItsOutput_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("beside the output") << QStringLiteral("part.xml") << true;
+    QTest::newRow("in a new folder below") << QStringLiteral("sub/part.xml") << true;
+    QTest::newRow("parent folder") << QStringLiteral("../part.xml") << false;
+    QTest::newRow("sibling with the same prefix") << QStringLiteral("../steps2/part.xml") << false;
+    QTest::newRow("absolute path elsewhere") << QStringLiteral("%1/part.xml") << false;
+}
+
+void TestMyExcelReport::stylesheetWritesPartsOnlyBesideItsOutput()
+{
+    // A stylesheet that writes several parts of a workbook in one pass may
+    // write them below its step's folder and nowhere else.
+    QFETCH(QString, href);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString steps = dir.filePath(QStringLiteral("steps"));
+    QVERIFY(QDir().mkpath(steps));
+    if (href.contains(QLatin1String("%1")))
+        href = href.arg(elsewhere.path());
+    const QString stylesheet = dir.filePath(QStringLiteral("parts.xsl"));
+    const QString data = dir.filePath(QStringLiteral("data.xml"));
+    SaveFile::write(data, "<r/>");
+    SaveFile::write(stylesheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+                                " xmlns:xt=\"http://www.jclark.com/xt\" extension-element-prefixes=\"xt\">"
+                                "<xsl:output method=\"text\"/><xsl:template match=\"/\">listed"
+                                "<xt:document href=\"" + href.toUtf8() + "\" method=\"xml\"><part/></xt:document>"
+                                "</xsl:template></xsl:stylesheet>");
+    XsltRunCache cache;
+    std::string diagnostics;
+    const int result = my_xslt_main(QFile::encodeName(stylesheet).constData(), "", QFile::encodeName(data).constData(),
+                                    QFile::encodeName(steps + QStringLiteral("/list.txt")).constData(), &diagnostics);
+    const QString target = QDir::isAbsolutePath(href) ? href : QDir::cleanPath(steps + QLatin1Char('/') + href);
+    QCOMPARE(QFileInfo::exists(target), written);
+    QCOMPARE(result, written ? 0 : -1);
+    if (written)
+        QCOMPARE(read(steps + QStringLiteral("/list.txt")), QByteArray("listed"));
 }
 
 void TestMyExcelReport::failedDeliveryKeepsTheOldWorkbook()

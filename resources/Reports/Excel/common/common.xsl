@@ -241,19 +241,24 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- The name of the student attribute shown in identifier column k. -->
+  <xsl:template name="ident-attrib">
+    <xsl:param name="title"/>
+    <xsl:param name="k"/>
+    <xsl:variable name="given" select="count($title/Hdr/col)"/>
+    <xsl:choose>
+      <xsl:when test="$given &gt;= 1 and $given &lt;= 3"><xsl:value-of select="substring-after($title/Hdr/col[$k]/@attrib, '@')"/></xsl:when>
+      <xsl:when test="$k = 1">name</xsl:when>
+      <xsl:when test="$k = 2">StudentId</xsl:when>
+      <xsl:otherwise>RemoteId</xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <xsl:template name="ident-value">
     <xsl:param name="title"/>
     <xsl:param name="student"/>
     <xsl:param name="k"/>
-    <xsl:variable name="given" select="count($title/Hdr/col)"/>
-    <xsl:variable name="attrib">
-      <xsl:choose>
-        <xsl:when test="$given &gt;= 1 and $given &lt;= 3"><xsl:value-of select="substring-after($title/Hdr/col[$k]/@attrib, '@')"/></xsl:when>
-        <xsl:when test="$k = 1">name</xsl:when>
-        <xsl:when test="$k = 2">StudentId</xsl:when>
-        <xsl:otherwise>RemoteId</xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
+    <xsl:variable name="attrib"><xsl:call-template name="ident-attrib"><xsl:with-param name="title" select="$title"/><xsl:with-param name="k" select="$k"/></xsl:call-template></xsl:variable>
     <xsl:value-of select="$student/@*[name() = string($attrib)]"/>
   </xsl:template>
 

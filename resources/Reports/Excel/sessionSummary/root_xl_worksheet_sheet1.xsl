@@ -15,6 +15,13 @@
   <xsl:variable name="m"><xsl:call-template name="ident-count"><xsl:with-param name="title" select="$title"/></xsl:call-template></xsl:variable>
   <xsl:variable name="n" select="count($questions)"/>
   <xsl:variable name="S" select="count($students)"/>
+  <!-- The identifier columns' attributes, named once for every row. -->
+  <xsl:variable name="ident1Tree"><xsl:call-template name="ident-attrib"><xsl:with-param name="title" select="$title"/><xsl:with-param name="k" select="1"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="ident2Tree"><xsl:call-template name="ident-attrib"><xsl:with-param name="title" select="$title"/><xsl:with-param name="k" select="2"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="ident3Tree"><xsl:call-template name="ident-attrib"><xsl:with-param name="title" select="$title"/><xsl:with-param name="k" select="3"/></xsl:call-template></xsl:variable>
+  <xsl:variable name="ident1" select="string($ident1Tree)"/>
+  <xsl:variable name="ident2" select="string($ident2Tree)"/>
+  <xsl:variable name="ident3" select="string($ident3Tree)"/>
   <xsl:variable name="T" select="$m + 1"/>
   <xsl:variable name="P" select="$m + 2"/>
   <xsl:variable name="R" select="$m + 3"/>
@@ -91,7 +98,10 @@
             </xsl:choose>
           </xsl:variable>
           <row r="{$row}">
-            <xsl:call-template name="ident-cells"><xsl:with-param name="title" select="$title"/><xsl:with-param name="student" select="."/><xsl:with-param name="m" select="$m"/><xsl:with-param name="r" select="$row"/></xsl:call-template>
+            <!-- The identifier cells, at most three: columns A to C. -->
+            <c t="inlineStr" s="7" r="A{$row}"><is><t xml:space="preserve"><xsl:value-of select="@*[name() = $ident1]"/></t></is></c>
+            <xsl:if test="$m &gt;= 2"><c t="inlineStr" s="7" r="B{$row}"><is><t xml:space="preserve"><xsl:value-of select="@*[name() = $ident2]"/></t></is></c></xsl:if>
+            <xsl:if test="$m &gt;= 3"><c t="inlineStr" s="7" r="C{$row}"><is><t xml:space="preserve"><xsl:value-of select="@*[name() = $ident3]"/></t></is></c></xsl:if>
             <c r="{$Tc}{$row}" s="8"><f><xsl:value-of select="concat('SUM(', $Pc, $row, ':', $Rc, $row, ')')"/></f><v><xsl:value-of select="$perform + $partic"/></v></c>
             <c r="{$Pc}{$row}" s="8">
               <xsl:if test="$n &gt; 0"><f><xsl:value-of select="concat('MIN(SUM(', $firstQc, $row, ':', $lastQc, $row, '),', $Pc, '$', $possibleRow, ')')"/></f></xsl:if>
@@ -105,8 +115,10 @@
                 <xsl:when test="string(number(@score)) = 'NaN'">
                   <c r="{$ref}" t="inlineStr" s="10"><is><t xml:space="preserve"><xsl:value-of select="@score"/></t></is></c>
                 </xsl:when>
-                <xsl:when test="number(@score) = 0"><c r="{$ref}" s="9"><v>0</v></c></xsl:when>
-                <xsl:otherwise><c r="{$ref}" s="8"><v><xsl:value-of select="number(@score)"/></v></c></xsl:otherwise>
+                <!-- A number cell is written as one piece of markup: a tree
+                     of five nodes per cell is most of the workbook's memory. -->
+                <xsl:when test="number(@score) = 0"><xsl:value-of disable-output-escaping="yes" select="concat('&lt;c r=&quot;', $ref, '&quot; s=&quot;9&quot;&gt;&lt;v&gt;0&lt;/v&gt;&lt;/c&gt;')"/></xsl:when>
+                <xsl:otherwise><xsl:value-of disable-output-escaping="yes" select="concat('&lt;c r=&quot;', $ref, '&quot; s=&quot;8&quot;&gt;&lt;v&gt;', number(@score), '&lt;/v&gt;&lt;/c&gt;')"/></xsl:otherwise>
               </xsl:choose>
             </xsl:for-each>
           </row>

@@ -1,19 +1,35 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<!-- One question's sheet: its statistics, every student's response, its picture. -->
+<!-- Every question's sheet, sheet2.xml onwards, in one pass over the data:
+     its statistics, every student's response, its picture. The main result
+     is only a list of the parts written. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
-    xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+    xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    xmlns:xt="http://www.jclark.com/xt"
+    extension-element-prefixes="xt" exclude-result-prefixes="xt">
   <xsl:include href="common.xsl"/>
-  <xsl:output method="xml" encoding="UTF-8" standalone="yes"/>
-  <xsl:param name="QN" select="'Q0'"/>
+  <xsl:output method="text" encoding="UTF-8"/>
 
   <xsl:variable name="session" select="/ROOT/SESSION"/>
   <xsl:variable name="title" select="$session/TITLE"/>
-  <xsl:variable name="qid" select="concat('q', $QN)"/>
-  <xsl:variable name="index" select="number($QN)"/>
-  <xsl:variable name="question" select="$session/QUESTIONS/*[@id = $qid]"/>
+  <xsl:variable name="students" select="$session/STUDENTS/student"/>
+  <xsl:variable name="S" select="count($students)"/>
+  <xsl:key name="answersOf" match="student/qr/q" use="@id"/>
 
   <xsl:template match="/">
+    <xsl:for-each select="$session/QUESTIONS/*">
+      <xsl:variable name="part" select="concat('outrepaired/xl/worksheets/sheet', position() + 1, '.xml')"/>
+      <xsl:value-of select="concat($part, '&#10;')"/>
+      <xt:document href="{$part}" method="xml" encoding="UTF-8" standalone="yes">
+        <xsl:call-template name="sheet"><xsl:with-param name="index" select="position()"/></xsl:call-template>
+      </xt:document>
+    </xsl:for-each>
+  </xsl:template>
+
+  <xsl:template name="sheet">
+    <xsl:param name="index"/>
+    <xsl:variable name="qid" select="concat('q', $index)"/>
+    <xsl:variable name="question" select="$session/QUESTIONS/*[@id = $qid]"/>
     <worksheet>
       <sheetViews><sheetView workbookViewId="0"/></sheetViews>
       <sheetFormatPr defaultRowHeight="15"/>
@@ -49,23 +65,51 @@
           <xsl:call-template name="str"><xsl:with-param name="ref" select="'A12'"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Name'"/></xsl:call-template>
           <xsl:call-template name="str"><xsl:with-param name="ref" select="'B12'"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Response'"/></xsl:call-template>
         </row>
-        <xsl:for-each select="$session/STUDENTS/student">
-          <xsl:variable name="row" select="12 + position()"/>
-          <!-- Answers come in question order; the id confirms it. -->
-          <xsl:variable name="byPosition" select="qr/q[$index]"/>
-          <xsl:variable name="answer" select="$byPosition[@id = $qid] | qr[not($byPosition/@id = $qid)]/q[@id = $qid]"/>
-          <!-- 10 no response, 9 wrong answer, 7 otherwise: a number, not a tree fragment per row. -->
-          <xsl:variable name="noResponse" select="$answer/@Response = '(NR)'"/>
-          <xsl:variable name="style" select="7 + 3 * number($noResponse) + 2 * number(not($noResponse) and $answer/@icr = '0')"/>
-          <row r="{$row}">
-            <c r="A{$row}" t="inlineStr" s="7"><is><t xml:space="preserve"><xsl:value-of select="@name"/></t></is></c>
-            <c r="B{$row}" t="inlineStr" s="{$style}"><is><t xml:space="preserve"><xsl:value-of select="$answer/@Response"/></t></is></c>
-          </row>
-        </xsl:for-each>
+        <!-- When every student has exactly one answer to the question, the
+             answers in document order are the students' in order: the rows
+             come straight from them, without a search per row. -->
+        <xsl:variable name="answers" select="key('answersOf', $qid)"/>
+        <xsl:choose>
+          <xsl:when test="count($answers) = $S and count($answers/../..) = $S and count($answers/../.. | $students) = $S">
+            <xsl:for-each select="$answers">
+              <xsl:variable name="row" select="12 + position()"/>
+              <xsl:value-of disable-output-escaping="yes" select="concat('&lt;row r=&quot;', $row, '&quot;&gt;&lt;c r=&quot;A', $row, '&quot; t=&quot;inlineStr&quot; s=&quot;7&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
+              <xsl:value-of select="../../@name"/>
+              <xsl:value-of disable-output-escaping="yes" select="concat('&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;c r=&quot;B', $row, '&quot; t=&quot;inlineStr&quot; s=&quot;', 7 + 3 * number(@Response = '(NR)') + 2 * number(not(@Response = '(NR)') and @icr = '0'), '&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
+              <xsl:value-of select="@Response"/>
+              <xsl:value-of disable-output-escaping="yes" select="'&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;/row&gt;'"/>
+            </xsl:for-each>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:for-each select="$students">
+              <!-- Answers come in question order; the id confirms it. -->
+              <xsl:variable name="byPosition" select="qr/q[$index]"/>
+              <xsl:call-template name="response-row"><xsl:with-param name="row" select="12 + position()"/><xsl:with-param name="student" select="."/>
+                <xsl:with-param name="answer" select="$byPosition[@id = $qid] | qr[not($byPosition/@id = $qid)]/q[@id = $qid]"/></xsl:call-template>
+            </xsl:for-each>
+          </xsl:otherwise>
+        </xsl:choose>
       </sheetData>
       <sheetProtection selectLockedCells="1" selectUnlockedCells="1"/>
       <pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>
       <xsl:if test="string($question/@file) != ''"><drawing r:id="rId1"/></xsl:if>
     </worksheet>
+  </xsl:template>
+
+  <!-- A student's row: the name and the response, styled by the answer. -->
+  <xsl:template name="response-row">
+    <xsl:param name="row"/>
+    <xsl:param name="student"/>
+    <xsl:param name="answer"/>
+    <!-- 10 no response, 9 wrong answer, 7 otherwise: a number, not a tree fragment per row. -->
+    <xsl:variable name="noResponse" select="$answer/@Response = '(NR)'"/>
+    <xsl:variable name="style" select="7 + 3 * number($noResponse) + 2 * number(not($noResponse) and $answer/@icr = '0')"/>
+    <!-- The row's markup is written as text around the escaped name and
+         response: a few nodes per row instead of a tree of twenty. -->
+    <xsl:value-of disable-output-escaping="yes" select="concat('&lt;row r=&quot;', $row, '&quot;&gt;&lt;c r=&quot;A', $row, '&quot; t=&quot;inlineStr&quot; s=&quot;7&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
+    <xsl:value-of select="$student/@name"/>
+    <xsl:value-of disable-output-escaping="yes" select="concat('&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;c r=&quot;B', $row, '&quot; t=&quot;inlineStr&quot; s=&quot;', $style, '&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
+    <xsl:value-of select="$answer/@Response"/>
+    <xsl:value-of disable-output-escaping="yes" select="'&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;/row&gt;'"/>
   </xsl:template>
 </xsl:stylesheet>
