@@ -19,6 +19,9 @@
 #include "base/basemanagementeventsqt.h"
 #include "base/ilcdscreenmessage.h"
 #include "base/settingsapi.h"
+#include "base/simulatedbasestation.h"
+#include "base/tallyvoxapi.h"
+#include "base/tallyvoxhid.h"
 #include "base/voteeventsqt.h"
 #include "charts/fakechartview.h"
 #include "gradebook/gradebookwindow.h"
@@ -192,6 +195,8 @@ struct MachineOptions {
     bool webBase = false;         // a web base (id 1) beside the USB base (id 0)
     bool simulatedBase = false;   // the simulated base, after the others
     bool immediateFinish = false; // stopped polls finish at the next turn, not after 1 s
+    bool baseStation = false;     // the real USB stack over the simulated base station
+                                  // (HID reports) as base 0, in place of the scripted base
 };
 
 struct MachineFixture
@@ -213,6 +218,10 @@ struct MachineFixture
     FakeUsbBase usb{&journal};
     std::unique_ptr<FakeWebBase> web;
     std::unique_ptr<TallyvoxFileSystemBase> simulated;
+    std::unique_ptr<SimulatedBaseStation> station;
+    std::unique_ptr<SettingsAPI> stationSettings;
+    std::unique_ptr<TallyvoxAPI> stationApi;
+    std::unique_ptr<TallyvoxHID> stationHid;
     VoteTimer timer{0, 20};
     SettingsAPI settingsApi;
     FakeToolbar toolbar;
@@ -254,8 +263,19 @@ struct MachineFixture
             controller->setDelayedCall([this](int, std::function<void()> call) {
                 QTimer::singleShot(0, controller.get(), std::move(call));
             });
-        usb.firmwareVersionAnswer = 1540; // 6.04
-        controller->addBaseInterface(&usb);
+        if (options.baseStation) {
+            station.reset(new SimulatedBaseStation);
+            station->setFirmwareVersion(6, 4);
+            station->setListeningTimeScale(0); // the frequency check answers at once
+            stationSettings.reset(new SettingsAPI(&settings));
+            stationApi.reset(new TallyvoxAPI(&usbEvents, stationSettings.get(), &settings,
+                                             station.get()));
+            stationHid.reset(new TallyvoxHID(stationApi.get(), &usbEvents, &usbEvents, nullptr));
+            controller->addBaseInterface(stationHid.get());
+        } else {
+            usb.firmwareVersionAnswer = 1540; // 6.04
+            controller->addBaseInterface(&usb);
+        }
         if (options.webBase) {
             // Not in the journal: the end-of-poll check calls it on a worker.
             web.reset(new FakeWebBase);
@@ -336,6 +356,8 @@ struct MachineFixture
         bindings.reset();
         if (simulated)
             simulated->stopVotes();
+        if (stationApi)
+            stationApi->stop();
     }
 
     QString coursePath() const { return folder.filePath(QStringLiteral("Classes/Chem 101")); }
@@ -372,6 +394,25 @@ struct MachineFixture
         return QTest::qWaitFor(
             [this]() { return isActive("frequenciesFreeState") && isActive("StateToolBarShown"); },
             2000);
+    }
+
+    // openClassSession() over the base station: the controller finds and opens
+    // it by itself, and it answers the version query and the frequency check.
+    bool openClassSessionOnStation()
+    {
+        if (!QTest::qWaitFor([this]() { return isActive("baseReadyState") && station->isOpen(); }, 10000))
+            return false;
+        // The base answers the version query sent at open a little later; the
+        // check at "Start New Session" reads that answer (no version stored yet).
+        if (!QTest::qWaitFor([this]() { return controller->getBaseFirmwareVersion() != 0; }, 10000))
+            return false;
+        emit language.closed();
+        if (!QTest::qWaitFor([this]() { return isActive("idleState") && isActive("mainWindowState"); }, 5000))
+            return false;
+        startWindow.startSession.trigger();
+        return QTest::qWaitFor(
+            [this]() { return isActive("frequenciesFreeState") && isActive("StateToolBarShown"); },
+            10000);
     }
 
     // From the session's ready state into a running poll whose start/stop

@@ -68,6 +68,7 @@ private slots:
     void closeToolbarDisabledDuringReminder();
     void rollCallWithoutWindowEndsAndKeepsToolbarOpen();
     void loanerActionDuringRollCallLeavesTheRollCallRunning();
+    void loanerActionDuringRollCallOnTheBaseStationKeepsCountingCodes();
     void quittingMidPollStoresThePollInTheRecord();
     void doubleClickGuardIgnoresRemoteStopFor250Ms();
     void reminderChoices_data();
@@ -432,6 +433,72 @@ void TestStateMachine::loanerActionDuringRollCallLeavesTheRollCallRunning()
     QCOMPARE(f.folder.read(QStringLiteral("Classes/Chem 101/SessionData/RemoteID.csv")),
              QByteArray("\"#0A0B0C0D\",\"bkim\"\n"));
     QVERIFY(f.action(ActionList::LoanClickerAction)->isEnabled());
+}
+
+void TestStateMachine::loanerActionDuringRollCallOnTheBaseStationKeepsCountingCodes()
+{
+    ScriptedPrompt prompt;
+    MachineOptions options;
+    options.baseStation = true;
+    MachineFixture f(options);
+    QVERIFY(f.folder.write(QStringLiteral("Classes/Chem 101/roster.txt"),
+                           "! surname, first name, student ID\n"
+                           "Doe, Ann, adoe\nKim, Ben, bkim\nLee, Cy, clee\n"));
+    f.settings.setLMS(1);
+    f.settings.setLMSRegSeconds(30); // no page turns while remotes key
+    RollCallGUI window(&f.settings, f.controller.get(), &f.rollCallModel, &f.voteEvents, &f.roster);
+    f.rollCallScreen = &window;
+    f.start();
+    QVERIFY2(f.openClassSessionOnStation(),
+             qPrintable(f.active().join(QLatin1Char(' ')) + QLatin1Char('|')
+                        + prompt.texts().join(QLatin1Char('|'))));
+    QVERIFY2(prompt.asked().isEmpty(), qPrintable(prompt.texts().join(QLatin1Char('|'))));
+    f.action(ActionList::RollCallRegistration)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(f.isActive("StateRollCall") && window.isVisible()
+                                 && f.station->isVoting(), 10000);
+    QCOMPARE(window.registeredText(), QStringLiteral("0/3"));
+
+    // Each remote keys its student's code, one letter a press.
+    auto key = [&f](const std::string &remote, const QString &student) {
+        const QString code = f.rollCallModel.codeOf(student);
+        if (code.isEmpty())
+            return false;
+        for (const QChar letter : code)
+            if (!f.station->pressMultipleChoice(remote, letter.toLatin1()))
+                return false;
+        return true;
+    };
+    QVERIFY(key("0A0B0C0D", QStringLiteral("adoe")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.registeredText(), QStringLiteral("1/3"), 10000);
+
+    // The loaner's action is off and triggering it sends nothing to the base:
+    // no capture replaces the roll call.
+    QVERIFY(!f.action(ActionList::LoanClickerAction)->isEnabled());
+    f.station->clearWrittenReports();
+    f.action(ActionList::LoanClickerAction)->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(!f.loanClicker->isVisible());
+    QVERIFY(f.isActive("StateRollCall"));
+    QVERIFY(f.station->isVoting());
+    QCOMPARE(f.station->writtenReports().size(), std::size_t(0));
+
+    // Codes keyed afterwards still count.
+    QVERIFY(key("30014071", QStringLiteral("bkim")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.registeredText(), QStringLiteral("2/3"), 10000);
+
+    // Close ends the roll call on the base and writes both registrations.
+    window.closeClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(f.isActive("readyState"), 10000);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!f.station->isVoting());
+    QStringList lines = QString::fromUtf8(f.folder.read(
+                                              QStringLiteral("Classes/Chem 101/SessionData/RemoteID.csv")))
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines, (QStringList{QStringLiteral("\"#0A0B0C0D\",\"adoe\""),
+                                 QStringLiteral("\"#30014071\",\"bkim\"")}));
+    QVERIFY(f.action(ActionList::LoanClickerAction)->isEnabled());
+    QVERIFY(prompt.asked().isEmpty());
 }
 
 void TestStateMachine::quittingMidPollStoresThePollInTheRecord()
