@@ -640,6 +640,10 @@ SessionRecord SessionRecord::fromBytes(const QByteArray &bytes)
 bool SessionRecord::readPlain(const QByteArray &bytes, SessionRecord *record)
 {
     *record = SessionRecord();
+    // libxml2 takes a NUL as the end of the text and would read a record cut
+    // there as whole; XML has no NUL, so the checked reader names the damage.
+    if (bytes.contains('\0'))
+        return false;
     if (PlainReader().read(bytes, *record))
         return true;
     *record = SessionRecord();
