@@ -9,6 +9,7 @@
 
 #include "foundation/logging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -189,6 +190,7 @@ private slots:
 
     void firstStartLaysOutItsWorkingFolder();
     void gigabyteLogIsEmptiedAtStart();
+    void dayOldTemporaryFileOfASaveIsRemovedAtStart();
     void secondInstanceExitsWhileTheFirstRuns();
     void secondInstanceInAnotherFolderExits();
     void killedInstanceDoesNotKeepTheNextOut();
@@ -336,6 +338,27 @@ void TestStartupProcess::gigabyteLogIsEmptiedAtStart()
     const qint64 size = QFileInfo(big.fileName()).size();
     QVERIFY2(size > 0 && size < 1024 * 1024, qPrintable(QString::number(size)));
     QVERIFY(log().startsWith("Debug: "));
+}
+
+void TestStartupProcess::dayOldTemporaryFileOfASaveIsRemovedAtStart()
+{
+    // What saves killed mid-way left: a day old goes, an hour old may still
+    // be a save under way in another instance and stays.
+    const auto plant = [this](const QString &name, qint64 ageSeconds) {
+        QFile f(file(name));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1 && f.flush()
+               && f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
+                                QFileDevice::FileModificationTime);
+    };
+    const QString stale = QStringLiteral("Resources/webconfig.xml.KmPqXw");
+    const QString fresh = QStringLiteral("Resources/webconfig.xml.QbRtuZ");
+    QVERIFY(plant(stale, 2 * 24 * 3600));
+    QVERIFY(plant(fresh, 3600));
+
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    QVERIFY(!QFileInfo::exists(file(stale)));
+    QVERIFY(QFileInfo::exists(file(fresh)));
 }
 
 void TestStartupProcess::secondInstanceExitsWhileTheFirstRuns()
