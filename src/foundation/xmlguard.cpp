@@ -76,11 +76,16 @@ bool parse(const QByteArray &xml, QDomDocument *doc, QString *error, bool namesp
 QByteArray readAtMost(QIODevice *device, qint64 maxBytes)
 {
     // QIODevice::read(n) allocates n bytes first: in steps, so a small file
-    // costs a small buffer.
+    // costs a small buffer. A file asks for what its size says is left (at
+    // least a page: /proc files say 0), so the read that finds the end is small.
     constexpr qint64 kStep = 64 * 1024;
+    constexpr qint64 kPage = 4096;
     QByteArray bytes;
     while (bytes.size() < maxBytes) {
-        const QByteArray chunk = device->read(qMin(kStep, maxBytes - bytes.size()));
+        qint64 want = qMin(kStep, maxBytes - bytes.size());
+        if (!device->isSequential())
+            want = qMin(want, qMax(device->size() - device->pos() + 1, kPage));
+        const QByteArray chunk = device->read(want);
         if (chunk.isEmpty())
             break;
         bytes += chunk;

@@ -13,6 +13,7 @@ private slots:
     void check();
     void refusedParseLeavesDocumentEmpty();
     void deviceIsReadWholeUpToTheLimit();
+    void fileThatGivesNoSizeIsReadWhole();
 };
 
 static QByteArray nested(int depth)
@@ -74,6 +75,18 @@ void TestXmlGuard::deviceIsReadWholeUpToTheLimit()
     QVERIFY(!XmlGuard::parse(&buffer, &doc, nullptr, false, small));
     buffer.seek(0);
     QCOMPARE(XmlGuard::readAtMost(&buffer, 70000).size(), 70000);
+}
+
+void TestXmlGuard::fileThatGivesNoSizeIsReadWhole()
+{
+    // A /proc file says it is empty; what it holds is read all the same.
+    QFile file("/proc/version");
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/version");
+    const QByteArray whole = file.readAll();
+    QVERIFY(!whole.isEmpty());
+    QVERIFY(file.seek(0));
+    QCOMPARE(XmlGuard::readAtMost(&file, 1 << 20), whole);
 }
 
 QTEST_GUILESS_MAIN(TestXmlGuard)
