@@ -176,6 +176,9 @@ for target in "${targets[@]}"; do
   asan=${ASAN_OPTIONS:-}
   asan_extra=$(asan_of "$target")
   [ -n "$asan_extra" ] && asan=${asan:+$asan:}$asan_extra
+  # Without leak checks, libFuzzer need not run every input that keeps memory
+  # a second time to look for a leak.
+  case $asan_extra in *detect_leaks=0*) flags+=("-detect_leaks=0") ;; esac
 
   # The first worker's share takes the remainder, so the shares add up.
   share=$((inputs / workers))

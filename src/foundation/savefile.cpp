@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,17 +20,23 @@ bool isStale(const QFileInfo &file, qint64 olderThanSeconds)
            && file.lastModified().secsTo(QDateTime::currentDateTimeUtc()) > olderThanSeconds;
 }
 
-// What a save killed earlier left of this target's temporary files.
+// What a save killed earlier left of this target's temporary files. Names
+// are compared as they are: a wildcard filter would be compiled into a
+// regular expression on every save, and would read a '[' or '*' in the
+// target's name as a pattern.
 void removeStaleTemporariesOf(const QString &path)
 {
     const QFileInfo target(path);
-    const QDir folder = target.absoluteDir();
-    const QString prefix = target.fileName() + QLatin1Char('.');
-    for (const QFileInfo &file : folder.entryInfoList({prefix + QStringLiteral("??????")},
-                                                      QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isTemporaryName(file.fileName(), target.fileName()) && isStale(file, kStaleSeconds))
-            QFile::remove(file.absoluteFilePath());
+    const QString name = target.fileName();
+    QStringList stale;
+    QDirIterator entries(target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        if (isTemporaryName(entries.fileName(), name) && isStale(entries.fileInfo(), kStaleSeconds))
+            stale << entries.filePath();
     }
+    for (const QString &file : stale)
+        QFile::remove(file);
 }
 
 // Every new file is written, flushed and checked before the first rename.

@@ -306,11 +306,16 @@ void ClsRegistrationDownload::downloadFinished(QNetworkReply *reply)
 
 void ClsRegistrationDownload::parse(const QString &body, const QStringList &lines, const QString &logText)
 {
+    // The whole body goes to the log once a reply: once per short line, a
+    // megabyte of blank lines would write half a terabyte.
+    bool bodyLogged = false;
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         m_redirectAttempts = 0;
         if (fields.size() <= fieldStudentID) {
-            log(QtDebugMsg, logText.arg(body, m_requestUrl.toString()));
+            if (!bodyLogged)
+                log(QtDebugMsg, logText.arg(body, m_requestUrl.toString()));
+            bodyLogged = true;
             continue;
         }
         // These two go into the registration file: a quote, comma or line

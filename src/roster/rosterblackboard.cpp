@@ -2,9 +2,21 @@
 
 #include "roster/rostercsv.h"
 
+#include <QRegularExpression>
+
+namespace {
+
+// Compiled once for every parser: one is made for each roster read.
+const QRegularExpression &olderLine()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+),\\s*(.+?)\\s*\\(\\s*([^()]+?)\\s*\\).*$"));
+    return pattern;
+}
+
+} // namespace
+
 RosterBlackBoard::RosterBlackBoard(IRoster *parent)
     : RosterHeaderColumns(QLatin1Char(','), parent)
-    , m_olderLine(QStringLiteral("^(.+),\\s*(.+?)\\s*\\(\\s*([^()]+?)\\s*\\).*$"))
 {
     addColumn(Surname, {QStringLiteral("Last Name")});
     addColumn(FirstName, {QStringLiteral("First Name")});
@@ -22,14 +34,14 @@ QStringList RosterBlackBoard::parseLine(const QString &line)
         bool namesUsername = false;
         for (const QString &cell : RosterCsv::split(line, QLatin1Char(',')))
             namesUsername = namesUsername || cell.trimmed() == QLatin1String("Username");
-        m_olderForm = !namesUsername && m_olderLine.match(line).hasMatch();
+        m_olderForm = !namesUsername && olderLine().match(line).hasMatch();
         if (!m_olderForm)
             return parseHeader(line);
         // The older form has no header: its first line is a student too.
     } else if (!m_olderForm) {
         return parseData(line);
     }
-    const QRegularExpressionMatch m = m_olderLine.match(line);
+    const QRegularExpressionMatch m = olderLine().match(line);
     if (!m.hasMatch()) {
         m_problem = QStringLiteral("not of the form \"Surname, First (ID)\"");
         return {};

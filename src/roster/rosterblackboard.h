@@ -2,8 +2,6 @@
 
 #include "roster/rosterheadercolumns.h"
 
-#include <QRegularExpression>
-
 // The Blackboard grade export: the first line is the header, naming "Last
 // Name", "First Name" and "Username". An older export has no header: every
 // line reads "Surname, First (studentid)".
@@ -16,5 +14,4 @@ public:
 private:
     bool m_firstLine = false;
     bool m_olderForm = false;
-    QRegularExpression m_olderLine;
 };

@@ -18,7 +18,9 @@ QStringList linesOf(const QByteArray &bytes)
     QString text = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    return text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    // Compiled once: a roster is split on every read and every check.
+    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
+    return text.split(lineBreak, Qt::SkipEmptyParts);
 }
 
 bool isTooLarge(const QString &path)

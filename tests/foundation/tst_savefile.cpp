@@ -24,6 +24,7 @@ private slots:
     void severalFilesAllOrNone();
     void fullDeviceFailsAndStaysADevice();
     void staleTemporaryFileOfTheTargetGoesAtTheNextSave();
+    void staleTemporaryFileOfANameLikeAWildcardGoes();
     void temporaryNames_data();
     void temporaryNames();
 
@@ -170,6 +171,20 @@ void TestSaveFile::staleTemporaryFileOfTheTargetGoesAtTheNextSave()
     QCOMPARE(left,
              QStringList({"other.xml.QbRtuZ", "webconfig.xml", "webconfig.xml.Backup", "webconfig.xml.KmPqXw",
                           "webconfig.xml.backup"}));
+}
+
+void TestSaveFile::staleTemporaryFileOfANameLikeAWildcardGoes()
+{
+    // "[A]" is a character class to a wildcard filter: it named "Chem A.csv"'s
+    // temporary files, and this target's own were kept for ever.
+    QTemporaryDir dir;
+    QVERIFY(plant(dir.filePath("Chem [A].csv.QbRtuZ"), "old", 3600));
+    QVERIFY(plant(dir.filePath("Chem A.csv.QbRtuZ"), "other", 3600));
+
+    QVERIFY(SaveFile::write(dir.filePath("Chem [A].csv"), "new"));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, QStringList({"Chem A.csv.QbRtuZ", "Chem [A].csv"}));
 }
 
 void TestSaveFile::temporaryNames_data()

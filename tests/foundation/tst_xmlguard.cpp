@@ -18,6 +18,7 @@ private slots:
     void refusedParseLeavesDocumentEmpty();
     void deviceIsReadWholeUpToTheLimit();
     void reusedBufferHoldsOnlyTheLastDevice();
+    void fileThatGivesNoSizeIsReadWhole();
 };
 
 static QByteArray nested(int depth)
@@ -105,6 +106,18 @@ void TestXmlGuard::reusedBufferHoldsOnlyTheLastDevice()
     // Cut at the limit, whatever the buffer held or could hold.
     XmlGuard::readAtMost(device(large).get(), 1000, &buffer);
     QCOMPARE(buffer, large.left(1000));
+}
+
+void TestXmlGuard::fileThatGivesNoSizeIsReadWhole()
+{
+    // A /proc file says it is empty; what it holds is read all the same.
+    QFile file("/proc/version");
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/version");
+    const QByteArray whole = file.readAll();
+    QVERIFY(!whole.isEmpty());
+    QVERIFY(file.seek(0));
+    QCOMPARE(XmlGuard::readAtMost(&file, 1 << 20), whole);
 }
 
 QTEST_GUILESS_MAIN(TestXmlGuard)

@@ -15,6 +15,7 @@ private slots:
     void init();
     void replyShapes_data();
     void replyShapes();
+    void replyOfManyShortLinesIsLoggedOnce();
     void requestCarriesPaddedIdAndAgent();
     void storedAddress_data();
     void storedAddress();
@@ -108,6 +109,20 @@ void TestClsRegistrationDownload::replyShapes()
                            m_download->getLastNames().at(i), m_download->getFirstNames().at(i)}
                    .join('|');
     QCOMPARE(got, entries);
+}
+
+void TestClsRegistrationDownload::replyOfManyShortLinesIsLoggedOnce()
+{
+    QByteArray body = "7\tQ\tIda\tMoe\tim\r\n";
+    for (int i = 0; i < 2000; ++i)
+        body += "x\r\n";
+    m_server->setReply("/getRegistered.aspx", 200, body);
+    const int before = m_work.read("errorlog.txt").size();
+    QCOMPARE(lookUp("1234"), int(ClsRegistrationDownload::Done));
+    QCOMPARE(m_download->getClickerIDs(), QStringList{"Q"});
+    const QByteArray log = m_work.read("errorlog.txt").mid(before);
+    QCOMPARE(log.count("Debug: ClsRegistrationDownload::downloadFinised(): response=7\tQ\tIda"), 1);
+    QVERIFY2(log.size() < 2 * body.size(), QByteArray::number(log.size()));
 }
 
 void TestClsRegistrationDownload::requestCarriesPaddedIdAndAgent()
