@@ -3,7 +3,8 @@
 // poll is a real one, 500 votes into the stack, stored the way the polling
 // window stores it (VoteSessionStackProcess::storeData collects the poll's
 // results and has the record rewritten). Two figures: the time the user
-// interface thread spends in storeData, and the write itself, from the
+// interface thread spends in storeData, and the write itself (on the writer's
+// thread the new poll's text, the totals, then both files), from the
 // hand-over until the record and its copy are on disk.
 #include "foundation/workingfolder.h"
 #include "session/voteelement.h"
@@ -194,8 +195,8 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     state.counters["gui_best_ms"] = *std::min_element(guiMs.begin(), guiMs.end());
     state.counters["gui_cpu_ms"] = median(guiCpuMs);
     state.counters["record_MiB"] = megabytes;
-    state.SetLabel(QStringLiteral("after a real poll of %8 votes, medians of %9: interface thread (storeData) %1 ms, range %10-%11, its own CPU %12 ms (goal < %2: %3), write %4 ms "
-                                  "(goal < %5: %6); record %7 MiB and its copy")
+    state.SetLabel(QStringLiteral("after a real poll of %8 votes, medians of %9: interface thread (storeData) %1 ms, range %10-%11, its own CPU %12 ms (goal < %2: %3, %13x the goal), "
+                                  "write %4 ms, range %15-%16 (goal < %5: %6, %14x the goal); record %7 MiB and its copy")
                        .arg(gui, 0, 'f', 2)
                        .arg(kGuiGoalMs, 0, 'f', 0)
                        .arg(gui < kGuiGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
@@ -208,6 +209,10 @@ void BM_RecordAfterAPoll(benchmark::State &state)
                        .arg(*std::min_element(guiMs.begin(), guiMs.end()), 0, 'f', 2)
                        .arg(*std::max_element(guiMs.begin(), guiMs.end()), 0, 'f', 2)
                        .arg(median(guiCpuMs), 0, 'f', 2)
+                       .arg(gui / kGuiGoalMs, 0, 'f', 2)
+                       .arg(write / kWriteGoalMs, 0, 'f', 2)
+                       .arg(*std::min_element(writeMs.begin(), writeMs.end()), 0, 'f', 1)
+                       .arg(*std::max_element(writeMs.begin(), writeMs.end()), 0, 'f', 1)
                        .toStdString());
 }
 

@@ -39,7 +39,8 @@ labels = {}
 for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
     with open(path) as f:
         for b in json.load(f).get("benchmarks", []):
-            labels[b["name"]] = b.get("label", "")
+            # "BM_X/iterations:11" and the like: the note names the benchmark
+            labels[b["name"].split("/")[0]] = b.get("label", "")
 notes = [("workbook", "BM_SessionSummaryReport"), ("gradebook open", "BM_OpenGradebook"),
          ("course load", "BM_LoadCourse"), ("record after a poll", "BM_RecordAfterAPoll")]
 shown = [(title, labels[name]) for title, name in notes if labels.get(name)]

@@ -163,8 +163,7 @@ bool sameQuestion(const QuestionRecord &a, const QuestionRecord &b)
 } // namespace
 
 // The text of one question as the record holds it, with what it was made
-// from. Made and compared on the main thread; the writer's thread reads only
-// `piece`, which nothing changes once made.
+// from. Made, compared and read on the writer's thread only.
 struct VoteSessionStackExporter::KeptQuestion
 {
     struct Vote
@@ -192,7 +191,41 @@ struct VoteSessionStackExporter::KeptQuestion
     std::shared_ptr<const Piece> piece;
 };
 
-// Everything the writer's thread needs to put the record together.
+// What the record is made from, taken on the main thread when a write is
+// asked for. The containers are implicitly shared copies: taking them copies
+// nothing, and the main thread's later changes detach its own data instead of
+// reaching these. Nothing changes them once taken.
+struct VoteSessionStackExporter::RecordSources
+{
+    quint64 session = 0;
+    QMap<unsigned int, QuestionRecord> questions;
+    QMap<unsigned int, QMap<QString, RemoteAnswerRecord>> remoteAnswers;
+    QMap<unsigned int, QMap<QString, int>> answerCounts;
+    QMap<QString, int> answerTally;
+    QMap<QString, int> countedAnswerTally;
+    QMap<QString, int> remoteTally;
+    QHash<QString, QString> loans; // the lent remotes' students
+    float maxPoints = 0;
+    float participationScore = 0;
+    float performanceScore = 0;
+    float performanceParticipation = 0;
+    unsigned int minReply = 0;
+    QString correctPointsText;
+    QString anyPointsText;
+    QByteArray before; // the record's text before the questions
+    QByteArray after;  // and after them
+};
+
+// The question texts kept from one write to the next.
+struct VoteSessionStackExporter::KeptTexts
+{
+    quint64 session = 0;
+    QMap<unsigned int, std::shared_ptr<const KeptQuestion>> questions;
+    // A number per remote for the kept texts, stable while they are kept.
+    QHash<QString, int> remoteNumbers;
+};
+
+// Everything needed to put the record's bytes together.
 struct VoteSessionStackExporter::RecordText
 {
     QByteArray before;
@@ -261,6 +294,7 @@ VoteSessionStackExporter::VoteSessionStackExporter(IVoteSessionStack *stack,
     , m_settings(settings)
     , m_loanClicker(loanClicker)
     , m_writer(new RecordWriter)
+    , m_kept(std::make_shared<KeptTexts>())
 {
     if (m_process)
         m_process->insertCallback(this);
@@ -318,10 +352,13 @@ QString VoteSessionStackExporter::exportData(extensions ext, const QString &base
                            + dataFolder + QLatin1Char('/');
     if (ext == XmlRecordFile) {
         const QString path = folder + name + QStringLiteral(".xml");
-        bool badData = false;
-        const std::shared_ptr<const RecordText> text = recordText(&badData);
-        if (text)
-            m_writer->write(path, copyPathFor(path), [text] { return text->text(); });
+        std::shared_ptr<const RecordSources> sources = recordSources();
+        if (sources) {
+            // The lambda holds the kept texts too, so a write still running
+            // when this object goes never reaches a destroyed member.
+            std::shared_ptr<KeptTexts> kept = m_kept;
+            m_writer->write(path, copyPathFor(path), [sources, kept] { return recordText(*sources, *kept); });
+        }
     } else {
         QString failedPath;
         if (writeCsv(folder + name, &failedPath) == Result::WriteFailed)
@@ -582,41 +619,43 @@ QString VoteSessionStackExporter::anyPointsText() const
     return QString::number(m_settings ? m_settings->getPerformanceParticipation() : performanceParticipation, 'g', 6);
 }
 
-int VoteSessionStackExporter::responseState(const QString &answer) const
+int VoteSessionStackExporter::responseState(const RecordSources &sources, const QString &answer)
 {
-    if (m_stack->countedAnswerTally.contains(answer))
+    if (sources.countedAnswerTally.contains(answer))
         return 2;
-    return m_stack->answerTally.contains(answer) ? 1 : 0;
+    return sources.answerTally.contains(answer) ? 1 : 0;
 }
 
-bool VoteSessionStackExporter::isCurrent(const KeptQuestion &kept, const QuestionRecord &record,
+bool VoteSessionStackExporter::isCurrent(const KeptQuestion &kept, const RecordSources &sources,
+                                         const QuestionRecord &record,
                                          const QMap<QString, RemoteAnswerRecord> &remotes,
-                                         const QMap<QString, int> &counts) const
+                                         const QMap<QString, int> &counts)
 {
     if (!kept.remotes.isSharedWith(remotes) || !kept.counts.isSharedWith(counts) || !sameQuestion(kept.record, record)
-        || kept.performanceScore != performanceScore || kept.performanceParticipation != performanceParticipation
-        || kept.correctPointsText != correctPointsText() || kept.anyPointsText != anyPointsText())
+        || kept.performanceScore != sources.performanceScore
+        || kept.performanceParticipation != sources.performanceParticipation
+        || kept.correctPointsText != sources.correctPointsText || kept.anyPointsText != sources.anyPointsText)
         return false;
     for (const auto &answer : kept.openAnswers) {
-        if (responseState(answer.first) != answer.second)
+        if (responseState(sources, answer.first) != answer.second)
             return false;
     }
     return true;
 }
 
 std::shared_ptr<const VoteSessionStackExporter::KeptQuestion>
-VoteSessionStackExporter::makeQuestion(unsigned int n, const QuestionRecord &record,
+VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sources, const QuestionRecord &record,
                                        const QMap<QString, RemoteAnswerRecord> &remotes,
-                                       const QMap<QString, int> &counts)
+                                       const QMap<QString, int> &counts, QHash<QString, int> &remoteNumbers)
 {
     auto kept = std::make_shared<KeptQuestion>();
     kept->record = record;
     kept->remotes = remotes;
     kept->counts = counts;
-    kept->performanceScore = performanceScore;
-    kept->performanceParticipation = performanceParticipation;
-    kept->correctPointsText = correctPointsText();
-    kept->anyPointsText = anyPointsText();
+    kept->performanceScore = sources.performanceScore;
+    kept->performanceParticipation = sources.performanceParticipation;
+    kept->correctPointsText = sources.correctPointsText;
+    kept->anyPointsText = sources.anyPointsText;
 
     // The table of this one question, its cells from column 3 as in the
     // whole session's table; rows without a count change nothing in a
@@ -629,14 +668,14 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const QuestionRecord &rec
     const QStringList correctRow = {QStringLiteral("Correct Answer"), kBlank, kBlank, record.correctAnswers};
     ClsXml::Rows responseRows;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const int state = responseState(it.key());
+        const int state = responseState(sources, it.key());
         if (state < 2)
             kept->openAnswers.append(qMakePair(it.key(), state));
         if (state == 0)
             continue;
         QStringList row = {QStringLiteral("Response ") + it.key(), kBlank, kBlank};
-        appendResponseCells(row, counts, it.key(), state == 2, correct, performanceScore, performanceParticipation,
-                            numbers);
+        appendResponseCells(row, counts, it.key(), state == 2, correct, sources.performanceScore,
+                            sources.performanceParticipation, numbers);
         responseRows.append(row);
     }
 
@@ -646,14 +685,14 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const QuestionRecord &rec
     piece->votes.reserve(remotes.size());
     QStringList cells;
     for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
-        auto number = m_remoteNumbers.constFind(it.key());
-        if (number == m_remoteNumbers.cend())
-            number = m_remoteNumbers.insert(it.key(), m_remoteNumbers.size());
+        auto number = remoteNumbers.constFind(it.key());
+        if (number == remoteNumbers.cend())
+            number = remoteNumbers.insert(it.key(), remoteNumbers.size());
         cells.clear();
         KeptQuestion::Vote vote;
         vote.remote = number.value();
-        vote.points = appendRemoteCells(cells, it.value(), record, correct, performanceScore,
-                                        performanceParticipation, numbers);
+        vote.points = appendRemoteCells(cells, it.value(), record, correct, sources.performanceScore,
+                                        sources.performanceParticipation, numbers);
         vote.text = ClsXml::voteAttributesText(cells, 0);
         piece->votes.append(vote);
     }
@@ -661,84 +700,125 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const QuestionRecord &rec
     return kept;
 }
 
-std::shared_ptr<const VoteSessionStackExporter::RecordText> VoteSessionStackExporter::recordText(bool *badData)
+std::shared_ptr<const VoteSessionStackExporter::RecordSources> VoteSessionStackExporter::recordSources()
 {
-    *badData = false;
-    const QMap<unsigned int, QuestionRecord> &questions = m_process->questions;
-    const QMap<unsigned int, QMap<QString, RemoteAnswerRecord>> &remoteAnswers = m_process->remoteAnswers;
-    const int questionCount = questions.size();
+    const int questionCount = m_process->questions.size();
     if (questionCount == 0) {
         // A new class session starts the kept texts afresh.
-        m_kept.clear();
-        m_remoteNumbers.clear();
+        ++m_session;
         return nullptr; // a record without questions is never written
     }
-
-    const QMap<QString, int> noCounts;
-    QMap<unsigned int, std::shared_ptr<const KeptQuestion>> kept;
     for (int n = 1; n <= questionCount; ++n) {
-        const auto question = questions.constFind(unsigned(n));
-        const auto records = remoteAnswers.constFind(unsigned(n));
-        if (question == questions.cend() || records == remoteAnswers.cend()) {
+        const bool hasQuestion = m_process->questions.contains(unsigned(n));
+        if (!hasQuestion || !m_process->remoteAnswers.contains(unsigned(n))) {
             logError(QtFatalMsg, QStringLiteral("VoteSessionStackExporter::exportDataToCSV(): %1 not having "
                                                 "session in exportDataCSV")
-                                     .arg(question == questions.cend() ? QStringLiteral("qsession")
-                                                                       : QStringLiteral("asession")));
+                                     .arg(hasQuestion ? QStringLiteral("asession") : QStringLiteral("qsession")));
             fatalExit(-1);
-            *badData = true;
             return nullptr;
         }
-        const auto countsIt = m_process->answerCounts.constFind(unsigned(n));
-        const QMap<QString, int> &counts = countsIt == m_process->answerCounts.cend() ? noCounts : countsIt.value();
-        std::shared_ptr<const KeptQuestion> question_ = m_kept.value(unsigned(n));
-        if (!question_ || !isCurrent(*question_, question.value(), records.value(), counts))
-            question_ = makeQuestion(unsigned(n), question.value(), records.value(), counts);
-        kept.insert(unsigned(n), question_);
     }
-    m_kept = kept;
+
+    auto sources = std::make_shared<RecordSources>();
+    sources->session = m_session;
+    sources->questions = m_process->questions;
+    sources->remoteAnswers = m_process->remoteAnswers;
+    sources->answerCounts = m_process->answerCounts;
+    sources->answerTally = m_stack->answerTally;
+    sources->countedAnswerTally = m_stack->countedAnswerTally;
+    sources->remoteTally = m_stack->remoteTally;
+    // The loans are the dialog's, on this thread: asked here, remote by remote.
+    if (m_loanClicker) {
+        QString name;
+        for (auto it = m_stack->remoteTally.cbegin(); it != m_stack->remoteTally.cend(); ++it) {
+            if (m_loanClicker->getRemoteIDTemporaryRegistered(it.key(), name))
+                sources->loans.insert(it.key(), name);
+        }
+    }
+    sources->maxPoints = maxPoints;
+    sources->participationScore = participationScore;
+    sources->performanceScore = performanceScore;
+    sources->performanceParticipation = performanceParticipation;
+    sources->correctPointsText = correctPointsText();
+    sources->anyPointsText = anyPointsText();
+
+    // The text around the questions is made on this thread: the document
+    // classes count their changes in a variable all threads share. It
+    // changes with the scoring only.
+    QString requirementText;
+    sources->minReply = minReplyFor(unsigned(questionCount), &requirementText);
+    const QString scoring = scoringLine(sources->minReply);
+    const QStringList frameKey = {scoring, sources->correctPointsText, requirementText};
+    if (frameKey != m_frameKey) {
+        ClsXml writer(nullptr);
+        QDomDocument doc;
+        QDomElement root = doc.createElement(ClsXml::qSession_TG);
+        writer.addNamingComments(doc);
+        writer.formatRootNode(root, scoring, sources->correctPointsText, requirementText, QString());
+        doc.appendChild(root);
+        ClsXml::documentText(doc, root, true, &m_before, &m_after);
+        m_frameKey = frameKey;
+    }
+    sources->before = m_before;
+    sources->after = m_after;
+    return sources;
+}
+
+QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, KeptTexts &kept)
+{
+    if (kept.session != sources.session) {
+        kept.questions.clear();
+        kept.remoteNumbers.clear();
+        kept.session = sources.session;
+    }
+
+    // The sources were checked when taken: every question has its records.
+    const int questionCount = sources.questions.size();
+    const QMap<QString, int> noCounts;
+    QMap<unsigned int, std::shared_ptr<const KeptQuestion>> questions;
+    for (int n = 1; n <= questionCount; ++n) {
+        const QuestionRecord &record = sources.questions.find(unsigned(n)).value();
+        const QMap<QString, RemoteAnswerRecord> &remotes = sources.remoteAnswers.find(unsigned(n)).value();
+        const auto countsIt = sources.answerCounts.constFind(unsigned(n));
+        const QMap<QString, int> &counts = countsIt == sources.answerCounts.cend() ? noCounts : countsIt.value();
+        std::shared_ptr<const KeptQuestion> question = kept.questions.value(unsigned(n));
+        if (!question || !isCurrent(*question, sources, record, remotes, counts))
+            question = makeQuestion(unsigned(n), sources, record, remotes, counts, kept.remoteNumbers);
+        questions.insert(unsigned(n), question);
+    }
+    kept.questions = questions;
 
     // Totals over every question, in question order as the table adds them.
-    const QList<QString> remotes = m_stack->remoteTally.keys();
-    QVector<float> totals(m_remoteNumbers.size(), 0.0f);
-    QVector<unsigned int> answered(m_remoteNumbers.size(), 0);
-    for (const auto &question : qAsConst(m_kept)) {
+    const QList<QString> remotes = sources.remoteTally.keys();
+    QVector<float> totals(kept.remoteNumbers.size(), 0.0f);
+    QVector<unsigned int> answered(kept.remoteNumbers.size(), 0);
+    for (const auto &question : qAsConst(kept.questions)) {
         for (const KeptQuestion::Vote &vote : question->piece->votes) {
             totals[vote.remote] += vote.points;
             ++answered[vote.remote];
         }
     }
 
-    auto text = std::make_shared<RecordText>();
-    QString requirementText;
-    const unsigned int minReply = minReplyFor(unsigned(questionCount), &requirementText);
-    text->positions.fill(-1, m_remoteNumbers.size());
-    text->remotes.reserve(remotes.size());
+    RecordText text;
+    const unsigned int minReply = sources.minReply;
+    text.before = sources.before;
+    text.after = sources.after;
+    text.positions.fill(-1, kept.remoteNumbers.size());
+    text.remotes.reserve(remotes.size());
     for (int i = 0; i < remotes.size(); ++i) {
-        const int number = m_remoteNumbers.value(remotes.at(i), -1);
-        const float total = number < 0 ? remoteTotal(0.0f, 0, minReply, participationScore, maxPoints)
-                                       : remoteTotal(totals[number], answered[number], minReply,
-                                                     participationScore, maxPoints);
-        QString lent;
-        if (m_loanClicker) {
-            QString name;
-            if (m_loanClicker->getRemoteIDTemporaryRegistered(remotes.at(i), name))
-                lent = name;
-        }
+        const int number = kept.remoteNumbers.value(remotes.at(i), -1);
+        const float total =
+            number < 0 ? remoteTotal(0.0f, 0, minReply, sources.participationScore, sources.maxPoints)
+                       : remoteTotal(totals[number], answered[number], minReply, sources.participationScore,
+                                     sources.maxPoints);
         if (number >= 0)
-            text->positions[number] = i;
-        text->remotes.append(ClsXml::remoteAttributesText(
-            {QLatin1Char('#') + remotes.at(i), lent, QLatin1Char(' ') + shortNumber(total)}));
+            text.positions[number] = i;
+        text.remotes.append(ClsXml::remoteAttributesText({QLatin1Char('#') + remotes.at(i),
+                                                          sources.loans.value(remotes.at(i)),
+                                                          QLatin1Char(' ') + shortNumber(total)}));
     }
-    text->blankVote = ClsXml::voteAttributesText({kBlank, kBlank, kBlank, kBlank, kBlank, kBlank}, 0);
-    for (const auto &question : qAsConst(m_kept))
-        text->questions.append(question->piece);
-
-    ClsXml writer(nullptr);
-    QDomDocument doc;
-    QDomElement root = doc.createElement(ClsXml::qSession_TG);
-    writer.addNamingComments(doc);
-    writer.formatRootNode(root, scoringLine(minReply), correctPointsText(), requirementText, QString());
-    doc.appendChild(root);
-    ClsXml::documentText(doc, root, true, &text->before, &text->after);
-    return text;
+    text.blankVote = ClsXml::voteAttributesText({kBlank, kBlank, kBlank, kBlank, kBlank, kBlank}, 0);
+    for (const auto &question : qAsConst(kept.questions))
+        text.questions.append(question->piece);
+    return text.text();
 }

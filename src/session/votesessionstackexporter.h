@@ -22,9 +22,10 @@ class TallyvoxSettings;
 // session record rewritten from it.
 //
 // Main thread, no lock: the data it reads (the processing data, the stack's
-// tallies, the settings) are written on the same thread. The record itself is
-// put together and written by a RecordWriter on a thread of its own, from
-// texts that no thread changes; the text of each question is kept and made
+// tallies, the settings) are written on the same thread. For the record the
+// main thread only takes implicitly shared copies of those data, which later
+// changes never reach; a RecordWriter formats and writes the record from them
+// on a thread of its own. There the text of each question is kept and made
 // again only when what it was made from changed, so a write after a poll
 // formats that poll and the remotes' totals, not the whole session.
 class VoteSessionStackExporter : public QObject
@@ -84,23 +85,31 @@ public slots:
 private:
     struct Table;
     struct KeptQuestion;
+    struct KeptTexts;
+    struct RecordSources;
     struct RecordText;
     enum class Result { Written, WriteFailed, BadData };
 
     // False (after the fatal report) when a question lacks its records.
     bool buildTable(Table &table) const;
-    // The record's text from the kept question texts, making again those
-    // whose sources changed; null (after the fatal report) when a question
-    // lacks its records, or when there is nothing to write.
-    std::shared_ptr<const RecordText> recordText(bool *badData);
-    // The text of question n, made from its sources.
-    std::shared_ptr<const KeptQuestion> makeQuestion(unsigned int n, const QuestionRecord &record,
-                                                     const QMap<QString, RemoteAnswerRecord> &remotes,
-                                                     const QMap<QString, int> &counts);
-    bool isCurrent(const KeptQuestion &kept, const QuestionRecord &record,
-                   const QMap<QString, RemoteAnswerRecord> &remotes, const QMap<QString, int> &counts) const;
+    // What the record is made from, as it is now; null (after the fatal
+    // report) when a question lacks its records, or when there is nothing
+    // to write.
+    std::shared_ptr<const RecordSources> recordSources();
+
+    // Writer's thread: the record's text from the kept question texts,
+    // making again those whose sources changed.
+    static QByteArray recordText(const RecordSources &sources, KeptTexts &kept);
+    // Writer's thread: the text of question n, made from its sources.
+    static std::shared_ptr<const KeptQuestion> makeQuestion(unsigned int n, const RecordSources &sources,
+                                                            const QuestionRecord &record,
+                                                            const QMap<QString, RemoteAnswerRecord> &remotes,
+                                                            const QMap<QString, int> &counts,
+                                                            QHash<QString, int> &remoteNumbers);
+    static bool isCurrent(const KeptQuestion &kept, const RecordSources &sources, const QuestionRecord &record,
+                          const QMap<QString, RemoteAnswerRecord> &remotes, const QMap<QString, int> &counts);
     // 0: no response row; 1: a row without points; 2: a row with points.
-    int responseState(const QString &answer) const;
+    static int responseState(const RecordSources &sources, const QString &answer);
     unsigned int minReplyFor(unsigned int questionCount, QString *requirementText) const;
     QString scoringLine(unsigned int minReply) const;
     QString correctPointsText() const;
@@ -115,7 +124,13 @@ private:
     TallyvoxSettings *const m_settings;
     ILoanClicker *const m_loanClicker;
     std::unique_ptr<RecordWriter> m_writer;
-    QMap<unsigned int, std::shared_ptr<const KeptQuestion>> m_kept;
-    // A number per remote for the kept texts, stable while they are kept.
-    QHash<QString, int> m_remoteNumbers;
+    // Used on the writer's thread only, by one write at a time.
+    std::shared_ptr<KeptTexts> m_kept;
+    // Counts the class sessions; the kept texts of an earlier one are
+    // dropped.
+    quint64 m_session = 1;
+    // The record's text around the questions, and the scoring it shows.
+    QStringList m_frameKey;
+    QByteArray m_before;
+    QByteArray m_after;
 };

@@ -83,6 +83,7 @@ private slots:
     void folderNamedLikeARecordKeepsTheCopyBesideIt();
     void twoExportsWriteIdenticalFiles();
     void keptQuestionTextsGiveTheWholeRewrite();
+    void changesAfterTheHandOverStayOutOfTheRecord();
     void legacyCsvQuotesItsCells();
     void missingQuestionRecordIsFatal();
     void clickerIdChecks_data();
@@ -450,6 +451,44 @@ void TestVoteSessionStackExporter::keptQuestionTextsGiveTheWholeRewrite()
     // The end of the class session writes the same record once more.
     m_exporter->exportData(XmlRecordFile);
     matchesWholeRewrite();
+}
+
+// The record is made on the writer's thread from what the data were when it
+// was asked for; the main thread goes on changing them meanwhile (run under
+// ThreadSanitizer this also shows the two threads share nothing unguarded).
+void TestVoteSessionStackExporter::changesAfterTheHandOverStayOutOfTheRecord()
+{
+    QList<Vote> votes;
+    for (int r = 0; r < 1000; ++r)
+        votes << Vote{QStringLiteral("%1").arg(0x10000000 + r, 8, 16).toUpper(), QString(QChar('A' + r % 5)), 1.5};
+    for (int n = 0; n < 6; ++n)
+        runPoll(n % 2 ? IVoteConstants::ShortAnswer : IVoteConstants::MultipleChoice, votes, false, {"B"});
+    const QString lent = votes.at(7).remote;
+    const QString firstRemote = votes.at(0).remote;
+
+    // New points make every question's text again: a long write.
+    m_settings->setPerformanceScore(5.0f);
+    m_loans.loans.insert(lent, QStringLiteral("Roe, Bo"));
+    m_exporter->exportData(LegacyCsvFile);
+    const QString reference = dataFile(QStringLiteral("whole.xml"));
+    QVERIFY(m_exporter->exportDataToXML(reference));
+    m_exporter->exportData(XmlRecordFile);
+
+    m_process->exportCorrectAnswer(1, QStringLiteral("C"));
+    m_process->remoteAnswers[2][firstRemote].finalAnswer = QStringLiteral("changed");
+    m_process->answerCounts[2].clear();
+    m_process->questions[3].stopTime = QStringLiteral("23:59:59");
+    m_stack->remoteTally.insert(QStringLiteral("FFFFFFF0"), 1);
+    m_stack->countedAnswerTally.clear();
+    m_settings->setPerformanceScore(1.0f);
+    m_settings->setParticipationScore(9.0f);
+    m_loans.loans.clear();
+    m_process->reInit();
+
+    m_exporter->waitForWrites();
+    QCOMPARE(readAll(recordPath()), readAll(reference));
+    QCOMPARE(readAll(dataFile(QStringLiteral("L2601011000.xraw"))), readAll(reference));
+    QVERIFY(readAll(reference).contains("Roe, Bo"));
 }
 
 void TestVoteSessionStackExporter::legacyCsvQuotesItsCells()
