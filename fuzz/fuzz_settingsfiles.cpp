@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -15,33 +16,31 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The input is the course "Chem"'s config.csv, read as opening the course
-    // reads it; "Bio" has none. A store is costly to make (its key table, the
-    // Resources files), so one serves every input: opening a course starts
-    // it afresh from the defaults, and ending each input on "Bio" leaves it
-    // as the next one found it, so no input's names pile up and every input
-    // frees what it allocated (else libFuzzer runs it twice to look for a leak).
-    static const QString chem = fuzzCoursePath();
-    static const QString bio = [] {
-        const QString path = quietWorkingFolder() + QStringLiteral("/Classes/Bio");
-        return QDir().mkpath(path + QStringLiteral("/SessionData")) ? path : QString();
-    }();
-    if (chem.isEmpty() || bio.isEmpty())
+    const QString folder = quietWorkingFolder();
+    if (folder.isEmpty())
         return 0;
-    static TallyvoxSettings settings;
-    static const bool opened = (settings.setCurrentCoursePath(bio), true);
-    Q_UNUSED(opened)
-    const QString path = chem + QStringLiteral("/SessionData/") + TallyvoxSettings::CONFIG_FILE_NAME;
+    // A store is costly to make (its key table, the Resources files), so one
+    // serves a few dozen inputs before a fresh one replaces it: the unknown
+    // names it keeps, which it writes out again, pile up no further. It reads
+    // Resources' global and poll files when made, so the input goes to a
+    // file outside Resources: every store starts from the same files, and
+    // one input is not read twice.
+    static std::unique_ptr<TallyvoxSettings> store;
+    static int served = 0;
+    if (!store || ++served >= 32) {
+        store.reset();
+        store.reset(new TallyvoxSettings);
+        served = 0;
+    }
+    TallyvoxSettings &settings = *store;
+    const QString path = folder + QStringLiteral("/settings-input");
     if (!writeInput(path, data, size))
         return 0;
-    settings.setCurrentCoursePath(chem);
-    // The global and poll files are read from Resources when a store is made:
-    // the same bytes go to their readers here, from the course's file.
     QFile file(path);
+    settings.loadConfig(file);
     settings.loadGlobalConfig(file);
     // Last: it may write the file back.
     settings.loadPollConfig(file);
     settings.exportCSVconfigFile();
-    settings.setCurrentCoursePath(bio);
     return 0;
 }
