@@ -104,6 +104,49 @@
     </xsl:if>
   </xsl:template>
 
+  <!-- Text as it is put into markup written as text: the characters that
+       XML output escapes in element content, escaped the same way. -->
+  <xsl:template name="escaped">
+    <xsl:param name="text"/>
+    <xsl:choose>
+      <xsl:when test="contains($text, '&amp;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&amp;')"/></xsl:call-template>
+        <xsl:text>&amp;amp;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&amp;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="contains($text, '&lt;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&lt;')"/></xsl:call-template>
+        <xsl:text>&amp;lt;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&lt;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="contains($text, '&gt;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&gt;')"/></xsl:call-template>
+        <xsl:text>&amp;gt;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&gt;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="contains($text, '&#13;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&#13;')"/></xsl:call-template>
+        <xsl:text>&amp;#13;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&#13;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$text"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- An inline string's content as markup text, as an element tree of it
+       would be written: an empty text is an empty element. -->
+  <xsl:template name="inline-text">
+    <xsl:param name="text"/>
+    <xsl:choose>
+      <xsl:when test="string($text) = ''"><xsl:text>&lt;is&gt;&lt;t xml:space="preserve"/&gt;&lt;/is&gt;</xsl:text></xsl:when>
+      <xsl:otherwise>
+        <xsl:text>&lt;is&gt;&lt;t xml:space="preserve"&gt;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="string($text)"/></xsl:call-template>
+        <xsl:text>&lt;/t&gt;&lt;/is&gt;</xsl:text>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <xsl:template name="round2">
     <xsl:param name="x"/>
     <xsl:value-of select="round($x * 100) div 100"/>

@@ -40,12 +40,13 @@
   <xsl:variable name="questionColumnsTree"><xsl:call-template name="column-strip"><xsl:with-param name="first" select="$R + 1"/><xsl:with-param name="last" select="$last"/></xsl:call-template></xsl:variable>
   <!-- A string, not a tree: the row loop reads it once per cell. -->
   <xsl:variable name="questionColumns" select="string($questionColumnsTree)"/>
-  <xsl:variable name="allScores" select="$students/qr/q[string(number(@score)) != 'NaN']/@score"/>
+  <!-- Scores that are numbers: a number times 0 is 0, not a number is not. -->
+  <xsl:variable name="allScores" select="$students/qr/q/@score[. * 0 = 0]"/>
   <!-- The rows' Perform cells are capped at the session's performance possible;
        their average leaves out what the rows above the cap earned beyond it. -->
   <xsl:variable name="cap" select="number($session/@perf)"/>
-  <xsl:variable name="overCap" select="$students[sum(qr/q[string(number(@score)) != 'NaN']/@score) &gt; $cap]"/>
-  <xsl:variable name="cappedScores" select="sum($allScores) - sum($overCap/qr/q[string(number(@score)) != 'NaN']/@score) + count($overCap) * $cap"/>
+  <xsl:variable name="overCap" select="$students[sum(qr/q/@score[. * 0 = 0]) &gt; $cap]"/>
+  <xsl:variable name="cappedScores" select="sum($allScores) - sum($overCap/qr/q/@score[. * 0 = 0]) + count($overCap) * $cap"/>
   <xsl:variable name="perfAverage">
     <xsl:choose>
       <xsl:when test="$S &gt; 0"><xsl:value-of select="round($cappedScores div $S * 100) div 100"/></xsl:when>
@@ -88,7 +89,7 @@
         </row>
         <xsl:for-each select="$students">
           <xsl:variable name="row" select="7 + position()"/>
-          <xsl:variable name="scores" select="qr/q[string(number(@score)) != 'NaN']/@score"/>
+          <xsl:variable name="scores" select="qr/q/@score[. * 0 = 0]"/>
           <xsl:variable name="partic" select="sum(@Partic[string(number(.)) != 'NaN'])"/>
           <!-- The session's cap: the row's performance never passes the performance possible. -->
           <xsl:variable name="perform">
@@ -97,31 +98,44 @@
               <xsl:otherwise><xsl:value-of select="sum($scores)"/></xsl:otherwise>
             </xsl:choose>
           </xsl:variable>
-          <row r="{$row}">
-            <!-- The identifier cells, at most three: columns A to C. -->
-            <c t="inlineStr" s="7" r="A{$row}"><is><t xml:space="preserve"><xsl:value-of select="@*[name() = $ident1]"/></t></is></c>
-            <xsl:if test="$m &gt;= 2"><c t="inlineStr" s="7" r="B{$row}"><is><t xml:space="preserve"><xsl:value-of select="@*[name() = $ident2]"/></t></is></c></xsl:if>
-            <xsl:if test="$m &gt;= 3"><c t="inlineStr" s="7" r="C{$row}"><is><t xml:space="preserve"><xsl:value-of select="@*[name() = $ident3]"/></t></is></c></xsl:if>
-            <c r="{$Tc}{$row}" s="8"><f><xsl:value-of select="concat('SUM(', $Pc, $row, ':', $Rc, $row, ')')"/></f><v><xsl:value-of select="$perform + $partic"/></v></c>
-            <c r="{$Pc}{$row}" s="8">
-              <xsl:if test="$n &gt; 0"><f><xsl:value-of select="concat('MIN(SUM(', $firstQc, $row, ':', $lastQc, $row, '),', $Pc, '$', $possibleRow, ')')"/></f></xsl:if>
-              <v><xsl:value-of select="$perform"/></v>
-            </c>
-            <c r="{$Rc}{$row}" s="8"><v><xsl:value-of select="$partic"/></v></c>
-            <!-- The hot loop: every answer of every student, written directly. -->
+          <!-- The row is written as one piece of markup, text escaped where
+               it is put in: a tree of a few nodes per cell would be most of
+               the workbook's time and memory. -->
+          <xsl:variable name="markup">
+            <xsl:value-of select="concat('&lt;row r=&quot;', $row, '&quot;&gt;&lt;c t=&quot;inlineStr&quot; s=&quot;7&quot; r=&quot;A', $row, '&quot;&gt;')"/>
+            <xsl:call-template name="inline-text"><xsl:with-param name="text" select="@*[name() = $ident1]"/></xsl:call-template>
+            <xsl:if test="$m &gt;= 2">
+              <xsl:value-of select="concat('&lt;/c&gt;&lt;c t=&quot;inlineStr&quot; s=&quot;7&quot; r=&quot;B', $row, '&quot;&gt;')"/>
+              <xsl:call-template name="inline-text"><xsl:with-param name="text" select="@*[name() = $ident2]"/></xsl:call-template>
+            </xsl:if>
+            <xsl:if test="$m &gt;= 3">
+              <xsl:value-of select="concat('&lt;/c&gt;&lt;c t=&quot;inlineStr&quot; s=&quot;7&quot; r=&quot;C', $row, '&quot;&gt;')"/>
+              <xsl:call-template name="inline-text"><xsl:with-param name="text" select="@*[name() = $ident3]"/></xsl:call-template>
+            </xsl:if>
+            <xsl:value-of select="concat('&lt;/c&gt;&lt;c r=&quot;', $Tc, $row, '&quot; s=&quot;8&quot;&gt;&lt;f&gt;SUM(', $Pc, $row, ':', $Rc, $row, ')&lt;/f&gt;&lt;v&gt;', $perform + $partic,
+                                         '&lt;/v&gt;&lt;/c&gt;&lt;c r=&quot;', $Pc, $row, '&quot; s=&quot;8&quot;&gt;')"/>
+            <xsl:if test="$n &gt; 0"><xsl:value-of select="concat('&lt;f&gt;MIN(SUM(', $firstQc, $row, ':', $lastQc, $row, '),', $Pc, '$', $possibleRow, ')&lt;/f&gt;')"/></xsl:if>
+            <xsl:value-of select="concat('&lt;v&gt;', $perform, '&lt;/v&gt;&lt;/c&gt;&lt;c r=&quot;', $Rc, $row, '&quot; s=&quot;8&quot;&gt;&lt;v&gt;', $partic, '&lt;/v&gt;&lt;/c&gt;')"/>
+            <!-- The hot loop: every answer of every student. -->
             <xsl:for-each select="qr/q[position() &lt;= $n]">
-              <xsl:variable name="ref" select="concat(normalize-space(substring($questionColumns, 4 * position() - 3, 4)), $row)"/>
               <xsl:choose>
-                <xsl:when test="string(number(@score)) = 'NaN'">
-                  <c r="{$ref}" t="inlineStr" s="10"><is><t xml:space="preserve"><xsl:value-of select="@score"/></t></is></c>
+                <!-- A number, 0 in the wrong-answer style. -->
+                <xsl:when test="@score * 0 = 0">
+                  <xsl:value-of select="concat('&lt;c r=&quot;', normalize-space(substring($questionColumns, 4 * position() - 3, 4)), $row, '&quot; s=&quot;', 8 + (@score = 0), '&quot;&gt;&lt;v&gt;', number(@score), '&lt;/v&gt;&lt;/c&gt;')"/>
                 </xsl:when>
-                <!-- A number cell is written as one piece of markup: a tree
-                     of five nodes per cell is most of the workbook's memory. -->
-                <xsl:when test="number(@score) = 0"><xsl:value-of disable-output-escaping="yes" select="concat('&lt;c r=&quot;', $ref, '&quot; s=&quot;9&quot;&gt;&lt;v&gt;0&lt;/v&gt;&lt;/c&gt;')"/></xsl:when>
-                <xsl:otherwise><xsl:value-of disable-output-escaping="yes" select="concat('&lt;c r=&quot;', $ref, '&quot; s=&quot;8&quot;&gt;&lt;v&gt;', number(@score), '&lt;/v&gt;&lt;/c&gt;')"/></xsl:otherwise>
+                <xsl:otherwise>
+                  <xsl:value-of select="concat('&lt;c r=&quot;', normalize-space(substring($questionColumns, 4 * position() - 3, 4)), $row, '&quot; t=&quot;inlineStr&quot; s=&quot;10&quot;&gt;')"/>
+                  <xsl:choose>
+                    <xsl:when test="@score = '(NR)'"><xsl:text>&lt;is&gt;&lt;t xml:space="preserve"&gt;(NR)&lt;/t&gt;&lt;/is&gt;</xsl:text></xsl:when>
+                    <xsl:otherwise><xsl:call-template name="inline-text"><xsl:with-param name="text" select="string(@score)"/></xsl:call-template></xsl:otherwise>
+                  </xsl:choose>
+                  <xsl:text>&lt;/c&gt;</xsl:text>
+                </xsl:otherwise>
               </xsl:choose>
             </xsl:for-each>
-          </row>
+            <xsl:text>&lt;/row&gt;</xsl:text>
+          </xsl:variable>
+          <xsl:value-of disable-output-escaping="yes" select="$markup"/>
         </xsl:for-each>
         <row r="{$possibleRow}">
           <xsl:call-template name="str"><xsl:with-param name="c" select="$m"/><xsl:with-param name="r" select="$possibleRow"/><xsl:with-param name="s" select="11"/><xsl:with-param name="text" select="'Possible Points'"/></xsl:call-template>
@@ -139,7 +153,7 @@
           <xsl:call-template name="fml"><xsl:with-param name="c" select="$R"/><xsl:with-param name="r" select="$averageRow"/><xsl:with-param name="s" select="12"/><xsl:with-param name="f" select="concat('ROUND(AVERAGE(', $Rc, $firstRow, ':', $Rc, $lastRow, '),2)')"/><xsl:with-param name="value" select="$particAverage"/></xsl:call-template>
           <xsl:for-each select="$questions">
             <xsl:variable name="c"><xsl:call-template name="col"><xsl:with-param name="n" select="$R + position()"/></xsl:call-template></xsl:variable>
-            <xsl:variable name="answered" select="key('answersOf', @id)[string(number(@score)) != 'NaN']/@score"/>
+            <xsl:variable name="answered" select="key('answersOf', @id)/@score[. * 0 = 0]"/>
             <xsl:variable name="average">
               <xsl:choose>
                 <xsl:when test="sum($answered) = 0">0</xsl:when>
@@ -156,7 +170,7 @@
           <xsl:call-template name="percent"><xsl:with-param name="r" select="$percentRow"/><xsl:with-param name="possibleRow" select="$possibleRow"/><xsl:with-param name="averageRow" select="$averageRow"/><xsl:with-param name="c" select="$P"/><xsl:with-param name="possible" select="number($session/@perf)"/><xsl:with-param name="average" select="$perfAverage"/></xsl:call-template>
           <xsl:call-template name="percent"><xsl:with-param name="r" select="$percentRow"/><xsl:with-param name="possibleRow" select="$possibleRow"/><xsl:with-param name="averageRow" select="$averageRow"/><xsl:with-param name="c" select="$R"/><xsl:with-param name="possible" select="number($session/@part)"/><xsl:with-param name="average" select="$particAverage"/></xsl:call-template>
           <xsl:for-each select="$questions">
-            <xsl:variable name="answered" select="key('answersOf', @id)[string(number(@score)) != 'NaN']/@score"/>
+            <xsl:variable name="answered" select="key('answersOf', @id)/@score[. * 0 = 0]"/>
             <xsl:variable name="average">
               <xsl:choose>
                 <xsl:when test="sum($answered) = 0">0</xsl:when>

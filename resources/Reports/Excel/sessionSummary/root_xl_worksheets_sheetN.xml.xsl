@@ -15,6 +15,10 @@
   <xsl:variable name="students" select="$session/STUDENTS/student"/>
   <xsl:variable name="S" select="count($students)"/>
   <xsl:key name="answersOf" match="student/qr/q" use="@id"/>
+  <!-- Every student has one answer list holding the questions q1, q2, ...
+       in order; checked once for all the sheets. -->
+  <xsl:variable name="n" select="count($session/QUESTIONS/*)"/>
+  <xsl:variable name="regular" select="not($students[count(qr) != 1 or count(qr/q) != $n]) and not($students/qr/q[@id != concat('q', position())])"/>
 
   <xsl:template match="/">
     <xsl:for-each select="$session/QUESTIONS/*">
@@ -65,19 +69,19 @@
           <xsl:call-template name="str"><xsl:with-param name="ref" select="'A12'"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Name'"/></xsl:call-template>
           <xsl:call-template name="str"><xsl:with-param name="ref" select="'B12'"/><xsl:with-param name="s" select="6"/><xsl:with-param name="text" select="'Response'"/></xsl:call-template>
         </row>
-        <!-- When every student has exactly one answer to the question, the
-             answers in document order are the students' in order: the rows
-             come straight from them, without a search per row. -->
+        <!-- In data where every student answers every question once, in
+             question order, a question's answers in document order are the
+             students' in order: the rows come straight from them, without
+             a search per row. -->
         <xsl:variable name="answers" select="key('answersOf', $qid)"/>
         <xsl:choose>
-          <xsl:when test="count($answers) = $S and count($answers/../..) = $S and count($answers/../.. | $students) = $S">
+          <xsl:when test="$regular and count($answers) = $S">
             <xsl:for-each select="$answers">
-              <xsl:variable name="row" select="12 + position()"/>
-              <xsl:value-of disable-output-escaping="yes" select="concat('&lt;row r=&quot;', $row, '&quot;&gt;&lt;c r=&quot;A', $row, '&quot; t=&quot;inlineStr&quot; s=&quot;7&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
+              <xsl:value-of disable-output-escaping="yes" select="concat('&lt;row r=&quot;', 12 + position(), '&quot;&gt;&lt;c r=&quot;A', 12 + position(), '&quot; t=&quot;inlineStr&quot; s=&quot;7&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
               <xsl:value-of select="../../@name"/>
-              <xsl:value-of disable-output-escaping="yes" select="concat('&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;c r=&quot;B', $row, '&quot; t=&quot;inlineStr&quot; s=&quot;', 7 + 3 * number(@Response = '(NR)') + 2 * number(not(@Response = '(NR)') and @icr = '0'), '&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
+              <xsl:value-of disable-output-escaping="yes" select="concat('&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;c r=&quot;B', 12 + position(), '&quot; t=&quot;inlineStr&quot; s=&quot;', 7 + 3 * (@Response = '(NR)') + 2 * (not(@Response = '(NR)') and @icr = '0'), '&quot;&gt;&lt;is&gt;&lt;t xml:space=&quot;preserve&quot;&gt;')"/>
               <xsl:value-of select="@Response"/>
-              <xsl:value-of disable-output-escaping="yes" select="'&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;/row&gt;'"/>
+              <xsl:text disable-output-escaping="yes">&lt;/t&gt;&lt;/is&gt;&lt;/c&gt;&lt;/row&gt;</xsl:text>
             </xsl:for-each>
           </xsl:when>
           <xsl:otherwise>
