@@ -109,6 +109,7 @@
   <xsl:template name="escaped">
     <xsl:param name="text"/>
     <xsl:choose>
+      <xsl:when test="translate($text, '&amp;&lt;&gt;&#13;', '') = $text"><xsl:value-of select="$text"/></xsl:when>
       <xsl:when test="contains($text, '&amp;')">
         <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&amp;')"/></xsl:call-template>
         <xsl:text>&amp;amp;</xsl:text>

@@ -92,10 +92,11 @@
           <xsl:variable name="scores" select="qr/q/@score[. * 0 = 0]"/>
           <xsl:variable name="partic" select="sum(@Partic[string(number(.)) != 'NaN'])"/>
           <!-- The session's cap: the row's performance never passes the performance possible. -->
+          <xsl:variable name="earned" select="sum($scores)"/>
           <xsl:variable name="perform">
             <xsl:choose>
-              <xsl:when test="sum($scores) &gt; $cap"><xsl:value-of select="$cap"/></xsl:when>
-              <xsl:otherwise><xsl:value-of select="sum($scores)"/></xsl:otherwise>
+              <xsl:when test="$earned &gt; $cap"><xsl:value-of select="$cap"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="$earned"/></xsl:otherwise>
             </xsl:choose>
           </xsl:variable>
           <!-- The row is written as one piece of markup, text escaped where
