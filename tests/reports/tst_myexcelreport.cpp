@@ -31,6 +31,7 @@ private slots:
     void stepKinds();
     void sessionSummary();
     void questionSheetsFindEachStudentsAnswer();
+    void summaryRowsKeepCharactersXmlEscapes();
     void overallSummary();
     void studentSummaryFromItsSample();
     void reportNames_data();
@@ -315,6 +316,58 @@ void TestMyExcelReport::questionSheetsFindEachStudentsAnswer()
     QVERIFY(second.contains("<c r=\"B13\" t=\"inlineStr\" s=\"7\">"));
     QVERIFY(second.contains("<c r=\"B14\" t=\"inlineStr\" s=\"7\">"));
     QVERIFY(second.contains("<c r=\"B15\" t=\"inlineStr\" s=\"9\">"));
+}
+
+void TestMyExcelReport::summaryRowsKeepCharactersXmlEscapes()
+{
+    // The summary sheet writes its student rows as markup text: names,
+    // identifiers and scores that are not numbers must still come out as
+    // they were, whatever XML escapes, and an empty one as an empty cell.
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Session_01data.xml"));
+    SaveFile::write(data,
+        "<ROOT><SESSION perf=\"4\" part=\"1\"><TITLE NAME=\"T\"><SESSION>S</SESSION><DATE>D</DATE></TITLE><QUESTIONS>"
+        "<question id=\"q1\" name=\"Q1\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"Q\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "<question id=\"q2\" name=\"Q2\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"R\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "</QUESTIONS><STUDENTS>"
+        "<student name=\"A &amp; &lt;B&gt; &amp;amp;\" StudentId=\"\" RemoteId=\"x&#13;y\" Partic=\"1\"><qr>"
+        "<q id=\"q1\" score=\"late &amp; &lt;lost&gt;\" Response=\"x\" icr=\"0\"/><q id=\"q2\" score=\"\" Response=\"y\" icr=\"0\"/></qr></student>"
+        "<student name=\"C &gt; D\" StudentId=\"s&lt;2\" RemoteId=\"#2\" Partic=\"0.5\"><qr>"
+        "<q id=\"q1\" score=\"(NR)\" Response=\"(NR)\" icr=\"0\"/><q id=\"q2\" score=\"1.5\" Response=\"R\" icr=\"1\"/></qr></student>"
+        "</STUDENTS></SESSION></ROOT>");
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
+                                         QStringLiteral("out.xlsx")),
+             0);
+    const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
+    QuaZip zip(xlsx);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QVERIFY(zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QuaZipFile part(&zip);
+    QVERIFY(part.open(QIODevice::ReadOnly));
+    const QByteArray sheet = part.readAll();
+    part.close();
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+    lint.write(sheet);
+    lint.closeWriteChannel();
+    QVERIFY(lint.waitForFinished(30000));
+    QCOMPARE(lint.exitCode(), 0);
+    // An empty text is an empty element, as an element tree writes it.
+    QVERIFY(sheet.contains("<c t=\"inlineStr\" s=\"7\" r=\"B8\"><is><t xml:space=\"preserve\"/></is></c>"));
+    QVERIFY(sheet.contains("<c r=\"H8\" t=\"inlineStr\" s=\"10\"><is><t xml:space=\"preserve\"/></is></c>"));
+
+    const QJsonObject cells = dump(xlsx).value(QStringLiteral("cells")).toObject().value(QStringLiteral("Session - Summary")).toObject();
+    auto value = [&](const char *ref) { return cells.value(QLatin1String(ref)).toObject().value(QStringLiteral("v")).toVariant(); };
+    QCOMPARE(value("A8").toString(), QStringLiteral("A & <B> &amp;"));
+    QCOMPARE(value("C8").toString(), QStringLiteral("x\ry"));
+    QCOMPARE(value("G8").toString(), QStringLiteral("late & <lost>"));
+    QCOMPARE(value("A9").toString(), QStringLiteral("C > D"));
+    QCOMPARE(value("B9").toString(), QStringLiteral("s<2"));
+    QCOMPARE(value("G9").toString(), QStringLiteral("(NR)"));
+    QCOMPARE(value("H9").toDouble(), 1.5);
+    QCOMPARE(value("F9").toDouble(), 0.5);
 }
 
 void TestMyExcelReport::overallSummary()
