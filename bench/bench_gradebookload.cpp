@@ -5,7 +5,9 @@
 // under half a second on two cores (scripts/bench.sh runs it on cores 0 and
 // 1). The reference is the session load alone (clsLectures). Beside the wall
 // time it gives the CPU time of the whole process and of the interface
-// thread per open, which a loaded machine changes far less.
+// thread per open, which a loaded machine changes far less. Two larger
+// courses (100 sessions; 2,000 students) show whether the time grows with
+// the course and no faster.
 #include "support/generatedcourse.h"
 #include "gradebook/gradebookwindow.h"
 #include "records/clslectures.h"
@@ -34,16 +36,16 @@ double medianOf(std::vector<double> values)
     return values.empty() ? 0 : values.at(values.size() / 2);
 }
 
-void writeRosterAndRegistrations(const QString &coursePath)
+void writeRosterAndRegistrations(const QString &coursePath, int remotes = kRemotes)
 {
     QFile roster(coursePath + QStringLiteral("/roster.txt"));
     QFile registrations(coursePath + QStringLiteral("/SessionData/RemoteID.csv"));
     if (!roster.open(QIODevice::WriteOnly) || !registrations.open(QIODevice::WriteOnly))
         qFatal("the roster could not be written");
     roster.write("!Surname, First name, Student ID\n");
-    for (int r = 0; r < kRemotes; ++r) {
+    for (int r = 0; r < remotes; ++r) {
         const QByteArray id = QStringLiteral("s%1").arg(r, 4, 10, QLatin1Char('0')).toLatin1();
-        roster.write("Surname" + QByteArray::number((r * 37) % kRemotes) + ", First" + QByteArray::number(r) + ", " + id + "\n");
+        roster.write("Surname" + QByteArray::number((r * 37) % remotes) + ", First" + QByteArray::number(r) + ", " + id + "\n");
         if (r % kUnregisteredEvery != 0)
             registrations.write("\"#" + remoteId(r).toLatin1() + "\",\"" + id + "\"\n");
     }
@@ -77,10 +79,13 @@ void BM_SessionLoadAlone(benchmark::State &state)
     state.counters["cpu_ms"] = medianOf(processMs);
 }
 
-void BM_OpenGradebook(benchmark::State &state)
+double baseMedianMs = 0;
+
+// Opens the gradebook on the course as the window does and sets the
+// counters; the median, and in *label what it measured.
+double openGradebook(benchmark::State &state, Course &c, int records, int remotes, QString *label)
 {
-    Course &c = course();
-    writeRosterAndRegistrations(c.coursePath);
+    writeRosterAndRegistrations(c.coursePath, remotes);
     TallyvoxSettings settings;
     settings.setCurrentCoursePath(c.coursePath);
     settings.setLMS(1);
@@ -100,7 +105,8 @@ void BM_OpenGradebook(benchmark::State &state)
         guiMs.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - gui);
     }
     QTableWidget *table = window.tableWidget();
-    if (table->rowCount() != 4 + kRemotes + kRemotes / kUnregisteredEvery || table->columnCount() != 5 + kRecords)
+    if (table->rowCount() != 4 + remotes + (remotes + kUnregisteredEvery - 1) / kUnregisteredEvery
+        || table->columnCount() != 5 + records)
         state.SkipWithError("the table does not hold the course");
     const double median = medianOf(ms);
     state.counters["median_ms"] = median;
@@ -108,27 +114,65 @@ void BM_OpenGradebook(benchmark::State &state)
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["cpu_ms"] = medianOf(processMs);
     state.counters["gui_cpu_ms"] = medianOf(guiMs);
-    state.SetLabel(QStringLiteral("ms from the click to a filled table: median %1, range %8-%9 (goal < %3: %2; "
-                                  "%4x the session load alone, %5 ms); CPU per open %10 ms, of it the interface "
-                                  "thread %11 ms; %6 rows x %7 columns")
+    *label = QStringLiteral("%1 sessions x %2 students, ms from the click to a filled table: median %3, "
+                                  "range %4-%5; CPU per open %6 ms, of it the interface thread %7 ms")
+                       .arg(records)
+                       .arg(remotes)
                        .arg(median, 0, 'f', 1)
-                       .arg(median < kGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
-                       .arg(kGoalMs, 0, 'f', 0)
-                       .arg(referenceMs > 0 ? median / referenceMs : 0, 0, 'f', 2)
-                       .arg(referenceMs, 0, 'f', 1)
-                       .arg(table->rowCount())
-                       .arg(table->columnCount())
                        .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
                        .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1)
                        .arg(medianOf(processMs), 0, 'f', 1)
-                       .arg(medianOf(guiMs), 0, 'f', 1)
-                       .toStdString());
+                       .arg(medianOf(guiMs), 0, 'f', 1);
+    return median;
+}
+
+void BM_OpenGradebook(benchmark::State &state)
+{
+    QString label;
+    const double median = openGradebook(state, course(), kRecords, kRemotes, &label);
+    baseMedianMs = median;
+    state.SetLabel((label + QStringLiteral(" (goal < %1: %2; %3x the session load alone, %4 ms)")
+                                       .arg(kGoalMs, 0, 'f', 0)
+                                       .arg(median < kGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
+                                       .arg(referenceMs > 0 ? median / referenceMs : 0, 0, 'f', 2)
+                                       .arg(referenceMs, 0, 'f', 1)
+                                       ).toStdString());
+}
+
+// Beyond the goal's course the time should grow with the cells, no faster:
+// the ratio compares the time per student and session with the course above.
+void openLarger(benchmark::State &state, int records, int remotes)
+{
+    Course c(records, kPolls, remotes);
+    QString label;
+    const double median = openGradebook(state, c, records, remotes, &label);
+    const double perCell = median / (double(records) * remotes);
+    const double basePerCell = baseMedianMs / (double(kRecords) * kRemotes);
+    state.counters["per_cell_ratio"] = basePerCell > 0 ? perCell / basePerCell : 0;
+    state.SetLabel((label + QStringLiteral(" (%1x the time per student and session of %2 x %3; "
+                                                  "1.00 is linear)")
+                                       .arg(basePerCell > 0 ? perCell / basePerCell : 0, 0, 'f', 2)
+                                       .arg(kRecords)
+                                       .arg(kRemotes)
+                                       ).toStdString());
+}
+
+void BM_OpenGradebookLonger(benchmark::State &state)
+{
+    openLarger(state, 100, kRemotes);
+}
+
+void BM_OpenGradebookLarger(benchmark::State &state)
+{
+    openLarger(state, kRecords, 2000);
 }
 
 } // namespace
 
 BENCHMARK(BM_SessionLoadAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenGradebook)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenGradebookLonger)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenGradebookLarger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

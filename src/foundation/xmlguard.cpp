@@ -75,17 +75,36 @@ bool parse(const QByteArray &xml, QDomDocument *doc, QString *error, bool namesp
 
 QByteArray readAtMost(QIODevice *device, qint64 maxBytes)
 {
-    // QIODevice::read(n) allocates n bytes first: in steps, so a small file
-    // costs a small buffer.
-    constexpr qint64 kStep = 64 * 1024;
     QByteArray bytes;
-    while (bytes.size() < maxBytes) {
-        const QByteArray chunk = device->read(qMin(kStep, maxBytes - bytes.size()));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
+    readAtMost(device, maxBytes, &bytes);
     return bytes;
+}
+
+void readAtMost(QIODevice *device, qint64 maxBytes, QByteArray *bytes)
+{
+    // QIODevice::read(n) allocates n bytes first: in steps, so a small file
+    // costs a small buffer. A file of known size is read straight into a
+    // buffer of that size and a byte more, which shows the end (or that the
+    // file grew) without copying the text again.
+    constexpr qint64 kStep = 64 * 1024;
+    // reserve() also keeps the capacity when the size drops to 0.
+    bytes->reserve(bytes->capacity());
+    bytes->resize(0);
+    if (!device->isSequential()) {
+        const qint64 left = device->size() - device->pos();
+        if (left > 0 && left + 1 > bytes->capacity())
+            bytes->reserve(int(qMin(left + 1, maxBytes)));
+    }
+    while (bytes->size() < maxBytes) {
+        const int before = bytes->size();
+        const qint64 room = qint64(bytes->capacity()) - before;
+        const qint64 want = qMin(room > 0 ? room : kStep, maxBytes - before);
+        bytes->resize(int(before + want));
+        const qint64 got = device->read(bytes->data() + before, want);
+        bytes->resize(before + int(qMax<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+    }
 }
 
 bool parse(QIODevice *device, QDomDocument *doc, QString *error, bool namespaceProcessing,

@@ -51,6 +51,9 @@ bool parse(const QByteArray &xml, QDomDocument *doc, QString *error = nullptr,
 // Up to maxBytes from the device, read in steps (QIODevice::read(n) would
 // allocate n bytes at once).
 QByteArray readAtMost(QIODevice *device, qint64 maxBytes);
+// The same into *bytes, keeping its capacity: a thread reading many files
+// in turn reuses one buffer instead of touching new memory for each.
+void readAtMost(QIODevice *device, qint64 maxBytes, QByteArray *bytes);
 
 // Reads at most maxBytes (+1 to detect more) from the device, then parse().
 bool parse(QIODevice *device, QDomDocument *doc, QString *error = nullptr,

@@ -73,11 +73,13 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
     QThread *const owner = QThread::currentThread();
     std::atomic_int next{0};
     auto work = [&] {
+        QByteArray buffer; // one per worker, reused for every record it reads
         for (int i = next++; i < count; i = next++) {
             if (cancelled())
                 return;
             const QString &name = names.at(i);
-            auto *session = new clsSession(count - i, sessionDataPath + name, classFolderPath, name);
+            const QString path = sessionDataPath + name;
+            auto *session = new clsSession(count - i, SessionRecord::read(path, &buffer), path, classFolderPath, name);
             if (QThread::currentThread() != owner)
                 session->moveToThread(owner);
             sessions[size_t(i)] = session;

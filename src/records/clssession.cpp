@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -83,6 +84,18 @@ clsSession::clsSession(int index, QString filePath, QString courseFolder, QStrin
     score();
 }
 
+clsSession::clsSession(int index, SessionRecord record, QString filePath, QString courseFolder, QString fileName,
+                       QObject *parent)
+    : QObject(parent)
+    , filePath(std::move(filePath))
+    , courseFolder(std::move(courseFolder))
+    , fileName(std::move(fileName))
+    , m_record(std::move(record))
+    , m_defaultName(QStringLiteral("Session %1").arg(index))
+{
+    score();
+}
+
 void clsSession::processScoringInfo()
 {
     m_record = SessionRecord::read(filePath);
@@ -106,11 +119,43 @@ void clsSession::score()
     sessionAverage = 0;
     pointsPossible = 0;
 
+    const int questions = m_record.questions.size();
+    m_scored.clear();
+    m_scored.resize(questions);
+    m_rows.clear();
+    m_rowKeys.clear();
+    for (int q = 0; q < questions; ++q) {
+        const QVector<SessionRecord::Vote> &votes = m_record.questions.at(q).votes;
+        QVector<int> &rowOfVote = m_scored[q].rowOfVote;
+        rowOfVote.resize(votes.size());
+        for (int v = 0; v < votes.size(); ++v) {
+            auto row = m_rows.constFind(votes.at(v).key);
+            if (row == m_rows.cend()) {
+                row = m_rows.insert(votes.at(v).key, m_rowKeys.size());
+                m_rowKeys.append(votes.at(v).key);
+            }
+            rowOfVote[v] = row.value();
+        }
+    }
+    const int rows = m_rowKeys.size();
+
+    // Per row: the running score, the answers counted, and the order in
+    // which remotes first scored (the order clickerScores is filled in).
+    QVector<double> sums(rows, 0);
+    QVector<int> responses(rows, 0);
+    QVector<int> scoredRows;
+    QVector<int> seenIn(rows, -1);
+    struct Answer
+    {
+        int row;
+        int question;
+        double points;
+    };
+    QVector<Answer> answers;
+
     const bool capped = performanceCap > 0;
     double performancePossible = 0;
-    m_scored.clear();
-    m_scored.resize(m_record.questions.size());
-    for (int q = 0; q < m_record.questions.size(); ++q) {
+    for (int q = 0; q < questions; ++q) {
         const SessionRecord::Question &question = m_record.questions.at(q);
         Scored &scored = m_scored[q];
         double largest = 0;
@@ -133,9 +178,17 @@ void clsSession::score()
 
         // One vote per remote and question, the last one read.
         const QVector<SessionRecord::Vote> &votes = question.votes;
-        scored.voteOf.reserve(votes.size());
-        for (int v = 0; v < votes.size(); ++v)
-            scored.voteOf.insert(votes.at(v).key, v);
+        scored.isLast.fill(false, votes.size());
+        scored.lastVoteOfRow.reserve(votes.size());
+        for (int v = votes.size() - 1; v >= 0; --v) {
+            const int row = scored.rowOfVote.at(v);
+            if (seenIn.at(row) == q)
+                continue;
+            seenIn[row] = q;
+            scored.isLast[v] = true;
+            scored.lastVoteOfRow.append(qMakePair(row, v));
+        }
+        std::sort(scored.lastVoteOfRow.begin(), scored.lastVoteOfRow.end());
         scored.votePoints.fill(-1, votes.size());
         const bool deleted = question.isDeleted();
         if (!deleted) {
@@ -146,7 +199,7 @@ void clsSession::score()
         QHash<QString, double> pointsOfAnswer;
         for (int v = 0; v < votes.size(); ++v) {
             const SessionRecord::Vote &vote = votes.at(v);
-            if (vote.answer.isEmpty() || scored.voteOf.value(vote.key) != v)
+            if (vote.answer.isEmpty() || !scored.isLast.at(v))
                 continue;
             auto known = pointsOfAnswer.constFind(vote.answer);
             if (known == pointsOfAnswer.cend())
@@ -159,30 +212,46 @@ void clsSession::score()
             }
             double points = known.value();
             scored.votePoints[v] = points;
+            const int row = scored.rowOfVote.at(v);
+            if (!(points < 0))
+                answers.append({row, q, points});
             if (!vote.loanedTo.isEmpty())
                 loanMap.insert(vote.key, vote.loanedTo);
             if (capped && points >= performanceCap)
                 points = performanceCap;
-            auto found = clickerScores.find(vote.key);
-            if (found == clickerScores.end()) {
-                clickerScores.insert(vote.key, {{student_Score, points},
-                                                {student_PartPoints, 0},
-                                                {student_ResponseCount, 1},
-                                                {student_PerfPoints, points}});
+            if (responses.at(row) == 0) {
+                sums[row] = points;
+                responses[row] = 1;
+                scoredRows.append(row);
                 continue;
             }
-            QHash<QString, double> &result = found.value();
-            double sum = result.value(student_Score) + points;
+            double sum = sums.at(row) + points;
             if (capped && sum > performanceCap)
                 sum = performanceCap;
-            result[student_Score] = sum;
-            result[student_PerfPoints] = sum;
-            result[student_ResponseCount] += 1;
+            sums[row] = sum;
+            ++responses[row];
         }
     }
     pointsPossible = (capped && performanceCap < performancePossible ? performanceCap : performancePossible)
                      + participationPoints;
 
+    // The answers grouped by row, each row's in question order.
+    m_answerStart.fill(0, rows + 1);
+    for (const Answer &answer : qAsConst(answers))
+        ++m_answerStart[answer.row + 1];
+    for (int row = 0; row < rows; ++row)
+        m_answerStart[row + 1] += m_answerStart.at(row);
+    m_answers.resize(answers.size());
+    QVector<int> filled = m_answerStart;
+    for (const Answer &answer : qAsConst(answers))
+        m_answers[filled[answer.row]++] = qMakePair(answer.question, answer.points);
+
+    for (int row : qAsConst(scoredRows)) {
+        clickerScores.insert(m_rowKeys.at(row), {{student_Score, sums.at(row)},
+                                                 {student_PartPoints, 0},
+                                                 {student_ResponseCount, double(responses.at(row))},
+                                                 {student_PerfPoints, sums.at(row)}});
+    }
     for (auto it = clickerScores.begin(); it != clickerScores.end(); ++it) {
         QHash<QString, double> &result = it.value();
         if (result.value(student_ResponseCount) >= minimumResponses) {
@@ -196,29 +265,52 @@ void clsSession::score()
     processQuestionInfo();
 }
 
+int clsSession::rowOf(const QString &key) const
+{
+    return m_rows.value(key, -1);
+}
+
+int clsSession::Scored::lastVoteOf(int row) const
+{
+    const auto found = std::lower_bound(lastVoteOfRow.cbegin(), lastVoteOfRow.cend(), qMakePair(row, -1));
+    return found != lastVoteOfRow.cend() && found->first == row ? found->second : -1;
+}
+
 bool clsSession::figureOf(const QSet<QString> &keys, double *performance, double *participation) const
 {
-    if (keys.isEmpty())
-        return false;
+    // Each remote's answers in question order; several remotes are walked
+    // side by side, one question at a time.
+    struct Walk
+    {
+        const QPair<int, double> *at;
+        const QPair<int, double> *end;
+    };
+    QVarLengthArray<Walk, 4> walks;
+    for (const QString &key : keys) {
+        const int row = rowOf(key);
+        if (row >= 0 && m_answerStart.at(row) < m_answerStart.at(row + 1))
+            walks.append({m_answers.constData() + m_answerStart.at(row), m_answers.constData() + m_answerStart.at(row + 1)});
+    }
     const bool capped = performanceCap > 0;
     double sum = 0;
     int answered = 0;
-    for (int q = 0; q < m_record.questions.size(); ++q) {
-        if (m_record.questions.at(q).isDeleted())
-            continue;
-        const Scored &scored = m_scored.at(q);
+    for (;;) {
+        int question = -1;
+        for (const Walk &walk : walks) {
+            if (walk.at != walk.end && (question < 0 || walk.at->first < question))
+                question = walk.at->first;
+        }
+        if (question < 0)
+            break;
         bool any = false;
         double best = 0;
-        for (const QString &key : keys) {
-            const auto vote = scored.voteOf.constFind(key);
-            if (vote == scored.voteOf.cend() || scored.votePoints.at(vote.value()) < 0)
+        for (Walk &walk : walks) {
+            if (walk.at == walk.end || walk.at->first != question)
                 continue;
-            const double points = scored.votePoints.at(vote.value());
-            best = any ? std::max(best, points) : points;
+            best = any ? std::max(best, walk.at->second) : walk.at->second;
             any = true;
+            ++walk.at;
         }
-        if (!any)
-            continue;
         ++answered;
         sum += best;
         if (capped && sum > performanceCap)
@@ -283,7 +375,7 @@ void clsSession::processQuestionInfo()
         QHash<QString, double> pointsOfAnswer;
         for (int v = 0; v < question.votes.size(); ++v) {
             const SessionRecord::Vote &vote = question.votes.at(v);
-            if (scored.voteOf.value(vote.key) != v || vote.answer.isEmpty())
+            if (!scored.isLast.at(v) || vote.answer.isEmpty())
                 continue;
             ++answered;
             auto points = pointsOfAnswer.constFind(vote.answer);
@@ -311,7 +403,7 @@ void clsSession::processQuestionInfo()
         entry.insert(question_responseCount, {QString::number(responded)});
         entry.insert(question_correctResponseCount, {QString::number(right)});
         entry.insert(question_inCorrectResponseCount, {QString::number(wrong)});
-        entry.insert(question_totalParticipants, {QString::number(scored.voteOf.size())});
+        entry.insert(question_totalParticipants, {QString::number(scored.lastVoteOfRow.size())});
         entry.insert(question_average, {fixedTwo(average)});
         entry.insert(question_percentage, {fixedTwo(percentage)});
         entry.insert(question_pointsPossible, {fixedTwo(scored.pointsPossible)});
@@ -588,8 +680,9 @@ double clsSession::getParticipant_ScoreForSingleQuestion(unsigned int idx, const
         if (m_record.questions.at(q).idx != int(idx))
             continue;
         const Scored &scored = m_scored.at(q);
-        const auto vote = scored.voteOf.constFind(SessionRecord::remoteKey(clickerId));
-        return vote == scored.voteOf.cend() ? -1 : scored.votePoints.at(vote.value());
+        const int row = rowOf(SessionRecord::remoteKey(clickerId));
+        const int vote = row < 0 ? -1 : scored.lastVoteOf(row);
+        return vote < 0 ? -1 : scored.votePoints.at(vote);
     }
     return -1;
 }
@@ -614,8 +707,8 @@ QHash<QString, double> clsSession::getScoringDetailsForQuestion(int idx) const
         if (m_record.questions.at(q).idx != idx)
             continue;
         const Scored &scored = m_scored.at(q);
-        for (auto it = scored.voteOf.cbegin(); it != scored.voteOf.cend(); ++it)
-            points.insert(it.key(), std::max(0.0, scored.votePoints.at(it.value())));
+        for (const QPair<int, int> &last : scored.lastVoteOfRow)
+            points.insert(m_rowKeys.at(last.first), std::max(0.0, scored.votePoints.at(last.second)));
         break;
     }
     return points;

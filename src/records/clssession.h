@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,9 @@ public:
     // replaces it. Reads and scores filePath at once; any thread may build
     // one (clsLectures builds a course's sessions in parallel).
     clsSession(int index, QString filePath, QString courseFolder, QString fileName,
+               QObject *parent = nullptr);
+    // The same from the record already read from filePath.
+    clsSession(int index, SessionRecord record, QString filePath, QString courseFolder, QString fileName,
                QObject *parent = nullptr);
 
     // True when the file read as a session record; otherwise the session is
@@ -298,19 +302,36 @@ private:
 
     // Per question (same order as the record's questions): the points each
     // vote earned (-1 without an answer), the question's points possible
-    // and the points of each response key.
+    // and the points of each response key. Remotes are rows (m_rowKeys):
+    // per question everything is in arrays the size of its votes, so a
+    // course of records costs no hash table per question.
     struct Scored
     {
-        QHash<QString, int> voteOf; // remote key -> index of its last vote
-        QVector<double> votePoints;
+        QVector<int> rowOfVote;   // vote -> its remote's row
+        QVector<bool> isLast;     // vote -> the last vote of its remote here, the one that counts
+        QVector<QPair<int, int>> lastVoteOfRow; // (row, its last vote), by row
+        QVector<double> votePoints; // -1 on every vote but a remote's last one with an answer
         QHash<QString, double> pointsOf; // response key (lower case) -> points
         double pointsPossible = 0;
         double anyAnswerPoints = 0; // "anypt", or what a record without it adds for answering
+
+        // The remote's last vote here, or -1.
+        int lastVoteOf(int row) const;
     };
+    // The row of a remote key, or -1.
+    int rowOf(const QString &key) const;
 
     SessionRecord m_record;
     bool m_deleted = false;
     QVector<Scored> m_scored;
+    QHash<QString, int> m_rows;  // remote key -> row
+    QVector<QString> m_rowKeys;  // row -> remote key, in order of the remote's first vote
+    // Per row, its answers that figureOf counts (questions not marked
+    // deleted, points not below 0) as (question, points) in question order;
+    // entries m_answerStart[row] up to m_answerStart[row + 1]. A student's
+    // figure walks these instead of looking each remote up in each question.
+    QVector<int> m_answerStart;
+    QVector<QPair<int, double>> m_answers;
     const QString m_defaultName;
     QHash<QString, QString> loanMap;
     QMap<QString, QStringList> studentLoanMap;

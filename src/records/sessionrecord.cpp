@@ -289,7 +289,9 @@ public:
         if (bytes.isEmpty() || !isPlainStart(bytes))
             return false;
         initLibxml();
-        xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), bytes.size());
+        Source source{bytes.constData(), bytes.size()};
+        xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, &PlainReader::readSource, nullptr, &source,
+                                                      XML_CHAR_ENCODING_NONE);
         if (!ctxt)
             return false;
         // Entities are replaced so an attribute's character references come
@@ -335,6 +337,24 @@ private:
             return true;
         }();
         Q_UNUSED(initialised)
+    }
+
+    // xmlCreateMemoryParserCtxt would first copy the whole record into a
+    // buffer of its own; read through a callback, the parser takes the
+    // bytes in small pieces into one buffer it reuses.
+    struct Source
+    {
+        const char *at;
+        qint64 left;
+    };
+    static int readSource(void *context, char *buffer, int length)
+    {
+        auto *source = static_cast<Source *>(context);
+        const int n = int(qMin<qint64>(length, source->left));
+        memcpy(buffer, source->at, size_t(n));
+        source->at += n;
+        source->left -= n;
+        return n;
     }
 
     // UTF-8 without a byte order mark of another encoding: UTF-16 and
@@ -400,6 +420,8 @@ private:
     // (trimmed or not; an empty one null).
     QString pooled(const QByteArray &raw)
     {
+        if (raw.isEmpty())
+            return QString();
         const auto found = m_texts.constFind(raw);
         if (found != m_texts.cend())
             return found.value();
@@ -411,6 +433,8 @@ private:
     }
     QString pooledTrimmed(const QByteArray &raw)
     {
+        if (raw.isEmpty())
+            return QString();
         const auto found = m_trimmed.constFind(raw);
         if (found != m_trimmed.cend())
             return found.value();
@@ -550,12 +574,25 @@ private:
 
     void readVote(SessionRecord::Question &question, int count, const char **attributes)
     {
-        SessionRecord::Vote vote;
+        int id = -1;
+        for (int a = 0; a < count && id < 0; ++a) {
+            if (strcmp(attributes[5 * a], "id") == 0)
+                id = a;
+        }
+        if (id < 0)
+            return; // a voter without a remote belongs to no one
+        const Remote &remote = remoteOf(valueAt(attributes, id));
+        if (remote.id.isEmpty())
+            return;
+        // Filled where it is kept: a vote is ten strings.
+        question.votes.resize(question.votes.size() + 1);
+        SessionRecord::Vote &vote = question.votes.last();
+        vote.id = remote.id;
+        vote.key = remote.key;
         for (int a = 0; a < count; ++a) {
             const char *name = attributes[5 * a];
             QString *field = nullptr;
             switch (name[0]) {
-            case 'i': field = strcmp(name, "id") == 0 ? &vote.id : nullptr; break;
             case 'a':
                 field = strcmp(name, "ans") == 0 ? &vote.answer : strcmp(name, "att") == 0 ? &vote.attempts : nullptr;
                 break;
@@ -573,14 +610,25 @@ private:
             if (field)
                 *field = pooledTrimmed(valueAt(attributes, a));
         }
-        if (vote.id.isEmpty())
-            return; // a voter without a remote belongs to no one
-        auto key = m_keys.constFind(vote.id);
-        if (key == m_keys.cend())
-            key = m_keys.insert(vote.id, SessionRecord::remoteKey(vote.id));
-        vote.key = key.value();
-        question.votes.append(std::move(vote));
         m_votesPerQuestion = std::max(m_votesPerQuestion, question.votes.size());
+    }
+
+    // A remote's ID as stored ("id", trimmed) and its key, once per raw ID.
+    struct Remote
+    {
+        QString id;
+        QString key;
+    };
+    const Remote &remoteOf(const QByteArray &raw)
+    {
+        const auto found = m_remotes.constFind(raw);
+        if (found != m_remotes.cend())
+            return found.value();
+        Remote remote;
+        remote.id = pooledTrimmed(raw);
+        if (!remote.id.isEmpty())
+            remote.key = SessionRecord::remoteKey(remote.id);
+        return m_remotes.insert(QByteArray(raw.constData(), raw.size()), remote).value();
     }
 
     xmlParserCtxtPtr m_ctxt = nullptr;
@@ -592,7 +640,7 @@ private:
     int m_questionDepth = -1;
     QHash<QByteArray, QString> m_texts;
     QHash<QByteArray, QString> m_trimmed;
-    QHash<QString, QString> m_keys; // stored ID -> key
+    QHash<QByteArray, Remote> m_remotes; // raw "id" -> the remote
     int m_votesPerQuestion = 16;
 };
 
@@ -611,6 +659,12 @@ bool SessionRecord::Question::isTextQuestion() const
 
 SessionRecord SessionRecord::read(const QString &path)
 {
+    QByteArray bytes;
+    return read(path, &bytes);
+}
+
+SessionRecord SessionRecord::read(const QString &path, QByteArray *buffer)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         SessionRecord record;
@@ -618,13 +672,16 @@ SessionRecord SessionRecord::read(const QString &path)
         return record;
     }
     // Not file.read(limit + 1): that allocates the whole limit for every record.
-    return fromBytes(XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1));
+    XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1, buffer);
+    return fromBytes(*buffer);
 }
 
 SessionRecord SessionRecord::fromBytes(const QByteArray &bytes)
 {
     SessionRecord record;
-    if (bytes.trimmed().isEmpty()) {
+    // Not bytes.trimmed(): that copies the whole record.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (std::all_of(bytes.cbegin(), bytes.cend(), blank)) {
         record.error = QStringLiteral("the file is empty");
         return record;
     }
@@ -642,7 +699,7 @@ bool SessionRecord::readPlain(const QByteArray &bytes, SessionRecord *record)
     *record = SessionRecord();
     // libxml2 takes a NUL as the end of the text and would read a record cut
     // there as whole; XML has no NUL, so the checked reader names the damage.
-    if (bytes.contains('\0'))
+    if (memchr(bytes.constData(), 0, size_t(bytes.size())))
         return false;
     if (PlainReader().read(bytes, *record))
         return true;

@@ -73,6 +73,9 @@ struct SessionRecord
     // pass. A file that is missing, refused, not well-formed or not a session
     // record ("ssn" root) gives loaded false, no question and the reason.
     static SessionRecord read(const QString &path);
+    // The same reading the file's bytes into *buffer, whose capacity is kept
+    // for the next record the thread reads.
+    static SessionRecord read(const QString &path, QByteArray *buffer);
     static SessionRecord fromBytes(const QByteArray &bytes);
     // The two readings behind fromBytes, apart for tests that hold them to
     // one another. readPlain is the quick one (libxml2's SAX2 parser): it

@@ -2,7 +2,11 @@
 
 #include <QBuffer>
 #include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 class TestXmlGuard : public QObject
 {
@@ -13,6 +17,7 @@ private slots:
     void check();
     void refusedParseLeavesDocumentEmpty();
     void deviceIsReadWholeUpToTheLimit();
+    void reusedBufferHoldsOnlyTheLastDevice();
 };
 
 static QByteArray nested(int depth)
@@ -74,6 +79,32 @@ void TestXmlGuard::deviceIsReadWholeUpToTheLimit()
     QVERIFY(!XmlGuard::parse(&buffer, &doc, nullptr, false, small));
     buffer.seek(0);
     QCOMPARE(XmlGuard::readAtMost(&buffer, 70000).size(), 70000);
+}
+
+void TestXmlGuard::reusedBufferHoldsOnlyTheLastDevice()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto device = [&dir](const QByteArray &bytes) {
+        auto *file = new QFile(dir.filePath(QString::number(qHash(bytes))));
+        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size())
+            qFatal("the file was not written");
+        file->close();
+        file->open(QIODevice::ReadOnly);
+        return std::unique_ptr<QFile>(file);
+    };
+    const QByteArray large = QByteArray(150000, 'x') + "end";
+    const QByteArray small = "<r>small</r>";
+    QByteArray buffer;
+    XmlGuard::readAtMost(device(large).get(), 1000000, &buffer);
+    QCOMPARE(buffer, large);
+    XmlGuard::readAtMost(device(small).get(), 1000000, &buffer);
+    QCOMPARE(buffer, small);
+    XmlGuard::readAtMost(device(QByteArray()).get(), 1000000, &buffer);
+    QVERIFY(buffer.isEmpty());
+    // Cut at the limit, whatever the buffer held or could hold.
+    XmlGuard::readAtMost(device(large).get(), 1000, &buffer);
+    QCOMPARE(buffer, large.left(1000));
 }
 
 QTEST_GUILESS_MAIN(TestXmlGuard)

@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -87,6 +88,8 @@ private slots:
     void eachSessionKeepsItsOwnRecord();
     void oneAnswerRuleEverywhere();
     void perQuestionPointsAddUpToPerformance();
+    void studentFigureIsTheBestOfItsRemotesPerQuestion_data();
+    void studentFigureIsTheBestOfItsRemotesPerQuestion();
     void remotesAreKeyedByNormalisedId();
     void numbersReadTheSameUnderAnyLanguage();
     void questionAverageIsMeanPointsEarned();
@@ -495,6 +498,59 @@ void TestClsSession::perQuestionPointsAddUpToPerformance()
     QCOMPARE(s->getParticipant_ScoreForSingleQuestion(1, "1B"), -1.0);
     QCOMPARE(s->getParticipant_ScoreForSingleQuestion(1, "#FFFF"), -1.0);
     QCOMPARE(s->getParticipant_ScoreForSingleQuestion(3, "#0000000A"), -1.0);
+}
+
+void TestClsSession::studentFigureIsTheBestOfItsRemotesPerQuestion_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("one remote") << QStringList{"#0000000A"};
+    QTest::newRow("its last answer empty") << QStringList{"#0000000B"};
+    QTest::newRow("two remotes") << QStringList{"#0000000A", "#0000000B"};
+    QTest::newRow("three remotes, capped") << QStringList{"#0000000A", "#0000000B", "#0000000C"};
+    QTest::newRow("only a deleted question") << QStringList{"#0000000D"};
+    QTest::newRow("only the last question") << QStringList{"#0000000E"};
+    QTest::newRow("with a remote not in it") << QStringList{"#0000000E", "#000000FF"};
+    QTest::newRow("none") << QStringList();
+}
+
+void TestClsSession::studentFigureIsTheBestOfItsRemotesPerQuestion()
+{
+    QFETCH(QStringList, keys);
+    // Answer A earns 1, B 3; the cap is 5. Remote A changes its answer on
+    // question 3 (the last vote counts), B's last vote there is empty.
+    const auto s = load(session("perf=\"5\" part=\"2\" minrep=\"2\"",
+                                choice(1, "2", "1", "1.00", "3.00", {"#0000000A=A", "#0000000B=B", "#0000000C=B"})
+                                    + choice(2, "2", "1", "1.00", "3.00", {"#0000000A=B", "#0000000D=B"},
+                                             "isDel=\"Y\"")
+                                    + choice(3, "2", "1", "1.00", "3.00",
+                                             {"#0000000A=B", "#0000000B=B", "#0000000C=A", "#0000000A=A", "#0000000B="})
+                                    + choice(4, "2", "1", "1.00", "3.00", {"#0000000C=B", "#0000000B=A", "#0000000E=B"})));
+    // The same figure question by question through the per-question points.
+    QList<int> questions = s->questionTable.keys();
+    std::sort(questions.begin(), questions.end());
+    double sum = 0;
+    int answered = 0;
+    for (int q : questions) {
+        if (s->isQuestionDeleted(q))
+            continue;
+        double best = -1;
+        for (const QString &key : keys)
+            best = std::max(best, s->getParticipant_ScoreForSingleQuestion(unsigned(q), key));
+        if (best < 0)
+            continue;
+        ++answered;
+        sum = std::min(sum + best, s->getCapSessionPoints());
+    }
+    double performance = -1;
+    double participation = -1;
+    const QSet<QString> keySet(keys.cbegin(), keys.cend());
+    QCOMPARE(s->figureOf(keySet, &performance, &participation), answered > 0);
+    if (answered == 0)
+        return;
+    QCOMPARE(performance, sum);
+    QCOMPARE(participation, answered >= 2 ? 2.0 : 0.0);
+    if (keys.size() == 1)
+        QCOMPARE(performance, s->getParticipant_PerfPoints(keys.first()));
 }
 
 void TestClsSession::remotesAreKeyedByNormalisedId()
