@@ -54,6 +54,7 @@ private:
     QJsonObject dump(const QString &xlsx);
     QStringList entries(const QString &xlsx);
     QString sessionData(const QTemporaryDir &dir);
+    QString twoQuestionSession(const QTemporaryDir &dir, const QByteArray &students);
     void useScratchFolder(const QTemporaryDir &dir);
 
     bool m_haveOpenpyxl = false;
@@ -97,6 +98,19 @@ QString TestMyExcelReport::sessionData(const QTemporaryDir &dir)
     data.replace("PICTURE", "L2612011030_Q3.jpg");
     const QString path = dir.filePath(QStringLiteral("Session_01data.xml"));
     SaveFile::write(path, data);
+    return path;
+}
+
+// A session of two questions, q1 and q2, with the given student elements.
+QString TestMyExcelReport::twoQuestionSession(const QTemporaryDir &dir, const QByteArray &students)
+{
+    const QString path = dir.filePath(QStringLiteral("Session_01data.xml"));
+    SaveFile::write(path,
+        "<ROOT><SESSION perf=\"4\" part=\"1\"><TITLE NAME=\"T\"><SESSION>S</SESSION><DATE>D</DATE></TITLE><QUESTIONS>"
+        "<question id=\"q1\" name=\"Q1\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"Q\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "<question id=\"q2\" name=\"Q2\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"R\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "</QUESTIONS><STUDENTS>"
+        + students + "</STUDENTS></SESSION></ROOT>");
     return path;
 }
 
@@ -270,19 +284,13 @@ void TestMyExcelReport::questionSheetsFindEachStudentsAnswer()
     if (!m_haveOpenpyxl)
         QSKIP("python3-openpyxl is not installed");
     QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("Session_01data.xml"));
-    SaveFile::write(data,
-        "<ROOT><SESSION perf=\"4\" part=\"1\"><TITLE NAME=\"T\"><SESSION>S</SESSION><DATE>D</DATE></TITLE><QUESTIONS>"
-        "<question id=\"q1\" name=\"Q1\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"Q\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
-        "<question id=\"q2\" name=\"Q2\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"R\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
-        "</QUESTIONS><STUDENTS>"
+    const QString data = twoQuestionSession(dir,
         "<student name=\"A &amp; &lt;B&gt;\" StudentId=\"1\" RemoteId=\"#1\" Partic=\"1\"><qr>"
         "<q id=\"q2\" score=\"2\" Response=\"x&lt;y\" icr=\"1\"/><q id=\"q1\" score=\"0\" Response=\"P\" icr=\"0\"/></qr></student>"
         "<student name=\"C\" StudentId=\"2\" RemoteId=\"#2\" Partic=\"1\"><qr>"
         "<q id=\"q1\" score=\"(NR)\" Response=\"(NR)\" icr=\"0\"/></qr></student>"
         "<student name=\"D\" StudentId=\"3\" RemoteId=\"#3\" Partic=\"1\"><qr>"
-        "<q id=\"q1\" score=\"2\" Response=\"Q\" icr=\"1\"/><q id=\"q2\" score=\"0\" Response=\"R\" icr=\"0\"/></qr></student>"
-        "</STUDENTS></SESSION></ROOT>");
+        "<q id=\"q1\" score=\"2\" Response=\"Q\" icr=\"1\"/><q id=\"q2\" score=\"0\" Response=\"R\" icr=\"0\"/></qr></student>");
     QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
                                          QStringLiteral("out.xlsx")),
              0);
@@ -326,17 +334,11 @@ void TestMyExcelReport::summaryRowsKeepCharactersXmlEscapes()
     if (!m_haveOpenpyxl)
         QSKIP("python3-openpyxl is not installed");
     QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("Session_01data.xml"));
-    SaveFile::write(data,
-        "<ROOT><SESSION perf=\"4\" part=\"1\"><TITLE NAME=\"T\"><SESSION>S</SESSION><DATE>D</DATE></TITLE><QUESTIONS>"
-        "<question id=\"q1\" name=\"Q1\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"Q\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
-        "<question id=\"q2\" name=\"Q2\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"R\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
-        "</QUESTIONS><STUDENTS>"
+    const QString data = twoQuestionSession(dir,
         "<student name=\"A &amp; &lt;B&gt; &amp;amp;\" StudentId=\"\" RemoteId=\"x&#13;y\" Partic=\"1\"><qr>"
         "<q id=\"q1\" score=\"late &amp; &lt;lost&gt;\" Response=\"x\" icr=\"0\"/><q id=\"q2\" score=\"\" Response=\"y\" icr=\"0\"/></qr></student>"
         "<student name=\"C &gt; D\" StudentId=\"s&lt;2\" RemoteId=\"#2\" Partic=\"0.5\"><qr>"
-        "<q id=\"q1\" score=\"(NR)\" Response=\"(NR)\" icr=\"0\"/><q id=\"q2\" score=\"1.5\" Response=\"R\" icr=\"1\"/></qr></student>"
-        "</STUDENTS></SESSION></ROOT>");
+        "<q id=\"q1\" score=\"(NR)\" Response=\"(NR)\" icr=\"0\"/><q id=\"q2\" score=\"1.5\" Response=\"R\" icr=\"1\"/></qr></student>");
     QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
                                          QStringLiteral("out.xlsx")),
              0);
