@@ -8,6 +8,8 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <zlib.h>
+
 namespace {
 
 QStringList filesBelow(const QString &folder)
@@ -39,19 +41,28 @@ int MyZip::zipFolder(const QString &, const QString &archivePath, const QString 
     if (!zip.open(QuaZip::mdCreate))
         return -1;
     bool ok = true;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (const QString &name : filesBelow(folderPath)) {
         QFile source(QDir(folderPath).filePath(name));
         if (!source.open(QIODevice::ReadOnly)) {
             ok = false;
             break;
         }
-        const QByteArray bytes = source.readAll();
         QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name, source.fileName()))
-            || entry.write(bytes) != bytes.size()) {
+        // The fastest deflate level: the parts are repetitive markup that it
+        // packs nearly as well as the default level, in a third of the time.
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name, source.fileName()), nullptr, 0, Z_DEFLATED,
+                        Z_BEST_SPEED)) {
             ok = false;
             break;
         }
+        // In pieces: a large sheet is not held whole in memory a second time.
+        while (ok && !source.atEnd()) {
+            const qint64 got = source.read(buffer.data(), buffer.size());
+            ok = got >= 0 && entry.write(buffer.constData(), got) == got;
+        }
+        if (!ok)
+            break;
         entry.close();
         if (entry.getZipError() != ZIP_OK) {
             ok = false;

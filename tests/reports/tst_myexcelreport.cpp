@@ -31,6 +31,7 @@ private slots:
     void stepKinds();
     void sessionSummary();
     void questionSheetsFindEachStudentsAnswer();
+    void summaryRowsKeepCharactersXmlEscapes();
     void overallSummary();
     void studentSummaryFromItsSample();
     void reportNames_data();
@@ -53,6 +54,7 @@ private:
     QJsonObject dump(const QString &xlsx);
     QStringList entries(const QString &xlsx);
     QString sessionData(const QTemporaryDir &dir);
+    QString twoQuestionSession(const QTemporaryDir &dir, const QByteArray &students);
     void useScratchFolder(const QTemporaryDir &dir);
 
     bool m_haveOpenpyxl = false;
@@ -96,6 +98,19 @@ QString TestMyExcelReport::sessionData(const QTemporaryDir &dir)
     data.replace("PICTURE", "L2612011030_Q3.jpg");
     const QString path = dir.filePath(QStringLiteral("Session_01data.xml"));
     SaveFile::write(path, data);
+    return path;
+}
+
+// A session of two questions, q1 and q2, with the given student elements.
+QString TestMyExcelReport::twoQuestionSession(const QTemporaryDir &dir, const QByteArray &students)
+{
+    const QString path = dir.filePath(QStringLiteral("Session_01data.xml"));
+    SaveFile::write(path,
+        "<ROOT><SESSION perf=\"4\" part=\"1\"><TITLE NAME=\"T\"><SESSION>S</SESSION><DATE>D</DATE></TITLE><QUESTIONS>"
+        "<question id=\"q1\" name=\"Q1\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"Q\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "<question id=\"q2\" name=\"Q2\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"R\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
+        "</QUESTIONS><STUDENTS>"
+        + students + "</STUDENTS></SESSION></ROOT>");
     return path;
 }
 
@@ -269,19 +284,13 @@ void TestMyExcelReport::questionSheetsFindEachStudentsAnswer()
     if (!m_haveOpenpyxl)
         QSKIP("python3-openpyxl is not installed");
     QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("Session_01data.xml"));
-    SaveFile::write(data,
-        "<ROOT><SESSION perf=\"4\" part=\"1\"><TITLE NAME=\"T\"><SESSION>S</SESSION><DATE>D</DATE></TITLE><QUESTIONS>"
-        "<question id=\"q1\" name=\"Q1\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"Q\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
-        "<question id=\"q2\" name=\"Q2\" possiblePoints=\"2\" pp=\"2\" CorrectAnswer=\"R\" AveragePoints=\"1\" file=\"\" desktopImage=\"\"/>"
-        "</QUESTIONS><STUDENTS>"
+    const QString data = twoQuestionSession(dir,
         "<student name=\"A &amp; &lt;B&gt;\" StudentId=\"1\" RemoteId=\"#1\" Partic=\"1\"><qr>"
         "<q id=\"q2\" score=\"2\" Response=\"x&lt;y\" icr=\"1\"/><q id=\"q1\" score=\"0\" Response=\"P\" icr=\"0\"/></qr></student>"
         "<student name=\"C\" StudentId=\"2\" RemoteId=\"#2\" Partic=\"1\"><qr>"
         "<q id=\"q1\" score=\"(NR)\" Response=\"(NR)\" icr=\"0\"/></qr></student>"
         "<student name=\"D\" StudentId=\"3\" RemoteId=\"#3\" Partic=\"1\"><qr>"
-        "<q id=\"q1\" score=\"2\" Response=\"Q\" icr=\"1\"/><q id=\"q2\" score=\"0\" Response=\"R\" icr=\"0\"/></qr></student>"
-        "</STUDENTS></SESSION></ROOT>");
+        "<q id=\"q1\" score=\"2\" Response=\"Q\" icr=\"1\"/><q id=\"q2\" score=\"0\" Response=\"R\" icr=\"0\"/></qr></student>");
     QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
                                          QStringLiteral("out.xlsx")),
              0);
@@ -315,6 +324,52 @@ void TestMyExcelReport::questionSheetsFindEachStudentsAnswer()
     QVERIFY(second.contains("<c r=\"B13\" t=\"inlineStr\" s=\"7\">"));
     QVERIFY(second.contains("<c r=\"B14\" t=\"inlineStr\" s=\"7\">"));
     QVERIFY(second.contains("<c r=\"B15\" t=\"inlineStr\" s=\"9\">"));
+}
+
+void TestMyExcelReport::summaryRowsKeepCharactersXmlEscapes()
+{
+    // The summary sheet writes its student rows as markup text: names,
+    // identifiers and scores that are not numbers must still come out as
+    // they were, whatever XML escapes, and an empty one as an empty cell.
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir dir;
+    const QString data = twoQuestionSession(dir,
+        "<student name=\"A &amp; &lt;B&gt; &amp;amp;\" StudentId=\"\" RemoteId=\"x&#13;y\" Partic=\"1\"><qr>"
+        "<q id=\"q1\" score=\"late &amp; &lt;lost&gt;\" Response=\"x\" icr=\"0\"/><q id=\"q2\" score=\"\" Response=\"y\" icr=\"0\"/></qr></student>"
+        "<student name=\"C &gt; D\" StudentId=\"s&lt;2\" RemoteId=\"#2\" Partic=\"0.5\"><qr>"
+        "<q id=\"q1\" score=\"(NR)\" Response=\"(NR)\" icr=\"0\"/><q id=\"q2\" score=\"1.5\" Response=\"R\" icr=\"1\"/></qr></student>");
+    QCOMPARE(myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), dir.path(), data,
+                                         QStringLiteral("out.xlsx")),
+             0);
+    const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
+    QuaZip zip(xlsx);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QVERIFY(zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QuaZipFile part(&zip);
+    QVERIFY(part.open(QIODevice::ReadOnly));
+    const QByteArray sheet = part.readAll();
+    part.close();
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+    lint.write(sheet);
+    lint.closeWriteChannel();
+    QVERIFY(lint.waitForFinished(30000));
+    QCOMPARE(lint.exitCode(), 0);
+    // An empty text is an empty element, as an element tree writes it.
+    QVERIFY(sheet.contains("<c t=\"inlineStr\" s=\"7\" r=\"B8\"><is><t xml:space=\"preserve\"/></is></c>"));
+    QVERIFY(sheet.contains("<c r=\"H8\" t=\"inlineStr\" s=\"10\"><is><t xml:space=\"preserve\"/></is></c>"));
+
+    const QJsonObject cells = dump(xlsx).value(QStringLiteral("cells")).toObject().value(QStringLiteral("Session - Summary")).toObject();
+    auto value = [&](const char *ref) { return cells.value(QLatin1String(ref)).toObject().value(QStringLiteral("v")).toVariant(); };
+    QCOMPARE(value("A8").toString(), QStringLiteral("A & <B> &amp;"));
+    QCOMPARE(value("C8").toString(), QStringLiteral("x\ry"));
+    QCOMPARE(value("G8").toString(), QStringLiteral("late & <lost>"));
+    QCOMPARE(value("A9").toString(), QStringLiteral("C > D"));
+    QCOMPARE(value("B9").toString(), QStringLiteral("s<2"));
+    QCOMPARE(value("G9").toString(), QStringLiteral("(NR)"));
+    QCOMPARE(value("H9").toDouble(), 1.5);
+    QCOMPARE(value("F9").toDouble(), 0.5);
 }
 
 void TestMyExcelReport::overallSummary()

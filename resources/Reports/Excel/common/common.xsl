@@ -104,6 +104,50 @@
     </xsl:if>
   </xsl:template>
 
+  <!-- Text as it is put into markup written as text: the characters that
+       XML output escapes in element content, escaped the same way. -->
+  <xsl:template name="escaped">
+    <xsl:param name="text"/>
+    <xsl:choose>
+      <xsl:when test="translate($text, '&amp;&lt;&gt;&#13;', '') = $text"><xsl:value-of select="$text"/></xsl:when>
+      <xsl:when test="contains($text, '&amp;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&amp;')"/></xsl:call-template>
+        <xsl:text>&amp;amp;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&amp;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="contains($text, '&lt;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&lt;')"/></xsl:call-template>
+        <xsl:text>&amp;lt;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&lt;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="contains($text, '&gt;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&gt;')"/></xsl:call-template>
+        <xsl:text>&amp;gt;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&gt;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="contains($text, '&#13;')">
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-before($text, '&#13;')"/></xsl:call-template>
+        <xsl:text>&amp;#13;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="substring-after($text, '&#13;')"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$text"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- An inline string's content as markup text, as an element tree of it
+       would be written: an empty text is an empty element. -->
+  <xsl:template name="inline-text">
+    <xsl:param name="text"/>
+    <xsl:choose>
+      <xsl:when test="string($text) = ''"><xsl:text>&lt;is&gt;&lt;t xml:space="preserve"/&gt;&lt;/is&gt;</xsl:text></xsl:when>
+      <xsl:otherwise>
+        <xsl:text>&lt;is&gt;&lt;t xml:space="preserve"&gt;</xsl:text>
+        <xsl:call-template name="escaped"><xsl:with-param name="text" select="string($text)"/></xsl:call-template>
+        <xsl:text>&lt;/t&gt;&lt;/is&gt;</xsl:text>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <xsl:template name="round2">
     <xsl:param name="x"/>
     <xsl:value-of select="round($x * 100) div 100"/>
@@ -160,20 +204,27 @@
     <xsl:param name="i"/>
     <xsl:param name="short"/>
     <xsl:param name="first"/>
-    <xsl:param name="j" select="1"/>
     <xsl:choose>
       <xsl:when test="$short = translate($first, $upper, $lower)">yes</xsl:when>
       <!-- Excel keeps "History" for itself. -->
       <xsl:when test="$short = 'history'">yes</xsl:when>
-      <xsl:when test="$j &lt; $i">
-        <xsl:variable name="other"><xsl:call-template name="sheet-short"><xsl:with-param name="name" select="$items[$j]/@name"/><xsl:with-param name="i" select="$j"/></xsl:call-template></xsl:variable>
-        <xsl:choose>
-          <xsl:when test="string($other) = $short">yes</xsl:when>
-          <xsl:otherwise>
-            <xsl:call-template name="sheet-taken"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/><xsl:with-param name="first" select="''"/><xsl:with-param name="j" select="$j + 1"/></xsl:call-template>
-          </xsl:otherwise>
-        </xsl:choose>
-      </xsl:when>
+      <xsl:otherwise>
+        <!-- One pass over the items before i; a cleaned name that needs no
+             more work is compared as it is, without a template call. -->
+        <xsl:variable name="matches">
+          <xsl:for-each select="$items[position() &lt; $i]">
+            <xsl:variable name="clean" select="normalize-space(translate(@name, '[]:*?/\', '_______'))"/>
+            <xsl:choose>
+              <xsl:when test="$clean = '' or starts-with($clean, &quot;'&quot;) or substring($clean, string-length($clean)) = &quot;'&quot;">
+                <xsl:variable name="other"><xsl:call-template name="sheet-short"><xsl:with-param name="name" select="@name"/><xsl:with-param name="i" select="position()"/></xsl:call-template></xsl:variable>
+                <xsl:if test="string($other) = $short">yes</xsl:if>
+              </xsl:when>
+              <xsl:when test="translate(substring($clean, 1, 31), $upper, $lower) = $short">yes</xsl:when>
+            </xsl:choose>
+          </xsl:for-each>
+        </xsl:variable>
+        <xsl:if test="string($matches) != ''">yes</xsl:if>
+      </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
@@ -208,7 +259,8 @@
     <xsl:variable name="base"><xsl:call-template name="sheet-base"><xsl:with-param name="name" select="$items[$i]/@name"/><xsl:with-param name="i" select="$i"/></xsl:call-template></xsl:variable>
     <xsl:variable name="short" select="translate(substring($base, 1, 31), $upper, $lower)"/>
     <xsl:variable name="taken"><xsl:call-template name="sheet-taken"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/><xsl:with-param name="first" select="$first"/></xsl:call-template></xsl:variable>
-    <xsl:variable name="clash"><xsl:if test="string($taken) != 'yes'"><xsl:call-template name="sheet-suffix-clash"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/></xsl:call-template></xsl:if></xsl:variable>
+    <!-- Only a name ending in a parenthesis can be another item's suffixed name. -->
+    <xsl:variable name="clash"><xsl:if test="string($taken) != 'yes' and substring($short, string-length($short)) = ')'"><xsl:call-template name="sheet-suffix-clash"><xsl:with-param name="items" select="$items"/><xsl:with-param name="i" select="$i"/><xsl:with-param name="short" select="$short"/></xsl:call-template></xsl:if></xsl:variable>
     <xsl:choose>
       <xsl:when test="string($taken) = 'yes' or string($clash) = 'yes'">
         <xsl:variable name="suffix" select="concat(' (', $i, ')')"/>

@@ -10,9 +10,8 @@ root_docProps_app.xsl, Session_01data.xml, outrepaired/docProps/app.xml
 root_xl_workbook.xml.xsl, Session_01data.xml, outrepaired/xl/workbook.xml
 root_xl_worksheet_sheet1.xsl, Session_01data.xml, outrepaired/xl/worksheets/sheet1.xml
 </xsl:text>
-    <!-- Every question's sheet in one pass; the step's own output lists them. -->
-    <xsl:text>root_xl_worksheets_sheetN.xml.xsl, Session_01data.xml, questionSheets.txt
-root_xl__rels_workbook.xml.rels.xsl, Session_01data.xml, outrepaired/xl/_rels/workbook.xml.rels
+    <!-- The summary sheet's step writes every question's sheet beside it. -->
+    <xsl:text>root_xl__rels_workbook.xml.rels.xsl, Session_01data.xml, outrepaired/xl/_rels/workbook.xml.rels
 </xsl:text>
     <!-- Drawing parts only for the questions with a picture. -->
     <xsl:for-each select="/ROOT/SESSION/QUESTIONS/*">
