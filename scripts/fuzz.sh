@@ -105,9 +105,13 @@ max_len_of() {
 # reference cycles (Qt's own fault, suppressed in the test suite as well), some
 # 40 KB an edit: its target runs without leak checks, and each worker starts
 # afresh every <chunk> inputs so that its memory stays bounded. 0: no restart.
+# Long runs of the roster file and Canvas targets slow down a hundredfold as
+# the sanitizer's own bookkeeping grows (past 1 GB, most of the time spent
+# handing pages back to the system): their workers start afresh as well.
 chunk_of() {
   case $1 in
     fuzz_recordedit) echo 20000 ;;
+    fuzz_rosterfile | fuzz_canvasreplies) echo 50000 ;;
     *) echo 0 ;;
   esac
 }
