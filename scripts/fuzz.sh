@@ -101,18 +101,17 @@ max_len_of() {
   esac
 }
 
-# The XSLT processor of the record edits keeps every query's objects alive in
-# reference cycles (Qt's own fault, suppressed in the test suite as well), some
-# 40 KB an edit: its target runs without leak checks, and each worker starts
-# afresh every <chunk> inputs so that its memory stays bounded. 0: no restart.
-# Long runs of the roster file and Canvas targets slow down a hundredfold as
-# the sanitizer's own bookkeeping grows (past 1 GB, most of the time spent
-# handing pages back to the system): their workers start afresh as well.
+# Each worker starts afresh every <chunk> inputs: long runs slow down a
+# hundredfold as the sanitizer's own bookkeeping grows (past 1 GB, most of the
+# time spent handing pages back to the system), whatever the target. The XSLT
+# processor of the record edits also keeps every query's objects alive in
+# reference cycles (Qt's own fault, suppressed in the test suite as well),
+# some 40 KB an edit: its target runs without leak checks, in shorter runs so
+# that its memory stays bounded.
 chunk_of() {
   case $1 in
     fuzz_recordedit) echo 20000 ;;
-    fuzz_rosterfile | fuzz_canvasreplies) echo 50000 ;;
-    *) echo 0 ;;
+    *) echo 50000 ;;
   esac
 }
 # Qt's JSON parser loses a few bytes on some malformed documents (duplicate
