@@ -103,7 +103,13 @@ int main(int argc, char *argv[])
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
 
-    const QString working = Startup::workingFolderFor(QCoreApplication::applicationDirPath());
+    // A new version that an installer starts from where it unpacked it is
+    // told the working folder it is being installed into.
+    const QString installingInto =
+        UpdaterLinux::installingInto(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    const QString working = installingInto.isEmpty()
+                                ? Startup::workingFolderFor(QCoreApplication::applicationDirPath())
+                                : installingInto;
     Startup::enterWorkingFolder(working);
     Startup::capLog();
     Startup::removeStaleSaves();
@@ -124,28 +130,28 @@ int main(int argc, char *argv[])
 
     auto *actions = new ActionList(variables);
 
-    IUpdater *updater = new UpdaterLinux(actions, variables, &app);
+    auto *updater = new UpdaterLinux(actions, variables, &app);
     auto *updateDownloads = new UpdateDownloadManager(updater, variables);
     auto *updaterGui = new UpdaterGUI(updater, updateDownloads, variables);
     const bool updating = updater->updating();
 
-    // One instance per version for the user: a start right after an installed
-    // update is the new version taking over, so it skips the check.
+    // One instance per version for the user, on every start: one after an
+    // update too, which may otherwise open a second window for the same user.
+    // The installer hands its lock to the new version it starts.
     Startup::InstanceLock instance(Startup::InstanceLock::userFolder(), variables->appVersion);
-    if (!updating) {
-        const Startup::InstanceLock::Result result = instance.acquire();
-        if (result != Startup::InstanceLock::Acquired) {
-            QMessageBox closesSplash;
-            splash->finish(&closesSplash);
-            UserPrompt::information(variables->appTitle, Startup::InstanceLock::message(result));
-            // This instance ends here: what it built so far goes with it.
-            delete updaterGui;
-            delete updateDownloads;
-            delete actions;
-            delete splash;
-            return Startup::InstanceLock::exitCode(result);
-        }
+    const Startup::InstanceLock::Result held = instance.acquire();
+    if (held != Startup::InstanceLock::Acquired) {
+        QMessageBox closesSplash;
+        splash->finish(&closesSplash);
+        UserPrompt::information(variables->appTitle, Startup::InstanceLock::message(held));
+        // This instance ends here: what it built so far goes with it.
+        delete updaterGui;
+        delete updateDownloads;
+        delete actions;
+        delete splash;
+        return Startup::InstanceLock::exitCode(held);
     }
+    updater->setInstanceHandover([&instance] { instance.release(); }, [&instance] { instance.acquire(); });
 
     variables->freeDiskSpaceKB = Startup::freeSpaceKB(QStringLiteral("."));
     std::unique_ptr<ISendKeys> keySender(SendKeysCrossPlatform().factory());
@@ -256,11 +262,20 @@ int main(int argc, char *argv[])
     parts.variables = variables;
     auto *stateMachine = new StateMachine(parts);
     // After an update this instance, now built whole, tells the installer
-    // that started it that it is up; only then may the clean-up remove the
-    // old version. The Check for Update action after it waits for the start
-    // window: the language chooser may come first and would drop it.
+    // that started it that it is up; only then does the installer put it in
+    // place of the old version. Nobody waiting any more, it ends: the next
+    // start removes the unconfirmed version. The Check for Update action
+    // after it waits for the start window: the language chooser may come
+    // first and would drop it.
+    if (!installingInto.isEmpty() && !updater->confirmInstallingStart()) {
+        qDebug("main(): the installer that started this version has gone");
+        return 1;
+    }
     if (updating) {
-        IUpdater::confirmStart();
+        // An installer of an earlier version puts the new version in place
+        // before it starts it, and waits for the same sign.
+        if (installingInto.isEmpty() && IUpdater::journalState().isEmpty())
+            IUpdater::confirmStart();
         if (QAbstractState *startWindow = stateMachine->state(QStringLiteral("mainWindowState")))
             updater->postInstallationOnEntry(startWindow);
         else

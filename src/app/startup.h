@@ -61,6 +61,9 @@ public:
         // cannot be made or read.
         Result acquire();
         bool isHeld() const { return m_lock.isLocked(); }
+        // Lets another process take the lock (an installed update's new
+        // version); acquire() takes it back.
+        void release() { m_lock.unlock(); }
         QString fileName() const { return m_fileName; }
 
         // The message for a refused start, empty for Acquired.

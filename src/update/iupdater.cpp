@@ -1,6 +1,7 @@
 #include "update/iupdater.h"
 
 #include "app/actionlist.h"
+#include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
 #include "update/updatefailcritical.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <memory>
 
@@ -128,6 +130,31 @@ QString IUpdater::newVersionPath(const QString &name)
 bool IUpdater::updating() const
 {
     return QFileInfo::exists(currentPath(updateFlagFileName));
+}
+
+QString IUpdater::journalState()
+{
+    const QStringList details = journalDetails();
+    return details.isEmpty() ? QString() : details.first();
+}
+
+QStringList IUpdater::journalDetails()
+{
+    QFile flag(currentPath(updateFlagFileName));
+    if (!flag.open(QIODevice::ReadOnly))
+        return {};
+    flag.readLine(4096);
+    flag.readLine(4096);
+    return QString::fromUtf8(flag.readLine(4096)).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool IUpdater::writeJournal(const QByteArray &state)
+{
+    // Replaced whole and synced: a kill leaves the old journal or the new.
+    const bool ok = SaveFile::write(currentPath(updateFlagFileName),
+                                    "flag update file\n" + packageName.toUtf8() + '\n' + state + '\n');
+    qDebug("IUpdater::writeJournal(%s)=%d", state.constData(), int(ok));
+    return ok;
 }
 
 bool IUpdater::confirmStart()
@@ -250,9 +277,10 @@ bool IUpdater::prepareFolders()
     }
     const bool ok3 = QDir().mkdir(newVersion);
     // The package's name goes with the flag, so the new instance removes
-    // that file only.
-    writeFlag(currentPath(updateFlagFileName), "flag update file\n" + packageName.toUtf8() + '\n');
+    // that file only; the version folder named there is this attempt's.
+    writeJournal("installing " + versionFolderName.toUtf8());
     writeFlag(newVersionPath(deleteFlagFileName), "flag delete folder\n");
+    reached("flag written");
     qDebug("IUpdater::prepareFolders()--ok1=%d, ok2=%d, ok3=%d", int(ok1), int(ok2), int(ok3));
     return ok1 && ok2 && ok3;
 }
@@ -442,6 +470,30 @@ bool IUpdater::emptyDir(QDir &folder)
 void IUpdater::postInstallation()
 {
     qDebug("IUpdater::postInstallation() started");
+    if (settleInstallation())
+        cleanUp();
+    else
+        settleLater(kSettleAttempts);
+    if (postInstallAction)
+        postInstallAction->activate(QAction::Trigger);
+}
+
+void IUpdater::settleLater(int attemptsLeft)
+{
+    if (attemptsLeft <= 0) {
+        qDebug("IUpdater::postInstallation()--an installer still runs; the next start settles");
+        return;
+    }
+    QTimer::singleShot(kSettleRetryMs, this, [this, attemptsLeft] {
+        if (settleInstallation())
+            cleanUp();
+        else
+            settleLater(attemptsLeft - 1);
+    });
+}
+
+void IUpdater::cleanUp()
+{
     const QString archive = currentPath(archiveFolderName);
     if (QFileInfo(archive).isDir()) {
         qDebug("IUpdater::postInstallation()--archiveFolder exists, archiveFolderName=%s",
@@ -472,6 +524,4 @@ void IUpdater::postInstallation()
         QFile::remove(currentPath(package));
     if (flag.exists())
         flag.remove();
-    if (postInstallAction)
-        postInstallAction->activate(QAction::Trigger);
 }

@@ -16,8 +16,10 @@ class UpdaterGUI;
 // fixed list of steps, each with a rollback twin. A failed step rolls back
 // from that step down to the first, then asks the user (the failure dialogs)
 // whether to try again. The "updateFlag" file marks an installation under
-// way; the new instance finds it at start-up and runs postInstallation.
-// Main thread only: run blocks the event loop while the steps run.
+// way and is its journal: the package's name, then how far the installation
+// got; every start that finds it runs postInstallation, which finishes or
+// undoes what a killed installer left.
+// Main thread only: run does not return before the steps are through.
 class IUpdater : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,10 @@ public:
     // Called by the new instance once it is up: tells the installer that
     // started it that the new version runs. False when nobody waited.
     static bool confirmStart();
+    // Where an installation stands, from the third line of "updateFlag":
+    // its first word (empty for a flag without it) and the rest.
+    static QString journalState();
+    static QStringList journalDetails();
     // Cleans up after the installation now (postInstallation) and triggers
     // the registered action once state is first entered, so that it reaches
     // the window it belongs to.
@@ -74,13 +80,30 @@ public:
 
     static constexpr int kStepCount = 13;
 
+    // How long a start keeps asking for an installer still at work to end
+    // before it leaves the clean-up to the next start.
+    static constexpr int kSettleRetryMs = 250;
+    static constexpr int kSettleAttempts = 480;
+
 public slots:
-    // After an installation (or a failed download): removes the archive
-    // folders marked for deletion, the downloaded package and "updateFlag",
-    // then triggers the registered action.
+    // After an installation (or a failed download): settles what an
+    // installer left (settleInstallation), then removes the archive folders
+    // marked for deletion, the downloaded package and "updateFlag", then
+    // triggers the registered action. While an installer still works on the
+    // folders the clean-up waits for it without blocking.
     virtual void postInstallation();
 
 protected:
+    // Brings the working folder to one whole version by the journal; false
+    // while it must not be touched yet (an installer still runs). The
+    // engine has nothing to settle.
+    virtual bool settleInstallation() { return true; }
+    // Called where a kill could interrupt the installation (a rename, the
+    // wait for the new instance); tests stop the process there.
+    virtual void reached(const char *point) { Q_UNUSED(point) }
+    // Rewrites "updateFlag" whole with state as its third line.
+    bool writeJournal(const QByteArray &state);
+
     // None of the pointers is owned.
     IUpdater(ActionList *actions, TallyvoxVariables *variables, QObject *parent = nullptr);
 
@@ -135,4 +158,9 @@ protected:
     UpdaterGUI *view = nullptr;
     QAction *postInstallAction = nullptr;
     QStringList mainFolderContents;
+
+private:
+    // The removals of postInstallation, once the installation is settled.
+    void cleanUp();
+    void settleLater(int attemptsLeft);
 };

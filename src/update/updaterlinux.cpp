@@ -6,14 +6,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -24,6 +28,11 @@
 namespace {
 
 constexpr int kTarWaitMs = 30000;
+constexpr int kConfirmationPollMs = 20;
+
+const QByteArray kInstalling = "installing";
+const QByteArray kCommitting = "committing";
+const QByteArray kDone = "done";
 
 // Swaps two paths in one step: no moment without either in place.
 bool exchange(const QString &a, const QString &b)
@@ -31,6 +40,16 @@ bool exchange(const QString &a, const QString &b)
     const QByteArray from = QFile::encodeName(a);
     const QByteArray to = QFile::encodeName(b);
     return ::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+}
+
+// A folder's identity ("device:inode"), which a rename keeps; empty when
+// there is no real folder.
+QString identity(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return QString();
+    return QStringLiteral("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
 }
 
 // A path inside root (root itself included), both cleaned and absolute.
@@ -51,9 +70,26 @@ bool running(qint64 pid)
     return state != 'Z' && state != 'X';
 }
 
+// The link's target as written in it.
+QString rawLinkTarget(const QString &path)
+{
+    QByteArray buffer(4096, '\0');
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
+    return size < 0 ? QString() : QFile::decodeName(buffer.left(int(size)));
+}
+
+// A version folder name from the journal: one plain name in "Archive".
+bool isVersionFolder(const QString &name)
+{
+    return name.startsWith(QLatin1String("Version_")) && !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
+}
+
 } // namespace
 
 constexpr int UpdaterLinux::StartConfirmationMs;
+const QString UpdaterLinux::installLockFileName = QStringLiteral("updateLock");
+const QString UpdaterLinux::installingIntoOption = QStringLiteral("--installing-into");
+bool UpdaterLinux::startConfirmed = false;
 
 UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : IUpdater(actions, variables, parent)
@@ -61,9 +97,81 @@ UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QO
 {
 }
 
+UpdaterLinux::~UpdaterLinux() = default;
+
+void UpdaterLinux::setInstanceHandover(std::function<void()> release, std::function<void()> retake)
+{
+    releaseInstance = std::move(release);
+    retakeInstance = std::move(retake);
+}
+
 QString UpdaterLinux::programPath(const QString &folder) const
 {
     return folder + QLatin1Char('/') + appFolderName + QStringLiteral("/bin/") + appFolderName;
+}
+
+QString UpdaterLinux::archivedAppPath(const QString &versionFolder) const
+{
+    return archivePath(versionFolder) + QLatin1Char('/') + appFolderName;
+}
+
+QString UpdaterLinux::installingInto(const QStringList &arguments, const QString &applicationDir)
+{
+    const int option = arguments.indexOf(installingIntoOption);
+    if (option < 0 || option + 1 >= arguments.size())
+        return QString();
+    const QString working = QFileInfo(arguments.at(option + 1)).canonicalFilePath();
+    const QFileInfo bin(applicationDir);
+    const QString expected = working + QLatin1Char('/') + archiveFolderName + QLatin1Char('/') + newVersionFolderName
+                             + QLatin1Char('/') + bin.dir().dirName() + QStringLiteral("/bin");
+    if (working.isEmpty() || bin.canonicalFilePath() != expected)
+        return QString();
+    return working;
+}
+
+bool UpdaterLinux::takeInstallLock()
+{
+    installLock.reset(new QLockFile(currentPath(installLockFileName)));
+    // A live installer keeps the lock at the system level; only one that has
+    // gone is ever taken over.
+    installLock->setStaleLockTime(1000);
+    if (installLock->tryLock(0))
+        return true;
+    qDebug("UpdaterLinux::takeInstallLock()--error=%d", int(installLock->error()));
+    installLock.reset();
+    return false;
+}
+
+void UpdaterLinux::releaseInstallLock()
+{
+    installLock.reset();
+}
+
+bool UpdaterLinux::run()
+{
+    const bool ok = IUpdater::run();
+    releaseInstallLock();
+    return ok;
+}
+
+bool UpdaterLinux::prepareFolders()
+{
+    // Another installer at work, or one whose traces cannot be settled,
+    // keeps this attempt (and its rollback) away from the folders.
+    if (!takeInstallLock())
+        return false;
+    if (updating() && !settleLocked()) {
+        releaseInstallLock();
+        return false;
+    }
+    return IUpdater::prepareFolders();
+}
+
+bool UpdaterLinux::rollback_prepareFolders()
+{
+    if (!installLock)
+        return true;
+    return IUpdater::rollback_prepareFolders();
 }
 
 bool UpdaterLinux::unzip()
@@ -95,68 +203,48 @@ bool UpdaterLinux::unzip()
     const bool ok = unpacked && problem.isEmpty();
     qDebug("UpdaterLinux::unzip()--exitStatus=%d, exitCode=%d, unzipCmd=%s, problem=%s, return=%d",
            int(tar.exitStatus()), tar.exitCode(), qPrintable(command), qPrintable(problem), int(ok));
+    reached("unpacked");
     return ok;
 }
 
 QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
 {
     const QString root = QDir::cleanPath(QFileInfo(rootPath).absoluteFilePath());
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    // A link here would let tar's output point anywhere: the swap moves the
-    // folder and starts the program as they are.
+    // A link here would let tar's output point anywhere: the new program
+    // starts from this folder as it is.
     const QFileInfo app(root + QLatin1Char('/') + appFolderName);
     if (app.isSymLink() || !app.isDir())
         return QStringLiteral("%1 is not a folder").arg(appFolderName);
     const QFileInfo program(programPath(root));
     if (program.isSymLink() || !program.isFile() || !program.isExecutable())
         return QStringLiteral("%1 is not a program file").arg(program.filePath());
+    const QString appRoot = app.absoluteFilePath();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    const QString canonicalApp = app.canonicalFilePath();
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         if (!entry.isSymLink())
             continue;
-        const QString target = entry.symLinkTarget(); // absolute, cleaned
+        // Only the application folder moves into the working folder: its
+        // links are judged where they will be, where a link leaving it
+        // reaches the user's files. An absolute target, even one inside,
+        // would point back here after the move.
+        const bool installed = inside(appRoot, entry.absoluteFilePath());
+        const QString base = installed ? appRoot : root;
+        const QString canonicalBase = installed ? canonicalApp : canonicalRoot;
+        const QString written = rawLinkTarget(entry.absoluteFilePath());
+        const QString target = QDir::cleanPath(entry.absolutePath() + QLatin1Char('/') + written);
         const QString resolved = entry.canonicalFilePath();
         // Both the link as written and where its chain ends must stay inside.
-        if (!inside(root, QDir::cleanPath(target)) || (!resolved.isEmpty() && !inside(canonicalRoot, resolved)))
+        if (written.isEmpty() || (installed && QDir::isAbsolutePath(written))
+            || (!QDir::isAbsolutePath(written) && !inside(base, target))
+            || (QDir::isAbsolutePath(written) && !inside(base, QDir::cleanPath(written)))
+            || (!resolved.isEmpty() && !inside(canonicalBase, resolved)))
             return QStringLiteral("the link %1 leads out of the package").arg(entry.filePath());
     }
     return QString();
-}
-
-bool UpdaterLinux::renameNew_tallyvox()
-{
-    IUpdater::renameNew_tallyvox();
-    const QString current = currentPath(appFolderName);
-    const QString unpacked = newVersionPath(appFolderName);
-    swapped = exchange(current, unpacked);
-    qDebug("UpdaterLinux::renameNew_tallyvox()--exchange(%s, %s)=%d", qPrintable(current), qPrintable(unpacked),
-           int(swapped));
-    if (!swapped)
-        return false;
-    // The old folder, now in "newVersion", goes to the version folder.
-    const bool archived = QDir().rename(unpacked, oldVersionPath(appFolderName));
-    qDebug("UpdaterLinux::renameNew_tallyvox()--archive old=%d", int(archived));
-    return archived;
-}
-
-bool UpdaterLinux::rollback_renameNew_tallyvox()
-{
-    IUpdater::rollback_renameNew_tallyvox();
-    if (!swapped)
-        return true;
-    const QString current = currentPath(appFolderName);
-    const QString unpacked = newVersionPath(appFolderName);
-    const QString archived = oldVersionPath(appFolderName);
-    if (QFileInfo(archived).isDir() && !QFileInfo::exists(unpacked) && !QDir().rename(archived, unpacked))
-        return false;
-    const bool restored = exchange(current, unpacked);
-    qDebug("UpdaterLinux::rollback_renameNew_tallyvox()--exchange(%s, %s)=%d", qPrintable(current),
-           qPrintable(unpacked), int(restored));
-    if (restored)
-        swapped = false;
-    return restored;
 }
 
 bool UpdaterLinux::launchNewInstance()
@@ -169,35 +257,89 @@ bool UpdaterLinux::launchNewInstance()
         return false;
     }
     markerFile.close();
-    const QString program = programPath(WorkingFolder::path());
+    reached("marker written");
+    // The new version starts from where it was unpacked: the working folder
+    // keeps the old one until the new one has shown that it starts.
+    const QString program = programPath(archivePath(newVersionFolderName));
+    if (releaseInstance && !instanceHandedOver) {
+        releaseInstance();
+        instanceHandedOver = true;
+    }
     qint64 pid = 0;
-    const bool started = QProcess::startDetached(program, {}, QString(), &pid);
+    const bool started = QProcess::startDetached(program, {installingIntoOption, WorkingFolder::path()},
+                                                 WorkingFolder::path(), &pid);
     qDebug("UpdaterLinux::launchNewInstance()--QProcess::startDetached(%s)=%d", qPrintable(program), int(started));
     if (!started) {
         QFile::remove(marker);
         return false;
     }
     launchedPid = pid;
+    reached("launched");
 
-    // The installer's steps block the event loop anyway; this waits the same way.
-    QDeadlineTimer limit(confirmationMs);
-    bool confirmed = false;
-    for (;;) {
-        if (!QFileInfo::exists(marker)) {
-            confirmed = true;
-            break;
-        }
-        if (limit.hasExpired() || !running(pid))
-            break;
-        QThread::msleep(20);
-    }
+    bool confirmed = waitForConfirmation(marker, pid);
     // Taking the marker back settles a confirmation that comes at this very
     // moment: whoever removes it wins.
     if (!confirmed)
         confirmed = !QFile::remove(marker);
     qDebug("UpdaterLinux::launchNewInstance()--pid=%lld, confirmed=%d, running=%d", pid, int(confirmed),
            int(running(pid)));
-    return confirmed;
+    if (!confirmed)
+        return false;
+    reached("confirmed");
+
+    // The commit: the journal names the unpacked folder first, so that a
+    // start after a kill can tell whether the exchange happened.
+    const QString current = currentPath(appFolderName);
+    const QString unpacked = newVersionPath(appFolderName);
+    const QByteArray version = versionFolderName.toUtf8();
+    if (!writeJournal(kCommitting + ' ' + version + ' ' + identity(unpacked).toUtf8()))
+        return false;
+    reached("committing");
+    swapped = exchange(current, unpacked);
+    qDebug("UpdaterLinux::launchNewInstance()--exchange(%s, %s)=%d", qPrintable(current), qPrintable(unpacked),
+           int(swapped));
+    if (!swapped) {
+        writeJournal(kInstalling + ' ' + version);
+        return false;
+    }
+    reached("exchanged");
+    // The old folder, now in "newVersion", goes to the version folder. Should
+    // that fail, the journal stays at "committing" and the next clean-up
+    // tries again; the new version runs either way.
+    const bool archived = QDir().rename(unpacked, archivedAppPath(versionFolderName));
+    qDebug("UpdaterLinux::launchNewInstance()--archive old=%d", int(archived));
+    if (archived) {
+        reached("archived");
+        writeJournal(kDone + ' ' + version);
+        reached("done");
+    }
+    return true;
+}
+
+bool UpdaterLinux::waitForConfirmation(const QString &marker, qint64 pid)
+{
+    // The window keeps painting and answering the desktop meanwhile; input
+    // waits until the installer is through, so nothing it owns changes.
+    QEventLoop loop;
+    QTimer poll;
+    QDeadlineTimer limit(confirmationMs);
+    bool confirmed = false;
+    bool first = true;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (first) {
+            first = false;
+            reached("waiting");
+        }
+        if (!QFileInfo::exists(marker)) {
+            confirmed = true;
+            loop.quit();
+        } else if (limit.hasExpired() || !running(pid)) {
+            loop.quit();
+        }
+    });
+    poll.start(kConfirmationPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return confirmed || !QFileInfo::exists(marker);
 }
 
 bool UpdaterLinux::rollback_launchNewInstance()
@@ -217,5 +359,148 @@ bool UpdaterLinux::rollback_launchNewInstance()
     }
     qDebug("UpdaterLinux::rollback_launchNewInstance()--pid=%lld", launchedPid);
     launchedPid = 0;
+    if (swapped) {
+        // Back in the journal's order: until the old folder is in place again
+        // a start after a kill finishes the (confirmed) installation instead.
+        const QByteArray version = versionFolderName.toUtf8();
+        const QString current = currentPath(appFolderName);
+        const QString unpacked = newVersionPath(appFolderName);
+        const QString archived = archivedAppPath(versionFolderName);
+        if (!writeJournal(kCommitting + ' ' + version + ' ' + identity(current).toUtf8()))
+            return false;
+        if (QFileInfo(archived).isDir() && !QFileInfo::exists(unpacked) && !QDir().rename(archived, unpacked))
+            return false;
+        const bool restored = exchange(current, unpacked);
+        qDebug("UpdaterLinux::rollback_launchNewInstance()--exchange(%s, %s)=%d", qPrintable(current),
+               qPrintable(unpacked), int(restored));
+        if (!restored)
+            return false;
+        swapped = false;
+        writeJournal(kInstalling + ' ' + version);
+    }
+    if (instanceHandedOver && retakeInstance)
+        retakeInstance();
+    instanceHandedOver = false;
     return true;
+}
+
+bool UpdaterLinux::confirmInstallingStart()
+{
+    // The installer holds its lock while it waits; a lock that can be taken
+    // means it has gone, and the next start removes what it left.
+    QLockFile probe(currentPath(installLockFileName));
+    probe.setStaleLockTime(1000);
+    if (probe.tryLock(0)) {
+        qDebug("UpdaterLinux::confirmInstallingStart()--no installer waits");
+        return false;
+    }
+    if (probe.error() != QLockFile::LockFailedError || journalState() != QLatin1String(kInstalling))
+        return false;
+    startConfirmed = confirmStart();
+    qDebug("UpdaterLinux::confirmInstallingStart()--confirmed=%d", int(startConfirmed));
+    return startConfirmed;
+}
+
+bool UpdaterLinux::settleInstallation()
+{
+    if (!updating())
+        return true;
+    QLockFile lock(currentPath(installLockFileName));
+    lock.setStaleLockTime(1000);
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+        qDebug("UpdaterLinux::settleInstallation()--an installer is at work");
+        return false;
+    }
+    // Without a lock file (a folder nobody may write) no installer can be at
+    // work either.
+    return settleLocked();
+}
+
+bool UpdaterLinux::settleLocked()
+{
+    if (packageName.isEmpty()) {
+        QFile flag(currentPath(updateFlagFileName));
+        if (flag.open(QIODevice::ReadOnly)) {
+            flag.readLine(4096);
+            packageName = QString::fromUtf8(flag.readLine(4096)).trimmed();
+        }
+    }
+    const QStringList details = journalDetails();
+    const QString state = details.value(0);
+    const QString versionFolder = details.value(1);
+    qDebug("UpdaterLinux::settleInstallation()--journal=%s", qPrintable(details.join(QLatin1Char(' '))));
+    // A flag without a state is an older installer's, which swapped before
+    // it started the new version: the plain clean-up is all there is.
+    if (state.isEmpty())
+        return true;
+    if (!isVersionFolder(versionFolder))
+        return false;
+    if (state == QLatin1String(kDone))
+        return true;
+    if (state == QLatin1String(kCommitting))
+        return finishCommit(versionFolder, details.value(2));
+    if (state != QLatin1String(kInstalling))
+        return false;
+    // This program, started from where it was unpacked, confirmed its start
+    // and its installer went before the exchange: it goes in now.
+    if (startConfirmed) {
+        const QString unpacked = newVersionPath(appFolderName);
+        const QString id = identity(unpacked);
+        if (id.isEmpty() || !writeJournal(kCommitting + ' ' + versionFolder.toUtf8() + ' ' + id.toUtf8()))
+            return false;
+        return finishCommit(versionFolder, id);
+    }
+    removeUnconfirmed(versionFolder);
+    return true;
+}
+
+bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id)
+{
+    const QString current = currentPath(appFolderName);
+    const QString unpacked = newVersionPath(appFolderName);
+    const QString archived = archivedAppPath(versionFolder);
+    if (id.isEmpty())
+        return false;
+    if (identity(current) != id) {
+        if (identity(unpacked) != id) {
+            qDebug("UpdaterLinux::finishCommit()--neither folder is %s", qPrintable(id));
+            return false;
+        }
+        if (!exchange(current, unpacked))
+            return false;
+    }
+    // The old version goes to its version folder before anything that is
+    // marked for deletion is removed.
+    if (QFileInfo::exists(unpacked)) {
+        if (QFileInfo::exists(archived) || !QDir().mkpath(archivePath(versionFolder))
+            || !QDir().rename(unpacked, archived))
+            return false;
+    }
+    const bool done = writeJournal(kDone + ' ' + versionFolder.toUtf8());
+    qDebug("UpdaterLinux::finishCommit()--done=%d", int(done));
+    return done;
+}
+
+void UpdaterLinux::removeUnconfirmed(const QString &versionFolder)
+{
+    // First the marker: a new instance still starting can no longer confirm.
+    QFile::remove(currentPath(startMarkerFileName));
+    const QString newVersion = archivePath(newVersionFolderName);
+    if (QFileInfo(newVersion).isDir()) {
+        QDir folder(newVersion);
+        emptyDir(folder);
+        QDir().rmdir(newVersion);
+    }
+    // This attempt's version folder goes only while it holds no program.
+    const QString version = archivePath(versionFolder);
+    const QStringList entries =
+        QDir(version).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.isEmpty() || entries == QStringList{deleteFlagFileName}) {
+        QFile::remove(version + QLatin1Char('/') + deleteFlagFileName);
+        QDir().rmdir(version);
+    }
+    const QString archive = currentPath(archiveFolderName);
+    if (QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        QDir().rmdir(archive);
+    qDebug("UpdaterLinux::removeUnconfirmed()--%s", qPrintable(versionFolder));
 }

@@ -2,46 +2,96 @@
 
 #include "update/iupdater.h"
 
-// The installer of this platform: unpacks the package with tar into
-// "newVersion", swaps the application folder of the working folder with the
-// unpacked one in one atomic exchange (so a kill at any moment leaves a whole
-// program in place), archives the old folder and starts the new program.
-// The package must unpack to a real folder named like the application's,
-// holding its program as a real file, with no link that leads out of the
-// unpacked tree. The new program counts as started only once it has removed
-// the start marker (IUpdater::confirmStart) within the confirmation time;
-// otherwise it is stopped and the old version swapped back.
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+// The installer of this platform. It unpacks the package with tar into
+// "newVersion" and starts the new program from there, telling it the
+// working folder; only once that program has confirmed its start does the
+// installer exchange the application folder with the unpacked one in one
+// atomic step and archive the old folder. The journal in "updateFlag" says
+// how far it got ("installing", "committing" with the identity of the
+// unpacked folder, "done"), so that a start after a kill at any moment
+// either finishes a confirmed installation or removes an unconfirmed one:
+// the old version stays whole until the new one has confirmed its start.
+// While it works the installer holds the lock "updateLock"; the clean-up of
+// a start waits for it. The package must unpack to a real folder named like
+// the application's, holding its program as a real file, with no link that
+// leads out of the application folder.
 class UpdaterLinux : public IUpdater
 {
     Q_OBJECT
 public:
     static constexpr int StartConfirmationMs = 30000;
+    static const QString installLockFileName; // "updateLock"
+    // The option that starts a new version from where it was unpacked,
+    // followed by the working folder it is installed into.
+    static const QString installingIntoOption; // "--installing-into"
 
     UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent = nullptr);
+    ~UpdaterLinux() override;
 
     // Tests shorten the wait for the new instance's confirmation.
     void setStartConfirmationTimeout(int milliseconds) { confirmationMs = milliseconds; }
+    // The running instance's single-instance lock goes to the new version
+    // while it starts (it may be of the same version) and comes back when
+    // the new version is refused.
+    void setInstanceHandover(std::function<void()> release, std::function<void()> retake);
     // Why the unpacked tree under root may not be installed, or empty when it
     // may: the application folder and its program must be real, and no link
-    // may lead outside root.
+    // may lead outside the application folder once it is in its final place.
     QString unpackedTreeProblem(const QString &root) const;
 
     // The application folder in the working folder, and its program.
     QString applicationFolder() const { return appFolderName; }
     QString programPath(const QString &folder) const;
 
+    // The working folder an installer started this program for, or empty for
+    // an ordinary start: arguments must name it after installingIntoOption,
+    // and the program must run from that folder's "Archive/newVersion".
+    static QString installingInto(const QStringList &arguments, const QString &applicationDir);
+    // Called by a new version started from where it was unpacked, once it is
+    // up: confirms its start when its installer still waits for it. False
+    // when nobody waits any more; the program then ends.
+    bool confirmInstallingStart();
+
+    bool run() override;
+
 protected:
+    bool settleInstallation() override;
+    bool prepareFolders() override;
+    bool rollback_prepareFolders() override;
     bool unzip() override;
-    bool renameNew_tallyvox() override;
-    bool rollback_renameNew_tallyvox() override;
     bool launchNewInstance() override;
     bool rollback_launchNewInstance() override;
 
 private:
+    bool takeInstallLock();
+    void releaseInstallLock();
+    // settleInstallation with the install lock held.
+    bool settleLocked();
+    // The confirmed new version into place from the journal's "committing".
+    bool finishCommit(const QString &versionFolder, const QString &identity);
+    // The unconfirmed unpacked version and this attempt's folders go.
+    void removeUnconfirmed(const QString &versionFolder);
+    // Runs the event loop until the new instance confirms, ends or the time
+    // is up; true when it confirmed.
+    bool waitForConfirmation(const QString &marker, qint64 pid);
+    QString archivedAppPath(const QString &versionFolder) const;
+
     QString appFolderName;
     int confirmationMs = StartConfirmationMs;
     // The new instance, while it may still have to be stopped.
     qint64 launchedPid = 0;
     // Set while the working folder holds the new version.
     bool swapped = false;
+    // Held from the folder preparation to the end of run.
+    std::unique_ptr<QLockFile> installLock;
+    std::function<void()> releaseInstance;
+    std::function<void()> retakeInstance;
+    bool instanceHandedOver = false;
+    // This process is a new version that confirmed its start to its installer.
+    static bool startConfirmed;
 };

@@ -194,7 +194,8 @@ private slots:
     void secondInstanceExitsWhileTheFirstRuns();
     void secondInstanceInAnotherFolderExits();
     void killedInstanceDoesNotKeepTheNextOut();
-    void startAfterAnUpdateSkipsTheCheckAndCleansUp();
+    void startAfterAnUpdateCleansUp();
+    void startWithTheUpdateFlagIsRefusedWhileOneRuns();
     void startWindowPicture();
 
 private:
@@ -209,6 +210,7 @@ private:
     QByteArray log() const;
     QString file(const QString &name) const { return m_working->filePath(name); }
     qint64 lockHolder() const;
+    void leaveUpdateFlag();
 
     XServer m_x;
     QStringList m_isolation;
@@ -423,10 +425,10 @@ void TestStartupProcess::killedInstanceDoesNotKeepTheNextOut()
     QCOMPARE(next->state(), QProcess::Running);
 }
 
-void TestStartupProcess::startAfterAnUpdateSkipsTheCheckAndCleansUp()
+// The flag an installation leaves, naming its package, with the package and
+// one of the user's own archives beside it.
+void TestStartupProcess::leaveUpdateFlag()
 {
-    auto first = start();
-    QVERIFY(waitForStart(first));
     QFile flag(file(QStringLiteral("updateFlag")));
     QVERIFY(flag.open(QIODevice::WriteOnly));
     // The flag names the package; the user's own archives stay.
@@ -438,16 +440,39 @@ void TestStartupProcess::startAfterAnUpdateSkipsTheCheckAndCleansUp()
     QFile own(file(QStringLiteral("lecture.zip")));
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.close();
+}
 
+void TestStartupProcess::startAfterAnUpdateCleansUp()
+{
+    leaveUpdateFlag();
     auto updated = start();
-    QTRY_VERIFY_WITH_TIMEOUT(log().count("main(): ") == 2, kStartTimeoutMs);
+    QVERIFY(waitForStart(updated));
     // Half a second after its start the updated instance cleans up after
     // the installation.
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(flag.fileName()), kStartTimeoutMs);
-    QVERIFY(!QFileInfo::exists(package.fileName()));
-    QVERIFY(QFileInfo::exists(own.fileName()));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(file(QStringLiteral("updateFlag"))), kStartTimeoutMs);
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("tallyvox-1.0.4.tar.gz"))));
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("lecture.zip"))));
     QCOMPARE(updated->state(), QProcess::Running);
+}
+
+void TestStartupProcess::startWithTheUpdateFlagIsRefusedWhileOneRuns()
+{
+    if (!m_x.isOpen())
+        QSKIP("The refused instance shows a message box; closing it needs an X server (run under xvfb-run)");
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    // What a killed installer leaves behind.
+    leaveUpdateFlag();
+
+    auto second = start();
+    QVERIFY(closeRefusalBox(second));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(lockHolder(), first->processId());
+    // The refused start touched nothing of the installation.
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("updateFlag"))));
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("tallyvox-1.0.4.tar.gz"))));
 }
 
 void TestStartupProcess::startWindowPicture()

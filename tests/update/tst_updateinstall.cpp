@@ -72,6 +72,14 @@ private slots:
     void failedRestoreAsksAgain();
     void killMidInstallLeavesWholeProgram_data();
     void killMidInstallLeavesWholeProgram();
+    void killAtEachRenameLeavesOneWholeVersion_data();
+    void killAtEachRenameLeavesOneWholeVersion();
+    void killDuringTheWaitPutsTheOldVersionBack_data();
+    void killDuringTheWaitPutsTheOldVersionBack();
+    void newVersionRunsFromWhereItWasUnpackedUntilConfirmed();
+    void linksAreJudgedWhereTheyWillBe_data();
+    void linksAreJudgedWhereTheyWillBe();
+    void linkToTheCoursesIsRefusedWholeInstall();
     void packageNames_data();
     void packageNames();
 
@@ -79,7 +87,14 @@ private:
     // A working folder with version 1.0.3 installed, the 1.0.4 package and
     // the user's own archives.
     bool prepare(TempWorkingFolder &folder);
+    // What a start after a killed installer finds: one whole version, the
+    // new one only when it confirmed its start, the old one archived when
+    // that was asked for, and nothing of the installation left over.
+    void checkSettledAfterKill(TempWorkingFolder &folder, bool newVersion, bool archive);
+    // Runs the kill helper until it kills itself at where.
+    void runKilled(TempWorkingFolder &folder, const QString &where, bool afterWork, bool archive);
     QByteArray oldAppHash;
+    QByteArray newAppHash;
     TallyvoxVariables variables;
 };
 
@@ -88,6 +103,9 @@ void TestUpdateInstall::init()
     QTemporaryDir dir;
     QVERIFY(writeProgram(dir.path(), "1.0.3"));
     oldAppHash = folderHash(dir.filePath(appFolder));
+    QTemporaryDir next;
+    QVERIFY(writeProgram(next.path(), "1.0.4"));
+    newAppHash = folderHash(next.filePath(appFolder));
 }
 
 bool TestUpdateInstall::prepare(TempWorkingFolder &folder)
@@ -299,42 +317,214 @@ void TestUpdateInstall::killMidInstallLeavesWholeProgram()
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
     const QByteArray before = folderHash(folder.path(), {kPackage});
-    QProcess helper;
-    helper.start(QStringLiteral(UPDATE_KILL_HELPER),
-                 {folder.path(), kPackage, QString::number(step), afterWork ? QStringLiteral("1") : QStringLiteral("0")});
-    QVERIFY(helper.waitForFinished(30000));
-    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    runKilled(folder, QString::number(step), afterWork, true);
+    if (QTest::currentTestFailed())
+        return;
 
-    // Whatever the moment, the installed folder is one whole version.
-    const bool swapped = step > 7 || (step == 7 && afterWork);
+    // Whatever the moment, the installed folder is one whole version; the
+    // new one only once it has confirmed its start (step 11).
+    const bool swapped = step > 11 || (step == 11 && afterWork);
     QCOMPARE(runInstalled(folder.path()), swapped ? QByteArray("1.0.4") : QByteArray("1.0.3"));
     if (!swapped)
         QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
 
-    // The next start finds the flag, if any, and cleans up.
+    // The next start finds the flag, if any, and settles.
+    checkSettledAfterKill(folder, swapped, true);
+    if (QTest::currentTestFailed() || swapped)
+        return;
+    QStringList skip{kPackage, QStringLiteral("started-1.0.4")};
+    if (step > 0 || afterWork)
+        skip << QStringLiteral("Archive") << QStringLiteral("Archive/Version_1.0.3_b4");
+    QCOMPARE(folderHash(folder.path(), skip), before);
+    // And a later attempt installs.
+    ScriptedUpdater again(nullptr, &variables);
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
+    again.setPackageName(kPackage);
+    QVERIFY(again.run());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+}
+
+void TestUpdateInstall::runKilled(TempWorkingFolder &folder, const QString &where, bool afterWork, bool archive)
+{
+    QProcess helper;
+    helper.start(QStringLiteral(UPDATE_KILL_HELPER),
+                 {folder.path(), kPackage, where, afterWork ? QStringLiteral("1") : QStringLiteral("0"),
+                  archive ? QStringLiteral("1") : QStringLiteral("0")});
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    // A new version started before the kill runs on; it leaves its mark
+    // and confirms at once.
+    static const QStringList launched{QStringLiteral("launched"),   QStringLiteral("waiting"),
+                                      QStringLiteral("confirmed"),  QStringLiteral("committing"),
+                                      QStringLiteral("exchanged"),  QStringLiteral("archived"),
+                                      QStringLiteral("done"),       QStringLiteral("12")};
+    if (launched.contains(where) || (where == QString::number(kLaunchStep) && afterWork))
+        QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("started-1.0.4"))));
+}
+
+void TestUpdateInstall::checkSettledAfterKill(TempWorkingFolder &folder, bool newVersion, bool archive)
+{
+    // The next start.
     UpdaterLinux next(nullptr, &variables);
-    if (next.updating())
+    const bool flagged = next.updating();
+    if (flagged)
         next.postInstallation();
-    if (!swapped) {
-        QStringList skip{kPackage};
-        if (step > 0 || afterWork)
-            skip << QStringLiteral("Archive") << QStringLiteral("Archive/Version_1.0.3_b4");
-        QCOMPARE(folderHash(folder.path(), skip), before);
-        // And a later attempt installs.
-        ScriptedUpdater again(nullptr, &variables);
-        QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
-        again.setPackageName(kPackage);
-        QVERIFY(again.run());
-        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
-    } else {
-        // The swap is the commit point: the new version is whole in place,
-        // the next start has finished the install, and the old version is
-        // whole and runnable in its archive folder.
-        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
-        QVERIFY(!next.updating());
-        QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
+
+    QCOMPARE(folderHash(folder.filePath(appFolder)), newVersion ? newAppHash : oldAppHash);
+    QCOMPARE(runInstalled(folder.path()), newVersion ? QByteArray("1.0.4") : QByteArray("1.0.3"));
+    const QString archived = QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder;
+    if (newVersion && archive) {
+        QCOMPARE(folderHash(folder.filePath(archived)), oldAppHash);
         QCOMPARE(runInstalled(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4"))), QByteArray("1.0.3"));
+    } else {
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4"))));
     }
+    for (const QString &left : {QStringLiteral("Archive/newVersion"), QStringLiteral("updateFlag"),
+                                QStringLiteral("newVersionStarting"), QStringLiteral("updateLock")})
+        QVERIFY2(!QFileInfo::exists(folder.filePath(left)), qPrintable(left));
+    if (flagged)
+        QVERIFY(!QFileInfo::exists(folder.filePath(kPackage)));
+    QVERIFY(!next.updating());
+    QCOMPARE(folder.read(QStringLiteral("mine.zip")), QByteArray("the user's own archive"));
+}
+
+void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("newVersion"); // in place after the next start
+    // In the order the installer passes them.
+    const QList<QPair<const char *, bool>> points{
+        {"flag written", false}, {"unpacked", false},  {"marker written", false}, {"launched", false},
+        {"waiting", false},      {"confirmed", false}, {"committing", true},      {"exchanged", true},
+        {"archived", true},      {"done", true}};
+    for (const auto &point : points)
+        QTest::addRow("%s", point.first) << QString::fromLatin1(point.first) << point.second;
+}
+
+void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion()
+{
+    QFETCH(QString, point);
+    QFETCH(bool, newVersion);
+    for (bool archive : {true, false}) {
+        TempWorkingFolder folder;
+        QVERIFY(prepare(folder));
+        runKilled(folder, point, false, archive);
+        if (QTest::currentTestFailed())
+            return;
+        checkSettledAfterKill(folder, newVersion, archive);
+        if (QTest::currentTestFailed()) {
+            qWarning("archive: %d", int(archive));
+            return;
+        }
+    }
+}
+
+void TestUpdateInstall::killDuringTheWaitPutsTheOldVersionBack_data()
+{
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("archive") << true;
+    QTest::newRow("no archive") << false;
+}
+
+void TestUpdateInstall::killDuringTheWaitPutsTheOldVersionBack()
+{
+    // Killed from outside, as a desktop's "Force Quit" would, while the new
+    // version has started but not confirmed.
+    QFETCH(bool, archive);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4", Start::NeverConfirms));
+    QProcess helper;
+    helper.start(QStringLiteral(UPDATE_KILL_HELPER), {folder.path(), kPackage, QStringLiteral("nowhere"),
+                                                      QStringLiteral("0"), archive ? QStringLiteral("1") : QStringLiteral("0")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("started-1.0.4"))), 20000);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("newVersionStarting"))));
+    QCOMPARE(helper.state(), QProcess::Running);
+    helper.kill();
+    QVERIFY(helper.waitForFinished(10000));
+
+    checkSettledAfterKill(folder, false, archive);
+    // A later attempt installs.
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
+    ScriptedUpdater again(nullptr, &variables);
+    again.setPackageName(kPackage);
+    QVERIFY(again.run());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+}
+
+void TestUpdateInstall::newVersionRunsFromWhereItWasUnpackedUntilConfirmed()
+{
+    // A new version that never confirms never stood in the working folder:
+    // the old program there runs throughout the wait.
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4", Start::NeverConfirms));
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setStartConfirmationTimeout(1500);
+    QByteArray duringWait;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (duringWait.isEmpty() && QFile::exists(folder.filePath(QStringLiteral("started-1.0.4"))))
+            duringWait = folderHash(folder.filePath(appFolder));
+    });
+    probe.start(20);
+    QVERIFY(!updater.run());
+    QCOMPARE(duringWait, oldAppHash);
+    QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
+    QCOMPARE(updater.asked, QVector<bool>{false});
+}
+
+void TestUpdateInstall::linksAreJudgedWhereTheyWillBe_data()
+{
+    QTest::addColumn<QString>("link"); // in the application folder
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the user's courses") << "share/courses" << "../../Classes" << false;
+    QTest::newRow("the working folder") << "share/home" << "../.." << false;
+    QTest::newRow("a file beside the program") << "bin/tool" << "../share/notes.txt" << true;
+    QTest::newRow("the application folder itself") << "share/top" << ".." << true;
+    QTest::newRow("out through a link") << "share/out" << "top/.." << false;
+    QTest::newRow("absolute, inside for now") << "share/abs" << "@/share/notes.txt" << false;
+    QTest::newRow("absolute, outside") << "share/etc" << "/etc" << false;
+    QTest::newRow("dangling inside") << "share/later" << "cache/later.txt" << true;
+}
+
+void TestUpdateInstall::linksAreJudgedWhereTheyWillBe()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, accepted);
+    QTemporaryDir unpacked;
+    QVERIFY(writeProgram(unpacked.path(), "1.0.4"));
+    const QString app = unpacked.filePath(appFolder);
+    QVERIFY(QFile::link(QStringLiteral(".."), app + QStringLiteral("/share/top")));
+    target.replace(QLatin1Char('@'), app);
+    if (link != QLatin1String("share/top"))
+        QVERIFY(QFile::link(target, app + QLatin1Char('/') + link));
+    UpdaterLinux updater(nullptr, &variables);
+    const QString problem = updater.unpackedTreeProblem(unpacked.path());
+    QVERIFY2(problem.isEmpty() == accepted, qPrintable(problem));
+}
+
+void TestUpdateInstall::linkToTheCoursesIsRefusedWholeInstall()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(folder.write(QStringLiteral("Classes/Chem 101 (1)/roster.csv"), "ID,Name\nAB12,\"=Doe, Jane\"\n"));
+    QTemporaryDir staging;
+    QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    QVERIFY(QFile::link(QStringLiteral("../../Classes"), staging.filePath(appFolder + QStringLiteral("/share/courses"))));
+    QVERIFY(packFolder(folder.filePath(kPackage), staging.path()));
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    QVERIFY(!updater.run());
+    QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    QVERIFY(!QFileInfo::exists(folder.filePath(appFolder + QStringLiteral("/share/courses"))));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
 }
 
 void TestUpdateInstall::packageNames_data()

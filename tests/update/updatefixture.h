@@ -35,16 +35,19 @@ enum class Start {
 };
 
 // The application folder of version under root: a program that prints its
-// version, leaves "started-<version>" in the folder above it and confirms its
-// start (removes the installer's marker there), a resource and a hidden file.
-// A program started after its folder has gone leaves nothing (not a mark at
-// the file system's root).
+// version, leaves "started-<version>" in its working folder (the folder above
+// its own, or the one named after "--installing-into" when an installer
+// starts it from where it unpacked it) and confirms its start (removes the
+// installer's marker there), a resource and a hidden file. A program started
+// after its folder has gone leaves nothing (not a mark at the file system's
+// root).
 inline bool writeProgram(const QString &root, const QByteArray &version, Start start = Start::Confirms)
 {
     const QString app = root + QLatin1Char('/') + appFolder;
     QByteArray script = "#!/bin/sh\necho " + version
-                        + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd) || exit 1\necho " + version
-                        + " > \"$here/started-" + version + "\"\n";
+                        + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd) || exit 1\n"
+                          "[ \"$1\" = --installing-into ] && here=$2\necho "
+                        + version + " > \"$here/started-" + version + "\"\n";
     if (start == Start::Crashes)
         script += "kill -SEGV $$\n";
     else if (start == Start::NeverConfirms)

@@ -1,6 +1,8 @@
-// Runs an installation in a working folder and kills itself at one step, as a
-// power cut or a crash would end it. Usage: <working folder> <package name>
-// <step> <0: before the step's work, 1: after it>.
+// Runs an installation in a working folder and kills itself, as a power cut
+// or a crash would end it, at one step or at one named point inside a step
+// (a rename, the wait for the new version). Usage: <working folder>
+// <package name> <step number or point name> <0: before the step's work,
+// 1: after it; ignored for a point> [<archive: 1 (default) or 0>].
 
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
@@ -15,11 +17,15 @@ namespace {
 class KilledUpdater : public UpdaterLinux
 {
 public:
-    KilledUpdater(TallyvoxVariables *variables, int step, bool afterWork)
+    KilledUpdater(TallyvoxVariables *variables, const QByteArray &where, bool afterWork)
         : UpdaterLinux(nullptr, variables)
-        , killStep(step)
+        , killPoint(where)
         , killAfterWork(afterWork)
     {
+        bool number = false;
+        killStep = where.toInt(&number);
+        if (!number)
+            killStep = -1;
     }
 
 protected:
@@ -32,8 +38,14 @@ protected:
             std::raise(SIGKILL);
         return ok;
     }
+    void reached(const char *point) override
+    {
+        if (killPoint == point)
+            std::raise(SIGKILL);
+    }
 
 private:
+    QByteArray killPoint;
     int killStep;
     bool killAfterWork;
 };
@@ -43,11 +55,14 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
         return 2;
     WorkingFolder::set(QString::fromLocal8Bit(argv[1]));
     TallyvoxVariables variables;
-    KilledUpdater updater(&variables, QByteArray(argv[3]).toInt(), QByteArray(argv[4]) == "1");
+    KilledUpdater updater(&variables, QByteArray(argv[3]), QByteArray(argv[4]) == "1");
     updater.setPackageName(QString::fromLocal8Bit(argv[2]));
+    updater.setArchive(argc < 6 || QByteArray(argv[5]) != "0");
+    // The kills during the wait come long before this.
+    updater.setStartConfirmationTimeout(10000);
     return updater.run() ? 0 : 1;
 }
