@@ -25,6 +25,9 @@
 #include <memory>
 #include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 namespace {
 
 const qint64 kGiB = Q_INT64_C(1073741824);
@@ -196,12 +199,15 @@ private slots:
     void killedInstanceDoesNotKeepTheNextOut();
     void startAfterAnUpdateCleansUp();
     void startWithTheUpdateFlagIsRefusedWhileOneRuns();
+    void newVersionConfirmsFromWhereItWasUnpacked();
     void startWindowPicture();
 
 private:
     // The process stays the test's until cleanup, which ends it. Started from
     // the copy in folder, or in the test's working folder.
     QProcess *start(const QString &folder = QString());
+    // Any program, the way start() runs the application.
+    QProcess *launch(const QString &program, const QStringList &arguments);
     // A copy of the application with its Resources in folder.
     bool install(const QString &folder) const;
     // Closes the refused instance's box; true when the process then ended.
@@ -216,6 +222,8 @@ private:
     QStringList m_isolation;
     std::unique_ptr<QTemporaryDir> m_working;
     std::vector<std::unique_ptr<QProcess>> m_running;
+    // Started by what the test started, and ended by cleanup.
+    QList<qint64> m_strays;
 };
 
 void TestStartupProcess::initTestCase()
@@ -258,10 +266,20 @@ void TestStartupProcess::cleanup()
         }
     }
     m_running.clear();
+    for (qint64 pid : qAsConst(m_strays))
+        ::kill(pid_t(pid), SIGKILL);
+    m_strays.clear();
     m_working.reset();
 }
 
 QProcess *TestStartupProcess::start(const QString &folder)
+{
+    return launch((folder.isEmpty() ? m_working->path() : folder)
+                      + QStringLiteral("/tallyvox-base-utility/bin/tallyvox-base-utility"),
+                  QStringList());
+}
+
+QProcess *TestStartupProcess::launch(const QString &program, const QStringList &arguments)
 {
     m_running.push_back(std::make_unique<QProcess>());
     QProcess *process = m_running.back().get();
@@ -276,12 +294,10 @@ QProcess *TestStartupProcess::start(const QString &folder)
     process->setWorkingDirectory(QDir::rootPath());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    const QString program = (folder.isEmpty() ? m_working->path() : folder)
-                            + QStringLiteral("/tallyvox-base-utility/bin/tallyvox-base-utility");
     if (m_isolation.isEmpty())
-        process->start(program, QStringList());
+        process->start(program, arguments);
     else
-        process->start(QStringLiteral("unshare"), m_isolation + QStringList{QStringLiteral("--"), program});
+        process->start(QStringLiteral("unshare"), m_isolation + QStringList{QStringLiteral("--"), program} + arguments);
     process->waitForStarted(kStartTimeoutMs);
     return process;
 }
@@ -473,6 +489,55 @@ void TestStartupProcess::startWithTheUpdateFlagIsRefusedWhileOneRuns()
     // The refused start touched nothing of the installation.
     QVERIFY(QFileInfo::exists(file(QStringLiteral("updateFlag"))));
     QVERIFY(QFileInfo::exists(file(QStringLiteral("tallyvox-1.0.4.tar.gz"))));
+}
+
+void TestStartupProcess::newVersionConfirmsFromWhereItWasUnpacked()
+{
+    // The package holds this build's application folder.
+    const QString package = QStringLiteral("tallyvox-1.0.4.tar.gz");
+    QTemporaryDir staging;
+    QVERIFY(install(staging.path()));
+    QCOMPARE(QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), file(package), QStringLiteral("-C"),
+                                                       staging.path(), QStringLiteral("tallyvox-base-utility")}),
+             0);
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &before), 0);
+
+    // The installer in a process of its own, holding this version's
+    // single-instance lock as the application that installs does; it starts
+    // the new version (here of the same version) from "Archive/newVersion",
+    // hands it the lock and waits for it.
+    QProcess *installer = launch(QStringLiteral(UPDATE_KILL_HELPER),
+                                 {m_working->path(), package, QStringLiteral("nowhere"), QStringLiteral("0"),
+                                  QStringLiteral("1"), QStringLiteral("instance")});
+    QVERIFY(installer->waitForFinished(2 * kStartTimeoutMs));
+    QCOMPARE(installer->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(installer->exitCode(), 0);
+    const qint64 updated = lockHolder();
+    QVERIFY(updated > 0);
+    m_strays << updated;
+    QVERIFY(log().contains("UpdaterLinux::confirmInstallingStart()--confirmed=1"));
+
+    // Confirmed, it stands in the working folder and finishes the
+    // installation: the old folder archived, the rest cleaned up.
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(file(QStringLiteral("updateFlag"))), kStartTimeoutMs);
+    QVERIFY(!QFileInfo::exists(file(package)));
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("Archive/newVersion"))));
+    const QStringList versions = QDir(file(QStringLiteral("Archive"))).entryList({QStringLiteral("Version_*")}, QDir::Dirs);
+    QCOMPARE(versions.size(), 1);
+    struct stat archived;
+    QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("Archive/") + versions.first()
+                                           + QStringLiteral("/tallyvox-base-utility")))
+                        .constData(),
+                    &archived),
+             0);
+    QCOMPARE(archived.st_ino, before.st_ino);
+    QVERIFY(::kill(pid_t(updated), 0) == 0);
+    if (m_x.isOpen())
+        QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowsOf(updated).isEmpty(), kStartTimeoutMs);
 }
 
 void TestStartupProcess::startWindowPicture()

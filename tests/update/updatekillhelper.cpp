@@ -2,8 +2,11 @@
 // or a crash would end it, at one step or at one named point inside a step
 // (a rename, the wait for the new version). Usage: <working folder>
 // <package name> <step number or point name> <0: before the step's work,
-// 1: after it; ignored for a point> [<archive: 1 (default) or 0>].
+// 1: after it; ignored for a point> [<archive: 1 (default) or 0>
+// [<"instance": hold the single-instance lock of this version, as the
+// application that installs does>]].
 
+#include "app/startup.h"
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
 #include "update/updaterlinux.h"
@@ -55,7 +58,7 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 5 && argc != 6)
+    if (argc < 5 || argc > 7)
         return 2;
     WorkingFolder::set(QString::fromLocal8Bit(argv[1]));
     TallyvoxVariables variables;
@@ -64,5 +67,11 @@ int main(int argc, char **argv)
     updater.setArchive(argc < 6 || QByteArray(argv[5]) != "0");
     // The kills during the wait come long before this.
     updater.setStartConfirmationTimeout(10000);
+    Startup::InstanceLock instance(Startup::InstanceLock::userFolder(), variables.appVersion);
+    if (argc == 7 && QByteArray(argv[6]) == "instance") {
+        if (instance.acquire() != Startup::InstanceLock::Acquired)
+            return 3;
+        updater.setInstanceHandover([&instance] { instance.release(); }, [&instance] { instance.acquire(); });
+    }
     return updater.run() ? 0 : 1;
 }
