@@ -83,7 +83,7 @@ void TestUpdateWait::windowAnswersWhileTheNewVersionStarts()
     clock.start();
     timer.start(50);
     QVERIFY(!updater.run());
-    paintsWhileWaiting += window.paints;
+    paintsWhileWaiting = ticks.isEmpty() ? 0 : paintsWhileWaiting + window.paints;
     const qint64 total = clock.elapsed();
     timer.stop();
 
