@@ -89,7 +89,6 @@ bool isVersionFolder(const QString &name)
 constexpr int UpdaterLinux::StartConfirmationMs;
 const QString UpdaterLinux::installLockFileName = QStringLiteral("updateLock");
 const QString UpdaterLinux::installingIntoOption = QStringLiteral("--installing-into");
-bool UpdaterLinux::startConfirmed = false;
 
 UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : IUpdater(actions, variables, parent)

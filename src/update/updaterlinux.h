@@ -92,6 +92,6 @@ private:
     std::function<void()> releaseInstance;
     std::function<void()> retakeInstance;
     bool instanceHandedOver = false;
-    // This process is a new version that confirmed its start to its installer.
-    static bool startConfirmed;
+    // This program is a new version that confirmed its start to its installer.
+    bool startConfirmed = false;
 };

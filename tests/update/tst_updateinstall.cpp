@@ -5,6 +5,7 @@
 #include "updatefixture.h"
 
 #include <QAction>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -77,6 +78,8 @@ private slots:
     void killDuringTheWaitPutsTheOldVersionBack_data();
     void killDuringTheWaitPutsTheOldVersionBack();
     void newVersionRunsFromWhereItWasUnpackedUntilConfirmed();
+    void confirmedVersionGoesInWhenItsInstallerDies();
+    void newVersionNobodyWaitsForDoesNotConfirm();
     void linksAreJudgedWhereTheyWillBe_data();
     void linksAreJudgedWhereTheyWillBe();
     void linkToTheCoursesIsRefusedWholeInstall();
@@ -473,6 +476,51 @@ void TestUpdateInstall::newVersionRunsFromWhereItWasUnpackedUntilConfirmed()
     QCOMPARE(duringWait, oldAppHash);
     QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
     QCOMPARE(updater.asked, QVector<bool>{false});
+}
+
+void TestUpdateInstall::confirmedVersionGoesInWhenItsInstallerDies()
+{
+    // Killed right after the new version confirmed, before the exchange.
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    runKilled(folder, QStringLiteral("confirmed"), false, true);
+    if (QTest::currentTestFailed())
+        return;
+    // The new version as it was when it confirmed: its installer waited
+    // (here: this test holds the installer's lock) and the marker was there.
+    QVERIFY(folder.write(QStringLiteral("newVersionStarting"), QByteArray()));
+    UpdaterLinux started(nullptr, &variables);
+    {
+        QLockFile installer(folder.filePath(QStringLiteral("updateLock")));
+        QVERIFY(installer.tryLock(0));
+        QVERIFY(started.confirmInstallingStart());
+        // Its clean-up waits while the installer holds the lock.
+        started.postInstallation();
+        QVERIFY(started.updating());
+        QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
+    }
+    // The installer has gone: the new version, confirmed, goes in.
+    started.postInstallation();
+    QCOMPARE(folderHash(folder.filePath(appFolder)), newAppHash);
+    QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
+    QVERIFY(!started.updating());
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive/newVersion"))));
+}
+
+void TestUpdateInstall::newVersionNobodyWaitsForDoesNotConfirm()
+{
+    // The installer was killed during the wait: a new version that comes up
+    // later finds the lock free and does not confirm; the next start of the
+    // old version removes it.
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    runKilled(folder, QStringLiteral("marker written"), false, true);
+    if (QTest::currentTestFailed())
+        return;
+    UpdaterLinux late(nullptr, &variables);
+    QVERIFY(!late.confirmInstallingStart());
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("newVersionStarting"))));
+    checkSettledAfterKill(folder, false, true);
 }
 
 void TestUpdateInstall::linksAreJudgedWhereTheyWillBe_data()
