@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/build.sh" "$build" -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

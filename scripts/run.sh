@@ -15,7 +15,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "under a virtual screen and writes them into docs/." >&2
   exit 1
 fi
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" run
 # What users run is fully optimised (the test build keeps -O1 for its compile time).
 bash "$root/scripts/build.sh" "$root/build-run" -DTALLYVOX_SIMULATED_BASE=$sim \
   -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=OFF \

@@ -10,7 +10,7 @@ docs="$root/docs"
 mkdir -p "$docs"
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "screenshots: xvfb-run is missing (scripts/install-deps.sh installs it)" >&2
+  echo "screenshots: xvfb-run is missing (scripts/install-deps.sh test installs it)" >&2
   exit 1
 fi
 cmake -S "$root" -B "$build" >/dev/null

@@ -3,7 +3,7 @@
 # builds everything and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" test
 python3 "$root/scripts/check-layers.py" "$root"
 bash "$root/scripts/build.sh" "$root/build"
 jobs=$(nproc 2>/dev/null || echo 2)
