@@ -3,11 +3,12 @@
 # The default build is optimised without debug information: it compiles and
 # links the many test programs fastest. Pass -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # (or Debug) for a build to debug.
+# JOBS=n sets the number of compile jobs (default: the number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"

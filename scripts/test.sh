@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the dependencies, checks that no lower folder includes an upper one,
 # builds everything and runs every test.
+# JOBS=n sets the number of compile jobs and of tests run at once (default: the
+# number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" test
 python3 "$root/scripts/check-layers.py" "$root"
 bash "$root/scripts/build.sh" "$root/build"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$root/build"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 ctest --output-on-failure -j "$jobs"
