@@ -192,6 +192,15 @@ HostileServer::Reply HostileServer::gzipBomb(qint64 inflatedMebibytes)
     return reply;
 }
 
+QByteArray HostileServer::gzipBombBytes(qint64 inflatedMebibytes)
+{
+    Reply bomb = gzipBomb(inflatedMebibytes);
+    QByteArray body;
+    for (QByteArray piece = bomb.next(); !piece.isEmpty(); piece = bomb.next())
+        body += piece;
+    return body;
+}
+
 HostileServer::Reply HostileServer::chunkedJson(qint64 bytes)
 {
     QByteArray piece;

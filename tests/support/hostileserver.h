@@ -43,6 +43,8 @@ public:
     // A gzip body that inflates to gibibytes zeros: the same deflate block for
     // each mebibyte, made once. Its compressed size is known up front.
     static Reply gzipBomb(qint64 inflatedMebibytes);
+    // The whole body of a small one, for servers that send a body at once.
+    static QByteArray gzipBombBytes(qint64 inflatedMebibytes);
     // A body of that many bytes (or never ending, with -1) of a JSON array's
     // items, as fast as it is taken.
     static Reply chunkedJson(qint64 bytes);

@@ -103,6 +103,7 @@ private slots:
     void hostilePackageLeavesOldVersion_data();
     void hostilePackageLeavesOldVersion();
     void oversizedAnnouncementStopsAtOnce();
+    void compressedBombIsRefused();
     void deadlineGrowsWithThePackage_data();
     void deadlineGrowsWithThePackage();
     void slowLinkDeliversWithinTheSizedDeadline_data();
@@ -346,6 +347,23 @@ void TestUpdateDownload::oversizedAnnouncementStopsAtOnce()
     rig.downloads.startDownloadUpdate();
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("3000 kB")));
+    QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
+    QCOMPARE(rig.installer.runs, 0);
+}
+
+void TestUpdateDownload::compressedBombIsRefused()
+{
+    // The announced size on the wire, and far more once inflated.
+    Rig rig;
+    QVERIFY(rig.prepare());
+    LocalHttpServer::Reply bomb{200, HostileServer::gzipBombBytes(300), false, false};
+    bomb.headers = {{"Content-Encoding", "gzip"}};
+    rig.http.setReply(kPackagePath, bomb);
+    rig.downloads.setExpectedSizeKb(kb(bomb.body.size()));
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    rig.downloads.startDownloadUpdate();
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("size")));
     QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
     QCOMPARE(rig.installer.runs, 0);
 }
