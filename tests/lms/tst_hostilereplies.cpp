@@ -116,6 +116,22 @@ QByteArray gzipped(const QByteArray &data)
     return out;
 }
 
+// Keeps the thread busy for busyMs, then lets it run for freeMs, and again.
+class Stutter : public QObject
+{
+public:
+    Stutter(int busyMs, int freeMs) : m_busyMs(busyMs), m_freeMs(freeMs) { QTimer::singleShot(m_freeMs, this, [this] { busy(); }); }
+
+private:
+    void busy()
+    {
+        QThread::msleep(ulong(m_busyMs));
+        QTimer::singleShot(m_freeMs, this, [this] { busy(); });
+    }
+    int m_busyMs;
+    int m_freeMs;
+};
+
 } // namespace
 
 // Replies made to exhaust memory: refused at the cap, whatever their
@@ -175,18 +191,23 @@ void TestHostileReplies::refusedAtTheCap_data()
 {
     QTest::addColumn<QString>("hostile");
     QTest::addColumn<bool>("throughRoster");
-    QTest::newRow("gzip bomb, 3 MB to 3 GiB, roster") << "bomb" << true;
-    QTest::newRow("gzip bomb, 3 MB to 3 GiB, get") << "bomb" << false;
-    QTest::newRow("endless fast chunked reply, roster") << "endless" << true;
-    QTest::newRow("300 MB chunked reply, get") << "300 MB" << false;
-    QTest::newRow("six roster pages of 57.5 MiB") << "pages" << true;
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("gzip bomb, 3 MB to 3 GiB, roster") << "bomb" << true << false;
+    QTest::newRow("gzip bomb, 3 MB to 3 GiB, get") << "bomb" << false << false;
+    QTest::newRow("endless fast chunked reply, roster") << "endless" << true << false;
+    QTest::newRow("300 MB chunked reply, get") << "300 MB" << false << false;
+    QTest::newRow("six roster pages of 57.5 MiB") << "pages" << true << false;
+    // Plain HTTP outpaces TLS on this loopback by far.
+    QTest::newRow("gzip bomb, plain HTTP get") << "bomb" << false << true;
+    QTest::newRow("300 MB chunked reply, plain HTTP get") << "300 MB" << false << true;
 }
 
 void TestHostileReplies::refusedAtTheCap()
 {
     QFETCH(QString, hostile);
     QFETCH(bool, throughRoster);
-    HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
+    QFETCH(bool, plain);
+    HostileServer server(plain ? QString() : m_certificates->serverCert(), m_certificates->serverKey());
     const QByteArray path = throughRoster ? "/api/v1/courses/77/enrollments" : "/big";
     if (hostile == "bomb") {
         const HostileServer::Reply bomb = HostileServer::gzipBomb(3072);
@@ -203,6 +224,9 @@ void TestHostileReplies::refusedAtTheCap()
         });
     }
     QVERIFY(server.begin());
+    // The interface thread is busy at times (it draws, it lays out): a server
+    // faster than it must not fill memory meanwhile.
+    Stutter stutter(300, 300);
     const bool peakReset = resetPeak();
     const QString tooLarge =
         LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB);

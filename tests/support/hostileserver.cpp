@@ -15,7 +15,7 @@
 namespace {
 
 // Keeps the socket's queue short, so the server's memory stays small.
-constexpr qint64 kQueuedBytes = 1 << 20;
+constexpr qint64 kQueuedBytes = 8 << 20;
 
 } // namespace
 
@@ -23,11 +23,12 @@ constexpr qint64 kQueuedBytes = 1 << 20;
 class HostileConnection : public QObject
 {
 public:
-    HostileConnection(QSslSocket *socket, HostileServer *server) : QObject(socket), m_socket(socket), m_server(server)
+    HostileConnection(QTcpSocket *socket, HostileServer *server) : QObject(socket), m_socket(socket), m_server(server)
     {
         connect(socket, &QIODevice::readyRead, this, [this] { readRequest(); });
         connect(socket, &QIODevice::bytesWritten, this, [this] { pump(); });
-        connect(socket, &QSslSocket::encryptedBytesWritten, this, [this] { pump(); });
+        if (auto *tls = qobject_cast<QSslSocket *>(socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, this, [this] { pump(); });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     }
 
@@ -65,7 +66,8 @@ private:
     {
         if (!m_sending || m_done || (m_reply.pieceIntervalMs > 0 && !timed))
             return;
-        while (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kQueuedBytes) {
+        auto *tls = qobject_cast<QSslSocket *>(m_socket);
+        while (m_socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0) < kQueuedBytes) {
             const QByteArray piece = m_reply.next();
             if (piece.isEmpty()) {
                 m_done = true;
@@ -86,7 +88,7 @@ private:
         }
     }
 
-    QSslSocket *m_socket;
+    QTcpSocket *m_socket;
     HostileServer *m_server;
     QByteArray m_request;
     HostileServer::Reply m_reply;
@@ -115,24 +117,26 @@ bool HostileServer::begin()
 
 QString HostileServer::baseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(int(m_port));
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_certificate.isEmpty() ? "http" : "https").arg(int(m_port));
 }
 
 void HostileServer::run()
 {
     TlsListener listener(nullptr);
-    listener.tls = true;
-    QFile certificate(m_certificate);
-    QFile key(m_key);
-    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
-        m_failed = true;
-        return;
+    listener.tls = !m_certificate.isEmpty();
+    if (listener.tls) {
+        QFile certificate(m_certificate);
+        QFile key(m_key);
+        if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+            m_failed = true;
+            return;
+        }
+        listener.certificate = QSslCertificate(certificate.readAll());
+        listener.key = QSslKey(key.readAll(), QSsl::Rsa);
     }
-    listener.certificate = QSslCertificate(certificate.readAll());
-    listener.key = QSslKey(key.readAll(), QSsl::Rsa);
     QObject::connect(&listener, &QTcpServer::newConnection, &listener, [this, &listener] {
         while (QTcpSocket *socket = listener.nextPendingConnection())
-            new HostileConnection(static_cast<QSslSocket *>(socket), this);
+            new HostileConnection(socket, this);
     });
     if (!listener.listen(QHostAddress::LocalHost, 0)) {
         m_failed = true;

@@ -30,6 +30,7 @@ public:
     };
     using Route = std::function<Reply(const QByteArray &target)>;
 
+    // Plain HTTP without a certificate.
     HostileServer(const QString &certificateFile, const QString &keyFile);
     ~HostileServer() override;
 
