@@ -22,8 +22,6 @@ namespace ws = WebVotingServiceMobivoxTest;
 namespace {
 
 const char* const kNetworkError = "Network error";
-// As the other network replies of the program: 64 MiB.
-const ULONG64 kMaxReplyBytes = 64 * 1024 * 1024;
 
 std::once_flag sslInitOnce;
 
@@ -159,9 +157,8 @@ void ProtocolWebClickerMobivoxTest::setUp(Impl& channel, const Options& options)
     d->context.accept_timeout = timeout;
     // Bounds a server that trickles its reply, so no caller waits for minutes.
     d->context.transfer_timeout = timeout;
-    // The runtime counts a reply as it reads it (inflated, when the server
-    // compressed it): no answer of the service comes near this.
-    d->context.recv_maxlength = kMaxReplyBytes;
+    // The runtime counts a reply as it reads it and stops at this.
+    d->context.recv_maxlength = options.maxReplyBytes;
 #ifdef MSG_NOSIGNAL
     d->context.socket_flags = MSG_NOSIGNAL;
 #endif
