@@ -99,6 +99,77 @@ QString pointsText(double value)
     return QLocale().toString(value, 'f', 2);
 }
 
+// A page larger than this is parsed a part at a time: Qt's JSON parser takes
+// several times a document's size while it works.
+constexpr int kParsePartBytes = 4 * 1024 * 1024;
+
+// Hands the items of a JSON array to consume, in arrays of about
+// kParsePartBytes of text at most; false when the text is no JSON array. The
+// parts are cut between items, at the commas of the outer array.
+bool readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume)
+{
+    if (json.size() <= kParsePartBytes) {
+        const QJsonDocument document = QJsonDocument::fromJson(json);
+        if (!document.isArray())
+            return false;
+        consume(document.array());
+        return true;
+    }
+    const char *const data = json.constData();
+    const int size = json.size();
+    int at = 0;
+    while (at < size && QChar::isSpace(uchar(data[at])))
+        ++at;
+    if (at == size || data[at] != '[')
+        return false;
+    int partStart = ++at;
+    int depth = 1;
+    bool inString = false;
+    auto parsePart = [&](int end) {
+        QByteArray text;
+        text.reserve(end - partStart + 2);
+        text.append('[').append(data + partStart, end - partStart).append(']');
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        // A part with no item before a comma would hide a doubled comma.
+        if (error.error != QJsonParseError::NoError || !document.isArray()
+            || (document.array().isEmpty() && data[end] == ','))
+            return false;
+        consume(document.array());
+        return true;
+    };
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (--depth == 0) {
+                if (c != ']' || !parsePart(at))
+                    return false;
+                for (++at; at < size; ++at) {
+                    if (!QChar::isSpace(uchar(data[at])))
+                        return false;
+                }
+                return true;
+            }
+        } else if (c == ',' && depth == 1 && at - partStart >= kParsePartBytes) {
+            if (!parsePart(at))
+                return false;
+            partStart = at + 1;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CanvasIntegrator::CanvasIntegrator(QObject *parent)
@@ -143,17 +214,22 @@ bool CanvasIntegrator::sameOrigin(const QUrl &url) const
                == base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable)
+bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable,
+                                    const std::function<void(const QJsonArray &)> &perPart)
 {
     pages->clear();
     failure->clear();
+    const std::function<void(const QJsonArray &)> consume =
+        perPart ? perPart : [pages](const QJsonArray &part) { pages->append(part); };
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
     http.setBearerToken(m_accessToken);
     QString next = url + (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
                    + QStringLiteral("per_page=%1").arg(kPerPage);
-    while (!next.isEmpty()) {
-        if (pages->size() >= kMaxPages) {
+    // The reply cap holds for the whole read, not for each page.
+    qint64 read = 0;
+    for (int page = 0; !next.isEmpty(); ++page) {
+        if (page >= kMaxPages) {
             *failure = ErrorMessage_TooManyPages.arg(kMaxPages);
             return false;
         }
@@ -162,6 +238,7 @@ bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages
             *failure = ErrorMessage_ForeignNextPage;
             return false;
         }
+        http.setMaxReplyBytes(HttpCommunication::kMaxReplyBytes - read);
         http.get(next, QString(), QStringLiteral("link"));
         if (alive.isNull())
             return false;
@@ -169,12 +246,15 @@ bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages
             *failure = failureMessage(http);
             return false;
         }
-        const QJsonDocument document = QJsonDocument::fromJson(http.responseBody().toUtf8());
-        if (!document.isArray()) {
+        read += http.responseBytes().size();
+        const bool readable = readArrayInParts(http.responseBytes(), consume);
+        http.dropResponse();
+        if (alive.isNull())
+            return false;
+        if (!readable) {
             *failure = ErrorMessage_UnreadableReply;
             return false;
         }
-        pages->append(document.array());
         next = nextLink(http.headerValues());
         if (abortable && isAbortRequested())
             return false;
@@ -306,9 +386,12 @@ QString CanvasIntegrator::downloadCourseRoster(QString coursePath, QString cours
     setAbortRequested(false);
 
     QPointer<CanvasIntegrator> alive(this);
-    QList<QJsonArray> pages;
+    QList<QJsonArray> unused;
+    // Only what the roster needs of each enrolment is kept while the pages arrive.
+    QList<RosterPart> parts;
     QString failure;
-    const bool read = readAllPages(endpoint(EndPoint_getEnrollment), &pages, &failure, true);
+    const bool read = readAllPages(endpoint(EndPoint_getEnrollment), &unused, &failure, true,
+                                   [&parts](const QJsonArray &enrolments) { parts.append(rosterPart(enrolments)); });
     if (alive.isNull() || isAbortRequested())
         return QString();
     if (!read)
@@ -316,11 +399,8 @@ QString CanvasIntegrator::downloadCourseRoster(QString coursePath, QString cours
     emit on_startedRosterDownload();
 
     QMap<QString, QString> lines;
-    for (const QJsonArray &page : qAsConst(pages)) {
-        QMap<QString, QStringList> unused;
-        const QMap<QString, QString> part = formatCourseRoster(
-            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("Roster"), page}}).toJson(QJsonDocument::Compact)),
-            unused);
+    while (!parts.isEmpty()) {
+        const QMap<QString, QString> part = rosterLines(parts.takeFirst());
         if (alive.isNull())
             return QString();
         for (auto it = part.constBegin(); it != part.constEnd(); ++it)
@@ -343,17 +423,19 @@ QString CanvasIntegrator::downloadCourseRoster(QString coursePath, QString cours
 
 QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<QString, QStringList> &)
 {
-    QMap<QString, QString> lines;
     const QJsonValue roster = QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("Roster"));
+    reply.clear();
     if (!roster.isArray()) {
         emit on_CustomMessage(QString(), QString());
-        return lines;
+        return {};
     }
-    const QJsonArray enrolments = roster.toArray();
-    emit on_receivedRosterData(QString::number(enrolments.size()));
+    return rosterLines(rosterPart(roster.toArray()));
+}
 
-    QDomDocument document = enrolmentDocument(m_lmsUrl);
-    int students = 0;
+CanvasIntegrator::RosterPart CanvasIntegrator::rosterPart(const QJsonArray &enrolments)
+{
+    RosterPart part;
+    part.enrolments = enrolments.size();
     for (const QJsonValue &value : enrolments) {
         const QJsonObject enrolment = value.toObject();
         if (enrolment.value(QStringLiteral("role")).toString().toLower() != QLatin1String("studentenrollment"))
@@ -364,7 +446,23 @@ QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<
             id = idText(enrolment.value(QStringLiteral("user_id")));
         if (id.isEmpty())
             continue;
-        QString name = user.value(QStringLiteral("sortable_name")).toString().trimmed();
+        part.students.append({id, user.value(QStringLiteral("sortable_name")).toString().trimmed(),
+                              user.value(QStringLiteral("sis_login_id")).toString().trimmed(),
+                              enrolment.value(QStringLiteral("enrollment_state")).toString().trimmed()});
+    }
+    return part;
+}
+
+QMap<QString, QString> CanvasIntegrator::rosterLines(const RosterPart &part)
+{
+    QMap<QString, QString> lines;
+    emit on_receivedRosterData(QString::number(part.enrolments));
+
+    QDomDocument document = enrolmentDocument(m_lmsUrl);
+    int students = 0;
+    for (const RosterStudent &student : part.students) {
+        const QString &id = student.id;
+        QString name = student.name;
         name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         QString line = RosterFile_LineItem;
         line.replace(QStringLiteral(":name:"), name);
@@ -373,11 +471,9 @@ QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<
         line.replace(QStringLiteral(":loginid:"), csvCell(id));
         lines.insert(id, line);
 
-        const QString login = user.value(QStringLiteral("sis_login_id")).toString().trimmed();
-        const QString state = enrolment.value(QStringLiteral("enrollment_state")).toString().trimmed();
-        appendEnrolledStudent(document, id, login.isEmpty() ? id : login, &state);
+        appendEnrolledStudent(document, id, student.login.isEmpty() ? id : student.login, &student.state);
         emit on_processedStudentRoster(QStringLiteral("1"), QStringLiteral("1"), QString::number(++students),
-                                       QString::number(enrolments.size()));
+                                       QString::number(part.enrolments));
     }
 
     emit on_CustomMessage(kCustomRegistrationHeader, QString());

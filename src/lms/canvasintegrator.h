@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QVector>
+
+#include <functional>
 
 class LMSConfig;
 
@@ -87,10 +90,30 @@ public slots:
 
 private:
     // Reads every page of a list, the first at url (which holds no page or
-    // token); *pages gets each page's elements. False with *failure set when a
-    // page failed, was not a JSON array, the cap was reached, or rel="next"
-    // led elsewhere; false with *failure empty when aborted or deleted.
-    bool readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable);
+    // token); *pages gets each page's elements (a page of several MiB as
+    // several arrays). The reply cap holds for all pages together. False with
+    // *failure set when a page failed, was not a JSON array, a cap was
+    // reached, or rel="next" led elsewhere; false with *failure empty when
+    // aborted or deleted.
+    // With perPart, the arrays go there instead of into *pages.
+    bool readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable,
+                      const std::function<void(const QJsonArray &)> &perPart = {});
+    // What the roster keeps of an array of enrolments: its students.
+    struct RosterStudent
+    {
+        QString id;
+        QString name;
+        QString login;
+        QString state;
+    };
+    struct RosterPart
+    {
+        int enrolments = 0;
+        QVector<RosterStudent> students;
+    };
+    static RosterPart rosterPart(const QJsonArray &enrolments);
+    // The roster lines of a part; looks up the remotes of its students.
+    QMap<QString, QString> rosterLines(const RosterPart &part);
     QString endpoint(QString path) const;
     bool sameOrigin(const QUrl &url) const;
     // Registrations of one page's students from the web service; false when

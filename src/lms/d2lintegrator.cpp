@@ -391,11 +391,14 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
     HttpCommunication http;
     prepare(http);
     QString bookmark;
+    // The reply cap holds for the whole read, not for each page.
+    qint64 read = 0;
     for (bool more = true; more;) {
         if (pages->size() >= kMaxPages) {
             *failure = ErrorMessage_TooManyPages.arg(kMaxPages);
             return false;
         }
+        http.setMaxReplyBytes(HttpCommunication::kMaxReplyBytes - read);
         // One signature serves every page of the read.
         http.get(pages->isEmpty() ? url : url + QStringLiteral("&Bookmark=") + encodedValue(bookmark),
                  QStringLiteral("application/json"), QString());
@@ -407,12 +410,14 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
             *failure = failureMessage(http);
             return false;
         }
+        read += http.responseBytes().size();
         const QString body = http.responseBody();
         if (blankEndsRead && body.trimmed() == Request_CompletedWithBlankResponse)
             return true;
         // A page that is not the JSON asked for is no empty list: reading it
         // as one would skip the checks that keep a higher LMS grade.
-        const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+        const QJsonDocument document = QJsonDocument::fromJson(http.responseBytes());
+        http.dropResponse();
         if (!document.isArray() && !document.object().value(QStringLiteral("PagingInfo")).isObject()) {
             *failure = ErrorMessage_UnreadableReply;
             return false;

@@ -1,5 +1,6 @@
 #include "lms/httpcommunication.h"
 
+#include "foundation/boundedreply.h"
 #include "foundation/logging.h"
 #include "lms/lmsconfig.h"
 #include "lms/lmsintegrator.h"
@@ -23,10 +24,17 @@ const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
 const char *const kTooLarge = "tallyvoxTooLarge";
 const char *const kCertificateProblem = "tallyvoxCertificateProblem";
 
-QString textUpToNul(const QByteArray &bytes)
+void truncateAtNul(QByteArray *bytes)
 {
-    const int nul = bytes.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+    const int nul = bytes->indexOf('\0');
+    if (nul >= 0)
+        bytes->truncate(nul);
+}
+
+QString textUpToNul(QByteArray bytes)
+{
+    truncateAtNul(&bytes);
+    return QString::fromUtf8(bytes);
 }
 
 // Error texts of Qt carry the whole URL, tokens of the query included.
@@ -100,7 +108,7 @@ void HttpCommunication::abortAll()
         }
         if (p->loop) {
             // A blocking call still waits on it: it ends as a broken-off transfer.
-            m_responseBody.clear();
+            m_responseBytes = QByteArray();
             m_statusText.clear();
             m_statusCode = 0;
             m_lastError = QNetworkReply::OperationCanceledError;
@@ -202,6 +210,7 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     if (!m_bearerToken.trimmed().isEmpty() && !request.hasRawHeader("Authorization"))
         request.setRawHeader("Authorization", "Bearer " + m_bearerToken.trimmed().toUtf8());
     request.setTransferTimeout(m_timeoutMs);
+    BoundedReplyReader::prepare(request);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
 
@@ -227,7 +236,7 @@ QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray 
                                 QNetworkRequest request, const QByteArray &body,
                                 LMSIntegrator *connector, const QString &headerName)
 {
-    m_responseBody.clear();
+    m_responseBytes = QByteArray();
     const std::shared_ptr<Pending> pending = start(kind, url, method, request, body, connector, headerName);
     issue(pending);
     if (connector)
@@ -275,7 +284,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
             pending->onDone = [&, index] {
                 --running;
                 if (m_lastError == QNetworkReply::NoError) {
-                    (*bodies)[index] = m_responseBody;
+                    (*bodies)[index] = responseBody();
                 } else if (failed < 0) {
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
@@ -295,7 +304,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
     if (alive.isNull())
         return qMax(failed, 0);
     if (failed >= 0) {
-        m_responseBody.clear();
+        m_responseBytes = QByteArray();
         m_statusText = failedState.statusText;
         m_statusCode = failedState.statusCode;
         m_lastError = failedState.error;
@@ -335,20 +344,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     });
     deadline->start(deadlineMs());
 
-    const qint64 cap = m_maxReplyBytes;
-    auto refuseLarge = [reply] {
-        reply->setProperty(kTooLarge, true);
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, refuseLarge] {
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && announced.toLongLong() > cap)
-            refuseLarge();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [cap, refuseLarge](qint64 received, qint64) {
-        if (received > cap)
-            refuseLarge();
-    });
+    new BoundedReplyReader(reply, m_maxReplyBytes);
     connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
         QStringList texts;
         for (const QSslError &error : errors)
@@ -404,7 +400,11 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     release(*pending);
-    const QByteArray peeked = reply->peek(4096);
+    BoundedReplyReader *reader = BoundedReplyReader::of(reply);
+    reader->finish();
+    if (reader->tooLarge())
+        reply->setProperty(kTooLarge, true);
+    const QByteArray peeked = reader->body().left(4096);
     const int delay = retryDelay(*pending, reply, peeked);
     if (delay >= 0) {
         disconnect(reply, nullptr, this, nullptr);
@@ -468,17 +468,20 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     const bool notSuccess = status.isValid() && (m_statusCode < 200 || m_statusCode > 299);
     QNetworkReply::NetworkError error = reply->error();
     const QString url = reply->property("tallyvoxUrl").toString();
-    const QByteArray bytes = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    BoundedReplyReader *reader = BoundedReplyReader::of(reply);
+    QByteArray bytes = error == QNetworkReply::NoError ? reader->takeBody() : QByteArray();
     // Qt accepts a reply cut short by a closed connection; a half document is no reply.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const bool cutShort = error == QNetworkReply::NoError && announced.isValid()
-                          && reply->rawHeader("Content-Encoding").isEmpty()
-                          && bytes.size() < announced.toLongLong();
+                          && reader->wireSize() < announced.toLongLong();
+    const bool undecodable = reader->undecodable() && !reader->tooLarge()
+                             && (error == QNetworkReply::NoError || error == QNetworkReply::OperationCanceledError);
     m_certificateProblem.clear();
     m_redirectTarget.clear();
 
-    if (error == QNetworkReply::NoError && !notSuccess && !cutShort) {
-        m_responseBody = textUpToNul(bytes);
+    if (error == QNetworkReply::NoError && !notSuccess && !cutShort && !undecodable) {
+        truncateAtNul(&bytes);
+        m_responseBytes = std::move(bytes);
         m_statusText = reason;
         m_lastError = QNetworkReply::NoError;
         m_lastErrorString.clear();
@@ -486,11 +489,11 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         if (!headerName.trimmed().isEmpty())
             m_headerValues = textUpToNul(reply->rawHeader(headerName.toUtf8())).split(QLatin1Char(','));
         if (connector)
-            emit onRequestFinished(m_responseBody);
+            emit onRequestFinished(responseBody());
         return;
     }
 
-    m_responseBody.clear();
+    m_responseBytes = QByteArray();
     m_statusText = reason;
     m_failure = notSuccess ? Failure::Status : Failure::NoReply;
     QString errorString;
@@ -506,6 +509,10 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         errorString = QStringLiteral("Connection to %1 timed out: no complete reply within %2 s")
                           .arg(urlForLog(reply->url()))
                           .arg(deadlineMs() / 1000.0);
+    } else if (undecodable) {
+        error = QNetworkReply::ProtocolFailure;
+        errorString = QStringLiteral("The compressed reply from %1 could not be decompressed")
+                          .arg(urlForLog(reply->url()));
     } else if (cutShort) {
         error = QNetworkReply::RemoteHostClosedError;
         errorString = QStringLiteral("Connection to %1 closed before the whole reply arrived")

@@ -28,8 +28,9 @@ class QUrl;
 // Certificates are verified against the default SSL configuration (the system
 // store; tests add their CA to it). Every transfer ends after a time-out of
 // inactivity, LMS_ConnectionTimeOut of Config.xml by default, and after a
-// deadline for the whole request however the server trickles; a reply above
-// kMaxReplyBytes is refused. A GET or PUT that meets a rate limit or a
+// deadline for the whole request however the server trickles; a reply whose
+// body passes kMaxReplyBytes (counted as it arrives, inflated if the server
+// compressed it) is broken off and refused. A GET or PUT that meets a rate limit or a
 // passing server failure (429, 502-504, a 403 with no requests remaining)
 // is sent again after a growing pause, a bounded number of times; POSTs never
 // are, so nothing is created twice. Several asynchronous requests may be in
@@ -96,6 +97,7 @@ public:
     // the inactivity time-out unless set.
     int deadlineMs() const { return m_deadlineMs > 0 ? m_deadlineMs : 2 * m_timeoutMs; }
     void setDeadlineMs(int ms) { m_deadlineMs = ms; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
     // The first pause before a request is sent again; it doubles each time.
     void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
@@ -114,7 +116,11 @@ public:
     // State of the last completed request of this object.
     QString statusText() const { return m_statusText; }
     int statusCode() const { return m_statusCode; }
-    QString responseBody() const { return m_responseBody; }
+    // The body up to its first NUL, as text and as the bytes received.
+    QString responseBody() const { return QString::fromUtf8(m_responseBytes); }
+    const QByteArray &responseBytes() const { return m_responseBytes; }
+    // Lets go of the body of the last request.
+    void dropResponse() { m_responseBytes = QByteArray(); }
     QStringList headerValues() const { return m_headerValues; }
     // The error of the last request, QNetworkReply::NoError when it succeeded.
     QNetworkReply::NetworkError lastError() const { return m_lastError; }
@@ -159,7 +165,7 @@ private:
     QList<QPointer<LMSIntegrator>> m_attached;
     QString m_statusText;
     int m_statusCode = 0;
-    QString m_responseBody;
+    QByteArray m_responseBytes;
     QStringList m_headerValues;
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
     QString m_lastErrorString;

@@ -1,5 +1,6 @@
 #include "roster/clsregistrationdownload.h"
 
+#include "foundation/boundedreply.h"
 #include "foundation/logging.h"
 #include "foundation/tallyvoxvariables.h"
 #include "records/clssession.h"
@@ -77,7 +78,6 @@ void ClsRegistrationDownload::downloadRegistration(QString id)
     m_redirectAttempts = 0;
     m_httpRedirects = 0;
     m_errorRetries = 0;
-    m_tooLarge = false;
     m_deadlinePassed = false;
     m_lastError.clear();
     if (id.size() == 12) {
@@ -133,7 +133,9 @@ void ClsRegistrationDownload::httpGET(QUrl url)
     // Redirects are followed here, so that each can be checked and counted.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
+    BoundedReplyReader::prepare(request);
     m_reply = m_networkManager->get(request);
+    new BoundedReplyReader(m_reply, maxReplyBytes);
     // The transfer time-out counts only silence: a server that trickles
     // would hold the lookup for ever.
     auto *deadline = new QTimer(m_reply);
@@ -144,7 +146,6 @@ void ClsRegistrationDownload::httpGET(QUrl url)
         reply->abort();
     });
     deadline->start(m_deadlineMs);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &ClsRegistrationDownload::downloadProgress);
     connect(m_reply, &QNetworkReply::errorOccurred, this,
             &ClsRegistrationDownload::error);
     if (m_bIgnoreRegSslError)
@@ -181,15 +182,6 @@ void ClsRegistrationDownload::ignoreSslErrors(const QList<QSslError> &errors)
     if (m_bIgnoreRegSslError) {
         if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
             reply->ignoreSslErrors();
-    }
-}
-
-void ClsRegistrationDownload::downloadProgress(qint64 received, qint64 total)
-{
-    Q_UNUSED(total)
-    if (received > maxReplyBytes && m_reply && sender() == m_reply) {
-        m_tooLarge = true;
-        m_reply->abort();
     }
 }
 
@@ -230,8 +222,10 @@ void ClsRegistrationDownload::downloadFinished(QNetworkReply *reply)
     }
     m_reply = nullptr;
     reply->deleteLater();
+    BoundedReplyReader *reader = BoundedReplyReader::of(reply);
+    reader->finish();
 
-    if (m_tooLarge) {
+    if (reader->tooLarge()) {
         fail(NetworkFailed, tr("the reply was too large"));
         return;
     }
@@ -267,7 +261,7 @@ void ClsRegistrationDownload::downloadFinished(QNetworkReply *reply)
     }
 
     m_errorRetries = 0;
-    QByteArray bytes = reply->readAll();
+    QByteArray bytes = reader->takeBody();
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);

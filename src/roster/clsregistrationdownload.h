@@ -82,7 +82,6 @@ public slots:
     void downloadFinished(QNetworkReply *reply);
     void error(QNetworkReply::NetworkError code);
     void ignoreSslErrors(const QList<QSslError> &errors);
-    void downloadProgress(qint64 received, qint64 total);
 
 private:
     void readBaseAddress();
@@ -101,7 +100,6 @@ private:
     int m_redirectAttempts = 0;
     int m_httpRedirects = 0;
     int m_errorRetries = 0;
-    bool m_tooLarge = false;
     int m_timeoutMs = defaultTimeoutMs;
     int m_deadlineMs = defaultDeadlineMs;
     bool m_deadlinePassed = false;

@@ -1,5 +1,6 @@
 #include "update/firmwareserver.h"
 
+#include "foundation/boundedreply.h"
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
@@ -20,7 +21,6 @@ constexpr int FirmwareServer::TransferTimeoutMs;
 constexpr int FirmwareServer::RequestTimeoutMs;
 
 namespace {
-const char *const kTooLarge = "tallyvoxTooLarge";
 const char *const kTimedOut = "tallyvoxTimedOut";
 }
 
@@ -85,13 +85,9 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
     request.setTransferTimeout(TransferTimeoutMs);
     // A redirect could lead to plain HTTP: a 3xx is a failed request.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    BoundedReplyReader::prepare(request);
     QNetworkReply *reply = networkManager->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply, maximumBytes](qint64 received, qint64) {
-        if (received > maximumBytes) {
-            reply->setProperty(kTooLarge, true);
-            reply->abort();
-        }
-    });
+    new BoundedReplyReader(reply, maximumBytes);
     // The transfer time-out only sees silence: a server sending a byte now
     // and then would keep the request open for ever without this one.
     auto *deadline = new QTimer(reply);
@@ -155,9 +151,11 @@ bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const 
 
 bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QString &error)
 {
-    body = reply->readAll();
+    BoundedReplyReader *reader = BoundedReplyReader::of(reply);
+    reader->finish();
+    body = reader->takeBody();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->property(kTooLarge).toBool()) {
+    if (reader->tooLarge()) {
         error = QStringLiteral("reply too large");
         return false;
     }
@@ -175,8 +173,12 @@ bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QStrin
     }
     // A connection closed early without an error still leaves a short body.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() != body.size()) {
-        error = QStringLiteral("%1 of %2 bytes received").arg(body.size()).arg(length.toLongLong());
+    if (length.isValid() && length.toLongLong() != reader->wireSize()) {
+        error = QStringLiteral("%1 of %2 bytes received").arg(reader->wireSize()).arg(length.toLongLong());
+        return false;
+    }
+    if (reader->undecodable()) {
+        error = QStringLiteral("the compressed reply does not decompress");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "update/updatedownloadmanager.h"
 
+#include "foundation/boundedreply.h"
 #include "foundation/tallyvoxvariables.h"
 #include "update/iupdater.h"
 #include "update/updatergui.h"
@@ -9,8 +10,11 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <limits>
+
 constexpr qint64 UpdateDownloadManager::MaxPackageBytes;
 constexpr int UpdateDownloadManager::RequestTimeoutMs;
+constexpr qint64 UpdateDownloadManager::MinimumBytesPerSecond;
 constexpr int UpdateDownloadManager::TransferTimeoutMs;
 
 UpdateDownloadManager::UpdateDownloadManager(IUpdater *installer, TallyvoxVariables *variables, QObject *parent)
@@ -51,6 +55,11 @@ QUrl UpdateDownloadManager::secureAddress(const QString &address)
 qint64 UpdateDownloadManager::largestSize(qint64 sizeKb)
 {
     return sizeKb > 0 ? qMin(MaxPackageBytes, (sizeKb + 1) * 1024) : 0;
+}
+
+qint64 UpdateDownloadManager::deadlineMs(qint64 bytes, int baseMs, qint64 minimumBytesPerSecond)
+{
+    return baseMs + (minimumBytesPerSecond > 0 ? qMax<qint64>(bytes, 0) * 1000 / minimumBytesPerSecond : 0);
 }
 
 bool UpdateDownloadManager::sizeMatches(qint64 bytes, qint64 sizeKb)
@@ -97,14 +106,13 @@ void UpdateDownloadManager::startDownloadUpdate()
     // A redirect could lead to plain HTTP or another host: it is a failure.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(TransferTimeoutMs);
+    BoundedReplyReader::prepare(request);
     m_reply = m_network->get(request);
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::downloadProgress, this, &UpdateDownloadManager::downloadProgress);
     connect(reply, &QNetworkReply::errorOccurred, this, &UpdateDownloadManager::error);
-    connect(reply, &QIODevice::readyRead, this, [this, reply] {
-        if (reply == m_reply)
-            readFrom(reply);
-    });
+    auto *reader = new BoundedReplyReader(reply, largestSize(m_expectedKb));
+    reader->setSink([this, reply](const QByteArray &piece) { write(reply, piece); });
     // The transfer time-out only sees silence; a server that trickles would
     // keep the download open for ever without this one.
     auto *deadline = new QTimer(reply);
@@ -113,7 +121,8 @@ void UpdateDownloadManager::startDownloadUpdate()
         if (reply == m_reply)
             stopReply(Stop::TimedOut);
     });
-    deadline->start(m_requestTimeoutMs);
+    m_deadlineMs = deadlineMs(largestSize(m_expectedKb), m_requestTimeoutMs, m_minimumBytesPerSecond);
+    deadline->start(int(qMin<qint64>(m_deadlineMs, std::numeric_limits<int>::max())));
     if (m_window)
         m_window->setReadyForDownload();
 }
@@ -144,22 +153,13 @@ void UpdateDownloadManager::stopReply(Stop reason)
         m_reply->abort();
 }
 
-void UpdateDownloadManager::readFrom(QNetworkReply *reply)
+void UpdateDownloadManager::write(QNetworkReply *reply, const QByteArray &piece)
 {
-    if (!m_file || m_stop != Stop::None)
-        return;
     // The body of an error answer is not a package and is not kept.
-    if (!isSuccess(reply)) {
-        reply->skip(reply->bytesAvailable());
+    if (reply != m_reply || !m_file || m_stop != Stop::None || !isSuccess(reply))
         return;
-    }
-    const QByteArray chunk = reply->readAll();
-    m_received += chunk.size();
-    if (m_received > largestSize(m_expectedKb)) {
-        stopReply(m_received > MaxPackageBytes ? Stop::TooLarge : Stop::WrongSize);
-        return;
-    }
-    if (m_file->write(chunk) != chunk.size())
+    m_received += piece.size();
+    if (m_file->write(piece) != piece.size())
         stopReply(Stop::WriteFailed);
 }
 
@@ -191,7 +191,7 @@ QString UpdateDownloadManager::failure(QNetworkReply *reply) const
                   "not installed.")
             .arg(m_expectedKb);
     case Stop::TimedOut:
-        return tr("The update package did not arrive within %1 seconds.").arg(m_requestTimeoutMs / 1000);
+        return tr("The update package did not arrive within %1 seconds.").arg(m_deadlineMs / 1000);
     case Stop::WriteFailed:
         return tr("Error writing to disk");
     case Stop::None:
@@ -210,7 +210,10 @@ QString UpdateDownloadManager::failure(QNetworkReply *reply) const
             .arg(status)
             .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (m_received == 0 || (announced.isValid() && announced.toLongLong() != m_received))
+    const BoundedReplyReader *reader = BoundedReplyReader::of(reply);
+    const qint64 wire = reader ? reader->wireSize() : m_received;
+    if (m_received == 0 || (announced.isValid() && announced.toLongLong() != wire)
+        || (reader && reader->undecodable()))
         return tr("The update package arrived incomplete.");
     if (!sizeMatches(m_received, m_expectedKb))
         return tr("The update package does not have the size the update information announced (%1 kB); it was "
@@ -225,8 +228,11 @@ void UpdateDownloadManager::downloadFinished(QNetworkReply *data)
     if (data != m_reply)
         return;
     // Whatever is left after the last readyRead.
-    if (data->bytesAvailable() > 0)
-        readFrom(data);
+    if (BoundedReplyReader *reader = BoundedReplyReader::of(data)) {
+        reader->finish();
+        if (reader->tooLarge() && m_stop == Stop::None)
+            m_stop = reader->bodySize() > MaxPackageBytes ? Stop::TooLarge : Stop::WrongSize;
+    }
     m_reply = nullptr;
     const QString problem = failure(data);
     std::unique_ptr<QSaveFile> file = std::move(m_file);

@@ -18,7 +18,8 @@ class UpdaterGUI;
 // streams it into the working folder under the installer's package name and
 // hands over to the installer. A package counts only when it arrived whole
 // (2xx, every byte Content-Length announced) with the size the update
-// information announced, within the size cap and the whole-request time; it
+// information announced, within the size cap (counted as the body arrives)
+// and the whole-download deadline, which grows with that size; it
 // is written to a temporary file that replaces the package file only then.
 // Its authenticity rests on TLS: the server publishes no signature to check.
 // Replies other than the open one (an aborted or replaced download) are
@@ -28,8 +29,11 @@ class UpdateDownloadManager : public QObject
     Q_OBJECT
 public:
     static constexpr qint64 MaxPackageBytes = qint64(256) << 20;
-    // The longest a package download may take as a whole.
+    // The time a package download may take as a whole: this much, plus the
+    // time its announced size takes at MinimumBytesPerSecond (256 kbit/s, a
+    // slow but working link).
     static constexpr int RequestTimeoutMs = 60000;
+    static constexpr qint64 MinimumBytesPerSecond = 32000;
     // The longest the server may fall silent during it.
     static constexpr int TransferTimeoutMs = 30000;
 
@@ -42,8 +46,13 @@ public:
     // The package size the update information announced, in kilobytes; 0
     // when it announced none, which refuses the download.
     void setExpectedSizeKb(qint64 sizeKb) { m_expectedKb = sizeKb; }
-    // Tests shorten the whole-request time; it applies to later downloads.
+    // Tests shorten the whole-download time (its fixed part, and the rate
+    // its part for the size assumes); they apply to later downloads.
     void setRequestTimeout(int milliseconds) { m_requestTimeoutMs = milliseconds; }
+    void setMinimumRate(qint64 bytesPerSecond) { m_minimumBytesPerSecond = bytesPerSecond; }
+    // The whole-download deadline of a package of that many bytes.
+    static qint64 deadlineMs(qint64 bytes, int baseMs = RequestTimeoutMs,
+                             qint64 minimumBytesPerSecond = MinimumBytesPerSecond);
     virtual void startDownloadUpdate();
     // Stops the open download, if any, and cleans up after it.
     virtual void abortDownload();
@@ -74,7 +83,7 @@ public slots:
 private:
     enum class Stop { None, TooLarge, WrongSize, TimedOut, WriteFailed };
 
-    void readFrom(QNetworkReply *reply);
+    void write(QNetworkReply *reply, const QByteArray &piece);
     void stopReply(Stop reason);
     static bool isSuccess(QNetworkReply *reply);
     // The reason a finished reply is no package, or empty when it is one.
@@ -89,6 +98,8 @@ private:
     QString m_target;
     qint64 m_expectedKb = 0;
     int m_requestTimeoutMs = RequestTimeoutMs;
+    qint64 m_minimumBytesPerSecond = MinimumBytesPerSecond;
+    qint64 m_deadlineMs = 0;
     // The open download's package file, its bytes so far and why it stopped.
     std::unique_ptr<QSaveFile> m_file;
     qint64 m_received = 0;

@@ -157,6 +157,8 @@ void ProtocolWebClickerMobivoxTest::setUp(Impl& channel, const Options& options)
     d->context.accept_timeout = timeout;
     // Bounds a server that trickles its reply, so no caller waits for minutes.
     d->context.transfer_timeout = timeout;
+    // The runtime counts a reply as it reads it and stops at this.
+    d->context.recv_maxlength = options.maxReplyBytes;
 #ifdef MSG_NOSIGNAL
     d->context.socket_flags = MSG_NOSIGNAL;
 #endif

@@ -27,6 +27,9 @@ public:
         std::string extraCaFile;
         // Each of the connect, send and receive steps, and the whole transfer.
         int timeoutSeconds = 2;
+        // The largest reply taken (counted as it is read, inflated if the
+        // service compressed it), as for the program's other replies.
+        unsigned long long maxReplyBytes = 64ull * 1024 * 1024;
     };
 
     ProtocolWebClickerMobivoxTest();

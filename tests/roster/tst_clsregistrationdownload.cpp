@@ -2,6 +2,7 @@
 #include "roster/clsregistrationdownload.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"
+#include "support/hostileserver.h"
 #include "support/localhttpserver.h"
 
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void failedReplyThenAnswer();
     void stalledRequestEndsAtTimeOut();
     void tricklingServerEndsAtDeadline();
+    void compressedBombIsRefused();
     void hrefPagesStopAtCap();
     void hrefPagesThenData();
     void redirectsAreCapped();
@@ -231,6 +233,18 @@ void TestClsRegistrationDownload::tricklingServerEndsAtDeadline()
     QCOMPARE(m_server->requestCount("/getRegistered.aspx"), 1);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!m_download->lastError().isEmpty());
+}
+
+void TestClsRegistrationDownload::compressedBombIsRefused()
+{
+    // 16 kB on the wire that inflate to 16 MiB, far above the lookup's cap.
+    LocalHttpServer::Reply bomb{200, HostileServer::gzipBombBytes(16), false, false};
+    bomb.headers = {{"Content-Encoding", "gzip"}};
+    m_server->setReply("/getRegistered.aspx", bomb);
+    QCOMPARE(lookUp("1234"), int(ClsRegistrationDownload::NetworkFailed));
+    QCOMPARE(m_download->lastError(), QStringLiteral("the reply was too large"));
+    QCOMPARE(m_download->getClickerIDs(), QStringList());
+    QCOMPARE(m_server->requestCount("/getRegistered.aspx"), 1);
 }
 
 void TestClsRegistrationDownload::hrefPagesStopAtCap()

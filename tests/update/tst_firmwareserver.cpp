@@ -3,6 +3,7 @@
 // whole with a 2xx status, replies of earlier requests dropped, and file
 // names from the server taken only as plain names.
 #include "foundation/tallyvoxvariables.h"
+#include "support/hostileserver.h"
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
@@ -44,6 +45,7 @@ private slots:
     void pairIsStoredUnderLocalNames();
     void failedDownloadLeavesTheFilesAlone_data();
     void failedDownloadLeavesTheFilesAlone();
+    void compressedBombIsRefused();
     void earlierInformationReplyIsDropped();
     void informationReplyDuringADownloadIsNotAFirmwareFile();
     void plainFileNames_data();
@@ -137,6 +139,26 @@ void TestFirmwareServer::failedDownloadLeavesTheFilesAlone()
     QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
     QCOMPARE(rig.resource(QStringLiteral("U_BASEU_V0059.hex")), QByteArray("old USB"));
     QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Resources"))).entryList(QDir::Files).size(), 2);
+}
+
+void TestFirmwareServer::compressedBombIsRefused()
+{
+    // 64 kB that inflate far beyond the largest firmware file.
+    ServerRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Resources/update_v0603.hex"), "old RF"));
+    LocalHttpServer::Reply rf{200, HostileServer::gzipBombBytes(64), false, false};
+    rf.headers = {{"Content-Encoding", "gzip"}};
+    QVERIFY(rf.body.size() < 100 * 1000);
+    rig.http.setReply(kFolder + "update_v0603.txt", rf);
+    rig.http.setReply(kFolder + "U_BASEU_V0059.txt", LocalHttpServer::Reply{200, QByteArray(4000, 'U'), false, false});
+    QSignalSpy stored(&rig.server, &FirmwareServer::firmwarePairStored);
+    QSignalSpy failed(&rig.server, &FirmwareServer::firmwareDownloadFailed);
+    QVERIFY(rig.server.downloadFirmwarePair(QStringLiteral("update_v0603.txt"), QStringLiteral("U_BASEU_V0059.txt")));
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("too large")));
+    QCOMPARE(stored.count(), 0);
+    QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
+    QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Resources"))).entryList(QDir::Files).size(), 1);
 }
 
 void TestFirmwareServer::earlierInformationReplyIsDropped()

@@ -1,8 +1,10 @@
 #include "foundation/tallyvoxvariables.h"
 #include "support/filesizelimit.h"
+#include "support/hostileserver.h"
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
+#include "support/testcertificates.h"
 #include "update/updatedownloadmanager.h"
 #include "update/updaterlinux.h"
 #include "updatefixture.h"
@@ -101,6 +103,11 @@ private slots:
     void hostilePackageLeavesOldVersion_data();
     void hostilePackageLeavesOldVersion();
     void oversizedAnnouncementStopsAtOnce();
+    void compressedBombIsRefused();
+    void deadlineGrowsWithThePackage_data();
+    void deadlineGrowsWithThePackage();
+    void slowLinkDeliversWithinTheSizedDeadline_data();
+    void slowLinkDeliversWithinTheSizedDeadline();
 };
 
 void TestUpdateDownload::downloadInstallsAndStartsNewVersion()
@@ -342,6 +349,104 @@ void TestUpdateDownload::oversizedAnnouncementStopsAtOnce()
     QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("3000 kB")));
     QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
     QCOMPARE(rig.installer.runs, 0);
+}
+
+void TestUpdateDownload::compressedBombIsRefused()
+{
+    // The announced size on the wire, and far more once inflated.
+    Rig rig;
+    QVERIFY(rig.prepare());
+    LocalHttpServer::Reply bomb{200, HostileServer::gzipBombBytes(300), false, false};
+    bomb.headers = {{"Content-Encoding", "gzip"}};
+    rig.http.setReply(kPackagePath, bomb);
+    rig.downloads.setExpectedSizeKb(kb(bomb.body.size()));
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    rig.downloads.startDownloadUpdate();
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("size")));
+    QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
+    QCOMPARE(rig.installer.runs, 0);
+}
+
+void TestUpdateDownload::deadlineGrowsWithThePackage_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("atLeastSeconds");
+    // 60 s, and the time the package takes at 256 kbit/s.
+    QTest::newRow("no size") << qint64(0) << qint64(60);
+    QTest::newRow("2 MB") << qint64(2000000) << qint64(60 + 62);
+    QTest::newRow("40 MB") << qint64(40000000) << qint64(60 + 1250);
+    QTest::newRow("largest package") << UpdateDownloadManager::MaxPackageBytes << qint64(60 + 8388);
+}
+
+void TestUpdateDownload::deadlineGrowsWithThePackage()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, atLeastSeconds);
+    const qint64 deadline = UpdateDownloadManager::deadlineMs(bytes);
+    QVERIFY2(deadline >= atLeastSeconds * 1000, qPrintable(QString::number(deadline)));
+    // Still a deadline: a link ten times slower does not get there.
+    QVERIFY(deadline < (60 + 10 * (atLeastSeconds - 60) + 1) * 1000);
+    QVERIFY(deadline <= std::numeric_limits<int>::max());
+}
+
+void TestUpdateDownload::slowLinkDeliversWithinTheSizedDeadline_data()
+{
+    QTest::addColumn<int>("pieceIntervalMs");
+    QTest::addColumn<bool>("arrives");
+    // Ten pieces; 300 ms for any package, plus 1 s for each 200 kB or so.
+    QTest::newRow("slower than the fixed part, within the sized deadline") << 70 << true;
+    QTest::newRow("slower than the sized deadline") << 250 << false;
+}
+
+void TestUpdateDownload::slowLinkDeliversWithinTheSizedDeadline()
+{
+    QFETCH(int, pieceIntervalMs);
+    QFETCH(bool, arrives);
+    Rig rig;
+    QVERIFY(rig.prepare());
+    const TestCertificates *certificates = trustedTestCertificates();
+    QVERIFY(certificates);
+    HostileServer server(certificates->serverCert(), certificates->serverKey());
+    const QByteArray package = rig.package;
+    server.setRoute(kPackagePath, [package, pieceIntervalMs](const QByteArray &) {
+        HostileServer::Reply reply;
+        reply.head = "HTTP/1.1 200 OK\r\nContent-Type: application/gzip\r\n";
+        reply.contentLength = package.size();
+        reply.pieceIntervalMs = pieceIntervalMs;
+        const int pieceBytes = package.size() / 10 + 1;
+        auto sent = std::make_shared<int>(0);
+        reply.next = [package, sent, pieceBytes] {
+            const QByteArray piece = package.mid(*sent, pieceBytes);
+            *sent += piece.size();
+            return piece;
+        };
+        return reply;
+    });
+    QVERIFY(server.begin());
+    rig.downloads.setTarget(server.baseUrl() + QString::fromLatin1(kPackagePath));
+    rig.downloads.setRequestTimeout(300);
+    rig.downloads.setMinimumRate(200000);
+
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    QSignalSpy stored(&rig.downloads, &UpdateDownloadManager::packageStored);
+    QElapsedTimer took;
+    took.start();
+    rig.downloads.startDownloadUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + stored.size() > 0, 20000);
+    if (arrives) {
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(stored.size(), 1);
+        // It did take longer than the fixed part alone would have allowed.
+        QVERIFY(took.elapsed() > 300);
+        QCOMPARE(rig.installer.runs, 1);
+    } else {
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("did not arrive within")));
+        QCOMPARE(stored.size(), 0);
+        QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
+        QCOMPARE(rig.installer.runs, 0);
+    }
 }
 
 QTEST_MAIN(TestUpdateDownload)

@@ -38,6 +38,7 @@ private slots:
     void failedExchangeGivesFixedResults();
     void refusedConnectionGivesFixedResults();
     void slowServerIsCutOffByTheTimeOut();
+    void replyAboveTheCapIsRefused();
     void deleteFlagFollowsTheExchange();
     void renameFailureIsReported();
     void certificateFromUnknownCaIsRefused();
@@ -248,6 +249,23 @@ void TestProtocolWebClicker::refusedConnectionGivesFixedResults()
     ProtocolWebClickerMobivoxTest protocol(options());
     checkFailureResults(protocol);
     QCOMPARE(m_service->requests().size(), 0);
+}
+
+void TestProtocolWebClicker::replyAboveTheCapIsRefused()
+{
+    QCOMPARE(ProtocolWebClickerMobivoxTest::Options().maxReplyBytes, 64ull * 1024 * 1024);
+    // Any answer to a ping would do, but not one above the cap (1 MiB here).
+    m_service->setReply("PingWS", Reply::text(QByteArray(3 * 1024 * 1024, 'x')));
+    m_service->setReply("PingDB", Reply::text(QByteArray(900 * 1024, 'x')));
+    ProtocolWebClickerMobivoxTest::Options small = options(20);
+    small.maxReplyBytes = 1024 * 1024;
+    ProtocolWebClickerMobivoxTest protocol(small);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!protocol.pingWS());
+    // Refused at the cap, not by the time-out.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(protocol.pingDB());
 }
 
 void TestProtocolWebClicker::slowServerIsCutOffByTheTimeOut()
