@@ -16,10 +16,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 bash "$root/scripts/install-deps.sh" run
-# What users run is fully optimised (the test build keeps -O1 for its compile time).
+# Built with the test build's flags, so that the compiler cache serves either
+# build the files the other compiled (only main.cpp differs between them).
 bash "$root/scripts/build.sh" "$root/build-run" -DTALLYVOX_SIMULATED_BASE=$sim \
-  -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+  -DTALLYVOX_BUILD_TESTS=OFF -DTALLYVOX_BUILD_BENCH=OFF
 workdir="$root/build-run/workdir"
 bin="$workdir/tallyvox-base-utility/bin"
 if [ "$sim" = ON ]; then
