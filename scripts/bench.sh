@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the application and the benchmarks fully optimised (-O2, as users
-# run it) in build-bench and runs every benchmark; each prints its figure
+# Builds the application and the benchmarks fully optimised (-O2; run.sh
+# builds the application at -O1, with the tests' flags, to share their
+# compiled files) in build-bench and runs every benchmark; each prints its figure
 # against its goal, with the machine's load beside it. A closing note sums up
 # the figures of the workbook, the gradebook and the record after a poll.
 # Run it on a quiet machine; on a shared one the load it prints tells how far

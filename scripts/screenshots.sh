@@ -32,9 +32,9 @@ TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/settings/tst_settingswidge
 cmake --build "$build" -j4 --target mainwindowscreenshots
 on_xvfb "$build/tests/mainwindow/mainwindowscreenshots" "$docs"
 
-# Start window: the application itself, started in a fresh working folder.
+# The language chooser: the application itself, started in a fresh working folder.
 cmake --build "$build" -j4 --target tst_startup_process
-TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/app/tst_startup_process" startWindowPicture
+TALLYVOX_SCREENSHOT_DIR="$docs" on_xvfb "$build/tests/app/tst_startup_process" languageChooserPicture
 
 # Polling toolbar in both skins (searching, ready, polling, minimised) and the frequency reminder.
 cmake --build "$build" -j4 --target tst_toolbar_screenshots

@@ -200,7 +200,7 @@ private slots:
     void startAfterAnUpdateCleansUp();
     void startWithTheUpdateFlagIsRefusedWhileOneRuns();
     void newVersionConfirmsFromWhereItWasUnpacked();
-    void startWindowPicture();
+    void languageChooserPicture();
 
 private:
     // The process stays the test's until cleanup, which ends it. Started from
@@ -540,7 +540,7 @@ void TestStartupProcess::newVersionConfirmsFromWhereItWasUnpacked()
         QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowsOf(updated).isEmpty(), kStartTimeoutMs);
 }
 
-void TestStartupProcess::startWindowPicture()
+void TestStartupProcess::languageChooserPicture()
 {
     const QString folder = qEnvironmentVariable("TALLYVOX_SCREENSHOT_DIR");
     if (folder.isEmpty() || !m_x.isOpen())
@@ -555,26 +555,14 @@ void TestStartupProcess::startWindowPicture()
         }
         return windows;
     };
-    // On a fresh machine the language chooser comes first; closing it leads
-    // to the start window.
+    // On a fresh machine the language chooser comes first, alone. (The start
+    // window's pictures come from the firmware panel's own program.)
     QTRY_VERIFY_WITH_TIMEOUT(titled().size() == 1, kStartTimeoutMs);
     const Window chooser = titled().first();
-    m_x.close(chooser);
-    // The base's first answers take a moment; the picture shows them.
-    QTest::qWait(2000);
     QImage picture;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (Window window : titled()) {
-                if (window != chooser) {
-                    picture = m_x.grab(window);
-                    return isPainted(picture);
-                }
-            }
-            return false;
-        }(),
-        kStartTimeoutMs);
-    QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("application-start-window.png")), "PNG"));
+    QTRY_VERIFY_WITH_TIMEOUT(isPainted(picture = m_x.grab(chooser)), kStartTimeoutMs);
+    QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("language-chooser.png")), "PNG"));
+    m_x.close(chooser);
 }
 
 int main(int argc, char **argv)
