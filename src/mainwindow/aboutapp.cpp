@@ -35,6 +35,9 @@ AboutApp::AboutApp(TallyvoxVariables *variables, QWidget *parent)
     retranslate();
     ui->copyrightLabel->setStyleSheet(QStringLiteral("QLabel {color: #666666;}"));
     ui->copyrightLabel->adjustSize();
+    // The notice ends before the Close button beside it.
+    QLabel *notice = ui->copyrightLabel;
+    notice->resize(qMin(notice->width(), ui->closeButton->x() - 8 - notice->x()), notice->height());
     ui->simulatedBaseLabel->setVisible(variables && variables->simulatedBase);
     // The link is opened here, so that a desktop without a browser is told.
     ui->webSiteLabel->setOpenExternalLinks(false);

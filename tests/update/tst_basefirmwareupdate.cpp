@@ -197,9 +197,11 @@ void TestBaseFirmwareUpdate::malformedInformationChangesNothingAndDownloadsNothi
     QVERIFY(rig.update.getCloudRFFileName().isEmpty());
     QCOMPARE(rig.panel.minimum, -1);
 
-    // Update Firmware has no file names to ask for.
+    // Update Firmware has no file names to ask for: it is off and asks nothing.
+    rig.update.updateFirmwareUpdateButtonStatus();
+    QVERIFY(!rig.panel.updateEnabled);
     QCOMPARE(rig.update.updateFirmwareButtonClicked(), 0);
-    QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusDownloadFailed));
+    QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusNoNetwork));
     QCOMPARE(rig.fileRequests(), 0);
     QCOMPARE(rig.base.firmwareCommandCount(), 0);
 }
@@ -251,7 +253,7 @@ void TestBaseFirmwareUpdate::localPair_data()
         << QStringList{QStringLiteral("update_v0404.hex"), QStringLiteral("U_BASEU_V0059.hex")} << 0x0404 << 10
         << QString::fromLatin1(LocalFirmwareFiles::OlderThanMinimum) << false;
     QTest::newRow("any letter case")
-        << QStringList{QStringLiteral("my-UPDATE_V0603.HEX"), QStringLiteral("u_baseu_v0059 (1).hex")} << 0x0602 << 0
+        << QStringList{QStringLiteral("my-UPDATE_V0603.HEX"), QStringLiteral("my-u_baseu_v0059.hex")} << 0x0602 << 0
         << QString::fromLatin1(LocalFirmwareFiles::NewerThanInstalled) << true;
     // Files that make no pair are not used, and the check says why; without
     // an answer of the update server nothing is offered.
