@@ -1833,18 +1833,6 @@ These files are not offered again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The firmware files in the working folder are not used:
-both are RF files (update_v….hex), one must be
-a USB file (U_BASEU_V….hex).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The firmware files in the working folder are not used:
-both are USB files (U_BASEU_V….hex), one must be
-an RF file (update_v….hex).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The firmware file in the working folder is not used:
 &quot;%1&quot; has no second .hex file beside it.</source>
         <translation type="unfinished"></translation>
@@ -1857,6 +1845,16 @@ there are %1 .hex files, a pair is two.</source>
     <message>
         <source>The firmware files in the working folder are not used:
 &quot;%1&quot; holds firmware %2, not %3 as its name says.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are RF files (update_v….hex).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are USB files (U_BASEU_V….hex).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

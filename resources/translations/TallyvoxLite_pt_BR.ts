@@ -1856,48 +1856,44 @@ Estes arquivos não serão oferecidos novamente.</translation>
     <message>
         <source>The firmware files in the working folder are not used:
 &quot;%1&quot; is not named U_BASEU_V….hex.</source>
-        <translation>Os arquivos de firmware da pasta de trabalho não são usados:
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
 &quot;%1&quot; não se chama U_BASEU_V….hex.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 &quot;%1&quot; is not named update_v….hex.</source>
-        <translation>Os arquivos de firmware da pasta de trabalho não são usados:
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
 &quot;%1&quot; não se chama update_v….hex.</translation>
-    </message>
-    <message>
-        <source>The firmware files in the working folder are not used:
-both are RF files (update_v….hex), one must be
-a USB file (U_BASEU_V….hex).</source>
-        <translation>Os arquivos de firmware da pasta de trabalho não são usados:
-ambos são arquivos RF (update_v….hex), um deve ser
-um arquivo USB (U_BASEU_V….hex).</translation>
-    </message>
-    <message>
-        <source>The firmware files in the working folder are not used:
-both are USB files (U_BASEU_V….hex), one must be
-an RF file (update_v….hex).</source>
-        <translation>Os arquivos de firmware da pasta de trabalho não são usados:
-ambos são arquivos USB (U_BASEU_V….hex), um deve ser
-um arquivo RF (update_v….hex).</translation>
     </message>
     <message>
         <source>The firmware file in the working folder is not used:
 &quot;%1&quot; has no second .hex file beside it.</source>
-        <translation>O arquivo de firmware da pasta de trabalho não é usado:
-&quot;%1&quot; não tem um segundo arquivo .hex ao lado.</translation>
+        <translation>Arquivo de firmware da pasta de trabalho não usado:
+&quot;%1&quot; não tem um segundo arquivo .hex.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 there are %1 .hex files, a pair is two.</source>
-        <translation>Os arquivos de firmware da pasta de trabalho não são usados:
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
 há %1 arquivos .hex, um par são dois.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 &quot;%1&quot; holds firmware %2, not %3 as its name says.</source>
-        <translation>Os arquivos de firmware da pasta de trabalho não são usados:
-&quot;%1&quot; contém o firmware %2, e não %3 como diz o nome.</translation>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+&quot;%1&quot; contém %2, não %3 como diz o nome.</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are RF files (update_v….hex).</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+ambos são arquivos RF (update_v….hex).</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are USB files (U_BASEU_V….hex).</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+ambos são arquivos USB (U_BASEU_V….hex).</translation>
     </message>
 </context>
 <context>

@@ -246,9 +246,9 @@ void MainWindow::fitStatusBlock()
         status->setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
-    // A blank line's room under the tallest text keeps it clear of the
-    // frequency line.
-    block += status->fontMetrics().lineSpacing();
+    // Half a line's room under the tallest text keeps it clear of the
+    // frequency line (the window's height leaves no more in Portuguese).
+    block += status->fontMetrics().lineSpacing() / 2;
     status->setFixedHeight(block - (linkShown ? linkHeight : 0));
 }
 

@@ -30,12 +30,10 @@ const char *const LocalFirmwareFiles::NotUsedNotRFFile = QT_TRANSLATE_NOOP(
     "MainWindow", "The firmware files in the working folder are not used:\n\"%1\" is not named update_v….hex.");
 const char *const LocalFirmwareFiles::NotUsedTwoRFFiles = QT_TRANSLATE_NOOP(
     "MainWindow",
-    "The firmware files in the working folder are not used:\nboth are RF files (update_v….hex), one must be\n"
-    "a USB file (U_BASEU_V….hex).");
+    "The firmware files in the working folder are not used:\nboth are RF files (update_v….hex).");
 const char *const LocalFirmwareFiles::NotUsedTwoUSBFiles = QT_TRANSLATE_NOOP(
     "MainWindow",
-    "The firmware files in the working folder are not used:\nboth are USB files (U_BASEU_V….hex), one must be\n"
-    "an RF file (update_v….hex).");
+    "The firmware files in the working folder are not used:\nboth are USB files (U_BASEU_V….hex).");
 const char *const LocalFirmwareFiles::NotUsedOneFile = QT_TRANSLATE_NOOP(
     "MainWindow", "The firmware file in the working folder is not used:\n\"%1\" has no second .hex file beside it.");
 const char *const LocalFirmwareFiles::NotUsedTooManyFiles = QT_TRANSLATE_NOOP(

@@ -325,6 +325,13 @@ void TestSelectLanguage::languageChangeKeepsTheBasesFigures()
         menu << action->text();
     QCOMPARE(menu, QStringList({"Sobre o Tallyvox Base Firmware Utility", "Fechar"}));
     QCOMPARE(ui->updateFirmware->text(), QStringLiteral("Atualizar firmware"));
+
+    // The failed download of the server's firmware, with its support link.
+    rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed);
+    QCOMPARE(ui->baseStatus->text(),
+             QStringLiteral("Não foi possível atualizar o firmware da base. \r\nVerifique sua conexão e tente novamente. "
+                            "\r\nSe os problemas continuarem, entre em contato com o"));
+    QVERIFY(ui->labelHyperLink->text().contains(QStringLiteral("suporte Tallyvox.")));
 }
 
 QTEST_MAIN(TestSelectLanguage)

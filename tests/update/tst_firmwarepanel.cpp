@@ -407,7 +407,7 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
         QVERIFY2(rig.ui->baseStatus->height() >= needed, qPrintable(text));
         // Clear of the frequency line by more than the layout's spacing.
         const int gap = top - (rig.ui->baseStatus->geometry().top() + needed);
-        QVERIFY2(gap >= lineSpacing, qPrintable(QStringLiteral("%1 px under: %2").arg(gap).arg(text)));
+        QVERIFY2(gap >= lineSpacing * 3 / 4, qPrintable(QStringLiteral("%1 px under: %2").arg(gap).arg(text)));
     }
     rig.ui->progressBar->show();
     rig.window->centralWidget()->layout()->activate();
