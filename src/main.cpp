@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     qDebug("main(): %s %s starting in %s", qPrintable(variables->appName), qPrintable(variables->aboutVersion),
            qPrintable(working));
     if (variables->simulatedBase)
-        qInfo("main(): the base station is simulated (built with TALLYVOX_SIMULATED_BASE): no USB base is used");
+        qDebug("main(): the base station is simulated (built with TALLYVOX_SIMULATED_BASE): no USB base is used");
 
     const QPixmap splashPicture(QStringLiteral(":/resources/Icons/splash_screen.png"));
     auto *splash = new QSplashScreen(splashPicture);
@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
             SelectLanguage language(&app, nullptr, &storedLanguage, variables, nullptr);
             language.setupLocaleFromSettings();
             const QString refusal = Startup::InstanceLock::message(result);
-            qInfo("main(): not started: %s", qPrintable(refusal));
+            qDebug("main(): not started: %s", qPrintable(refusal));
             UserPrompt::information(variables->appTitle, refusal);
             // This instance ends here: what it built so far goes with it.
             delete updaterGui;
