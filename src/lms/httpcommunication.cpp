@@ -5,6 +5,8 @@
 #include "lms/lmsintegrator.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -62,6 +64,7 @@ struct HttpCommunication::Pending
     int attempts = 0;
     bool refusalTried = false;
     bool done = false;
+    bool dropped = false;
     QPointer<QNetworkReply> reply;
     bool onOverflow = false;
     QPointer<QTimer> retryTimer;
@@ -112,6 +115,16 @@ void HttpCommunication::abortAll()
             m_lastError = QNetworkReply::OperationCanceledError;
             m_failure = Failure::NoReply;
             p->onDone();
+        }
+    }
+}
+
+void HttpCommunication::dropWaitingRetries()
+{
+    for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        if (p->async && p->retryTimer && !p->reply) {
+            p->dropped = true;
+            p->retryTimer->start(0);
         }
     }
 }
@@ -375,26 +388,55 @@ void HttpCommunication::release(Pending &pending)
     pending.onOverflow = false;
 }
 
+namespace {
+
+// Milliseconds a Retry-After value asks for (seconds, or an HTTP date); -1
+// when absent or unreadable.
+qint64 retryAfterMs(const QByteArray &value)
+{
+    const QString text = QString::fromLatin1(value).trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 seconds = text.toLongLong(&ok);
+    if (ok)
+        return seconds < 0 ? -1 : qMin<qint64>(seconds, 1000000) * 1000;
+    QDateTime at = QLocale::c().toDateTime(text.left(text.lastIndexOf(QLatin1Char(' '))),
+                                           QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+    if (!at.isValid())
+        return -1;
+    at.setTimeSpec(Qt::UTC);
+    return qMax<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(at));
+}
+
+} // namespace
+
 int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
 {
-    // Sending a POST again could create a second grade item.
-    if (pending.attempts >= kMaxAttempts || (pending.kind != Kind::Get && pending.method != "PUT"))
+    if (pending.attempts >= kMaxAttempts)
         return -1;
     if (reply->property(kAbortedByUs).toBool() || reply->property(kTooLarge).toBool()
         || reply->property(kDeadlinePassed).toBool())
         return -1;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool limited = status == 403
-                         && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
-                             || body.contains("Rate Limit Exceeded"));
-    if (!limited && status != 429 && status != 502 && status != 503 && status != 504)
+    const bool limited = status == 429
+                         || (status == 403
+                             && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
+                                 || body.contains("Rate Limit Exceeded")));
+    const bool passing = status == 502 || status == 503 || status == 504;
+    if (!limited && !passing)
         return -1;
-    qint64 delay = qint64(m_retryDelayMs) << (pending.attempts - 1);
-    bool ok = false;
-    const int asked = QString::fromLatin1(reply->rawHeader("Retry-After")).trimmed().toInt(&ok);
-    if (ok && asked > 0)
-        delay = qMax(delay, qint64(asked) * 1000);
-    return int(qMin<qint64>(delay, kMaxRetryDelayMs));
+    // A rate limit refuses a request before doing anything with it; a gateway
+    // that failed may have passed a POST on, and sending it again could
+    // create a second grade item.
+    if (!limited && pending.kind != Kind::Get && pending.method != "PUT")
+        return -1;
+    const qint64 delay = qMin<qint64>(qint64(m_retryDelayMs) << (pending.attempts - 1), kMaxRetryDelayMs);
+    const qint64 asked = retryAfterMs(reply->rawHeader("Retry-After"));
+    // Sent earlier than asked, it would only be refused again.
+    if (asked > kMaxRetryDelayMs)
+        return -1;
+    return int(qMax(delay, asked));
 }
 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
@@ -412,11 +454,17 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         pending->reply = nullptr;
         auto *timer = new QTimer(this);
         timer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early, before the Retry-After.
+        timer->setTimerType(Qt::PreciseTimer);
         std::weak_ptr<Pending> weak = pending;
         connect(timer, &QTimer::timeout, this, [this, weak, timer] {
             timer->deleteLater();
             if (std::shared_ptr<Pending> p = weak.lock()) {
-                if (!p->done)
+                if (p->done)
+                    return;
+                if (p->dropped)
+                    deliverDropped(p);
+                else
                     issue(p);
             }
         });
@@ -454,6 +502,25 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     finish(reply, *pending);
+}
+
+void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
+{
+    pending->done = true;
+    m_pending.removeAll(pending);
+    --m_inFlight;
+    m_tag = pending->tag;
+    m_responseBody.clear();
+    m_statusText.clear();
+    m_statusCode = 0;
+    m_certificateProblem.clear();
+    m_redirectTarget.clear();
+    m_lastError = QNetworkReply::OperationCanceledError;
+    m_lastErrorString = QStringLiteral("Not sent again to %1: the request was cancelled")
+                            .arg(urlForLog(pending->request.url()));
+    m_failure = Failure::Dropped;
+    if (pending->async && pending->connector)
+        emit onRequestFinishedWithErr(m_lastError, m_lastErrorString);
 }
 
 void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
