@@ -448,6 +448,15 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     release(*pending);
     const QByteArray peeked = reply->peek(4096);
     const int delay = retryDelay(*pending, reply, peeked);
+    // After a cancel nothing is sent again, whenever the refusal came.
+    const bool cancelled = pending->connector && pending->connector->isAbortRequested();
+    if (delay >= 0 && cancelled) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+        pending->reply = nullptr;
+        deliverDropped(pending);
+        return;
+    }
     if (delay >= 0) {
         disconnect(reply, nullptr, this, nullptr);
         reply->deleteLater();
@@ -462,7 +471,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
             if (std::shared_ptr<Pending> p = weak.lock()) {
                 if (p->done)
                     return;
-                if (p->dropped)
+                if (p->dropped || (p->connector && p->connector->isAbortRequested()))
                     deliverDropped(p);
                 else
                     issue(p);
@@ -474,7 +483,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 403 && m_refusalHandler && !pending->refusalTried) {
+    if (status == 403 && m_refusalHandler && !pending->refusalTried && !cancelled) {
         const QString again = m_refusalHandler(pending->method, pending->url, peeked);
         if (!again.isEmpty()) {
             disconnect(reply, nullptr, this, nullptr);

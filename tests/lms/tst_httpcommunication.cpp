@@ -46,6 +46,7 @@ private slots:
     void rateLimitedRequestSentAgain();
     void retryNeverBeforeTheTimeAsked_data();
     void retryNeverBeforeTheTimeAsked();
+    void cancelDropsWaitingRetry_data();
     void cancelDropsWaitingRetry();
     void failureMessagesSayWhatHappened();
     void refusedRequestSignedAgain();
@@ -486,7 +487,7 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked_data()
     QTest::newRow("post, 2 s") << QByteArray("POST") << QByteArray("2") << 2;
     QTest::newRow("put, HTTP date") << QByteArray("PUT") << QByteArray("date+3") << 2;
     // Sent within the longest pause it would come too early: not sent again.
-    QTest::newRow("post, beyond the longest pause") << QByteArray("POST") << QByteArray("120") << 1;
+    QTest::newRow("put, beyond the longest pause") << QByteArray("PUT") << QByteArray("120") << 1;
 }
 
 void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
@@ -536,22 +537,32 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
     }
 }
 
+void TestHttpCommunication::cancelDropsWaitingRetry_data()
+{
+    QTest::addColumn<bool>("refusedAfterCancel");
+    QTest::newRow("waiting to be sent again") << false;
+    QTest::newRow("refused after the cancel") << true;
+}
+
 void TestHttpCommunication::cancelDropsWaitingRetry()
 {
     // A write refused for a rate limit waits 5 s to be sent again; a cancel
-    // meanwhile ends it at once, delivered to the connector, and it is not sent.
+    // meanwhile (or before the refusal came) ends it at once, delivered to
+    // the connector, and it is not sent again.
+    QFETCH(bool, refusedAfterCancel);
     FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(429, "slow down");
     refused.headers << qMakePair(QByteArray("Retry-After"), QByteArray("5"));
+    refused.delayMs = refusedAfterCancel ? 200 : 0;
     m_server->setReplies("/d", {refused, FakeLmsServer::Reply::ok("done")});
     FakeLmsServer::Reply slow = FakeLmsServer::Reply::ok("late");
-    slow.delayMs = 300;
+    slow.delayMs = 400;
     m_server->setReply("/u", slow);
     RecordingConnector connector;
     connector.http().setNextTag(7);
     connector.http().put(url("d"), QString(), {}, QString(), &connector, QString());
     connector.http().put(url("u"), QString(), {}, QString(), &connector, QString());
     QTRY_COMPARE(m_server->count("/d"), 1);
-    QTRY_COMPARE(m_server->pendingCount(), 1);
+    QTRY_COMPARE(m_server->pendingCount(), refusedAfterCancel ? 2 : 1);
     QElapsedTimer clock;
     clock.start();
     connector.setAbortRequested(true);

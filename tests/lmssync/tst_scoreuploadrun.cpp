@@ -373,8 +373,10 @@ void TestScoreUploadRun::canvasRunStepsToItsEnd()
 void TestScoreUploadRun::cancelDuringGradeItemCreate_data()
 {
     QTest::addColumn<QString>("lms");
-    QTest::newRow("Canvas") << "canvas";
-    QTest::newRow("Desire2Learn") << "d2l";
+    QTest::addColumn<bool>("retryWaiting"); // the first create was refused for a rate limit
+    QTest::newRow("Canvas") << "canvas" << false;
+    QTest::newRow("Desire2Learn") << "d2l" << false;
+    QTest::newRow("Canvas, create waiting on Retry-After") << "canvas" << true;
 }
 
 void TestScoreUploadRun::cancelDuringGradeItemCreate()
@@ -383,6 +385,7 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     // waits on the server. Only that one may reach the LMS, and the report
     // names it.
     QFETCH(QString, lms);
+    QFETCH(bool, retryWaiting);
     TempWorkingFolder folder;
     m_server->setLatencyMs(300);
     std::unique_ptr<FakeCanvas> canvas;
@@ -391,6 +394,10 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     QByteArray createPath;
     if (lms == QLatin1String("canvas")) {
         canvas.reset(new FakeCanvas(m_server));
+        if (retryWaiting) {
+            canvas->throttledCreates = 1;
+            canvas->retryAfter = "5";
+        }
         connector = makeCanvas(*canvas);
         createPath = "/api/v1/courses/C7/assignments";
     } else {
@@ -411,13 +418,24 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
     m_run->start(connector, uploadScores(12, 5), uploadSessions(5), QStringLiteral("C7"), false);
     QTRY_COMPARE(creates(), 1);
-    QTRY_COMPARE(m_server->pendingCount(), 1);
+    QTRY_COMPARE(m_server->pendingCount(), retryWaiting ? 0 : 1);
+    if (retryWaiting)
+        QTRY_VERIFY(connector->http().inFlight() == 1 && m_server->pendingCount() == 0);
+    QVERIFY(m_run->isRunning());
     m_run->cancel();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+    // A create waiting 5 s to be sent again is dropped at once.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, retryWaiting ? 2000 : 5000);
     QVERIFY(!m_run->isSettling());
     // Time for a second create to arrive, were one sent.
     QTest::qWait(800);
     QCOMPARE(creates(), 1);
+    if (retryWaiting) {
+        QCOMPARE(canvas->assignments.size(), 0);
+        QCOMPARE(m_run->gradeItemsCreated(), QStringList());
+        QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
+        QCOMPARE(studentsOf(ScoreUploadRun::Issue_NotSent).size(), 12);
+        return;
+    }
     if (canvas) {
         QCOMPARE(canvas->assignments.size(), 1);
         QCOMPARE(canvas->scorePuts().size(), 0);
