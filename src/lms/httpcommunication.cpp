@@ -6,8 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QEventLoop>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslError>

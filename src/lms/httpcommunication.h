@@ -32,9 +32,11 @@ class QUrl;
 // kMaxReplyBytes is refused. A GET or PUT that meets a rate limit or a
 // passing server failure (429, 502-504, a 403 with no requests remaining)
 // is sent again after a growing pause, a bounded number of times, never
-// before the Retry-After the server asked. A POST is sent again only after a
-// rate limit, which means the server did nothing with it: after a gateway
-// failure it may have created something. Several asynchronous requests may be in
+// before the Retry-After the server asked (not at all when it asks more than
+// kMaxRetryDelayMs). A POST is sent again only after a rate limit, which means
+// the server did nothing with it: after a gateway failure it may have created
+// something. Nothing is sent again for a connector whose abort was requested.
+// Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
 // Main thread only.
