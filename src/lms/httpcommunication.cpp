@@ -24,6 +24,7 @@ const char *const kAbortedByUs = "tallyvoxAbortedByUs";
 const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
 const char *const kTooLarge = "tallyvoxTooLarge";
 const char *const kCertificateProblem = "tallyvoxCertificateProblem";
+const char *const kBodyWritten = "tallyvoxBodyWritten";
 
 QString textUpToNul(const QByteArray &bytes)
 {
@@ -337,6 +338,11 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
                                ? manager->get(pending->request)
                                : manager->sendCustomRequest(pending->request, pending->method, pending->body);
     reply->setProperty("tallyvoxUrl", pending->url);
+    // Whether a write that got no answer may have reached the server.
+    connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64) {
+        if (sent > 0)
+            reply->setProperty(kBodyWritten, true);
+    });
     pending->reply = reply;
 
     // The inactivity time-out never ends a server that trickles.
@@ -528,6 +534,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     m_lastErrorString = QStringLiteral("Not sent again to %1: the request was cancelled")
                             .arg(urlForLog(pending->request.url()));
     m_failure = Failure::Dropped;
+    m_requestWritten = false;
     if (pending->async && pending->connector)
         emit onRequestFinishedWithErr(m_lastError, m_lastErrorString);
 }
@@ -550,6 +557,8 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     const bool cutShort = error == QNetworkReply::NoError && announced.isValid()
                           && reply->rawHeader("Content-Encoding").isEmpty()
                           && bytes.size() < announced.toLongLong();
+    // Without a body there is no telling: it may have gone out.
+    m_requestWritten = pending.body.isEmpty() || reply->property(kBodyWritten).toBool();
     m_certificateProblem.clear();
     m_redirectTarget.clear();
 

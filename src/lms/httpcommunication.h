@@ -126,6 +126,9 @@ public:
     QNetworkReply::NetworkError lastError() const { return m_lastError; }
     QString lastErrorString() const { return m_lastErrorString; }
     Failure failure() const { return m_failure; }
+    // Whether the body of the last request was handed to the connection (or
+    // it had none): false when it surely never left this computer.
+    bool requestWritten() const { return m_requestWritten; }
     // The certificate errors of a refused certificate; the Location of a redirect.
     QString certificateProblem() const { return m_certificateProblem; }
     QString redirectTarget() const { return m_redirectTarget; }
@@ -182,6 +185,7 @@ private:
     RefusalHandler m_refusalHandler;
     QString m_bearerToken;
     Failure m_failure = Failure::None;
+    bool m_requestWritten = false;
     QString m_certificateProblem;
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;

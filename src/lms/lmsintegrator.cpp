@@ -300,6 +300,8 @@ bool LMSIntegrator::mayHaveReachedLms(const HttpCommunication &http)
     default:
         break;
     }
+    if (!http.requestWritten())
+        return false;
     switch (http.lastError()) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:

@@ -202,9 +202,9 @@ protected:
     // failure status.
     static QString failureMessage(const HttpCommunication &http);
     // Whether the failed write of http's last request may have reached the
-    // LMS and been carried out: it went out and no refusal came back (no
-    // answer, an answer cut short or too large, a gateway that gave up, or an
-    // answer that confirmed nothing).
+    // LMS and been carried out: its body went out and no refusal came back
+    // (no answer, an answer cut short or too large, a gateway that gave up,
+    // or an answer that confirmed nothing).
     static bool mayHaveReachedLms(const HttpCommunication &http);
     static bool isOkStatus(int statusCode);
     // The text of <Envelope><Body><Response><resultName> of a SOAP reply, ""

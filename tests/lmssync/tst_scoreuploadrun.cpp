@@ -529,11 +529,23 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
     QVERIFY(m_server->count(path) >= 1);
-    QCOMPARE(studentsOf(ScoreUploadRun::Issue_Unconfirmed), QStringList{"S5"});
-    QVERIFY(!studentsOf(ScoreUploadRun::Issue_NotSent).contains(QStringLiteral("S5")));
-    QCOMPARE(m_run->scoreWritesAnswered(), canvas.scorePuts().size());
-    QCOMPARE(canvas.scorePuts().size() + 1 + studentsOf(ScoreUploadRun::Issue_NotSent).size(), 12);
-    QVERIFY2(m_run->summary().contains(QStringLiteral(" 1 unconfirmed: ")), qPrintable(m_run->summary()));
+    // Unconfirmed: S5, and only what the server received without answering.
+    QStringList received;
+    for (const FakeLmsServer::Request &request : m_server->requests())
+        received << QString::fromUtf8(request.path.mid(request.path.lastIndexOf('/') + 1));
+    QStringList held;
+    for (const FakeCanvas::Write &put : canvas.scorePuts())
+        held << QString::fromUtf8(put.path.mid(put.path.lastIndexOf('/') + 1));
+    const QStringList unconfirmed = studentsOf(ScoreUploadRun::Issue_Unconfirmed);
+    const QStringList notSent = studentsOf(ScoreUploadRun::Issue_NotSent);
+    QVERIFY2(unconfirmed.contains(QStringLiteral("S5")), qPrintable(unconfirmed.join(' ')));
+    for (const QString &student : unconfirmed)
+        QVERIFY(received.contains(student) && !held.contains(student));
+    QVERIFY(!notSent.contains(QStringLiteral("S5")));
+    QCOMPARE(m_run->scoreWritesAnswered(), held.size());
+    QCOMPARE(held.size() + unconfirmed.size() + notSent.size(), 12);
+    QVERIFY2(m_run->summary().contains(QStringLiteral(" %1 unconfirmed: ").arg(unconfirmed.size())),
+             qPrintable(m_run->summary()));
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)
