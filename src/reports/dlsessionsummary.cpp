@@ -15,6 +15,8 @@
 #include <QTime>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 using ReportXml::attribute;
 
 DLSessionSummary::DLSessionSummary(const ReportCourse *course, QObject *parent)
@@ -287,7 +289,7 @@ void DLSessionSummary::foreachSqr(QXmlStreamWriter *w, const ReportQuestions &qu
 
         w->writeEmptyElement(QStringLiteral("q"));
         w->writeAttribute(QStringLiteral("id"), QStringLiteral("q%1").arg(n));
-        w->writeAttribute(QStringLiteral("score"), score >= 0 ? ReportXml::scoreForm(score) : noResponse);
+        w->writeAttribute(QStringLiteral("score"), std::isnan(score) ? noResponse : ReportXml::scoreForm(score));
         attribute(w, QStringLiteral("vote"), response);
         attribute(w, QStringLiteral("Response"), response);
         w->writeAttribute(QStringLiteral("icr"), icr);
