@@ -17,6 +17,8 @@
 #include <set>
 #include <vector>
 
+#include <clocale>
+#include <locale.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -245,6 +247,24 @@ struct DiagnosticsScope {
     }
 };
 
+// XPath turns numbers into text with the C library, which follows the
+// locale: on a German desktop a cell would read "1,5". A transformation runs
+// in the C locale on its own thread, whatever the process's locale.
+struct CNumbersScope {
+    CNumbersScope()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        if (c)
+            previous = uselocale(c);
+    }
+    ~CNumbersScope()
+    {
+        if (previous)
+            uselocale(previous);
+    }
+    locale_t previous = static_cast<locale_t>(nullptr);
+};
+
 std::vector<std::string> parameterPieces(const char *text)
 {
     std::string bounded(text ? text : "");
@@ -277,6 +297,7 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
 {
     my_xslt_initialise();
     DiagnosticsScope scope(diagnostics);
+    CNumbersScope numbers;
 
     xsltStylesheetPtr style = nullptr;
     struct stat info {};

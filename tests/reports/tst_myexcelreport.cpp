@@ -17,6 +17,8 @@
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <clocale>
+#include <string>
 #include <thread>
 
 #include <quazip/quazip.h>
@@ -47,6 +49,7 @@ private slots:
     void brokenStylesheetIsAnError();
     void changedStylesheetIsCompiledAgain();
     void singleStepTakesItsParameters();
+    void numbersAreWrittenInTheCFormUnderAnyLocale();
     void stylesheetWritesPartsOnlyBesideItsOutput_data();
     void stylesheetWritesPartsOnlyBesideItsOutput();
     void workbookInAnyTemporaryFolder_data();
@@ -649,6 +652,29 @@ void TestMyExcelReport::singleStepTakesItsParameters()
     QCOMPARE(read(dir.filePath(QStringLiteral("out/b.txt"))), QByteArray("none"));
 }
 
+void TestMyExcelReport::numbersAreWrittenInTheCFormUnderAnyLocale()
+{
+    // Cells are numbers another program reads: a German desktop must not
+    // turn 1.5 into "1,5".
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
+    QTemporaryDir dir;
+    const QString stylesheet = dir.filePath(QStringLiteral("n.xsl"));
+    const QString data = dir.filePath(QStringLiteral("data.xml"));
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    SaveFile::write(data, "<r a=\"2.25\"/>");
+    SaveFile::write(stylesheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                                "<xsl:value-of select=\"concat(1 div 4, ' ', /r/@a * 2, ' ', 3 div 2)\"/>"
+                                "</xsl:template></xsl:stylesheet>");
+    const int result = my_xslt_main(QFile::encodeName(stylesheet).constData(), "", QFile::encodeName(data).constData(),
+                                    QFile::encodeName(out).constData());
+    std::setlocale(LC_ALL, previous.c_str());
+    QCOMPARE(result, 0);
+    QCOMPARE(read(out), QByteArray("0.25 4.5 1.5"));
+}
+
 void TestMyExcelReport::stylesheetWritesPartsOnlyBesideItsOutput_data()
 {
     // The href, and where the part lands relative to the test's folder,
@@ -729,13 +755,16 @@ void TestMyExcelReport::stylesheetWritesPartsOnlyBesideItsOutput()
 void TestMyExcelReport::workbookInAnyTemporaryFolder_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("percent") << "50% of %41";
-    QTest::newRow("hash") << "tallyvox #2";
+    // Without blanks, which would make the path no URI at all.
+    QTest::newRow("percent") << "50%41";
+    QTest::newRow("lone percent") << "100%";
+    QTest::newRow("hash") << "tallyvox#2";
     QTest::newRow("question mark") << "why?";
-    QTest::newRow("parentheses") << "tallyvox (1)";
+    QTest::newRow("parentheses") << "tallyvox(1)";
     QTest::newRow("brackets") << "[draft]";
-    QTest::newRow("quotes") << "O'Neil \"Bo\"";
-    QTest::newRow("all of them") << "%25 #? (1) [x] ' \"";
+    QTest::newRow("quotes") << "O'Neil\"Bo\"";
+    QTest::newRow("all of them") << "%25#?()[]'\"";
+    QTest::newRow("all of them with blanks") << "%25 #? (1) [x] ' \"";
 }
 
 void TestMyExcelReport::workbookInAnyTemporaryFolder()
