@@ -9,6 +9,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,6 @@
 #include <set>
 #include <vector>
 
-#include <clocale>
 #include <locale.h>
 #include <strings.h>
 #include <sys/stat.h>
