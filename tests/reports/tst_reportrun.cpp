@@ -274,8 +274,9 @@ void TestReportRun::sessionsMadeTogetherEqualSessionsMadeAlone()
 }
 
 // The cells of a workbook as openpyxl reads them (value, formula, cached
-// value, number format), the time it was made blanked.
-static QJsonObject comparable(QJsonObject book)
+// value, number format), the time it was made blanked, and each of dates (a
+// session's date in the system's short form) read as "<date>".
+static QJsonObject comparable(QJsonObject book, const QStringList &dates = {})
 {
     static const QRegularExpression stamp(QStringLiteral("Generated: [0-9/: ]+"));
     QJsonObject sheets = book.value(QStringLiteral("cells")).toObject();
@@ -283,8 +284,14 @@ static QJsonObject comparable(QJsonObject book)
         QJsonObject cells = sheet.value().toObject();
         for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
             QJsonObject entry = cell.value().toObject();
-            if (entry.value(QStringLiteral("v")).isString())
-                entry[QStringLiteral("v")] = entry.value(QStringLiteral("v")).toString().replace(stamp, QStringLiteral("Generated:"));
+            if (entry.value(QStringLiteral("v")).isString()) {
+                QString text = entry.value(QStringLiteral("v")).toString().replace(stamp, QStringLiteral("Generated:"));
+                for (const QString &date : dates) {
+                    if (text.startsWith(date + QLatin1Char(' ')))
+                        text.replace(0, date.size(), QStringLiteral("<date>"));
+                }
+                entry[QStringLiteral("v")] = text;
+            }
             cell.value() = entry;
         }
         sheet.value() = cells;
@@ -303,10 +310,18 @@ void TestReportRun::sessionSummariesKeepEveryCellOfTheReference()
     const ReportRun::Result result = run({1, 2, 3}, false);
     QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     QCOMPARE(result.workbooks.size(), 3);
+    // The session dates are in the system's short form, which the reference
+    // has as the C locale writes it.
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    QStringList dates;
+    for (int i = 1; i <= 3; ++i)
+        dates << lectures.sessionList.at(i)->getSessionDate();
+    const QStringList referenceDates{"26 Jan 2026", "19 Jan 2026", "12 Jan 2026"};
     for (int i = 0; i < result.workbooks.size(); ++i) {
         const QString reference = TALLYVOX_FINDTESTDATA(QStringLiteral("data/reference/session%1.xlsx").arg(i + 1));
-        const QJsonObject expected = comparable(dump(reference, true));
-        const QJsonObject actual = comparable(dump(result.workbooks.at(i), true));
+        const QJsonObject expected = comparable(dump(reference, true), referenceDates);
+        const QJsonObject actual = comparable(dump(result.workbooks.at(i), true), dates);
         QVERIFY(!expected.value(QStringLiteral("cells")).toObject().isEmpty());
         QCOMPARE(actual.value(QStringLiteral("sheets")), expected.value(QStringLiteral("sheets")));
         QCOMPARE(actual.value(QStringLiteral("merged")), expected.value(QStringLiteral("merged")));
@@ -330,6 +345,11 @@ void TestReportRun::sessionSummariesKeepEveryCellOfTheReference()
 static QList<QStringList> libreOfficeSheet(const QString &xlsx, const QString &scratch)
 {
     QProcess soffice;
+    // Values as shown in the C locale, whatever the test runs under.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    soffice.setProcessEnvironment(environment);
     // A profile of its own: another instance or a broken profile cannot
     // take the conversion over.
     soffice.start(QStringLiteral("soffice"),
