@@ -42,6 +42,18 @@ const QString clsSession::responses_Points = QStringLiteral("Points");
 
 namespace {
 
+// A question number as the poll sessions write it: decimal digits only.
+bool isQuestionNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 // Field 0 (count) or 1 (points) of a "count,points" value.
 QString field(const QString &value, int index)
 {
@@ -357,8 +369,11 @@ void clsSession::processQuestionInfo()
     questionTable.clear();
     responseTable.clear();
     const QString imageBase = QString(fileName).remove(QStringLiteral(".xml"));
-    const QString imageFolder = QFileInfo(filePath).absolutePath().replace(QStringLiteral("SessionData"),
-                                                                           QStringLiteral("Images"));
+    // The course's "Images" beside the record's "SessionData"; folders above
+    // the course keep their names, whatever they are called.
+    const QFileInfo recordFolder(QFileInfo(filePath).absolutePath());
+    const QString imageFolder = recordFolder.path() + QLatin1Char('/')
+                                + recordFolder.fileName().replace(QStringLiteral("SessionData"), QStringLiteral("Images"));
     for (int q = 0; q < m_record.questions.size(); ++q) {
         const SessionRecord::Question &question = m_record.questions.at(q);
         const Scored &scored = m_scored.at(q);
@@ -386,12 +401,18 @@ void clsSession::processQuestionInfo()
         entry.insert(question_isDeleted, {question.deleted});
         entry.insert(question_CorrectAnswerPoints, {question.correctPoints});
         entry.insert(question_CorrectAnswer, {correctText});
+        // Picture paths are built from the question number only: any other
+        // text of the record could name a file anywhere, and the report's
+        // copy steps once carried these paths.
+        const bool numbered = isQuestionNumber(question.idxText);
         entry.insert(question_chartImage,
-                     {imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_C") + question.idxText
-                      + QStringLiteral(".jpg")});
+                     {numbered ? imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_C") + question.idxText
+                                     + QStringLiteral(".jpg")
+                               : QString()});
         entry.insert(question_desktopImage,
-                     {imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_Q") + question.idxText
-                      + QStringLiteral(".jpg")});
+                     {numbered ? imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_Q") + question.idxText
+                                     + QStringLiteral(".jpg")
+                               : QString()});
 
         // Counts over one vote per remote, the same votes the scores use.
         int responded = 0;

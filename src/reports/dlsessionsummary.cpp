@@ -176,6 +176,10 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
         const double percent = possible > 0 ? classAverage / possible : 0;
 
         const QString image = q.text(clsSession::question_desktopImage);
+        if (image.isEmpty())
+            m_notices << tr("%1, question %2: the record gives the question no number; its picture is left out")
+                             .arg(session->getSessionName())
+                             .arg(n);
         const QString file = QFileInfo::exists(image) ? QFileInfo(image).fileName().trimmed() : QString();
 
         w->writeEmptyElement(QStringLiteral("question"));
