@@ -525,7 +525,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     m_pending.removeAll(pending);
     --m_inFlight;
     m_tag = pending->tag;
-    m_responseBody.clear();
+    m_responseBytes = QByteArray();
     m_statusText.clear();
     m_statusCode = 0;
     m_certificateProblem.clear();
