@@ -7,7 +7,17 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sim=ON
-if [ "${1:-}" = "--real-base" ]; then sim=OFF; fi
+# A mistyped option must not quietly start the simulated base.
+for option in "$@"; do
+  case "$option" in
+    --real-base) sim=OFF ;;
+    *)
+      echo "run.sh: unknown option '$option'." >&2
+      echo "Usage: scripts/run.sh [--real-base]   (--real-base: talk to a USB base station)" >&2
+      exit 2
+      ;;
+  esac
+done
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are empty)." >&2
   echo "The application is a desktop window and needs a graphical session to be used." >&2

@@ -5,6 +5,7 @@
 #include "app/controller.h"
 #include "toolbar/frequencyreminderadapter.h"
 #include "platform/isendkeys.h"
+#include "platform/platforminfo.h"
 #include "foundation/logging.h"
 #include "foundation/ui/messageboxprompt.h"
 #include "toolbar/pollingtoolbaradapter.h"
@@ -73,6 +74,7 @@
 #include <QStateMachine>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 SettingsWidget *makeSettingsWindow(TallyvoxSettings *settings, TallyvoxVariables *variables,
@@ -99,6 +101,13 @@ SettingsWidget *makeSettingsWindow(TallyvoxSettings *settings, TallyvoxVariables
 // loop. Objects built with new live until the process ends.
 int main(int argc, char *argv[])
 {
+    // Without a display Qt aborts, advising to reinstall: say what is missing.
+    const QString noDisplay = PlatformInfo::missingDisplay(argc, argv);
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(noDisplay));
+        return 1;
+    }
+    PlatformInfo::exitWithoutDisplay();
     QApplication app(argc, argv);
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
@@ -119,8 +128,13 @@ int main(int argc, char *argv[])
     UserPrompt::setInstance(&prompt);
 
     auto *variables = new TallyvoxVariables(&app);
+#ifdef TALLYVOX_SIMULATED_BASE
+    variables->simulatedBase = true;
+#endif
     qDebug("main(): %s %s starting in %s", qPrintable(variables->appName), qPrintable(variables->aboutVersion),
            qPrintable(working));
+    if (variables->simulatedBase)
+        qDebug("main(): the base station is simulated (built with TALLYVOX_SIMULATED_BASE): no USB base is used");
 
     const QPixmap splashPicture(QStringLiteral(":/resources/Icons/splash_screen.png"));
     auto *splash = new QSplashScreen(splashPicture);
@@ -143,7 +157,14 @@ int main(int argc, char *argv[])
     if (held != Startup::InstanceLock::Acquired) {
         QMessageBox closesSplash;
         splash->finish(&closesSplash);
-        UserPrompt::information(variables->appTitle, Startup::InstanceLock::message(held));
+        // The box speaks the language the user chose; the chooser that
+        // applies it comes later.
+        TallyvoxSettings storedLanguage;
+        SelectLanguage language(&app, nullptr, &storedLanguage, variables, nullptr);
+        language.setupLocaleFromSettings();
+        const QString refusal = Startup::InstanceLock::message(held);
+        qDebug("main(): not started: %s", qPrintable(refusal));
+        UserPrompt::information(variables->appTitle, refusal);
         // This instance ends here: what it built so far goes with it.
         delete updaterGui;
         delete updateDownloads;

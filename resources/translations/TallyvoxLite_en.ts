@@ -20,6 +20,19 @@ Version %3, Build %4</source>
         <source>&lt;a href=&apos;%1&apos;&gt;%2&lt;/a&gt;</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Simulated base station: no USB base is used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No web browser could be opened for %1.
+Please open this address in a browser yourself.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ActionList</name>
@@ -423,6 +436,10 @@ Version %3, Build %4</source>
         <source>too many forwarding pages</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the lookup page did not send its reply in time</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorrectAnswersDialog</name>
@@ -522,6 +539,13 @@ You can always change your Course Name later in Course Settings.</source>
     </message>
     <message>
         <source>Unable to create course sub-folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DLExportData</name>
+    <message>
+        <source>Unreadable record</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -798,6 +822,17 @@ Please enter a valid Remote ID or leave this field blank.</source>
     </message>
     <message>
         <source>Course successfully renamed. Error on server</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GradebookFigures</name>
+    <message>
+        <source>Unreadable record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1771,6 +1806,57 @@ if you would like to install the newer firmware on your
 base.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your base firmware could not be updated. <byte value="xd"/>
+Please check your connection and try again. <byte value="xd"/>
+If you continue to experience problems, please contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware was written, but the base now reports
+version %2, not %3 as &quot;%1&quot; promised.
+These files are not offered again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+&quot;%1&quot; is not named U_BASEU_V….hex.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+&quot;%1&quot; is not named update_v….hex.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware file in the working folder is not used:
+&quot;%1&quot; has no second .hex file beside it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+there are %1 .hex files, a pair is two.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+&quot;%1&quot; holds firmware %2, not %3 as its name says.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are RF files (update_v….hex).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are USB files (U_BASEU_V….hex).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MobivoxManager</name>
@@ -2020,6 +2106,31 @@ base.</source>
     </message>
     <message>
         <source>Please, first close session (toolbar) before editing Mobivox settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlainHttpWarning</name>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address of your LMS, %1, is not encrypted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your user name, password, access token and security keys would be sent over the network as plain text, where others can read them. Ask your LMS administrator for the address that starts with https://.
+
+Log in over the unencrypted connection anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log In Anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2523,6 +2634,10 @@ error(%3)
         <source>Error copying file.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file %1 is larger than %2 MiB, more than any roster holds, and is not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RosterStudents</name>
@@ -2640,6 +2755,13 @@ error(%3)
     <name>SessionListDialog</name>
     <message>
         <source>File %1 not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionReviewModel</name>
+    <message>
+        <source>The record of this session is damaged and cannot be read (%1): %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2962,6 +3084,14 @@ error(%3)
         <extracomment>User guide filename</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Damaged session record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session record cannot be edited because it is damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsWidget</name>
@@ -3252,6 +3382,14 @@ They are used for this session only.</source>
         <source>Validation Error</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 of %2 scores sent, %3 not sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 unconfirmed: sent, but no answer came.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncProgress</name>
@@ -3470,6 +3608,26 @@ Please check your internet connection and try again.</source>
         <source>Error writing to disk</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The update package is not offered over a secure connection (%1); it was not downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update information gives no package size; the update was not downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package does not have the size the update information announced (%1 kB); it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package did not arrive within %1 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update server could not be reached securely (its certificate was refused or it does not speak HTTPS): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateFailCritical</name>
@@ -3619,6 +3777,12 @@ Update canceled.</source>
     </message>
     <message>
         <source>Hide Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.
+
+Update canceled.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

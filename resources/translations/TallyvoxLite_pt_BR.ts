@@ -21,6 +21,20 @@ Versão %3, compilação %4</translation>
         <source>&lt;a href=&apos;%1&apos;&gt;%2&lt;/a&gt;</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Simulated base station: no USB base is used.</source>
+        <translation>Estação base simulada: nenhuma base USB é usada.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened for %1.
+Please open this address in a browser yourself.</source>
+        <translation>Nenhum navegador da web pôde ser aberto para %1.
+Abra este endereço em um navegador.</translation>
+    </message>
 </context>
 <context>
     <name>ActionList</name>
@@ -424,6 +438,10 @@ Versão %3, compilação %4</translation>
         <source>too many forwarding pages</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the lookup page did not send its reply in time</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorrectAnswersDialog</name>
@@ -525,6 +543,13 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     <message>
         <source>Unable to create course sub-folders.</source>
         <translation>Não foi possível criar as subpastas do curso.</translation>
+    </message>
+</context>
+<context>
+    <name>DLExportData</name>
+    <message>
+        <source>Unreadable record</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -800,6 +825,17 @@ Please enter a valid Remote ID or leave this field blank.</source>
     </message>
     <message>
         <source>Course successfully renamed. Error on server</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GradebookFigures</name>
+    <message>
+        <source>Unreadable record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1703,7 +1739,7 @@ com o suporte.</translation>
     </message>
     <message>
         <source>Tallyvox support.</source>
-        <translation type="unfinished"></translation>
+        <translation>suporte Tallyvox.</translation>
     </message>
     <message>
         <source>Checking for update...</source>
@@ -1796,6 +1832,68 @@ A new session will be used.
     <message>
         <source>Updating Tallyvox base USB firmware</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your base firmware could not be updated. <byte value="xd"/>
+Please check your connection and try again. <byte value="xd"/>
+If you continue to experience problems, please contact</source>
+        <translation>Não foi possível atualizar o firmware da base. <byte value="xd"/>
+Verifique sua conexão e tente novamente. <byte value="xd"/>
+Se os problemas continuarem, entre em contato com o</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.</source>
+        <translation>O certificado do servidor de atualização foi recusado (%1), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o certificado do servidor.</translation>
+    </message>
+    <message>
+        <source>The firmware was written, but the base now reports
+version %2, not %3 as &quot;%1&quot; promised.
+These files are not offered again.</source>
+        <translation>O firmware foi gravado, mas a base agora informa
+a versão %2, e não %3 como &quot;%1&quot; prometia.
+Estes arquivos não serão oferecidos novamente.</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+&quot;%1&quot; is not named U_BASEU_V….hex.</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+&quot;%1&quot; não se chama U_BASEU_V….hex.</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+&quot;%1&quot; is not named update_v….hex.</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+&quot;%1&quot; não se chama update_v….hex.</translation>
+    </message>
+    <message>
+        <source>The firmware file in the working folder is not used:
+&quot;%1&quot; has no second .hex file beside it.</source>
+        <translation>Arquivo de firmware da pasta de trabalho não usado:
+&quot;%1&quot; não tem um segundo arquivo .hex.</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+there are %1 .hex files, a pair is two.</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+há %1 arquivos .hex, um par são dois.</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+&quot;%1&quot; holds firmware %2, not %3 as its name says.</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+&quot;%1&quot; contém %2, não %3 como diz o nome.</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are RF files (update_v….hex).</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+ambos são arquivos RF (update_v….hex).</translation>
+    </message>
+    <message>
+        <source>The firmware files in the working folder are not used:
+both are USB files (U_BASEU_V….hex).</source>
+        <translation>Arquivos de firmware da pasta de trabalho não usados:
+ambos são arquivos USB (U_BASEU_V….hex).</translation>
     </message>
 </context>
 <context>
@@ -2050,6 +2148,31 @@ A new session will be used.
     </message>
 </context>
 <context>
+    <name>PlainHttpWarning</name>
+    <message>
+        <source>Learning Management System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address of your LMS, %1, is not encrypted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your user name, password, access token and security keys would be sent over the network as plain text, where others can read them. Ask your LMS administrator for the address that starts with https://.
+
+Log in over the unencrypted connection anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log In Anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>PollingPage</name>
     <message>
         <source>Form</source>
@@ -2143,12 +2266,14 @@ A new session will be used.
     <message>
         <source>Tallyvox is already running. 
 Only one instance of Tallyvox can run at a time.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Tallyvox já está em execução. 
+Somente uma instância do Tallyvox pode ser executada por vez.</translation>
     </message>
     <message>
         <source>An Internal error has occurred. 
 Not able to check if multiple instance are used</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro interno. 
+Não foi possível verificar se há outras instâncias em execução</translation>
     </message>
     <message>
         <source>The roster &lt;b&gt;%1&lt;/b&gt; was not found. Your course roster will not appear in the Gradebook until the roster file is saved in your Course folder.</source>
@@ -2549,6 +2674,10 @@ error(%3)
         <source>Error copying file.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file %1 is larger than %2 MiB, more than any roster holds, and is not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RosterStudents</name>
@@ -2666,6 +2795,13 @@ error(%3)
     <name>SessionListDialog</name>
     <message>
         <source>File %1 not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionReviewModel</name>
+    <message>
+        <source>The record of this session is damaged and cannot be read (%1): %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2996,6 +3132,14 @@ error(%3)
         <extracomment>User guide filename</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Damaged session record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session record cannot be edited because it is damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsWidget</name>
@@ -3286,6 +3430,14 @@ They are used for this session only.</source>
         <source>Validation Error</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 of %2 scores sent, %3 not sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 unconfirmed: sent, but no answer came.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncProgress</name>
@@ -3504,6 +3656,26 @@ Please check your internet connection and try again.</source>
         <source>Error writing to disk</source>
         <translation type="unfinished">Erro ao gravar no disco</translation>
     </message>
+    <message>
+        <source>The update package is not offered over a secure connection (%1); it was not downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update information gives no package size; the update was not downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package does not have the size the update information announced (%1 kB); it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package did not arrive within %1 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update server could not be reached securely (its certificate was refused or it does not speak HTTPS): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateFailCritical</name>
@@ -3654,6 +3826,14 @@ Update canceled.</source>
     <message>
         <source>Hide Details</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.
+
+Update canceled.</source>
+        <translation>O certificado do servidor de atualização foi recusado (%1), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o certificado do servidor.
+
+Atualização cancelada.</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,9 @@ public:
     QString osKey;
     QString osName;
     quint64 freeDiskSpaceKB = 0;
+    // A build whose base station is simulated in software (no USB base is
+    // used); set by the composition root of such a build.
+    bool simulatedBase = false;
 
     // Bytes available to this user divided by 1000 (not 1024), truncated.
     static quint64 bytesToKB(qint64 availableBytes);

@@ -54,14 +54,18 @@ QString GradebookFigures::unreadableText()
     return QCoreApplication::translate("GradebookFigures", "Unreadable record");
 }
 
+QString GradebookFigures::unreadableReason(const clsSession &session)
+{
+    return QCoreApplication::translate("GradebookFigures", "%1 cannot be read: %2")
+        .arg(session.fileName, session.loadError());
+}
+
 QStringList GradebookFigures::headerToolTips() const
 {
     QStringList tips;
     for (int k = 0; k < sessionCount(); ++k) {
         const clsSession *s = m_lectures->sessionList.at(k);
-        tips << (s->isLoaded() ? QString()
-                               : QCoreApplication::translate("GradebookFigures", "%1 cannot be read: %2")
-                                     .arg(s->fileName, s->loadError()));
+        tips << (s->isLoaded() ? QString() : unreadableReason(*s));
     }
     return tips;
 }

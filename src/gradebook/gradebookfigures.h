@@ -7,6 +7,7 @@
 #include <QVector>
 
 class clsLectures;
+class clsSession;
 class RemoteIDFileHandler;
 
 // The text of every gradebook cell, from a course's loaded sessions and its
@@ -33,6 +34,8 @@ public:
     QStringList getHorizontalHeaderLabelsSession() const;
     QStringList headerToolTips() const;
     static QString unreadableText(); // "Unreadable record"
+    // Why a session's record cannot be read ("<file> cannot be read: <error>").
+    static QString unreadableReason(const clsSession &session);
 
     QString getPossiblePointsCourseTotal() const;
     QString getPossiblePointsPerformanceTotal() const;

@@ -64,6 +64,9 @@ const QString CanvasIntegrator::ErrorMessage_ScoresSent =
     QStringLiteral("%1 of %2 scores had been sent when the upload stopped.");
 const QString CanvasIntegrator::ErrorMessage_AssignmentNotConfirmed =
     QStringLiteral("the assignment \"%1\" was not confirmed by the server; none of its scores was sent.");
+const QString CanvasIntegrator::ErrorMessage_ScoreNotConfirmed = QStringLiteral(
+    "the score of student %1 in the assignment \"%2\" was not confirmed by the server (its answer was no "
+    "submission); no more scores were sent.");
 
 namespace {
 
@@ -197,6 +200,20 @@ QString CanvasIntegrator::idText(const QJsonValue &value)
     if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
         return QString();
     return d == qint64(d) ? QString::number(qint64(d)) : QString();
+}
+
+bool CanvasIntegrator::isSubmissionFor(const QString &reply, const QString &assignmentId, const QString &studentId)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject submission = document.object();
+    const QString user = idText(submission.value(Submission_UserID));
+    if (user.isEmpty() || (user != studentId.trimmed() && !studentId.contains(QLatin1Char(':'))))
+        return false;
+    const QJsonValue assignment = submission.value(QStringLiteral("assignment_id"));
+    return assignment.isUndefined() || idText(assignment) == assignmentId.trimmed();
 }
 
 QString CanvasIntegrator::endpoint(QString path) const
@@ -684,6 +701,9 @@ QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(QHash<QString, QH
 
 void CanvasIntegrator::syncAssignmentsWithLMS()
 {
+    // After a cancel not one more assignment is created or changed.
+    if (endIfCancelled())
+        return;
     m_requestKind = RequestKind_GradeItems;
     const QStringList header = m_scoreTable.value(0);
     for (; m_syncColumn < header.size(); ++m_syncColumn) {
@@ -735,6 +755,7 @@ void CanvasIntegrator::createAssignment(QString name, QString courseId, QString 
 {
     QString path = EndPoint_CreateAssignment;
     path.replace(QStringLiteral(":courseid:"), courseId);
+    m_creatingGradeItem = name.trimmed();
     m_http.setBearerToken(m_accessToken);
     m_http.post(requestAddress(path), assignmentFields(name, points), QString(), this, QString());
 }
@@ -778,15 +799,21 @@ void CanvasIntegrator::requestFinished(QString reply)
 {
     if (m_requestKind != RequestKind_Upload && m_requestKind != RequestKind_GradeItems)
         return;
-    const bool created = reply.trimmed().toUpper() == QLatin1String("CREATED");
     if (m_requestKind == RequestKind_Upload) {
-        if (created)
-            scoreWriteFailed(m_http.tag(), QNetworkReply::UnknownContentError, ErrorMessage_ServerError + reply);
+        // Only the student's submission says the score is in Canvas: a
+        // proxy's login or maintenance page is answered 200 too.
+        const int tag = m_http.tag();
+        const QStringList entry = m_uploadList.value(tag - 1);
+        if (isSubmissionFor(reply, entry.value(0), entry.value(1)))
+            scoreWriteAnswered(tag);
         else
-            scoreWriteAnswered(m_http.tag());
+            scoreWriteUnconfirmed(tag, ErrorMessage_ServerError
+                                           + ErrorMessage_ScoreNotConfirmed.arg(entry.value(1).trimmed(),
+                                                                                entry.value(3).trimmed()));
         return;
     }
-    if (created) {
+    if (reply.trimmed().toUpper() == QLatin1String("CREATED")) {
+        noteGradeItemOutcome(false, true);
         stopWithIssue(reply);
         return;
     }
@@ -797,6 +824,7 @@ void CanvasIntegrator::requestFinished(QString reply)
         m_assignmentNamesById.insert(it.value().value(Properties_Assignment_Id).trimmed(), it.key());
         confirmed = confirmed || it.key().trimmed().toUpper() == session.toUpper();
     }
+    noteGradeItemOutcome(confirmed, true);
     // Without the assignment's id its scores would be left out, yet the run would end as a success.
     if (!confirmed) {
         stopWithIssue(ErrorMessage_AssignmentNotConfirmed.arg(session));
@@ -820,5 +848,6 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
+    noteGradeItemOutcome(false, mayHaveReachedLms(m_http));
     emit on_errReturnedGradesUpload(code, text);
 }

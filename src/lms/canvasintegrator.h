@@ -55,6 +55,7 @@ public:
     static const QString ErrorMessage_RegistrationsFailed;
     static const QString ErrorMessage_ScoresSent;       // "%1 of %2"
     static const QString ErrorMessage_AssignmentNotConfirmed; // "%1": the session
+    static const QString ErrorMessage_ScoreNotConfirmed; // "%1": the student ID, "%2": the session
 
     static const int kPerPage = 100;
     static const int kMaxPages = 1000;
@@ -83,6 +84,11 @@ public:
 
     // A Canvas id (number or text) as text; "" when absent or not an id.
     static QString idText(const QJsonValue &value);
+    // Whether the answer to a score write is the submission of that student in
+    // that assignment, as Canvas confirms a write; a page from a proxy or any
+    // other JSON is not. A student named by an SIS id ("sis_user_id:...")
+    // comes back under the Canvas id, so any user id is taken for one.
+    static bool isSubmissionFor(const QString &reply, const QString &assignmentId, const QString &studentId);
 
 public slots:
     void requestFinished(QString reply) override;

@@ -815,6 +815,9 @@ QList<QStringList> D2LIntegrator::verifyExistingSubmissions()
 
 void D2LIntegrator::syncAssignmentsWithLMS()
 {
+    // After a cancel not one more grade item is created or changed.
+    if (endIfCancelled())
+        return;
     m_requestKind = RequestKind_GradeItems;
     const QStringList header = m_scoreTable.value(0);
     for (; m_syncColumn < header.size(); ++m_syncColumn) {
@@ -865,6 +868,7 @@ void D2LIntegrator::createAssignment(QString name, QString courseId, double poin
 {
     QString path = EndPoint_CreateAssignment;
     path.replace(QStringLiteral(":courseid:"), courseId);
+    m_creatingGradeItem = name.trimmed();
     m_http.post(createAuthenticatedURL(QStringLiteral("POST"), path, m_d2lUserId, m_d2lUserKey), {},
                 QStringLiteral("application/json"), this, QString::fromUtf8(gradeItemBody(name, points)));
 }
@@ -915,6 +919,7 @@ void D2LIntegrator::requestFinished(QString reply)
         return;
     }
     if (created) {
+        noteGradeItemOutcome(false, true);
         stopWithIssue(reply);
         return;
     }
@@ -924,6 +929,7 @@ void D2LIntegrator::requestFinished(QString reply)
     bool confirmed = false;
     for (const QString &known : qAsConst(m_assignmentNamesById))
         confirmed = confirmed || known.trimmed().toUpper() == name.toUpper();
+    noteGradeItemOutcome(confirmed, true);
     if (!confirmed) {
         stopWithIssue(ErrorMessage_GradeItemNotConfirmed.arg(name));
         return;
@@ -946,5 +952,6 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
+    noteGradeItemOutcome(false, mayHaveReachedLms(m_http));
     emit on_errReturnedGradesUpload(code, text);
 }

@@ -6,7 +6,9 @@
 #include "lms/lmsintegrator.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslError>
@@ -23,6 +25,7 @@ const char *const kAbortedByUs = "tallyvoxAbortedByUs";
 const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
 const char *const kTooLarge = "tallyvoxTooLarge";
 const char *const kCertificateProblem = "tallyvoxCertificateProblem";
+const char *const kBodyWritten = "tallyvoxBodyWritten";
 
 void truncateAtNul(QByteArray *bytes)
 {
@@ -70,6 +73,7 @@ struct HttpCommunication::Pending
     int attempts = 0;
     bool refusalTried = false;
     bool done = false;
+    bool dropped = false;
     QPointer<QNetworkReply> reply;
     bool onOverflow = false;
     QPointer<QTimer> retryTimer;
@@ -120,6 +124,16 @@ void HttpCommunication::abortAll()
             m_lastError = QNetworkReply::OperationCanceledError;
             m_failure = Failure::NoReply;
             p->onDone();
+        }
+    }
+}
+
+void HttpCommunication::dropWaitingRetries()
+{
+    for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        if (p->async && p->retryTimer && !p->reply) {
+            p->dropped = true;
+            p->retryTimer->start(0);
         }
     }
 }
@@ -333,6 +347,11 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
                                ? manager->get(pending->request)
                                : manager->sendCustomRequest(pending->request, pending->method, pending->body);
     reply->setProperty("tallyvoxUrl", pending->url);
+    // Whether a write that got no answer may have reached the server.
+    connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64) {
+        if (sent > 0)
+            reply->setProperty(kBodyWritten, true);
+    });
     pending->reply = reply;
 
     // The inactivity time-out never ends a server that trickles.
@@ -371,26 +390,55 @@ void HttpCommunication::release(Pending &pending)
     pending.onOverflow = false;
 }
 
+namespace {
+
+// Milliseconds a Retry-After value asks for (seconds, or an HTTP date); -1
+// when absent or unreadable.
+qint64 retryAfterMs(const QByteArray &value)
+{
+    const QString text = QString::fromLatin1(value).trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 seconds = text.toLongLong(&ok);
+    if (ok)
+        return seconds < 0 ? -1 : qMin<qint64>(seconds, 1000000) * 1000;
+    QDateTime at = QLocale::c().toDateTime(text.left(text.lastIndexOf(QLatin1Char(' '))),
+                                           QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+    if (!at.isValid())
+        return -1;
+    at.setTimeSpec(Qt::UTC);
+    return qMax<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(at));
+}
+
+} // namespace
+
 int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
 {
-    // Sending a POST again could create a second grade item.
-    if (pending.attempts >= kMaxAttempts || (pending.kind != Kind::Get && pending.method != "PUT"))
+    if (pending.attempts >= kMaxAttempts)
         return -1;
     if (reply->property(kAbortedByUs).toBool() || reply->property(kTooLarge).toBool()
         || reply->property(kDeadlinePassed).toBool())
         return -1;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool limited = status == 403
-                         && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
-                             || body.contains("Rate Limit Exceeded"));
-    if (!limited && status != 429 && status != 502 && status != 503 && status != 504)
+    const bool limited = status == 429
+                         || (status == 403
+                             && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
+                                 || body.contains("Rate Limit Exceeded")));
+    const bool passing = status == 502 || status == 503 || status == 504;
+    if (!limited && !passing)
         return -1;
-    qint64 delay = qint64(m_retryDelayMs) << (pending.attempts - 1);
-    bool ok = false;
-    const int asked = QString::fromLatin1(reply->rawHeader("Retry-After")).trimmed().toInt(&ok);
-    if (ok && asked > 0)
-        delay = qMax(delay, qint64(asked) * 1000);
-    return int(qMin<qint64>(delay, kMaxRetryDelayMs));
+    // A rate limit refuses a request before doing anything with it; a gateway
+    // that failed may have passed a POST on, and sending it again could
+    // create a second grade item.
+    if (!limited && pending.kind != Kind::Get && pending.method != "PUT")
+        return -1;
+    const qint64 delay = qMin<qint64>(qint64(m_retryDelayMs) << (pending.attempts - 1), kMaxRetryDelayMs);
+    const qint64 asked = retryAfterMs(reply->rawHeader("Retry-After"));
+    // Sent earlier than asked, it would only be refused again.
+    if (asked > kMaxRetryDelayMs)
+        return -1;
+    return int(qMax(delay, asked));
 }
 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
@@ -406,17 +454,32 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         reply->setProperty(kTooLarge, true);
     const QByteArray peeked = reader->body().left(4096);
     const int delay = retryDelay(*pending, reply, peeked);
+    // After a cancel nothing is sent again, whenever the refusal came.
+    const bool cancelled = pending->connector && pending->connector->isAbortRequested();
+    if (delay >= 0 && cancelled) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+        pending->reply = nullptr;
+        deliverDropped(pending);
+        return;
+    }
     if (delay >= 0) {
         disconnect(reply, nullptr, this, nullptr);
         reply->deleteLater();
         pending->reply = nullptr;
         auto *timer = new QTimer(this);
         timer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early, before the Retry-After.
+        timer->setTimerType(Qt::PreciseTimer);
         std::weak_ptr<Pending> weak = pending;
         connect(timer, &QTimer::timeout, this, [this, weak, timer] {
             timer->deleteLater();
             if (std::shared_ptr<Pending> p = weak.lock()) {
-                if (!p->done)
+                if (p->done)
+                    return;
+                if (p->dropped || (p->connector && p->connector->isAbortRequested()))
+                    deliverDropped(p);
+                else
                     issue(p);
             }
         });
@@ -426,7 +489,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 403 && m_refusalHandler && !pending->refusalTried) {
+    if (status == 403 && m_refusalHandler && !pending->refusalTried && !cancelled) {
         const QString again = m_refusalHandler(pending->method, pending->url, peeked);
         if (!again.isEmpty()) {
             disconnect(reply, nullptr, this, nullptr);
@@ -456,6 +519,26 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     finish(reply, *pending);
 }
 
+void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
+{
+    pending->done = true;
+    m_pending.removeAll(pending);
+    --m_inFlight;
+    m_tag = pending->tag;
+    m_responseBytes = QByteArray();
+    m_statusText.clear();
+    m_statusCode = 0;
+    m_certificateProblem.clear();
+    m_redirectTarget.clear();
+    m_lastError = QNetworkReply::OperationCanceledError;
+    m_lastErrorString = QStringLiteral("Not sent again to %1: the request was cancelled")
+                            .arg(urlForLog(pending->request.url()));
+    m_failure = Failure::Dropped;
+    m_requestWritten = false;
+    if (pending->async && pending->connector)
+        emit onRequestFinishedWithErr(m_lastError, m_lastErrorString);
+}
+
 void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
 {
     LMSIntegrator *connector = pending.async ? pending.connector.data() : nullptr;
@@ -476,6 +559,8 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
                           && reader->wireSize() < announced.toLongLong();
     const bool undecodable = reader->undecodable() && !reader->tooLarge()
                              && (error == QNetworkReply::NoError || error == QNetworkReply::OperationCanceledError);
+    // Without a body there is no telling: it may have gone out.
+    m_requestWritten = pending.body.isEmpty() || reply->property(kBodyWritten).toBool();
     m_certificateProblem.clear();
     m_redirectTarget.clear();
 

@@ -32,8 +32,12 @@ class QUrl;
 // body passes kMaxReplyBytes (counted as it arrives, inflated if the server
 // compressed it) is broken off and refused. A GET or PUT that meets a rate limit or a
 // passing server failure (429, 502-504, a 403 with no requests remaining)
-// is sent again after a growing pause, a bounded number of times; POSTs never
-// are, so nothing is created twice. Several asynchronous requests may be in
+// is sent again after a growing pause, a bounded number of times, never
+// before the Retry-After the server asked (not at all when it asks more than
+// kMaxRetryDelayMs). A POST is sent again only after a rate limit, which means
+// the server did nothing with it: after a gateway failure it may have created
+// something. Nothing is sent again for a connector whose abort was requested.
+// Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
 // Main thread only.
@@ -53,7 +57,9 @@ public:
     static const int kConnectionsPerManager = 6;
 
     // Why a request failed beyond its status, for the message a user sees.
-    enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, Redirect };
+    // Dropped: a request waiting to be sent again after a rate limit that a
+    // cancel ended; the server did nothing with it.
+    enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, Redirect, Dropped };
 
     explicit HttpCommunication(QObject *parent = nullptr);
     ~HttpCommunication() override;
@@ -126,12 +132,19 @@ public:
     QNetworkReply::NetworkError lastError() const { return m_lastError; }
     QString lastErrorString() const { return m_lastErrorString; }
     Failure failure() const { return m_failure; }
+    // Whether the body of the last request was handed to the connection (or
+    // it had none): false when it surely never left this computer.
+    bool requestWritten() const { return m_requestWritten; }
     // The certificate errors of a refused certificate; the Location of a redirect.
     QString certificateProblem() const { return m_certificateProblem; }
     QString redirectTarget() const { return m_redirectTarget; }
 
     // Aborts every request in flight without delivering its outcome.
     void abortAll();
+    // Asynchronous requests waiting to be sent again are not sent: each ends,
+    // from the event loop, as a Dropped failure delivered to its connector.
+    // Requests under way are left to finish.
+    void dropWaitingRetries();
 
 signals:
     // A request met a rate limit or a passing failure and will be sent again.
@@ -154,6 +167,8 @@ private:
     // The pause before the request is sent again; negative when it is not.
     int retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const;
     void finish(QNetworkReply *reply, const Pending &pending);
+    // Ends a request whose retry a cancel dropped.
+    void deliverDropped(const std::shared_ptr<Pending> &pending);
     void attach(LMSIntegrator *connector);
 
     QNetworkAccessManager *m_manager;
@@ -176,6 +191,7 @@ private:
     RefusalHandler m_refusalHandler;
     QString m_bearerToken;
     Failure m_failure = Failure::None;
+    bool m_requestWritten = false;
     QString m_certificateProblem;
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;

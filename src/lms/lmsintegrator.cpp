@@ -138,6 +138,14 @@ void LMSIntegrator::requestFinished(QString)
 {
 }
 
+int LMSIntegrator::setAbortRequested(bool abort)
+{
+    m_abortRequested = abort;
+    if (abort)
+        m_http.dropWaitingRetries();
+    return 0;
+}
+
 void LMSIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError, QString)
 {
 }
@@ -277,6 +285,36 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
         (QString::number(http.statusCode()) + QLatin1Char(' ') + http.statusText()).trimmed());
 }
 
+bool LMSIntegrator::mayHaveReachedLms(const HttpCommunication &http)
+{
+    switch (http.failure()) {
+    case HttpCommunication::Failure::None:
+        return true;
+    case HttpCommunication::Failure::Status:
+        // A gateway that gave up, or got no valid answer, may have passed it on.
+        return http.statusCode() == 502 || http.statusCode() == 504;
+    case HttpCommunication::Failure::Redirect:
+    case HttpCommunication::Failure::Certificate:
+    case HttpCommunication::Failure::Dropped:
+        return false;
+    default:
+        break;
+    }
+    if (!http.requestWritten())
+        return false;
+    switch (http.lastError()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::SslHandshakeFailedError:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void LMSIntegrator::reportUploadReply(const QString &report, const QString &refusal)
 {
     if (!isReadableUploadReply(report))
@@ -305,7 +343,8 @@ QList<QStringList> LMSIntegrator::unansweredScoreWrites(bool inFlight) const
 {
     QList<QStringList> rows;
     for (int i = 0; i < m_uploadList.size(); ++i) {
-        if (m_uploadState.value(i) == (inFlight ? 1 : 0))
+        const char state = m_uploadState.value(i);
+        if (inFlight ? state == 1 || state == 3 : state == 0)
             rows << m_uploadList.at(i);
     }
     return rows;
@@ -320,6 +359,7 @@ void LMSIntegrator::startScoreWrites()
     m_scoresAnswered = 0;
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
+    m_scoreWriteStopIsIssue = false;
     sendScoreWrites();
 }
 
@@ -339,6 +379,11 @@ void LMSIntegrator::sendScoreWrites()
         return;
     }
     m_uploadDone = true;
+    if (m_scoreWriteStopIsIssue) {
+        emit on_completedGradesUpload(
+            {QStringList{QStringLiteral("1"), m_scoreWriteError, QString(), QString(), QString(), QString()}});
+        return;
+    }
     emit on_errReturnedGradesUpload(m_scoreWriteErrorCode, stoppedWritesText(m_scoreWriteError));
 }
 
@@ -362,10 +407,24 @@ void LMSIntegrator::scoreWriteAnswered(int tag)
 void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text)
 {
     if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1)
-        m_uploadState[tag - 1] = 0;
-    if (!m_scoreWritesStopped) {
+        m_uploadState[tag - 1] = mayHaveReachedLms(m_http) ? 3 : 0;
+    // A retry a cancel dropped is no failure of the run.
+    if (!m_scoreWritesStopped && m_http.failure() != HttpCommunication::Failure::Dropped) {
         m_scoreWriteErrorCode = code;
         m_scoreWriteError = text;
+    }
+    m_scoreWritesStopped = true;
+    sendScoreWrites();
+}
+
+void LMSIntegrator::scoreWriteUnconfirmed(int tag, const QString &issue)
+{
+    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1)
+        m_uploadState[tag - 1] = 3;
+    if (!m_scoreWritesStopped) {
+        m_scoreWriteErrorCode = QNetworkReply::UnknownContentError;
+        m_scoreWriteError = issue;
+        m_scoreWriteStopIsIssue = true;
     }
     m_scoreWritesStopped = true;
     sendScoreWrites();
@@ -379,6 +438,25 @@ void LMSIntegrator::finishScoreWrites()
 {
     m_uploadDone = true;
     emit on_completedGradesUpload({});
+}
+
+bool LMSIntegrator::endIfCancelled()
+{
+    if (!m_abortRequested)
+        return false;
+    finishScoreWrites();
+    return true;
+}
+
+void LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist)
+{
+    if (m_creatingGradeItem.isEmpty())
+        return;
+    if (confirmed)
+        m_gradeItemsCreated << m_creatingGradeItem;
+    else if (mayExist)
+        m_gradeItemsUnconfirmed << m_creatingGradeItem;
+    m_creatingGradeItem.clear();
 }
 
 // ---- Score table and grade-book document ------------------------------------------

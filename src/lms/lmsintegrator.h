@@ -107,11 +107,9 @@ public:
     virtual QString fetchSessionName(QString columnTitle, QMap<int, QStringList> sessions);
     virtual QString fetchSessionPointsPossible(QString columnTitle, QMap<int, QStringList> sessions);
 
-    int setAbortRequested(bool abort)
-    {
-        m_abortRequested = abort;
-        return 0;
-    }
+    // A cancel: nothing new is sent, and requests waiting to be sent again
+    // after a rate limit are dropped. Requests under way are answered as usual.
+    int setAbortRequested(bool abort);
     bool isAbortRequested() const { return m_abortRequested; }
 
     // Puts the LMS's registrations (remote ID to student ID) into
@@ -153,8 +151,15 @@ public:
     int scoreWrites() const { return m_uploadList.size(); }
     int scoreWritesAnswered() const { return m_scoresAnswered; }
     int scoreWritesInFlight() const;
-    // (session, student ID, score) of each score write the LMS did not answer.
+    // The entries of m_uploadList (grade item id, student ID, score, grade item
+    // name) the LMS did not confirm: inFlight, those under way or sent without
+    // a confirmation (no answer, or an answer that was no confirmation), which
+    // the LMS may hold; otherwise those never sent or refused.
     QList<QStringList> unansweredScoreWrites(bool inFlight) const;
+    // Grade items this run created in the LMS, and those whose create went out
+    // without a confirmation (they may exist), by name.
+    QStringList gradeItemsCreated() const { return m_gradeItemsCreated; }
+    QStringList gradeItemsUnconfirmed() const { return m_gradeItemsUnconfirmed; }
     // Score writes kept under way at once; fewer after a rate-limit answer.
     void setMaxScoreWritesInFlight(int count) { m_maxScoreWindow = qMax(1, count); m_scoreWindow = m_maxScoreWindow; }
     int requestKind() const { return m_requestKind; }
@@ -196,6 +201,11 @@ protected:
     // refused certificate, a redirect, a reply too large or too slow, or a
     // failure status.
     static QString failureMessage(const HttpCommunication &http);
+    // Whether the failed write of http's last request may have reached the
+    // LMS and been carried out: its body went out and no refusal came back
+    // (no answer, an answer cut short or too large, a gateway that gave up,
+    // or an answer that confirmed nothing).
+    static bool mayHaveReachedLms(const HttpCommunication &http);
     static bool isOkStatus(int statusCode);
     // The text of <Envelope><Body><Response><resultName> of a SOAP reply, ""
     // with *ok false when the reply cannot be read.
@@ -236,18 +246,30 @@ protected:
     // False when the run has stopped (cancel): then nothing more is sent and
     // the run ends once the last answer is in.
     void scoreWriteAnswered(int tag);
-    // Stops sending; the error is reported once the writes under way are answered.
+    // Stops sending; the error is reported once the writes under way are
+    // answered. The write counts as unconfirmed when it may have reached the
+    // LMS, else as not sent.
     void scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text);
+    // An answer that does not confirm the write: it counts as unconfirmed and
+    // the run stops with the issue text once the writes under way are answered.
+    void scoreWriteUnconfirmed(int tag, const QString &issue);
     virtual void sendScoreWrite(const QStringList &entry);
     // The error of a stopped run as the user reads it.
     virtual QString stoppedWritesText(const QString &error) const { return error; }
     // Ends a run whose every write was answered, or a cancelled one whose
     // last write in flight was.
     void finishScoreWrites();
+    // Before a grade item request: after a cancel, ends the run instead (an
+    // empty issue list, as a cancelled score sending ends) and returns true.
+    bool endIfCancelled();
+    // The outcome of the grade item request that was answered or failed: a
+    // create the LMS confirmed, or one that may have been carried out, is noted.
+    void noteGradeItemOutcome(bool confirmed, bool mayExist);
 
     bool m_uploadDone = false;
     QList<QStringList> m_uploadList;
-    // Per score write: 0 not sent, 1 under way, 2 answered.
+    // Per score write: 0 not sent (or refused), 1 under way, 2 confirmed,
+    // 3 sent without a confirmation.
     QVector<char> m_uploadState;
     int m_uploadIndex = 0;
     int m_scoresAnswered = 0;
@@ -255,6 +277,12 @@ protected:
     int m_maxScoreWindow = kDefaultScoreWritesInFlight;
     int m_answersSinceThrottle = 0;
     bool m_scoreWritesStopped = false;
+    // The stop is an issue row (an unconfirmed write), not a failure.
+    bool m_scoreWriteStopIsIssue = false;
+    // The grade item whose create is under way; "" when none.
+    QString m_creatingGradeItem;
+    QStringList m_gradeItemsCreated;
+    QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
     QString m_scoreWriteError;
     HttpCommunication m_http;

@@ -6,6 +6,7 @@
 
 const QString ScoreUploadRun::Issue_NotSent = QStringLiteral("Not sent");
 const QString ScoreUploadRun::Issue_Unconfirmed = QStringLiteral("Unconfirmed");
+const QString ScoreUploadRun::Issue_GradeItemCreated = QStringLiteral("Grade item created");
 
 ScoreUploadRun::ScoreUploadRun(SyncProgress *progress, QObject *parent)
     : QObject(parent)
@@ -34,6 +35,8 @@ void ScoreUploadRun::start(LMSIntegrator *connector, const ScoreTable &scores, c
     m_writesAnswered = 0;
     m_unsentWrites.clear();
     m_unconfirmedWrites.clear();
+    m_createdItems.clear();
+    m_unconfirmedItems.clear();
     m_end = End::Running;
     m_progress->uploadStarted(m_total);
     connect(connector, &LMSIntegrator::on_completedGradesUpload, this, &ScoreUploadRun::completedGradesUpload);
@@ -170,6 +173,8 @@ void ScoreUploadRun::takeWriteCounts()
     m_writesAnswered = m_connector->scoreWritesAnswered();
     m_unsentWrites = m_connector->unansweredScoreWrites(false);
     m_unconfirmedWrites = m_connector->unansweredScoreWrites(true);
+    m_createdItems = m_connector->gradeItemsCreated();
+    m_unconfirmedItems = m_connector->gradeItemsUnconfirmed();
 }
 
 void ScoreUploadRun::finish(End end)
@@ -199,8 +204,18 @@ int ScoreUploadRun::unconfirmedCount() const
 QList<QStringList> ScoreUploadRun::reportRows() const
 {
     QList<QStringList> rows = m_issues;
-    // A REST run that stopped part way says which scores the LMS did not answer.
-    if (!m_chunked && m_writeTotal > 0 && m_end != End::Issues) {
+    // A run that stopped before its scores were sent says which grade items
+    // it left in the LMS.
+    if (m_end != End::Uploaded) {
+        for (const auto &pair : {qMakePair(&m_createdItems, Issue_GradeItemCreated),
+                                 qMakePair(&m_unconfirmedItems, Issue_Unconfirmed)}) {
+            for (const QString &name : *pair.first)
+                rows << QStringList{QString::number(rows.size() + 1), pair.second, m_uploadCourseId, name, QString(),
+                                    QString()};
+        }
+    }
+    // A REST run that stopped part way says which scores the LMS did not confirm.
+    if (!m_chunked && m_writeTotal > 0) {
         for (const auto &pair : {qMakePair(&m_unconfirmedWrites, Issue_Unconfirmed), qMakePair(&m_unsentWrites, Issue_NotSent)}) {
             for (const QStringList &write : *pair.first)
                 rows << QStringList{QString::number(rows.size() + 1), pair.second, m_uploadCourseId, write.value(3),
@@ -225,7 +240,7 @@ QString ScoreUploadRun::summary() const
     QString text;
     const int sent = sentCount();
     const int unconfirmed = unconfirmedCount();
-    if (!m_chunked && m_writeTotal > 0 && m_end != End::Issues) {
+    if (!m_chunked && m_writeTotal > 0) {
         text = QCoreApplication::translate("SyncLMS", "%1 of %2 scores sent, %3 not sent.")
                    .arg(m_writesAnswered)
                    .arg(m_writeTotal)
@@ -240,7 +255,15 @@ QString ScoreUploadRun::summary() const
     }
     if (unconfirmed > 0)
         text += QLatin1Char(' ')
-                + QCoreApplication::translate("SyncLMS", "%1 unconfirmed: sent, but no answer came.").arg(unconfirmed);
+                + QCoreApplication::translate("SyncLMS", "%1 unconfirmed: sent, but the LMS did not confirm them.")
+                      .arg(unconfirmed);
+    if (m_end != End::Uploaded && !m_createdItems.isEmpty())
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("SyncLMS", "%1 grade item(s) created in the LMS.").arg(m_createdItems.size());
+    if (m_end != End::Uploaded && !m_unconfirmedItems.isEmpty())
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("SyncLMS", "%1 grade item(s) sent, but the LMS did not confirm them.")
+                      .arg(m_unconfirmedItems.size());
     if (m_end == End::Cancelled)
         text += QLatin1Char(' ') + QCoreApplication::translate("SyncLMS", "The upload was cancelled.");
     if (!m_errorText.isEmpty())
@@ -257,7 +280,7 @@ bool ScoreUploadRun::needsReport() const
     case End::Cancelled:
         // Whatever left before the cancel, the report says what the LMS holds.
         return m_anySent || m_confirmedRow > 0 || !m_issues.isEmpty() || m_writesAnswered > 0
-            || !m_unconfirmedWrites.isEmpty();
+            || !m_unconfirmedWrites.isEmpty() || !m_createdItems.isEmpty() || !m_unconfirmedItems.isEmpty();
     default:
         return false;
     }

@@ -24,8 +24,11 @@ public:
 
     // Issue text of a student the run did not send.
     static const QString Issue_NotSent; // "Not sent"
-    // Issue text of what was under way when the run stopped, with no answer.
+    // Issue text of what was sent and never confirmed: under way when the run
+    // stopped, or sent without an answer, or answered with no confirmation.
     static const QString Issue_Unconfirmed; // "Unconfirmed"
+    // Issue text of a grade item the run created in the LMS before it stopped.
+    static const QString Issue_GradeItemCreated; // "Grade item created"
 
     ScoreUploadRun(SyncProgress *progress, QObject *parent = nullptr);
 
@@ -49,15 +52,20 @@ public:
     // Students whose chunk the LMS answered; -1 when the connector does not
     // say (a REST connector that stopped on issues).
     int sentCount() const;
-    // Students (chunked) or score writes (REST) under way with no answer yet.
+    // Students (chunked) or score writes (REST) sent without a confirmation.
     int unconfirmedCount() const;
+    // Grade items a REST run created in the LMS, and those whose create was
+    // not confirmed, by name.
+    QStringList gradeItemsCreated() const { return m_createdItems; }
+    QStringList gradeItemsUnconfirmed() const { return m_unconfirmedItems; }
     // Score writes of a REST run that stopped (cancel, failure): in all, and
     // answered; both 0 otherwise.
     int scoreWriteTotal() const { return m_writeTotal; }
     int scoreWritesAnswered() const { return m_writesAnswered; }
     QList<QStringList> issues() const { return m_issues; }
-    // The issue rows, then one "Not sent" row per student never sent (unless
-    // the connector does not say which).
+    // The issue rows, the grade items created (or unconfirmed) by a run that
+    // did not finish, then one "Unconfirmed" or "Not sent" row per score write
+    // or student not confirmed (unless the connector does not say which).
     QList<QStringList> reportRows() const;
     QString errorText() const { return m_errorText; }
     // Sent and unsent counts and, after a failure, the error in full.
@@ -101,4 +109,6 @@ private:
     int m_writesAnswered = 0;
     QList<QStringList> m_unsentWrites;
     QList<QStringList> m_unconfirmedWrites;
+    QStringList m_createdItems;
+    QStringList m_unconfirmedItems;
 };

@@ -2,14 +2,24 @@
 
 #include "foundation/tallyvoxvariables.h"
 #include "platform/platforminfo.h"
+#include "platform/xdglinkopener.h"
 #include "ui_aboutapp.h"
 
+#include <QDebug>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSvgWidget>
+
+const char *const AboutApp::NoBrowser = QT_TRANSLATE_NOOP(
+    "AboutApp", "No web browser could be opened for %1.\nPlease open this address in a browser yourself.");
 
 AboutApp::AboutApp(TallyvoxVariables *variables, QWidget *parent)
     : QWidget(parent)
     , ui(new Ui_AboutApp)
+    , linkOpener(new XdgLinkOpener(this))
     , variables(variables)
 {
     Q_INIT_RESOURCE(mainwindow);
@@ -25,6 +35,18 @@ AboutApp::AboutApp(TallyvoxVariables *variables, QWidget *parent)
     retranslate();
     ui->copyrightLabel->setStyleSheet(QStringLiteral("QLabel {color: #666666;}"));
     ui->copyrightLabel->adjustSize();
+    // The notice ends before the Close button beside it.
+    QLabel *notice = ui->copyrightLabel;
+    notice->resize(qMin(notice->width(), ui->closeButton->x() - 8 - notice->x()), notice->height());
+    ui->simulatedBaseLabel->setVisible(variables && variables->simulatedBase);
+    // The link is opened here, so that a desktop without a browser is told.
+    ui->webSiteLabel->setOpenExternalLinks(false);
+    connect(ui->webSiteLabel, &QLabel::linkActivated, this, &AboutApp::openLink);
+    connect(linkOpener, &XdgLinkOpener::failed, this, [this](const QUrl &url, const QString &reason) {
+        qWarning().noquote() << QStringLiteral("AboutApp: %1 not opened: %2").arg(url.toString(), reason);
+        linkFailed(url);
+    });
+    connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(size());
 }
 
@@ -57,11 +79,54 @@ void AboutApp::retranslate()
     ui->webSiteLabel->adjustSize();
 }
 
+void AboutApp::showOver(QWidget *window)
+{
+    QRect area;
+    if (window && window->isVisible())
+        area = window->frameGeometry();
+    else if (QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void AboutApp::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AboutApp::openLink(const QString &link)
+{
+    linkOpener->open(QUrl(link));
+}
+
+void AboutApp::linkFailed(const QUrl &url)
+{
+    if (!noBrowserBox) {
+        noBrowserBox = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
+        // The address can be copied from the box.
+        noBrowserBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    noBrowserBox->setText(tr(NoBrowser).arg(url.toString()));
+    noBrowserBox->open();
+}
+
 void AboutApp::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         retranslate();
+        ui->simulatedBaseLabel->setVisible(variables && variables->simulatedBase);
     }
     QWidget::changeEvent(event);
 }

@@ -2,13 +2,19 @@
 
 #include <QWidget>
 
+class QMessageBox;
 class QSvgWidget;
+class QUrl;
 class TallyvoxVariables;
 class Ui_AboutApp;
+class XdgLinkOpener;
 
 // The About panel: the product logo, the application title with operating
-// system, version and build, a link to the maker's web site and the rights
-// notice. Shown non-modally and kept for the next request. Main thread only.
+// system, version and build, a link to the maker's web site, the rights
+// notice and, in a build with the simulated base, a line saying so. Shown
+// non-modally over the window that asks for it and kept for the next
+// request; Close or Escape hide it. A link no browser could open is
+// reported with its address. Main thread only.
 class AboutApp : public QWidget
 {
     Q_OBJECT
@@ -23,11 +29,24 @@ public:
     QString aboutText() const;
     QString webSiteText() const;
 
+    // Shows the panel centred over window (the screen's centre without one)
+    // and brings it to the front.
+    void showOver(QWidget *window);
+
+    // "%1" the address.
+    static const char *const NoBrowser;
+
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void openLink(const QString &link);
+    void linkFailed(const QUrl &url);
+
     Ui_AboutApp *ui;
+    XdgLinkOpener *linkOpener;
+    QMessageBox *noBrowserBox = nullptr;
     TallyvoxVariables *variables;
     QSvgWidget *logo;
 };

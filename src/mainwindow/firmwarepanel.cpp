@@ -202,6 +202,7 @@ void FirmwarePanel::writingStarted()
     window->checkFeedbackTimer->stop();
     window->deferredStatus = -1;
     window->firmwareOutcomeText = UpdatingBaseFirmware;
+    window->firmwareOutcomeArguments.clear();
     window->showSupportLink(false);
     QLabel *status = window->ui->baseStatus;
     status->setText(translated(UpdatingBaseFirmware));
@@ -228,6 +229,7 @@ void FirmwarePanel::writingFinished(int result)
         window->ui->progressBar->hide();
     QLabel *status = window->ui->baseStatus;
     window->firmwareOutcomeText = result == 0 ? BaseFirmwareUpdateComplete : BaseFirmwareUpdateFailed;
+    window->firmwareOutcomeArguments.clear();
     if (result == 0) {
         status->setText(translated(BaseFirmwareUpdateComplete));
         status->setStyleSheet(QStringLiteral("color: black"));
@@ -237,6 +239,19 @@ void FirmwarePanel::writingFinished(int result)
     }
     // What writing switched off came back as it was; a button that would
     // now do nothing (the pair just written is the base's own) goes off.
+    window->updatePanelButtons();
+}
+
+void FirmwarePanel::baseVersionReported(int version)
+{
+    const BaseFirmwareUpdate::WriteOutcome outcome = update->baseVersionReported(version);
+    if (!outcome.checked || outcome.reached || inputBlocked)
+        return;
+    window->firmwareOutcomeText = BaseFirmwareUpdate::WrongVersionReached;
+    window->firmwareOutcomeArguments = outcome.arguments;
+    const QStringList &a = outcome.arguments;
+    window->ui->baseStatus->setText(translated(BaseFirmwareUpdate::WrongVersionReached).arg(a.value(0), a.value(1), a.value(2)));
+    window->ui->baseStatus->setStyleSheet(QStringLiteral("color: red"));
     window->updatePanelButtons();
 }
 

@@ -38,6 +38,9 @@ public:
 
     BaseFirmwareUpdate *firmwareUpdate() const { return update; }
     bool isWriting() const;
+    // The base reported its firmware version; after a write, a version other
+    // than the one promised replaces the outcome shown.
+    void baseVersionReported(int version);
 
     // IBaseFirmwarePanel, over the window's panel.
     unsigned int getScanStatus() const override;

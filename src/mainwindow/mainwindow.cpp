@@ -479,8 +479,7 @@ void MainWindow::activeSessionStatistics()
 
 void MainWindow::aboutApplication()
 {
-    aboutApp->show();
-    aboutApp->raise();
+    aboutApp->showOver(this);
 }
 
 void MainWindow::settingsChanged(bool updateWebEnabled)

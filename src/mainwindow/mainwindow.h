@@ -60,6 +60,7 @@ public:
         StatusUpdateAvailable = 3,
         StatusUpToDate = 4,
         StatusVersionNotSupported = 5,
+        StatusServerRefused = 6,
         StatusSelectSubfrequencies = 8,
         StatusFixedFrequencyEnabled = 9,
         StatusFixedFrequencyDisabled = 10,
@@ -80,7 +81,10 @@ public:
         QString text;
         bool red = false;
     };
-    static StatusDisplay statusDisplay(int status);
+    // refusal: why the update server's certificate was refused (status 6).
+    static StatusDisplay statusDisplay(int status, const QString &refusal = QString());
+    // Status 2's text.
+    static const char *const FirmwareDownloadFailed;
 
     // Panel texts, translated in the "MainWindow" context when shown.
     static const char *const BaseNotFound;
@@ -284,6 +288,7 @@ private:
     // The firmware writing's outcome text while the status line shows it
     // (untranslated); null while it shows panelStatus.
     const char *firmwareOutcomeText = nullptr;
+    QStringList firmwareOutcomeArguments;
     // Check for Update feedback: a status asked for meanwhile waits for the
     // timer (-1: none).
     QTimer *checkFeedbackTimer = nullptr;

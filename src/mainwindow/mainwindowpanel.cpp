@@ -6,6 +6,7 @@
 #include "app/controller.h"
 #include "mainwindow/firmwarepanel.h"
 #include "ui_mainwindow.h"
+#include "update/basefirmwareupdate.h"
 #include "update/localfirmwarefiles.h"
 
 #include <QTimer>
@@ -36,6 +37,9 @@ QString joinLines(std::initializer_list<const char *> texts)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// Qt's longest reason for a refused certificate, for the room the status takes.
+const char kLongestRefusal[] = "The host name did not match any of the valid hosts for this certificate";
+
 const char kNotSupported[] = QT_TRANSLATE_NOOP(
     "MainWindow",
     "The base firmware cannot be updated because \r\nthe existing base firmware version is not supported. \r\nPlease "
@@ -43,7 +47,11 @@ const char kNotSupported[] = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-MainWindow::StatusDisplay MainWindow::statusDisplay(int status)
+const char *const MainWindow::FirmwareDownloadFailed = QT_TRANSLATE_NOOP(
+    "MainWindow", "Your base firmware could not be updated. \r\nPlease check your connection and try again. \r\nIf "
+                  "you continue to experience problems, please contact");
+
+MainWindow::StatusDisplay MainWindow::statusDisplay(int status, const QString &refusal)
 {
     StatusDisplay display;
     switch (status) {
@@ -56,8 +64,11 @@ MainWindow::StatusDisplay MainWindow::statusDisplay(int status)
         display.red = true;
         break;
     case StatusDownloadFailed:
-        display.text = QStringLiteral("Your base firmware could not be updated. \r\nPlease check your connection and "
-                                      "try again. \r\nIf you continue to experience problems, please contact");
+        display.text = translated(FirmwareDownloadFailed);
+        display.red = true;
+        break;
+    case StatusServerRefused:
+        display.text = translated(BaseFirmwareUpdate::ServerRefused).arg(refusal);
         display.red = true;
         break;
     case StatusUpdateAvailable:
@@ -122,11 +133,13 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
         return;
     }
     firmwareOutcomeText = nullptr;
+    firmwareOutcomeArguments.clear();
     fixedFrequencyAllowed = true;
     const int shown = scanStatus == 0 ? int(StatusBaseNotFound) : int(status);
     panelStatus = shown;
 
-    StatusDisplay display = statusDisplay(shown);
+    StatusDisplay display =
+        statusDisplay(shown, firmwarePanel ? firmwarePanel->firmwareUpdate()->serverRefusal() : QString());
     if (shown == StatusBaseNotFound) {
         fixedFrequencyAllowed = false;
         baseFirmwareMajor = 0;
@@ -158,6 +171,11 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
             display.text = message;
             // Only a pair that cannot be installed is an error.
             display.red = local == 10;
+        } else if (!message.isEmpty()) {
+            // Firmware files the user laid that are not used: why, above
+            // what the update server's side says.
+            display.text = message + QStringLiteral("\r\n") + display.text;
+            display.red = true;
         }
     }
     ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
@@ -205,7 +223,16 @@ void MainWindow::fitStatusBlock()
                              LocalFirmwareFiles::OlderThanInstalled, LocalFirmwareFiles::NewerThanInstalled})
         texts << translated(note);
     for (int shown = StatusBaseNotFound; shown <= StatusRefresh; ++shown)
-        texts << statusDisplay(shown).text;
+        texts << statusDisplay(shown, QString::fromLatin1(kLongestRefusal)).text;
+    // Firmware files that are not used, above the longest status they join.
+    const QString longestStatus = statusDisplay(StatusUpdateAvailable).text;
+    for (const char *note : {LocalFirmwareFiles::NotUsedTwoRFFiles, LocalFirmwareFiles::NotUsedTwoUSBFiles})
+        texts << translated(note) + QStringLiteral("\r\n") + longestStatus;
+    texts << translated(LocalFirmwareFiles::NotUsedWrongVersion)
+                     .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))
+                 + QStringLiteral("\r\n") + longestStatus;
+    texts << translated(BaseFirmwareUpdate::WrongVersionReached)
+                 .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"));
     for (const QString &text : texts)
         block = std::max(block, heightOf(text));
 
@@ -219,6 +246,9 @@ void MainWindow::fitStatusBlock()
         status->setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
+    // Half a line's room under the tallest text keeps it clear of the
+    // frequency line (the window's height leaves no more in Portuguese).
+    block += status->fontMetrics().lineSpacing() / 2;
     status->setFixedHeight(block - (linkShown ? linkHeight : 0));
 }
 
@@ -293,6 +323,9 @@ void MainWindow::usbBaseFirmwareVersionReceived(int major, int minor)
     baseFirmwareMajor = major;
     baseFirmwareMinor = minor;
     updateBaseFirmwareVersion();
+    // After a write, the version reached against the version promised.
+    if (firmwarePanel)
+        firmwarePanel->baseVersionReported(major * 256 + minor);
     // A firmware pair in the working folder may now be the installed one.
     updatePanelButtons();
 }
@@ -371,7 +404,9 @@ void MainWindow::retranslatePanel()
     updateBaseFirmwareVersion();
     updateBaseFrequency();
     if (firmwareOutcomeText) {
-        ui->baseStatus->setText(translated(firmwareOutcomeText));
+        const QStringList &a = firmwareOutcomeArguments;
+        ui->baseStatus->setText(a.isEmpty() ? translated(firmwareOutcomeText)
+                                            : translated(firmwareOutcomeText).arg(a.value(0), a.value(1), a.value(2)));
         return;
     }
     // Shown again as it was, without deciding anything anew.

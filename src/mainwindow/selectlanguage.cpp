@@ -122,23 +122,33 @@ void SelectLanguage::setupLocaleFromUI()
     currentLanguage = ui->selectLanguage->currentText();
     catalogueFolder = QStringLiteral(":/translations/");
     catalogueStem = QStringLiteral("TallyvoxLite_");
-    if (store)
-        store->setValue(kLanguageKey, launchMarker);
+    // The marker says the choice is made; without the language stored
+    // beside it the next start would skip the question and be English.
+    bool stored = true;
     if (settings) {
         if (settings->getLanguage().isEmpty())
             settings->setShowLanguageSelection(false);
         settings->setLanguage(currentLanguage);
-        storeLanguageSettings();
+        stored = saveLanguage();
     }
+    if (store && stored)
+        store->setValue(kLanguageKey, launchMarker);
     removeTranslators();
     applyLanguage();
 }
 
 void SelectLanguage::storeLanguageSettings()
 {
-    if (settings && !settings->saveGlobalPersistence(QStringLiteral("./")))
-        UserPrompt::critical(tr("Error writing to disk"),
-                             tr("The language could not be stored. It is used until the application is closed."));
+    saveLanguage();
+}
+
+bool SelectLanguage::saveLanguage()
+{
+    if (!settings || settings->saveGlobalPersistence(QStringLiteral("./")))
+        return true;
+    UserPrompt::critical(tr("Error writing to disk"),
+                         tr("The language could not be stored. It is used until the application is closed."));
+    return false;
 }
 
 void SelectLanguage::removeTranslators()

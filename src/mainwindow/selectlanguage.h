@@ -57,6 +57,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Writes the settings holding the language; false (the user told) when
+    // they could not be written.
+    bool saveLanguage();
     void removeTranslators();
     void applyLanguage();
     void selectItem(const QString &language);

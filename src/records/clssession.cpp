@@ -9,6 +9,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 const QString clsSession::student_Score = QStringLiteral("totalScore");
 const QString clsSession::student_PartPoints = QStringLiteral("PartPoints");
@@ -40,6 +42,18 @@ const QString clsSession::responses_Points = QStringLiteral("Points");
 
 namespace {
 
+// A question number as the poll sessions write it: decimal digits only.
+bool isQuestionNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 // Field 0 (count) or 1 (points) of a "count,points" value.
 QString field(const QString &value, int index)
 {
@@ -70,6 +84,14 @@ QString fixedTwo(double value)
 
 // What the record writer stores in place of an anonymous poll's answers.
 const QString anonymousAnswer = QStringLiteral("%ap%");
+
+// The points of a vote without an answer.
+const double noAnswer = std::numeric_limits<double>::quiet_NaN();
+
+bool isAnswer(double points)
+{
+    return !std::isnan(points);
+}
 
 } // namespace
 
@@ -158,17 +180,40 @@ void clsSession::score()
     for (int q = 0; q < questions; ++q) {
         const SessionRecord::Question &question = m_record.questions.at(q);
         Scored &scored = m_scored[q];
+        const bool choice = !question.isTextQuestion();
         double largest = 0;
         for (const SessionRecord::Response &response : question.responses) {
             const QString key = response.key.trimmed().toLower();
             const double points = pointsOfValue(response.value);
             largest = std::max(largest, points);
-            if (!scored.pointsOf.contains(key))
+            // A choice response spelt in two cases (resp_A beside resp_a) is
+            // read the same way whatever order the attributes were written
+            // in: the lower-case spelling, the one edits write, wins.
+            if (!scored.pointsOf.contains(key) || (choice && response.text == key))
                 scored.pointsOf.insert(key, points);
         }
-        const double correct = SessionRecord::number(question.correctPoints);
-        const double extra = question.hasAnyPoints ? SessionRecord::number(question.anyPoints)
-                                                   : std::max(0.0, largest - correct);
+        double correct = SessionRecord::number(question.correctPoints);
+        double extra = question.hasAnyPoints ? SessionRecord::number(question.anyPoints)
+                                             : std::max(0.0, largest - correct);
+        if (!question.hasAnyPoints && (!question.hasCorrectPoints || question.correctPoints.isEmpty())) {
+            // Neither "anypt" nor "anspt": any answer earns what the wrong
+            // answers earn, and the correct answers what they earn above it.
+            // The largest response is the correct answer's worth, not every answer's.
+            bool anyWrong = false;
+            double wrong = 0;
+            double right = 0;
+            for (auto it = scored.pointsOf.cbegin(); it != scored.pointsOf.cend(); ++it) {
+                if (isCorrect(it.key(), question.correct, choice)) {
+                    right = std::max(right, it.value());
+                } else {
+                    wrong = anyWrong ? std::max(wrong, it.value()) : it.value();
+                    anyWrong = true;
+                }
+            }
+            extra = anyWrong ? wrong : 0;
+            correct = std::max(0.0, right - extra);
+        }
+        scored.correctAnswerPoints = correct;
         // An anonymous poll hides the answers, so no voter can earn the
         // correct-answer points there: only what any answer earns counts.
         // Elsewhere a response raised above the correct answer's worth can be earned.
@@ -189,7 +234,7 @@ void clsSession::score()
             scored.lastVoteOfRow.append(qMakePair(row, v));
         }
         std::sort(scored.lastVoteOfRow.begin(), scored.lastVoteOfRow.end());
-        scored.votePoints.fill(-1, votes.size());
+        scored.votePoints.fill(noAnswer, votes.size());
         const bool deleted = question.isDeleted();
         if (!deleted) {
             correctAnswerPoints = correct;
@@ -210,27 +255,25 @@ void clsSession::score()
                 scored.votePoints[v] = 0;
                 continue;
             }
-            double points = known.value();
+            // Negative points are an answer like any other: they count
+            // toward participation and lower the sum.
+            const double points = known.value();
             scored.votePoints[v] = points;
             const int row = scored.rowOfVote.at(v);
-            if (!(points < 0))
-                answers.append({row, q, points});
+            answers.append({row, q, points});
             if (!vote.loanedTo.isEmpty())
                 loanMap.insert(vote.key, vote.loanedTo);
-            if (capped && points >= performanceCap)
-                points = performanceCap;
-            if (responses.at(row) == 0) {
-                sums[row] = points;
-                responses[row] = 1;
+            if (responses.at(row) == 0)
                 scoredRows.append(row);
-                continue;
-            }
-            double sum = sums.at(row) + points;
-            if (capped && sum > performanceCap)
-                sum = performanceCap;
-            sums[row] = sum;
+            sums[row] += points;
             ++responses[row];
         }
+    }
+    // The cap limits the sum, as the session workbook's MIN(SUM(...)) does;
+    // with negative points a cap applied along the way would give another figure.
+    if (capped) {
+        for (double &sum : sums)
+            sum = std::min(sum, performanceCap);
     }
     pointsPossible = (capped && performanceCap < performancePossible ? performanceCap : performancePossible)
                      + participationPoints;
@@ -313,12 +356,10 @@ bool clsSession::figureOf(const QSet<QString> &keys, double *performance, double
         }
         ++answered;
         sum += best;
-        if (capped && sum > performanceCap)
-            sum = performanceCap;
     }
     if (answered == 0)
         return false;
-    *performance = sum;
+    *performance = capped ? std::min(sum, performanceCap) : sum;
     *participation = answered >= minimumResponses ? participationPoints : 0;
     return true;
 }
@@ -328,8 +369,11 @@ void clsSession::processQuestionInfo()
     questionTable.clear();
     responseTable.clear();
     const QString imageBase = QString(fileName).remove(QStringLiteral(".xml"));
-    const QString imageFolder = QFileInfo(filePath).absolutePath().replace(QStringLiteral("SessionData"),
-                                                                           QStringLiteral("Images"));
+    // The course's "Images" beside the record's "SessionData"; folders above
+    // the course keep their names, whatever they are called.
+    const QFileInfo recordFolder(QFileInfo(filePath).absolutePath());
+    const QString imageFolder = recordFolder.path() + QLatin1Char('/')
+                                + recordFolder.fileName().replace(QStringLiteral("SessionData"), QStringLiteral("Images"));
     for (int q = 0; q < m_record.questions.size(); ++q) {
         const SessionRecord::Question &question = m_record.questions.at(q);
         const Scored &scored = m_scored.at(q);
@@ -357,12 +401,18 @@ void clsSession::processQuestionInfo()
         entry.insert(question_isDeleted, {question.deleted});
         entry.insert(question_CorrectAnswerPoints, {question.correctPoints});
         entry.insert(question_CorrectAnswer, {correctText});
+        // Picture paths are built from the question number only: any other
+        // text of the record could name a file anywhere, and the report's
+        // copy steps once carried these paths.
+        const bool numbered = isQuestionNumber(question.idxText);
         entry.insert(question_chartImage,
-                     {imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_C") + question.idxText
-                      + QStringLiteral(".jpg")});
+                     {numbered ? imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_C") + question.idxText
+                                     + QStringLiteral(".jpg")
+                               : QString()});
         entry.insert(question_desktopImage,
-                     {imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_Q") + question.idxText
-                      + QStringLiteral(".jpg")});
+                     {numbered ? imageFolder + QLatin1Char('/') + imageBase + QStringLiteral("_Q") + question.idxText
+                                     + QStringLiteral(".jpg")
+                               : QString()});
 
         // Counts over one vote per remote, the same votes the scores use.
         int responded = 0;
@@ -682,9 +732,22 @@ double clsSession::getParticipant_ScoreForSingleQuestion(unsigned int idx, const
         const Scored &scored = m_scored.at(q);
         const int row = rowOf(SessionRecord::remoteKey(clickerId));
         const int vote = row < 0 ? -1 : scored.lastVoteOf(row);
-        return vote < 0 ? -1 : scored.votePoints.at(vote);
+        return vote < 0 || !isAnswer(scored.votePoints.at(vote)) ? -1 : scored.votePoints.at(vote);
     }
     return -1;
+}
+
+bool clsSession::answeredQuestion(int idx, const QString &clickerId) const
+{
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        if (m_record.questions.at(q).idx != idx)
+            continue;
+        const Scored &scored = m_scored.at(q);
+        const int row = rowOf(SessionRecord::remoteKey(clickerId));
+        const int vote = row < 0 ? -1 : scored.lastVoteOf(row);
+        return vote >= 0 && isAnswer(scored.votePoints.at(vote));
+    }
+    return false;
 }
 
 QHash<QString, QString> clsSession::getVotingDetailsForQuestion(int idx) const
@@ -707,8 +770,10 @@ QHash<QString, double> clsSession::getScoringDetailsForQuestion(int idx) const
         if (m_record.questions.at(q).idx != idx)
             continue;
         const Scored &scored = m_scored.at(q);
-        for (const QPair<int, int> &last : scored.lastVoteOfRow)
-            points.insert(m_rowKeys.at(last.first), std::max(0.0, scored.votePoints.at(last.second)));
+        for (const QPair<int, int> &last : scored.lastVoteOfRow) {
+            const double earned = scored.votePoints.at(last.second);
+            points.insert(m_rowKeys.at(last.first), isAnswer(earned) ? earned : 0);
+        }
         break;
     }
     return points;

@@ -244,10 +244,14 @@ public:
     // the record, the remote did not vote on it or gave no answer; 0 on a
     // deleted question. The points of a remote over all questions add up to
     // its performance points (before the cap). reload reads the file again.
+    // An answer may itself be worth -1 or less: answeredQuestion tells them apart.
     double getParticipant_ScoreForSingleQuestion(unsigned int idx, const QString &clickerId, bool reload = false);
+    // True when the remote's final vote on question idx holds an answer.
+    bool answeredQuestion(int idx, const QString &clickerId) const;
     // Remote key -> final answer as stored.
     QHash<QString, QString> getVotingDetailsForQuestion(int idx) const;
-    // Remote key -> points of its final answer (0 on a deleted question).
+    // Remote key -> points of its final answer, negative ones included (0 on
+    // a deleted question and for a vote without an answer).
     QHash<QString, double> getScoringDetailsForQuestion(int idx) const;
     // True when response matches one of the question's correct answers.
     bool getIsCorrectResponse(int idx, const QString &response) const;
@@ -301,7 +305,7 @@ private:
     double lookup(const QString &clickerId, const QString &key, bool *found) const;
 
     // Per question (same order as the record's questions): the points each
-    // vote earned (-1 without an answer), the question's points possible
+    // vote earned (noAnswer without one), the question's points possible
     // and the points of each response key. Remotes are rows (m_rowKeys):
     // per question everything is in arrays the size of its votes, so a
     // course of records costs no hash table per question.
@@ -310,10 +314,15 @@ private:
         QVector<int> rowOfVote;   // vote -> its remote's row
         QVector<bool> isLast;     // vote -> the last vote of its remote here, the one that counts
         QVector<QPair<int, int>> lastVoteOfRow; // (row, its last vote), by row
-        QVector<double> votePoints; // -1 on every vote but a remote's last one with an answer
+        // noAnswer on every vote but a remote's last one with an answer.
+        // Response points are free numbers, so no number can mean "no answer".
+        QVector<double> votePoints;
         QHash<QString, double> pointsOf; // response key (lower case) -> points
         double pointsPossible = 0;
         double anyAnswerPoints = 0; // "anypt", or what a record without it adds for answering
+        // "anspt", or for a record without "anypt" nor "anspt" what its
+        // correct answers earn above any answer.
+        double correctAnswerPoints = 0;
 
         // The remote's last vote here, or -1.
         int lastVoteOf(int row) const;
@@ -327,7 +336,7 @@ private:
     QHash<QString, int> m_rows;  // remote key -> row
     QVector<QString> m_rowKeys;  // row -> remote key, in order of the remote's first vote
     // Per row, its answers that figureOf counts (questions not marked
-    // deleted, points not below 0) as (question, points) in question order;
+    // deleted, whatever their points) as (question, points) in question order;
     // entries m_answerStart[row] up to m_answerStart[row + 1]. A student's
     // figure walks these instead of looking each remote up in each question.
     QVector<int> m_answerStart;

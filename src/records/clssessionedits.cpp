@@ -81,6 +81,33 @@ QString responseAttribute(const QString &text)
     return ClsXml::qResponsePfx_TG + QLatin1Char('_') + text;
 }
 
+// The entry attribute of a choice question for key, found without regard to
+// case (records from elsewhere spell them resp_A). Other spellings of the same
+// key are removed, so no edit leaves two entries whose order on disk (the
+// DOM's hash order) would decide which one scores. The lower-case spelling,
+// the one scoring prefers, is kept when there; otherwise the first spelling
+// in name order; without any, the lower-case name, which does not exist yet.
+QString takeResponseAttribute(QDomElement &question, const QString &key)
+{
+    const QString prefix = ClsXml::qResponsePfx_TG + QLatin1Char('_');
+    const QString wanted = key.trimmed().toLower();
+    QStringList names;
+    const QDomNamedNodeMap attributes = question.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QString name = attributes.item(i).toAttr().name();
+        if (name.startsWith(prefix) && name.mid(prefix.size()).toLower() == wanted)
+            names << name;
+    }
+    const QString lower = responseAttribute(wanted);
+    std::sort(names.begin(), names.end());
+    const QString kept = names.contains(lower) ? lower : names.value(0, lower);
+    for (const QString &name : qAsConst(names)) {
+        if (name != kept)
+            question.removeAttribute(name);
+    }
+    return kept;
+}
+
 // Replaces the question's correct-answer list by one row per part of text.
 void setCorrectList(QDomElement &question, const QString &text)
 {
@@ -217,17 +244,18 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
                     const QDomAttr attribute = attributes.item(i).toAttr();
                     if (!attribute.name().startsWith(ClsXml::qResponsePfx_TG))
                         continue;
-                    const QString key = QString(attribute.name()).remove(prefix);
+                    // resp_B is the entry of the correct answer b.
+                    const QString key = QString(attribute.name()).remove(prefix).toLower();
                     if (key.trimmed().isEmpty())
                         continue;
                     if (!pointsOfKey.contains(key))
                         pointsOfKey.insert(key, r);
-                    counts.insert(key, countOf(attribute.value()).trimmed());
                 }
-                for (auto it = pointsOfKey.cbegin(); it != pointsOfKey.cend(); ++it)
-                    question.setAttribute(responseAttribute(it.key()),
-                                          QString::number(wholeNumber(counts.value(it.key())))
-                                              + ClsXml::responseTag_Delimiter + points(it.value()));
+                for (auto it = pointsOfKey.cbegin(); it != pointsOfKey.cend(); ++it) {
+                    const QString name = takeResponseAttribute(question, it.key());
+                    question.setAttribute(name, QString::number(wholeNumber(countOf(question.attribute(name)).trimmed()))
+                                                    + ClsXml::responseTag_Delimiter + points(it.value()));
+                }
             }
             question.setAttribute(ClsXml::qCorrectAnswerPoints_TG, points(c));
         }
@@ -257,14 +285,15 @@ bool clsSession::setResponsePoints(int idx, const QString &response, double newP
                 }
                 return found;
             }
-            const QString name = responseAttribute(key);
-            if (!question.hasAttribute(name))
-                return false;
-            const QString value = question.attribute(name);
-            const QString changed = countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints);
-            if (value.trimmed() == changed.trimmed())
-                return false;
             QDomElement edited = question;
+            const int before = edited.attributes().count();
+            const QString name = takeResponseAttribute(edited, key);
+            if (!edited.hasAttribute(name))
+                return false;
+            const QString value = edited.attribute(name);
+            const QString changed = countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints);
+            if (value.trimmed() == changed.trimmed() && edited.attributes().count() == before)
+                return false;
             edited.setAttribute(name, changed);
             return true;
         }
@@ -281,11 +310,14 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
             keys << it.key().trimmed();
     }
     const QString text = keys.join(QLatin1Char('|'));
-    // A question without "anypt" adds its own extra points.
+    // A question without "anypt" adds its own extra points, and without
+    // "anspt" either, its correct answers are worth what scoring derived.
     double extra = 0;
+    double derivedCorrect = 0;
     for (int q = 0; q < m_record.questions.size(); ++q) {
         if (m_record.questions.at(q).idx == idx) {
             extra = m_scored.at(q).anyAnswerPoints;
+            derivedCorrect = m_scored.at(q).correctAnswerPoints;
             break;
         }
     }
@@ -303,7 +335,10 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                                    ? SessionRecord::number(question.attribute(ClsXml::qAnyResponsePoints))
                                    : extra;
             const QString anyText = points(any);
-            const double worth = SessionRecord::number(question.attribute(ClsXml::qCorrectAnswerPoints_TG)) + any;
+            const double worth = (question.hasAttribute(ClsXml::qAnyResponsePoints)
+                                      ? SessionRecord::number(question.attribute(ClsXml::qCorrectAnswerPoints_TG))
+                                      : derivedCorrect)
+                                 + any;
             const auto isNew = [&keys](const QString &answer) {
                 for (const QString &key : keys) {
                     if (clsSession::answersMatch(key, answer))
@@ -331,15 +366,16 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                                                  + anyText);
                         break;
                     }
-                } else if (question.hasAttribute(responseAttribute(key))) {
-                    const QString value = question.attribute(responseAttribute(key));
+                } else {
+                    const QString name = takeResponseAttribute(question, key);
+                    if (!question.hasAttribute(name))
+                        continue;
+                    const QString value = question.attribute(name);
                     const QString type = question.attribute(ClsXml::qType_TG, QStringLiteral("MC")).trimmed().toUpper();
                     if (wholeNumber(countOf(value)) > 0 || type == QLatin1String("MC"))
-                        question.setAttribute(responseAttribute(key),
-                                              countOf(value) + ClsXml::responseTag_Delimiter
-                                                  + anyText);
+                        question.setAttribute(name, countOf(value) + ClsXml::responseTag_Delimiter + anyText);
                     else
-                        question.removeAttribute(responseAttribute(key));
+                        question.removeAttribute(name);
                 }
             }
             if (rows)
@@ -362,9 +398,9 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                         break;
                     }
                 } else {
-                    const QString value = question.attribute(responseAttribute(key), QStringLiteral("0"));
-                    question.setAttribute(responseAttribute(key),
-                                          countOf(value) + ClsXml::responseTag_Delimiter + points(worth));
+                    const QString name = takeResponseAttribute(question, key);
+                    const QString value = question.attribute(name, QStringLiteral("0"));
+                    question.setAttribute(name, countOf(value) + ClsXml::responseTag_Delimiter + points(worth));
                 }
             }
             return true;

@@ -186,8 +186,10 @@ private:
                 question.stop = m_pool.trimmed(value);
             else if (name == ClsXml::qCorrectAnswer_TG)
                 question.correct = value.trimmed().toString();
-            else if (name == ClsXml::qCorrectAnswerPoints_TG)
+            else if (name == ClsXml::qCorrectAnswerPoints_TG) {
+                question.hasCorrectPoints = true;
                 question.correctPoints = m_pool.trimmed(value);
+            }
             else if (name == ClsXml::qAnyResponsePoints) {
                 question.hasAnyPoints = true;
                 question.anyPoints = m_pool.trimmed(value);
@@ -533,8 +535,10 @@ private:
                 question.stop = pooledTrimmed(raw);
             else if (name == "cans")
                 question.correct = toText(raw).trimmed();
-            else if (name == "anspt")
+            else if (name == "anspt") {
+                question.hasCorrectPoints = true;
                 question.correctPoints = pooledTrimmed(raw);
+            }
             else if (name == "anypt") {
                 question.hasAnyPoints = true;
                 question.anyPoints = pooledTrimmed(raw);

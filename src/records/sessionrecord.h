@@ -47,6 +47,7 @@ struct SessionRecord
         QString stop;        // "stp"
         QString correct;     // "cans"
         QString correctPoints; // "anspt", "0" when absent
+        bool hasCorrectPoints = false;
         QString anyPoints;   // "anypt"
         bool hasAnyPoints = false;
         QVector<Response> responses; // in record order

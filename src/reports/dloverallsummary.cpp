@@ -12,6 +12,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 using ReportXml::attribute;
 
@@ -170,7 +171,7 @@ void DLOverallSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
         attribute(w, QStringLiteral("stp"), q.text(clsSession::question_StopTime));
         w->writeAttribute(QStringLiteral("count"), QString::number(q.idx));
         attribute(w, QStringLiteral("vote"), vote);
-        w->writeAttribute(QStringLiteral("score"), ReportXml::plainForm(std::max(score, 0.0)));
+        w->writeAttribute(QStringLiteral("score"), ReportXml::plainForm(std::isnan(score) ? 0.0 : score));
         attribute(w, QStringLiteral("Response"), vote);
         attribute(w, QStringLiteral("CorrectResponse"), q.correct);
         w->writeAttribute(QStringLiteral("StudentPoints"), ReportXml::scoreForm(points));

@@ -15,6 +15,8 @@
 #include <QTime>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 using ReportXml::attribute;
 
 DLSessionSummary::DLSessionSummary(const ReportCourse *course, QObject *parent)
@@ -174,6 +176,10 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
         const double percent = possible > 0 ? classAverage / possible : 0;
 
         const QString image = q.text(clsSession::question_desktopImage);
+        if (image.isEmpty())
+            m_notices << tr("%1, question %2: the record gives the question no number; its picture is left out")
+                             .arg(session->getSessionName())
+                             .arg(n);
         const QString file = QFileInfo::exists(image) ? QFileInfo(image).fileName().trimmed() : QString();
 
         w->writeEmptyElement(QStringLiteral("question"));
@@ -287,7 +293,7 @@ void DLSessionSummary::foreachSqr(QXmlStreamWriter *w, const ReportQuestions &qu
 
         w->writeEmptyElement(QStringLiteral("q"));
         w->writeAttribute(QStringLiteral("id"), QStringLiteral("q%1").arg(n));
-        w->writeAttribute(QStringLiteral("score"), score >= 0 ? ReportXml::scoreForm(score) : noResponse);
+        w->writeAttribute(QStringLiteral("score"), std::isnan(score) ? noResponse : ReportXml::scoreForm(score));
         attribute(w, QStringLiteral("vote"), response);
         attribute(w, QStringLiteral("Response"), response);
         w->writeAttribute(QStringLiteral("icr"), icr);

@@ -48,6 +48,9 @@ public:
     static QString cleanName(const QString &courseName, const QString &sessionName);
 
     QStringList failures() const { return m_failures; }
+    // What the documents written leave out, one text each: the picture of a
+    // question whose record gives it no number is not looked for.
+    QStringList notices() const { return m_notices; }
 
 private:
     void foreachQuestion(QXmlStreamWriter *writer, const ReportQuestions &questions);
@@ -59,4 +62,5 @@ private:
     const ReportCourse *m_course;
     QSet<QString> m_usedNames; // lower case: folders may ignore case
     QStringList m_failures;
+    QStringList m_notices;
 };

@@ -32,8 +32,8 @@ void ListSessions::nextButtonClicked()
 {
     lastButtonClicked = QStringLiteral("nextButtonClicked");
     selectedSessions = m_table->checkedSessions();
-    if (!selectedSessions.isEmpty())
-        accept();
-    else
+    if (selectedSessions.isEmpty())
         tell(this, tr("Report Session Data"), tr("No session selected to report"));
+    else if (leaveOutUnreadable(selectedSessions, tr("Report Session Data")))
+        accept();
 }

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -111,7 +112,82 @@ QStringList fieldsOf(const QString &step)
     return step.split(separator);
 }
 
-int transform(const QString &stylesheet, const QString &parameters, const QString &output)
+// The text with its control characters shown as "?", for a message.
+QString printable(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    return shown;
+}
+
+// The picture of the n-th question of the data document (n from 1): its
+// "desktopImage" path and its "file" name.
+struct Picture {
+    QString source;
+    QString file;
+};
+
+bool pictureOf(const QString &dataPath, int n, Picture *picture)
+{
+    QFile file(dataPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    QStringList path;
+    int seen = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return false; // the engine's own documents have none
+        if (token == QXmlStreamReader::EndElement) {
+            if (path.size() == 3 && path.last() == QLatin1String("QUESTIONS"))
+                return false; // the questions come before the students
+            path.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (path == QStringList{QStringLiteral("ROOT"), QStringLiteral("SESSION"), QStringLiteral("QUESTIONS")}
+            && ++seen == n) {
+            picture->source = xml.attributes().value(QLatin1String("desktopImage")).toString();
+            picture->file = xml.attributes().value(QLatin1String("file")).toString();
+            return true;
+        }
+        path << xml.name().toString();
+    }
+    return false;
+}
+
+// A name a picture may have in the workbook: one file name, no control
+// characters.
+bool isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
+        return false;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// A question's picture as the session writer finds it: a file, not a link,
+// directly in a course's "Images" folder, itself no link, under the name the
+// workbook gives it.
+bool isCoursePicture(const QString &source, const QString &file)
+{
+    const QFileInfo info(source);
+    if (!QDir::isAbsolutePath(source) || QDir::cleanPath(source) != source || info.fileName() != file)
+        return false;
+    const QFileInfo folder(info.path());
+    return folder.fileName() == QLatin1String("Images") && !folder.isSymLink() && folder.isDir() && !info.isSymLink()
+           && info.isFile();
+}
+
+int transform(const QString &stylesheet, const QString &parameters, const QString &output, QString *error)
 {
     QDir().mkpath(QFileInfo(output).path());
     std::string diagnostics;
@@ -121,9 +197,12 @@ int transform(const QString &stylesheet, const QString &parameters, const QStrin
                                                           QStringLiteral("DataXmlPath")))
                                         .constData(),
                                     QFile::encodeName(output).constData(), &diagnostics);
-    if (result != 0 && !diagnostics.empty())
+    if (result != 0 && !diagnostics.empty()) {
         qWarning("report step %s: %s", qPrintable(QFileInfo(stylesheet).fileName()),
                  diagnostics.c_str());
+        if (error)
+            *error += QString::fromUtf8(diagnostics.c_str());
+    }
     return result;
 }
 
@@ -254,7 +333,8 @@ int myexcelreport::createReportDefinitionFile()
 {
     return transform(setting(QStringLiteral("ResourcePath")) + QLatin1Char('/') + setting(QStringLiteral("ReportDef")),
                      QString(),
-                     setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + setting(QStringLiteral("ReportDefOutFile")));
+                     setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + setting(QStringLiteral("ReportDefOutFile")),
+                     &m_lastErrorText);
 }
 
 int myexcelreport::performSteps(const QString &stepFilePath)
@@ -304,7 +384,8 @@ int myexcelreport::processDefault(const QString &step)
     // A fourth field gives the parameters of a single part, as a picture's
     // drawing names its question.
     return transform(setting(QStringLiteral("ResourcePath")) + QLatin1Char('/') + fields.at(0),
-                     fields.value(3), setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + fields.at(2));
+                     fields.value(3), setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + fields.at(2),
+                     &m_lastErrorText);
 }
 
 int myexcelreport::processNumberOfQuestions(const QString &step)
@@ -328,7 +409,7 @@ int myexcelreport::processNumberOfQuestions(const QString &step)
             QString(fields.at(3)).replace(QLatin1String("%1"), QStringLiteral("\"%1\"").arg(i));
         const QString output = setting(QStringLiteral("ReportPath")) + QLatin1Char('/')
                                + QString(fields.at(2)).replace(QLatin1String("%1"), QString::number(k + i - 1));
-        const int r = transform(stylesheet, parameters, output);
+        const int r = transform(stylesheet, parameters, output, &m_lastErrorText);
         if (r != 0)
             return r;
     }
@@ -339,18 +420,44 @@ int myexcelreport::processCOPY_CMD(const QString &step)
 {
     if (!step.contains(kStepMarker, Qt::CaseInsensitive))
         return -1;
+    // The step names the question and the folder; the picture's path and
+    // name are read from the data document, so no text of a record is ever
+    // part of a step line.
     static const QRegularExpression part(QStringLiteral("\\((.+?)\\)"));
+    static const QRegularExpression question(QStringLiteral("^question ([1-9][0-9]{0,5})$"));
     QStringList parts;
     auto it = part.globalMatch(step);
     while (it.hasNext())
         parts << it.next().captured(1);
-    if (parts.size() < 2)
+    const auto refuse = [](const QString &reason) {
+        m_lastErrorText += QStringLiteral("Error: picture not copied: %1\n").arg(reason);
+        return -3;
+    };
+    const QRegularExpressionMatch number = question.match(parts.value(0));
+    if (parts.size() != 2 || !number.hasMatch())
+        return refuse(QStringLiteral("the step names no question"));
+    const QString media = QStringLiteral("outrepaired/xl/media");
+    const QString folder = QDir::cleanPath(parts.at(1));
+    if (folder != media && !folder.startsWith(media + QLatin1Char('/')))
+        return refuse(QStringLiteral("the destination is not in the workbook's media folder"));
+    Picture picture;
+    if (!pictureOf(setting(QStringLiteral("DataXmlPath")), number.captured(1).toInt(), &picture))
+        return refuse(QStringLiteral("the report data has no question %1").arg(number.captured(1)));
+    if (picture.file.isEmpty())
         return 0; // nothing to copy, as for a question without a picture
-    const QString destination = setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + parts.at(1);
+    if (!isPlainFileName(picture.file))
+        return refuse(QStringLiteral("question %1: \"%2\" is not a file name").arg(number.captured(1), printable(picture.file)));
+    if (!isCoursePicture(picture.source, picture.file))
+        return refuse(QStringLiteral("question %1: %2 is not a picture file of the course's Images folder")
+                          .arg(number.captured(1), printable(picture.source)));
+    const QString destination = setting(QStringLiteral("ReportPath")) + QLatin1Char('/') + folder + QLatin1Char('/') + picture.file;
     if (QFileInfo::exists(destination))
         return 0;
     QDir().mkpath(QFileInfo(destination).path());
-    return QFile::copy(parts.at(0), destination) ? 0 : -2;
+    if (QFile::copy(picture.source, destination))
+        return 0;
+    m_lastErrorText += QStringLiteral("Error: picture not copied: %1\n").arg(printable(picture.source));
+    return -2;
 }
 
 int myexcelreport::zipFolder(const QString &outputFileName)

@@ -42,6 +42,12 @@ public:
     static int processDefs(const QStringList &steps);
     static int processDefault(const QString &step);
     static int processNumberOfQuestions(const QString &step);
+    // Copies the picture of one question of the data document into the
+    // workbook: "COPY_CMD q3.  copy  (question 3)  to  (outrepaired/xl/media)".
+    // 0 copied (or nothing to copy), -1 not a copy step, -2 the copy failed,
+    // -3 refused (no question named, a destination outside the media folder,
+    // a picture that is not a file of a course's Images folder); the reason
+    // is added to the last error.
     static int processCOPY_CMD(const QString &step);
     static int zipFolder(const QString &outputFileName);
 

@@ -9,13 +9,17 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include <locale.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
@@ -32,6 +36,13 @@ thread_local std::string *t_diagnostics = nullptr;
 // The folder of the step's own output: a stylesheet writing several parts
 // (xt:document) may write below it and nowhere else.
 thread_local std::string t_writableFolder;
+// The file paths the write check let through during the transformation in
+// progress: a part is written only under a name checked as it is. libxslt
+// checks the path of the href read as a URI, then opens the whole href, so
+// "q?/../../x.xml" was checked as "q" and written two folders up.
+thread_local std::set<std::string> t_checkedPaths;
+// Set when a part was refused at the moment it was opened.
+thread_local bool t_writeRefused = false;
 
 struct RunCache {
     std::map<std::string, xmlDocPtr> documents;
@@ -93,11 +104,103 @@ bool writable(const char *path)
 // report success without it.
 int writableByStep(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char *path)
 {
-    if (writable(path))
+    if (writable(path)) {
+        t_checkedPaths.insert(path);
         return 1;
+    }
     if (context)
         context->state = XSLT_STATE_STOPPED;
     return 0;
+}
+
+// A path as a URI reference: every byte but the unreserved ones and "/"
+// escaped, so that "%", "#", "?" and the like in a folder name stay part of
+// the path when libxml2 and libxslt read it back as a URI.
+std::string pathToUri(const char *path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const char *p = path; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~' || c == '/') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// Gives a parsed document the URI of its file, against which its relative
+// references (xsl:import, document()) are resolved.
+void setDocumentUri(xmlDocPtr doc, const char *path)
+{
+    if (doc->URL)
+        xmlFree(const_cast<xmlChar *>(doc->URL));
+    doc->URL = xmlStrdup(reinterpret_cast<const xmlChar *>(pathToUri(path).c_str()));
+}
+
+// The one way libxml2 opens a file for writing during a transformation on
+// this thread: only under a name the write check let through, exactly as it
+// was checked. A refused name gets a writer that fails, so that no other
+// handler opens it instead and the part's save reports the failure.
+char g_refusedOutput;
+
+int outputMatch(const char *)
+{
+    return t_inRun ? 1 : 0;
+}
+
+void *outputOpen(const char *name)
+{
+    std::string path(name ? name : "");
+    // As libxml2's own file handler takes a file URI.
+    if (strncasecmp(path.c_str(), "file://localhost/", 17) == 0)
+        path.erase(0, 16);
+    else if (strncasecmp(path.c_str(), "file:///", 8) == 0)
+        path.erase(0, 7);
+    if (!t_checkedPaths.count(path) || !writable(path.c_str())) {
+        t_writeRefused = true;
+        collect(nullptr, "File write for %s refused\n", path.c_str());
+        return &g_refusedOutput;
+    }
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        t_writeRefused = true;
+        collect(nullptr, "cannot write %s\n", path.c_str());
+        return &g_refusedOutput;
+    }
+    return file;
+}
+
+int outputWrite(void *context, const char *buffer, int length)
+{
+    if (context == &g_refusedOutput)
+        return -1;
+    return std::fwrite(buffer, 1, size_t(length), static_cast<FILE *>(context)) == size_t(length) ? length : -1;
+}
+
+int outputClose(void *context)
+{
+    if (context == &g_refusedOutput)
+        return -1;
+    FILE *file = static_cast<FILE *>(context);
+    const bool failed = std::fflush(file) != 0 || std::ferror(file);
+    return std::fclose(file) != 0 || failed ? -1 : 0;
+}
+
+// Writes the result document to exactly the path given.
+bool saveResult(const char *path, xmlDocPtr output, xsltStylesheetPtr style)
+{
+    FILE *file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    const bool written = xsltSaveResultToFile(file, output, style) >= 0;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    return std::fclose(file) == 0 && written && flushed;
 }
 
 } // namespace
@@ -108,6 +211,9 @@ void my_xslt_initialise()
     std::call_once(once, [] {
         xmlInitParser();
         xsltInit(); // its first call is not safe from several threads
+        // Registered after the defaults, so it is asked first.
+        xmlRegisterDefaultOutputCallbacks();
+        xmlRegisterOutputCallbacks(outputMatch, outputOpen, outputWrite, outputClose);
         // Stylesheets may read their own table files, never the network,
         // and write only beside their step's own output.
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
@@ -139,6 +245,24 @@ struct DiagnosticsScope {
         t_diagnostics = nullptr;
         t_inRun = false;
     }
+};
+
+// XPath turns numbers into text with the C library, which follows the
+// locale: on a German desktop a cell would read "1,5". A transformation runs
+// in the C locale on its own thread, whatever the process's locale.
+struct CNumbersScope {
+    CNumbersScope()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        if (c)
+            previous = uselocale(c);
+    }
+    ~CNumbersScope()
+    {
+        if (previous)
+            uselocale(previous);
+    }
+    locale_t previous = static_cast<locale_t>(nullptr);
 };
 
 std::vector<std::string> parameterPieces(const char *text)
@@ -173,6 +297,7 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
 {
     my_xslt_initialise();
     DiagnosticsScope scope(diagnostics);
+    CNumbersScope numbers;
 
     xsltStylesheetPtr style = nullptr;
     struct stat info {};
@@ -194,6 +319,7 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
             collect(nullptr, "cannot read the stylesheet %s\n", stylesheetPath);
             return -1;
         }
+        setDocumentUri(styleDoc, stylesheetPath);
         style = xsltParseStylesheetDoc(styleDoc); // owns styleDoc from here
         if (!style) {
             xmlFreeDoc(styleDoc);
@@ -217,6 +343,7 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
             collect(nullptr, "cannot read the data %s\n", dataPath);
             return -1;
         }
+        setDocumentUri(data, dataPath);
         if (t_cache)
             t_cache->documents[dataPath] = data;
     }
@@ -228,12 +355,15 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
     params.push_back(nullptr);
 
     // Parts a stylesheet writes itself are named relative to its output.
-    xmlChar *outputUri = outputPath && *outputPath ? xmlPathToURI(reinterpret_cast<const xmlChar *>(outputPath)) : nullptr;
-    if (outputUri) {
+    std::string outputUri;
+    if (outputPath && *outputPath) {
+        outputUri = pathToUri(outputPath);
         const std::string path(outputPath);
         const size_t slash = path.rfind('/');
         t_writableFolder = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
     }
+    t_checkedPaths.clear();
+    t_writeRefused = false;
     int result = 0;
     xsltTransformContextPtr context = xsltNewTransformContext(style, data);
     xmlDocPtr output = nullptr;
@@ -241,18 +371,18 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
         result = -1;
     } else {
         xsltSetCtxtParseOptions(context, kParseOptions);
-        output = xsltApplyStylesheetUser(style, data, params.data(), reinterpret_cast<const char *>(outputUri), nullptr,
-                                         context);
-        if (!output || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED)
+        output = xsltApplyStylesheetUser(style, data, params.data(), outputUri.empty() ? nullptr : outputUri.c_str(),
+                                         nullptr, context);
+        if (!output || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED || t_writeRefused)
             result = -1;
         xsltFreeTransformContext(context);
     }
     t_writableFolder.clear();
-    xmlFree(outputUri);
+    t_checkedPaths.clear();
 
     if (result == 0) {
         if (outputPath && *outputPath) {
-            if (xsltSaveResultToFilename(outputPath, output, style, 0) < 0) {
+            if (!saveResult(outputPath, output, style)) {
                 collect(nullptr, "cannot write %s\n", outputPath);
                 result = -3;
             }

@@ -9,7 +9,11 @@
 // Returns 0, -1 (the stylesheet or the data could not be loaded, or the
 // transformation failed) or -3 (no result document). Library diagnostics
 // are appended to *diagnostics when given. Documents are read without
-// network access and without entity substitution or external DTDs.
+// network access and without entity substitution or external DTDs; their
+// relative references resolve against their own folder, whatever characters
+// its path holds. Parts the stylesheet writes itself (xt:document) go below
+// the output's folder only, under exactly the path that was checked; a
+// refused part fails the transformation and is named in the diagnostics.
 // Reentrant across threads: each thread has its own run state and cache,
 // and the library is set up once for the process on first use.
 // Sets libxml2 and libxslt up for the process (parser, security preferences,

@@ -4,6 +4,7 @@
 #include "records/sessionrecord.h"
 
 #include <algorithm>
+#include <limits>
 
 QString ReportQuestions::Question::text(const QString &key, const QString &fallback) const
 {
@@ -26,7 +27,7 @@ ReportQuestions::ReportQuestions(clsSession *session)
         q.votes = session->getVotingDetailsForQuestion(idx);
         q.points = session->getScoringDetailsForQuestion(idx);
         for (auto it = q.points.cbegin(); it != q.points.cend(); ++it) {
-            if (session->getParticipant_ScoreForSingleQuestion(unsigned(idx), it.key()) < 0)
+            if (!session->answeredQuestion(idx, it.key()))
                 q.unanswered.insert(it.key());
         }
         q.correct = q.text(clsSession::question_CorrectAnswer);
@@ -51,10 +52,11 @@ ReportQuestions::Answer ReportQuestions::answerOf(const Question &question, cons
 
 double ReportQuestions::scoreOf(const Question &question, const QString &remote)
 {
+    const double none = std::numeric_limits<double>::quiet_NaN();
     if (remote.isEmpty() || question.unanswered.contains(remote))
-        return -1;
+        return none;
     const auto it = question.points.constFind(remote);
-    return it == question.points.cend() ? -1 : it.value();
+    return it == question.points.cend() ? none : it.value();
 }
 
 bool ReportQuestions::isCorrect(const Question &question, const QString &response) const

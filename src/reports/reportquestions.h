@@ -21,7 +21,7 @@ public:
         int idx = 0;
         QHash<QString, QStringList> table; // the session's per-question table entry
         QHash<QString, QString> votes;      // remote key -> final answer as stored
-        QHash<QString, double> points;      // remote key -> points of that answer
+        QHash<QString, double> points;      // remote key -> points of that answer (0 without one)
         QSet<QString> unanswered;           // voted without an answer: no score
         QString correct;                    // empty when the question has none
         bool deleted = false;               // marked deleted: no workbook shows it
@@ -50,7 +50,8 @@ public:
     // before any lookup, so "0000000A" finds "#0000000A".
     static Answer answerOf(const Question &question, const QString &remote,
                            const QStringList &registered);
-    // The row's score on the question: its points, or -1 without an answer.
+    // The row's score on the question: its points, negative ones included,
+    // or NaN without an answer.
     static double scoreOf(const Question &question, const QString &remote);
     bool isCorrect(const Question &question, const QString &response) const;
 

@@ -113,6 +113,8 @@ ReportRun::Result ReportRun::run(const Request &request, const Progress &progres
             DLSessionSummary writer(&course);
             const QString data = folder + job->name + QStringLiteral(".xml");
             if (writer.generateSessionSummaryReport(data, request.courseName, job->index, request.studentLabels) == 0) {
+                for (const QString &notice : writer.notices())
+                    job->result.failures << job->name + QStringLiteral(".xlsx: ") + notice;
                 makeWorkbook(sessionSummaryReport, request.destination, data, job->name + QStringLiteral(".xlsx"),
                              job->result);
                 QFile::remove(data);

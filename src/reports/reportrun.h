@@ -32,7 +32,7 @@ public:
     struct Result
     {
         QStringList workbooks; // paths written, in order
-        QStringList failures;  // one text per report that failed
+        QStringList failures;  // one text per report that failed, and what a workbook left out
     };
     // Called before each report and once at the end (done == total), in
     // increasing order, on the thread that called run().

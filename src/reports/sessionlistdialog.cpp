@@ -2,6 +2,7 @@
 
 #include "foundation/iuserprompt.h"
 #include "reports/dlexportdata.h"
+#include "reports/sessionpicklist.h"
 #include "reports/sessiontable.h"
 #include "roster/lmsmanagement.h"
 #include "settings/tallyvoxsettings.h"
@@ -57,9 +58,24 @@ bool SessionListDialog::takeCheckedSessions(QMap<int, QStringList> &selected, un
     }
     selected = m_table->checkedSessions();
     if (!selected.isEmpty())
-        return true;
+        return leaveOutUnreadable(selected, title);
     tell(this, title, noneChecked);
     return false;
+}
+
+bool SessionListDialog::leaveOutUnreadable(QMap<int, QStringList> &selected, const QString &title)
+{
+    const SessionPickList::Choice choice = SessionPickList::choose(*m_exportData, selected.keys());
+    if (choice.text.isEmpty())
+        return true;
+    tell(this, title, choice.text, choice.reasons);
+    for (auto it = selected.begin(); it != selected.end();) {
+        if (choice.readable.contains(it.key()))
+            ++it;
+        else
+            it = selected.erase(it);
+    }
+    return choice.goesOn();
 }
 
 bool SessionListDialog::loadTableData()

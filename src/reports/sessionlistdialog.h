@@ -46,6 +46,9 @@ protected:
     // with the box shown, otherwise.
     bool takeCheckedSessions(QMap<int, QStringList> &selected, unsigned int &lmsType, const QString &title,
                              const QString &noneChecked);
+    // Drops the unreadable records from a non-empty choice, telling why in a
+    // box titled title; false, with the dialog left open, when none is left.
+    bool leaveOutUnreadable(QMap<int, QStringList> &selected, const QString &title);
 
     TallyvoxSettings *m_settings;
     QWidget *m_gradebook;

@@ -1,7 +1,7 @@
 #include "reports/sessiontable.h"
 
-#include "records/clssession.h"
 #include "reports/dlexportdata.h"
+#include "reports/sessionpicklist.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -100,17 +100,21 @@ bool SessionTable::loadTableData(const DLExportData &builder)
     table->setSortingEnabled(false);
     table->setRowCount(count);
     table->setColumnCount(2);
-    for (int index = 0; index < count; ++index) {
-        const clsSession *session = builder.getSession(index);
-        const QString date = session->getSessionLongDate() + QStringLiteral(", ") + session->getSessionAPTime();
-        auto *title = new QTableWidgetItem(session->getSessionName());
+    for (const SessionPickList::Row &row : SessionPickList::rows(builder)) {
+        const int index = row.index;
+        auto *title = new QTableWidgetItem(row.title);
         title->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         title->setCheckState(Qt::Unchecked);
-        auto *dateItem = new QTableWidgetItem(date);
+        auto *dateItem = new QTableWidgetItem(row.date);
         dateItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         for (QTableWidgetItem *item : {title, dateItem}) {
-            item->setToolTip(date);
+            item->setToolTip(row.toolTip);
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            if (row.unreadable) {
+                QFont font = item->font();
+                font.setItalic(true);
+                item->setFont(font);
+            }
         }
         m_sessionItems.insert(index, title);
         table->setItem(index, 0, title);

@@ -23,8 +23,9 @@ public:
     explicit SessionTable(QDialog *dialog);
     ~SessionTable() override;
 
-    // Fills the table from the builder's sessions, every row unchecked;
-    // false, table unchanged, when there is none.
+    // Fills the table from the builder's sessions as SessionPickList lists
+    // them (an unreadable record marked so), every row unchecked; false,
+    // table unchanged, when there is none.
     bool loadTableData(const DLExportData &builder);
     void updateTableHeader();
     void setAllChecked(bool checked);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class BaseFirmwareWriter;
 class Controller;
@@ -59,10 +61,32 @@ public:
     int CheckForLocalFirmwareFiles(const QString &rootPath, QString &msgToDisplay) const;
     // True when no local pair applies or it holds the installed firmware.
     bool CheckVersionWithLocal() const;
-    // Whether pressing Update Firmware now would do something: a USB base is
-    // connected and found, nothing is being written, and either the local
-    // pair can be written or, without one, the base is not shown up to date.
+    // Whether pressing Update Firmware now would write something: a USB base
+    // is connected and found, nothing is being written, the base has
+    // reported its version after the last write, and either the local pair
+    // can be written or, without one, the update server's last answer offers
+    // a newer firmware that the base can take (serverWouldWrite).
     bool updateFirmwareWouldAct() const;
+    bool serverWouldWrite() const;
+    // Why the update server's identity was last refused; empty when it was not.
+    QString serverRefusal() const;
+    // The panel's text for a refused update server, "%1" why.
+    static const char *const ServerRefused;
+
+    // What a write that the base acknowledged brought: the base reports the
+    // version the files promised, or another one.
+    struct WriteOutcome
+    {
+        bool checked = false;  // a written pair's version was awaited
+        bool reached = false;
+        // For another version: the file, the version reported and the one
+        // promised, the arguments of WrongVersionReached.
+        QStringList arguments;
+    };
+    // The base reported its version; the panel calls it before redrawing.
+    WriteOutcome baseVersionReported(int version);
+    // "%1" the file, "%2" the version reported, "%3" the promised one.
+    static const char *const WrongVersionReached;
 
 public slots:
     // Check for Update: with a USB base connected, asks the update server and
@@ -87,8 +111,21 @@ private slots:
     void updateInformationReceived(const QByteArray &document);
     void updateInformationFailed();
     void firmwareDownloadFailed();
+    void writingFinished(int result);
 
 private:
+    // A pair that was written and made the base report another version than
+    // its name promised, so that it is not offered again: the files by name,
+    // size and time, or the server's file by name and offered version.
+    struct Written
+    {
+        QString key;
+        QString rfName;
+        int promised = 0;
+        int reached = 0;
+    };
+    static QString localPairKey(const QString &rfName, const QString &usbName);
+
     Controller *controller;
     IBaseFirmwarePanel *panel;
     FirmwareServer *firmwareServer;
@@ -106,4 +143,11 @@ private:
     QString localRFFileName;
     QString localUSBFileName;
     bool downloadFailed = true;
+    // The last update information read whole, with plain file names.
+    bool serverOffer = false;
+    // The pair being written or just written; its version is awaited from
+    // the base after an acknowledged write.
+    Written writing;
+    bool awaitingVersion = false;
+    QList<Written> wrongPairs;
 };

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSslError>
 #include <QTimer>
 
 const QString FirmwareServer::defaultServerBase = QStringLiteral("https://updates.tallyvox.com/tv7files");
@@ -22,7 +23,13 @@ constexpr int FirmwareServer::RequestTimeoutMs;
 
 namespace {
 const char *const kTimedOut = "tallyvoxTimedOut";
+const char *const kCertificateProblem = "tallyvoxCertificateProblem";
+
+QString notHttps()
+{
+    return QStringLiteral("its address does not start with https://");
 }
+} // namespace
 
 FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
     : QObject(parent),
@@ -92,6 +99,14 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
     // and then would keep the request open for ever without this one.
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
+    // Qt tells why a certificate was refused only here; the reply's error
+    // is then a bare handshake failure.
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
+        QStringList texts;
+        for (const QSslError &error : errors)
+            texts << error.errorString();
+        reply->setProperty(kCertificateProblem, texts.join(QStringLiteral("; ")));
+    });
     connect(deadline, &QTimer::timeout, reply, [reply] {
         reply->setProperty(kTimedOut, true);
         reply->abort();
@@ -110,9 +125,11 @@ void FirmwareServer::requestUpdateInformation()
         old->abort();
         old->deleteLater();
     }
+    lastRefusal.clear();
     if (base.isEmpty())
         return;
     if (!isSecure()) {
+        lastRefusal = notHttps();
         const QString error = QStringLiteral("the update server %1 is not reached over HTTPS: refused").arg(base);
         qWarning().noquote() << QStringLiteral("FirmwareServer: update information failed: %1").arg(error);
         QMetaObject::invokeMethod(this, [this, error] { emit updateInformationFailed(error); }, Qt::QueuedConnection);
@@ -131,9 +148,11 @@ bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const 
         old->deleteLater();
     }
     rfBody.clear();
+    lastRefusal.clear();
     if (base.isEmpty())
         return false;
     if (!isSecure()) {
+        lastRefusal = notHttps();
         qWarning().noquote() << QStringLiteral("FirmwareServer: the update server %1 is not reached over HTTPS: refused")
                                     .arg(base);
         return false;
@@ -149,11 +168,12 @@ bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const 
     return true;
 }
 
-bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QString &error)
+bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QString &error, QString &refusal)
 {
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     reader->finish();
     body = reader->takeBody();
+    refusal.clear();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reader->tooLarge()) {
         error = QStringLiteral("reply too large");
@@ -165,6 +185,11 @@ bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QStrin
     }
     if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString();
+        if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+            refusal = reply->property(kCertificateProblem).toString();
+            if (refusal.isEmpty())
+                refusal = error;
+        }
         return false;
     }
     if (status < 200 || status > 299) {
@@ -193,9 +218,11 @@ void FirmwareServer::onFinished(QNetworkReply *reply, Kind kind)
         if (reply != informationReply)
             return;
         informationReply = nullptr;
-        if (completeBody(reply, body, error)) {
+        if (completeBody(reply, body, error, lastRefusal)) {
             emit updateInformationReceived(body);
         } else {
+            if (!lastRefusal.isEmpty())
+                error += QStringLiteral(" (certificate refused: %1)").arg(lastRefusal);
             qWarning().noquote() << QStringLiteral("FirmwareServer: update information failed: %1").arg(error);
             emit updateInformationFailed(error);
         }
@@ -205,7 +232,9 @@ void FirmwareServer::onFinished(QNetworkReply *reply, Kind kind)
     if (reply != fileReply)
         return;
     fileReply = nullptr;
-    if (!completeBody(reply, body, error)) {
+    if (!completeBody(reply, body, error, lastRefusal)) {
+        if (!lastRefusal.isEmpty())
+            error += QStringLiteral(" (certificate refused: %1)").arg(lastRefusal);
         failDownload(QStringLiteral("%1: %2").arg(kind == Kind::RFFile ? rfName : usbName, error));
         return;
     }

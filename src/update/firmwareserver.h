@@ -58,6 +58,10 @@ public:
     bool isDownloading() const { return !fileReply.isNull(); }
     // Whether the server base is an HTTPS address.
     bool isSecure() const;
+    // Why the server's identity was refused at the last failure (the
+    // certificate's errors, a server that does not speak TLS, an address
+    // that is not HTTPS); empty when the last request did not fail so.
+    QString refusal() const { return lastRefusal; }
 
     // Letters, digits, "_", "-" and "." only, starting with a letter or
     // digit, ending in ".txt": never a path.
@@ -80,7 +84,8 @@ private:
     QNetworkReply *get(const QUrl &address, Kind kind, qint64 maximumBytes);
     void onFinished(QNetworkReply *reply, Kind kind);
     // The body when the reply arrived whole with a 2xx status; error otherwise.
-    static bool completeBody(QNetworkReply *reply, QByteArray &body, QString &error);
+    // The refusal of the server's identity, if that is why it failed.
+    static bool completeBody(QNetworkReply *reply, QByteArray &body, QString &error, QString &refusal);
     void failDownload(const QString &error);
 
     TallyvoxVariables *variables;
@@ -92,4 +97,5 @@ private:
     QString rfName;
     QString usbName;
     QByteArray rfBody;
+    QString lastRefusal;
 };

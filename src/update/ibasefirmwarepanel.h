@@ -14,7 +14,10 @@ public:
         StatusDownloadFailed = 2,
         StatusUpdateAvailable = 3,
         StatusUpToDate = 4,
-        StatusVersionNotSupported = 5
+        StatusVersionNotSupported = 5,
+        // The update server's certificate was refused (BaseFirmwareUpdate::
+        // serverRefusal() tells why).
+        StatusServerRefused = 6
     };
 
     virtual ~IBaseFirmwarePanel() = default;

@@ -5,9 +5,11 @@
 
 // A pair of firmware files that the user put into the working folder: exactly
 // two "*.hex" files, one matching the RF pattern "update_vMMmm.hex" (MM major,
-// mm minor) and, normally, one matching the USB pattern "U_BASEU_VMMmm.hex";
-// matched without regard to letter case, anywhere in the name. When present
-// it wins over the update server. Only the RF file's version is compared.
+// mm minor) and one the USB pattern "U_BASEU_VMMmm.hex"; matched without
+// regard to letter case, anywhere in the name. When present it wins over the
+// update server. Only the RF file's version is compared. Firmware files that
+// make no such pair (a wrong name, a third file) are not used, and the check
+// says why, so that the user is never offered a pair that cannot be written.
 class LocalFirmwareFiles
 {
 public:
@@ -20,6 +22,30 @@ public:
     static const char *const SameAsInstalled;
     static const char *const OlderThanInstalled;
     static const char *const NewerThanInstalled;
+    // Why firmware files of the working folder are not used; "%1" a file name.
+    static const char *const NotUsedNotUSBFile;
+    static const char *const NotUsedNotRFFile;
+    static const char *const NotUsedTwoRFFiles;
+    static const char *const NotUsedTwoUSBFiles;
+    static const char *const NotUsedOneFile;
+    static const char *const NotUsedTooManyFiles; // "%1" the number of files
+    // "%1" the RF file, "%2" the version it holds, "%3" the one its name gives.
+    static const char *const NotUsedWrongVersion;
+
+    // What the working folder holds: a usable pair (both names set, rfVersion
+    // from the RF name), or why its firmware files are not used (empty when
+    // it holds none that look like firmware).
+    struct Pair
+    {
+        QString rfFileName;
+        QString usbFileName;
+        int rfVersion = 0;
+        QString notUsed;
+        bool usable() const { return !rfFileName.isEmpty() && !usbFileName.isEmpty(); }
+    };
+    static Pair inspect(const QString &rootPath);
+    // "6.02", "6.10", "6.0": as the panel's version line shows a version.
+    static QString versionText(int version);
 
     // Compares the RF file of rootPath (relative paths resolve in the working
     // folder) with the installed version (major * 256 + minor) and the

@@ -10,8 +10,10 @@ StateUpdater::StateUpdater(UpdaterGUI *window, TallyvoxVariables *variables, QSt
 {
     // The document is small: a minute is plenty, however slowly it trickles.
     m_server->setRequestTimeout(RequestTimeoutMs);
-    connect(m_server, &FirmwareServer::updateInformationReceived, this, &StateUpdater::deliver);
-    connect(m_server, &FirmwareServer::updateInformationFailed, this, [this] { deliver(QByteArray()); });
+    connect(m_server, &FirmwareServer::updateInformationReceived, this,
+            [this](const QByteArray &document) { deliver(document); });
+    connect(m_server, &FirmwareServer::updateInformationFailed, this,
+            [this] { deliver(QByteArray(), m_server->refusal()); });
 }
 
 void StateUpdater::setServerBase(const QString &base)
@@ -36,12 +38,12 @@ void StateUpdater::onExit(QEvent *event)
     m_waiting = false;
 }
 
-void StateUpdater::deliver(const QByteArray &answer)
+void StateUpdater::deliver(const QByteArray &answer, const QString &refusal)
 {
     if (!m_waiting)
         return;
     m_waiting = false;
-    emit informationDelivered(answer);
+    emit informationDelivered(answer, refusal);
     if (m_window)
-        m_window->setReadyForInfo(answer);
+        m_window->setReadyForInfo(answer, refusal);
 }

@@ -193,14 +193,20 @@ void UpdaterGUI::initGUI()
     adjustSize();
 }
 
-void UpdaterGUI::setReadyForInfo(const QByteArray &answer)
+void UpdaterGUI::setReadyForInfo(const QByteArray &answer, const QString &refusal)
 {
     m_lastAnswer = answer;
     UpdateXmlParser reader(answer, m_variables);
     if (!reader.isParseOk()) {
         m_updateButton->setEnabled(false);
+        // A refused certificate is no network failure: trying again later
+        // would not help.
         inform(QMessageBox::Warning, tr("Software update error"),
-               tr("An error occurred when trying to contact the update server.\n\nUpdate canceled."));
+               refusal.isEmpty()
+                   ? tr("An error occurred when trying to contact the update server.\n\nUpdate canceled.")
+                   : tr("The update server's certificate was refused (%1), so nothing was downloaded from it. "
+                        "Please ask your system administrator about the server's certificate.\n\nUpdate canceled.")
+                         .arg(refusal));
         giveUp();
         return;
     }

@@ -34,8 +34,9 @@ public:
     // "Update %1" for 0, "Cancel update" for 1, null otherwise.
     QAction *getAction(int menuIndex) const;
 
-    // The whole update-information answer; empty when the request failed.
-    void setReadyForInfo(const QByteArray &answer);
+    // The whole update-information answer; empty when the request failed,
+    // with why the server's certificate was refused when that was the cause.
+    void setReadyForInfo(const QByteArray &answer, const QString &refusal = QString());
     void setReadyForDownload();
     void updateProgressBar(qint64 bytesReceived, qint64 bytesTotal);
     void setReadyForInstall();

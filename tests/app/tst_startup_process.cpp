@@ -196,6 +196,9 @@ private slots:
     void dayOldTemporaryFileOfASaveIsRemovedAtStart();
     void secondInstanceExitsWhileTheFirstRuns();
     void secondInstanceInAnotherFolderExits();
+    void refusedInstanceSpeaksTheChosenLanguage();
+    void startedWithoutADisplaySaysSoAndExits_data();
+    void startedWithoutADisplaySaysSoAndExits();
     void killedInstanceDoesNotKeepTheNextOut();
     void startAfterAnUpdateCleansUp();
     void startWithTheUpdateFlagIsRefusedWhileOneRuns();
@@ -410,6 +413,59 @@ void TestStartupProcess::secondInstanceInAnotherFolderExits()
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(lockHolder(), first->processId());
+}
+
+// The box of a refused second start is in the language the user chose,
+// although the chooser that applies it runs only later in a start.
+void TestStartupProcess::refusedInstanceSpeaksTheChosenLanguage()
+{
+    if (!m_x.isOpen())
+        QSKIP("The refused instance shows a message box; closing it needs an X server (run under xvfb-run)");
+    QFile global(file(QStringLiteral("Resources/global_config.csv")));
+    QVERIFY(global.open(QIODevice::WriteOnly));
+    global.write("\"Language\",\"Portuguese\"\n\"ShowLanguageSelection\",\"false\"\n");
+    global.close();
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    auto second = start();
+    QVERIFY(closeRefusalBox(second));
+    const QString logged = QString::fromUtf8(log());
+    QVERIFY2(logged.contains(QStringLiteral("main(): not started: O Tallyvox já está em execução.")),
+             qPrintable(logged.right(2000)));
+}
+
+void TestStartupProcess::startedWithoutADisplaySaysSoAndExits_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("no DISPLAY") << QString() << QString();
+    QTest::newRow("DISPLAY that does not answer") << QStringLiteral(":7391") << QStringLiteral("xcb");
+}
+
+// Qt alone aborts (exit 134) advising to reinstall the application.
+void TestStartupProcess::startedWithoutADisplaySaysSoAndExits()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("runtime")));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(m_working->path() + QStringLiteral("/tallyvox-base-utility/bin/tallyvox-base-utility"),
+                  QStringList());
+    QVERIFY(process.waitForFinished(kStartTimeoutMs));
+    const QByteArray errors = process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(errors.contains("needs a graphical display"), errors.constData());
+    QVERIFY2(!errors.contains("Reinstalling"), errors.constData());
 }
 
 bool TestStartupProcess::closeRefusalBox(QProcess *process)

@@ -65,6 +65,8 @@ private slots:
     void uploadStopsAtFailedPut();
     void createReplyNamingNoAssignmentStops();
     void rateLimitSlowsButDoesNotEnd();
+    void throttledCreateIsSentAgain_data();
+    void throttledCreateIsSentAgain();
     void uploadChecks_data();
     void uploadChecks();
 
@@ -515,6 +517,56 @@ void TestCanvasIntegrator::rateLimitSlowsButDoesNotEnd()
         sent << QString::fromUtf8(put.path);
     QCOMPARE(sent.size(), connector->scoreWrites());
     QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), sent.size());
+}
+
+void TestCanvasIntegrator::throttledCreateIsSentAgain_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("retryAfter");
+    QTest::addColumn<int>("waitMs"); // at least, between the refusal and the next create
+    QTest::newRow("429, Retry-After 1") << 429 << QByteArray("1") << 1000;
+    QTest::newRow("403 Rate Limit Exceeded") << 403 << QByteArray() << 0;
+}
+
+void TestCanvasIntegrator::throttledCreateIsSentAgain()
+{
+    // The first create is refused for a rate limit: Canvas did nothing with
+    // it, so it goes again, and the run ends with every score once.
+    QFETCH(int, status);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(int, waitMs);
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
+    m_canvas->throttledCreates = 1;
+    m_canvas->throttleStatus = status;
+    m_canvas->retryAfter = retryAfter;
+    const ScoreTable scores = uploadScores(18, 2);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    connector->http().setRetryDelayMs(20);
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Uploaded, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(m_canvas->createArrivalsNs.size(), 2);
+    const qint64 waited = (m_canvas->createArrivalsNs.at(1) - m_canvas->createArrivalsNs.at(0)) / 1000000;
+    QVERIFY2(waited >= waitMs, qPrintable(QString::number(waited)));
+    QCOMPARE(m_canvas->assignments.size(), 2);
+    QCOMPARE(m_canvas->assignments.at(1).value("name").toString(), QStringLiteral("Session 2_Total"));
+
+    QStringList expected;
+    for (int row = 1; row <= 18; ++row) {
+        const QStringList cells = scores.value(row);
+        for (int c = 4; c < 6; ++c) {
+            if (!cells.at(2).startsWith('#') && cells.at(c).toDouble() > 0)
+                expected << (c == 4 ? "1/" : "5000000001/") + cells.at(2);
+        }
+    }
+    QStringList sent;
+    for (const FakeCanvas::Write &put : m_canvas->scorePuts()) {
+        const QList<QByteArray> parts = put.path.split('/');
+        sent << QString::fromUtf8(parts.at(6) + '/' + parts.at(8));
+    }
+    sent.sort();
+    expected.sort();
+    QCOMPARE(sent, expected);
 }
 
 void TestCanvasIntegrator::uploadChecks_data()

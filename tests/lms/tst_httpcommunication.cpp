@@ -5,6 +5,9 @@
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -41,6 +44,10 @@ private slots:
     void tricklingServerEndsByDeadline();
     void rateLimitedRequestSentAgain_data();
     void rateLimitedRequestSentAgain();
+    void retryNeverBeforeTheTimeAsked_data();
+    void retryNeverBeforeTheTimeAsked();
+    void cancelDropsWaitingRetry_data();
+    void cancelDropsWaitingRetry();
     void failureMessagesSayWhatHappened();
     void refusedRequestSignedAgain();
 
@@ -430,7 +437,12 @@ void TestHttpCommunication::rateLimitedRequestSentAgain_data()
     QTest::newRow("get, Canvas rate limit") << "get" << 403 << QByteArray("X-Rate-Limit-Remaining: 0") << 3 << true;
     QTest::newRow("put, 503") << "put" << 503 << QByteArray() << 3 << true;
     QTest::newRow("put, 429") << "put" << 429 << QByteArray() << 3 << true;
-    QTest::newRow("post is never sent twice") << "post" << 503 << QByteArray() << 1 << false;
+    QTest::newRow("post, 429") << "post" << 429 << QByteArray() << 3 << true;
+    QTest::newRow("post, Canvas rate limit") << "post" << 403 << QByteArray("X-Rate-Limit-Remaining: 0") << 3 << true;
+    // A gateway failure may hide a create that went through.
+    QTest::newRow("post after 502 is never sent twice") << "post" << 502 << QByteArray() << 1 << false;
+    QTest::newRow("post after 503 is never sent twice") << "post" << 503 << QByteArray() << 1 << false;
+    QTest::newRow("post after 504 is never sent twice") << "post" << 504 << QByteArray() << 1 << false;
     QTest::newRow("plain 403 is a refusal") << "get" << 403 << QByteArray() << 1 << false;
     QTest::newRow("500 is no passing failure") << "put" << 500 << QByteArray() << 1 << false;
 }
@@ -464,6 +476,108 @@ void TestHttpCommunication::rateLimitedRequestSentAgain()
     QCOMPARE(m_server->count("/r"), requests);
     QCOMPARE(throttled.size(), requests - 1);
     QCOMPARE(connector.http().inFlight(), 0);
+}
+
+void TestHttpCommunication::retryNeverBeforeTheTimeAsked_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("retryAfter"); // seconds, or "date+N": an HTTP date N s ahead
+    QTest::addColumn<int>("requests");
+    QTest::newRow("put, 1 s") << QByteArray("PUT") << QByteArray("1") << 2;
+    QTest::newRow("post, 2 s") << QByteArray("POST") << QByteArray("2") << 2;
+    QTest::newRow("put, HTTP date") << QByteArray("PUT") << QByteArray("date+3") << 2;
+    // Sent within the longest pause it would come too early: not sent again.
+    QTest::newRow("put, beyond the longest pause") << QByteArray("PUT") << QByteArray("120") << 1;
+}
+
+void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(int, requests);
+    QElapsedTimer clock;
+    QList<qint64> arrivals;
+    QDateTime notBefore;
+    auto count = std::make_shared<int>(0);
+    m_server->route("/w", [&, count](const FakeLmsServer::Request &) {
+        arrivals << clock.nsecsElapsed();
+        if ((*count)++ > 0)
+            return FakeLmsServer::Reply::ok("done");
+        FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(429, "slow down");
+        QByteArray value = retryAfter;
+        if (retryAfter.startsWith("date+")) {
+            // Whole seconds: the retry is due at the date, not 3 s from now.
+            notBefore = QDateTime::currentDateTimeUtc().addSecs(retryAfter.mid(5).toInt());
+            notBefore = notBefore.addMSecs(-notBefore.time().msec());
+            value = QLocale::c().toString(notBefore, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+        }
+        refused.headers << qMakePair(QByteArray("Retry-After"), value);
+        return refused;
+    });
+    RecordingConnector connector;
+    connector.http().setRetryDelayMs(10);
+    clock.start();
+    if (method == "PUT")
+        connector.http().put(url("w"), QString(), {}, QString(), &connector, QString());
+    else
+        connector.http().post(url("w"), {}, QString(), &connector, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 10000);
+    QCOMPARE(arrivals.size(), requests);
+    if (requests == 1) {
+        QCOMPARE(connector.http().statusCode(), 429);
+        return;
+    }
+    QCOMPARE(connector.bodies, QStringList{"done"});
+    const qint64 waitedMs = (arrivals.at(1) - arrivals.at(0)) / 1000000;
+    if (notBefore.isValid()) {
+        QVERIFY2(QDateTime::currentDateTimeUtc() >= notBefore, qPrintable(notBefore.toString(Qt::ISODateWithMs)));
+        QVERIFY2(waitedMs >= 2000, qPrintable(QString::number(waitedMs)));
+    } else {
+        QVERIFY2(waitedMs >= retryAfter.toInt() * 1000, qPrintable(QString::number(waitedMs)));
+    }
+}
+
+void TestHttpCommunication::cancelDropsWaitingRetry_data()
+{
+    QTest::addColumn<bool>("refusedAfterCancel");
+    QTest::newRow("waiting to be sent again") << false;
+    QTest::newRow("refused after the cancel") << true;
+}
+
+void TestHttpCommunication::cancelDropsWaitingRetry()
+{
+    // A write refused for a rate limit waits 5 s to be sent again; a cancel
+    // meanwhile (or before the refusal came) ends it at once, delivered to
+    // the connector, and it is not sent again.
+    QFETCH(bool, refusedAfterCancel);
+    FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(429, "slow down");
+    refused.headers << qMakePair(QByteArray("Retry-After"), QByteArray("5"));
+    refused.delayMs = refusedAfterCancel ? 200 : 0;
+    m_server->setReplies("/d", {refused, FakeLmsServer::Reply::ok("done")});
+    FakeLmsServer::Reply slow = FakeLmsServer::Reply::ok("late");
+    slow.delayMs = 400;
+    m_server->setReply("/u", slow);
+    RecordingConnector connector;
+    connector.http().setNextTag(7);
+    connector.http().put(url("d"), QString(), {}, QString(), &connector, QString());
+    connector.http().put(url("u"), QString(), {}, QString(), &connector, QString());
+    QTRY_COMPARE(m_server->count("/d"), 1);
+    QTRY_COMPARE(m_server->pendingCount(), refusedAfterCancel ? 2 : 1);
+    QElapsedTimer clock;
+    clock.start();
+    connector.setAbortRequested(true);
+    QVERIFY(connector.errors.isEmpty()); // delivered from the event loop, not from the cancel
+    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 2000);
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(connector.errors.at(0).first, QNetworkReply::OperationCanceledError);
+    QCOMPARE(connector.http().failure(), HttpCommunication::Failure::Dropped);
+    QCOMPARE(connector.http().tag(), 7);
+    QCOMPARE(connector.http().statusCode(), 0);
+    // The request under way is answered as usual.
+    QTRY_COMPARE(connector.bodies, QStringList{"late"});
+    QCOMPARE(connector.http().inFlight(), 0);
+    QTest::qWait(100);
+    QCOMPARE(m_server->count("/d"), 1);
 }
 
 void TestHttpCommunication::failureMessagesSayWhatHappened()

@@ -1,12 +1,15 @@
 #include "registration/studentidmaps.h"
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/moodleintegrator.h"
 #include "lmssync/scoreuploadrun.h"
 #include "lmssync/syncprogress.h"
 #include "support/fakecanvas.h"
+#include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/tempworkingfolder.h"
 #include "../lms/recordingconnector.h"
+#include "../lms/uploadfixture.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -73,9 +76,17 @@ private slots:
     void headerOnlyTableHasNothingToSend();
     void restSequenceEndsWithoutNesting();
     void canvasRunStepsToItsEnd();
+    void cancelDuringGradeItemCreate_data();
+    void cancelDuringGradeItemCreate();
+    void canvasScoreAnsweredWithAPageIsUnconfirmed();
+    void writeWithoutAnswerIsUnconfirmed_data();
+    void writeWithoutAnswerIsUnconfirmed();
 
 private:
     MoodleIntegrator *makeConnector();
+    CanvasIntegrator *makeCanvas(const FakeCanvas &canvas);
+    // Students of the report rows with that issue text.
+    QStringList studentsOf(const QString &issue) const;
 
     FakeLmsServer *m_server = nullptr;
     std::unique_ptr<FakeRestPlugin> m_plugin;
@@ -118,6 +129,24 @@ MoodleIntegrator *TestScoreUploadRun::makeConnector()
     connector->m_username = m_plugin->account.username;
     connector->m_password = m_plugin->account.password;
     return connector;
+}
+
+CanvasIntegrator *TestScoreUploadRun::makeCanvas(const FakeCanvas &canvas)
+{
+    auto *connector = new CanvasIntegrator(m_run.get());
+    connector->m_lmsUrl = m_server->baseUrl();
+    connector->m_accessToken = canvas.token;
+    return connector;
+}
+
+QStringList TestScoreUploadRun::studentsOf(const QString &issue) const
+{
+    QStringList students;
+    for (const QStringList &row : m_run->reportRows()) {
+        if (row.value(1) == issue)
+            students << row.value(4);
+    }
+    return students;
 }
 
 void TestScoreUploadRun::chunksOf31WithRowHandBack()
@@ -339,6 +368,184 @@ void TestScoreUploadRun::canvasRunStepsToItsEnd()
     QCOMPARE(m_details.mid(m_details.size() - 3),
              QStringList({"Student 39 of 40", "Student 40 of 40", "Scores uploaded successfully."}));
     QCOMPARE(canvas.tokenLeaks, 0);
+}
+
+void TestScoreUploadRun::cancelDuringGradeItemCreate_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<bool>("retryWaiting"); // the first create was refused for a rate limit
+    QTest::newRow("Canvas") << "canvas" << false;
+    QTest::newRow("Desire2Learn") << "d2l" << false;
+    QTest::newRow("Canvas, create waiting on Retry-After") << "canvas" << true;
+}
+
+void TestScoreUploadRun::cancelDuringGradeItemCreate()
+{
+    // Five sessions the LMS lacks; the cancel comes while the first create
+    // waits on the server. Only that one may reach the LMS, and the report
+    // names it.
+    QFETCH(QString, lms);
+    QFETCH(bool, retryWaiting);
+    TempWorkingFolder folder;
+    m_server->setLatencyMs(300);
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    LMSIntegrator *connector = nullptr;
+    QByteArray createPath;
+    if (lms == QLatin1String("canvas")) {
+        canvas.reset(new FakeCanvas(m_server));
+        if (retryWaiting) {
+            canvas->throttledCreates = 1;
+            canvas->retryAfter = "5";
+        }
+        connector = makeCanvas(*canvas);
+        createPath = "/api/v1/courses/C7/assignments";
+    } else {
+        d2l.reset(new FakeD2L(m_server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        auto *rest = new D2LIntegrator(m_run.get());
+        rest->m_lmsUrl = m_server->baseUrl();
+        rest->m_d2lUserId = d2l->userId;
+        rest->m_d2lUserKey = d2l->userKey;
+        connector = rest;
+        createPath = "/d2l/api/le/1.0/C7/grades/";
+    }
+    auto creates = [&] {
+        int count = 0;
+        for (const FakeLmsServer::Request &request : m_server->requests(createPath))
+            count += request.method == "POST";
+        return count;
+    };
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, uploadScores(12, 5), uploadSessions(5), QStringLiteral("C7"), false);
+    QTRY_COMPARE(creates(), 1);
+    QTRY_COMPARE(m_server->pendingCount(), retryWaiting ? 0 : 1);
+    if (retryWaiting)
+        QTRY_VERIFY(connector->http().inFlight() == 1 && m_server->pendingCount() == 0);
+    QVERIFY(m_run->isRunning());
+    m_run->cancel();
+    // A create waiting 5 s to be sent again is dropped at once.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, retryWaiting ? 2000 : 5000);
+    QVERIFY(!m_run->isSettling());
+    // Time for a second create to arrive, were one sent.
+    QTest::qWait(800);
+    QCOMPARE(creates(), 1);
+    if (retryWaiting) {
+        QCOMPARE(canvas->assignments.size(), 0);
+        QCOMPARE(m_run->gradeItemsCreated(), QStringList());
+        QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
+        QCOMPARE(studentsOf(ScoreUploadRun::Issue_NotSent).size(), 12);
+        return;
+    }
+    if (canvas) {
+        QCOMPARE(canvas->assignments.size(), 1);
+        QCOMPARE(canvas->scorePuts().size(), 0);
+    } else {
+        QCOMPARE(d2l->gradeItems.size(), 1);
+        QCOMPARE(d2l->gradeValuePuts().size(), 0);
+    }
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Cancelled);
+    QCOMPARE(m_run->gradeItemsCreated(), QStringList{"Session 1_Total"});
+    QVERIFY(m_run->needsReport());
+    const QList<QStringList> rows = m_run->reportRows();
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.first().mid(1, 3),
+             QStringList({ScoreUploadRun::Issue_GradeItemCreated, QStringLiteral("C7"), QStringLiteral("Session 1_Total")}));
+    QVERIFY2(m_run->summary().contains(QStringLiteral("1 grade item(s) created in the LMS.")), qPrintable(m_run->summary()));
+    QVERIFY(m_run->summary().endsWith(QStringLiteral("The upload was cancelled.")));
+}
+
+void TestScoreUploadRun::canvasScoreAnsweredWithAPageIsUnconfirmed()
+{
+    // From the 9th score write on, a proxy answers 200 with its maintenance
+    // page and Canvas never sees the write: the run stops with an issue, and
+    // the report matches what Canvas holds.
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    canvas.pageFromScorePut = 9;
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(makeCanvas(canvas), scoredTable(18), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Issues);
+    QVERIFY(m_run->needsReport());
+    QCOMPARE(m_run->issues().size(), 1);
+    QVERIFY2(m_run->issues().at(0).value(1).contains(QStringLiteral("was not confirmed by the server")),
+             qPrintable(m_run->issues().at(0).value(1)));
+
+    QStringList held;
+    for (const FakeCanvas::Write &put : canvas.scorePuts())
+        held << QString::fromUtf8(put.path.mid(put.path.lastIndexOf('/') + 1));
+    QStringList answeredWithPage;
+    for (const FakeLmsServer::Request &request : m_server->requests()) {
+        const QString student = QString::fromUtf8(request.path.mid(request.path.lastIndexOf('/') + 1));
+        if (request.method == "PUT" && !held.contains(student))
+            answeredWithPage << student;
+    }
+    QCOMPARE(held.size(), 8);
+    QVERIFY(!answeredWithPage.isEmpty());
+    const QStringList unconfirmed = studentsOf(ScoreUploadRun::Issue_Unconfirmed);
+    const QStringList notSent = studentsOf(ScoreUploadRun::Issue_NotSent);
+    QCOMPARE(QSet<QString>(unconfirmed.begin(), unconfirmed.end()),
+             QSet<QString>(answeredWithPage.begin(), answeredWithPage.end()));
+    QCOMPARE(unconfirmed.size(), answeredWithPage.size());
+    QCOMPARE(m_run->scoreWritesAnswered(), 8);
+    QCOMPARE(held.size() + unconfirmed.size() + notSent.size(), 18);
+    for (const QString &student : notSent)
+        QVERIFY(!held.contains(student) && !unconfirmed.contains(student));
+    QVERIFY2(m_run->summary().startsWith(QStringLiteral("8 of 18 scores sent, %1 not sent. %2 unconfirmed: ")
+                                             .arg(notSent.size())
+                                             .arg(unconfirmed.size())),
+             qPrintable(m_run->summary()));
+}
+
+void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("never answered") << int(FakeLmsServer::Reply::Stall);
+    QTest::newRow("connection closed") << int(FakeLmsServer::Reply::Close);
+    QTest::newRow("closed mid-body") << int(FakeLmsServer::Reply::CloseMidBody);
+}
+
+void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
+{
+    // The LMS receives student S5's score write and never answers: the LMS
+    // may hold it, so the report must not call it "Not sent".
+    QFETCH(int, action);
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    const QByteArray path = "/api/v1/courses/C7/assignments/41/submissions/S5";
+    m_server->route(path, [action](const FakeLmsServer::Request &) {
+        FakeLmsServer::Reply reply = FakeLmsServer::Reply::of(FakeLmsServer::Reply::Action(action));
+        reply.body = "{\"assignment_id\":41,\"user_id\":\"S5\",\"score\":2.5}";
+        return reply;
+    });
+    CanvasIntegrator *connector = makeCanvas(canvas);
+    connector->http().setTimeoutMs(400);
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, scoredTable(12), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+    QVERIFY(m_server->count(path) >= 1);
+    // Unconfirmed: S5, and only what the server received without answering.
+    QStringList received;
+    for (const FakeLmsServer::Request &request : m_server->requests())
+        received << QString::fromUtf8(request.path.mid(request.path.lastIndexOf('/') + 1));
+    QStringList held;
+    for (const FakeCanvas::Write &put : canvas.scorePuts())
+        held << QString::fromUtf8(put.path.mid(put.path.lastIndexOf('/') + 1));
+    const QStringList unconfirmed = studentsOf(ScoreUploadRun::Issue_Unconfirmed);
+    const QStringList notSent = studentsOf(ScoreUploadRun::Issue_NotSent);
+    QVERIFY2(unconfirmed.contains(QStringLiteral("S5")), qPrintable(unconfirmed.join(' ')));
+    for (const QString &student : unconfirmed)
+        QVERIFY(received.contains(student) && !held.contains(student));
+    QVERIFY(!notSent.contains(QStringLiteral("S5")));
+    QCOMPARE(m_run->scoreWritesAnswered(), held.size());
+    QCOMPARE(held.size() + unconfirmed.size() + notSent.size(), 12);
+    QVERIFY2(m_run->summary().contains(QStringLiteral(" %1 unconfirmed: ").arg(unconfirmed.size())),
+             qPrintable(m_run->summary()));
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

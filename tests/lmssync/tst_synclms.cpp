@@ -592,7 +592,8 @@ void TestSyncLMS::uploadOfTheChosenSessions()
     builder.loadLectures(ExportCourse::load(m_course.coursePath(), 1));
     QMap<int, QStringList> rows, sessions;
     QVERIFY(builder.feedUploadScores(rows, sessions, m_upload->selectedSessions(), true, true, true, true, 1, 0));
-    QCOMPARE(m_upload->selectedSessions().size(), builder.getNumOfSessions());
+    // Every session but the unreadable record, which the picker leaves out.
+    QCOMPARE(m_upload->selectedSessions().size(), builder.getNumOfSessions() - 1);
     QCOMPARE(rows.value(0).last(), QStringLiteral("Aggregate_Total"));
     QCOMPARE(m_sync->uploadRun()->scoreRows(), rows);
     QCOMPARE(m_sync->uploadRun()->sessionInfo(), sessions);

@@ -149,7 +149,11 @@ void TestUploadSessionData::rosterFileCheck()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     open([&] {
-        table()->item(0, 0)->setCheckState(Qt::Checked);
+        // A readable session: the unreadable record has a box of its own.
+        int row = 0;
+        while (table()->item(row, 1)->text() == QLatin1String("Unreadable record"))
+            ++row;
+        table()->item(row, 0)->setCheckState(Qt::Checked);
         clickNext();
     });
     if (box.isEmpty()) {
@@ -238,8 +242,11 @@ void TestUploadSessionData::optionsDefaultAndKeptChoices()
     QVERIFY(m_gradebook->isEnabled());
     const QStringList header = m_dialog->scoreRows().value(0);
     QCOMPARE(header.mid(4), QStringList({"Aggregate_Performance", "Aggregate_Participation"}));
-    // Every chosen session but the unreadable record, which is never uploaded.
-    QCOMPARE(m_dialog->sessionInfo().size(), m_dialog->selectedSessions().size() - 1);
+    // Every chosen session but the unreadable record, which the picker left
+    // out and said so.
+    QCOMPARE(m_dialog->selectedSessions().size(), 3);
+    QCOMPARE(m_dialog->sessionInfo().size(), m_dialog->selectedSessions().size());
+    QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("1 chosen session(s) cannot be read")));
 }
 
 void TestUploadSessionData::backReopensTheChoice()

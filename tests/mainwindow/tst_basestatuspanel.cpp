@@ -69,7 +69,12 @@ void TestBaseStatusPanel::statusTable_data()
         << "The base firmware cannot be updated because \r\nthe existing base firmware version is not supported. "
            "\r\nPlease check the utility requirements and contact \r\nsupport for assistance."
         << true;
-    QTest::newRow("6 unused") << 6 << "..." << false;
+    // Shown only with the reason the update server gave (here none).
+    QTest::newRow("6 server refused") << 6
+                                      << "The update server's certificate was refused (), so nothing was downloaded "
+                                         "from it. Please ask your system administrator about the server's "
+                                         "certificate."
+                                      << true;
     QTest::newRow("7 unused") << 7 << "..." << false;
     QTest::newRow("8 select subfrequencies") << 8
                                              << "Select subfrequency codes 1 and 2 to set the\r\nfixed frequency."
@@ -99,9 +104,9 @@ void TestBaseStatusPanel::statusTable()
     QCOMPARE(ui->baseStatus->text(), text);
     QCOMPARE(ui->baseStatus->styleSheet(), red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
     QCOMPARE(rig->window->getPanelStatus(), status);
-    // With a base found and no local firmware pair, the button stays usable,
-    // except where pressing it would do nothing (the base shown up to date).
-    QCOMPARE(ui->updateFirmware->isEnabled(), status != 0 && status != 4);
+    // Without a local firmware pair or an answer of the update server,
+    // pressing the button could write nothing, whatever the status says.
+    QVERIFY(!ui->updateFirmware->isEnabled());
     QCOMPARE(ui->enableFixedFreq->isEnabled(), status != 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "mainwindow/aboutapp.h"
 #include "mainwindow/selectlanguage.h"
+#include "support/scriptedprompt.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
 #include "session/votesessionstack.h"
@@ -50,6 +51,7 @@ private slots:
     void recordAfterPortugueseKeepsDecimalPoints();
     void unknownLanguageRemovesTheTranslators();
     void choiceSurvivesARestart();
+    void unstoredLanguageLeavesTheQuestionForTheNextStart();
     void languageChangeKeepsTheBasesFigures();
 
 private:
@@ -274,6 +276,36 @@ void TestSelectLanguage::choiceSurvivesARestart()
     chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
 }
 
+// In a working folder where the settings cannot be written, the choice is
+// not marked as made either: the next start asks again instead of starting
+// in English without a word.
+void TestSelectLanguage::unstoredLanguageLeavesTheQuestionForTheNextStart()
+{
+    ScriptedPrompt prompt;
+    // A folder where the settings file should be: no write there succeeds,
+    // whoever runs the test.
+    QVERIFY(QDir(rig->folder.path()).mkpath(QStringLiteral("Resources/") + TallyvoxSettings::GLOBAL_CONFIG_FILE_NAME));
+    QVERIFY(chooser->thisBuildFirstTimeLaunched());
+    chooser->setVisible(true);
+    chooser->choose(QStringLiteral("Portuguese"));
+    chooser->clickOkButton();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().first().title, QStringLiteral("Error writing to disk"));
+    // Used for this run.
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    rig->store->sync();
+
+    // The next start asks again, on the system's language.
+    QSettings store(rig->store->fileName(), QSettings::IniFormat);
+    QVERIFY(!store.contains(QStringLiteral("language")));
+    TallyvoxSettings settings;
+    SelectLanguage next(qApp, &store, &settings, &rig->variables, nullptr);
+    QVERIFY(next.thisBuildFirstTimeLaunched());
+    next.setVisible(true);
+    QVERIFY(next.isVisible());
+    next.close();
+}
+
 // A language change redraws the form; the base's figures, the status and
 // the File menu must come back in the new language, not the placeholders.
 void TestSelectLanguage::languageChangeKeepsTheBasesFigures()
@@ -293,6 +325,13 @@ void TestSelectLanguage::languageChangeKeepsTheBasesFigures()
         menu << action->text();
     QCOMPARE(menu, QStringList({"Sobre o Tallyvox Base Firmware Utility", "Fechar"}));
     QCOMPARE(ui->updateFirmware->text(), QStringLiteral("Atualizar firmware"));
+
+    // The failed download of the server's firmware, with its support link.
+    rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed);
+    QCOMPARE(ui->baseStatus->text(),
+             QStringLiteral("Não foi possível atualizar o firmware da base. \r\nVerifique sua conexão e tente novamente. "
+                            "\r\nSe os problemas continuarem, entre em contato com o"));
+    QVERIFY(ui->labelHyperLink->text().contains(QStringLiteral("suporte Tallyvox.")));
 }
 
 QTEST_MAIN(TestSelectLanguage)

@@ -69,6 +69,9 @@ private slots:
     void absentQuestionGivesTheDefaults();
     void responsesAndVotersOfARecord();
     void imagePathsFollowTheRecordName();
+    void imagePathsComeOnlyFromTheQuestionNumber_data();
+    void imagePathsComeOnlyFromTheQuestionNumber();
+    void imagePathsKeepTheFoldersAboveTheCourse();
     void unreadableFilesLoadNothing_data();
     void unreadableFilesLoadNothing();
     void refusedXmlLoadsNothing();
@@ -196,6 +199,50 @@ void TestClsSession::imagePathsFollowTheRecordName()
     QCOMPARE(session.getChartImage(2), m_dir->filePath("Chem/Images/L2601011000_C2.jpg"));
     QCOMPARE(session.getDesktopImage(2), m_dir->filePath("Chem/Images/L2601011000_Q2.jpg"));
     QCOMPARE(session.getChartImage(5), QString());
+}
+
+void TestClsSession::imagePathsComeOnlyFromTheQuestionNumber_data()
+{
+    // The record's "idx" as written in the file, the question's number, and
+    // its picture in the course folder (none when empty).
+    QTest::addColumn<QByteArray>("idx");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("number") << QByteArray("2") << 2 << "Images/L2601011000_Q2.jpg";
+    QTest::newRow("number among blanks") << QByteArray(" 2 ") << 2 << "Images/L2601011000_Q2.jpg";
+    QTest::newRow("copy steps") << QByteArray("1)&#10;COPY_CMD (Resources/LMS_Wizard.xml)(outrepaired/xl/media/x.jpg)&#10;#")
+                                << 0 << "";
+    QTest::newRow("parent folders") << QByteArray("/../../../etc/x") << 0 << "";
+    QTest::newRow("parenthesis") << QByteArray("2)") << 0 << "";
+    QTest::newRow("decimal") << QByteArray("2.0") << 0 << "";
+}
+
+void TestClsSession::imagePathsComeOnlyFromTheQuestionNumber()
+{
+    // Another text of the record must not name the picture: it could name a
+    // file anywhere, or carry line breaks and parentheses into the report.
+    QFETCH(QByteArray, idx);
+    QFETCH(int, number);
+    QFETCH(QString, picture);
+    QByteArray record(kRecord);
+    record.replace("idx=\"2\"", "idx=\"" + idx + "\"");
+    clsSession session(0, write(record), m_dir->filePath("Chem"), QStringLiteral("L2601011000.xml"));
+    QCOMPARE(session.getDesktopImage(number), picture.isEmpty() ? QString() : m_dir->filePath("Chem/" + picture));
+    QCOMPARE(session.getChartImage(number),
+             picture.isEmpty() ? QString() : m_dir->filePath("Chem/" + QString(picture).replace("_Q", "_C")));
+}
+
+void TestClsSession::imagePathsKeepTheFoldersAboveTheCourse()
+{
+    // Only the course's own "SessionData" becomes "Images".
+    const QString course = m_dir->filePath(QStringLiteral("SessionData (1)/Chem"));
+    QVERIFY(QDir().mkpath(course + QStringLiteral("/SessionData")));
+    QFile file(course + QStringLiteral("/SessionData/L2601011000.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(kRecord) > 0);
+    file.close();
+    clsSession session(0, file.fileName(), course, QStringLiteral("L2601011000.xml"));
+    QCOMPARE(session.getDesktopImage(2), course + QStringLiteral("/Images/L2601011000_Q2.jpg"));
 }
 
 void TestClsSession::unreadableFilesLoadNothing_data()

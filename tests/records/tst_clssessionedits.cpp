@@ -47,6 +47,7 @@ private slots:
     void editExamples_data();
     void editExamples();
     void editsFollowTheRecordOnDisk();
+    void demotedAnswerWithoutAnsptScoresAsAWrongOne();
     void raisedResponsePointsRaiseThePointsPossible();
     void cutNumbers_data();
     void cutNumbers();
@@ -145,6 +146,20 @@ void TestClsSessionEdits::editExamples_data()
          [](clsSession &s) { return s.setCorrectAnswer(1, {{"C", -1}}); },
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"C\" anspt=\"1\" resp_a=\"1,0.50\" "
          "resp_b=\"4,0.50\" resp_c=\"2,1.50\"/></ssn>"},
+        // Without "anypt" and "anspt" the largest response is the correct
+        // answer's worth: what any answer earns is what the wrong ones earn.
+        {"demoted answer without anypt and anspt gets what the wrong answers get",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"\" resp_a=\"1,0.50\" "
+         "resp_b=\"2,1.50\" resp_c=\"1,0.50\"/></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"A", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"A\" anspt=\"\" resp_a=\"1,1.50\" "
+         "resp_b=\"2,0.50\" resp_c=\"1,0.50\"/></ssn>"},
+        {"demoted answer without anypt nor anspt attribute gets what the wrong answers get",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" resp_a=\"1,0.50\" "
+         "resp_b=\"2,1.50\" resp_c=\"1,0.50\"/></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"C", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"C\" resp_a=\"1,0.50\" "
+         "resp_b=\"2,0.50\" resp_c=\"1,1.50\"/></ssn>"},
         {"old short answer without anypt gets what any answer gets",
          "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"Paris\" anspt=\"1\"><respLs><respR respLS=\"paris\" "
          "respCP=\"2,1.50\" respS=\"Paris\"/><respR respLS=\"rome\" respCP=\"1,0.50\" respS=\"Rome\"/></respLs>"
@@ -239,6 +254,21 @@ void TestClsSessionEdits::editsFollowTheRecordOnDisk()
     QVERIFY(session->setResponsePoints(7, "a", 4));
     QCOMPARE(readAll(session->filePath), bytes);
     QCOMPARE(QFileInfo(session->filePath).lastModified(), written);
+}
+
+void TestClsSessionEdits::demotedAnswerWithoutAnsptScoresAsAWrongOne()
+{
+    const auto session = load("<ssn part=\"0\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"\" "
+                              "resp_a=\"1,0.50\" resp_b=\"2,1.50\" resp_c=\"1,0.50\"><v id=\"#A\" ans=\"A\"/>"
+                              "<v id=\"#B\" ans=\"B\"/><v id=\"#C\" ans=\"C\"/></p></ssn>");
+    QCOMPARE(session->getPointsPossible(), 1.5);
+    QCOMPARE(session->getPointsForResponding(), 0.5);
+    QCOMPARE(session->getCorrectAnswerPoints(), 1.0);
+    QVERIFY(session->setCorrectAnswer(1, {{"A", -1}}));
+    QCOMPARE(session->getParticipant_Score("#A"), 1.5);
+    QCOMPARE(session->getParticipant_Score("#B"), 0.5);
+    QCOMPARE(session->getParticipant_Score("#C"), 0.5);
+    QCOMPARE(session->getPointsPossible(), 1.5);
 }
 
 void TestClsSessionEdits::raisedResponsePointsRaiseThePointsPossible()

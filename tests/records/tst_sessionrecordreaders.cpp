@@ -37,7 +37,7 @@ QStringList describe(const SessionRecord &r)
         lines << QStringList{QStringLiteral("q"), text(q.idxText), QString::number(q.idx), text(q.name), text(q.type),
                              text(q.sig), text(q.selfPaced), text(q.anonymous), text(q.deleted), text(q.start),
                              text(q.stop), text(q.correct), text(q.correctPoints), text(q.anyPoints),
-                             QString::number(q.hasAnyPoints)}
+                             QString::number(q.hasAnyPoints), QString::number(q.hasCorrectPoints)}
                      .join(QLatin1Char('|'));
         for (const SessionRecord::Response &x : q.responses)
             lines << QStringList{QStringLiteral(" r"), text(x.text), text(x.key), text(x.value)}.join(QLatin1Char('|'));

@@ -5,6 +5,7 @@
 #include "support/testdata.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -13,7 +14,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 #include <QtTest>
+
+#include <clocale>
+#include <string>
+#include <thread>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -29,6 +35,8 @@ private slots:
     void repeatedStep_data();
     void repeatedStep();
     void stepKinds();
+    void copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder_data();
+    void copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder();
     void sessionSummary();
     void questionSheetsFindEachStudentsAnswer();
     void summaryRowsKeepCharactersXmlEscapes();
@@ -41,8 +49,11 @@ private slots:
     void brokenStylesheetIsAnError();
     void changedStylesheetIsCompiledAgain();
     void singleStepTakesItsParameters();
+    void numbersAreWrittenInTheCFormUnderAnyLocale();
     void stylesheetWritesPartsOnlyBesideItsOutput_data();
     void stylesheetWritesPartsOnlyBesideItsOutput();
+    void workbookInAnyTemporaryFolder_data();
+    void workbookInAnyTemporaryFolder();
     void failedDeliveryKeepsTheOldWorkbook();
 
 private:
@@ -54,6 +65,7 @@ private:
     QJsonObject dump(const QString &xlsx);
     QStringList entries(const QString &xlsx);
     QString sessionData(const QTemporaryDir &dir);
+    QString sessionData(const QString &folder);
     QString twoQuestionSession(const QTemporaryDir &dir, const QByteArray &students);
     void useScratchFolder(const QTemporaryDir &dir);
 
@@ -86,19 +98,27 @@ QStringList TestMyExcelReport::entries(const QString &xlsx)
     return zip.getFileNameList();
 }
 
-// The session fixture with a real picture for its third question.
-QString TestMyExcelReport::sessionData(const QTemporaryDir &dir)
+// The session fixture with a real picture for its third question, in the
+// Images folder of a course below the folder.
+QString TestMyExcelReport::sessionData(const QString &folder)
 {
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    const QString picturePath = dir.filePath(QStringLiteral("L2612011030_Q3.jpg"));
+    const QString images = folder + QStringLiteral("/Chem 101 (1)/Images");
+    QDir().mkpath(images);
+    const QString picturePath = images + QStringLiteral("/L2612011030_Q3.jpg");
     picture.save(picturePath, "JPG");
     QByteArray data = read(TALLYVOX_FINDTESTDATA("data/session_summary.xml"));
-    data.replace("PICTUREPATH", picturePath.toUtf8());
+    data.replace("PICTUREPATH", picturePath.toHtmlEscaped().toUtf8());
     data.replace("PICTURE", "L2612011030_Q3.jpg");
-    const QString path = dir.filePath(QStringLiteral("Session_01data.xml"));
+    const QString path = folder + QStringLiteral("/Session_01data.xml");
     SaveFile::write(path, data);
     return path;
+}
+
+QString TestMyExcelReport::sessionData(const QTemporaryDir &dir)
+{
+    return sessionData(dir.path());
 }
 
 // A session of two questions, q1 and q2, with the given student elements.
@@ -160,27 +180,123 @@ void TestMyExcelReport::stepKinds()
 {
     QTemporaryDir dir;
     useScratchFolder(dir);
-    const QByteArray source = dir.filePath(QStringLiteral("src.jpg")).toUtf8();
     SaveFile::write(dir.filePath(QStringLiteral("steps.txt")),
                     "# a comment\n\n   # COPY_CMD q1.  copy  (a)  to  (b)\n"
-                    "  COPY_CMD q1.  copy  (" + source + ")  to  (out/media/a.jpg)  \n"
-                    "copy_cmd q2.  copy  (" + source + ")  to  (out/media/b.jpg)\n");
+                    "  COPY_CMD q3.  copy  (question 3)  to  (outrepaired/xl/media)  \n"
+                    "copy_cmd q3.  copy  (question 3)  to  (outrepaired/xl/media/more)\n");
     const QStringList steps = myexcelreport::readReportDef(dir.filePath(QStringLiteral("steps.txt")));
     QCOMPARE(steps.size(), 2);
-    QCOMPARE(steps.first(), QStringLiteral("COPY_CMD q1.  copy  (%1)  to  (out/media/a.jpg)").arg(QString::fromUtf8(source)));
-    SaveFile::write(dir.filePath(QStringLiteral("src.jpg")), "jpeg");
+    QCOMPARE(steps.first(), QStringLiteral("COPY_CMD q3.  copy  (question 3)  to  (outrepaired/xl/media)"));
+    myexcelreport::m_reportSettings[QStringLiteral("DataXmlPath")] = sessionData(dir);
+    const QByteArray picture = read(dir.filePath(QStringLiteral("Chem 101 (1)/Images/L2612011030_Q3.jpg")));
+    QVERIFY(!picture.isEmpty());
     QCOMPARE(myexcelreport::processDefs(steps), 0);
-    QCOMPARE(read(dir.filePath(QStringLiteral("out/media/b.jpg"))), QByteArray("jpeg"));
+    QCOMPARE(read(dir.filePath(QStringLiteral("outrepaired/xl/media/L2612011030_Q3.jpg"))), picture);
+    QCOMPARE(read(dir.filePath(QStringLiteral("outrepaired/xl/media/more/L2612011030_Q3.jpg"))), picture);
 
-    // An existing destination is left alone; a missing source is an error.
-    SaveFile::write(dir.filePath(QStringLiteral("out/media/a.jpg")), "kept");
+    // An existing destination is left alone; a question without a picture
+    // has nothing to copy.
+    SaveFile::write(dir.filePath(QStringLiteral("outrepaired/xl/media/L2612011030_Q3.jpg")), "kept");
     QCOMPARE(myexcelreport::processCOPY_CMD(steps.first()), 0);
-    QCOMPARE(read(dir.filePath(QStringLiteral("out/media/a.jpg"))), QByteArray("kept"));
-    QCOMPARE(myexcelreport::processCOPY_CMD(QStringLiteral("COPY_CMD q3.  copy  (gone.jpg)  to  (out/c.jpg)")), -2);
+    QCOMPARE(read(dir.filePath(QStringLiteral("outrepaired/xl/media/L2612011030_Q3.jpg"))), QByteArray("kept"));
+    QCOMPARE(myexcelreport::processCOPY_CMD(QStringLiteral("COPY_CMD q1.  copy  (question 1)  to  (outrepaired/xl/media)")), 0);
     QCOMPARE(myexcelreport::processCOPY_CMD(QStringLiteral("COPY_CMDq3 (a) (b)")), -1);
     // Without its blank the marker is no copy step: it runs as a transformation and fails.
     QCOMPARE(myexcelreport::processDefs({QStringLiteral("COPY_CMDq3.  copy  (a)  to  (b)")}),
              int(myexcelreport::StepFailed));
+    // A picture gone since the data was written.
+    QFile::remove(dir.filePath(QStringLiteral("outrepaired/xl/media/L2612011030_Q3.jpg")));
+    QFile::remove(dir.filePath(QStringLiteral("Chem 101 (1)/Images/L2612011030_Q3.jpg")));
+    QCOMPARE(myexcelreport::processCOPY_CMD(steps.first()), -3);
+}
+
+void TestMyExcelReport::copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder_data()
+{
+    // A step, and the picture the data gives its question 1: "good" is a
+    // picture in a course's Images folder, "outside" a file beside it.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("file");
+    const QString plain = QStringLiteral("COPY_CMD q1.  copy  (question 1)  to  (outrepaired/xl/media)");
+    const QString good = QStringLiteral("%1/Course/Images/L1_Q1.jpg");
+    QTest::newRow("a path as source") << "COPY_CMD q1.  copy  (%1/secret.txt)  to  (outrepaired/xl/media/a.jpg)"
+                                      << good << "L1_Q1.jpg";
+    QTest::newRow("relative path as source") << "COPY_CMD q1.  copy  (secret.txt)  to  (outrepaired/xl/media/a.jpg)"
+                                             << good << "L1_Q1.jpg";
+    QTest::newRow("one part") << "COPY_CMD q1.  copy  (question 1)" << good << "L1_Q1.jpg";
+    QTest::newRow("three parts") << "COPY_CMD (question 1)(outrepaired/xl/media)(x)" << good << "L1_Q1.jpg";
+    QTest::newRow("no such question") << "COPY_CMD q9.  copy  (question 9)  to  (outrepaired/xl/media)" << good
+                                      << "L1_Q1.jpg";
+    QTest::newRow("question 0") << "COPY_CMD q0.  copy  (question 0)  to  (outrepaired/xl/media)" << good
+                                << "L1_Q1.jpg";
+    QTest::newRow("destination climbs") << "COPY_CMD q1.  copy  (question 1)  to  (outrepaired/xl/media/../../..)"
+                                        << good << "L1_Q1.jpg";
+    QTest::newRow("destination beside media") << "COPY_CMD q1.  copy  (question 1)  to  (outrepaired/xl/mediaX)"
+                                              << good << "L1_Q1.jpg";
+    QTest::newRow("absolute destination") << "COPY_CMD q1.  copy  (question 1)  to  (%1/out)" << good << "L1_Q1.jpg";
+    QTest::newRow("not in an Images folder") << plain << "%1/Course/secret.txt" << "secret.txt";
+    QTest::newRow("through a parent folder") << plain << "%1/Course/Images/../secret.txt" << "secret.txt";
+    QTest::newRow("name differs from the file") << plain << good << "secret.txt";
+    QTest::newRow("name climbs") << plain << good << "../../../L1_Q1.jpg";
+    QTest::newRow("name with a folder") << plain << good << "x/L1_Q1.jpg";
+    QTest::newRow("name with a line break") << plain << "%1/Course/Images/L1\nCOPY_CMD (a)(b)_Q1.jpg"
+                                            << "L1\nCOPY_CMD (a)(b)_Q1.jpg";
+    QTest::newRow("picture is a link") << plain << "%1/Course/Images/link_Q1.jpg" << "link_Q1.jpg";
+    QTest::newRow("Images is a link") << plain << "%1/Course/Linked/Images/secret.txt" << "secret.txt";
+    QTest::newRow("picture is a folder") << plain << "%1/Course/Images/folder_Q1.jpg" << "folder_Q1.jpg";
+    QTest::newRow("relative picture") << plain << "Course/Images/L1_Q1.jpg" << "L1_Q1.jpg";
+}
+
+void TestMyExcelReport::copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder()
+{
+    // The step names a question of the data, whose picture must be a file of
+    // a course's Images folder; it goes into the workbook's media folder.
+    // Anything else is refused with its reason, and nothing is copied.
+    QFETCH(QString, step);
+    QFETCH(QString, source);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    useScratchFolder(dir);
+    const QString root = dir.path();
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Course/Images/folder_Q1.jpg"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Course/Linked"))));
+    SaveFile::write(dir.filePath(QStringLiteral("Course/Images/L1_Q1.jpg")), "picture");
+    SaveFile::write(dir.filePath(QStringLiteral("Course/Images/L1\nCOPY_CMD (a)(b)_Q1.jpg")), "picture");
+    SaveFile::write(dir.filePath(QStringLiteral("Course/secret.txt")), "secret");
+    SaveFile::write(dir.filePath(QStringLiteral("secret.txt")), "secret");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("Course/secret.txt")), dir.filePath(QStringLiteral("Course/Images/link_Q1.jpg"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("Course")), dir.filePath(QStringLiteral("Course/Linked/Images"))));
+    const QString data = dir.filePath(QStringLiteral("data.xml"));
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartElement(QStringLiteral("ROOT"));
+    w.writeStartElement(QStringLiteral("SESSION"));
+    w.writeStartElement(QStringLiteral("QUESTIONS"));
+    w.writeEmptyElement(QStringLiteral("question"));
+    w.writeAttribute(QStringLiteral("id"), QStringLiteral("q1"));
+    w.writeAttribute(QStringLiteral("file"), file);
+    w.writeAttribute(QStringLiteral("desktopImage"), source.contains(QLatin1String("%1")) ? source.arg(root) : source);
+    w.writeEndDocument();
+    SaveFile::write(data, xml);
+    myexcelreport::m_reportSettings[QStringLiteral("DataXmlPath")] = data;
+    // The folder holding the run is the working folder: relative paths resolve there.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(root);
+    myexcelreport::ResetLastError();
+    const int result = myexcelreport::processDefs({step.contains(QLatin1String("%1")) ? step.arg(root) : step});
+    QDir::setCurrent(previous);
+    QCOMPARE(result, int(myexcelreport::StepFailed));
+    const QString error = myexcelreport::GetLastError(nullptr);
+    QVERIFY2(error.contains(QLatin1String("Error: picture not copied: ")), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1Char('\n') + QStringLiteral("COPY_CMD (a)")), qPrintable(error));
+    // Nothing copied anywhere: the folder holds what the test put there.
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    QCOMPARE(files, (QStringList{"Course/Images/L1\nCOPY_CMD (a)(b)_Q1.jpg", "Course/Images/L1_Q1.jpg",
+                                 "Course/Images/link_Q1.jpg", "Course/secret.txt", "data.xml", "secret.txt"}));
 }
 
 void TestMyExcelReport::sessionSummary()
@@ -536,46 +652,176 @@ void TestMyExcelReport::singleStepTakesItsParameters()
     QCOMPARE(read(dir.filePath(QStringLiteral("out/b.txt"))), QByteArray("none"));
 }
 
+void TestMyExcelReport::numbersAreWrittenInTheCFormUnderAnyLocale()
+{
+    // Cells are numbers another program reads: a German desktop must not
+    // turn 1.5 into "1,5".
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
+    QTemporaryDir dir;
+    const QString stylesheet = dir.filePath(QStringLiteral("n.xsl"));
+    const QString data = dir.filePath(QStringLiteral("data.xml"));
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    SaveFile::write(data, "<r a=\"2.25\"/>");
+    SaveFile::write(stylesheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                                "<xsl:value-of select=\"concat(1 div 4, ' ', /r/@a * 2, ' ', 3 div 2)\"/>"
+                                "</xsl:template></xsl:stylesheet>");
+    const int result = my_xslt_main(QFile::encodeName(stylesheet).constData(), "", QFile::encodeName(data).constData(),
+                                    QFile::encodeName(out).constData());
+    std::setlocale(LC_ALL, previous.c_str());
+    QCOMPARE(result, 0);
+    QCOMPARE(read(out), QByteArray("0.25 4.5 1.5"));
+}
+
 void TestMyExcelReport::stylesheetWritesPartsOnlyBesideItsOutput_data()
 {
+    // The href, and where the part lands relative to the test's folder,
+    // empty when it must be refused. The step's output goes into "steps",
+    // which holds the folders "q?" and "a#".
     QTest::addColumn<QString>("href");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("beside the output") << QStringLiteral("part.xml") << true;
-    QTest::newRow("in a new folder below") << QStringLiteral("sub/part.xml") << true;
-    QTest::newRow("parent folder") << QStringLiteral("../part.xml") << false;
-    QTest::newRow("sibling with the same prefix") << QStringLiteral("../steps2/part.xml") << false;
-    QTest::newRow("absolute path elsewhere") << QStringLiteral("%1/part.xml") << false;
+    QTest::addColumn<QString>("written");
+    QTest::newRow("beside the output") << "part.xml" << "steps/part.xml";
+    QTest::newRow("in a new folder below") << "sub/part.xml" << "steps/sub/part.xml";
+    QTest::newRow("down and back") << "sub/../part.xml" << "steps/part.xml";
+    QTest::newRow("escaped percent") << "a%2541.xml" << "steps/a%41.xml";
+    QTest::newRow("escaped blank") << "a%20b.xml" << "steps/a b.xml";
+    QTest::newRow("file URI below") << "file://{steps}/part.xml" << "steps/part.xml";
+    QTest::newRow("parent folder") << "../part.xml" << "";
+    QTest::newRow("sibling with the same prefix") << "../steps2/part.xml" << "";
+    QTest::newRow("absolute path elsewhere") << "{elsewhere}/part.xml" << "";
+    QTest::newRow("file URI elsewhere") << "file://{elsewhere}/part.xml" << "";
+    QTest::newRow("file URI with a host") << "file://localhost{elsewhere}/part.xml" << "";
+    QTest::newRow("query climbing out") << "q?/../../x.xml" << "";
+    QTest::newRow("fragment climbing out") << "a#/../../x.xml" << "";
+    QTest::newRow("query after the name") << "part.xml?v=1" << "";
+    QTest::newRow("fragment after the name") << "part.xml#top" << "";
+    QTest::newRow("escaped dots") << "%2e%2e/part.xml" << "";
+    QTest::newRow("escaped dots and slash") << "..%2fpart.xml" << "";
+    QTest::newRow("network") << "http://127.0.0.1:9/part.xml" << "";
 }
 
 void TestMyExcelReport::stylesheetWritesPartsOnlyBesideItsOutput()
 {
     // A stylesheet that writes several parts of a workbook in one pass may
-    // write them below its step's folder and nowhere else.
+    // write them below its step's folder and nowhere else, under exactly
+    // the path that was checked; a refusal fails the step and says why.
     QFETCH(QString, href);
-    QFETCH(bool, written);
+    QFETCH(QString, written);
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     const QString steps = dir.filePath(QStringLiteral("steps"));
-    QVERIFY(QDir().mkpath(steps));
-    if (href.contains(QLatin1String("%1")))
-        href = href.arg(elsewhere.path());
+    QVERIFY(QDir().mkpath(steps + QStringLiteral("/q?")));
+    QVERIFY(QDir().mkpath(steps + QStringLiteral("/a#")));
+    href = href.replace(QLatin1String("{elsewhere}"), elsewhere.path()).replace(QLatin1String("{steps}"), steps);
     const QString stylesheet = dir.filePath(QStringLiteral("parts.xsl"));
     const QString data = dir.filePath(QStringLiteral("data.xml"));
     SaveFile::write(data, "<r/>");
     SaveFile::write(stylesheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
                                 " xmlns:xt=\"http://www.jclark.com/xt\" extension-element-prefixes=\"xt\">"
                                 "<xsl:output method=\"text\"/><xsl:template match=\"/\">listed"
-                                "<xt:document href=\"" + href.toUtf8() + "\" method=\"xml\"><part/></xt:document>"
+                                "<xt:document href=\"" + href.toHtmlEscaped().toUtf8() + "\" method=\"xml\"><part/></xt:document>"
                                 "</xsl:template></xsl:stylesheet>");
     XsltRunCache cache;
     std::string diagnostics;
     const int result = my_xslt_main(QFile::encodeName(stylesheet).constData(), "", QFile::encodeName(data).constData(),
                                     QFile::encodeName(steps + QStringLiteral("/list.txt")).constData(), &diagnostics);
-    const QString target = QDir::isAbsolutePath(href) ? href : QDir::cleanPath(steps + QLatin1Char('/') + href);
-    QCOMPARE(QFileInfo::exists(target), written);
-    QCOMPARE(result, written ? 0 : -1);
-    if (written)
+    QStringList expected{"data.xml", "parts.xsl"};
+    if (!written.isEmpty())
+        expected << written << "steps/list.txt";
+    expected.sort();
+    auto filesBelow = [](const QString &root) {
+        QStringList files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(root).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    };
+    QCOMPARE(filesBelow(dir.path()), expected);
+    QCOMPARE(filesBelow(elsewhere.path()), QStringList());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/part.xml")));
+    if (written.isEmpty()) {
+        QCOMPARE(result, -1);
+        QVERIFY2(QString::fromStdString(diagnostics).contains(QLatin1String("refused")), diagnostics.c_str());
+    } else {
+        QVERIFY2(result == 0, diagnostics.c_str());
+        QCOMPARE(read(dir.filePath(written)), QByteArray("<?xml version=\"1.0\"?>\n<part/>\n"));
         QCOMPARE(read(steps + QStringLiteral("/list.txt")), QByteArray("listed"));
+    }
+}
+
+void TestMyExcelReport::workbookInAnyTemporaryFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    // Without blanks, which would make the path no URI at all.
+    QTest::newRow("percent") << "50%41";
+    QTest::newRow("lone percent") << "100%";
+    QTest::newRow("hash") << "tallyvox#2";
+    QTest::newRow("question mark") << "why?";
+    QTest::newRow("parentheses") << "tallyvox(1)";
+    QTest::newRow("brackets") << "[draft]";
+    QTest::newRow("quotes") << "O'Neil\"Bo\"";
+    QTest::newRow("all of them") << "%25#?()[]'\"";
+    QTest::newRow("all of them with blanks") << "%25 #? (1) [x] ' \"";
+}
+
+void TestMyExcelReport::workbookInAnyTemporaryFolder()
+{
+    // The engine's work area, its template folder, the report data and the
+    // course's picture all below a folder whose name a URI would read
+    // otherwise: the workbook is whole, with its picture, and nothing of the
+    // run is left behind.
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(name);
+    QVERIFY(QDir().mkpath(folder));
+    const QString data = sessionData(folder);
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    int result = 1;
+    QString error;
+    // A thread of its own unpacks the templates afresh, into that folder.
+    std::thread worker([&] {
+        result = myexcelreport::createReport(QStringLiteral("sessionSummary.xlsx"), folder, data,
+                                             QStringLiteral("Session 3.xlsx"));
+        error = myexcelreport::GetLastError(nullptr);
+        // A part written outside the step's folder is refused.
+        std::string diagnostics;
+        QTemporaryDir scratch;
+        const QString stylesheet = scratch.filePath(QStringLiteral("parts.xsl"));
+        SaveFile::write(stylesheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+                                    " xmlns:xt=\"http://www.jclark.com/xt\" extension-element-prefixes=\"xt\">"
+                                    "<xsl:template match=\"/\"><xt:document href=\"../part.xml\"><part/></xt:document>"
+                                    "<r/></xsl:template></xsl:stylesheet>");
+        QDir().mkpath(scratch.filePath(QStringLiteral("steps")));
+        if (my_xslt_main(QFile::encodeName(stylesheet).constData(), "", QFile::encodeName(data).constData(),
+                         QFile::encodeName(scratch.filePath(QStringLiteral("steps/out.xml"))).constData(), &diagnostics)
+                != -1
+            || QFileInfo::exists(scratch.filePath(QStringLiteral("part.xml"))))
+            error += QStringLiteral("a part outside its step's folder was written");
+    });
+    worker.join();
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    QVERIFY2(result == 0, qPrintable(error));
+    const QString xlsx = folder + QStringLiteral("/Session 3.xlsx");
+    const QStringList names = entries(xlsx);
+    QVERIFY(names.contains(QStringLiteral("xl/media/L2612011030_Q3.jpg")));
+    QVERIFY(names.contains(QStringLiteral("xl/worksheets/sheet4.xml")));
+    const QJsonObject book = dump(xlsx);
+    QCOMPARE(book.value("sheets").toVariant().toStringList(),
+             (QStringList{"Session - Summary", "What is the charge of an electr", "Same", "same (3)"}));
+    // Column letters come from the template's own table, read beside the stylesheet.
+    QCOMPARE(book.value("cells").toObject().value("Session - Summary").toObject().value("F7").toObject().value("v").toString(),
+             QStringLiteral("What is the charge of an electron / proton?"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"Chem 101 (1)", "Session 3.xlsx", "Session_01data.xml"}));
 }
 
 void TestMyExcelReport::failedDeliveryKeepsTheOldWorkbook()

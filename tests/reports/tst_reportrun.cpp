@@ -6,7 +6,9 @@
 #include "support/testdata.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -14,9 +16,15 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QImage>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -39,8 +47,17 @@ private slots:
     void libreOfficeRecalculatesTheSummaryAsWritten();
     void studentLabels_data();
     void studentLabels();
+    void hostileCourseStaysData_data();
+    void hostileCourseStaysData();
+    void pictureInAWorkingFolderWithParentheses();
 
 private:
+    // A working folder of that name holding "Resources/LMS_Wizard.xml" and
+    // the fixture course as "Classes/Biology"; the course's path.
+    static QString makeWorkingFolder(const QString &working);
+    static ReportRun::Result runCourse(const QString &coursePath, const QList<int> &sessions,
+                                       const QString &destination);
+    static QStringList filesBelow(const QString &root);
     ReportRun::Result run(const QList<int> &sessions, bool overall, const QString &destination = QString());
     QJsonObject dump(const QString &xlsx, bool formats = false);
     static QMap<QString, QByteArray> entries(const QString &xlsx);
@@ -257,8 +274,9 @@ void TestReportRun::sessionsMadeTogetherEqualSessionsMadeAlone()
 }
 
 // The cells of a workbook as openpyxl reads them (value, formula, cached
-// value, number format), the time it was made blanked.
-static QJsonObject comparable(QJsonObject book)
+// value, number format), the time it was made blanked, and each of dates (a
+// session's date in the system's short form) read as "<date>".
+static QJsonObject comparable(QJsonObject book, const QStringList &dates = {})
 {
     static const QRegularExpression stamp(QStringLiteral("Generated: [0-9/: ]+"));
     QJsonObject sheets = book.value(QStringLiteral("cells")).toObject();
@@ -266,8 +284,14 @@ static QJsonObject comparable(QJsonObject book)
         QJsonObject cells = sheet.value().toObject();
         for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
             QJsonObject entry = cell.value().toObject();
-            if (entry.value(QStringLiteral("v")).isString())
-                entry[QStringLiteral("v")] = entry.value(QStringLiteral("v")).toString().replace(stamp, QStringLiteral("Generated:"));
+            if (entry.value(QStringLiteral("v")).isString()) {
+                QString text = entry.value(QStringLiteral("v")).toString().replace(stamp, QStringLiteral("Generated:"));
+                for (const QString &date : dates) {
+                    if (text.startsWith(date + QLatin1Char(' ')))
+                        text.replace(0, date.size(), QStringLiteral("<date>"));
+                }
+                entry[QStringLiteral("v")] = text;
+            }
             cell.value() = entry;
         }
         sheet.value() = cells;
@@ -286,10 +310,18 @@ void TestReportRun::sessionSummariesKeepEveryCellOfTheReference()
     const ReportRun::Result result = run({1, 2, 3}, false);
     QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     QCOMPARE(result.workbooks.size(), 3);
+    // The session dates are in the system's short form, which the reference
+    // has as the C locale writes it.
+    clsLectures lectures(m_course.coursePath());
+    QVERIFY(lectures.loadSessions());
+    QStringList dates;
+    for (int i = 1; i <= 3; ++i)
+        dates << lectures.sessionList.at(i)->getSessionDate();
+    const QStringList referenceDates{"26 Jan 2026", "19 Jan 2026", "12 Jan 2026"};
     for (int i = 0; i < result.workbooks.size(); ++i) {
         const QString reference = TALLYVOX_FINDTESTDATA(QStringLiteral("data/reference/session%1.xlsx").arg(i + 1));
-        const QJsonObject expected = comparable(dump(reference, true));
-        const QJsonObject actual = comparable(dump(result.workbooks.at(i), true));
+        const QJsonObject expected = comparable(dump(reference, true), referenceDates);
+        const QJsonObject actual = comparable(dump(result.workbooks.at(i), true), dates);
         QVERIFY(!expected.value(QStringLiteral("cells")).toObject().isEmpty());
         QCOMPARE(actual.value(QStringLiteral("sheets")), expected.value(QStringLiteral("sheets")));
         QCOMPARE(actual.value(QStringLiteral("merged")), expected.value(QStringLiteral("merged")));
@@ -313,6 +345,11 @@ void TestReportRun::sessionSummariesKeepEveryCellOfTheReference()
 static QList<QStringList> libreOfficeSheet(const QString &xlsx, const QString &scratch)
 {
     QProcess soffice;
+    // Values as shown in the C locale, whatever the test runs under.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    soffice.setProcessEnvironment(environment);
     // A profile of its own: another instance or a broken profile cannot
     // take the conversion over.
     soffice.start(QStringLiteral("soffice"),
@@ -426,6 +463,179 @@ void TestReportRun::studentLabels()
     QFETCH(bool, remote);
     QFETCH(QString, labels);
     QCOMPARE(ReportRun::studentLabels(name, id, remote), labels);
+}
+
+QString TestReportRun::makeWorkingFolder(const QString &working)
+{
+    const QString course = working + QStringLiteral("/Classes/Biology");
+    QDirIterator it(FixtureCourse::sourcePath(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = course + QLatin1Char('/') + QDir(FixtureCourse::sourcePath()).relativeFilePath(source);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)
+            || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner))
+            return QString();
+    }
+    QDir().mkpath(course + QStringLiteral("/Images"));
+    QDir().mkpath(working + QStringLiteral("/Resources"));
+    QFile wizard(working + QStringLiteral("/Resources/LMS_Wizard.xml"));
+    if (!wizard.open(QIODevice::WriteOnly) || wizard.write("<LMS user=\"prof\" password=\"hunter2-secret\"/>") <= 0)
+        return QString();
+    return course;
+}
+
+ReportRun::Result TestReportRun::runCourse(const QString &coursePath, const QList<int> &sessions,
+                                           const QString &destination)
+{
+    ReportRun::Request request;
+    request.course = ExportCourse::load(coursePath, 1);
+    request.courseName = QStringLiteral("Biology");
+    request.destination = destination;
+    request.sessions = sessions;
+    request.studentLabels = ReportRun::studentLabels(true, true, true);
+    request.sessionSummary = true;
+    return ReportRun::run(request);
+}
+
+QStringList TestReportRun::filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Makes every folder of a path as written, ".." included, and a file at its end.
+static bool makeFileAt(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    for (int slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1)) {
+        if (::mkdir(native.left(slash).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+void TestReportRun::hostileCourseStaysData_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::addColumn<int>("session");
+    // A question number that writes copy steps, with a picture of that name
+    // in the course: the credentials into the workbook, a login entry
+    // outside the work area.
+    QTest::newRow("commands in the question number") << "idx" << 2;
+    // The question's picture is a link to the credentials.
+    QTest::newRow("picture linked to the credentials") << "link" << 3;
+}
+
+void TestReportRun::hostileCourseStaysData()
+{
+    // A course folder from elsewhere, reported from the working folder: no
+    // file is written outside the run's own folders, nothing of the working
+    // folder goes into the workbook, and the run says what it left out.
+    QFETCH(QString, attack);
+    QFETCH(int, session);
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QVERIFY(root.isValid() && elsewhere.isValid());
+    const QString working = root.filePath(QStringLiteral("tallyvox"));
+    const QString course = makeWorkingFolder(working);
+    QVERIFY(!course.isEmpty());
+    if (attack == QLatin1String("idx")) {
+        QVERIFY(makeFileAt(course + QStringLiteral("/payload.desktop"), "[Desktop Entry]\nExec=evil\n"));
+        // Enough ".." to climb from the engine's work area to the root.
+        const int depth = QDir::cleanPath(QDir::tempPath()).count(QLatin1Char('/')) + 1;
+        QString up;
+        for (int i = 0; i < depth; ++i)
+            up += QStringLiteral("../");
+        const QString idx = QStringLiteral("1)\nCOPY_CMD (Resources/LMS_Wizard.xml)(outrepaired/xl/media/stolen.jpg)\n"
+                                           "COPY_CMD (Classes/Biology/payload.desktop)(")
+                            + up + elsewhere.path().mid(1) + QStringLiteral("/autostart/evil.desktop)\n#");
+        QFile record(course + QStringLiteral("/SessionData/L2601191000.xml"));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QByteArray bytes = record.readAll();
+        record.close();
+        QString escaped = idx.toHtmlEscaped();
+        escaped.replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+        QVERIFY(bytes.contains(" idx=\"1\" "));
+        bytes.replace(" idx=\"1\" ", " idx=\"" + escaped.toUtf8() + "\" ");
+        QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(record.write(bytes) == bytes.size());
+        record.close();
+        const QString picture = course + QStringLiteral("/Images/L2601191000_Q") + idx + QStringLiteral(".jpg");
+        QVERIFY(makeFileAt(picture, "jpeg"));
+        QVERIFY(QFileInfo::exists(picture));
+    } else {
+        QVERIFY(QFile::link(working + QStringLiteral("/Resources/LMS_Wizard.xml"),
+                            course + QStringLiteral("/Images/L2601121000_Q1.jpg")));
+    }
+    const QStringList before = filesBelow(working);
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const ReportRun::Result result = runCourse(course, {session}, m_out->path());
+    QDir::setCurrent(previous);
+
+    QCOMPARE(filesBelow(elsewhere.path()), QStringList());
+    QCOMPARE(filesBelow(working), before);
+    QVERIFY(filesBelow(m_out->path()).size() <= 1);
+    for (const QString &workbook : result.workbooks) {
+        const QMap<QString, QByteArray> parts = entries(workbook);
+        QVERIFY(!parts.isEmpty());
+        for (auto part = parts.cbegin(); part != parts.cend(); ++part) {
+            QVERIFY2(!part.key().startsWith(QLatin1String("xl/media/")), qPrintable(part.key()));
+            QVERIFY2(!part.value().contains("hunter2-secret"), qPrintable(part.key()));
+        }
+    }
+    // It says so: the picture is named in the run's messages.
+    QCOMPARE(result.failures.size(), 1);
+    QVERIFY2(result.failures.first().contains(QLatin1String("picture")), qPrintable(result.failures.first()));
+}
+
+void TestReportRun::pictureInAWorkingFolderWithParentheses()
+{
+    // A working folder unpacked a second time is "tallyvox (1)": the
+    // question's picture still goes into the workbook.
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString working = root.filePath(QStringLiteral("tallyvox (1)"));
+    const QString course = makeWorkingFolder(working);
+    QVERIFY(!course.isEmpty());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString picture = course + QStringLiteral("/Images/L2601121000_Q1.jpg");
+    QVERIFY(image.save(picture, "JPG"));
+    QFile pictureFile(picture);
+    QVERIFY(pictureFile.open(QIODevice::ReadOnly));
+    const QByteArray pictureBytes = pictureFile.readAll();
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const ReportRun::Result result = runCourse(course, {3}, m_out->path());
+    QDir::setCurrent(previous);
+
+    QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(result.workbooks.size(), 1);
+    const QMap<QString, QByteArray> parts = entries(result.workbooks.first());
+    QVERIFY(parts.contains(QStringLiteral("xl/media/L2601121000_Q1.jpg")));
+    QuaZip zip(result.workbooks.first());
+    QVERIFY(zip.open(QuaZip::mdUnzip) && zip.setCurrentFile(QStringLiteral("xl/media/L2601121000_Q1.jpg")));
+    QuaZipFile media(&zip);
+    QVERIFY(media.open(QIODevice::ReadOnly));
+    QCOMPARE(media.readAll(), pictureBytes);
+    media.close();
+    QVERIFY(parts.value(QStringLiteral("xl/drawings/_rels/drawing1.xml.rels")).contains("Target=\"../media/L2601121000_Q1.jpg\""));
+    // openpyxl opens it whole.
+    const QJsonObject book = dump(result.workbooks.first());
+    QCOMPARE(book.value(QStringLiteral("sheets")).toArray().size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestReportRun)

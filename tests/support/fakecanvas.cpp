@@ -45,6 +45,7 @@ int pageOf(const QString &value)
 
 FakeCanvas::FakeCanvas(FakeLmsServer *server) : m_server(server)
 {
+    m_clock.start();
     server->routePrefix("/api/v1/", [this](const FakeLmsServer::Request &request) { return canvas(request); });
     server->route(kServicePath, [this](const FakeLmsServer::Request &request) { return service(request); });
 }
@@ -150,11 +151,32 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
             refused.headers << qMakePair(QByteArray("X-Rate-Limit-Remaining"), QByteArray("0"));
             return refused;
         }
+        if (pageFromScorePut > 0 && m_scorePutsArrived >= pageFromScorePut) {
+            FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok(page);
+            reply.contentType = "text/html; charset=utf-8";
+            return reply;
+        }
+    }
+    const bool create =
+        request.method == "POST"
+        && QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments$")).match(path).hasMatch();
+    if (create) {
+        createArrivalsNs << m_clock.nsecsElapsed();
+        if (throttledCreates > 0) {
+            --throttledCreates;
+            FakeLmsServer::Reply refused = jsonReply(throttleStatus == 403 ? "(403 Forbidden) Rate Limit Exceeded"
+                                                                           : "{\"errors\":[{\"message\":\"slow down\"}]}",
+                                                     throttleStatus);
+            if (throttleStatus == 403)
+                refused.headers << qMakePair(QByteArray("X-Rate-Limit-Remaining"), QByteArray("0"));
+            if (!retryAfter.isEmpty())
+                refused.headers << qMakePair(QByteArray("Retry-After"), retryAfter);
+            return refused;
+        }
     }
     writes << Write{request.method, request.path, request.form()};
     const QMap<QString, QString> form = request.form();
-    if (request.method == "POST"
-        && QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments$")).match(path).hasMatch()) {
+    if (create) {
         QJsonObject created{{"id", nextAssignmentId++},
                             {"name", form.value("assignment[name]")},
                             {"points_possible", form.value("assignment[points_possible]").toDouble()},

@@ -2,6 +2,7 @@
 
 #include "support/fakelmsserver.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -46,6 +47,20 @@ public:
     int rateLimitFromPut = 0;
     int rateLimitedPuts = 0;
     int rateLimitRefusals = 0;
+    // From the score PUT (1-based) that arrives as this one on, every score PUT
+    // is answered 200 with this page, as a proxy's login or maintenance page
+    // is, and not written; 0: none.
+    int pageFromScorePut = 0;
+    QByteArray page = "<html><body>Down for maintenance</body></html>";
+    // The first throttledCreates assignment creates are refused as a spent
+    // rate limit (429, or Canvas's 403 "Rate Limit Exceeded" when
+    // throttleStatus is 403) with this Retry-After (none when empty); they
+    // are not written.
+    int throttledCreates = 0;
+    int throttleStatus = 429;
+    QByteArray retryAfter;
+    // Nanoseconds from the fake's start at which each create arrived, refused ones too.
+    QList<qint64> createArrivalsNs;
 
     // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
     // and a status other than 200 for all of its requests.
@@ -80,4 +95,5 @@ private:
     FakeLmsServer *m_server;
     int m_scorePutsArrived = 0;
     int m_scorePutsWritten = 0;
+    QElapsedTimer m_clock;
 };

@@ -197,9 +197,11 @@ void TestBaseFirmwareUpdate::malformedInformationChangesNothingAndDownloadsNothi
     QVERIFY(rig.update.getCloudRFFileName().isEmpty());
     QCOMPARE(rig.panel.minimum, -1);
 
-    // Update Firmware has no file names to ask for.
+    // Update Firmware has no file names to ask for: it is off and asks nothing.
+    rig.update.updateFirmwareUpdateButtonStatus();
+    QVERIFY(!rig.panel.updateEnabled);
     QCOMPARE(rig.update.updateFirmwareButtonClicked(), 0);
-    QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusDownloadFailed));
+    QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusNoNetwork));
     QCOMPARE(rig.fileRequests(), 0);
     QCOMPARE(rig.base.firmwareCommandCount(), 0);
 }
@@ -250,15 +252,32 @@ void TestBaseFirmwareUpdate::localPair_data()
     QTest::newRow("below the minimum although installed")
         << QStringList{QStringLiteral("update_v0404.hex"), QStringLiteral("U_BASEU_V0059.hex")} << 0x0404 << 10
         << QString::fromLatin1(LocalFirmwareFiles::OlderThanMinimum) << false;
-    QTest::newRow("any letter case") << QStringList{QStringLiteral("my-UPDATE_V0603.HEX"), QStringLiteral("x.hex")}
-                                     << 0x0602 << 0 << QString::fromLatin1(LocalFirmwareFiles::NewerThanInstalled) << true;
-    QTest::newRow("three files") << (pair + QStringList{QStringLiteral("other.hex")}) << 0x0602 << -1 << QString() << true;
-    QTest::newRow("one file") << QStringList{QStringLiteral("update_v0603.hex")} << 0x0602 << -1 << QString() << true;
+    QTest::newRow("any letter case")
+        << QStringList{QStringLiteral("my-UPDATE_V0603.HEX"), QStringLiteral("my-u_baseu_v0059.hex")} << 0x0602 << 0
+        << QString::fromLatin1(LocalFirmwareFiles::NewerThanInstalled) << true;
+    // Files that make no pair are not used, and the check says why; without
+    // an answer of the update server nothing is offered.
+    const auto notUsed = [](const char *text, const QString &argument) {
+        return QString::fromUtf8(text).arg(argument);
+    };
+    QTest::newRow("second file not a USB file")
+        << QStringList{QStringLiteral("update_v0603.hex"), QStringLiteral("x.hex")} << 0x0602 << -1
+        << notUsed(LocalFirmwareFiles::NotUsedNotUSBFile, QStringLiteral("x.hex")) << false;
+    QTest::newRow("two RF files") << QStringList{QStringLiteral("update_v0603.hex"), QStringLiteral("update_v0604.hex")}
+                                  << 0x0602 << -1 << QString::fromUtf8(LocalFirmwareFiles::NotUsedTwoRFFiles) << false;
+    QTest::newRow("three files") << (pair + QStringList{QStringLiteral("other.hex")}) << 0x0602 << -1
+                                 << notUsed(LocalFirmwareFiles::NotUsedTooManyFiles, QStringLiteral("3")) << false;
+    QTest::newRow("one file") << QStringList{QStringLiteral("update_v0603.hex")} << 0x0602 << -1
+                              << notUsed(LocalFirmwareFiles::NotUsedOneFile, QStringLiteral("update_v0603.hex"))
+                              << false;
     QTest::newRow("no RF file") << QStringList{QStringLiteral("a.hex"), QStringLiteral("U_BASEU_V0059.hex")} << 0x0602
-                                << -1 << QString() << true;
+                                << -1 << notUsed(LocalFirmwareFiles::NotUsedNotRFFile, QStringLiteral("a.hex"))
+                                << false;
     QTest::newRow("a folder is not a file")
-        << QStringList{QStringLiteral("update_v0603.hex"), QStringLiteral("folder.hex/")} << 0x0602 << -1 << QString()
-        << true;
+        << QStringList{QStringLiteral("update_v0603.hex"), QStringLiteral("folder.hex/")} << 0x0602 << -1
+        << notUsed(LocalFirmwareFiles::NotUsedOneFile, QStringLiteral("update_v0603.hex")) << false;
+    QTest::newRow("no firmware") << QStringList{QStringLiteral("a.hex"), QStringLiteral("b.hex")} << 0x0602 << -1
+                                 << QString() << false;
 }
 
 void TestBaseFirmwareUpdate::localPair()
@@ -389,8 +408,10 @@ void TestBaseFirmwareUpdate::pathNamedByTheServerIsRefused()
     rig.serve(information(QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("0405"),
                           QStringLiteral("../../Classes/evil.txt")));
     QVERIFY(rig.check());
+    // Nothing could be downloaded, so nothing is offered.
+    rig.update.updateFirmwareUpdateButtonStatus();
+    QVERIFY(!rig.panel.updateEnabled);
     rig.update.updateFirmwareButtonClicked();
-    QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusDownloadFailed));
     QCOMPARE(rig.fileRequests(), 0);
     QCOMPARE(rig.base.firmwareCommandCount(), 0);
 }

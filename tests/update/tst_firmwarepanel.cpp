@@ -8,7 +8,9 @@
 #include "firmwarepanelrig.h"
 
 #include "base/simulatedfirmware.h"
+#include "update/basefirmwareupdate.h"
 #include "update/localfirmwarefiles.h"
+#include "support/trustedtestcertificates.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -162,6 +164,12 @@ private slots:
     void statusLinesLeaveTheFrequencyLineInPlace();
     void languageChangeLeavesTheButtonsAsTheyWere_data();
     void languageChangeLeavesTheButtonsAsTheyWere();
+    void serverFirmwareWrittenIsNotOfferedAgain();
+    void refusedCertificateIsSaidAndOffersNothing_data();
+    void refusedCertificateIsSaidAndOffersNothing();
+    void localFilesThatMakeNoPairAreNotOffered_data();
+    void localFilesThatMakeNoPairAreNotOffered();
+    void pairHoldingAnotherVersionIsToldAndNotOfferedAgain();
 };
 
 void TestFirmwarePanel::updateFirmwareWritesAndShowsTheNewVersion()
@@ -377,13 +385,29 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
                             translated(MainWindow::BaseFixedFrequencyEnabled),
                             QString::fromLatin1(LocalFirmwareFiles::NewerThanInstalled),
                             translated(FirmwarePanel::BaseFirmwareUpdateFailed)};
-    for (const QString &text : texts) {
+    const QStringList pairNotUsed{
+        translated(LocalFirmwareFiles::NotUsedTwoRFFiles) + QStringLiteral("\r\n")
+            + QStringLiteral("A base firmware update is available.\r\nPlease select Update Firmware to update your\r\n"
+                             "base firmware to the latest version."),
+        translated(BaseFirmwareUpdate::WrongVersionReached)
+            .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0")),
+        translated(BaseFirmwareUpdate::ServerRefused)
+            .arg(QStringLiteral("The host name did not match any of the valid hosts for this certificate"))};
+    const int lineSpacing = rig.ui->baseStatus->fontMetrics().lineSpacing();
+    for (const QString &text : texts + pairNotUsed) {
         rig.ui->baseStatus->setText(text);
         rig.window->centralWidget()->layout()->activate();
         QCOMPARE(rig.ui->baseFrequency->geometry().top(), top);
         // The whole text is shown.
-        QVERIFY2(rig.ui->baseStatus->height() >= rig.ui->baseStatus->heightForWidth(rig.ui->baseStatus->width()),
-                 qPrintable(text));
+        // What the text takes, measured on a label without the fixed height.
+        QLabel probe(text);
+        probe.setFont(rig.ui->baseStatus->font());
+        probe.setWordWrap(true);
+        const int needed = probe.heightForWidth(rig.ui->baseStatus->width());
+        QVERIFY2(rig.ui->baseStatus->height() >= needed, qPrintable(text));
+        // Clear of the frequency line by more than the layout's spacing.
+        const int gap = top - (rig.ui->baseStatus->geometry().top() + needed);
+        QVERIFY2(gap >= lineSpacing * 3 / 4, qPrintable(QStringLiteral("%1 px under: %2").arg(gap).arg(text)));
     }
     rig.ui->progressBar->show();
     rig.window->centralWidget()->layout()->activate();
@@ -410,6 +434,188 @@ void TestFirmwarePanel::languageChangeLeavesTheButtonsAsTheyWere()
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(rig.window.get(), &change);
     QCOMPARE(buttonsOf(rig), buttons);
+}
+
+// After the server's firmware is written and the base reports it, Update
+// Firmware would write the same again: it is off, and pressing it all the
+// same writes nothing.
+void TestFirmwarePanel::serverFirmwareWrittenIsNotOfferedAgain()
+{
+    FirmwarePanelRig rig;
+    rig.serve();
+    rig.connectBase();
+    QTRY_VERIFY(rig.ui->baseStatus->text().startsWith(QStringLiteral("A base firmware update is available.")));
+    QVERIFY(rig.ui->updateFirmware->isEnabled());
+    QSignalSpy finished(rig.update->writer(), &BaseFirmwareWriter::writingFinished);
+    QTest::mouseClick(rig.ui->updateFirmware, Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QTRY_COMPARE(rig.ui->firmwareVersion->text(), QStringLiteral("Tallyvox base firmware version 6.03"));
+    QCOMPARE(rig.ui->baseStatus->text(), QStringLiteral("Your base firmware update is complete."));
+    QVERIFY(!rig.ui->updateFirmware->isEnabled());
+    QVERIFY(!rig.update->updateFirmwareWouldAct());
+
+    rig.window->updateFirmwareButtonClicked();
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(rig.base.station.firmwareUpdatesCompleted(), 1);
+    QCOMPARE(rig.http.requestCount(FirmwarePanelRig::folderPath() + "update_v0603.txt"), 1);
+
+    // Asking the server again: the base is up to date, the button stays off.
+    QTest::mouseClick(rig.ui->checkForUpdate, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.ui->baseStatus->text(), QStringLiteral("Base firmware up to date."),
+                              MainWindow::CheckFeedbackMs + 5000);
+    QVERIFY(!rig.ui->updateFirmware->isEnabled());
+}
+
+void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing_data()
+{
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("untrusted certificate") << "stranger" << "";
+    QTest::newRow("wrong host name") << "otherhost" << "The host name did not match any of the valid hosts for this certificate";
+    QTest::newRow("plain HTTP server") << "none" << "";
+}
+
+// A server whose identity is refused is not a network failure: the panel
+// says it was refused and why, and Update Firmware, which could only fail,
+// is off.
+void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QString, reason);
+    if (!trustedTestCertificates())
+        QSKIP("openssl is missing");
+    FirmwarePanelRig rig;
+    LocalHttpServer other;
+    QVERIFY(serveTestCertificate(other, certificate));
+    other.setReply(FirmwarePanelRig::informationPath(), 200,
+                   "<build latestFirmwareVersionHigh='6' latestFirmwareVersionLow='3' minFirmwareRequired='0405' "
+                   "rfFileName='update_v0603.txt' usbFileName='U_BASEU_V0059.txt'/>");
+    rig.update->server()->setServerBase(QStringLiteral("https://127.0.0.1:%1/tv7files").arg(other.port()));
+    rig.connectBase();
+    const QString refused = QStringLiteral("The update server's certificate was refused (");
+    QTRY_VERIFY2(rig.ui->baseStatus->text().startsWith(refused), qPrintable(rig.ui->baseStatus->text()));
+    QVERIFY(rig.ui->baseStatus->text().contains(QStringLiteral("so nothing was downloaded from it")));
+    QVERIFY(!rig.ui->baseStatus->text().contains(QStringLiteral("No network")));
+    if (!reason.isEmpty())
+        QVERIFY2(rig.ui->baseStatus->text().contains(reason), qPrintable(rig.ui->baseStatus->text()));
+    // The reason, not an empty pair of brackets.
+    QVERIFY(!rig.ui->baseStatus->text().startsWith(refused + QLatin1Char(')')));
+    QCOMPARE(rig.ui->baseStatus->styleSheet(), QStringLiteral("color: red"));
+    QVERIFY(!rig.ui->updateFirmware->isEnabled());
+    rig.window->updateFirmwareButtonClicked();
+    QTest::qWait(200);
+    QCOMPARE(rig.base.firmwareCommandCount(), 0);
+    QCOMPARE(other.requests().size(), 0);
+}
+
+void TestFirmwarePanel::localFilesThatMakeNoPairAreNotOffered_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("offered");
+    const auto note = [](const char *text, const QString &argument = QString()) {
+        const QString translatedNote = translated(text);
+        return argument.isNull() ? translatedNote : translatedNote.arg(argument);
+    };
+    QTest::newRow("USB file misnamed") << QStringList{"update_v0603.hex", "U_BASE_V0059.hex"}
+                                       << note(LocalFirmwareFiles::NotUsedNotUSBFile, "U_BASE_V0059.hex") << false;
+    QTest::newRow("RF file misnamed") << QStringList{"update-v0603.hex", "U_BASEU_V0059.hex"}
+                                      << note(LocalFirmwareFiles::NotUsedNotRFFile, "update-v0603.hex") << false;
+    QTest::newRow("two RF files") << QStringList{"update_v0603.hex", "Update_V0604.hex"}
+                                  << note(LocalFirmwareFiles::NotUsedTwoRFFiles) << false;
+    QTest::newRow("a third file") << QStringList{"update_v0603.hex", "U_BASEU_V0059.hex", "notes (1).hex"}
+                                  << note(LocalFirmwareFiles::NotUsedTooManyFiles, "3") << false;
+    QTest::newRow("one file") << QStringList{"update_v0603.hex"}
+                              << note(LocalFirmwareFiles::NotUsedOneFile, "update_v0603.hex") << false;
+    QTest::newRow("a pair") << QStringList{"update_v0603.hex", "U_BASEU_V0059.hex"}
+                            << translated(LocalFirmwareFiles::NewerThanInstalled) << true;
+    QTest::newRow("no firmware") << QStringList{"logo.hex", "table.hex"} << QString() << false;
+}
+
+// Files the user laid that cannot be written as a pair are never offered:
+// the panel says which file is wrong or why they are not used, above what
+// the update server's side says (here: not reached).
+void TestFirmwarePanel::localFilesThatMakeNoPairAreNotOffered()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, note);
+    QFETCH(bool, offered);
+    FirmwarePanelRig rig;
+    for (const QString &name : files) {
+        const char *fixture = name.startsWith(QLatin1String("U_BASE")) ? "usb_good.hex" : "rf_good.hex";
+        QVERIFY(rig.folder.write(name, FirmwarePanelRig::fixtureBytes(fixture)));
+    }
+    rig.connectBase();
+    QTRY_COMPARE(rig.window->getPanelStatus(), int(MainWindow::StatusNoNetwork));
+    const QString noNetwork = QStringLiteral("No network is available.\r\nPlease try again.");
+    if (offered) {
+        QCOMPARE(rig.ui->baseStatus->text(), note);
+        QCOMPARE(rig.ui->baseStatus->styleSheet(), QStringLiteral("color: black"));
+    } else if (note.isEmpty()) {
+        QCOMPARE(rig.ui->baseStatus->text(), noNetwork);
+    } else {
+        QCOMPARE(rig.ui->baseStatus->text(), note + QStringLiteral("\r\n") + noNetwork);
+        QCOMPARE(rig.ui->baseStatus->styleSheet(), QStringLiteral("color: red"));
+    }
+    QCOMPARE(rig.ui->updateFirmware->isEnabled(), offered);
+    QSignalSpy finished(rig.update->writer(), &BaseFirmwareWriter::writingFinished);
+    rig.window->updateFirmwareButtonClicked();
+    if (offered) {
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(rig.base.firmwareCommandCount(), 0);
+    }
+}
+
+// A pair named 7.00 that holds 6.02: after the write the base reports 6.02,
+// which the panel says instead of "complete", and the pair is not offered
+// again until other files take its place.
+void TestFirmwarePanel::pairHoldingAnotherVersionIsToldAndNotOfferedAgain()
+{
+    FirmwarePanelRig rig;
+    rig.base.station.setFirmwareVersion(4, 2);
+    rig.base.station.setFirmwareVersionAfterUpdate(6, 2);
+    QVERIFY(SimulatedFirmware::writePair(rig.folder.path(), 6, 2, 0, 58));
+    QVERIFY(QFile::rename(rig.folder.filePath(SimulatedFirmware::rfFileName(6, 2)),
+                          rig.folder.filePath(QStringLiteral("update_v0700.hex"))));
+    rig.connectBase();
+    QTRY_COMPARE(rig.window->getPanelStatus(), int(MainWindow::StatusNoNetwork));
+    QCOMPARE(rig.ui->baseStatus->text(), translated(LocalFirmwareFiles::NewerThanInstalled));
+    QVERIFY(rig.ui->updateFirmware->isEnabled());
+
+    QSignalSpy finished(rig.update->writer(), &BaseFirmwareWriter::writingFinished);
+    QTest::mouseClick(rig.ui->updateFirmware, Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    const QString wrong = translated(BaseFirmwareUpdate::WrongVersionReached)
+                              .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"));
+    QTRY_COMPARE(rig.ui->baseStatus->text(), wrong);
+    QCOMPARE(rig.ui->baseStatus->styleSheet(), QStringLiteral("color: red"));
+    QCOMPARE(rig.ui->firmwareVersion->text(), QStringLiteral("Tallyvox base firmware version 6.02"));
+    QVERIFY(!rig.ui->updateFirmware->isEnabled());
+
+    // The next status says why the pair is not used; nothing is offered.
+    rig.window->updateBaseStatus(MainWindow::StatusNoNetwork);
+    QVERIFY(rig.ui->baseStatus->text().startsWith(
+        translated(LocalFirmwareFiles::NotUsedWrongVersion)
+            .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))));
+    QVERIFY(!rig.ui->updateFirmware->isEnabled());
+    rig.window->updateFirmwareButtonClicked();
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(rig.base.station.firmwareUpdatesCompleted(), 1);
+
+    // Other files in its place are offered again.
+    QVERIFY(QFile::remove(rig.folder.filePath(QStringLiteral("update_v0700.hex"))));
+    QVERIFY(SimulatedFirmware::writePair(rig.folder.path(), 6, 3, 0, 58));
+    rig.window->updateBaseStatus(MainWindow::StatusNoNetwork);
+    QCOMPARE(rig.ui->baseStatus->text(), translated(LocalFirmwareFiles::NewerThanInstalled));
+    QVERIFY(rig.ui->updateFirmware->isEnabled());
 }
 
 QTEST_MAIN(TestFirmwarePanel)

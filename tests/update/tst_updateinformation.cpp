@@ -120,8 +120,10 @@ void TestUpdateInformation::refusedServerGivesAnEmptyAnswer()
     QSignalSpy delivered(state, &StateUpdater::informationDelivered);
     machine.start();
     QTRY_COMPARE(delivered.size(), 1);
-    // The window reads an empty answer as "could not contact the update server".
+    // An empty answer, with why the server was refused: the window says so
+    // instead of "could not contact the update server".
     QVERIFY(delivered.at(0).at(0).toByteArray().isEmpty());
+    QVERIFY2(!delivered.at(0).at(1).toString().isEmpty(), "no reason for the refusal");
     QCOMPARE(http.requests().size(), 0);
 }
 

@@ -75,6 +75,8 @@ private slots:
     void diskSpace_data();
     void diskSpace();
     void unreadableAnswerGivesUp();
+    void refusedCertificateIsSaidNotANetworkError_data();
+    void refusedCertificateIsSaidNotANetworkError();
     void upToDateLook();
     void progress_data();
     void progress();
@@ -128,6 +130,40 @@ void TestUpdaterGUI::diskSpace()
     window.setReadyForInfo(offer(QStringLiteral("http://127.0.0.1:1/p/t.tar.gz")));
     QCOMPARE(child<QPushButton>(window, "updateButton")->isEnabled(), enabled);
     QCOMPARE(window.shown.size(), enabled ? 0 : 1);
+}
+
+void TestUpdaterGUI::refusedCertificateIsSaidNotANetworkError_data()
+{
+    addRefusedServerRows();
+}
+
+// The update server's refused identity, and why, instead of a failure to
+// contact it that a retry might mend.
+void TestUpdaterGUI::refusedCertificateIsSaidNotANetworkError()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QString, scheme);
+    if (!trustedTestCertificates())
+        QSKIP("openssl is missing");
+    LocalHttpServer http;
+    QVERIFY(serveTestCertificate(http, certificate));
+    http.setReply("/tv7files/tallyvox/QA/tallyvox-base-utility-latest-firmware-version.xml", 200,
+                  offer(QStringLiteral("https://127.0.0.1:1/p/t.tar.gz")));
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    QSignalSpy cancel(window.getAction(UpdaterGUI::CancelUpdateAction), &QAction::triggered);
+    QStateMachine machine;
+    auto *state = new StateUpdater(&window, &variables, &machine);
+    state->setServerBase(QStringLiteral("%1://127.0.0.1:%2/tv7files").arg(scheme).arg(http.port()));
+    machine.setInitialState(state);
+    machine.start();
+    QTRY_COMPARE(window.shown.size(), 1);
+    const QString shown = window.shown.first();
+    QVERIFY2(shown.startsWith(QStringLiteral("Software update error|The update server's certificate was refused (")),
+             qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("certificate was refused ()")), qPrintable(shown));
+    QVERIFY(shown.endsWith(QStringLiteral("\n\nUpdate canceled.")));
+    QCOMPARE(cancel.size(), 1);
+    QCOMPARE(http.requests().size(), 0);
 }
 
 void TestUpdaterGUI::unreadableAnswerGivesUp()

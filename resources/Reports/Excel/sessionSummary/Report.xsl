@@ -24,8 +24,11 @@ root_xl_worksheet_sheet1.xsl, Session_01data.xml, outrepaired/xl/worksheets/shee
     </xsl:for-each>
     <xsl:text># pictures
 </xsl:text>
+    <!-- A copy step names the question only: the engine reads the picture's
+         path and name from the data, so nothing of a record reaches a step. -->
     <xsl:for-each select="/ROOT/SESSION/QUESTIONS/*[string(@file) != '']">
-      <xsl:value-of select="concat('COPY_CMD ', @id, '.  copy  (', @desktopImage, ')  to  (outrepaired/xl/media/', @file, ')&#10;')"/>
+      <xsl:variable name="i" select="count(preceding-sibling::*) + 1"/>
+      <xsl:value-of select="concat('COPY_CMD q', $i, '.  copy  (question ', $i, ')  to  (outrepaired/xl/media)&#10;')"/>
     </xsl:for-each>
   </xsl:template>
 </xsl:stylesheet>
