@@ -14,6 +14,26 @@ namespace SaveFile {
 
 namespace {
 
+// Qt draws each letter's case at random, so a suffix in one case, or only
+// capitalised, is rare from Qt (3 in 64) and more likely a person's
+// (".backup", ".Backup"): a save leaves those to the start-up sweep.
+bool looksDrawn(const QString &fileName)
+{
+    bool upper = false;
+    bool laterUpper = false;
+    bool lower = false;
+    for (int i = fileName.size() - 6; i < fileName.size(); ++i) {
+        const QChar c = fileName.at(i);
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            upper = true;
+            laterUpper = laterUpper || i > fileName.size() - 6;
+        } else {
+            lower = true;
+        }
+    }
+    return upper && lower && laterUpper;
+}
+
 bool isStale(const QFileInfo &file, qint64 olderThanSeconds)
 {
     return file.isFile() && !file.isSymLink()
@@ -32,7 +52,8 @@ void removeStaleTemporariesOf(const QString &path)
     QDirIterator entries(target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         entries.next();
-        if (isTemporaryName(entries.fileName(), name) && isStale(entries.fileInfo(), kStaleSeconds))
+        if (isTemporaryName(entries.fileName(), name) && looksDrawn(entries.fileName())
+            && isStale(entries.fileInfo(), kStaleSeconds))
             stale << entries.filePath();
     }
     for (const QString &file : stale)
@@ -111,33 +132,22 @@ bool isTemporaryName(const QString &fileName, const QString &target)
         return false;
     if (!target.isEmpty() && fileName.leftRef(dot) != target)
         return false;
-    // Qt draws both cases; a suffix all in one case, or only capitalised,
-    // is more likely a person's (".backup", ".Backup") and stays.
-    bool upper = false;
-    bool laterUpper = false;
-    bool lower = false;
     for (int i = dot + 1; i < fileName.size(); ++i) {
         const QChar c = fileName.at(i);
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            upper = true;
-            laterUpper = laterUpper || i > dot + 1;
-        } else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
-            lower = true;
-        } else {
+        if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
             return false;
-        }
     }
-    return upper && lower && laterUpper;
+    return true;
 }
 
-int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds)
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds,
+                              const std::function<bool(const QString &target)> &isOwnTarget)
 {
     int removed = 0;
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        // The target of a file this program saves has an extension of its own.
         const QString name = file.fileName();
-        if (isTemporaryName(name) && name.leftRef(name.size() - 7).contains(QLatin1Char('.'))
-            && isStale(file, olderThanSeconds) && QFile::remove(file.absoluteFilePath()))
+        if (isTemporaryName(name) && isOwnTarget(name.left(name.size() - 7)) && isStale(file, olderThanSeconds)
+            && QFile::remove(file.absoluteFilePath()))
             ++removed;
     }
     return removed;

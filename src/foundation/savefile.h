@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 // The one way user data reaches the disk. The bytes go to a temporary file
 // beside the target, are flushed and synced, and only then renamed over it:
 // a crash, a full disk or a closed folder leaves the old file whole.
@@ -32,18 +34,22 @@ bool writeText(const QString &path, const QString &text, QString *error = nullpt
                Access access = Access::Default);
 
 // A save killed half-way leaves its temporary file "<target>.XXXXXX" (six
-// random letters of both cases) beside the target, perhaps holding a
-// password. Each save removes those of its own target that are older than
-// kStaleSeconds (younger ones may belong to a save still running);
-// start-up sweeps whole folders for older ones.
+// random ASCII letters, each of either case: Qt may draw them all in one
+// case) beside the target, perhaps holding a password. Each save removes
+// those of its own target that are older than kStaleSeconds (younger ones may
+// belong to a save still running) and whose letters are of both cases, so a
+// person's fresh "Config.xml.backup" stays; start-up sweeps the program's
+// folders for older ones of any case (Startup::removeStaleSaves).
 constexpr qint64 kStaleSeconds = 10 * 60;
 
-// True for a file name that a save of target (a file name; empty: any) uses
-// for its temporary file.
+// True for a file name that a save of target (a file name; empty: any) may
+// use for its temporary file: the target, a dot and six ASCII letters.
 bool isTemporaryName(const QString &fileName, const QString &target = QString());
 
-// Removes, in folder (not below it), the temporary files of any target last
-// written more than olderThanSeconds ago; returns how many went.
-int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds);
+// Removes, in folder (not below it), the temporary files last written more
+// than olderThanSeconds ago of the targets that isOwnTarget (given a target's
+// file name) says this program saves there; returns how many went.
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds,
+                              const std::function<bool(const QString &target)> &isOwnTarget);
 
 } // namespace SaveFile

@@ -322,6 +322,8 @@ SessionReviewModel::EditResult SessionReviewModel::outcome(bool stored) const
 {
     if (stored)
         return EditResult::Stored;
+    if (!m_session->editError().isEmpty())
+        return EditResult::NotInRecord;
     return clsSession::isDamagedRecord(m_session->filePath) ? EditResult::Damaged : EditResult::WriteFailed;
 }
 

@@ -63,8 +63,10 @@ public:
     };
 
     // Damaged: the record no longer parses (clsSession::isDamagedRecord), so
-    // no edit can be stored; WriteFailed: the file could not be replaced.
-    enum class EditResult { Stored, Invalid, WriteFailed, Damaged };
+    // no edit can be stored; WriteFailed: the file could not be replaced;
+    // NotInRecord: the file lacks what the edit was to change (the session's
+    // editError() says what), and stays as it was.
+    enum class EditResult { Stored, Invalid, WriteFailed, Damaged, NotInRecord };
 
     // Shows session index of lectures, first question current; a list rooted
     // in another folder than coursePath is re-pointed at it first.

@@ -54,7 +54,8 @@ namespace {
 bool notStored(SessionReviewModel::EditResult result)
 {
     return result == SessionReviewModel::EditResult::WriteFailed
-           || result == SessionReviewModel::EditResult::Damaged;
+           || result == SessionReviewModel::EditResult::Damaged
+           || result == SessionReviewModel::EditResult::NotInRecord;
 }
 
 const QColor kCorrectColour(40, 205, 40);
@@ -587,7 +588,8 @@ void SessionViewWindow::updatePointsValueUI(const QString &key, Qt::CheckState s
 
 void SessionViewWindow::writeFailed()
 {
-    showWriteFailed(this, m_model.session() ? m_model.session()->filePath : QString());
+    showWriteFailed(this, m_model.session() ? m_model.session()->filePath : QString(),
+                    m_model.session() ? m_model.session()->editError() : QString());
     m_answersPending = false;
     if (m_model.isOpen()) {
         // The question as the record still has it.
@@ -676,6 +678,7 @@ void SessionViewWindow::itemChanged(QTableWidgetItem *item)
         return;
     case SessionReviewModel::EditResult::WriteFailed:
     case SessionReviewModel::EditResult::Damaged:
+    case SessionReviewModel::EditResult::NotInRecord:
         writeFailed();
         return;
     }

@@ -7,12 +7,16 @@
 
 // The one box of the review window and its dialogs when a record was not
 // written; path names the record. A damaged record is named as such: no
-// free space would let it be edited.
-inline void showWriteFailed(QWidget *parent, const QString &path)
+// free space would let it be edited. notChanged is the session's editError()
+// when the file lacked what was to be changed.
+inline void showWriteFailed(QWidget *parent, const QString &path, const QString &notChanged = QString())
 {
     IUserPrompt::Box box;
     box.icon = IUserPrompt::Critical;
-    if (clsSession::isDamagedRecord(path)) {
+    if (!notChanged.isEmpty()) {
+        box.title = QCoreApplication::translate("SessionViewWindow", "Session record not changed");
+        box.text = notChanged;
+    } else if (clsSession::isDamagedRecord(path)) {
         box.title = QCoreApplication::translate("SessionViewWindow", "Damaged session record");
         box.text = QCoreApplication::translate("SessionViewWindow",
                                                "The session record cannot be edited because it is damaged.");

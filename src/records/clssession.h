@@ -183,10 +183,16 @@ public:
     // it, writes it back whole through SaveFile (numbers in the C locale) and
     // rescores from the file. An edit returns false, and the file stays as it
     // was byte for byte, when the session is unreadable or deleted, when the
-    // file cannot be read or is not writable, or when the write fails. An edit
-    // that finds nothing to change writes nothing and returns true. The
-    // reload flags of the older interface are kept and not needed: each edit
-    // reads the file. Interface thread.
+    // file cannot be read or is not writable, when the write fails, or when
+    // the file holds nothing of what it was asked to change (a question or a
+    // response that the session shows and the file lacks): editError() then
+    // says so. An edit whose change the file already holds writes nothing and
+    // returns true. The reload flags of the older interface are kept and not
+    // needed: each edit reads the file. Interface thread.
+
+    // Why the last edit found nothing to change in the file; empty after
+    // any other outcome.
+    QString editError() const { return m_editError; }
 
     // Every question: "anypt" r, "anspt" c, correct responses worth r + c and
     // the others r; the root's "minrep" from the requirement text, "perf" (K
@@ -297,9 +303,13 @@ private:
     void score();
     // True when the session may change the record at path.
     bool editable(const QString &path) const;
-    // Reads the record into a document, lets edit change it (edit returns
-    // whether it changed anything), saves and rescores.
-    bool editRecord(const std::function<bool(QDomElement &root)> &edit);
+    // What an edit did to the document: changed it, found it already as
+    // asked, or found nothing it was asked to change.
+    enum class Edit { Changed, AlreadySo, NotFound };
+    // Reads the record into a document, lets edit change it, saves and
+    // rescores. NotFound fails with missing (what the file lacks) in
+    // editError().
+    bool editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing = QString());
     // The first question with that index, or null.
     const SessionRecord::Question *question(int idx) const;
     double lookup(const QString &clickerId, const QString &key, bool *found) const;
@@ -332,6 +342,7 @@ private:
 
     SessionRecord m_record;
     bool m_deleted = false;
+    QString m_editError;
     QVector<Scored> m_scored;
     QHash<QString, int> m_rows;  // remote key -> row
     QVector<QString> m_rowKeys;  // row -> remote key, in order of the remote's first vote

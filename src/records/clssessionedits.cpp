@@ -185,8 +185,9 @@ bool clsSession::saveXmlFile(const QString &text, const QString &path)
     return false;
 }
 
-bool clsSession::editRecord(const std::function<bool(QDomElement &root)> &edit)
+bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing)
 {
+    m_editError.clear();
     if (!editable(filePath))
         return false;
     QDomDocument doc;
@@ -198,8 +199,18 @@ bool clsSession::editRecord(const std::function<bool(QDomElement &root)> &edit)
     QDomElement root = doc.documentElement();
     if (root.tagName() != ClsXml::qSession_TG)
         return false;
-    if (!edit(root))
+    switch (edit(root)) {
+    case Edit::Changed:
+        break;
+    case Edit::AlreadySo:
         return true;
+    case Edit::NotFound:
+        // What the session shows is not what the file holds: saying the
+        // change was stored would be untrue.
+        m_editError = tr("The session record was not changed: %1").arg(missing);
+        logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(filePath, missing));
+        return false;
+    }
     const bool saved = saveXmlFile(doc.toString(1), filePath);
     processScoringInfo();
     return saved;
@@ -259,7 +270,7 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
             }
             question.setAttribute(ClsXml::qCorrectAnswerPoints_TG, points(c));
         }
-        return true;
+        return Edit::Changed;
     });
 }
 
@@ -283,22 +294,22 @@ bool clsSession::setResponsePoints(int idx, const QString &response, double newP
                                      countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints));
                     found = true;
                 }
-                return found;
+                return found ? Edit::Changed : Edit::NotFound;
             }
             QDomElement edited = question;
             const int before = edited.attributes().count();
             const QString name = takeResponseAttribute(edited, key);
             if (!edited.hasAttribute(name))
-                return false;
+                return Edit::NotFound;
             const QString value = edited.attribute(name);
             const QString changed = countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints);
             if (value.trimmed() == changed.trimmed() && edited.attributes().count() == before)
-                return false;
+                return Edit::AlreadySo;
             edited.setAttribute(name, changed);
-            return true;
+            return Edit::Changed;
         }
-        return false;
-    });
+        return Edit::NotFound;
+    }, tr("question %1 has no response \"%2\".").arg(idx).arg(response.trimmed()));
 }
 
 bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers, bool reload)
@@ -327,7 +338,7 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                 continue;
             const QString stored = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
             if (stored.toUpper() == text.toUpper())
-                return false;
+                return Edit::AlreadySo;
             const bool rows = isTextType(question);
             // A question without "anypt" (a converted older record) gives any
             // answer what its scoring derived; a demoted answer gets the same.
@@ -403,17 +414,17 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                     question.setAttribute(name, countOf(value) + ClsXml::responseTag_Delimiter + points(worth));
                 }
             }
-            return true;
+            return Edit::Changed;
         }
-        return false;
-    });
+        return Edit::NotFound;
+    }, tr("it has no question %1.").arg(idx));
 }
 
 bool clsSession::setSessionName(const QString &name)
 {
     return editRecord([&](QDomElement &root) {
         root.setAttribute(ClsXml::qSessionName_TG, name);
-        return true;
+        return Edit::Changed;
     });
 }
 
@@ -439,6 +450,7 @@ QString clsSession::doSigChanges(double x, unsigned int n)
 
 bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
 {
+    m_editError.clear();
     if (n < 1 || n > 8)
         return false;
     return editRecord([&](QDomElement &root) {
@@ -449,7 +461,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             bool ok = false;
             const unsigned int current = question.attribute(ClsXml::qSigChar_TG).trimmed().toUInt(&ok);
             if (ok && current == n)
-                return false;
+                return Edit::AlreadySo;
             const auto cut = [n](const QString &text, bool *isNumber) {
                 bool read = false;
                 double value = QLocale::c().toDouble(text.trimmed(), &read);
@@ -490,7 +502,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 earnedBy[text] = std::max(earnedBy.value(text, 0), earned);
             }
             if (votes.isEmpty())
-                return false;
+                return Edit::NotFound;
             question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
             QMap<QString, ResponseRow> rows;
             for (auto it = votes.cbegin(); it != votes.cend(); ++it)
@@ -511,14 +523,15 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 question.setAttribute(ClsXml::qCorrectAnswer_TG, cutCorrect.join(QLatin1Char('|')));
                 setCorrectList(question, cutCorrect.join(QLatin1Char('|')));
             }
-            return true;
+            return Edit::Changed;
         }
-        return false;
-    });
+        return Edit::NotFound;
+    }, tr("it has no numeric answer to question %1.").arg(idx));
 }
 
 bool clsSession::helper_ApplyAndSave(const QString &stylesheet, const QString &path)
 {
+    m_editError.clear();
     if (!editable(path))
         return false;
     QString text;
@@ -532,6 +545,7 @@ bool clsSession::helper_ApplyAndSave(const QString &stylesheet, const QString &p
 
 bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, unsigned int n)
 {
+    m_editError.clear();
     if (n < 1)
         return false;
     const QString record = path.trimmed().isEmpty() ? filePath : path;
@@ -593,7 +607,8 @@ bool clsSession::removeClicker(const QString &clickerId)
                 }
             }
         }
-        return changed;
+        // A record without them is already as asked.
+        return changed ? Edit::Changed : Edit::AlreadySo;
     });
 }
 
@@ -616,7 +631,8 @@ bool clsSession::removeStudentLoanInfo(const QString &student, const QString &cl
                 changed = true;
             }
         }
-        return changed;
+        // A record without them is already as asked.
+        return changed ? Edit::Changed : Edit::AlreadySo;
     });
 }
 

@@ -48,6 +48,13 @@ QStringView viewOf(const QStringRef &ref)
     return QStringView(ref.unicode(), ref.size());
 }
 
+// The record's attributes have no prefix: a namespaced "id" beside the plain
+// one is another attribute, as a reading without namespaces sees it.
+bool isOwn(const QXmlStreamAttribute &attribute)
+{
+    return attribute.prefix().isEmpty();
+}
+
 bool isResponseAttribute(QStringView name)
 {
     return name.startsWith(ClsXml::qResponsePfx_TG + QLatin1Char('_'));
@@ -95,7 +102,34 @@ private:
         if (m_xml.atEnd())
             return false;
         m_xml.readNext();
+        if (m_xml.tokenType() == QXmlStreamReader::StartElement)
+            checkAttributeNames();
         return m_guard.accept(m_xml, &m_refused) && !m_xml.atEnd();
+    }
+
+    // QXmlStreamReader checks element names by the rules of XML 1.0 before
+    // its fifth edition, as the quick reading and the edits' parser do, but
+    // lets almost any attribute name through: each distinct one is held to
+    // the element rule, so a record the edits would call damaged is refused
+    // here too.
+    void checkAttributeNames()
+    {
+        for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+            const QStringRef name = attribute.qualifiedName();
+            auto known = m_attributeNames.constFind(viewOf(name));
+            if (known == m_attributeNames.cend()) {
+                const QString text = name.toString();
+                QXmlStreamReader element(QLatin1Char('<') + text + QStringLiteral("/>"));
+                element.setNamespaceProcessing(false);
+                while (!element.atEnd())
+                    element.readNext();
+                known = m_attributeNames.insert(m_pool.text(text), !element.hasError());
+            }
+            if (!known.value()) {
+                m_xml.raiseError(QStringLiteral("invalid attribute name \"%1\"").arg(name));
+                return;
+            }
+        }
     }
 
     QString located(const QString &message) const
@@ -106,6 +140,8 @@ private:
     void readRoot(SessionRecord &record)
     {
         for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+            if (!isOwn(attribute))
+                continue;
             const QStringRef name = attribute.name();
             const QString value = attribute.value().toString();
             if (name == ClsXml::qSessionName_TG) {
@@ -164,6 +200,8 @@ private:
         question.correctPoints = QStringLiteral("0");
         QVector<SessionRecord::Response> choices;
         for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+            if (!isOwn(attribute))
+                continue;
             const QStringView name = viewOf(attribute.name());
             const QStringView value = viewOf(attribute.value());
             if (name == ClsXml::qIdx_TG)
@@ -213,6 +251,8 @@ private:
         SessionRecord::Response response;
         bool hasKey = false;
         for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+            if (!isOwn(attribute))
+                continue;
             const QStringView name = viewOf(attribute.name());
             const QStringView value = viewOf(attribute.value());
             if (name == ClsXml::qResponseExactString_TAG)
@@ -232,6 +272,8 @@ private:
     {
         SessionRecord::Vote vote;
         for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+            if (!isOwn(attribute))
+                continue;
             const QStringView name = viewOf(attribute.name());
             const QStringView value = viewOf(attribute.value());
             if (name.size() > 5)
@@ -270,6 +312,7 @@ private:
     QString m_refused;
     TextPool m_pool;
     QHash<QString, QString> m_keys; // stored ID -> key
+    QHash<QStringView, bool> m_attributeNames; // name (viewing the pool) -> allowed
     int m_votesPerQuestion = 16;
 };
 
@@ -298,7 +341,10 @@ public:
             return false;
         // Entities are replaced so an attribute's character references come
         // decoded; with every DTD declined only the predefined ones exist.
-        xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_NONET);
+        // Names by the rules of XML 1.0 before its fifth edition, as the
+        // checked reader and the edits read them: a name starting with U+2070
+        // (superscript zero) is refused by all.
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_OLD10);
         xmlSAXHandler handler;
         memset(&handler, 0, sizeof(handler));
         handler.initialized = XML_SAX2_MAGIC;
@@ -407,6 +453,8 @@ private:
     }
 
     // localname, prefix, URI, value, end per attribute, as SAX2 gives them.
+    // Only those without a prefix are the record's (isOwn above).
+    static bool isOwn(const char **attributes, int a) { return !attributes[5 * a + 1]; }
     static QByteArray nameAt(const char **attributes, int a)
     {
         return QByteArray::fromRawData(attributes[5 * a], int(strlen(attributes[5 * a])));
@@ -416,7 +464,17 @@ private:
         return QByteArray::fromRawData(attributes[5 * a + 3], int(attributes[5 * a + 4] - attributes[5 * a + 3]));
     }
 
-    static QString toText(const QByteArray &raw) { return QString::fromUtf8(raw.constData(), raw.size()); }
+    // QString::fromUtf8 drops a byte order mark at the start; at the start of
+    // a value it is a character of the value, as the checked reader keeps it.
+    static QString toText(const QByteArray &raw)
+    {
+        int marks = 0;
+        while (raw.size() - 3 * marks >= 3 && memcmp(raw.constData() + 3 * marks, "\xEF\xBB\xBF", 3) == 0)
+            ++marks;
+        if (marks == 0)
+            return QString::fromUtf8(raw.constData(), raw.size());
+        return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(raw.constData() + 3 * marks, raw.size() - 3 * marks);
+    }
 
     // One string per distinct raw value, kept as the checked reader keeps it
     // (trimmed or not; an empty one null).
@@ -489,6 +547,8 @@ private:
     {
         SessionRecord &record = *m_record;
         for (int a = 0; a < count; ++a) {
+            if (!isOwn(attributes, a))
+                continue;
             const QByteArray name = nameAt(attributes, a);
             const QByteArray raw = valueAt(attributes, a);
             if (name == "ssnn") {
@@ -513,6 +573,8 @@ private:
         question.correctPoints = QStringLiteral("0");
         QVector<SessionRecord::Response> choices;
         for (int a = 0; a < count; ++a) {
+            if (!isOwn(attributes, a))
+                continue;
             const QByteArray name = nameAt(attributes, a);
             const QByteArray raw = valueAt(attributes, a);
             if (name == "idx")
@@ -561,6 +623,8 @@ private:
         SessionRecord::Response response;
         bool hasKey = false;
         for (int a = 0; a < count; ++a) {
+            if (!isOwn(attributes, a))
+                continue;
             const QByteArray name = nameAt(attributes, a);
             const QByteArray raw = valueAt(attributes, a);
             if (name == "respS")
@@ -580,7 +644,7 @@ private:
     {
         int id = -1;
         for (int a = 0; a < count && id < 0; ++a) {
-            if (strcmp(attributes[5 * a], "id") == 0)
+            if (isOwn(attributes, a) && strcmp(attributes[5 * a], "id") == 0)
                 id = a;
         }
         if (id < 0)
@@ -594,6 +658,8 @@ private:
         vote.id = remote.id;
         vote.key = remote.key;
         for (int a = 0; a < count; ++a) {
+            if (!isOwn(attributes, a))
+                continue;
             const char *name = attributes[5 * a];
             QString *field = nullptr;
             switch (name[0]) {

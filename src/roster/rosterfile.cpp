@@ -1,6 +1,7 @@
 #include "roster/rosterfile.h"
 
 #include "foundation/savefile.h"
+#include "foundation/xmlguard.h"
 #include "roster/iroster.h"
 #include "roster/lmsmanagement.h"
 
@@ -9,6 +10,10 @@
 #include <QRegularExpression>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RosterFile {
 
@@ -23,17 +28,48 @@ QStringList linesOf(const QByteArray &bytes)
     return text.split(lineBreak, Qt::SkipEmptyParts);
 }
 
-bool isTooLarge(const QString &path)
+ReadResult read(const QString &path, QByteArray *bytes)
 {
-    return QFileInfo(path).size() > kMaxBytes;
+    bytes->clear();
+    // Opened without blocking, so a pipe with no writer cannot hold the
+    // caller in open(); only then is it known what the path names.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ReadResult::Unreadable;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotAFile;
+    }
+    if (status.st_size > kMaxBytes) {
+        ::close(fd);
+        return ReadResult::TooLarge;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    // A smaller size is not trusted: a file in /proc reports none, a file
+    // still being written grows.
+    XmlGuard::readAtMost(&file, kMaxBytes + 1, bytes);
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        return ReadResult::Unreadable;
+    }
+    if (bytes->size() > kMaxBytes) {
+        bytes->clear();
+        return ReadResult::TooLarge;
+    }
+    return ReadResult::Read;
 }
 
 QStringList readLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists() || isTooLarge(path) || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (read(path, &bytes) != ReadResult::Read)
         return {};
-    return linesOf(file.readAll());
+    return linesOf(bytes);
 }
 
 void parse(const QStringList &lines, IRoster *parser,
@@ -69,14 +105,17 @@ ImportResult import(quint32 lmsType, const QString &source, const QString &cours
     if (from.absoluteFilePath() == to.absoluteFilePath()
         || (to.exists() && from.canonicalFilePath() == to.canonicalFilePath()))
         return ImportResult::SameFile;
-    if (isTooLarge(source))
+    QByteArray bytes;
+    switch (read(source, &bytes)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::Unreadable:
+        return ImportResult::ReadFailed;
+    case ReadResult::NotAFile:
+        return ImportResult::NotAFile;
+    case ReadResult::TooLarge:
         return ImportResult::TooLarge;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return ImportResult::ReadFailed;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return ImportResult::ReadFailed;
+    }
     return SaveFile::write(target, bytes) ? ImportResult::Imported : ImportResult::WriteFailed;
 }
 

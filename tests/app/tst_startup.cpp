@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <memory>
@@ -29,7 +30,7 @@ private slots:
     void messagesAndExitCodes_data();
     void messagesAndExitCodes();
     void freeSpace();
-    void startUpRemovesDayOldTemporaryFilesOfSaves();
+    void startUpRemovesOnlyTheProgramsOwnDayOldLeftovers();
 };
 
 void TestStartup::workingFolderFor_data()
@@ -203,36 +204,75 @@ void TestStartup::freeSpace()
     QCOMPARE(Startup::freeSpaceKB(folder.filePath(QStringLiteral("missing/deeper"))), quint64(0));
 }
 
-void TestStartup::startUpRemovesDayOldTemporaryFilesOfSaves()
+namespace {
+
+// Sets a file's last change ageSeconds back.
+bool age(const QString &path, qint64 ageSeconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
 {
     TempWorkingFolder folder;
-    const auto plant = [&folder](const QString &relative, qint64 ageSeconds) {
-        if (!folder.write(relative, "x"))
-            return false;
-        QFile file(folder.filePath(relative));
-        return file.open(QIODevice::ReadWrite)
-               && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
-                                   QFileDevice::FileModificationTime);
-    };
-    QVERIFY(QDir(folder.path()).mkpath("Resources"));
-    QVERIFY(QDir(folder.path()).mkpath("Classes/Chem/SessionData"));
+    const QString course = QStringLiteral("Classes/Chem 101 (1)/");
+    for (const QString &sub : {QStringLiteral("Resources"), course + "SessionData", course + "Images", course + "Reports"})
+        QVERIFY(QDir(folder.path()).mkpath(sub));
     const qint64 day = Startup::kStaleSaveSeconds;
-    const QStringList stale{"settings.ini.QbRtuZ", "Resources/webconfig.xml.KmPqXw", "Classes/Chem/roster.txt.AbCdEf",
-                            "Classes/Chem/SessionData/RemoteID.csv.ZyXwVu"};
-    const QStringList kept{"Classes/Chem/SessionData/L2601011000.xml.GhIjKl", // an hour old
-                           "Classes/Chem/SessionData/RemoteID.csv",
-                           "Classes/Chem/notes.backup",
-                           "Classes/Chem/Notes.QbRtuZ"}; // no target with an extension
-    for (const QString &name : stale)
-        QVERIFY(plant(name, day + 60));
-    QVERIFY(plant(kept.at(0), 3600));
-    for (int i = 1; i < kept.size(); ++i)
-        QVERIFY(plant(kept.at(i), 3 * day));
+    // Files the program saves, by way of a temporary file beside them.
+    const QStringList targets{"Resources/LMS_Wizard.xml",
+                              "Resources/Config.xml",
+                              "Resources/Web_Voting_Config.xml",
+                              "Resources/global_config.csv",
+                              "Resources/poll_config.xml",
+                              "Resources/tallyvox_rf_2_14.hex",
+                              "Classes/Options.csv",
+                              course + "roster_canvas.csv",
+                              course + "roster.txt",
+                              course + "UploadFile.csv",
+                              course + "SessionData/RemoteID.csv",
+                              course + "SessionData/GradebookRemovedID.csv",
+                              course + "SessionData/config.csv",
+                              course + "SessionData/L2601011000.xml",
+                              course + "SessionData/L2601011000.xraw",
+                              course + "Images/L2601011000_Q12.jpg",
+                              course + "Reports/overallSummary.xlsx"};
+    // The names Qt gives them: its six letters fall in one case, or are
+    // capitalised only, 3 times in 64.
+    QStringList stale;
+    for (int i = 0; i < 200; ++i) {
+        QTemporaryFile made(folder.filePath(targets.at(i % targets.size())) + QStringLiteral(".XXXXXX"));
+        made.setAutoRemove(false);
+        QVERIFY(made.open());
+        stale << QDir(folder.path()).relativeFilePath(made.fileName());
+    }
+    stale << "Resources/Config.xml.qbrtuz" << course + "SessionData/RemoteID.csv.QBRTUZ" << course + "roster.txt.Qbrtuz";
+    for (const QString &name : qAsConst(stale))
+        QVERIFY(folder.write(name, "password=old") && age(folder.filePath(name), day + 60));
+
+    const QStringList kept{
+        // A person's own files.
+        course + "notes.txt.backUp", course + "grades.xlsx.FinalV", course + "roster.csv.OldVer",
+        "Resources/notes.txt.backUp", course + "SessionData/notes.txt.backUp", course + "Notes.QbRtuZ",
+        // What the leftovers belong to, and names that are not Qt's.
+        "Resources/LMS_Wizard.xml", course + "SessionData/RemoteID.csv", "Resources/LMS_Wizard.xml.QbRtu",
+        "Resources/LMS_Wizard.xml.QbRt1Z", "Resources/LMS_Wizard.xml.QbRtuZx",
+        // A program's name in a folder where it does not save it.
+        course + "Images/RemoteID.csv.QbRtuZ"};
+    for (const QString &name : kept)
+        QVERIFY(folder.write(name, "mine") && age(folder.filePath(name), 3 * day));
+    // A save may still be running.
+    const QString young = "Resources/LMS_Wizard.xml.qbRTuz";
+    QVERIFY(folder.write(young, "password=new") && age(folder.filePath(young), day - 600));
 
     QCOMPARE(Startup::removeStaleSaves(), stale.size());
-    for (const QString &name : stale)
+    for (const QString &name : qAsConst(stale))
         QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
-    for (const QString &name : kept)
+    for (const QString &name : kept + QStringList{young})
         QVERIFY2(QFileInfo::exists(folder.filePath(name)), qPrintable(name));
 }
 

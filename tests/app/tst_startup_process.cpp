@@ -371,15 +371,19 @@ void TestStartupProcess::dayOldTemporaryFileOfASaveIsRemovedAtStart()
                && f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
                                 QFileDevice::FileModificationTime);
     };
-    const QString stale = QStringLiteral("Resources/webconfig.xml.KmPqXw");
-    const QString fresh = QStringLiteral("Resources/webconfig.xml.QbRtuZ");
+    // A person's file of the same shape is no leftover, however old.
+    const QString stale = QStringLiteral("Resources/Web_Voting_Config.xml.kmpqxw");
+    const QString fresh = QStringLiteral("Resources/Web_Voting_Config.xml.QbRtuZ");
+    const QString mine = QStringLiteral("Resources/notes.txt.backUp");
     QVERIFY(plant(stale, 2 * 24 * 3600));
     QVERIFY(plant(fresh, 3600));
+    QVERIFY(plant(mine, 2 * 24 * 3600));
 
     auto first = start();
     QVERIFY(waitForStart(first));
     QVERIFY(!QFileInfo::exists(file(stale)));
     QVERIFY(QFileInfo::exists(file(fresh)));
+    QVERIFY(QFileInfo::exists(file(mine)));
 }
 
 void TestStartupProcess::secondInstanceExitsWhileTheFirstRuns()

@@ -195,10 +195,13 @@ void TestSaveFile::temporaryNames_data()
     QTest::newRow("Qt's name") << "RemoteID.csv.SdbkYe" << "RemoteID.csv" << true;
     QTest::newRow("any target") << "RemoteID.csv.SdbkYe" << "" << true;
     QTest::newRow("other target") << "RemoteID.csv.SdbkYe" << "roster.txt" << false;
-    QTest::newRow("lower case") << "RemoteID.csv.backup" << "" << false;
-    QTest::newRow("upper case") << "RemoteID.csv.BACKUP" << "" << false;
-    QTest::newRow("capitalised") << "RemoteID.csv.Backup" << "" << false;
+    // Qt draws each letter's case on its own: one case throughout, or a
+    // capital only first, comes 3 times in 64.
+    QTest::newRow("lower case") << "RemoteID.csv.sdbkye" << "" << true;
+    QTest::newRow("upper case") << "RemoteID.csv.SDBKYE" << "" << true;
+    QTest::newRow("capitalised") << "RemoteID.csv.Sdbkye" << "" << true;
     QTest::newRow("digit") << "RemoteID.csv.Sdbk1e" << "" << false;
+    QTest::newRow("letter beyond ASCII") << "RemoteID.csv.Sdbk\u00e9e" << "" << false;
     QTest::newRow("five letters") << "RemoteID.csv.SdbYe" << "" << false;
     QTest::newRow("no target") << ".SdbkYe" << "" << false;
 }

@@ -108,6 +108,7 @@ private slots:
     void numericAndShortAnswerRowsAreUpperCasedKeys();
     void longAnswerVotesSortAsNumbers();
     void responsesDifferingInCaseAreOneRow();
+    void pointsOfARowTheFileLacksAreNotStored();
     void tickingAnAnswerRescoresTheRecord();
     void answersFromTicksKeepAnswersNoRowShows();
     void untickingAnAnswerStoredInAnotherCaseTakesItAway();
@@ -283,6 +284,31 @@ void TestSessionReviewModel::responsesDifferingInCaseAreOneRow()
     QCOMPARE(session->getParticipant_PerfPoints("0000000A"), 2.25);
     QCOMPARE(session->getParticipant_PerfPoints("0000000C"), 2.25);
     QVERIFY(!readAll(course.record).contains("1,1.50"));
+}
+
+void TestSessionReviewModel::pointsOfARowTheFileLacksAreNotStored()
+{
+    OneRecordCourse course(kCollidingShortAnswers);
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    QCOMPARE(keysOf(model.question()), QStringList({"PARIS", "ROME"}));
+    // Another copy of the program rewrote the record since it was read.
+    QByteArray changed = readAll(course.record);
+    changed.replace("respLS=\"rome\"", "respLS=\"roma\"");
+    {
+        QFile file(course.record);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(changed), qint64(changed.size()));
+    }
+    QCOMPARE(model.storePoints("ROME", "3"), SessionReviewModel::EditResult::NotInRecord);
+    QCOMPARE(model.session()->editError(),
+             QStringLiteral("The session record was not changed: question 1 has no response \"rome\"."));
+    QCOMPARE(readAll(course.record), changed);
+    // The message goes with the next edit, which the file allows.
+    QCOMPARE(model.storePoints("PARIS", "2"), SessionReviewModel::EditResult::Stored);
+    QVERIFY(model.session()->editError().isEmpty());
 }
 
 void TestSessionReviewModel::tickingAnAnswerRescoresTheRecord()

@@ -48,6 +48,8 @@ private slots:
     void editExamples();
     void editsFollowTheRecordOnDisk();
     void demotedAnswerWithoutAnsptScoresAsAWrongOne();
+    void editMatchingNothingFailsAndKeepsTheFile_data();
+    void editMatchingNothingFailsAndKeepsTheFile();
     void raisedResponsePointsRaiseThePointsPossible();
     void cutNumbers_data();
     void cutNumbers();
@@ -247,13 +249,78 @@ void TestClsSessionEdits::editsFollowTheRecordOnDisk()
     QCOMPARE(session->numberOfStudents(), 0);
     QVERIFY(session->undeleteQuestion(1));
     QCOMPARE(session->numberOfStudents(), 2);
-    // A response without an entry is not created and nothing is written.
+    // A response without an entry is not created, nothing is written, and
+    // the edit says it did not happen.
     const QDateTime written = QFileInfo(session->filePath).lastModified();
     const QByteArray bytes = readAll(session->filePath);
-    QVERIFY(session->setResponsePoints(1, "e", 4));
-    QVERIFY(session->setResponsePoints(7, "a", 4));
+    QVERIFY(!session->setResponsePoints(1, "e", 4));
+    QVERIFY(!session->setResponsePoints(7, "a", 4));
     QCOMPARE(readAll(session->filePath), bytes);
     QCOMPARE(QFileInfo(session->filePath).lastModified(), written);
+    // Asked for what the file already holds, it succeeds without writing.
+    QVERIFY(session->setResponsePoints(1, "a", 1));
+    QVERIFY(session->editError().isEmpty());
+    QCOMPARE(readAll(session->filePath), bytes);
+}
+
+void TestClsSessionEdits::editMatchingNothingFailsAndKeepsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("shown");  // the record as the session read it
+    QTest::addColumn<QByteArray>("onDisk"); // the file when the edit comes
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray shortAnswer = "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"yes\" anspt=\"2\"><respLs>"
+                                   "<respR respLS=\"maybe\" respCP=\"1,0.00\" respS=\"MAYBE\"/></respLs>"
+                                   "<v id=\"0000000A\" ans=\"maybe\"/></p></ssn>";
+    const QByteArray choice = "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" resp_a=\"1,0.00\">"
+                              "<v id=\"0000000A\" ans=\"A\"/></p><p idx=\"2\" qType=\"NU\" anspt=\"1\">"
+                              "<v id=\"0000000A\" ans=\"%ap%\"/></p></ssn>";
+    QTest::newRow("points of a response the file lacks")
+        << shortAnswer << shortAnswer << Edit([](clsSession &s) { return s.setResponsePoints(1, "nope", 3); })
+        << "The session record was not changed: question 1 has no response \"nope\".";
+    QTest::newRow("points of a choice the file lacks")
+        << choice << choice << Edit([](clsSession &s) { return s.setResponsePoints(1, "c", 3); })
+        << "The session record was not changed: question 1 has no response \"c\".";
+    QTest::newRow("correct answer of a question the file lacks")
+        << choice << choice << Edit([](clsSession &s) { return s.setCorrectAnswer(9, {{"A", -1}}); })
+        << "The session record was not changed: it has no question 9.";
+    QTest::newRow("significant digits of a question that is not numeric")
+        << choice << choice << Edit([](clsSession &s) { return s.setSigCharacters(1, 3); })
+        << "The session record was not changed: it has no numeric answer to question 1.";
+    QTest::newRow("significant digits with no numeric answer to cut")
+        << choice << choice << Edit([](clsSession &s) { return s.setSigCharacters(2, 3); })
+        << "The session record was not changed: it has no numeric answer to question 2.";
+    // The review shows the session as it was read; another copy of the
+    // program changed the file since.
+    QByteArray renamed = shortAnswer;
+    renamed.replace("\"maybe\"", "\"perhaps\"").replace("MAYBE", "PERHAPS");
+    QTest::newRow("response shown but gone from the file")
+        << shortAnswer << renamed << Edit([](clsSession &s) { return s.setResponsePoints(1, "maybe", 3); })
+        << "The session record was not changed: question 1 has no response \"maybe\".";
+}
+
+void TestClsSessionEdits::editMatchingNothingFailsAndKeepsTheFile()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(Edit, edit);
+    QFETCH(QString, error);
+    const auto session = load(shown);
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    QVERIFY(!write(onDisk).isEmpty());
+    const QDateTime written = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    {
+        QFile file(session->filePath);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(!edit(*session));
+    QCOMPARE(session->editError(), error);
+    QCOMPARE(readAll(session->filePath), onDisk);
+    QCOMPARE(QFileInfo(session->filePath).lastModified().toUTC(), written);
+    // The next edit that succeeds clears the message.
+    QVERIFY(session->setSessionName("Lab 3"));
+    QVERIFY(session->editError().isEmpty());
 }
 
 void TestClsSessionEdits::demotedAnswerWithoutAnsptScoresAsAWrongOne()

@@ -20,6 +20,9 @@ private slots:
     void unusualButWellFormedRecordsReadAlike();
     void refusedAndDamagedRecordsKeepTheCheckedError_data();
     void refusedAndDamagedRecordsKeepTheCheckedError();
+    void bothReadersGiveTheSameVotes_data();
+    void bothReadersGiveTheSameVotes();
+    void namesOfAnyCharacterGetOneVerdict();
 };
 
 namespace {
@@ -167,6 +170,15 @@ void TestSessionRecordReaders::refusedAndDamagedRecordsKeepTheCheckedError_data(
     QTest::newRow("twice the same attribute") << QByteArray("<ssn><p idx=\"1\" idx=\"2\"/></ssn>") << "line 1";
     QTest::newRow("mismatched end") << QByteArray("<ssn><p></v></ssn>") << "line 1";
     QTest::newRow("no element") << QByteArray("<!-- nothing -->") << "";
+    // Names that only the fifth edition of XML 1.0 allows (U+2070, a
+    // superscript zero, to start a name): the quick reading took them and
+    // the gradebook showed a session that the review called damaged.
+    QTest::newRow("fifth-edition element name")
+        << QByteArray("<ssn><p idx=\"1\"><\xe2\x81\xb0x/><v id=\"0000000A\" ans=\"A\"/></p></ssn>") << "line 1";
+    QTest::newRow("fifth-edition attribute name")
+        << QByteArray("<ssn><p idx=\"1\" \xe2\x81\xb0x=\"1\"><v id=\"0000000A\" ans=\"A\"/></p></ssn>") << "line 1";
+    QTest::newRow("fifth-edition instruction name")
+        << QByteArray("<ssn><?\xe2\x81\xb0x data?><p idx=\"1\"><v id=\"0000000A\" ans=\"A\"/></p></ssn>") << "line 1";
 }
 
 void TestSessionRecordReaders::refusedAndDamagedRecordsKeepTheCheckedError()
@@ -184,6 +196,85 @@ void TestSessionRecordReaders::refusedAndDamagedRecordsKeepTheCheckedError()
     SessionRecord quick;
     QVERIFY(!SessionRecord::readPlain(bytes, &quick));
     QVERIFY(!quick.loaded && quick.questions.isEmpty());
+}
+
+void TestSessionRecordReaders::bothReadersGiveTheSameVotes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("votes"); // "id answer" of the first question's votes
+
+    // A remote that answered "\uFEFFyes": the quick reading dropped the mark,
+    // scored the vote as the correct "yes" and showed a row the file lacks.
+    const QByteArray mark = "\xef\xbb\xbf";
+    QTest::newRow("byte order mark at the start of a value")
+        << QByteArray(mark + "<ssn ssnn=\"" + mark + "Week 1\"><p idx=\"1\" qType=\"AN\" cans=\"yes\" anspt=\"2\">"
+                      "<respLs><respR respS=\"" + mark + "YES\" respLS=\"" + mark + "yes\" respCP=\"1,0.00\"/>"
+                      "<respR respS=\"" + mark + mark + "NO\" respCP=\"1,0.00\"/></respLs>"
+                      "<v id=\"0000000A\" ans=\"" + mark + "yes\"/><v id=\"0000000B\" ans=\"" + mark + mark + "no\"/>"
+                      "</p></ssn>")
+        << QStringList{"0000000A \uFEFFyes", "0000000B \uFEFF\uFEFFno"};
+    // The record's "id" has no prefix, as a reading without namespaces
+    // sees it; the quick reading took the first "id", the checked one the
+    // last, and credited different remotes.
+    QTest::newRow("a namespaced id beside the id")
+        << QByteArray("<ssn xmlns:y=\"urn:x\"><p idx=\"1\" resp_A=\"1,1\">"
+                      "<v y:id=\"0000000F\" id=\"0000000A\" ans=\"A\" y:ans=\"C\"/>"
+                      "<v id=\"0000000B\" y:id=\"0000000E\" y:ans=\"C\" ans=\"B\"/>"
+                      "<v y:id=\"0000000D\" ans=\"A\"/></p></ssn>")
+        << QStringList{"0000000A A", "0000000B B"};
+}
+
+void TestSessionRecordReaders::bothReadersGiveTheSameVotes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, votes);
+    const SessionRecord checked = SessionRecord::readChecked(bytes);
+    SessionRecord quick;
+    QVERIFY(SessionRecord::readPlain(bytes, &quick));
+    QCOMPARE(describe(quick), describe(checked));
+    QVERIFY(checked.loaded);
+    QCOMPARE(checked.questions.size(), 1);
+    QStringList read;
+    for (const SessionRecord::Vote &vote : checked.questions.first().votes)
+        read << vote.id + QLatin1Char(' ') + vote.answer;
+    QCOMPARE(read, votes);
+}
+
+void TestSessionRecordReaders::namesOfAnyCharacterGetOneVerdict()
+{
+    // Characters across the whole range, at the start of a name and inside
+    // one, for each kind of name: what the quick reading takes, the checked
+    // one reads alike, and the quick one takes nothing the checked one refuses.
+    const QStringList shapes{"<ssn><p idx=\"1\"><%1/><v id=\"A\" ans=\"A\"/></p></ssn>",
+                             "<ssn><p idx=\"1\"><a%1/><v id=\"A\" ans=\"A\"/></p></ssn>",
+                             "<ssn><p idx=\"1\" %1=\"1\"><v id=\"A\" ans=\"A\"/></p></ssn>",
+                             "<ssn><p idx=\"1\" a%1=\"1\"><v id=\"A\" ans=\"A\"/></p></ssn>",
+                             "<ssn><?%1 d?><p idx=\"1\"><v id=\"A\" ans=\"A\"/></p></ssn>"};
+    int taken = 0;
+    int refused = 0;
+    for (uint c = 0xA0; c < 0x30000; c += c < 0x10000 ? 7 : 997) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const QString character = QString::fromUcs4(&c, 1);
+        for (const QString &shape : shapes) {
+            const QByteArray bytes = shape.arg(character).toUtf8();
+            SessionRecord quick;
+            const bool plain = SessionRecord::readPlain(bytes, &quick);
+            const SessionRecord checked = SessionRecord::readChecked(bytes);
+            if (plain) {
+                ++taken;
+                QVERIFY2(checked.loaded, qPrintable(QString::fromUtf8(bytes) + " " + checked.error));
+                QCOMPARE(describe(quick), describe(checked));
+            } else if (!checked.loaded) {
+                ++refused;
+            } else {
+                // A name the quick reading refuses, the checked one refuses too.
+                QFAIL(qPrintable(QString::fromUtf8(bytes) + " is read by the checked reading only"));
+            }
+        }
+    }
+    QVERIFY(taken > 1000);
+    QVERIFY(refused > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestSessionRecordReaders)

@@ -6,8 +6,11 @@
 #include "support/scriptedprompt.h"
 #include "support/testdata.h"
 
+#include <QProcess>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The import dialog driven through its slots, with the file dialog replaced.
 class TestRosterImport : public QObject
@@ -27,6 +30,8 @@ private slots:
     void malformedLinesAreShown();
     void hugeFileIsRefusedBeforeReading_data();
     void hugeFileIsRefusedBeforeReading();
+    void deviceOrPipeIsRefusedWithoutWaiting_data();
+    void deviceOrPipeIsRefusedWithoutWaiting();
 
 private:
     QString pick(RosterImport &dialog, const QString &path);
@@ -255,6 +260,59 @@ void TestRosterImport::hugeFileIsRefusedBeforeReading()
     QVERIFY(!RosterFile::verify(4, source));
     QCOMPARE(RosterFile::import(4, source, m_settings->getCurrentCoursePath()), RosterFile::ImportResult::TooLarge);
     QCOMPARE(bytesOf(target), old);
+}
+
+void TestRosterImport::deviceOrPipeIsRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("pipe with no writer") << "idle";
+    QTest::newRow("pipe with an endless writer") << "endless";
+    QTest::newRow("pipe with a writer of a good roster") << "roster";
+}
+
+// Their reported size is 0: a reading trusting it read /dev/zero until memory
+// ran out, and waited for ever on a pipe nobody writes to.
+void TestRosterImport::deviceOrPipeIsRefusedWithoutWaiting()
+{
+    QFETCH(QString, kind);
+    ScriptedPrompt prompt;
+    QString source = kind;
+    QProcess writer;
+    if (kind != QLatin1String("/dev/zero")) {
+        source = m_dir->filePath("roster (1).csv");
+        QVERIFY(::mkfifo(QFile::encodeName(source).constData(), 0600) == 0);
+        // The shell waits in open() until a reader comes, then writes.
+        if (kind == QLatin1String("endless"))
+            writer.start("sh", {"-c", "exec yes '\"Halvik, Nora\",1,,nh' > \"$0\"", source});
+        else if (kind == QLatin1String("roster"))
+            writer.start("sh", {"-c", "exec cat \"$1\" > \"$0\"", source,
+                                TALLYVOX_FINDTESTDATA("data/roster_canvas.csv")});
+    }
+    const QString target = m_dir->filePath("course/roster_canvas.csv");
+    const QByteArray old = "Student,ID,SIS User ID,SIS Login ID\n\"Old, One\",1,,old\n";
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+
+    RosterImport dialog(m_settings.get());
+    QCOMPARE(pick(dialog, source), QString());
+    QVERIFY(!dialog.isVerified());
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().at(0).title, QStringLiteral("Roster File"));
+    QCOMPARE(prompt.asked().at(0).text, QFileInfo(source).fileName()
+                                            + " is not a regular file (a device or a pipe, for example) and is not read.");
+    QByteArray bytes;
+    QCOMPARE(RosterFile::read(source, &bytes), RosterFile::ReadResult::NotAFile);
+    QVERIFY(bytes.isEmpty());
+    QVERIFY(RosterFile::readLines(source).isEmpty());
+    QVERIFY(!RosterFile::verify(4, source));
+    QCOMPARE(RosterFile::import(4, source, m_settings->getCurrentCoursePath()), RosterFile::ImportResult::NotAFile);
+    QCOMPARE(bytesOf(target), old);
+    writer.kill();
+    writer.waitForFinished();
 }
 
 QTEST_MAIN(TestRosterImport)

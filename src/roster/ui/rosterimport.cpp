@@ -79,6 +79,12 @@ QString RosterImport::tooLargeText() const
         .arg(RosterFile::kMaxBytes / (1024 * 1024));
 }
 
+QString RosterImport::notAFileText() const
+{
+    return tr("%1 is not a regular file (a device or a pipe, for example) and is not read.")
+        .arg(m_file.fileName());
+}
+
 void RosterImport::browseButtonClicked()
 {
     const quint32 type = m_settings->getLMSType();
@@ -87,10 +93,12 @@ void RosterImport::browseButtonClicked()
     if (picked.isEmpty())
         return;
     m_file = QFileInfo(picked);
-    if (RosterFile::isTooLarge(picked.trimmed())) {
+    QByteArray bytes;
+    const RosterFile::ReadResult read = RosterFile::read(picked.trimmed(), &bytes);
+    if (read == RosterFile::ReadResult::TooLarge || read == RosterFile::ReadResult::NotAFile) {
         m_verified = false;
         m_skipped.clear();
-        inform(tr("Roster File"), tooLargeText());
+        inform(tr("Roster File"), read == RosterFile::ReadResult::TooLarge ? tooLargeText() : notAFileText());
         return;
     }
     if (verifySourceFile(picked.trimmed())) {
@@ -140,6 +148,10 @@ void RosterImport::okButtonClicked()
     case RosterFile::ImportResult::TooLarge:
         // Grown since it was chosen.
         inform(tr("Roster File"), tooLargeText());
+        return;
+    case RosterFile::ImportResult::NotAFile:
+        // Replaced since it was chosen.
+        inform(tr("Roster File"), notAFileText());
         return;
     case RosterFile::ImportResult::NoTarget:
     case RosterFile::ImportResult::ReadFailed:

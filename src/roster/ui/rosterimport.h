@@ -49,6 +49,7 @@ protected:
 private:
     void inform(const QString &title, const QString &text);
     QString tooLargeText() const;
+    QString notAFileText() const;
 
     TallyvoxSettings *m_settings;
     Ui_RosterImport *m_ui;
