@@ -6,6 +6,7 @@
 #include "toolbar/frequencyreminderadapter.h"
 #include "platform/isendkeys.h"
 #include "foundation/logging.h"
+#include "foundation/numericlocale.h"
 #include "foundation/ui/messageboxprompt.h"
 #include "toolbar/pollingtoolbaradapter.h"
 #include "app/sendkeyscrossplatform.h"
@@ -100,6 +101,9 @@ SettingsWidget *makeSettingsWindow(TallyvoxSettings *settings, TallyvoxVariables
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Files and the stylesheet engine's numbers stay in the C form on a
+    // decimal-comma desktop; QLocale still shows the interface's numbers.
+    NumericLocale::keepC();
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
 

@@ -1,5 +1,7 @@
 #include "reports/myxsltmain.h"
 
+#include "foundation/numericlocale.h"
+
 #include <libxml/parser.h>
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
@@ -173,6 +175,9 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
 {
     my_xslt_initialise();
     DiagnosticsScope scope(diagnostics);
+    // libxml2 writes an XPath number through the C library's printf: under a
+    // decimal-comma locale a cell would hold 1,5 or NaN.
+    NumericLocale::ThreadScope cNumbers;
 
     xsltStylesheetPtr style = nullptr;
     struct stat info {};
