@@ -57,8 +57,11 @@ public:
     int scoreWritesAnswered() const { return m_writesAnswered; }
     QList<QStringList> issues() const { return m_issues; }
     // The issue rows, then one "Not sent" row per student never sent (unless
-    // the connector does not say which).
+    // the connector does not say which). A REST run also names each score it
+    // could not send at all (a student row without a remote ID).
     QList<QStringList> reportRows() const;
+    // Scores of a REST run that no request could carry; 0 otherwise.
+    int unsendableCount() const { return m_unsendable.size(); }
     QString errorText() const { return m_errorText; }
     // Sent and unsent counts and, after a failure, the error in full.
     QString summary() const;
@@ -80,6 +83,8 @@ private:
     // Keeps what a REST connector says it sent, before it may be deleted.
     void takeWriteCounts();
     void settle();
+    // Whether the report counts the scores of a REST run one by one.
+    bool countsScoreWrites() const;
 
     SyncProgress *m_progress;
     QPointer<LMSIntegrator> m_connector;
@@ -101,4 +106,5 @@ private:
     int m_writesAnswered = 0;
     QList<QStringList> m_unsentWrites;
     QList<QStringList> m_unconfirmedWrites;
+    QList<QStringList> m_unsendable;
 };
