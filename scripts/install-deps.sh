@@ -27,6 +27,8 @@ packages+=(openbox xdotool)
 packages+=(libreoffice-calc-nogui)
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)
+# locales: the suite runs under a decimal-comma locale, as users' desktops do.
+packages+=(locales)
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports. Kept out of
 # the test build's install, which has no use for them.
@@ -41,14 +43,37 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all packages present"
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+else
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Locales the tests run under: German and Brazilian Portuguese write numbers
+# with a decimal comma, American English writes dates in its own short form.
+locales_wanted=(de_DE.UTF-8 pt_BR.UTF-8 en_US.UTF-8)
+locales_missing=()
+for l in "${locales_wanted[@]}"; do
+  # locale -a lists "de_DE.utf8" for "de_DE.UTF-8".
+  short="${l%%.*}.utf8"
+  if ! locale -a 2>/dev/null | grep -qx "$short"; then
+    locales_missing+=("$l")
+  fi
+done
+if [ ${#locales_missing[@]} -ne 0 ]; then
+  echo "install-deps: generating locales ${locales_missing[*]}"
+  for l in "${locales_missing[@]}"; do
+    if grep -q "^# *$l UTF-8" /etc/locale.gen; then
+      $SUDO sed -i "s/^# *$l UTF-8/$l UTF-8/" /etc/locale.gen
+    elif ! grep -q "^$l UTF-8" /etc/locale.gen; then
+      echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $SUDO locale-gen
+fi
