@@ -11,4 +11,8 @@ bash "$root/scripts/build.sh" "$root/build"
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$root/build"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# The suite runs under a decimal-comma locale, as on a German desktop: files
+# other programs read must come out the same whatever the system locale.
+export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+unset LANGUAGE
 ctest --output-on-failure -j "$jobs"

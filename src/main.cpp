@@ -7,6 +7,7 @@
 #include "platform/isendkeys.h"
 #include "platform/platforminfo.h"
 #include "foundation/logging.h"
+#include "foundation/numericlocale.h"
 #include "foundation/ui/messageboxprompt.h"
 #include "toolbar/pollingtoolbaradapter.h"
 #include "app/sendkeyscrossplatform.h"
@@ -109,6 +110,9 @@ int main(int argc, char *argv[])
     }
     PlatformInfo::exitWithoutDisplay();
     QApplication app(argc, argv);
+    // Files and the stylesheet engine's numbers stay in the C form on a
+    // decimal-comma desktop; QLocale still shows the interface's numbers.
+    NumericLocale::keepC();
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
 

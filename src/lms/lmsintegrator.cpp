@@ -74,14 +74,15 @@ const QString LMSIntegrator::ErrorMessage_ServerAnswered =
 
 namespace {
 
-// Scores come from the export builder in the interface's locale; a C-locale
-// number is read too.
+// Scores come from the export builder in the C form (1003.00), points texts
+// in the interface's notation (1.003,00). The C form is tried first: in a
+// decimal-comma language "1.500" would read as fifteen hundred.
 bool readNumber(const QString &text, double *value)
 {
     bool ok = false;
-    *value = QLocale().toDouble(text.trimmed(), &ok);
+    *value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok)
-        *value = QLocale::c().toDouble(text.trimmed(), &ok);
+        *value = QLocale().toDouble(text.trimmed(), &ok);
     return ok;
 }
 
@@ -254,6 +255,24 @@ QList<QStringList> LMSIntegrator::restUploadList(const QMap<int, QStringList> &s
             }
             if (!id.isEmpty())
                 list << QStringList{id, it.value().at(2).trimmed(), it.value().at(c), namesById.value(id)};
+        }
+    }
+    return list;
+}
+
+QList<QStringList> LMSIntegrator::unsendableRestScores(const ScoreTable &scores, const UploadSessionTable &sessions)
+{
+    QList<QStringList> list;
+    const QStringList header = scores.value(0);
+    for (auto it = scores.constBegin(); it != scores.constEnd(); ++it) {
+        const QStringList &row = it.value();
+        if (it.key() < 1 || isRestUploadRow(row) || row.value(0).trimmed().startsWith(QLatin1Char('#'))
+            || row.value(2).trimmed().startsWith(QLatin1Char('#')))
+            continue;
+        for (int c = 4; c < row.size() && c < header.size(); ++c) {
+            if (localeNumber(row.at(c)) > 0)
+                list << QStringList{QString(), row.value(2).trimmed(), row.at(c),
+                                    fetchSessionName(header.at(c), sessions).trimmed()};
         }
     }
     return list;

@@ -160,6 +160,11 @@ public:
     // without a confirmation (they may exist), by name.
     QStringList gradeItemsCreated() const { return m_gradeItemsCreated; }
     QStringList gradeItemsUnconfirmed() const { return m_gradeItemsUnconfirmed; }
+    // The positive scores of student rows that a REST upload cannot send (no
+    // remote ID in the row), as ("", student ID, score, grade column name):
+    // the run names them as not sent. Rows of remotes registered to no one
+    // ("#") are no students and are not listed.
+    QList<QStringList> unsendableRestScores(const ScoreTable &scores, const UploadSessionTable &sessions);
     // Score writes kept under way at once; fewer after a rate-limit answer.
     void setMaxScoreWritesInFlight(int count) { m_maxScoreWindow = qMax(1, count); m_scoreWindow = m_maxScoreWindow; }
     int requestKind() const { return m_requestKind; }

@@ -37,6 +37,8 @@ void ScoreUploadRun::start(LMSIntegrator *connector, const ScoreTable &scores, c
     m_unconfirmedWrites.clear();
     m_createdItems.clear();
     m_unconfirmedItems.clear();
+    // A score the connector skips is still a score not sent: the report says so.
+    m_unsendable = chunked ? QList<QStringList>() : connector->unsendableRestScores(scores, sessions);
     m_end = End::Running;
     m_progress->uploadStarted(m_total);
     connect(connector, &LMSIntegrator::on_completedGradesUpload, this, &ScoreUploadRun::completedGradesUpload);
@@ -201,6 +203,11 @@ int ScoreUploadRun::unconfirmedCount() const
     return m_settling && m_end == End::Cancelled ? qMax(0, m_nextRow - m_confirmedRow) : 0;
 }
 
+bool ScoreUploadRun::countsScoreWrites() const
+{
+    return !m_chunked && (m_writeTotal > 0 || (m_end == End::NoScores && !m_unsendable.isEmpty()));
+}
+
 QList<QStringList> ScoreUploadRun::reportRows() const
 {
     QList<QStringList> rows = m_issues;
@@ -214,17 +221,22 @@ QList<QStringList> ScoreUploadRun::reportRows() const
                                     QString()};
         }
     }
+    const auto appendWrites = [this, &rows](const QList<QStringList> &writes, const QString &issue) {
+        for (const QStringList &write : writes)
+            rows << QStringList{QString::number(rows.size() + 1), issue, m_uploadCourseId, write.value(3),
+                                write.value(1), write.value(2)};
+    };
     // A REST run that stopped part way says which scores the LMS did not confirm.
-    if (!m_chunked && m_writeTotal > 0) {
-        for (const auto &pair : {qMakePair(&m_unconfirmedWrites, Issue_Unconfirmed), qMakePair(&m_unsentWrites, Issue_NotSent)}) {
-            for (const QStringList &write : *pair.first)
-                rows << QStringList{QString::number(rows.size() + 1), pair.second, m_uploadCourseId, write.value(3),
-                                    write.value(1), write.value(2)};
-        }
+    if (countsScoreWrites()) {
+        appendWrites(m_unconfirmedWrites, Issue_Unconfirmed);
+        appendWrites(m_unsentWrites, Issue_NotSent);
+        appendWrites(m_unsendable, Issue_NotSent);
         return rows;
     }
-    if (sentCount() < 0)
+    if (sentCount() < 0) {
+        appendWrites(m_unsendable, Issue_NotSent);
         return rows;
+    }
     const int unconfirmed = unconfirmedCount();
     for (auto it = m_scoreRows.upperBound(m_confirmedRow); it != m_scoreRows.constEnd(); ++it) {
         const QStringList &row = it.value();
@@ -240,11 +252,11 @@ QString ScoreUploadRun::summary() const
     QString text;
     const int sent = sentCount();
     const int unconfirmed = unconfirmedCount();
-    if (!m_chunked && m_writeTotal > 0) {
+    if (countsScoreWrites()) {
         text = QCoreApplication::translate("SyncLMS", "%1 of %2 scores sent, %3 not sent.")
                    .arg(m_writesAnswered)
-                   .arg(m_writeTotal)
-                   .arg(m_unsentWrites.size());
+                   .arg(m_writeTotal + m_unsendable.size())
+                   .arg(m_unsentWrites.size() + m_unsendable.size());
     } else if (sent >= 0) {
         text = QCoreApplication::translate("SyncLMS", "%1 of %2 students sent, %3 not sent.")
                    .arg(sent)
@@ -264,6 +276,10 @@ QString ScoreUploadRun::summary() const
         text += QLatin1Char(' ')
                 + QCoreApplication::translate("SyncLMS", "%1 grade item(s) sent, but the LMS did not confirm them.")
                       .arg(m_unconfirmedItems.size());
+    if (!m_unsendable.isEmpty() && (countsScoreWrites() || sent < 0))
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("SyncLMS", "%1 score(s) could not be sent: the student has no remote ID.")
+                      .arg(m_unsendable.size());
     if (m_end == End::Cancelled)
         text += QLatin1Char(' ') + QCoreApplication::translate("SyncLMS", "The upload was cancelled.");
     if (!m_errorText.isEmpty())
@@ -277,6 +293,9 @@ bool ScoreUploadRun::needsReport() const
     case End::Issues:
     case End::Failed:
         return true;
+    case End::Uploaded:
+    case End::NoScores:
+        return !m_unsendable.isEmpty();
     case End::Cancelled:
         // Whatever left before the cancel, the report says what the LMS holds.
         return m_anySent || m_confirmedRow > 0 || !m_issues.isEmpty() || m_writesAnswered > 0

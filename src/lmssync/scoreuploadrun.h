@@ -65,8 +65,12 @@ public:
     QList<QStringList> issues() const { return m_issues; }
     // The issue rows, the grade items created (or unconfirmed) by a run that
     // did not finish, then one "Unconfirmed" or "Not sent" row per score write
-    // or student not confirmed (unless the connector does not say which).
+    // or student not confirmed (unless the connector does not say which). A
+    // REST run also names each score it could not send at all (a student row
+    // without a remote ID).
     QList<QStringList> reportRows() const;
+    // Scores of a REST run that no request could carry; 0 otherwise.
+    int unsendableCount() const { return m_unsendable.size(); }
     QString errorText() const { return m_errorText; }
     // Sent and unsent counts and, after a failure, the error in full.
     QString summary() const;
@@ -88,6 +92,8 @@ private:
     // Keeps what a REST connector says it sent, before it may be deleted.
     void takeWriteCounts();
     void settle();
+    // Whether the report counts the scores of a REST run one by one.
+    bool countsScoreWrites() const;
 
     SyncProgress *m_progress;
     QPointer<LMSIntegrator> m_connector;
@@ -111,4 +117,5 @@ private:
     QList<QStringList> m_unconfirmedWrites;
     QStringList m_createdItems;
     QStringList m_unconfirmedItems;
+    QList<QStringList> m_unsendable;
 };

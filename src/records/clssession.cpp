@@ -539,7 +539,7 @@ QString clsSession::getSessionLongDate() const
 
 QString clsSession::getSessionTime() const
 {
-    return sessionDateTime().time().toString(QStringLiteral("hh:mm:ss"));
+    return QLocale::c().toString(sessionDateTime().time(), QStringLiteral("hh:mm:ss"));
 }
 
 QString clsSession::getSessionAPTime() const

@@ -581,8 +581,10 @@ void ClsXml::formatRootNode(QDomElement root, const QString &scoringLine, QStrin
         QDateTime created = source.birthTime();
         if (!created.isValid() && source.exists())
             created = source.metadataChangeTime(); // file systems without a birth time
+        // In the C locale's short form: a record reads the same whatever
+        // the system locale of the machine that wrote it.
         root.setAttribute(qRoot_CreatedDateAndTimeSignature_TG,
-                          created.isValid() ? QLocale::system().toString(created, QLocale::ShortFormat)
+                          created.isValid() ? QLocale::c().toString(created, QLocale::ShortFormat)
                                             : QString());
     }
     for (QString part : scoringLine.split(QLatin1Char(','))) {

@@ -4,6 +4,7 @@
 #include "records/clssession.h"
 #include "registration/remoteidfilehandler.h"
 #include "reports/dlpointsdata.h"
+#include "reports/reportxml.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ bool DLExportData::getAllSessions(Table &sessions) const
     sessions.clear();
     for (int i = 0; i < getNumOfSessions(); ++i) {
         const clsSession *s = getSession(i);
-        sessions.insert(i, {s->getSessionName(), s->isLoaded() ? s->getSessionDate() : unreadableText(),
+        sessions.insert(i, {s->getSessionName(), s->isLoaded() ? ReportXml::sessionDate(s) : unreadableText(),
                             DLPointsData::format(s->getPointsPossible()),
                             DLPointsData::format(s->getSessionAverage())});
     }

@@ -114,7 +114,7 @@ void DLOverallSummary::foreachSN(QXmlStreamWriter *w, const QString &studentId, 
         const ReportQuestions &questions = *m_sessions.at(i);
         clsSession *session = questions.session();
         const QString name = session->getSessionName();
-        const QString nameDate = name + QStringLiteral(" - ") + session->getSessionDate();
+        const QString nameDate = name + QStringLiteral(" - ") + ReportXml::sessionDate(session);
         w->writeStartElement(QStringLiteral("SN"));
         w->writeAttribute(QStringLiteral("idx"), QString::number(2 * i + 1));
         w->writeAttribute(QStringLiteral("id"), QStringLiteral("s%1").arg(2 * i + 2));

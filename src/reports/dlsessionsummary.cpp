@@ -122,8 +122,8 @@ int DLSessionSummary::generateSessionSummaryReport(const QString &filePath, cons
     w.writeTextElement(QStringLiteral("sdate"), ReportXml::stamp(now));
     WriteHdrTag(&w, studentLabels);
     const QTime time = QTime::fromString(session->getSessionTime(), Qt::TextDate);
-    w.writeTextElement(QStringLiteral("DATE"), ReportXml::clean(session->getSessionDate()) + QLatin1Char(' ')
-                                                   + time.toString(QStringLiteral("hh:mm AP")));
+    w.writeTextElement(QStringLiteral("DATE"), ReportXml::sessionDate(session) + QLatin1Char(' ')
+                                                   + QLocale::c().toString(time, QStringLiteral("hh:mm AP")));
     w.writeTextElement(QStringLiteral("SESSIONID"), QStringLiteral("sessionIndex-%1").arg(sessionIndex));
     w.writeEndElement(); // TITLE
 

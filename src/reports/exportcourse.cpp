@@ -48,7 +48,9 @@ ExportCourse ExportCourse::load(const QString &coursePath, unsigned int lmsType)
         QStringList keys = lent.keys();
         std::sort(keys.begin(), keys.end());
         for (const QString &key : qAsConst(keys)) {
-            QStringList &remotes = course.loans[lent.value(key)];
+            // Keyed as the scores compare IDs: a loan written in the roster's
+            // spelling (AbC01) is the loan of the student the tables key as abc01.
+            QStringList &remotes = course.loans[lent.value(key).trimmed().toLower()];
             const QString remote = clsSession::normalizeClicker(key).mid(1);
             if (!remotes.contains(remote))
                 remotes.append(remote);

@@ -21,7 +21,7 @@ struct ExportCourse
     clsLectures *lectures = nullptr;
     const RemoteIDFileHandler *registrations = nullptr;
     QList<LMSEntry> roster;              // the course roster
-    QMap<QString, QStringList> loans;    // borrower as the records name it -> remotes without "#"
+    QMap<QString, QStringList> loans;    // borrower's ID trimmed, lower case -> remotes without "#"
     QStringList unregisteredRemotes;     // "#" and the ID: voted, registered to no roster student
     unsigned int lmsType = 1;
     std::shared_ptr<void> owned;

@@ -1,5 +1,7 @@
 #include "reports/myxsltmain.h"
 
+#include "foundation/numericlocale.h"
+
 #include <libxml/parser.h>
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
@@ -247,24 +249,6 @@ struct DiagnosticsScope {
     }
 };
 
-// XPath turns numbers into text with the C library, which follows the
-// locale: on a German desktop a cell would read "1,5". A transformation runs
-// in the C locale on its own thread, whatever the process's locale.
-struct CNumbersScope {
-    CNumbersScope()
-    {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        if (c)
-            previous = uselocale(c);
-    }
-    ~CNumbersScope()
-    {
-        if (previous)
-            uselocale(previous);
-    }
-    locale_t previous = static_cast<locale_t>(nullptr);
-};
-
 std::vector<std::string> parameterPieces(const char *text)
 {
     std::string bounded(text ? text : "");
@@ -297,7 +281,9 @@ int my_xslt_main(const char *stylesheetPath, const char *parameterText, const ch
 {
     my_xslt_initialise();
     DiagnosticsScope scope(diagnostics);
-    CNumbersScope numbers;
+    // libxml2 writes an XPath number through the C library's printf: under a
+    // decimal-comma locale a cell would hold 1,5 or NaN.
+    NumericLocale::ThreadScope cNumbers;
 
     xsltStylesheetPtr style = nullptr;
     struct stat info {};

@@ -1,6 +1,7 @@
 #include "reports/reportxml.h"
 
 #include "foundation/savefile.h"
+#include "records/clssession.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,7 +24,12 @@ QString scoreForm(double value)
 
 QString stamp(const QDateTime &when)
 {
-    return QStringLiteral("Generated: ") + when.toString(QStringLiteral("MM/dd/yyyy h:m:s"));
+    return QStringLiteral("Generated: ") + QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy h:m:s"));
+}
+
+QString sessionDate(const clsSession *session)
+{
+    return QLocale::c().toString(session->sessionDateTime().date(), QLocale::ShortFormat);
 }
 
 QString clean(const QString &text)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QByteArray;
+class clsSession;
 class QDateTime;
 class QXmlStreamWriter;
 
@@ -16,6 +17,9 @@ QString plainForm(double value);
 QString scoreForm(double value);
 // "Generated: MM/dd/yyyy h:m:s".
 QString stamp(const QDateTime &when);
+// A session's date as the workbooks show it: the C locale's short form
+// (26 Jan 2026), the same whatever the system locale.
+QString sessionDate(const clsSession *session);
 // The text without the control characters that XML 1.0 cannot carry (a
 // name typed with one would make the whole document unreadable); tab, line
 // feed and carriage return stay.

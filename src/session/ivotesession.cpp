@@ -3,6 +3,8 @@
 #include "session/annotatedlocks.h"
 #include "session/ivoteelement.h"
 
+#include <QLocale>
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 const QString IVoteSession::NoAnswer = QStringLiteral("");
@@ -39,13 +41,13 @@ boost::posix_time::ptime IVoteSession::getStopTime() const
 QString IVoteSession::getStartTimeString() const
 {
     const QTime time = getStartQTime();
-    return time.isValid() ? time.toString(QStringLiteral("hh:mm:ss")) : QString(QStringLiteral(""));
+    return time.isValid() ? QLocale::c().toString(time, QStringLiteral("hh:mm:ss")) : QString(QStringLiteral(""));
 }
 
 QString IVoteSession::getStopTimeString() const
 {
     const QTime time = getStopQTime();
-    return time.isValid() ? time.toString(QStringLiteral("hh:mm:ss")) : QString(QStringLiteral(""));
+    return time.isValid() ? QLocale::c().toString(time, QStringLiteral("hh:mm:ss")) : QString(QStringLiteral(""));
 }
 
 QDateTime IVoteSession::getStartQDateTime() const { return timeToQDateTime(getStartTime()); }
@@ -97,7 +99,7 @@ unsigned int IVoteSession::voteSessionDuration() const
 
 QString IVoteSession::voteSessionDurationString() const
 {
-    return QTime(0, 0, 0).addSecs(int(voteSessionDuration())).toString(QStringLiteral("mm:ss"));
+    return QLocale::c().toString(QTime(0, 0, 0).addSecs(int(voteSessionDuration())), QStringLiteral("mm:ss"));
 }
 
 bool IVoteSession::isRegisteredRemote(const QString &) const

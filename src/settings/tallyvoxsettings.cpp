@@ -176,7 +176,7 @@ void TallyvoxSettings::setClock(std::function<QDateTime()> clock)
 
 QString TallyvoxSettings::computeSessionName(const QDateTime &when)
 {
-    return QLatin1Char('L') + when.toString(QStringLiteral("yyMMddhhmm"));
+    return QLatin1Char('L') + QLocale::c().toString(when, QStringLiteral("yyMMddhhmm"));
 }
 
 QString TallyvoxSettings::computeSessionName() const

@@ -112,6 +112,9 @@ int TestStudentDialogs::rowOf(const QString &name) const
 
 void TestStudentDialogs::init()
 {
+    // The window shows figures in the interface language, which the
+    // application sets at start; English here, whatever the system locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_folder = new TempWorkingFolder;
     m_course = new FixtureCourse;
     QVERIFY(m_course->isValid());

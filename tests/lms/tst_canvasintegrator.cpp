@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QLocale>
 #include <QtTest>
 
 #include <limits>
@@ -83,6 +84,9 @@ private:
 
 void TestCanvasIntegrator::init()
 {
+    // The issue texts show points in the interface language, as the
+    // language chooser sets it: English here, whatever the system locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_folder = new TempWorkingFolder;
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Resources")));
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Classes/Bio/SessionData")));

@@ -81,6 +81,8 @@ private slots:
     void canvasScoreAnsweredWithAPageIsUnconfirmed();
     void writeWithoutAnswerIsUnconfirmed_data();
     void writeWithoutAnswerIsUnconfirmed();
+    void scoreRowsThatCannotBeSentAreNamed_data();
+    void scoreRowsThatCannotBeSentAreNamed();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -546,6 +548,48 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
     QCOMPARE(held.size() + unconfirmed.size() + notSent.size(), 12);
     QVERIFY2(m_run->summary().contains(QStringLiteral(" %1 unconfirmed: ").arg(unconfirmed.size())),
              qPrintable(m_run->summary()));
+void TestScoreUploadRun::scoreRowsThatCannotBeSentAreNamed_data()
+{
+    // Rows of the upload table: which have no remote ID. A remote registered
+    // to no one ("#" rows) is no student and never named.
+    QTest::addColumn<int>("students");
+    QTest::addColumn<QList<int>>("withoutRemote");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("one of three") << 3 << QList<int>{2} << int(ScoreUploadRun::End::Uploaded)
+                                  << "2 of 3 scores sent, 1 not sent.";
+    QTest::newRow("the only one") << 1 << QList<int>{1} << int(ScoreUploadRun::End::NoScores)
+                                  << "0 of 1 scores sent, 1 not sent.";
+    QTest::newRow("two of three") << 3 << QList<int>{1, 3} << int(ScoreUploadRun::End::Uploaded)
+                                  << "1 of 3 scores sent, 2 not sent.";
+}
+
+void TestScoreUploadRun::scoreRowsThatCannotBeSentAreNamed()
+{
+    QFETCH(int, students);
+    QFETCH(QList<int>, withoutRemote);
+    QFETCH(int, end);
+    QFETCH(QString, summary);
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    auto *connector = new CanvasIntegrator(m_run.get());
+    connector->m_lmsUrl = m_server->baseUrl();
+    connector->m_accessToken = canvas.token;
+    ScoreTable table = scoredTable(students);
+    for (int row : withoutRemote)
+        table[row][3].clear();
+    table.insert(students + 1, {"#0000005C", "#0000005C", "#0000005C", "#0000005C", "1.50"});
+    m_run->start(connector, table, kSessions, QStringLiteral("77"), false);
+    QTRY_COMPARE(int(m_run->end()), end);
+    QCOMPARE(canvas.scorePuts().size(), students - withoutRemote.size());
+    QVERIFY(m_run->needsReport());
+    QCOMPARE(m_run->unsendableCount(), withoutRemote.size());
+    QVERIFY2(m_run->summary().startsWith(summary), qPrintable(m_run->summary()));
+    QList<QStringList> expected;
+    for (int row : withoutRemote)
+        expected << QStringList{QString::number(expected.size() + 1), ScoreUploadRun::Issue_NotSent, "77",
+                                "Session 1_Total", QStringLiteral("S%1").arg(row), "2.50"};
+    QCOMPARE(m_run->reportRows(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

@@ -3,15 +3,22 @@
 
   sheetvalues.py books <profile dir> <xlsx>...
       {"books": [{"sheets": [...], "xml_sheets": [...], "openpyxl": rows,
-      "calc": rows}, ...]}: per workbook, the rows of its first sheet as
-      openpyxl reads the cached values and as LibreOffice has them after it
-      recalculated the workbook and saved it as CSV. Each run uses its own
-      LibreOffice profile, so runs at the same time do not meet.
+      "calc": rows, "mismatches": [...]}, ...]}: per workbook, the rows of its
+      first sheet as openpyxl reads the cached values and as LibreOffice has
+      them after it really recalculated the workbook (saved again as a
+      workbook, so numbers and texts keep their types), and every cell of
+      every sheet where the two differ. LibreOffice keeps a workbook's cached
+      values by default, even with fullCalcOnLoad: the profile is set to
+      recalculate on every load, and a workbook with a stale cached value
+      checks that it did (exit 3 if not). Each run uses its own LibreOffice
+      profile, so runs at the same time do not meet. LibreOffice runs in the
+      caller's locale.
   sheetvalues.py csv <file> <delimiter>
       the rows of a CSV file as Python's csv reader reads them.
 """
 import csv
 import json
+import math
 import os
 import re
 import shutil
@@ -22,41 +29,118 @@ import zipfile
 
 import openpyxl
 
+# Recalculate workbooks of Excel (and ODF) on every load: 0 "always",
+# 1 "never", 2 "ask". The default keeps the cached values of an Excel file.
+RECALC_ALWAYS = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" \
+xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse">\
+<value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse">\
+<value>0</value></prop></item>
+</oor:items>
+"""
+
+CANARY = "zz_recalculation_canary"
+
+
+def write_canary(folder):
+    """A workbook whose cached value (999) is not what its formula gives (6)."""
+    book = openpyxl.Workbook()
+    book.active["A1"] = 2
+    book.active["A2"] = "=A1*3"
+    path = os.path.join(folder, CANARY + ".xlsx")
+    book.save(path)
+    stale = os.path.join(folder, "stale.xlsx")
+    with zipfile.ZipFile(path) as src, zipfile.ZipFile(stale, "w", zipfile.ZIP_DEFLATED) as dst:
+        for item in src.infolist():
+            data = src.read(item.filename)
+            if item.filename == "xl/worksheets/sheet1.xml":
+                data, count = re.subn(rb"<f>A1\*3</f>(<v\s*/>|<v>[^<]*</v>)?", b"<f>A1*3</f><v>999</v>", data)
+                assert count == 1
+            dst.writestr(item, data)
+    os.replace(stale, path)
+    return path
+
+
+def plain(value):
+    return float(value) if isinstance(value, (int, float)) and not isinstance(value, bool) else value
+
+
+def same(a, b):
+    if a in (None, "") and b in (None, ""):
+        return True
+    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        return math.isclose(a, b, rel_tol=1e-12, abs_tol=1e-9)
+    return type(a) == type(b) and a == b
+
+
+def mismatches(cached, recalculated):
+    out = []
+    for sheet in cached.worksheets:
+        if sheet.title not in recalculated.sheetnames:
+            out.append({"sheet": sheet.title, "cell": "", "cached": "", "calc": "missing"})
+            continue
+        other = recalculated[sheet.title]
+        rows = max(sheet.max_row, other.max_row)
+        cols = max(sheet.max_column, other.max_column)
+        for r in range(1, rows + 1):
+            for c in range(1, cols + 1):
+                a = sheet.cell(r, c).value
+                b = other.cell(r, c).value
+                if not same(a, b):
+                    out.append({"sheet": sheet.title, "cell": sheet.cell(r, c).coordinate,
+                                "cached": repr(a), "calc": repr(b)})
+    return out
+
 
 def books(profile, paths):
     out = tempfile.mkdtemp()
+    work = tempfile.mkdtemp()
     try:
         soffice = shutil.which("soffice")
+        recalculated = {}
         if soffice:
-            env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
-            # Raw values, not as shown: 44 comma, 34 quote, 76 UTF-8, en-US, and
-            # "save cell contents as shown" off. One call for every workbook:
-            # starting LibreOffice is most of the time.
+            user = os.path.join(os.path.abspath(profile), "user")
+            os.makedirs(user, exist_ok=True)
+            with open(os.path.join(user, "registrymodifications.xcu"), "w", encoding="utf-8") as f:
+                f.write(RECALC_ALWAYS)
+            canary = write_canary(work)
+            # One call for every workbook: starting LibreOffice is most of the time.
             subprocess.run([soffice, "-env:UserInstallation=file://" + os.path.abspath(profile),
-                            "--headless", "--norestore", "--convert-to",
-                            "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false",
-                            "--outdir", out] + paths,
-                           check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=600)
+                            "--headless", "--norestore", "--convert-to", "xlsx:Calc MS Excel 2007 XML",
+                            "--outdir", out, canary] + paths,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+            checked = openpyxl.load_workbook(os.path.join(out, CANARY + ".xlsx"), data_only=True)
+            if checked.active["A2"].value != 6:
+                sys.stderr.write("LibreOffice kept the cached value %r: it did not recalculate\n"
+                                 % checked.active["A2"].value)
+                sys.exit(3)
+            for path in paths:
+                name = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".xlsx")
+                if os.path.exists(name):
+                    recalculated[path] = openpyxl.load_workbook(name, data_only=True)
         result = []
         for path in paths:
             cached = openpyxl.load_workbook(path, data_only=True)
-            rows = [[c if not isinstance(c, (int, float)) else float(c) for c in row]
-                    for row in cached.worksheets[0].iter_rows(values_only=True)]
+            rows = [[plain(c) for c in row] for row in cached.worksheets[0].iter_rows(values_only=True)]
             with zipfile.ZipFile(path) as z:
                 xml = z.read("xl/workbook.xml").decode("utf-8")
             names = [n.replace("&quot;", '"').replace("&apos;", "'").replace("&lt;", "<")
                      .replace("&gt;", ">").replace("&amp;", "&")
                      for n in re.findall(r'<sheet [^>]*name="([^"]*)"', xml)]
             calc = None
-            name = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".csv")
-            if os.path.exists(name):
-                with open(name, newline="", encoding="utf-8") as f:
-                    calc = list(csv.reader(f))
-            result.append({"sheets": cached.sheetnames, "xml_sheets": names, "openpyxl": rows, "calc": calc})
+            differ = []
+            if path in recalculated:
+                book = recalculated[path]
+                calc = [[plain(c) for c in row] for row in book.worksheets[0].iter_rows(values_only=True)]
+                differ = mismatches(cached, book)
+            result.append({"sheets": cached.sheetnames, "xml_sheets": names, "openpyxl": rows, "calc": calc,
+                           "mismatches": differ})
         return result
     finally:
         shutil.rmtree(out, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def table(path, delimiter):

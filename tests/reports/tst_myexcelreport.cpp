@@ -55,6 +55,7 @@ private slots:
     void workbookInAnyTemporaryFolder_data();
     void workbookInAnyTemporaryFolder();
     void failedDeliveryKeepsTheOldWorkbook();
+    void numbersKeepTheirPointUnderADecimalCommaLocale();
 
 private:
     static QByteArray read(const QString &path)
@@ -839,6 +840,38 @@ void TestMyExcelReport::failedDeliveryKeepsTheOldWorkbook()
     }
     QVERIFY(result < 0);
     QCOMPARE(read(target), QByteArray("old workbook"));
+}
+
+void TestMyExcelReport::numbersKeepTheirPointUnderADecimalCommaLocale()
+{
+    // The engine writes an XPath number through the C library. Whatever the
+    // process's C locale is (a library may set the desktop's again), a cell
+    // holds 1.5, never 1,5 or NaN; on the thread a report runs on too.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("de_DE.UTF-8 is not generated (scripts/install-deps.sh generates it)");
+    QTemporaryDir dir;
+    const QString stylesheet = dir.filePath(QStringLiteral("n.xsl"));
+    const QString data = dir.filePath(QStringLiteral("data.xml"));
+    SaveFile::write(data, "<r a=\"1.5\" b=\"1004.25\"/>");
+    SaveFile::write(stylesheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                "<xsl:output method=\"text\"/><xsl:template match=\"/r\">"
+                                "<xsl:value-of select=\"concat(number(@a), ' ', @a + @b, ' ', @a div 4, ' ', sum(@*))\"/>"
+                                "</xsl:template></xsl:stylesheet>");
+    const auto run = [&](const QString &name) {
+        const QString out = dir.filePath(name);
+        return my_xslt_main(QFile::encodeName(stylesheet).constData(), "", QFile::encodeName(data).constData(),
+                            QFile::encodeName(out).constData()) == 0
+                   ? read(out)
+                   : QByteArray("failed");
+    };
+    const QByteArray onMain = run(QStringLiteral("main.txt"));
+    QByteArray onWorker;
+    std::thread worker([&] { onWorker = run(QStringLiteral("worker.txt")); });
+    worker.join();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    QCOMPARE(onMain, QByteArray("1.5 1005.75 0.375 1005.75"));
+    QCOMPARE(onWorker, QByteArray("1.5 1005.75 0.375 1005.75"));
 }
 
 QTEST_GUILESS_MAIN(TestMyExcelReport)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,20 +35,26 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
 #include <cmath>
 
 namespace {
 // Two more sessions on top of the fixture course. Remote 0000005A, registered
 // to no one, is lent to bob in the first and to carol in the second;
 // nhalvik's two remotes both vote in the first, which also gives 1000
-// participation points.
+// participation points. Remote 0000005B is lent in the first to AbC01, whose
+// roster ID has capitals: the loan names her as the roster spells her.
 const char *const lentToBob = R"(<ssn MinPart_S="at least one question" ssnn="Thousand" perf="-1" part="1000" minrep="1">
- <p qn="Q" idx="1" qType="MC" sig="16" isspp="N" isap="N" isDel="N" strt="10:00:00" stp="10:01:00" cans="A" anspt="1" anypt="0.5" resp_a="2,1.50" resp_b="1,0.50" resp_c="0,0.00" resp_d="0,0.00" resp_e="0,0.00">
+ <p qn="Q" idx="1" qType="MC" sig="16" isspp="N" isap="N" isDel="N" strt="10:00:00" stp="10:01:00" cans="A" anspt="1" anypt="0.5" resp_a="3,1.50" resp_b="1,0.50" resp_c="0,0.00" resp_d="0,0.00" resp_e="0,0.00">
   <v id="#0000005A" lto="bob" tscr="1001.5" ans="A" scr="1.50" fanst="1.00" att="1" fans="A" tm="1.00"/>
+  <v id="#0000005B" lto="AbC01" tscr="1003" ans="A" scr="1.50" fanst="1.50" att="1" fans="A" tm="1.50"/>
   <v id="#0000000A" lto="" tscr="1000.5" ans="B" scr="0.50" fanst="2.00" att="1" fans="B" tm="2.00"/>
   <v id="#0000000F" lto="" tscr="1001.5" ans="A" scr="1.50" fanst="3.00" att="1" fans="A" tm="3.00"/>
  </p>
- <p qn="R" idx="2" qType="MC" sig="16" isspp="N" isap="N" isDel="N" strt="10:02:00" stp="10:03:00" cans="B" anspt="1" anypt="0.5" resp_a="1,0.50" resp_b="1,1.50" resp_c="0,0.00" resp_d="0,0.00" resp_e="0,0.00">
+ <p qn="R" idx="2" qType="MC" sig="16" isspp="N" isap="N" isDel="N" strt="10:02:00" stp="10:03:00" cans="B" anspt="1" anypt="0.5" resp_a="1,0.50" resp_b="2,1.50" resp_c="0,0.00" resp_d="0,0.00" resp_e="0,0.00">
+  <v id="#0000005B" lto="AbC01" tscr="1003" ans="B" scr="1.50" fanst="1.50" att="1" fans="B" tm="1.50"/>
   <v id="#0000000A" lto="" tscr="1000.5" ans="B" scr="1.50" fanst="2.00" att="1" fans="B" tm="2.00"/>
   <v id="#0000000F" lto="" tscr="1001.5" ans="A" scr="0.50" fanst="3.00" att="1" fans="A" tm="3.00"/>
  </p>
@@ -72,6 +79,12 @@ struct Student
 using Figures = QMap<QString, QMap<QString, double>>;
 // student ID -> LMS grade column -> points, as a fake LMS stored them
 using Received = QMap<QString, QMap<QString, double>>;
+
+// Set when this program runs itself under another system locale: the folder
+// that run leaves its workbooks, CSV files and uploads in.
+const char *const kKeepVariable = "TALLYVOX_ONESCORE_KEEP";
+const QStringList kSystemLocales{QStringLiteral("C.UTF-8"), QStringLiteral("en_US.UTF-8"),
+                                 QStringLiteral("de_DE.UTF-8"), QStringLiteral("pt_BR.UTF-8")};
 } // namespace
 
 // One course, every output: the gradebook's figure of each student in each
@@ -92,8 +105,16 @@ private slots:
     void lmsFilesNeutraliseNamesButNotKeys_data();
     void lmsFilesNeutraliseNamesButNotKeys();
     void sheetNamesAreDistinct();
+    void sameFilesUnderEverySystemLocale();
 
 private:
+    // The roster's spelling of a student ID in any case, as the scores
+    // compare IDs; other texts unchanged.
+    QString studentId(const QString &text) const;
+    // Copies files into the folder of kKeepVariable, when it is set.
+    static void keep(const QStringList &paths, const QString &name = QString(), const QByteArray &bytes = {});
+    // The parts of a workbook, the time it was made blanked.
+    static QMap<QString, QByteArray> parts(const QString &xlsx);
     void write(const QString &path, const QByteArray &bytes);
     QJsonObject helper(const QStringList &arguments);
     Figures gradebook(const ExportCourse &course, QMap<QString, double> *totals);
@@ -134,7 +155,8 @@ void TestOneScore::init()
     QFile roster(m_course->coursePath() + QStringLiteral("/roster.txt"));
     QVERIFY(roster.open(QIODevice::Append));
     roster.write("\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\", Bo, bob\n"
-                 "\"O\"\"Neil, Jr.\", \"=Cee, \"\"C\"\"\", carol\n");
+                 "\"O\"\"Neil, Jr.\", \"=Cee, \"\"C\"\"\", carol\n"
+                 "Ng, Ana, AbC01\n");
     roster.close();
     m_students = {{"nhalvik", "Halvik", "Nora"},
                   {"bkent", "Kent", "Bruno"},
@@ -142,7 +164,8 @@ void TestOneScore::init()
                   {"dpark", "Park", "Dana"},
                   {"epires", "Pires", "Elisa"},
                   {"bob", "=HYPERLINK(\"http://x\",\"y\")", "Bo"},
-                  {"carol", "O\"Neil, Jr.", "=Cee, \"C\""}};
+                  {"carol", "O\"Neil, Jr.", "=Cee, \"C\""},
+                  {"AbC01", "Ng", "Ana"}};
 }
 
 void TestOneScore::cleanup()
@@ -150,6 +173,49 @@ void TestOneScore::cleanup()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_course.reset();
     m_out.reset();
+}
+
+QString TestOneScore::studentId(const QString &text) const
+{
+    for (const Student &s : m_students)
+        if (s.id.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return s.id;
+    return text;
+}
+
+void TestOneScore::keep(const QStringList &paths, const QString &name, const QByteArray &bytes)
+{
+    const QString folder = qEnvironmentVariable(kKeepVariable);
+    if (folder.isEmpty())
+        return;
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &path : paths) {
+        const QString target = folder + QLatin1Char('/') + QFileInfo(path).fileName();
+        QFile::remove(target);
+        QVERIFY2(QFile::copy(path, target), qPrintable(path));
+    }
+    if (!name.isEmpty()) {
+        QFile file(folder + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+}
+
+QMap<QString, QByteArray> TestOneScore::parts(const QString &xlsx)
+{
+    static const QRegularExpression stamp(QStringLiteral("Generated: [0-9/: ]+"));
+    QMap<QString, QByteArray> out;
+    QuaZip zip(xlsx);
+    if (!zip.open(QuaZip::mdUnzip))
+        return out;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::ReadOnly))
+            return {};
+        out.insert(zip.getCurrentFileName(),
+                   QString::fromUtf8(entry.readAll()).replace(stamp, QStringLiteral("Generated:")).toUtf8());
+    }
+    return out;
 }
 
 void TestOneScore::write(const QString &path, const QByteArray &bytes)
@@ -237,6 +303,28 @@ void TestOneScore::uploadTo(const QString &lms, const DLExportData::Table &score
     run.start(connector, scores, sessions, QStringLiteral("77"), !LmsConnectors::isRest(lms));
     QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning() && !run.isSettling(), 120000);
     QVERIFY2(run.end() == ScoreUploadRun::End::Uploaded, qPrintable(lms + QLatin1Char(' ') + run.summary()));
+    // Every score row went out: none is named as not sent.
+    QVERIFY2(!run.needsReport(), qPrintable(lms + QLatin1Char(' ') + run.summary()));
+    QCOMPARE(run.unsendableCount(), 0);
+
+    // What went over the wire, in an order that does not depend on which
+    // request was answered first; D2L's signed addresses carry the time.
+    QStringList wire;
+    if (canvas) {
+        for (const FakeCanvas::Write &w : qAsConst(canvas->writes)) {
+            QStringList form;
+            for (auto it = w.form.cbegin(); it != w.form.cend(); ++it)
+                form << it.key() + QLatin1Char('=') + it.value();
+            wire << QString::fromUtf8(w.method + ' ' + w.path.split('?').first() + ' ') + form.join(QLatin1Char('&'));
+        }
+    } else if (d2l) {
+        for (const FakeD2L::Write &w : qAsConst(d2l->writes))
+            wire << QString::fromUtf8(w.method + ' ' + w.path.split('?').first() + ' ' + w.body);
+    } else {
+        wire = plugin->uploadedDocuments;
+    }
+    std::sort(wire.begin(), wire.end());
+    keep({}, QStringLiteral("upload-%1.txt").arg(lms), wire.join(QLatin1Char('\n')).toUtf8());
 
     // Each score once, stored under the name of its grade column.
     const auto store = [&](const QString &student, const QString &column, double points) {
@@ -308,6 +396,7 @@ void TestOneScore::everyOutputAgrees()
     QCOMPARE(figures.value("carol").value("L2602171000.xml"), 2.5);
     QVERIFY(!figures.value("carol").contains("L2602101000.xml"));
     QCOMPARE(figures.value("nhalvik").value("L2602101000.xml"), 1003.0);
+    QCOMPARE(figures.value("AbC01").value("L2602101000.xml"), 1003.0);
     QCOMPARE(figures.value("nhalvik").value("L2601121000.xml"), 7.0);
     QCOMPARE(figures.value("nhalvik").value("L2601191000.xml"), 3.5);
     for (auto student = figures.cbegin(); student != figures.cend(); ++student) {
@@ -338,13 +427,24 @@ void TestOneScore::everyOutputAgrees()
     QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     QCOMPARE(result.workbooks.size(), readable.size() + 1);
 
+    // A figure stored as text is no figure: a spreadsheet's sums skip it.
     const auto number = [](const QJsonValue &v) {
-        return v.isDouble() ? v.toDouble() : QLocale::c().toDouble(v.toString());
+        if (!v.isDouble())
+            qWarning("a number cell holds %s", qPrintable(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)));
+        return v.isDouble() ? v.toDouble() : qQNaN();
     };
     QTemporaryDir profile;
     const QJsonArray books = helper(QStringList{QStringLiteral("books"), profile.path()} + result.workbooks)
                                  .value(QStringLiteral("books")).toArray();
     QCOMPARE(books.size(), result.workbooks.size());
+    // LibreOffice's own recalculation gives every cached value of every sheet.
+    for (int i = 0; i < books.size(); ++i) {
+        const QJsonArray differ = books.at(i).toObject().value(QStringLiteral("mismatches")).toArray();
+        QVERIFY2(!books.at(i).toObject().value(QStringLiteral("calc")).isNull(), qPrintable(result.workbooks.at(i)));
+        QVERIFY2(differ.isEmpty(), qPrintable(QFileInfo(result.workbooks.at(i)).fileName() + QLatin1Char(' ')
+                                              + QString::fromUtf8(QJsonDocument(differ).toJson(QJsonDocument::Compact)).left(2000)));
+    }
+    keep(result.workbooks);
     for (int i = 0; i < readable.size(); ++i) {
         const QString file = course.lectures->sessionList.at(readable.at(i))->fileName;
         const QJsonObject book = books.at(i).toObject();
@@ -359,7 +459,7 @@ void TestOneScore::everyOutputAgrees()
             bool averaged = false;
             for (int r = 7; r < rows.size(); ++r) {
                 const QJsonArray row = rows.at(r).toArray();
-                const QString id = row.at(1).toString();
+                const QString id = studentId(row.at(1).toString());
                 if (id == QLatin1String("Possible Points") || row.at(2).toString() == QLatin1String("Possible Points")) {
                     QVERIFY(std::abs(number(row.at(3)) - possibleOf(course, file)) < 1e-9);
                     // The average row is the rows' average, capped rows as they
@@ -412,7 +512,7 @@ void TestOneScore::everyOutputAgrees()
         int found = 0;
         for (int r = 7; r < rows.size(); ++r) {
             const QJsonArray row = rows.at(r).toArray();
-            const QString id = row.at(1).toString();
+            const QString id = studentId(row.at(1).toString());
             if (!totals.contains(id))
                 continue;
             ++found;
@@ -447,6 +547,7 @@ void TestOneScore::everyOutputAgrees()
         builder.loadLectures(typed);
         const QString path = m_out->filePath(QStringLiteral("lms%1.csv").arg(lms.type));
         QVERIFY(ScoreExport::write(builder, path, all, 0, 0));
+        keep({path});
         const QJsonArray rows = helper({QStringLiteral("csv"), path, lms.delimiter}).value("rows").toArray();
         QVERIFY(rows.size() > 1);
         const QJsonArray header = rows.at(0).toArray();
@@ -460,7 +561,7 @@ void TestOneScore::everyOutputAgrees()
         int checked = 0;
         for (int r = 1; r < rows.size(); ++r) {
             const QJsonArray row = rows.at(r).toArray();
-            const QString id = row.at(lms.idColumn).toString().remove(QLatin1Char('#'));
+            const QString id = studentId(row.at(lms.idColumn).toString().remove(QLatin1Char('#')));
             if (!totals.contains(id))
                 continue;
             QVERIFY2(row.size() == cells, qPrintable(QStringLiteral("LMS %1 %2").arg(lms.type).arg(id)));
@@ -695,6 +796,76 @@ void TestOneScore::sheetNamesAreDistinct()
         distinct.insert(name.toString().toLower());
     QCOMPARE(distinct.size(), 5);
     QVERIFY(!distinct.contains(QStringLiteral("history")));
+}
+
+void TestOneScore::sameFilesUnderEverySystemLocale()
+{
+    // The whole course run again by this program under each system locale, as
+    // on a user's desktop (not only the interface language): each run checks
+    // its own outputs as everyOutputAgrees does, and every file another
+    // program reads must be byte for byte the same in all of them.
+    if (!qEnvironmentVariableIsEmpty(kKeepVariable))
+        QSKIP("this is one of the runs under a system locale");
+    if (!m_tools)
+        QSKIP("python3-openpyxl or LibreOffice (soffice) is not installed");
+    QProcess list;
+    list.start(QStringLiteral("locale"), {QStringLiteral("-a")});
+    QVERIFY(list.waitForFinished(30000));
+    const QStringList available = QString::fromLocal8Bit(list.readAllStandardOutput()).toLower().split(QLatin1Char('\n'));
+    for (const QString &name : kSystemLocales) {
+        const QString listed = name.section(QLatin1Char('.'), 0, 0).toLower() + QStringLiteral(".utf8");
+        if (!available.contains(listed))
+            QSKIP(qPrintable(name + QStringLiteral(" is not generated (scripts/install-deps.sh generates it)")));
+    }
+
+    QTemporaryDir kept;
+    QVERIFY(kept.isValid());
+    QList<QProcess *> runs;
+    for (const QString &name : kSystemLocales) {
+        auto *run = new QProcess(this);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), name);
+        environment.insert(QStringLiteral("LANG"), name);
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QString::fromLatin1(kKeepVariable), kept.filePath(name));
+        run->setProcessEnvironment(environment);
+        run->setProcessChannelMode(QProcess::MergedChannels);
+        run->start(QCoreApplication::applicationFilePath(), {QStringLiteral("everyOutputAgrees:en_US")});
+        runs << run;
+    }
+    for (int i = 0; i < runs.size(); ++i) {
+        QProcess *run = runs.at(i);
+        const bool finished = run->waitForFinished(800000);
+        const QByteArray output = run->readAll();
+        QVERIFY2(finished && run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0,
+                 qPrintable(kSystemLocales.at(i) + QStringLiteral(":\n") + QString::fromLocal8Bit(output.right(6000))));
+    }
+    qDeleteAll(runs);
+
+    const QDir reference(kept.filePath(kSystemLocales.first()));
+    const QStringList files = reference.entryList(QDir::Files, QDir::Name);
+    QVERIFY(files.filter(QStringLiteral(".xlsx")).size() >= 6);
+    QVERIFY(files.filter(QStringLiteral(".csv")).size() == 7);
+    QVERIFY(files.filter(QStringLiteral("upload-")).size() == 3);
+    for (const QString &name : kSystemLocales.mid(1)) {
+        const QDir other(kept.filePath(name));
+        QCOMPARE(other.entryList(QDir::Files, QDir::Name), files);
+        for (const QString &file : files) {
+            const QString what = name + QLatin1Char(' ') + file;
+            if (file.endsWith(QLatin1String(".xlsx"))) {
+                const QMap<QString, QByteArray> want = parts(reference.filePath(file));
+                const QMap<QString, QByteArray> got = parts(other.filePath(file));
+                QVERIFY2(!want.isEmpty(), qPrintable(file));
+                QCOMPARE(got.keys(), want.keys());
+                for (auto it = want.cbegin(); it != want.cend(); ++it)
+                    QVERIFY2(got.value(it.key()) == it.value(), qPrintable(what + QLatin1Char(' ') + it.key()));
+            } else {
+                QFile a(reference.filePath(file)), b(other.filePath(file));
+                QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+                QVERIFY2(a.readAll() == b.readAll(), qPrintable(what));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOneScore)

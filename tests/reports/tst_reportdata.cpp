@@ -452,7 +452,7 @@ void TestReportData::overallDocument()
     QStringList readable;
     for (const clsSession *session : data.lectures()->sessionList)
         if (session->isLoaded())
-            readable << session->getSessionName() + QStringLiteral(" - ") + session->getSessionDate();
+            readable << session->getSessionName() + QStringLiteral(" - ") + ReportXml::sessionDate(session);
     QCOMPARE(readable.size(), 3);
     const QDomNodeList remotes = c.elementsByTagName(QStringLiteral("S"));
     QCOMPARE(remotes.size(), 6);

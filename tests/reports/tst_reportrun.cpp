@@ -351,7 +351,21 @@ static QList<QStringList> libreOfficeSheet(const QString &xlsx, const QString &s
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     soffice.setProcessEnvironment(environment);
     // A profile of its own: another instance or a broken profile cannot
-    // take the conversion over.
+    // take the conversion over. By default LibreOffice keeps the cached
+    // values of an Excel workbook: the profile makes it recalculate on load.
+    if (!QDir().mkpath(scratch + QStringLiteral("/profile/user")))
+        return {};
+    QFile settings(scratch + QStringLiteral("/profile/user/registrymodifications.xcu"));
+    if (!settings.open(QIODevice::WriteOnly)
+        || settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                          "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                          "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
+                          "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>\n"
+                          "</oor:items>\n") < 0)
+        return {};
+    settings.close();
     soffice.start(QStringLiteral("soffice"),
                   {QStringLiteral("-env:UserInstallation=file://") + scratch + QStringLiteral("/profile"),
                    QStringLiteral("--headless"), QStringLiteral("--convert-to"),
@@ -410,6 +424,14 @@ void TestReportRun::libreOfficeRecalculatesTheSummaryAsWritten()
     const QJsonObject cells = dump(result.workbooks.first()).value(QStringLiteral("cells")).toObject()
                                   .value(QStringLiteral("Session - Summary")).toObject();
     QVERIFY(!cells.isEmpty());
+    // LibreOffice shows numbers in the notation of the locale it runs in,
+    // this test's own.
+    const QLocale shownIn = QLocale::system();
+    const auto shownNumber = [&shownIn](const QString &text) {
+        bool ok = false;
+        const double value = shownIn.toDouble(text, &ok);
+        return ok ? value : QLocale::c().toDouble(text);
+    };
     int formulas = 0;
     for (const QString &ref : cells.keys()) {
         static const QRegularExpression parts(QStringLiteral("^([A-Z]+)([0-9]+)$"));
@@ -428,16 +450,17 @@ void TestReportRun::libreOfficeRecalculatesTheSummaryAsWritten()
             double scale = 1;
             if (digits.endsWith(QLatin1Char('%'))) {
                 digits.chop(1);
+                digits = digits.trimmed();
                 scale = 100;
             }
-            const int point = digits.indexOf(QLatin1Char('.'));
+            const int point = digits.indexOf(shownIn.decimalPoint());
             const double halfLastDigit = 0.5 * std::pow(10.0, -(point < 0 ? 0 : digits.size() - point - 1)) / scale;
-            QVERIFY2(qAbs(digits.toDouble() / scale - entry.value(QStringLiteral("cached")).toDouble()) <= halfLastDigit + 1e-12,
+            QVERIFY2(qAbs(shownNumber(digits) / scale - entry.value(QStringLiteral("cached")).toDouble()) <= halfLastDigit + 1e-12,
                      qPrintable(QStringLiteral("%1: LibreOffice %2, written %3").arg(ref, shown)
                                     .arg(entry.value(QStringLiteral("cached")).toDouble())));
             ++formulas;
         } else if (entry.value(QStringLiteral("v")).isDouble()) {
-            QCOMPARE(shown.toDouble(), entry.value(QStringLiteral("v")).toDouble());
+            QCOMPARE(shownNumber(shown), entry.value(QStringLiteral("v")).toDouble());
         } else {
             QCOMPARE(shown, entry.value(QStringLiteral("v")).toString());
         }
