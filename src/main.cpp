@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
 
     // One instance per version for the user, on every start: one after an
     // update too, which may otherwise open a second window for the same user.
-    // The installer hands its lock to the new version it starts.
+    // The installer hands its lock to a new start of this same version.
     Startup::InstanceLock instance(Startup::InstanceLock::userFolder(), variables->appVersion);
     const Startup::InstanceLock::Result held = instance.acquire();
     if (held != Startup::InstanceLock::Acquired) {
@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
         delete splash;
         return Startup::InstanceLock::exitCode(held);
     }
-    updater->setInstanceHandover([&instance] { instance.release(); }, [&instance] { instance.acquire(); });
+    updater->setInstanceHandover([&instance] { instance.release(); }, [&instance] { return instance.acquire() == Startup::InstanceLock::Acquired; });
 
     variables->freeDiskSpaceKB = Startup::freeSpaceKB(QStringLiteral("."));
     std::unique_ptr<ISendKeys> keySender(SendKeysCrossPlatform().factory());
@@ -292,9 +292,20 @@ int main(int argc, char *argv[])
     // start removes the unconfirmed version. The Check for Update action
     // after it waits for the start window: the language chooser may come
     // first and would drop it.
-    if (!installingInto.isEmpty() && !updater->confirmInstallingStart()) {
-        qDebug("main(): the installer that started this version has gone");
-        return 1;
+    if (!installingInto.isEmpty()) {
+        if (!updater->confirmInstallingStart()) {
+            qDebug("main(): the installer that started this version has gone");
+            return 1;
+        }
+        // The installer now puts this version in place of the old one, and
+        // where it was unpacked the old one lands, then goes: plugins loaded
+        // from now on come from the application folder.
+        const QString unpackedDir = QCoreApplication::applicationDirPath();
+        const QString finalDir = installingInto + QLatin1Char('/') + updater->applicationFolder() + QStringLiteral("/bin");
+        QCoreApplication::removeLibraryPath(unpackedDir + QStringLiteral("/plugins"));
+        QCoreApplication::removeLibraryPath(unpackedDir);
+        QCoreApplication::addLibraryPath(finalDir);
+        QCoreApplication::addLibraryPath(finalDir + QStringLiteral("/plugins"));
     }
     if (updating) {
         // An installer of an earlier version puts the new version in place

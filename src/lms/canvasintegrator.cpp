@@ -263,7 +263,7 @@ bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages
             *failure = failureMessage(http);
             return false;
         }
-        read += http.responseBytes().size();
+        read += http.replySize();
         const bool readable = readArrayInParts(http.responseBytes(), consume);
         http.dropResponse();
         if (alive.isNull())

@@ -410,7 +410,7 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
             *failure = failureMessage(http);
             return false;
         }
-        read += http.responseBytes().size();
+        read += http.replySize();
         const QString body = http.responseBody();
         if (blankEndsRead && body.trimmed() == Request_CompletedWithBlankResponse)
             return true;

@@ -251,6 +251,7 @@ QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray 
                                 LMSIntegrator *connector, const QString &headerName)
 {
     m_responseBytes = QByteArray();
+    m_replySize = 0;
     const std::shared_ptr<Pending> pending = start(kind, url, method, request, body, connector, headerName);
     issue(pending);
     if (connector)
@@ -526,6 +527,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     --m_inFlight;
     m_tag = pending->tag;
     m_responseBytes = QByteArray();
+    m_replySize = 0;
     m_statusText.clear();
     m_statusCode = 0;
     m_certificateProblem.clear();
@@ -552,6 +554,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     QNetworkReply::NetworkError error = reply->error();
     const QString url = reply->property("tallyvoxUrl").toString();
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
+    m_replySize = reader->bodySize();
     QByteArray bytes = error == QNetworkReply::NoError ? reader->takeBody() : QByteArray();
     // Qt accepts a reply cut short by a closed connection; a half document is no reply.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);

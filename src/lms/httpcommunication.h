@@ -127,6 +127,9 @@ public:
     const QByteArray &responseBytes() const { return m_responseBytes; }
     // Lets go of the body of the last request.
     void dropResponse() { m_responseBytes = QByteArray(); }
+    // Bytes of the last reply's body as they counted against the cap
+    // (inflated, before any cut at a NUL); what a read of several pages adds up.
+    qint64 replySize() const { return m_replySize; }
     QStringList headerValues() const { return m_headerValues; }
     // The error of the last request, QNetworkReply::NoError when it succeeded.
     QNetworkReply::NetworkError lastError() const { return m_lastError; }
@@ -181,6 +184,7 @@ private:
     QString m_statusText;
     int m_statusCode = 0;
     QByteArray m_responseBytes;
+    qint64 m_replySize = 0;
     QStringList m_headerValues;
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
     QString m_lastErrorString;

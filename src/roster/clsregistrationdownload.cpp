@@ -233,6 +233,12 @@ void ClsRegistrationDownload::downloadFinished(QNetworkReply *reply)
         fail(NetworkFailed, tr("the lookup page did not send its reply in time"));
         return;
     }
+    // A compressed reply cut short by a closed connection is no whole list.
+    if (reader->undecodable()
+        && (reply->error() == QNetworkReply::NoError || reply->error() == QNetworkReply::OperationCanceledError)) {
+        fail(NetworkFailed, tr("the reply could not be decompressed"));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         log(QtWarningMsg, QStringLiteral("ClsRegistrationDownload::downloadFinised(): error=%1, requestUrl=%2")
                               .arg(reply->errorString(), m_requestUrl.toString()));

@@ -40,6 +40,8 @@ public:
     virtual void setView(UpdaterGUI *window);
     void setPackageName(const QString &name);
     QString getPackageName() const { return packageName; }
+    // The version the package holds, as the update information names it.
+    void setPackageVersion(const QString &version) { packageVersion = version.trimmed(); }
     void setArchive(bool keepOldVersion) { archiveEnabled = keepOldVersion; }
 
     // A package name is a plain file name ending ".tar.gz" or ".zip".
@@ -154,6 +156,7 @@ protected:
     TallyvoxVariables *const variables;
     bool archiveEnabled = true;
     QString packageName;
+    QString packageVersion;
     QString versionFolderName;
     UpdaterGUI *view = nullptr;
     QAction *postInstallAction = nullptr;

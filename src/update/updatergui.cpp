@@ -223,8 +223,10 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer, const QString &refusa
         m_downloader->setTarget(reader.getUrl());
         m_downloader->setExpectedSizeKb(reader.getPackageSizeKb());
     }
-    if (m_installer)
+    if (m_installer) {
         m_installer->setPackageName(reader.getPackageName());
+        m_installer->setPackageVersion(reader.getVersion());
+    }
 
     const quint64 freeKb = m_variables ? m_variables->freeDiskSpaceKB : 0;
     if (!enoughSpace(reader.getSizeKb(), reader.getPackageSizeKb(), freeKb)) {

@@ -98,7 +98,7 @@ UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QO
 
 UpdaterLinux::~UpdaterLinux() = default;
 
-void UpdaterLinux::setInstanceHandover(std::function<void()> release, std::function<void()> retake)
+void UpdaterLinux::setInstanceHandover(std::function<void()> release, std::function<bool()> retake)
 {
     releaseInstance = std::move(release);
     retakeInstance = std::move(retake);
@@ -237,10 +237,14 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
         const QString target = QDir::cleanPath(entry.absolutePath() + QLatin1Char('/') + written);
         const QString resolved = entry.canonicalFilePath();
         // Both the link as written and where its chain ends must stay inside.
+        // A link that leads nowhere yet cannot be followed: a ".." in it could
+        // climb out through another link ("top/../x" with "top" -> "..")
+        // once its target exists.
+        const bool climbs = written.split(QLatin1Char('/')).contains(QStringLiteral(".."));
         if (written.isEmpty() || (installed && QDir::isAbsolutePath(written))
             || (!QDir::isAbsolutePath(written) && !inside(base, target))
             || (QDir::isAbsolutePath(written) && !inside(base, QDir::cleanPath(written)))
-            || (!resolved.isEmpty() && !inside(canonicalBase, resolved)))
+            || (!resolved.isEmpty() && !inside(canonicalBase, resolved)) || (resolved.isEmpty() && climbs))
             return QStringLiteral("the link %1 leads out of the package").arg(entry.filePath());
     }
     return QString();
@@ -260,7 +264,10 @@ bool UpdaterLinux::launchNewInstance()
     // The new version starts from where it was unpacked: the working folder
     // keeps the old one until the new one has shown that it starts.
     const QString program = programPath(archivePath(newVersionFolderName));
-    if (releaseInstance && !instanceHandedOver) {
+    // Another version takes a lock of its own: this one stays held, so that
+    // a start meanwhile finds the running instance.
+    const bool sameVersion = variables && !packageVersion.isEmpty() && packageVersion == variables->appVersion;
+    if (releaseInstance && !instanceHandedOver && sameVersion) {
         releaseInstance();
         instanceHandedOver = true;
     }
@@ -377,8 +384,9 @@ bool UpdaterLinux::rollback_launchNewInstance()
         swapped = false;
         writeJournal(kInstalling + ' ' + version);
     }
-    if (instanceHandedOver && retakeInstance)
-        retakeInstance();
+    if (instanceHandedOver && retakeInstance && !retakeInstance())
+        qWarning("UpdaterLinux::rollback_launchNewInstance()--the single-instance lock could not be taken back: "
+                 "another start of this version may run beside this one");
     instanceHandedOver = false;
     return true;
 }
@@ -395,9 +403,13 @@ bool UpdaterLinux::confirmInstallingStart()
     }
     if (probe.error() != QLockFile::LockFailedError || journalState() != QLatin1String(kInstalling))
         return false;
-    startConfirmed = confirmStart();
-    qDebug("UpdaterLinux::confirmInstallingStart()--confirmed=%d", int(startConfirmed));
-    return startConfirmed;
+    // The folder this program was unpacked into, taken before the installer
+    // may move it: only that one may go in on the installer's behalf.
+    const QString unpacked = identity(newVersionPath(appFolderName));
+    const bool confirmed = !unpacked.isEmpty() && confirmStart();
+    confirmedFolder = confirmed ? unpacked : QString();
+    qDebug("UpdaterLinux::confirmInstallingStart()--confirmed=%d", int(confirmed));
+    return confirmed;
 }
 
 bool UpdaterLinux::settleInstallation()
@@ -434,21 +446,30 @@ bool UpdaterLinux::settleLocked()
         return true;
     if (!isVersionFolder(versionFolder))
         return false;
-    if (state == QLatin1String(kDone))
+    if (state == QLatin1String(kDone)) {
+        confirmedFolder.clear();
         return true;
-    if (state == QLatin1String(kCommitting))
-        return finishCommit(versionFolder, details.value(2));
+    }
+    if (state == QLatin1String(kCommitting)) {
+        if (!finishCommit(versionFolder, details.value(2)))
+            return false;
+        confirmedFolder.clear();
+        return true;
+    }
     if (state != QLatin1String(kInstalling))
         return false;
     // This program, started from where it was unpacked, confirmed its start
-    // and its installer went before the exchange: it goes in now.
-    if (startConfirmed) {
-        const QString unpacked = newVersionPath(appFolderName);
-        const QString id = identity(unpacked);
-        if (id.isEmpty() || !writeJournal(kCommitting + ' ' + versionFolder.toUtf8() + ' ' + id.toUtf8()))
+    // and its installer went before the exchange: it goes in now. Only the
+    // folder it confirmed, and only once: a later attempt of this session
+    // (another package unpacked there) confirmed nothing.
+    const QString id = identity(newVersionPath(appFolderName));
+    if (!confirmedFolder.isEmpty() && id == confirmedFolder) {
+        if (!writeJournal(kCommitting + ' ' + versionFolder.toUtf8() + ' ' + id.toUtf8()))
             return false;
+        confirmedFolder.clear();
         return finishCommit(versionFolder, id);
     }
+    confirmedFolder.clear();
     removeUnconfirmed(versionFolder);
     return true;
 }

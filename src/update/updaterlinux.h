@@ -35,10 +35,11 @@ public:
 
     // Tests shorten the wait for the new instance's confirmation.
     void setStartConfirmationTimeout(int milliseconds) { confirmationMs = milliseconds; }
-    // The running instance's single-instance lock goes to the new version
-    // while it starts (it may be of the same version) and comes back when
-    // the new version is refused.
-    void setInstanceHandover(std::function<void()> release, std::function<void()> retake);
+    // The running instance's single-instance lock, which is per version,
+    // goes to a new version of the same version (a reinstall) while it
+    // starts, and comes back when the new version is refused; retake says
+    // whether it got it back.
+    void setInstanceHandover(std::function<void()> release, std::function<bool()> retake);
     // Why the unpacked tree under root may not be installed, or empty when it
     // may: the application folder and its program must be real, and no link
     // may lead outside the application folder once it is in its final place.
@@ -90,8 +91,9 @@ private:
     // Held from the folder preparation to the end of run.
     std::unique_ptr<QLockFile> installLock;
     std::function<void()> releaseInstance;
-    std::function<void()> retakeInstance;
+    std::function<bool()> retakeInstance;
     bool instanceHandedOver = false;
-    // This program is a new version that confirmed its start to its installer.
-    bool startConfirmed = false;
+    // The identity of the unpacked folder this program (a new version) ran
+    // from when it confirmed its start to its installer; empty otherwise.
+    QString confirmedFolder;
 };

@@ -2,6 +2,7 @@
 #include "lms/httpcommunication.h"
 #include "recordingconnector.h"
 #include "support/hostileserver.h"
+#include "support/peakmemory.h"
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
@@ -12,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -19,27 +21,6 @@ namespace {
 constexpr qint64 kMiB = 1024 * 1024;
 // What the whole test process may reach: the cap is 64 MiB.
 constexpr qint64 kPeakLimitBytes = 400 * 1000 * 1000;
-
-// Peak resident memory of this process since the last reset, in bytes.
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Starts a fresh peak, so that each case is measured on its own; false
-// where the kernel does not allow it (the peak then covers earlier cases too).
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 // An enrolment as Canvas sends it, with the fields the roster does not use.
 QByteArray enrolmentItem(int index)
@@ -150,6 +131,7 @@ private slots:
     void refusedAtTheCap();
     void nearCapRosterPageReadInBoundedMemory();
     void compressedReplyWithinTheCapIsRead();
+    void pagesCutAtANulStillShareTheCap();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
@@ -227,7 +209,7 @@ void TestHostileReplies::refusedAtTheCap()
     // The interface thread is busy at times (it draws, it lays out): a server
     // faster than it must not fill memory meanwhile.
     Stutter stutter(300, 300);
-    const bool peakReset = resetPeak();
+    const bool peakReset = resetPeakResident();
     const QString tooLarge =
         LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB);
 
@@ -259,7 +241,7 @@ void TestHostileReplies::nearCapRosterPageReadInBoundedMemory()
     server.setRoute("/api/v1/courses/77/enrollments",
                     [&server](const QByteArray &) { return rosterPage(server.baseUrl(), 1, 1, qint64(57.5 * kMiB)); });
     QVERIFY(server.begin());
-    const bool peakReset = resetPeak();
+    const bool peakReset = resetPeakResident();
     std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
     connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
     connector->m_accessToken = QStringLiteral("Tok=en,1");
@@ -325,6 +307,42 @@ void TestHostileReplies::compressedReplyWithinTheCapIsRead()
     http.get(cut.baseUrl() + QStringLiteral("/small"), QString(), QString());
     QVERIFY(http.lastError() != QNetworkReply::NoError);
     QVERIFY(http.responseBody().isEmpty());
+}
+
+void TestHostileReplies::pagesCutAtANulStillShareTheCap()
+{
+    // Each page is an empty list, a NUL, then 30 MiB: read as the list alone,
+    // yet every byte of it was received and held; the third passes the cap
+    // the pages share.
+    const QByteArray body = gzipped(QByteArray("[]", 3)) + HostileServer::gzipBombBytes(30);
+    HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
+    std::atomic<int> pages{0};
+    server.setRoute("/api/v1/courses/77/enrollments", [&server, &pages, body](const QByteArray &target) {
+        ++pages;
+        const int page = qMax(1, QUrlQuery(QUrl(QString::fromUtf8(target)).query()).queryItemValue("page").toInt());
+        HostileServer::Reply reply;
+        reply.head += "Content-Encoding: gzip\r\n";
+        if (page < 4)
+            reply.head += "Link: <" + server.baseUrl().toUtf8() + "/api/v1/courses/77/enrollments?page="
+                          + QByteArray::number(page + 1) + "&per_page=100>; rel=\"next\"\r\n";
+        reply.contentLength = body.size();
+        auto sent = std::make_shared<bool>(false);
+        reply.next = [body, sent] {
+            if (*sent)
+                return QByteArray();
+            *sent = true;
+            return body;
+        };
+        return reply;
+    });
+    QVERIFY(server.begin());
+    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
+    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
+    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
+             LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
+    QCOMPARE(pages.load(), 3);
+    QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestHostileReplies)

@@ -4,6 +4,7 @@
 #include "support/tempworkingfolder.h"
 #include "support/hostileserver.h"
 #include "support/localhttpserver.h"
+#include "support/peakmemory.h"
 
 #include <QtTest>
 
@@ -27,6 +28,7 @@ private slots:
     void stalledRequestEndsAtTimeOut();
     void tricklingServerEndsAtDeadline();
     void compressedBombIsRefused();
+    void compressedReplyCutShortIsNoList();
     void hrefPagesStopAtCap();
     void hrefPagesThenData();
     void redirectsAreCapped();
@@ -237,14 +239,43 @@ void TestClsRegistrationDownload::tricklingServerEndsAtDeadline()
 
 void TestClsRegistrationDownload::compressedBombIsRefused()
 {
-    // 16 kB on the wire that inflate to 16 MiB, far above the lookup's cap.
-    LocalHttpServer::Reply bomb{200, HostileServer::gzipBombBytes(16), false, false};
+    // Half a megabyte on the wire that inflates to 512 MiB, far above the
+    // lookup's cap: refused as it inflates, not once it is all in memory.
+    LocalHttpServer::Reply bomb{200, HostileServer::gzipBombBytes(512), false, false};
     bomb.headers = {{"Content-Encoding", "gzip"}};
     m_server->setReply("/getRegistered.aspx", bomb);
+    const bool peakReset = resetPeakResident();
     QCOMPARE(lookUp("1234"), int(ClsRegistrationDownload::NetworkFailed));
+    const qint64 peak = peakResidentBytes();
     QCOMPARE(m_download->lastError(), QStringLiteral("the reply was too large"));
     QCOMPARE(m_download->getClickerIDs(), QStringList());
     QCOMPARE(m_server->requestCount("/getRegistered.aspx"), 1);
+    qInfo("peak resident memory %lld MiB%s", peak / (1024 * 1024), peakReset ? "" : " (since the test began)");
+    QVERIFY2(peak > 0 && peak < 200 * 1024 * 1024, qPrintable(QString::number(peak / (1024 * 1024)) + " MiB"));
+}
+
+void TestClsRegistrationDownload::compressedReplyCutShortIsNoList()
+{
+    QByteArray list;
+    for (int i = 0; i < 400; ++i)
+        list += QByteArray::number(i) + "\tA" + QByteArray::number(0x10000 + i * 7919, 16).toUpper()
+                + "\tNora\t\"Halvik, " + QByteArray::number(i) + "\"\tnh" + QByteArray::number(i) + "\r\n";
+    // A zlib stream, as "deflate" is sent; whole it is the list.
+    const QByteArray deflated = qCompress(list).mid(4);
+    LocalHttpServer::Reply whole{200, deflated, false, false};
+    whole.headers = {{"Content-Encoding", "deflate"}};
+    m_server->setReply("/getRegistered.aspx", whole);
+    QCOMPARE(lookUp("1234"), int(ClsRegistrationDownload::Done));
+    QCOMPARE(m_download->getClickerIDs().size(), 400);
+
+    // Cut short, with no length to tell, by a connection closed normally.
+    LocalHttpServer::Reply cut{200, deflated.left(deflated.size() / 2), false, false};
+    cut.headers = {{"Content-Encoding", "deflate"}};
+    cut.omitLength = true;
+    m_server->setReply("/getRegistered.aspx", cut);
+    QCOMPARE(lookUp("1234"), int(ClsRegistrationDownload::NetworkFailed));
+    QCOMPARE(m_download->lastError(), QStringLiteral("the reply could not be decompressed"));
+    QCOMPARE(m_download->getClickerIDs(), QStringList());
 }
 
 void TestClsRegistrationDownload::hrefPagesStopAtCap()

@@ -5,6 +5,7 @@
 #include "foundation/tallyvoxvariables.h"
 #include "support/hostileserver.h"
 #include "support/localhttpserver.h"
+#include "support/peakmemory.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "update/firmwareserver.h"
@@ -143,22 +144,27 @@ void TestFirmwareServer::failedDownloadLeavesTheFilesAlone()
 
 void TestFirmwareServer::compressedBombIsRefused()
 {
-    // 64 kB that inflate far beyond the largest firmware file.
+    // Half a megabyte that inflates to 512 MiB, far beyond the largest
+    // firmware file: refused as it inflates, not once it is all in memory.
     ServerRig rig;
     QVERIFY(rig.folder.write(QStringLiteral("Resources/update_v0603.hex"), "old RF"));
-    LocalHttpServer::Reply rf{200, HostileServer::gzipBombBytes(64), false, false};
+    LocalHttpServer::Reply rf{200, HostileServer::gzipBombBytes(512), false, false};
     rf.headers = {{"Content-Encoding", "gzip"}};
-    QVERIFY(rf.body.size() < 100 * 1000);
+    QVERIFY(rf.body.size() < 1000 * 1000);
+    const bool peakReset = resetPeakResident();
     rig.http.setReply(kFolder + "update_v0603.txt", rf);
     rig.http.setReply(kFolder + "U_BASEU_V0059.txt", LocalHttpServer::Reply{200, QByteArray(4000, 'U'), false, false});
     QSignalSpy stored(&rig.server, &FirmwareServer::firmwarePairStored);
     QSignalSpy failed(&rig.server, &FirmwareServer::firmwareDownloadFailed);
     QVERIFY(rig.server.downloadFirmwarePair(QStringLiteral("update_v0603.txt"), QStringLiteral("U_BASEU_V0059.txt")));
     QTRY_COMPARE(failed.count(), 1);
+    const qint64 peak = peakResidentBytes();
     QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("too large")));
     QCOMPARE(stored.count(), 0);
     QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
     QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Resources"))).entryList(QDir::Files).size(), 1);
+    qInfo("peak resident memory %lld MiB%s", peak / (1024 * 1024), peakReset ? "" : " (since the test began)");
+    QVERIFY2(peak > 0 && peak < 200 * 1024 * 1024, qPrintable(QString::number(peak / (1024 * 1024)) + " MiB"));
 }
 
 void TestFirmwareServer::earlierInformationReplyIsDropped()

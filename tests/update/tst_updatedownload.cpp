@@ -353,7 +353,9 @@ void TestUpdateDownload::oversizedAnnouncementStopsAtOnce()
 
 void TestUpdateDownload::compressedBombIsRefused()
 {
-    // The announced size on the wire, and far more once inflated.
+    // The announced size on the wire, and far more once inflated: refused
+    // at the announced size, not after the package file grew past it (here
+    // past 8 MiB, where writes fail as on a full disk).
     Rig rig;
     QVERIFY(rig.prepare());
     LocalHttpServer::Reply bomb{200, HostileServer::gzipBombBytes(300), false, false};
@@ -361,6 +363,8 @@ void TestUpdateDownload::compressedBombIsRefused()
     rig.http.setReply(kPackagePath, bomb);
     rig.downloads.setExpectedSizeKb(kb(bomb.body.size()));
     QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    FileSizeLimit limit(8 * 1024 * 1024);
+    QVERIFY(limit.active());
     rig.downloads.startDownloadUpdate();
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("size")));

@@ -79,7 +79,10 @@ private slots:
     void killDuringTheWaitPutsTheOldVersionBack();
     void newVersionRunsFromWhereItWasUnpackedUntilConfirmed();
     void confirmedVersionGoesInWhenItsInstallerDies();
+    void confirmationHoldsForTheConfirmedFolderOnly();
     void newVersionNobodyWaitsForDoesNotConfirm();
+    void instanceLockGoesOnlyToTheSameVersion_data();
+    void instanceLockGoesOnlyToTheSameVersion();
     void linksAreJudgedWhereTheyWillBe_data();
     void linksAreJudgedWhereTheyWillBe();
     void linkToTheCoursesIsRefusedWholeInstall();
@@ -505,6 +508,42 @@ void TestUpdateInstall::confirmedVersionGoesInWhenItsInstallerDies()
     QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
     QVERIFY(!started.updating());
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive/newVersion"))));
+
+    // Later in this session another attempt was cut short after it unpacked
+    // a version that never confirmed: the clean-up removes it.
+    QVERIFY(writeProgram(folder.filePath(QStringLiteral("Archive/newVersion")), "1.0.5"));
+    QVERIFY(folder.write(QStringLiteral("updateFlag"),
+                         "flag update file\n" + kPackage.toUtf8() + "\ninstalling Version_1.0.4_b5\n"));
+    started.postInstallation();
+    QCOMPARE(folderHash(folder.filePath(appFolder)), newAppHash);
+    QVERIFY(!started.updating());
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive/newVersion"))));
+}
+
+void TestUpdateInstall::confirmationHoldsForTheConfirmedFolderOnly()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    runKilled(folder, QStringLiteral("confirmed"), false, true);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(folder.write(QStringLiteral("newVersionStarting"), QByteArray()));
+    UpdaterLinux started(nullptr, &variables);
+    {
+        QLockFile installer(folder.filePath(QStringLiteral("updateLock")));
+        QVERIFY(installer.tryLock(0));
+        QVERIFY(started.confirmInstallingStart());
+        // Before it settles, another program stands where it was unpacked
+        // (the confirmed one kept aside, so that its folder is not reused).
+        QVERIFY(QDir().rename(folder.filePath(QStringLiteral("Archive/newVersion/") + appFolder),
+                              folder.filePath(QStringLiteral("kept aside"))));
+        QVERIFY(writeProgram(folder.filePath(QStringLiteral("Archive/newVersion")), "1.0.5"));
+    }
+    started.postInstallation();
+    QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+    QVERIFY(!started.updating());
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive/newVersion"))));
 }
 
 void TestUpdateInstall::newVersionNobodyWaitsForDoesNotConfirm()
@@ -523,6 +562,46 @@ void TestUpdateInstall::newVersionNobodyWaitsForDoesNotConfirm()
     checkSettledAfterKill(folder, false, true);
 }
 
+void TestUpdateInstall::instanceLockGoesOnlyToTheSameVersion_data()
+{
+    QTest::addColumn<QString>("packageVersion");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<int>("released");
+    QTest::addColumn<int>("retaken");
+    // Another version takes a lock of its own: a start during the wait must
+    // still find this instance.
+    QTest::newRow("another version") << "1.0.4" << true << 0 << 0;
+    QTest::newRow("version unknown") << "" << true << 0 << 0;
+    QTest::newRow("this version again") << "1.0.3" << true << 1 << 0;
+    QTest::newRow("this version again, never up") << "1.0.3" << false << 1 << 1;
+}
+
+void TestUpdateInstall::instanceLockGoesOnlyToTheSameVersion()
+{
+    QFETCH(QString, packageVersion);
+    QFETCH(bool, confirms);
+    QFETCH(int, released);
+    QFETCH(int, retaken);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    if (!confirms)
+        QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4", Start::NeverConfirms));
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setPackageVersion(packageVersion);
+    updater.setStartConfirmationTimeout(confirms ? 20000 : 1500);
+    int releases = 0;
+    int retakes = 0;
+    updater.setInstanceHandover([&] { ++releases; }, [&] {
+        ++retakes;
+        return true;
+    });
+    QCOMPARE(updater.run(), confirms);
+    QCOMPARE(releases, released);
+    QCOMPARE(retakes, retaken);
+    QCOMPARE(runInstalled(folder.path()), confirms ? QByteArray("1.0.4") : QByteArray("1.0.3"));
+}
+
 void TestUpdateInstall::linksAreJudgedWhereTheyWillBe_data()
 {
     QTest::addColumn<QString>("link"); // in the application folder
@@ -536,6 +615,8 @@ void TestUpdateInstall::linksAreJudgedWhereTheyWillBe_data()
     QTest::newRow("absolute, inside for now") << "share/abs" << "@/share/notes.txt" << false;
     QTest::newRow("absolute, outside") << "share/etc" << "/etc" << false;
     QTest::newRow("dangling inside") << "share/later" << "cache/later.txt" << true;
+    QTest::newRow("dangling, out through a link") << "share/x" << "top/../Classes" << false;
+    QTest::newRow("dangling, up and down again") << "bin/later" << "../cache/later.txt" << false;
 }
 
 void TestUpdateInstall::linksAreJudgedWhereTheyWillBe()

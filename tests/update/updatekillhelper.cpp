@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     if (argc == 7 && QByteArray(argv[6]) == "instance") {
         if (instance.acquire() != Startup::InstanceLock::Acquired)
             return 3;
-        updater.setInstanceHandover([&instance] { instance.release(); }, [&instance] { instance.acquire(); });
+        updater.setInstanceHandover([&instance] { instance.release(); }, [&instance] { return instance.acquire() == Startup::InstanceLock::Acquired; });
     }
     return updater.run() ? 0 : 1;
 }
