@@ -74,6 +74,9 @@ struct HttpCommunication::Pending
     bool refusalTried = false;
     bool done = false;
     bool dropped = false;
+    // An earlier attempt may have reached the server (a gateway's 502 or 504,
+    // or a body sent without an answer): a dropped retry is no proof it did not.
+    bool mayHaveArrived = false;
     QPointer<QNetworkReply> reply;
     bool onOverflow = false;
     QPointer<QTimer> retryTimer;
@@ -455,6 +458,10 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         reply->setProperty(kTooLarge, true);
     const QByteArray peeked = reader->body().left(4096);
     const int delay = retryDelay(*pending, reply, peeked);
+    const QVariant answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (answered.toInt() == 502 || answered.toInt() == 504
+        || (!answered.isValid() && reply->property(kBodyWritten).toBool()))
+        pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
     const bool cancelled = pending->connector && pending->connector->isAbortRequested();
     if (delay >= 0 && cancelled) {
@@ -536,7 +543,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     m_lastErrorString = QStringLiteral("Not sent again to %1: the request was cancelled")
                             .arg(urlForLog(pending->request.url()));
     m_failure = Failure::Dropped;
-    m_requestWritten = false;
+    m_requestWritten = pending->mayHaveArrived;
     if (pending->async && pending->connector)
         emit onRequestFinishedWithErr(m_lastError, m_lastErrorString);
 }

@@ -57,8 +57,9 @@ public:
     static const int kConnectionsPerManager = 6;
 
     // Why a request failed beyond its status, for the message a user sees.
-    // Dropped: a request waiting to be sent again after a rate limit that a
-    // cancel ended; the server did nothing with it.
+    // Dropped: a request waiting to be sent again that a cancel ended;
+    // requestWritten() tells whether an earlier attempt may have reached the
+    // server (a 502 or 504 of a gateway that may have passed it on).
     enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, Redirect, Dropped };
 
     explicit HttpCommunication(QObject *parent = nullptr);

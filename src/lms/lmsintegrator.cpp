@@ -314,8 +314,10 @@ bool LMSIntegrator::mayHaveReachedLms(const HttpCommunication &http)
         return http.statusCode() == 502 || http.statusCode() == 504;
     case HttpCommunication::Failure::Redirect:
     case HttpCommunication::Failure::Certificate:
-    case HttpCommunication::Failure::Dropped:
         return false;
+    case HttpCommunication::Failure::Dropped:
+        // An earlier attempt may have reached it before the retry was dropped.
+        return http.requestWritten();
     default:
         break;
     }

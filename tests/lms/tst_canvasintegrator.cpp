@@ -59,6 +59,8 @@ private slots:
     void courseList();
     void idBeyond64BitsIsNoId_data();
     void idBeyond64BitsIsNoId();
+    void scoreWriteAnswerConfirms_data();
+    void scoreWriteAnswerConfirms();
     void credentials_data();
     void credentials();
     void upload40x3();
@@ -333,6 +335,43 @@ void TestCanvasIntegrator::idBeyond64BitsIsNoId()
     QCOMPARE(CanvasIntegrator::idText(value), id);
 }
 
+void TestCanvasIntegrator::scoreWriteAnswerConfirms_data()
+{
+    // Canvas answers a score write with the submission, its ids as JSON
+    // numbers; only that student's submission in that assignment confirms it.
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("assignmentId");
+    QTest::addColumn<QString>("studentId");
+    QTest::addColumn<bool>("confirms");
+    QTest::newRow("numbers, as Canvas answers")
+        << R"({"id":88,"assignment_id":4000000001,"user_id":10000000000123,"score":7.5})" << "4000000001"
+        << "10000000000123" << true;
+    QTest::newRow("ids as text") << R"({"assignment_id":"41","user_id":"Ab1","score":7.5})" << "41" << "Ab1" << true;
+    QTest::newRow("another student") << R"({"assignment_id":41,"user_id":124,"score":7.5})" << "41" << "123"
+                                     << false;
+    QTest::newRow("empty object") << "{}" << "41" << "123" << false;
+    QTest::newRow("array of the submission") << R"([{"assignment_id":41,"user_id":123}])" << "41" << "123"
+                                             << false;
+    // Canvas answers under its own id a student written by SIS id.
+    QTest::newRow("SIS id, answered with Canvas's id")
+        << R"({"assignment_id":41,"user_id":987654,"score":7.5})" << "41" << "sis_user_id:Ab1" << true;
+    QTest::newRow("another assignment") << R"({"assignment_id":42,"user_id":123,"score":7.5})" << "41" << "123"
+                                        << false;
+    // A submission always belongs to an assignment: a null one names none, so
+    // it does not confirm the write to this one.
+    QTest::newRow("assignment null") << R"({"assignment_id":null,"user_id":123,"score":7.5})" << "41" << "123"
+                                     << false;
+}
+
+void TestCanvasIntegrator::scoreWriteAnswerConfirms()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, assignmentId);
+    QFETCH(QString, studentId);
+    QFETCH(bool, confirms);
+    QCOMPARE(CanvasIntegrator::isSubmissionFor(reply, assignmentId, studentId), confirms);
+}
+
 void TestCanvasIntegrator::credentials_data()
 {
     QTest::addColumn<QString>("token");
@@ -440,7 +479,8 @@ void TestCanvasIntegrator::upload40x3()
 void TestCanvasIntegrator::uploadNamesRoundTrip()
 {
     // "&", quotes and "é" reach Canvas whole and the created assignment is
-    // found again by its name.
+    // found again by its name. Canvas answers the score write with its ids as
+    // numbers, the student's beyond 32 bits: that confirms it.
     UploadSessionTable sessions{{1, {"10.00", "Quiz & \"é\" = 1", "6.00", "4.00"}}};
     ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
                       {1, {"Halvik", "Nora", "10000000000123", "R1", "7.5"}}};

@@ -539,18 +539,25 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
 
 void TestHttpCommunication::cancelDropsWaitingRetry_data()
 {
+    QTest::addColumn<int>("status");
     QTest::addColumn<bool>("refusedAfterCancel");
-    QTest::newRow("waiting to be sent again") << false;
-    QTest::newRow("refused after the cancel") << true;
+    QTest::addColumn<bool>("mayHaveArrived"); // requestWritten() of the dropped request
+    QTest::newRow("429, waiting to be sent again") << 429 << false << false;
+    QTest::newRow("429, refused after the cancel") << 429 << true << false;
+    // A gateway that gave up may have passed the write on.
+    QTest::newRow("504, waiting to be sent again") << 504 << false << true;
+    QTest::newRow("502, answered after the cancel") << 502 << true << true;
 }
 
 void TestHttpCommunication::cancelDropsWaitingRetry()
 {
-    // A write refused for a rate limit waits 5 s to be sent again; a cancel
-    // meanwhile (or before the refusal came) ends it at once, delivered to
-    // the connector, and it is not sent again.
+    // A write refused for a rate limit (or failed at a gateway) waits 5 s to
+    // be sent again; a cancel meanwhile (or before the refusal came) ends it
+    // at once, delivered to the connector, and it is not sent again.
+    QFETCH(int, status);
     QFETCH(bool, refusedAfterCancel);
-    FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(429, "slow down");
+    QFETCH(bool, mayHaveArrived);
+    FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(status, "slow down");
     refused.headers << qMakePair(QByteArray("Retry-After"), QByteArray("5"));
     refused.delayMs = refusedAfterCancel ? 200 : 0;
     m_server->setReplies("/d", {refused, FakeLmsServer::Reply::ok("done")});
@@ -559,7 +566,7 @@ void TestHttpCommunication::cancelDropsWaitingRetry()
     m_server->setReply("/u", slow);
     RecordingConnector connector;
     connector.http().setNextTag(7);
-    connector.http().put(url("d"), QString(), {}, QString(), &connector, QString());
+    connector.http().put(url("d"), QString(), {}, QString(), &connector, QStringLiteral("score=7"));
     connector.http().put(url("u"), QString(), {}, QString(), &connector, QString());
     QTRY_COMPARE(m_server->count("/d"), 1);
     QTRY_COMPARE(m_server->pendingCount(), refusedAfterCancel ? 2 : 1);
@@ -573,6 +580,7 @@ void TestHttpCommunication::cancelDropsWaitingRetry()
     QCOMPARE(connector.http().failure(), HttpCommunication::Failure::Dropped);
     QCOMPARE(connector.http().tag(), 7);
     QCOMPARE(connector.http().statusCode(), 0);
+    QCOMPARE(connector.http().requestWritten(), mayHaveArrived);
     // The request under way is answered as usual.
     QTRY_COMPARE(connector.bodies, QStringList{"late"});
     QCOMPARE(connector.http().inFlight(), 0);

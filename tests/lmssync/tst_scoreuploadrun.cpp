@@ -83,6 +83,8 @@ private slots:
     void writeWithoutAnswerIsUnconfirmed();
     void scoreRowsThatCannotBeSentAreNamed_data();
     void scoreRowsThatCannotBeSentAreNamed();
+    void gatewayFailedWriteDroppedByCancelIsUnconfirmed_data();
+    void gatewayFailedWriteDroppedByCancelIsUnconfirmed();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -548,6 +550,8 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
     QCOMPARE(held.size() + unconfirmed.size() + notSent.size(), 12);
     QVERIFY2(m_run->summary().contains(QStringLiteral(" %1 unconfirmed: ").arg(unconfirmed.size())),
              qPrintable(m_run->summary()));
+}
+
 void TestScoreUploadRun::scoreRowsThatCannotBeSentAreNamed_data()
 {
     // Rows of the upload table: which have no remote ID. A remote registered
@@ -590,6 +594,61 @@ void TestScoreUploadRun::scoreRowsThatCannotBeSentAreNamed()
         expected << QStringList{QString::number(expected.size() + 1), ScoreUploadRun::Issue_NotSent, "77",
                                 "Session 1_Total", QStringLiteral("S%1").arg(row), "2.50"};
     QCOMPARE(m_run->reportRows(), expected);
+}
+
+void TestScoreUploadRun::gatewayFailedWriteDroppedByCancelIsUnconfirmed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("answeredAfterCancel");
+    QTest::newRow("504, cancel while the retry waits") << 504 << false;
+    QTest::newRow("502, cancel before the answer") << 502 << true;
+}
+
+void TestScoreUploadRun::gatewayFailedWriteDroppedByCancelIsUnconfirmed()
+{
+    // A gateway answers student S5's score write 504 (or 502): it may have
+    // passed the write on to Canvas. The cancel drops the retry, which must
+    // not turn the write into "Not sent".
+    QFETCH(int, status);
+    QFETCH(bool, answeredAfterCancel);
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    const QByteArray path = "/api/v1/courses/C7/assignments/41/submissions/S5";
+    m_server->route(path, [status, answeredAfterCancel](const FakeLmsServer::Request &) {
+        FakeLmsServer::Reply reply = FakeLmsServer::Reply::withStatus(status, "<html>Gateway</html>");
+        reply.contentType = "text/html";
+        reply.delayMs = answeredAfterCancel ? 400 : 0;
+        return reply;
+    });
+    CanvasIntegrator *connector = makeCanvas(canvas);
+    connector->http().setRetryDelayMs(5000);
+    QSignalSpy throttled(&connector->http(), &HttpCommunication::throttled);
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, scoredTable(12), kSessions, QStringLiteral("C7"), false);
+    if (answeredAfterCancel)
+        QTRY_COMPARE(m_server->count(path), 1);
+    else
+        QTRY_COMPARE(throttled.size(), 1);
+    QVERIFY(m_run->isRunning());
+    m_run->cancel();
+    // Long before the retry would have gone.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Cancelled);
+    QTest::qWait(100);
+    QCOMPARE(m_server->count(path), 1);
+
+    QStringList held;
+    for (const FakeCanvas::Write &put : canvas.scorePuts())
+        held << QString::fromUtf8(put.path.mid(put.path.lastIndexOf('/') + 1));
+    const QStringList unconfirmed = studentsOf(ScoreUploadRun::Issue_Unconfirmed);
+    const QStringList notSent = studentsOf(ScoreUploadRun::Issue_NotSent);
+    QCOMPARE(unconfirmed, QStringList{"S5"});
+    QVERIFY(!notSent.contains(QStringLiteral("S5")));
+    QCOMPARE(m_run->scoreWritesAnswered(), held.size());
+    QCOMPARE(held.size() + unconfirmed.size() + notSent.size(), 12);
+    QVERIFY2(m_run->summary().contains(QStringLiteral(" 1 unconfirmed: ")), qPrintable(m_run->summary()));
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

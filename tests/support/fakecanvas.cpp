@@ -200,8 +200,15 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
     if (score.hasMatch()) {
         if (++m_scorePutsWritten == failingScorePut)
             return jsonReply("{\"errors\":[{\"message\":\"boom\"}]}", 500);
-        return jsonReply(json(QJsonObject{{"assignment_id", score.captured(1)},
-                                          {"user_id", score.captured(2)},
+        // Canvas answers its ids as JSON numbers; a made-up id that is no
+        // number (tests' "S5") comes back as given.
+        auto id = [](const QString &text) {
+            bool number = false;
+            const qint64 value = text.toLongLong(&number);
+            return number ? QJsonValue(value) : QJsonValue(text);
+        };
+        return jsonReply(json(QJsonObject{{"assignment_id", id(score.captured(1))},
+                                          {"user_id", id(score.captured(2))},
                                           {"score", form.value("submission[posted_grade]").toDouble()}}));
     }
     return jsonReply("{}", 404);
