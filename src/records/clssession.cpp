@@ -182,43 +182,57 @@ void clsSession::score()
         Scored &scored = m_scored[q];
         const bool choice = !question.isTextQuestion();
         double largest = 0;
+        QHash<QString, QString> spellingOf;
         for (const SessionRecord::Response &response : question.responses) {
             const QString key = response.key.trimmed().toLower();
             const double points = pointsOfValue(response.value);
             largest = std::max(largest, points);
             // A choice response spelt in two cases (resp_A beside resp_a) is
             // read the same way whatever order the attributes were written
-            // in: the lower-case spelling, the one edits write, wins.
-            if (!scored.pointsOf.contains(key) || (choice && response.text == key))
+            // in, and as an edit leaves it: the lower-case spelling, the one
+            // edits write, wins; without it the first spelling in name order.
+            const auto seen = spellingOf.constFind(key);
+            if (seen == spellingOf.cend()
+                || (choice && seen.value() != key && (response.text == key || response.text < seen.value()))) {
                 scored.pointsOf.insert(key, points);
+                spellingOf.insert(key, response.text);
+            }
         }
         double correct = SessionRecord::number(question.correctPoints);
         double extra = question.hasAnyPoints ? SessionRecord::number(question.anyPoints)
                                              : std::max(0.0, largest - correct);
-        if (!question.hasAnyPoints && (!question.hasCorrectPoints || question.correctPoints.isEmpty())) {
+        // An anonymous poll hides the answers, so no voter can earn the
+        // correct-answer points there: only what any answer earns counts.
+        const bool anonymous = question.anonymous.trimmed() == ClsXml::qBoolFlagConstant;
+        if (!anonymous && !question.hasAnyPoints
+            && (!question.hasCorrectPoints || question.correctPoints.isEmpty())) {
             // Neither "anypt" nor "anspt": any answer earns what the wrong
-            // answers earn, and the correct answers what they earn above it.
-            // The largest response is the correct answer's worth, not every answer's.
+            // answers earn, and the correct answers what they earn above it,
+            // so a demoted correct answer does not keep its worth. Without a
+            // correct response (and in anonymous polls) the largest response
+            // stays what any answer earns, as older versions scored it.
             bool anyWrong = false;
+            bool anyRight = false;
             double wrong = 0;
             double right = 0;
             for (auto it = scored.pointsOf.cbegin(); it != scored.pointsOf.cend(); ++it) {
                 if (isCorrect(it.key(), question.correct, choice)) {
                     right = std::max(right, it.value());
+                    anyRight = true;
                 } else {
                     wrong = anyWrong ? std::max(wrong, it.value()) : it.value();
                     anyWrong = true;
                 }
             }
-            extra = anyWrong ? wrong : 0;
-            correct = std::max(0.0, right - extra);
+            if (anyRight) {
+                extra = anyWrong ? wrong : 0;
+                correct = std::max(0.0, right - extra);
+            }
         }
         scored.correctAnswerPoints = correct;
-        // An anonymous poll hides the answers, so no voter can earn the
-        // correct-answer points there: only what any answer earns counts.
-        // Elsewhere a response raised above the correct answer's worth can be earned.
-        const bool anonymous = question.anonymous.trimmed() == ClsXml::qBoolFlagConstant;
-        scored.pointsPossible = anonymous ? extra : std::max(correct + extra, largest);
+        // Elsewhere a response raised above the correct answer's worth can
+        // be earned. Points possible are never below 0, whatever any answer earns.
+        scored.pointsPossible = std::max(0.0, anonymous ? extra : std::max(correct + extra, largest));
         scored.anyAnswerPoints = extra;
 
         // One vote per remote and question, the last one read.
@@ -372,8 +386,7 @@ void clsSession::processQuestionInfo()
     // The course's "Images" beside the record's "SessionData"; folders above
     // the course keep their names, whatever they are called.
     const QFileInfo recordFolder(QFileInfo(filePath).absolutePath());
-    const QString imageFolder = recordFolder.path() + QLatin1Char('/')
-                                + recordFolder.fileName().replace(QStringLiteral("SessionData"), QStringLiteral("Images"));
+    const QString imageFolder = recordFolder.path() + QLatin1Char('/') + imageFolderName(recordFolder.fileName());
     for (int q = 0; q < m_record.questions.size(); ++q) {
         const SessionRecord::Question &question = m_record.questions.at(q);
         const Scored &scored = m_scored.at(q);
@@ -479,6 +492,17 @@ void clsSession::processQuestionInfo()
         if (!byText.isEmpty())
             responseTable.insert(question.idx, byText);
     }
+}
+
+QString clsSession::imageFolderName(const QString &recordFolderName)
+{
+    return QString(recordFolderName).replace(QStringLiteral("SessionData"), QStringLiteral("Images"));
+}
+
+bool clsSession::isImageFolderName(const QString &name)
+{
+    return name.contains(QLatin1String("Images"))
+           && imageFolderName(QString(name).replace(QStringLiteral("Images"), QStringLiteral("SessionData"))) == name;
 }
 
 const SessionRecord::Question *clsSession::question(int idx) const

@@ -174,6 +174,13 @@ public:
     bool isQuestionDeleted(int idx) const;
     QString getChartImage(int idx) const;
     QString getDesktopImage(int idx) const;
+    // The name of the folder holding a record's pictures, beside the record's
+    // own folder: its name with every "SessionData" made "Images" (so
+    // "SessionData (1)" keeps its pictures in "Images (1)").
+    static QString imageFolderName(const QString &recordFolderName);
+    // True when name is what imageFolderName gives for a folder whose name
+    // holds "SessionData", and nothing else.
+    static bool isImageFolderName(const QString &name);
     // A stored multiple-choice answer as its label: A to E and "?" unchanged,
     // the character codes 49 to 53 as A to E, anything else empty.
     static QString voteLabel_MC(const QString &value);

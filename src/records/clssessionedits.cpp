@@ -84,9 +84,10 @@ QString responseAttribute(const QString &text)
 // The entry attribute of a choice question for key, found without regard to
 // case (records from elsewhere spell them resp_A). Other spellings of the same
 // key are removed, so no edit leaves two entries whose order on disk (the
-// DOM's hash order) would decide which one scores. The lower-case spelling,
-// the one scoring prefers, is kept when there; otherwise the first spelling
-// in name order; without any, the lower-case name, which does not exist yet.
+// DOM's hash order) would decide which one scores; their votes are added to
+// the kept entry's count. The lower-case spelling, the one scoring prefers,
+// is kept when there; otherwise the first spelling in name order, as scoring
+// reads it too; without any, the lower-case name, which does not exist yet.
 QString takeResponseAttribute(QDomElement &question, const QString &key)
 {
     const QString prefix = ClsXml::qResponsePfx_TG + QLatin1Char('_');
@@ -101,10 +102,17 @@ QString takeResponseAttribute(QDomElement &question, const QString &key)
     const QString lower = responseAttribute(wanted);
     std::sort(names.begin(), names.end());
     const QString kept = names.contains(lower) ? lower : names.value(0, lower);
+    if (names.size() < 2)
+        return kept;
+    int votes = 0;
     for (const QString &name : qAsConst(names)) {
+        votes += wholeNumber(countOf(question.attribute(name)));
         if (name != kept)
             question.removeAttribute(name);
     }
+    const QString value = question.attribute(kept);
+    const int delimiter = value.indexOf(ClsXml::responseTag_Delimiter);
+    question.setAttribute(kept, QString::number(votes) + (delimiter < 0 ? QString() : value.mid(delimiter)));
     return kept;
 }
 

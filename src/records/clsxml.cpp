@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <cmath>
 #include <functional>
 
 const QString ClsXml::qSession_TG = QStringLiteral("ssn");
@@ -285,9 +286,15 @@ QString trimmedCell(const QStringList &row, int index)
 
 // Numbers in records are always read and written in the C locale, whatever
 // the interface language, so "count,points" always splits into two values.
+// "nan" and "inf" are no points: they read as 0, as the record reader does.
 double toDouble(const QString &text, bool *ok = nullptr)
 {
-    return QLocale::c().toDouble(text.trimmed(), ok);
+    bool read = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &read);
+    read = read && std::isfinite(value);
+    if (ok)
+        *ok = read;
+    return read ? value : 0;
 }
 
 int toInt(const QString &text)

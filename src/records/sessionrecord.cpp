@@ -14,6 +14,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -787,12 +788,14 @@ double SessionRecord::number(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return 0;
+    // "nan" and "inf" read as numbers, but NaN marks a vote without an answer
+    // and neither belongs in a sum: like any unreadable text they give 0.
     bool ok = false;
     double value = QLocale::c().toDouble(trimmed, &ok);
-    if (ok)
+    if (ok && std::isfinite(value))
         return value;
     value = QLocale().toDouble(trimmed, &ok);
-    return ok ? value : 0;
+    return ok && std::isfinite(value) ? value : 0;
 }
 
 QString SessionRecord::remoteKey(const QString &clickerId)

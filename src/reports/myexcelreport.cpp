@@ -1,6 +1,7 @@
 #include "reports/myexcelreport.h"
 
 #include "foundation/savefile.h"
+#include "records/clssession.h"
 #include "reports/myxsltmain.h"
 #include "reports/myzip.h"
 
@@ -175,16 +176,18 @@ bool isPlainFileName(const QString &name)
 }
 
 // A question's picture as the session writer finds it: a file, not a link,
-// directly in a course's "Images" folder, itself no link, under the name the
-// workbook gives it.
+// directly in a course's picture folder ("Images", or what a record folder
+// such as "SessionData (1)" names its pictures' folder), itself no link,
+// under the name the workbook gives it (the file's name trimmed, as the
+// session writer takes it).
 bool isCoursePicture(const QString &source, const QString &file)
 {
     const QFileInfo info(source);
-    if (!QDir::isAbsolutePath(source) || QDir::cleanPath(source) != source || info.fileName() != file)
+    if (!QDir::isAbsolutePath(source) || QDir::cleanPath(source) != source || info.fileName().trimmed() != file)
         return false;
     const QFileInfo folder(info.path());
-    return folder.fileName() == QLatin1String("Images") && !folder.isSymLink() && folder.isDir() && !info.isSymLink()
-           && info.isFile();
+    return clsSession::isImageFolderName(folder.fileName()) && !folder.isSymLink() && folder.isDir()
+           && !info.isSymLink() && info.isFile();
 }
 
 int transform(const QString &stylesheet, const QString &parameters, const QString &output, QString *error)

@@ -95,6 +95,10 @@ private slots:
     void studentFigureIsTheBestOfItsRemotesPerQuestion();
     void remotesAreKeyedByNormalisedId();
     void numbersReadTheSameUnderAnyLanguage();
+    void textsThatAreNoNumbersCountAsZero_data();
+    void textsThatAreNoNumbersCountAsZero();
+    void anyAnswerPointsWithoutAnyptOrAnspt_data();
+    void anyAnswerPointsWithoutAnyptOrAnspt();
     void questionAverageIsMeanPointsEarned();
     void responsesListedByCount();
     void loansAndUnloanedRemotes();
@@ -632,6 +636,117 @@ void TestClsSession::numbersReadTheSameUnderAnyLanguage()
     // Records of older versions written in Portuguese still read.
     const auto older = load(session("part=\"1,5\"", QByteArray()), QStringLiteral("L2601011200.xml"));
     QCOMPARE(older->getParticipationPoints(), 1.5);
+}
+
+void TestClsSession::textsThatAreNoNumbersCountAsZero_data()
+{
+    // One text of a record replaced by a text that reads as NaN or an
+    // infinity; the figures of the two voters (#A answered B, #B answered A)
+    // and the points possible. NaN marks a vote without an answer, so such a
+    // text must not reach a sum: it counts as 0, as an unreadable text does.
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("scoreA");
+    QTest::addColumn<double>("scoreB");
+    QTest::addColumn<double>("possible");
+    // As written: B 1.50, A 0.50, correct 1 + any 0.5, participation 1.
+    QTest::newRow("as written") << "resp_b" << "1,1.50" << 2.5 << 1.5 << 2.5;
+    QTest::newRow("response points nan") << "resp_b" << "1,nan" << 1.0 << 1.5 << 2.5;
+    QTest::newRow("response points NaN") << "resp_b" << "1,NaN" << 1.0 << 1.5 << 2.5;
+    QTest::newRow("response points inf") << "resp_b" << "1,inf" << 1.0 << 1.5 << 2.5;
+    QTest::newRow("response points -inf") << "resp_b" << "1,-inf" << 1.0 << 1.5 << 2.5;
+    QTest::newRow("response points too large") << "resp_b" << "1,1e999" << 1.0 << 1.5 << 2.5;
+    QTest::newRow("response points unreadable") << "resp_b" << "1,abc" << 1.0 << 1.5 << 2.5;
+    QTest::newRow("anspt nan") << "anspt" << " nan " << 2.5 << 1.5 << 2.5;
+    QTest::newRow("anypt inf") << "anypt" << "inf" << 2.5 << 1.5 << 2.5;
+    QTest::newRow("part nan") << "part" << "nan" << 1.5 << 0.5 << 1.5;
+    QTest::newRow("perf inf") << "perf" << "inf" << 2.5 << 1.5 << 2.5;
+}
+
+void TestClsSession::textsThatAreNoNumbersCountAsZero()
+{
+    QFETCH(QString, attribute);
+    QFETCH(QString, text);
+    QFETCH(double, scoreA);
+    QFETCH(double, scoreB);
+    QFETCH(double, possible);
+    QMap<QString, QString> values{{"part", "1"}, {"perf", "-1"}, {"anspt", "1"}, {"anypt", "0.5"},
+                                  {"resp_b", "1,1.50"}};
+    values[attribute] = text;
+    const QString record = QStringLiteral("<ssn part=\"%1\" perf=\"%2\" minrep=\"1\">\n"
+                                          " <p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"%3\" anypt=\"%4\" "
+                                          "resp_a=\"1,0.50\" resp_b=\"%5\">\n"
+                                          "  <v id=\"#A\" ans=\"B\"/>\n  <v id=\"#B\" ans=\"A\"/>\n </p>\n</ssn>\n")
+                               .arg(values["part"], values["perf"], values["anspt"], values["anypt"], values["resp_b"]);
+    const auto s = load(record.toUtf8());
+    QVERIFY(s->isLoaded());
+    QCOMPARE(s->getParticipant_Score("#A"), scoreA);
+    QCOMPARE(s->getParticipant_Score("#B"), scoreB);
+    QCOMPARE(s->getPointsPossible(), possible);
+    QCOMPARE(s->getSessionAverage(), (scoreA + scoreB) / 2);
+    for (const QString &remote : {QStringLiteral("#A"), QStringLiteral("#B")}) {
+        double performance = -1;
+        double participation = -1;
+        QVERIFY(s->figureOf({SessionRecord::remoteKey(remote)}, &performance, &participation));
+        QCOMPARE(performance + participation, s->getParticipant_Score(remote));
+        QVERIFY(s->answeredQuestion(1, remote));
+    }
+    for (const QString &value : s->questionTable.value(1).value(clsSession::question_pointsPossible)
+                                    + s->questionTable.value(1).value(clsSession::question_average))
+        QVERIFY2(std::isfinite(QLocale::c().toDouble(value)), qPrintable(value));
+}
+
+void TestClsSession::anyAnswerPointsWithoutAnyptOrAnspt_data()
+{
+    // A question of an older record without "anypt" (and "anspt" empty or
+    // absent), answered by #A; what #A scores, what any answer earns and the
+    // points possible (no participation points).
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<double>("score");
+    QTest::addColumn<double>("anyAnswer");
+    QTest::addColumn<double>("possible");
+    // With a correct response among them, any answer earns what the wrong
+    // ones earn, and the correct answer the rest.
+    QTest::newRow("correct B, empty anspt")
+        << QByteArray("cans=\"B\" anspt=\"\" resp_a=\"1,0.50\" resp_b=\"2,1.50\" resp_c=\"1,0.50\"") << QByteArray("B")
+        << 1.5 << 0.5 << 1.5;
+    // No correct answer involved: the largest response is what any answer
+    // earns, as older versions scored these records.
+    QTest::newRow("anonymous, correct B")
+        << QByteArray("isap=\"Y\" cans=\"B\" anspt=\"\" resp_a=\"1,0.50\" resp_b=\"2,1.50\"") << QByteArray("%ap%")
+        << 1.5 << 1.5 << 1.5;
+    QTest::newRow("anonymous, no correct answer")
+        << QByteArray("isap=\"Y\" resp_a=\"1,0.50\" resp_b=\"2,1.50\"") << QByteArray("%ap%") << 1.5 << 1.5 << 1.5;
+    QTest::newRow("no correct answer") << QByteArray("cans=\"\" resp_a=\"1,0.50\" resp_b=\"2,1.50\"")
+                                       << QByteArray("A") << 0.5 << 1.5 << 1.5;
+    QTest::newRow("correct answer no response has")
+        << QByteArray("cans=\"C\" resp_a=\"1,0.50\" resp_b=\"2,-1.50\"") << QByteArray("B") << -1.5 << 0.5 << 0.5;
+    // Negative responses never make the points possible negative.
+    QTest::newRow("anonymous, every response negative")
+        << QByteArray("isap=\"Y\" resp_a=\"1,-0.50\" resp_b=\"1,-1.00\"") << QByteArray("%ap%") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no correct answer, every response negative")
+        << QByteArray("resp_a=\"1,-0.50\" resp_b=\"1,-1.00\"") << QByteArray("B") << -1.0 << 0.0 << 0.0;
+    QTest::newRow("anonymous, negative anypt")
+        << QByteArray("isap=\"Y\" anspt=\"1\" anypt=\"-1\" resp_a=\"1,-1.00\"") << QByteArray("%ap%") << -1.0 << -1.0
+        << 0.0;
+}
+
+void TestClsSession::anyAnswerPointsWithoutAnyptOrAnspt()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, answer);
+    QFETCH(double, score);
+    QFETCH(double, anyAnswer);
+    QFETCH(double, possible);
+    const auto s = load("<ssn part=\"0\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" " + question + "><v id=\"#A\" ans=\""
+                        + answer + "\"/></p></ssn>");
+    QVERIFY(s->isLoaded());
+    QCOMPARE(s->getParticipant_Score("#A"), score);
+    QCOMPARE(s->getPointsForResponding(), anyAnswer);
+    QCOMPARE(s->getPointsPossible(), possible);
+    QCOMPARE(s->questionTable.value(1).value(clsSession::question_pointsPossible).value(0),
+             QString::number(possible, 'f', 2));
 }
 
 void TestClsSession::questionAverageIsMeanPointsEarned()

@@ -142,6 +142,21 @@ void TestClsSessionEdits::editExamples_data()
          [](clsSession &s) { return s.setCorrectAnswer(1, {{"C", -1}}); },
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"C\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,0.50\" "
          "resp_b=\"4,0.50\" resp_c=\"2,1.50\"/></ssn>"},
+        // "nan" is no number: the demoted answer gets 0 for any answer,
+        // the new one anspt alone.
+        {"anypt nan counts as 0",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" anypt=\"nan\" resp_a=\"1,0.50\" "
+         "resp_b=\"4,1.50\" resp_c=\"2,0.50\"/></ssn>",
+         [](clsSession &s) { return s.setCorrectAnswer(1, {{"C", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"C\" anspt=\"1\" anypt=\"nan\" resp_a=\"1,0.50\" "
+         "resp_b=\"4,0.00\" resp_c=\"2,1.00\"/></ssn>"},
+        // Two spellings of one entry become one, with the votes of both.
+        {"two spellings of an entry keep every vote",
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" anypt=\"0.5\" resp_A=\"3,0.50\" "
+         "resp_a=\"2,0.75\" resp_B=\"4,1.50\" resp_b=\"1,1.50\"/></ssn>",
+         [](clsSession &s) { return s.setResponsePoints(1, "A", 0.25) && s.setCorrectAnswer(1, {{"A", -1}}); },
+         "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" resp_a=\"5,1.50\" "
+         "resp_b=\"5,0.50\"/></ssn>"},
         {"old correct answer without anypt gets what any answer gets",
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" resp_a=\"1,0.50\" "
          "resp_b=\"4,1.50\" resp_c=\"2,0.50\"/></ssn>",

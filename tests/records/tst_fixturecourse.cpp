@@ -26,6 +26,7 @@ private slots:
     void remoteFigures_data();
     void remoteFigures();
     void courseTotalsAndAverages();
+    void perQuestionPointsAddUpToPerformance_data();
     void perQuestionPointsAddUpToPerformance();
     void sameFiguresInPortuguese();
     void anonymousAnswersEarnWhatTheWriterCredited();
@@ -173,20 +174,57 @@ void TestFixtureCourse::courseTotalsAndAverages()
     QVERIFY(lectures.isClickerNotLoaned("1A2B3C4D"));
 }
 
+void TestFixtureCourse::perQuestionPointsAddUpToPerformance_data()
+{
+    // The course as it is, and with Chloe's wrong answer B in the hand-made
+    // session worth -0.75: an answer below 0 lowers the sum like any other.
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("as it is") << QByteArray() << QByteArray();
+    QTest::newRow("a negative answer") << QByteArray("resp_b=\"1,0.50\" resp_c=\"1,1.50\"")
+                                       << QByteArray("resp_b=\"1,-0.75\" resp_c=\"1,1.50\"");
+}
+
 void TestFixtureCourse::perQuestionPointsAddUpToPerformance()
 {
-    clsLectures lectures(m_course.coursePath());
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    FixtureCourse course;
+    QVERIFY(course.isValid());
+    if (!from.isEmpty()) {
+        QFile record(course.sessionDataFile(QStringLiteral("L2601261000.xml")));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QByteArray bytes = record.readAll();
+        record.close();
+        QCOMPARE(bytes.count(from), 1);
+        bytes.replace(from, to);
+        QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(record.write(bytes), qint64(bytes.size()));
+        record.close();
+    }
+    clsLectures lectures(course.coursePath());
     QVERIFY(lectures.loadSessions());
     for (clsSession *session : lectures.sessionList) {
         const double cap = session->getCapSessionPoints();
         for (const QString &remote : lectures.uniqueLectureClickerIDList) {
             double sum = 0;
-            for (int q = 1; q <= session->questionCount(); ++q)
-                sum += std::max(0.0, session->getParticipant_ScoreForSingleQuestion(unsigned(q), remote));
+            for (int q = 1; q <= session->questionCount(); ++q) {
+                if (session->answeredQuestion(q, remote))
+                    sum += session->getParticipant_ScoreForSingleQuestion(unsigned(q), remote);
+            }
             if (cap > 0)
                 sum = std::min(sum, cap);
             QCOMPARE(sum, session->getParticipant_PerfPoints(remote));
         }
+    }
+    if (!from.isEmpty()) {
+        // Chloe's remote: -0.75 in question 2, 0.50 for Rome in question 3.
+        clsSession *handMade = lectures.sessionList.first();
+        for (clsSession *session : lectures.sessionList) {
+            if (session->fileName == QLatin1String("L2601261000.xml"))
+                handMade = session;
+        }
+        QCOMPARE(handMade->getParticipant_PerfPoints(QStringLiteral("#0000000C")), 0.5 - 0.75);
     }
 }
 

@@ -77,7 +77,8 @@ class TestResponseEntries : public QObject
 private slots:
     void sameFiguresUnderEveryHashSeed_data();
     void sameFiguresUnderEveryHashSeed();
-    void twoSpellingsOfOneEntryReadTheLowerCase();
+    void twoSpellingsOfOneEntry_data();
+    void twoSpellingsOfOneEntry();
 
 private:
     QString run(const QByteArray &bytes, int seed);
@@ -128,30 +129,56 @@ void TestResponseEntries::sameFiguresUnderEveryHashSeed()
     }
 }
 
-void TestResponseEntries::twoSpellingsOfOneEntryReadTheLowerCase()
+void TestResponseEntries::twoSpellingsOfOneEntry_data()
 {
-    // A record that an earlier version left with both spellings, written in
-    // either order: the lower-case one, which that version's edit wrote, counts.
+    // A record that an earlier version left with two spellings of one entry,
+    // written in either order; the answer of remote #A, its points as read,
+    // the entry an edit of its points to 1.25 leaves. The lower-case
+    // spelling, which that version's edit wrote, counts; without one, the
+    // first spelling in name order. The edit keeps that entry's points and
+    // the votes of both.
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<double>("read");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("resp_A, resp_a") << QByteArray("resp_A=\"1,0.50\" resp_a=\"0,1.50\"") << QByteArray("A") << 1.5
+                                    << QByteArray("resp_a=\"1,1.25\"");
+    QTest::newRow("resp_a, resp_A") << QByteArray("resp_a=\"0,1.50\" resp_A=\"1,0.50\"") << QByteArray("A") << 1.5
+                                    << QByteArray("resp_a=\"1,1.25\"");
+    QTest::newRow("resp_aB, resp_Ab") << QByteArray("resp_aB=\"2,1.50\" resp_Ab=\"1,0.50\"") << QByteArray("AB") << 0.5
+                                      << QByteArray("resp_Ab=\"3,1.25\"");
+    QTest::newRow("resp_Ab, resp_aB") << QByteArray("resp_Ab=\"1,0.50\" resp_aB=\"2,1.50\"") << QByteArray("ab") << 0.5
+                                      << QByteArray("resp_Ab=\"3,1.25\"");
+}
+
+void TestResponseEntries::twoSpellingsOfOneEntry()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(QByteArray, answer);
+    QFETCH(double, read);
+    QFETCH(QByteArray, written);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char *attributes : {"resp_A=\"1,0.50\" resp_a=\"0,1.50\"", "resp_a=\"0,1.50\" resp_A=\"1,0.50\""}) {
-        const QString path = dir.filePath(QStringLiteral("L2601011000.xml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray("<ssn part=\"0\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" ")
-                   + attributes + "><v id=\"#A\" ans=\"A\"/></p></ssn>");
-        file.close();
-        clsSession session(1, path, dir.path(), QStringLiteral("L2601011000.xml"));
-        QCOMPARE(session.getParticipant_Score(QStringLiteral("#A")), 1.5);
-        // An edit leaves one entry.
-        QVERIFY(session.setResponsePoints(1, QStringLiteral("a"), 1.25));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray written = file.readAll();
-        file.close();
-        QCOMPARE(written.count("resp_"), 1);
-        QVERIFY(written.contains("resp_a=\"0,1.25\""));
-        QCOMPARE(session.getParticipant_Score(QStringLiteral("#A")), 1.25);
-    }
+    const QString path = dir.filePath(QStringLiteral("L2601011000.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<ssn part=\"0\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" " + attributes
+               + "><v id=\"#A\" ans=\"" + answer + "\"/></p></ssn>");
+    file.close();
+    clsSession session(1, path, dir.path(), QStringLiteral("L2601011000.xml"));
+    QCOMPARE(session.getParticipant_Score(QStringLiteral("#A")), read);
+    // An edit leaves one entry, with the votes of both.
+    QVERIFY(session.setResponsePoints(1, QString::fromLatin1(answer).toLower(), 1.25));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    file.close();
+    QCOMPARE(after.count("resp_"), 1);
+    QVERIFY2(after.contains(written), after.constData());
+    QCOMPARE(session.getParticipant_Score(QStringLiteral("#A")), 1.25);
+    // The response table lists that entry with both counts.
+    const QString entry = QString::fromLatin1(written).section(QLatin1Char('='), 0, 0).mid(5);
+    const double votes = QString::fromLatin1(written).section(QLatin1Char('"'), 1, 1).section(QLatin1Char(','), 0, 0).toDouble();
+    QCOMPARE(session.getResponses(1).value(entry).value(clsSession::responses_VoteCount), votes);
 }
 
 int main(int argc, char **argv)

@@ -125,6 +125,10 @@ void TestSessionRecordReaders::unusualButWellFormedRecordsReadAlike_data()
                   "<respR respS=\"ignored: a choice question\"/></p><v id=\"outside\"/>"
                   "<y:p idx=\"3\" qType=\"NU\"><y:respR respS=\"7\"/><y:v id=\"7\"/></y:p></g></x:ssn>"
         << true;
+    QTest::newRow("numbers that read as NaN or infinite")
+        << QByteArray("<ssn part=\"nan\" perf=\"inf\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"NaN\" anypt=\"-inf\" "
+                      "resp_a=\"nan,1\" resp_b=\"1,nan\"><v id=\"#A\" ans=\"B\"/></p></ssn>")
+        << true;
     QTest::newRow("lower-case encoding, standalone") << QByteArray("<?xml version='1.0' encoding='utf-8' standalone='yes'?><ssn/>") << true;
     QTest::newRow("Latin-1 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ssn ssnn=\"caf\xe9\"/>") << false;
     QTest::newRow("UTF-16") << QByteArray("\xff\xfe<\0s\0s\0n\0/\0>\0", 14) << false;

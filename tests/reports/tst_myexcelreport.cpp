@@ -1,4 +1,5 @@
 #include "foundation/savefile.h"
+#include "records/clssession.h"
 #include "reports/myexcelreport.h"
 #include "reports/myxsltmain.h"
 #include "support/filesizelimit.h"
@@ -37,6 +38,8 @@ private slots:
     void stepKinds();
     void copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder_data();
     void copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder();
+    void copyStepTakesThePictureWhereTheRecordKeepsIt_data();
+    void copyStepTakesThePictureWhereTheRecordKeepsIt();
     void sessionSummary();
     void questionSheetsFindEachStudentsAnswer();
     void summaryRowsKeepCharactersXmlEscapes();
@@ -246,6 +249,12 @@ void TestMyExcelReport::copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder_data(
     QTest::newRow("Images is a link") << plain << "%1/Course/Linked/Images/secret.txt" << "secret.txt";
     QTest::newRow("picture is a folder") << plain << "%1/Course/Images/folder_Q1.jpg" << "folder_Q1.jpg";
     QTest::newRow("relative picture") << plain << "Course/Images/L1_Q1.jpg" << "L1_Q1.jpg";
+    // Only a folder a record folder names for its pictures: "Images", or
+    // "SessionData" in a record folder's name made "Images".
+    QTest::newRow("lower-case images") << plain << "%1/Course/images/L1_Q1.jpg" << "L1_Q1.jpg";
+    QTest::newRow("the record folder") << plain << "%1/Course/SessionData (1)/L1_Q1.jpg" << "L1_Q1.jpg";
+    QTest::newRow("another name") << plain << "%1/Course/Pictures/L1_Q1.jpg" << "L1_Q1.jpg";
+    QTest::newRow("name differs after its blanks") << plain << "%1/Course/Images/ L1_Q1.jpg" << "L1_Q1.jpg ";
 }
 
 void TestMyExcelReport::copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder()
@@ -261,8 +270,14 @@ void TestMyExcelReport::copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder()
     const QString root = dir.path();
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Course/Images/folder_Q1.jpg"))));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Course/Linked"))));
+    for (const char *folder : {"Course/images", "Course/SessionData (1)", "Course/Pictures"})
+        QVERIFY(QDir().mkpath(dir.filePath(QString::fromLatin1(folder))));
     SaveFile::write(dir.filePath(QStringLiteral("Course/Images/L1_Q1.jpg")), "picture");
     SaveFile::write(dir.filePath(QStringLiteral("Course/Images/L1\nCOPY_CMD (a)(b)_Q1.jpg")), "picture");
+    SaveFile::write(dir.filePath(QStringLiteral("Course/images/L1_Q1.jpg")), "picture");
+    SaveFile::write(dir.filePath(QStringLiteral("Course/SessionData (1)/L1_Q1.jpg")), "picture");
+    SaveFile::write(dir.filePath(QStringLiteral("Course/Pictures/L1_Q1.jpg")), "picture");
+    SaveFile::write(dir.filePath(QStringLiteral("Course/Images/ L1_Q1.jpg")), "picture");
     SaveFile::write(dir.filePath(QStringLiteral("Course/secret.txt")), "secret");
     SaveFile::write(dir.filePath(QStringLiteral("secret.txt")), "secret");
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("Course/secret.txt")), dir.filePath(QStringLiteral("Course/Images/link_Q1.jpg"))));
@@ -296,8 +311,60 @@ void TestMyExcelReport::copyStepCopiesOnlyCoursePicturesIntoTheMediaFolder()
     while (it.hasNext())
         files << QDir(root).relativeFilePath(it.next());
     files.sort();
-    QCOMPARE(files, (QStringList{"Course/Images/L1\nCOPY_CMD (a)(b)_Q1.jpg", "Course/Images/L1_Q1.jpg",
-                                 "Course/Images/link_Q1.jpg", "Course/secret.txt", "data.xml", "secret.txt"}));
+    QCOMPARE(files, (QStringList{"Course/Images/ L1_Q1.jpg", "Course/Images/L1\nCOPY_CMD (a)(b)_Q1.jpg",
+                                 "Course/Images/L1_Q1.jpg", "Course/Images/link_Q1.jpg", "Course/Pictures/L1_Q1.jpg",
+                                 "Course/SessionData (1)/L1_Q1.jpg", "Course/images/L1_Q1.jpg", "Course/secret.txt",
+                                 "data.xml", "secret.txt"}));
+}
+
+void TestMyExcelReport::copyStepTakesThePictureWhereTheRecordKeepsIt_data()
+{
+    // The folder of a record and its file name: the record names its
+    // question's picture, which the copy step puts into the workbook.
+    QTest::addColumn<QString>("recordFolder");
+    QTest::addColumn<QString>("recordName");
+    QTest::newRow("SessionData") << "SessionData" << "L2601011000.xml";
+    QTest::newRow("a copy of SessionData") << "SessionData (1)" << "L2601011000.xml";
+    QTest::newRow("old SessionData") << "Old SessionData" << "L2601011000.xml";
+    QTest::newRow("name with a blank first") << "SessionData" << " L2601011000.xml";
+    QTest::newRow("name with a blank last") << "SessionData (1)" << "L2601011000 .xml";
+}
+
+void TestMyExcelReport::copyStepTakesThePictureWhereTheRecordKeepsIt()
+{
+    QFETCH(QString, recordFolder);
+    QFETCH(QString, recordName);
+    QTemporaryDir dir;
+    useScratchFolder(dir);
+    const QString folder = dir.filePath(QStringLiteral("Chem 101 (1)/") + recordFolder);
+    QVERIFY(QDir().mkpath(folder));
+    const QString recordPath = folder + QLatin1Char('/') + recordName;
+    QVERIFY(SaveFile::write(recordPath, "<ssn part=\"0\"><p idx=\"1\" qType=\"MC\"/></ssn>"));
+    clsSession session(0, recordPath, dir.filePath(QStringLiteral("Chem 101 (1)")), recordName);
+    const QString source = session.getDesktopImage(1);
+    QVERIFY(!source.isEmpty());
+    QVERIFY(QDir().mkpath(QFileInfo(source).path()));
+    QVERIFY(SaveFile::write(source, "picture"));
+    // The session writer's "file": the picture's name, trimmed.
+    const QString file = QFileInfo(source).fileName().trimmed();
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartElement(QStringLiteral("ROOT"));
+    w.writeStartElement(QStringLiteral("SESSION"));
+    w.writeStartElement(QStringLiteral("QUESTIONS"));
+    w.writeEmptyElement(QStringLiteral("question"));
+    w.writeAttribute(QStringLiteral("id"), QStringLiteral("q1"));
+    w.writeAttribute(QStringLiteral("file"), file);
+    w.writeAttribute(QStringLiteral("desktopImage"), source);
+    w.writeEndDocument();
+    const QString data = dir.filePath(QStringLiteral("data.xml"));
+    QVERIFY(SaveFile::write(data, xml));
+    myexcelreport::m_reportSettings[QStringLiteral("DataXmlPath")] = data;
+    myexcelreport::ResetLastError();
+    QCOMPARE(myexcelreport::processDefs({QStringLiteral("COPY_CMD q1.  copy  (question 1)  to  (outrepaired/xl/media)")}),
+             0);
+    QVERIFY2(myexcelreport::GetLastError(nullptr).isEmpty(), qPrintable(myexcelreport::GetLastError(nullptr)));
+    QCOMPARE(read(dir.filePath(QStringLiteral("outrepaired/xl/media/")) + file), QByteArray("picture"));
 }
 
 void TestMyExcelReport::sessionSummary()
