@@ -778,6 +778,25 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
     return true;
 }
 
+QString TallyvoxSettings::storedLanguage()
+{
+    QFile file(WorkingFolder::resolve(QStringLiteral("./Resources/") + GLOBAL_CONFIG_FILE_NAME));
+    if (tooLarge(file) || !file.open(QIODevice::ReadOnly))
+        return QString();
+    QTextStream stream(&file);
+    prepareReader(stream);
+    QString language;
+    QString line;
+    while (stream.readLineInto(&line)) {
+        QString name;
+        QString text;
+        if (splitSettingsLine(line, &name, &text) && name == GENERAL_SETTING_LANGUAGE
+            && (text == QLatin1String("English") || text == QLatin1String("Portuguese")))
+            language = text;
+    }
+    return language;
+}
+
 namespace {
 
 // One setting is one line: a line break inside a text (an LMS course name, a
