@@ -47,6 +47,7 @@
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
 #include "settings/ui/settingswidget.h"
+#include "settings/storedlanguage.h"
 #include "settings/tallyvoxsettings.h"
 #include "toolbar/freqalertmessage.h"
 #include "toolbar/leftbar.h"
@@ -161,7 +162,7 @@ int main(int argc, char *argv[])
         // applies it comes later. Only the language is read: a refused start
         // writes nothing into the working folder.
         SelectLanguage language(&app, nullptr, nullptr, variables, nullptr);
-        language.setupLocale(TallyvoxSettings::storedLanguage());
+        language.setupLocale(storedLanguage());
         const QString refusal = Startup::InstanceLock::message(held);
         qDebug("main(): not started: %s", qPrintable(refusal));
         UserPrompt::information(variables->appTitle, refusal);

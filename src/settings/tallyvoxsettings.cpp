@@ -1,4 +1,5 @@
 #include "settings/tallyvoxsettings.h"
+#include "settings/storedlanguage.h"
 
 #include "foundation/fatalexit.h"
 #include "foundation/logging.h"
@@ -778,9 +779,9 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
     return true;
 }
 
-QString TallyvoxSettings::storedLanguage()
+QString storedLanguage()
 {
-    QFile file(WorkingFolder::resolve(QStringLiteral("./Resources/") + GLOBAL_CONFIG_FILE_NAME));
+    QFile file(WorkingFolder::resolve(QStringLiteral("./Resources/") + TallyvoxSettings::GLOBAL_CONFIG_FILE_NAME));
     if (tooLarge(file) || !file.open(QIODevice::ReadOnly))
         return QString();
     QTextStream stream(&file);
@@ -790,7 +791,7 @@ QString TallyvoxSettings::storedLanguage()
     while (stream.readLineInto(&line)) {
         QString name;
         QString text;
-        if (splitSettingsLine(line, &name, &text) && name == GENERAL_SETTING_LANGUAGE
+        if (splitSettingsLine(line, &name, &text) && name == TallyvoxSettings::GENERAL_SETTING_LANGUAGE
             && (text == QLatin1String("English") || text == QLatin1String("Portuguese")))
             language = text;
     }

@@ -222,10 +222,6 @@ public:
     // Reads the global keys (43 to 45) from the global file; false when it
     // does not open.
     bool loadGlobalConfig(QFile &file);
-    // The language stored in the working folder's global file ("English",
-    // "Portuguese" or empty), read without building the settings, which
-    // would write the poll configuration.
-    static QString storedLanguage();
     QString exportCSVconfigFile() const;
     // Writes <courseFolder>/SessionData/config.csv atomically. False (old
     // file untouched, failure logged) when the folder is empty or the write
