@@ -7,6 +7,7 @@
 #include "mainwindow/firmwarepanel.h"
 #include "ui_mainwindow.h"
 #include "update/basefirmwareupdate.h"
+#include "update/firmwareserver.h"
 #include "update/localfirmwarefiles.h"
 
 #include <QTimer>
@@ -68,7 +69,9 @@ MainWindow::StatusDisplay MainWindow::statusDisplay(int status, const QString &r
         display.red = true;
         break;
     case StatusServerRefused:
-        display.text = translated(BaseFirmwareUpdate::ServerRefused).arg(refusal);
+        display.text = refusal == FirmwareServer::AddressNotHttps
+                           ? translated(BaseFirmwareUpdate::ServerAddressRefused)
+                           : translated(BaseFirmwareUpdate::ServerRefused).arg(refusal);
         display.red = true;
         break;
     case StatusUpdateAvailable:

@@ -472,9 +472,12 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing_data()
 {
     QTest::addColumn<QString>("certificate");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("untrusted certificate") << "stranger" << "";
-    QTest::newRow("wrong host name") << "otherhost" << "The host name did not match any of the valid hosts for this certificate";
-    QTest::newRow("plain HTTP server") << "none" << "";
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("untrusted certificate") << "stranger" << "" << "https";
+    QTest::newRow("wrong host name") << "otherhost" << "The host name did not match any of the valid hosts for this certificate"
+                                     << "https";
+    QTest::newRow("plain HTTP server") << "none" << "" << "https";
+    QTest::newRow("plain HTTP address") << "none" << "" << "http";
 }
 
 // A server whose identity is refused is not a network failure: the panel
@@ -484,6 +487,7 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing()
 {
     QFETCH(QString, certificate);
     QFETCH(QString, reason);
+    QFETCH(QString, scheme);
     if (!trustedTestCertificates())
         QSKIP("openssl is missing");
     FirmwarePanelRig rig;
@@ -492,9 +496,13 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing()
     other.setReply(FirmwarePanelRig::informationPath(), 200,
                    "<build latestFirmwareVersionHigh='6' latestFirmwareVersionLow='3' minFirmwareRequired='0405' "
                    "rfFileName='update_v0603.txt' usbFileName='U_BASEU_V0059.txt'/>");
-    rig.update->server()->setServerBase(QStringLiteral("https://127.0.0.1:%1/tv7files").arg(other.port()));
+    rig.update->server()->setServerBase(QStringLiteral("%1://127.0.0.1:%2/tv7files").arg(scheme).arg(other.port()));
     rig.connectBase();
-    const QString refused = QStringLiteral("The update server's certificate was refused (");
+    // An address that is not HTTPS is refused before any certificate is seen.
+    const QString refused = scheme == QLatin1String("http")
+                                ? QStringLiteral("The update server's address was refused (it does not start with "
+                                                 "https://), so nothing was downloaded from it.")
+                                : QStringLiteral("The update server's certificate was refused (");
     QTRY_VERIFY2(rig.ui->baseStatus->text().startsWith(refused), qPrintable(rig.ui->baseStatus->text()));
     QVERIFY(rig.ui->baseStatus->text().contains(QStringLiteral("so nothing was downloaded from it")));
     QVERIFY(!rig.ui->baseStatus->text().contains(QStringLiteral("No network")));
@@ -502,6 +510,9 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing()
         QVERIFY2(rig.ui->baseStatus->text().contains(reason), qPrintable(rig.ui->baseStatus->text()));
     // The reason, not an empty pair of brackets.
     QVERIFY(!rig.ui->baseStatus->text().startsWith(refused + QLatin1Char(')')));
+    if (scheme == QLatin1String("http"))
+        QVERIFY2(!rig.ui->baseStatus->text().contains(QStringLiteral("certificate")),
+                 qPrintable(rig.ui->baseStatus->text()));
     QCOMPARE(rig.ui->baseStatus->styleSheet(), QStringLiteral("color: red"));
     QVERIFY(!rig.ui->updateFirmware->isEnabled());
     rig.window->updateFirmwareButtonClicked();
