@@ -40,6 +40,7 @@ QString joinLines(std::initializer_list<const char *> texts)
 
 // Qt's longest reason for a refused certificate, for the room the status takes.
 const char kLongestRefusal[] = "The host name did not match any of the valid hosts for this certificate";
+const int kLongestRefusalLength = int(sizeof(kLongestRefusal)) - 1;
 
 const char kNotSupported[] = QT_TRANSLATE_NOOP(
     "MainWindow",
@@ -69,9 +70,14 @@ MainWindow::StatusDisplay MainWindow::statusDisplay(int status, const QString &r
         display.red = true;
         break;
     case StatusServerRefused:
+        // Several certificate errors make a long reason: it is cut to the
+        // length the status block is made for.
         display.text = refusal == FirmwareServer::AddressNotHttps
                            ? translated(BaseFirmwareUpdate::ServerAddressRefused)
-                           : translated(BaseFirmwareUpdate::ServerRefused).arg(refusal);
+                           : translated(BaseFirmwareUpdate::ServerRefused)
+                                 .arg(refusal.size() <= kLongestRefusalLength
+                                          ? refusal
+                                          : refusal.left(kLongestRefusalLength - 1) + QChar(0x2026));
         display.red = true;
         break;
     case StatusUpdateAvailable:
@@ -227,13 +233,25 @@ void MainWindow::fitStatusBlock()
         texts << translated(note);
     for (int shown = StatusBaseNotFound; shown <= StatusRefresh; ++shown)
         texts << statusDisplay(shown, QString::fromLatin1(kLongestRefusal)).text;
-    // Firmware files that are not used, above the longest status they join.
-    const QString longestStatus = statusDisplay(StatusUpdateAvailable).text;
-    for (const char *note : {LocalFirmwareFiles::NotUsedTwoRFFiles, LocalFirmwareFiles::NotUsedTwoUSBFiles})
-        texts << translated(note) + QStringLiteral("\r\n") + longestStatus;
-    texts << translated(LocalFirmwareFiles::NotUsedWrongVersion)
-                     .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))
-                 + QStringLiteral("\r\n") + longestStatus;
+    // Firmware files that are not used, above every status they join (the
+    // failed download with its link).
+    const QString file = QStringLiteral("update_v0700 (1).hex");
+    const QStringList notes{translated(LocalFirmwareFiles::NotUsedNotUSBFile).arg(file),
+                            translated(LocalFirmwareFiles::NotUsedNotRFFile).arg(file),
+                            translated(LocalFirmwareFiles::NotUsedTwoRFFiles),
+                            translated(LocalFirmwareFiles::NotUsedTwoUSBFiles),
+                            translated(LocalFirmwareFiles::NotUsedOneFile).arg(file),
+                            translated(LocalFirmwareFiles::NotUsedTooManyFiles).arg(12),
+                            translated(LocalFirmwareFiles::NotUsedWrongVersion)
+                                .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))};
+    for (const QString &note : notes) {
+        for (int shown : {StatusNoNetwork, StatusUpdateAvailable, StatusUpToDate, StatusVersionNotSupported,
+                          StatusServerRefused, StatusRefresh})
+            texts << note + QStringLiteral("\r\n") + statusDisplay(shown, QString::fromLatin1(kLongestRefusal)).text;
+        texts << note + QStringLiteral("\r\n") + statusDisplay(StatusServerRefused, FirmwareServer::AddressNotHttps).text;
+        block = std::max(block, heightOf(note + QStringLiteral("\r\n") + statusDisplay(StatusDownloadFailed).text)
+                                    + linkHeight);
+    }
     texts << translated(BaseFirmwareUpdate::WrongVersionReached)
                  .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"));
     for (const QString &text : texts)

@@ -9,6 +9,7 @@
 
 #include "base/simulatedfirmware.h"
 #include "update/basefirmwareupdate.h"
+#include "update/firmwareserver.h"
 #include "update/localfirmwarefiles.h"
 #include "support/trustedtestcertificates.h"
 
@@ -393,8 +394,22 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
             .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0")),
         translated(BaseFirmwareUpdate::ServerRefused)
             .arg(QStringLiteral("The host name did not match any of the valid hosts for this certificate"))};
+    // A note on files that are not used, above the tallest statuses it
+    // joins; a refusal for two certificate errors has the longest reason.
+    const QString note = translated(LocalFirmwareFiles::NotUsedWrongVersion)
+                             .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))
+                         + QStringLiteral("\r\n");
+    const QString twoErrors = QStringLiteral("The certificate is self-signed, and untrusted; The host name did not "
+                                             "match any of the valid hosts for this certificate");
+    const QString downloadFailed = note + MainWindow::statusDisplay(MainWindow::StatusDownloadFailed).text;
+    const QStringList withNote{
+        note + MainWindow::statusDisplay(MainWindow::StatusVersionNotSupported).text, downloadFailed,
+        note + MainWindow::statusDisplay(MainWindow::StatusServerRefused, twoErrors).text,
+        note + MainWindow::statusDisplay(MainWindow::StatusServerRefused, FirmwareServer::AddressNotHttps).text};
+    QVERIFY(withNote.at(2).contains(QStringLiteral("(The certificate is self-signed")));
+    const int linkHeight = rig.ui->labelHyperLink->maximumHeight();
     const int lineSpacing = rig.ui->baseStatus->fontMetrics().lineSpacing();
-    for (const QString &text : texts + pairNotUsed) {
+    for (const QString &text : texts + pairNotUsed + withNote) {
         rig.ui->baseStatus->setText(text);
         rig.window->centralWidget()->layout()->activate();
         QCOMPARE(rig.ui->baseFrequency->geometry().top(), top);
@@ -403,12 +418,17 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
         QLabel probe(text);
         probe.setFont(rig.ui->baseStatus->font());
         probe.setWordWrap(true);
-        const int needed = probe.heightForWidth(rig.ui->baseStatus->width());
+        // The support link goes under a failed download.
+        const int needed = probe.heightForWidth(rig.ui->baseStatus->width()) + (text == downloadFailed ? linkHeight : 0);
         QVERIFY2(rig.ui->baseStatus->height() >= needed, qPrintable(text));
         // Clear of the frequency line by more than the layout's spacing.
         const int gap = top - (rig.ui->baseStatus->geometry().top() + needed);
         QVERIFY2(gap >= lineSpacing * 3 / 4, qPrintable(QStringLiteral("%1 px under: %2").arg(gap).arg(text)));
     }
+    // The window keeps its size: the buttons stay whole inside it.
+    QVERIFY2(rig.ui->updateFirmware->mapTo(rig.window.get(), QPoint(0, rig.ui->updateFirmware->height())).y()
+                 <= rig.window->height(),
+             qPrintable(QString::number(rig.window->height())));
     rig.ui->progressBar->show();
     rig.window->centralWidget()->layout()->activate();
     QCOMPARE(rig.ui->baseFrequency->geometry().top(), top);
