@@ -17,8 +17,15 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <memory>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 namespace {
 
@@ -162,6 +169,7 @@ private slots:
     void buttonsAreOnExactlyWhenTheyWouldAct();
     void fixedFrequencyConfirmationsShowBesideAFirmwarePair_data();
     void fixedFrequencyConfirmationsShowBesideAFirmwarePair();
+    void statusLinesLeaveTheFrequencyLineInPlace_data();
     void statusLinesLeaveTheFrequencyLineInPlace();
     void languageChangeLeavesTheButtonsAsTheyWere_data();
     void languageChangeLeavesTheButtonsAsTheyWere();
@@ -369,9 +377,24 @@ void TestFirmwarePanel::fixedFrequencyConfirmationsShowBesideAFirmwarePair()
                               MainWindow::CheckFeedbackMs + 5000);
 }
 
+void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+}
+
 // The status takes from one to five lines; what stands below it stays put.
 void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
 {
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
     // The font an X11 desktop without settings gives the application (the
     // offscreen platform's own is larger than the window was made for).
     const QFont font = QApplication::font();
