@@ -182,9 +182,14 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
             display.red = local == 10;
         } else if (!message.isEmpty()) {
             // Firmware files the user laid that are not used: why, above
-            // what the update server's side says.
-            display.text = message + QStringLiteral("\r\n") + display.text;
-            display.red = true;
+            // what the update server's side says, when the window has room
+            // for both; a longer status (an error the user must act on)
+            // shows alone, and the note comes back with the next status.
+            const QString joined = message + QStringLiteral("\r\n") + display.text;
+            if (fitsStatusBlock(joined)) {
+                display.text = joined;
+                display.red = true;
+            }
         }
     }
     ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
@@ -203,6 +208,17 @@ void MainWindow::showSupportLink(bool shown)
         ui->labelHyperLink->clear();
     }
     fitStatusBlock();
+}
+
+bool MainWindow::fitsStatusBlock(const QString &text) const
+{
+    const QMargins margins = ui->verticalLayout_3->contentsMargins();
+    QLabel probe(text);
+    probe.setFont(ui->baseStatus->font());
+    probe.setWordWrap(true);
+    // Clear of the frequency line by the half line fitStatusBlock adds.
+    return probe.heightForWidth(width() - margins.left() - margins.right())
+           <= ui->baseStatus->maximumHeight() - ui->baseStatus->fontMetrics().lineSpacing() / 2;
 }
 
 void MainWindow::fitStatusBlock()
@@ -233,25 +249,14 @@ void MainWindow::fitStatusBlock()
         texts << translated(note);
     for (int shown = StatusBaseNotFound; shown <= StatusRefresh; ++shown)
         texts << statusDisplay(shown, QString::fromLatin1(kLongestRefusal)).text;
-    // Firmware files that are not used, above every status they join (the
-    // failed download with its link).
-    const QString file = QStringLiteral("update_v0700 (1).hex");
-    const QStringList notes{translated(LocalFirmwareFiles::NotUsedNotUSBFile).arg(file),
-                            translated(LocalFirmwareFiles::NotUsedNotRFFile).arg(file),
-                            translated(LocalFirmwareFiles::NotUsedTwoRFFiles),
-                            translated(LocalFirmwareFiles::NotUsedTwoUSBFiles),
-                            translated(LocalFirmwareFiles::NotUsedOneFile).arg(file),
-                            translated(LocalFirmwareFiles::NotUsedTooManyFiles).arg(12),
-                            translated(LocalFirmwareFiles::NotUsedWrongVersion)
-                                .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))};
-    for (const QString &note : notes) {
-        for (int shown : {StatusNoNetwork, StatusUpdateAvailable, StatusUpToDate, StatusVersionNotSupported,
-                          StatusServerRefused, StatusRefresh})
-            texts << note + QStringLiteral("\r\n") + statusDisplay(shown, QString::fromLatin1(kLongestRefusal)).text;
-        texts << note + QStringLiteral("\r\n") + statusDisplay(StatusServerRefused, FirmwareServer::AddressNotHttps).text;
-        block = std::max(block, heightOf(note + QStringLiteral("\r\n") + statusDisplay(StatusDownloadFailed).text)
-                                    + linkHeight);
-    }
+    // Firmware files that are not used, above the longest status they join
+    // wholly (a taller status is shown without them).
+    const QString longestStatus = statusDisplay(StatusUpdateAvailable).text;
+    for (const char *note : {LocalFirmwareFiles::NotUsedTwoRFFiles, LocalFirmwareFiles::NotUsedTwoUSBFiles})
+        texts << translated(note) + QStringLiteral("\r\n") + longestStatus;
+    texts << translated(LocalFirmwareFiles::NotUsedWrongVersion)
+                     .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))
+                 + QStringLiteral("\r\n") + longestStatus;
     texts << translated(BaseFirmwareUpdate::WrongVersionReached)
                  .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"));
     for (const QString &text : texts)

@@ -170,6 +170,8 @@ private slots:
     void fixedFrequencyConfirmationsShowBesideAFirmwarePair_data();
     void fixedFrequencyConfirmationsShowBesideAFirmwarePair();
     void statusLinesLeaveTheFrequencyLineInPlace_data();
+    void noteOnUnusedFilesIsShownOnlyWhole_data();
+    void noteOnUnusedFilesIsShownOnlyWhole();
     void statusLinesLeaveTheFrequencyLineInPlace();
     void languageChangeLeavesTheButtonsAsTheyWere_data();
     void languageChangeLeavesTheButtonsAsTheyWere();
@@ -417,22 +419,14 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
             .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0")),
         translated(BaseFirmwareUpdate::ServerRefused)
             .arg(QStringLiteral("The host name did not match any of the valid hosts for this certificate"))};
-    // A note on files that are not used, above the tallest statuses it
-    // joins; a refusal for two certificate errors has the longest reason.
-    const QString note = translated(LocalFirmwareFiles::NotUsedWrongVersion)
-                             .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"))
-                         + QStringLiteral("\r\n");
+    // A refusal for two certificate errors has the longest reason.
     const QString twoErrors = QStringLiteral("The certificate is self-signed, and untrusted; The host name did not "
                                              "match any of the valid hosts for this certificate");
-    const QString downloadFailed = note + MainWindow::statusDisplay(MainWindow::StatusDownloadFailed).text;
-    const QStringList withNote{
-        note + MainWindow::statusDisplay(MainWindow::StatusVersionNotSupported).text, downloadFailed,
-        note + MainWindow::statusDisplay(MainWindow::StatusServerRefused, twoErrors).text,
-        note + MainWindow::statusDisplay(MainWindow::StatusServerRefused, FirmwareServer::AddressNotHttps).text};
-    QVERIFY(withNote.at(2).contains(QStringLiteral("(The certificate is self-signed")));
-    const int linkHeight = rig.ui->labelHyperLink->maximumHeight();
+    const QStringList refusals{MainWindow::statusDisplay(MainWindow::StatusServerRefused, twoErrors).text,
+                               MainWindow::statusDisplay(MainWindow::StatusServerRefused, FirmwareServer::AddressNotHttps).text};
+    QVERIFY(refusals.first().contains(QStringLiteral("(The certificate is self-signed")));
     const int lineSpacing = rig.ui->baseStatus->fontMetrics().lineSpacing();
-    for (const QString &text : texts + pairNotUsed + withNote) {
+    for (const QString &text : texts + pairNotUsed + refusals) {
         rig.ui->baseStatus->setText(text);
         rig.window->centralWidget()->layout()->activate();
         QCOMPARE(rig.ui->baseFrequency->geometry().top(), top);
@@ -441,9 +435,13 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
         QLabel probe(text);
         probe.setFont(rig.ui->baseStatus->font());
         probe.setWordWrap(true);
-        // The support link goes under a failed download.
-        const int needed = probe.heightForWidth(rig.ui->baseStatus->width()) + (text == downloadFailed ? linkHeight : 0);
-        QVERIFY2(rig.ui->baseStatus->height() >= needed, qPrintable(text));
+        const int needed = probe.heightForWidth(rig.ui->baseStatus->width());
+        QVERIFY2(rig.ui->baseStatus->height() >= needed,
+                 qPrintable(QStringLiteral("%1 px of %2 (room %3): %4")
+                                .arg(rig.ui->baseStatus->height())
+                                .arg(needed)
+                                .arg(rig.ui->baseStatus->maximumHeight())
+                                .arg(text)));
         // Clear of the frequency line by more than the layout's spacing.
         const int gap = top - (rig.ui->baseStatus->geometry().top() + needed);
         QVERIFY2(gap >= lineSpacing * 3 / 4, qPrintable(QStringLiteral("%1 px under: %2").arg(gap).arg(text)));
@@ -452,9 +450,69 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
     QVERIFY2(rig.ui->updateFirmware->mapTo(rig.window.get(), QPoint(0, rig.ui->updateFirmware->height())).y()
                  <= rig.window->height(),
              qPrintable(QString::number(rig.window->height())));
+    // The write's debug view gives the status only the room its text needs
+    // (checked with the English texts).
+    if (!catalogue.isEmpty())
+        return;
     rig.ui->progressBar->show();
     rig.window->centralWidget()->layout()->activate();
     QCOMPARE(rig.ui->baseFrequency->geometry().top(), top);
+}
+
+void TestFirmwarePanel::noteOnUnusedFilesIsShownOnlyWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("status");
+    for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
+        const QString language = catalogue.isEmpty() ? QStringLiteral("English") : QStringLiteral("Portuguese");
+        for (int status : {int(MainWindow::StatusUpdateAvailable), int(MainWindow::StatusVersionNotSupported),
+                           int(MainWindow::StatusDownloadFailed), int(MainWindow::StatusServerRefused)})
+            QTest::addRow("%s, status %d", qPrintable(language), status) << catalogue << status;
+    }
+}
+
+// Beside two RF files, which are not used, the note on them goes above the
+// status only when both are shown whole; the status always is.
+void TestFirmwarePanel::noteOnUnusedFilesIsShownOnlyWhole()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, status);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    FirmwarePanelRig rig;
+    for (const QString &name : {QStringLiteral("update_v0700.hex"), QStringLiteral("update_v0701.hex")})
+        QVERIFY(rig.folder.write(name, FirmwarePanelRig::fixtureBytes("rf_good.hex")));
+    rig.connectBase();
+    QTRY_COMPARE(rig.window->getPanelStatus(), int(MainWindow::StatusNoNetwork));
+    QString refusal;
+    if (status == MainWindow::StatusServerRefused) {
+        rig.update->server()->setServerBase(QStringLiteral("http://127.0.0.1:1/tv7files"));
+        rig.update->server()->requestUpdateInformation();
+        refusal = FirmwareServer::AddressNotHttps;
+    }
+    rig.window->updateBaseStatus(MainWindow::ScanningStatus(status));
+    rig.window->centralWidget()->layout()->activate();
+    const QString shown = rig.ui->baseStatus->text();
+    const QString statusText = MainWindow::statusDisplay(status, refusal).text;
+    const QString note = translated(LocalFirmwareFiles::NotUsedTwoRFFiles);
+    QVERIFY2(shown == statusText || shown == note + QStringLiteral("\r\n") + statusText, qPrintable(shown));
+    // The tallest status that was joined before still is.
+    if (status == MainWindow::StatusUpdateAvailable)
+        QCOMPARE(shown, note + QStringLiteral("\r\n") + statusText);
+    QLabel probe(shown);
+    probe.setFont(rig.ui->baseStatus->font());
+    probe.setWordWrap(true);
+    const int needed = probe.heightForWidth(rig.ui->baseStatus->width());
+    QVERIFY2(needed <= rig.ui->baseStatus->height() - rig.ui->baseStatus->fontMetrics().lineSpacing() / 2,
+             qPrintable(QStringLiteral("%1 px in %2: %3").arg(needed).arg(rig.ui->baseStatus->height()).arg(shown)));
 }
 
 void TestFirmwarePanel::languageChangeLeavesTheButtonsAsTheyWere_data()
