@@ -48,6 +48,7 @@
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
 #include "settings/ui/settingswidget.h"
+#include "settings/storedlanguage.h"
 #include "settings/tallyvoxsettings.h"
 #include "toolbar/freqalertmessage.h"
 #include "toolbar/leftbar.h"
@@ -162,10 +163,10 @@ int main(int argc, char *argv[])
         QMessageBox closesSplash;
         splash->finish(&closesSplash);
         // The box speaks the language the user chose; the chooser that
-        // applies it comes later.
-        TallyvoxSettings storedLanguage;
-        SelectLanguage language(&app, nullptr, &storedLanguage, variables, nullptr);
-        language.setupLocaleFromSettings();
+        // applies it comes later. Only the language is read: a refused start
+        // writes nothing into the working folder.
+        SelectLanguage language(&app, nullptr, nullptr, variables, nullptr);
+        language.setupLocale(storedLanguage());
         const QString refusal = Startup::InstanceLock::message(held);
         qDebug("main(): not started: %s", qPrintable(refusal));
         UserPrompt::information(variables->appTitle, refusal);

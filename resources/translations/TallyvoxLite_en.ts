@@ -1817,6 +1817,10 @@ If you continue to experience problems, please contact</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The update server&apos;s address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The firmware was written, but the base now reports
 version %2, not %3 as &quot;%1&quot; promised.
 These files are not offered again.</source>
@@ -3781,6 +3785,12 @@ Update canceled.</source>
     </message>
     <message>
         <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.
+
+Update canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update server&apos;s address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s address.
 
 Update canceled.</source>
         <translation type="unfinished"></translation>

@@ -1846,6 +1846,10 @@ Se os problemas continuarem, entre em contato com o</translation>
         <translation>O certificado do servidor de atualização foi recusado (%1), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o certificado do servidor.</translation>
     </message>
     <message>
+        <source>The update server&apos;s address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s address.</source>
+        <translation>O endereço do servidor de atualização foi recusado (não começa com https://), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o endereço do servidor.</translation>
+    </message>
+    <message>
         <source>The firmware was written, but the base now reports
 version %2, not %3 as &quot;%1&quot; promised.
 These files are not offered again.</source>
@@ -3832,6 +3836,14 @@ Update canceled.</source>
 
 Update canceled.</source>
         <translation>O certificado do servidor de atualização foi recusado (%1), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o certificado do servidor.
+
+Atualização cancelada.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s address.
+
+Update canceled.</source>
+        <translation>O endereço do servidor de atualização foi recusado (não começa com https://), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o endereço do servidor.
 
 Atualização cancelada.</translation>
     </message>

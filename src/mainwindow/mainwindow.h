@@ -234,6 +234,8 @@ protected:
     // height.
     void showSupportLink(bool shown);
     void fitStatusBlock();
+    // Whether text is shown whole in the room fitStatusBlock keeps.
+    bool fitsStatusBlock(const QString &text) const;
     // Shows the base's figures and the status again in the current language
     // (the form's retranslation puts its placeholders back).
     void retranslatePanel();

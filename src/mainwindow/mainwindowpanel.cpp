@@ -7,6 +7,7 @@
 #include "mainwindow/firmwarepanel.h"
 #include "ui_mainwindow.h"
 #include "update/basefirmwareupdate.h"
+#include "update/firmwareserver.h"
 #include "update/localfirmwarefiles.h"
 
 #include <QTimer>
@@ -39,6 +40,7 @@ QString joinLines(std::initializer_list<const char *> texts)
 
 // Qt's longest reason for a refused certificate, for the room the status takes.
 const char kLongestRefusal[] = "The host name did not match any of the valid hosts for this certificate";
+const int kLongestRefusalLength = int(sizeof(kLongestRefusal)) - 1;
 
 const char kNotSupported[] = QT_TRANSLATE_NOOP(
     "MainWindow",
@@ -68,7 +70,14 @@ MainWindow::StatusDisplay MainWindow::statusDisplay(int status, const QString &r
         display.red = true;
         break;
     case StatusServerRefused:
-        display.text = translated(BaseFirmwareUpdate::ServerRefused).arg(refusal);
+        // Several certificate errors make a long reason: it is cut to the
+        // length the status block is made for.
+        display.text = refusal == FirmwareServer::AddressNotHttps
+                           ? translated(BaseFirmwareUpdate::ServerAddressRefused)
+                           : translated(BaseFirmwareUpdate::ServerRefused)
+                                 .arg(refusal.size() <= kLongestRefusalLength
+                                          ? refusal
+                                          : refusal.left(kLongestRefusalLength - 1) + QChar(0x2026));
         display.red = true;
         break;
     case StatusUpdateAvailable:
@@ -173,9 +182,14 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
             display.red = local == 10;
         } else if (!message.isEmpty()) {
             // Firmware files the user laid that are not used: why, above
-            // what the update server's side says.
-            display.text = message + QStringLiteral("\r\n") + display.text;
-            display.red = true;
+            // what the update server's side says, when the window has room
+            // for both; a longer status (an error the user must act on)
+            // shows alone, and the note comes back with the next status.
+            const QString joined = message + QStringLiteral("\r\n") + display.text;
+            if (fitsStatusBlock(joined)) {
+                display.text = joined;
+                display.red = true;
+            }
         }
     }
     ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
@@ -194,6 +208,17 @@ void MainWindow::showSupportLink(bool shown)
         ui->labelHyperLink->clear();
     }
     fitStatusBlock();
+}
+
+bool MainWindow::fitsStatusBlock(const QString &text) const
+{
+    const QMargins margins = ui->verticalLayout_3->contentsMargins();
+    QLabel probe(text);
+    probe.setFont(ui->baseStatus->font());
+    probe.setWordWrap(true);
+    // Clear of the frequency line by the half line fitStatusBlock adds.
+    return probe.heightForWidth(width() - margins.left() - margins.right())
+           <= ui->baseStatus->maximumHeight() - ui->baseStatus->fontMetrics().lineSpacing() / 2;
 }
 
 void MainWindow::fitStatusBlock()
@@ -224,7 +249,8 @@ void MainWindow::fitStatusBlock()
         texts << translated(note);
     for (int shown = StatusBaseNotFound; shown <= StatusRefresh; ++shown)
         texts << statusDisplay(shown, QString::fromLatin1(kLongestRefusal)).text;
-    // Firmware files that are not used, above the longest status they join.
+    // Firmware files that are not used, above the longest status they join
+    // wholly (a taller status is shown without them).
     const QString longestStatus = statusDisplay(StatusUpdateAvailable).text;
     for (const char *note : {LocalFirmwareFiles::NotUsedTwoRFFiles, LocalFirmwareFiles::NotUsedTwoUSBFiles})
         texts << translated(note) + QStringLiteral("\r\n") + longestStatus;

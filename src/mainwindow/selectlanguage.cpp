@@ -110,9 +110,14 @@ bool SelectLanguage::thisBuildFirstTimeLaunched() const
 
 void SelectLanguage::setupLocaleFromSettings()
 {
+    setupLocale(settings ? settings->getLanguage() : QString());
+}
+
+void SelectLanguage::setupLocale(const QString &language)
+{
     catalogueFolder = QStringLiteral(":/translations/");
     catalogueStem = QStringLiteral("TallyvoxLite_");
-    currentLanguage = settings ? settings->getLanguage() : QString();
+    currentLanguage = language;
     removeTranslators();
     applyLanguage();
 }

@@ -37,6 +37,9 @@ public:
 
     bool thisBuildFirstTimeLaunched() const;
     void setupLocaleFromSettings() override;
+    // Applies language ("English", "Portuguese"; anything else leaves the
+    // texts as they are written).
+    void setupLocale(const QString &language);
     void storeLanguageSettings() override;
     void setupLocaleFromUI();
 

@@ -1,4 +1,5 @@
 #include "settings/tallyvoxsettings.h"
+#include "settings/storedlanguage.h"
 
 #include "foundation/fatalexit.h"
 #include "foundation/logging.h"
@@ -776,6 +777,25 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
     }
     file.close();
     return true;
+}
+
+QString storedLanguage()
+{
+    QFile file(WorkingFolder::resolve(QStringLiteral("./Resources/") + TallyvoxSettings::GLOBAL_CONFIG_FILE_NAME));
+    if (tooLarge(file) || !file.open(QIODevice::ReadOnly))
+        return QString();
+    QTextStream stream(&file);
+    prepareReader(stream);
+    QString language;
+    QString line;
+    while (stream.readLineInto(&line)) {
+        QString name;
+        QString text;
+        if (splitSettingsLine(line, &name, &text) && name == TallyvoxSettings::GENERAL_SETTING_LANGUAGE
+            && (text == QLatin1String("English") || text == QLatin1String("Portuguese")))
+            language = text;
+    }
+    return language;
 }
 
 namespace {

@@ -22,6 +22,10 @@ const char *const BaseFirmwareUpdate::ServerRefused = QT_TRANSLATE_NOOP(
     "MainWindow",
     "The update server's certificate was refused (%1), so nothing was downloaded from it. Please ask your system "
     "administrator about the server's certificate.");
+const char *const BaseFirmwareUpdate::ServerAddressRefused = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "The update server's address was refused (it does not start with https://), so nothing was downloaded from it. "
+    "Please ask your system administrator about the server's address.");
 const char *const BaseFirmwareUpdate::WrongVersionReached = QT_TRANSLATE_NOOP(
     "MainWindow",
     "The firmware was written, but the base now reports\nversion %2, not %3 as \"%1\" promised.\nThese files are "

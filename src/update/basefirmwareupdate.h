@@ -72,6 +72,8 @@ public:
     QString serverRefusal() const;
     // The panel's text for a refused update server, "%1" why.
     static const char *const ServerRefused;
+    // The panel's text for an update server address that is not HTTPS.
+    static const char *const ServerAddressRefused;
 
     // What a write that the base acknowledged brought: the base reports the
     // version the files promised, or another one.

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 const QString FirmwareServer::defaultServerBase = QStringLiteral("https://updates.tallyvox.com/tv7files");
+const QString FirmwareServer::AddressNotHttps = QStringLiteral("its address does not start with https://");
 const QString FirmwareServer::resourcesFolder = QStringLiteral("./Resources/");
 constexpr qint64 FirmwareServer::MaxDocumentBytes;
 constexpr qint64 FirmwareServer::MaxFirmwareBytes;
@@ -24,11 +25,6 @@ constexpr int FirmwareServer::RequestTimeoutMs;
 namespace {
 const char *const kTimedOut = "tallyvoxTimedOut";
 const char *const kCertificateProblem = "tallyvoxCertificateProblem";
-
-QString notHttps()
-{
-    return QStringLiteral("its address does not start with https://");
-}
 } // namespace
 
 FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
@@ -129,7 +125,7 @@ void FirmwareServer::requestUpdateInformation()
     if (base.isEmpty())
         return;
     if (!isSecure()) {
-        lastRefusal = notHttps();
+        lastRefusal = AddressNotHttps;
         const QString error = QStringLiteral("the update server %1 is not reached over HTTPS: refused").arg(base);
         qWarning().noquote() << QStringLiteral("FirmwareServer: update information failed: %1").arg(error);
         QMetaObject::invokeMethod(this, [this, error] { emit updateInformationFailed(error); }, Qt::QueuedConnection);
@@ -152,7 +148,7 @@ bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const 
     if (base.isEmpty())
         return false;
     if (!isSecure()) {
-        lastRefusal = notHttps();
+        lastRefusal = AddressNotHttps;
         qWarning().noquote() << QStringLiteral("FirmwareServer: the update server %1 is not reached over HTTPS: refused")
                                     .arg(base);
         return false;

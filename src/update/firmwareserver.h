@@ -62,6 +62,9 @@ public:
     // certificate's errors, a server that does not speak TLS, an address
     // that is not HTTPS); empty when the last request did not fail so.
     QString refusal() const { return lastRefusal; }
+    // The refusal of an address that is not HTTPS: no certificate was looked
+    // at, so it is worded on its own.
+    static const QString AddressNotHttps;
 
     // Letters, digits, "_", "-" and "." only, starting with a letter or
     // digit, ending in ".txt": never a path.

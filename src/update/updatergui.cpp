@@ -1,6 +1,7 @@
 #include "update/updatergui.h"
 
 #include "foundation/tallyvoxvariables.h"
+#include "update/firmwareserver.h"
 #include "update/iupdater.h"
 #include "update/updatechangenotes.h"
 #include "update/updatedownloadmanager.h"
@@ -199,14 +200,20 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer, const QString &refusa
     UpdateXmlParser reader(answer, m_variables);
     if (!reader.isParseOk()) {
         m_updateButton->setEnabled(false);
-        // A refused certificate is no network failure: trying again later
+        // A refused certificate or address is no network failure: trying again later
         // would not help.
-        inform(QMessageBox::Warning, tr("Software update error"),
-               refusal.isEmpty()
-                   ? tr("An error occurred when trying to contact the update server.\n\nUpdate canceled.")
-                   : tr("The update server's certificate was refused (%1), so nothing was downloaded from it. "
-                        "Please ask your system administrator about the server's certificate.\n\nUpdate canceled.")
-                         .arg(refusal));
+        QString text;
+        if (refusal.isEmpty())
+            text = tr("An error occurred when trying to contact the update server.\n\nUpdate canceled.");
+        else if (refusal == FirmwareServer::AddressNotHttps)
+            text = tr("The update server's address was refused (it does not start with https://), so nothing was "
+                      "downloaded from it. Please ask your system administrator about the server's address.\n\n"
+                      "Update canceled.");
+        else
+            text = tr("The update server's certificate was refused (%1), so nothing was downloaded from it. "
+                      "Please ask your system administrator about the server's certificate.\n\nUpdate canceled.")
+                       .arg(refusal);
+        inform(QMessageBox::Warning, tr("Software update error"), text);
         giveUp();
         return;
     }

@@ -181,6 +181,22 @@ bool copyTree(const QString &from, const QString &to)
     return true;
 }
 
+// Every file under folder but the two logs, with its bytes.
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = it.fileName();
+        if (name == QLatin1String(kGeneralLogFileName) || name == QLatin1String(kErrorLogFileName))
+            continue;
+        QFile file(path);
+        files.insert(path.mid(folder.size()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return files;
+}
+
 } // namespace
 
 class TestStartupProcess : public QObject
@@ -412,11 +428,31 @@ void TestStartupProcess::secondInstanceInAnotherFolderExits()
     auto first = start();
     QVERIFY(waitForStart(first));
 
+    // A refused start writes nothing there: no poll configuration laid out,
+    // none rewritten (typographic quotes are straightened when it is read).
+    QFile global(elsewhere.filePath(QStringLiteral("Resources/global_config.csv")));
+    QVERIFY(global.open(QIODevice::WriteOnly));
+    global.write("\"Language\",\"Portuguese\"\n\"ShowLanguageSelection\",\"false\"\n");
+    global.close();
+    QFile::remove(elsewhere.filePath(QStringLiteral("Resources/poll_config.xml")));
+    const QMap<QString, QByteArray> before = filesIn(elsewhere.path());
+    QVERIFY(!before.contains(QStringLiteral("/Resources/poll_config.xml")));
     auto second = start(elsewhere.path());
     QVERIFY(closeRefusalBox(second));
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(lockHolder(), first->processId());
+    QCOMPARE(filesIn(elsewhere.path()).keys(), before.keys());
+    QVERIFY(filesIn(elsewhere.path()) == before);
+
+    QFile poll(elsewhere.filePath(QStringLiteral("Resources/poll_config.xml")));
+    QVERIFY(poll.open(QIODevice::WriteOnly));
+    poll.write(QStringLiteral("<PollConfig mcPollingOnly=\u201CTRUE\u201D/>\n").toUtf8());
+    poll.close();
+    const QMap<QString, QByteArray> withPoll = filesIn(elsewhere.path());
+    auto third = start(elsewhere.path());
+    QVERIFY(closeRefusalBox(third));
+    QVERIFY(filesIn(elsewhere.path()) == withPoll);
 }
 
 // The box of a refused second start is in the language the user chose,

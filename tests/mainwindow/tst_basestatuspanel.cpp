@@ -69,12 +69,18 @@ void TestBaseStatusPanel::statusTable_data()
         << "The base firmware cannot be updated because \r\nthe existing base firmware version is not supported. "
            "\r\nPlease check the utility requirements and contact \r\nsupport for assistance."
         << true;
-    // Shown only with the reason the update server gave (here none).
+    // Shown with the reason the certificate was refused.
     QTest::newRow("6 server refused") << 6
-                                      << "The update server's certificate was refused (), so nothing was downloaded "
+                                      << "The update server's certificate was refused (The host name did not match "
+                                         "any of the valid hosts for this certificate), so nothing was downloaded "
                                          "from it. Please ask your system administrator about the server's "
                                          "certificate."
                                       << true;
+    QTest::newRow("6 address refused") << 6
+                                       << "The update server's address was refused (it does not start with "
+                                          "https://), so nothing was downloaded from it. Please ask your system "
+                                          "administrator about the server's address."
+                                       << true;
     QTest::newRow("7 unused") << 7 << "..." << false;
     QTest::newRow("8 select subfrequencies") << 8
                                              << "Select subfrequency codes 1 and 2 to set the\r\nfixed frequency."
@@ -96,12 +102,29 @@ void TestBaseStatusPanel::statusTable()
     QFETCH(int, status);
     QFETCH(QString, text);
     QFETCH(bool, red);
-    const MainWindow::StatusDisplay display = MainWindow::statusDisplay(status);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    QString refusal;
+    if (row == QLatin1String("6 server refused"))
+        refusal = QStringLiteral("The host name did not match any of the valid hosts for this certificate");
+    else if (row == QLatin1String("6 address refused"))
+        refusal = FirmwareServer::AddressNotHttps;
+    const MainWindow::StatusDisplay display = MainWindow::statusDisplay(status, refusal);
     QCOMPARE(display.text, text);
     QCOMPARE(display.red, red);
+    QVERIFY(!display.text.contains(QStringLiteral("()")));
+    if (status == MainWindow::StatusServerRefused && refusal != FirmwareServer::AddressNotHttps)
+        QVERIFY(display.text.contains(QLatin1Char('(') + refusal + QLatin1Char(')')));
 
+    // The window's own server refuses a plain HTTP address; a certificate's
+    // reason needs a TLS server (the firmware panel's tests).
+    FirmwareServer *server = rig->window->getFirmwarePanel()->firmwareUpdate()->server();
+    if (refusal == FirmwareServer::AddressNotHttps) {
+        server->setServerBase(QStringLiteral("http://127.0.0.1:1/tv7files"));
+        server->requestUpdateInformation();
+    }
     rig->window->updateBaseStatus(MainWindow::ScanningStatus(status));
-    QCOMPARE(ui->baseStatus->text(), text);
+    if (status != MainWindow::StatusServerRefused || server->refusal() == refusal)
+        QCOMPARE(ui->baseStatus->text(), text);
     QCOMPARE(ui->baseStatus->styleSheet(), red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
     QCOMPARE(rig->window->getPanelStatus(), status);
     // Without a local firmware pair or an answer of the update server,

@@ -9,6 +9,7 @@
 
 #include "base/simulatedfirmware.h"
 #include "update/basefirmwareupdate.h"
+#include "update/firmwareserver.h"
 #include "update/localfirmwarefiles.h"
 #include "support/trustedtestcertificates.h"
 
@@ -16,8 +17,15 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <memory>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 namespace {
 
@@ -161,6 +169,9 @@ private slots:
     void buttonsAreOnExactlyWhenTheyWouldAct();
     void fixedFrequencyConfirmationsShowBesideAFirmwarePair_data();
     void fixedFrequencyConfirmationsShowBesideAFirmwarePair();
+    void statusLinesLeaveTheFrequencyLineInPlace_data();
+    void noteOnUnusedFilesIsShownOnlyWhole_data();
+    void noteOnUnusedFilesIsShownOnlyWhole();
     void statusLinesLeaveTheFrequencyLineInPlace();
     void languageChangeLeavesTheButtonsAsTheyWere_data();
     void languageChangeLeavesTheButtonsAsTheyWere();
@@ -368,9 +379,24 @@ void TestFirmwarePanel::fixedFrequencyConfirmationsShowBesideAFirmwarePair()
                               MainWindow::CheckFeedbackMs + 5000);
 }
 
+void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+}
+
 // The status takes from one to five lines; what stands below it stays put.
 void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
 {
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
     // The font an X11 desktop without settings gives the application (the
     // offscreen platform's own is larger than the window was made for).
     const QFont font = QApplication::font();
@@ -393,8 +419,14 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
             .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0")),
         translated(BaseFirmwareUpdate::ServerRefused)
             .arg(QStringLiteral("The host name did not match any of the valid hosts for this certificate"))};
+    // A refusal for two certificate errors has the longest reason.
+    const QString twoErrors = QStringLiteral("The certificate is self-signed, and untrusted; The host name did not "
+                                             "match any of the valid hosts for this certificate");
+    const QStringList refusals{MainWindow::statusDisplay(MainWindow::StatusServerRefused, twoErrors).text,
+                               MainWindow::statusDisplay(MainWindow::StatusServerRefused, FirmwareServer::AddressNotHttps).text};
+    QVERIFY(refusals.first().contains(QStringLiteral("(The certificate is self-signed")));
     const int lineSpacing = rig.ui->baseStatus->fontMetrics().lineSpacing();
-    for (const QString &text : texts + pairNotUsed) {
+    for (const QString &text : texts + pairNotUsed + refusals) {
         rig.ui->baseStatus->setText(text);
         rig.window->centralWidget()->layout()->activate();
         QCOMPARE(rig.ui->baseFrequency->geometry().top(), top);
@@ -404,14 +436,83 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
         probe.setFont(rig.ui->baseStatus->font());
         probe.setWordWrap(true);
         const int needed = probe.heightForWidth(rig.ui->baseStatus->width());
-        QVERIFY2(rig.ui->baseStatus->height() >= needed, qPrintable(text));
+        QVERIFY2(rig.ui->baseStatus->height() >= needed,
+                 qPrintable(QStringLiteral("%1 px of %2 (room %3): %4")
+                                .arg(rig.ui->baseStatus->height())
+                                .arg(needed)
+                                .arg(rig.ui->baseStatus->maximumHeight())
+                                .arg(text)));
         // Clear of the frequency line by more than the layout's spacing.
         const int gap = top - (rig.ui->baseStatus->geometry().top() + needed);
         QVERIFY2(gap >= lineSpacing * 3 / 4, qPrintable(QStringLiteral("%1 px under: %2").arg(gap).arg(text)));
     }
+    // The window keeps its size: the buttons stay whole inside it.
+    QVERIFY2(rig.ui->updateFirmware->mapTo(rig.window.get(), QPoint(0, rig.ui->updateFirmware->height())).y()
+                 <= rig.window->height(),
+             qPrintable(QString::number(rig.window->height())));
+    // The write's debug view gives the status only the room its text needs
+    // (checked with the English texts).
+    if (!catalogue.isEmpty())
+        return;
     rig.ui->progressBar->show();
     rig.window->centralWidget()->layout()->activate();
     QCOMPARE(rig.ui->baseFrequency->geometry().top(), top);
+}
+
+void TestFirmwarePanel::noteOnUnusedFilesIsShownOnlyWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("status");
+    for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
+        const QString language = catalogue.isEmpty() ? QStringLiteral("English") : QStringLiteral("Portuguese");
+        for (int status : {int(MainWindow::StatusUpdateAvailable), int(MainWindow::StatusVersionNotSupported),
+                           int(MainWindow::StatusDownloadFailed), int(MainWindow::StatusServerRefused)})
+            QTest::addRow("%s, status %d", qPrintable(language), status) << catalogue << status;
+    }
+}
+
+// Beside two RF files, which are not used, the note on them goes above the
+// status only when both are shown whole; the status always is.
+void TestFirmwarePanel::noteOnUnusedFilesIsShownOnlyWhole()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, status);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    FirmwarePanelRig rig;
+    for (const QString &name : {QStringLiteral("update_v0700.hex"), QStringLiteral("update_v0701.hex")})
+        QVERIFY(rig.folder.write(name, FirmwarePanelRig::fixtureBytes("rf_good.hex")));
+    rig.connectBase();
+    QTRY_COMPARE(rig.window->getPanelStatus(), int(MainWindow::StatusNoNetwork));
+    QString refusal;
+    if (status == MainWindow::StatusServerRefused) {
+        rig.update->server()->setServerBase(QStringLiteral("http://127.0.0.1:1/tv7files"));
+        rig.update->server()->requestUpdateInformation();
+        refusal = FirmwareServer::AddressNotHttps;
+    }
+    rig.window->updateBaseStatus(MainWindow::ScanningStatus(status));
+    rig.window->centralWidget()->layout()->activate();
+    const QString shown = rig.ui->baseStatus->text();
+    const QString statusText = MainWindow::statusDisplay(status, refusal).text;
+    const QString note = translated(LocalFirmwareFiles::NotUsedTwoRFFiles);
+    QVERIFY2(shown == statusText || shown == note + QStringLiteral("\r\n") + statusText, qPrintable(shown));
+    // The tallest status that was joined before still is.
+    if (status == MainWindow::StatusUpdateAvailable)
+        QCOMPARE(shown, note + QStringLiteral("\r\n") + statusText);
+    QLabel probe(shown);
+    probe.setFont(rig.ui->baseStatus->font());
+    probe.setWordWrap(true);
+    const int needed = probe.heightForWidth(rig.ui->baseStatus->width());
+    QVERIFY2(needed <= rig.ui->baseStatus->height() - rig.ui->baseStatus->fontMetrics().lineSpacing() / 2,
+             qPrintable(QStringLiteral("%1 px in %2: %3").arg(needed).arg(rig.ui->baseStatus->height()).arg(shown)));
 }
 
 void TestFirmwarePanel::languageChangeLeavesTheButtonsAsTheyWere_data()
@@ -472,9 +573,12 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing_data()
 {
     QTest::addColumn<QString>("certificate");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("untrusted certificate") << "stranger" << "";
-    QTest::newRow("wrong host name") << "otherhost" << "The host name did not match any of the valid hosts for this certificate";
-    QTest::newRow("plain HTTP server") << "none" << "";
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("untrusted certificate") << "stranger" << "" << "https";
+    QTest::newRow("wrong host name") << "otherhost" << "The host name did not match any of the valid hosts for this certificate"
+                                     << "https";
+    QTest::newRow("plain HTTP server") << "none" << "" << "https";
+    QTest::newRow("plain HTTP address") << "none" << "" << "http";
 }
 
 // A server whose identity is refused is not a network failure: the panel
@@ -484,6 +588,7 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing()
 {
     QFETCH(QString, certificate);
     QFETCH(QString, reason);
+    QFETCH(QString, scheme);
     if (!trustedTestCertificates())
         QSKIP("openssl is missing");
     FirmwarePanelRig rig;
@@ -492,9 +597,13 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing()
     other.setReply(FirmwarePanelRig::informationPath(), 200,
                    "<build latestFirmwareVersionHigh='6' latestFirmwareVersionLow='3' minFirmwareRequired='0405' "
                    "rfFileName='update_v0603.txt' usbFileName='U_BASEU_V0059.txt'/>");
-    rig.update->server()->setServerBase(QStringLiteral("https://127.0.0.1:%1/tv7files").arg(other.port()));
+    rig.update->server()->setServerBase(QStringLiteral("%1://127.0.0.1:%2/tv7files").arg(scheme).arg(other.port()));
     rig.connectBase();
-    const QString refused = QStringLiteral("The update server's certificate was refused (");
+    // An address that is not HTTPS is refused before any certificate is seen.
+    const QString refused = scheme == QLatin1String("http")
+                                ? QStringLiteral("The update server's address was refused (it does not start with "
+                                                 "https://), so nothing was downloaded from it.")
+                                : QStringLiteral("The update server's certificate was refused (");
     QTRY_VERIFY2(rig.ui->baseStatus->text().startsWith(refused), qPrintable(rig.ui->baseStatus->text()));
     QVERIFY(rig.ui->baseStatus->text().contains(QStringLiteral("so nothing was downloaded from it")));
     QVERIFY(!rig.ui->baseStatus->text().contains(QStringLiteral("No network")));
@@ -502,6 +611,9 @@ void TestFirmwarePanel::refusedCertificateIsSaidAndOffersNothing()
         QVERIFY2(rig.ui->baseStatus->text().contains(reason), qPrintable(rig.ui->baseStatus->text()));
     // The reason, not an empty pair of brackets.
     QVERIFY(!rig.ui->baseStatus->text().startsWith(refused + QLatin1Char(')')));
+    if (scheme == QLatin1String("http"))
+        QVERIFY2(!rig.ui->baseStatus->text().contains(QStringLiteral("certificate")),
+                 qPrintable(rig.ui->baseStatus->text()));
     QCOMPARE(rig.ui->baseStatus->styleSheet(), QStringLiteral("color: red"));
     QVERIFY(!rig.ui->updateFirmware->isEnabled());
     rig.window->updateFirmwareButtonClicked();

@@ -158,9 +158,15 @@ void TestUpdaterGUI::refusedCertificateIsSaidNotANetworkError()
     machine.start();
     QTRY_COMPARE(window.shown.size(), 1);
     const QString shown = window.shown.first();
-    QVERIFY2(shown.startsWith(QStringLiteral("Software update error|The update server's certificate was refused (")),
-             qPrintable(shown));
+    // An address that is not HTTPS is refused before any certificate is seen.
+    const QString refused = scheme == QLatin1String("http")
+                                ? QStringLiteral("Software update error|The update server's address was refused (it "
+                                                 "does not start with https://), so nothing was downloaded from it.")
+                                : QStringLiteral("Software update error|The update server's certificate was refused (");
+    QVERIFY2(shown.startsWith(refused), qPrintable(shown));
     QVERIFY2(!shown.contains(QStringLiteral("certificate was refused ()")), qPrintable(shown));
+    if (scheme == QLatin1String("http"))
+        QVERIFY2(!shown.contains(QStringLiteral("certificate")), qPrintable(shown));
     QVERIFY(shown.endsWith(QStringLiteral("\n\nUpdate canceled.")));
     QCOMPARE(cancel.size(), 1);
     QCOMPARE(http.requests().size(), 0);
