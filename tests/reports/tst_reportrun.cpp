@@ -274,9 +274,8 @@ void TestReportRun::sessionsMadeTogetherEqualSessionsMadeAlone()
 }
 
 // The cells of a workbook as openpyxl reads them (value, formula, cached
-// value, number format), the time it was made blanked, and each of dates (a
-// session's date in the system's short form) read as "<date>".
-static QJsonObject comparable(QJsonObject book, const QStringList &dates = {})
+// value, number format), the time it was made blanked.
+static QJsonObject comparable(QJsonObject book)
 {
     static const QRegularExpression stamp(QStringLiteral("Generated: [0-9/: ]+"));
     QJsonObject sheets = book.value(QStringLiteral("cells")).toObject();
@@ -285,12 +284,8 @@ static QJsonObject comparable(QJsonObject book, const QStringList &dates = {})
         for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
             QJsonObject entry = cell.value().toObject();
             if (entry.value(QStringLiteral("v")).isString()) {
-                QString text = entry.value(QStringLiteral("v")).toString().replace(stamp, QStringLiteral("Generated:"));
-                for (const QString &date : dates) {
-                    if (text.startsWith(date + QLatin1Char(' ')))
-                        text.replace(0, date.size(), QStringLiteral("<date>"));
-                }
-                entry[QStringLiteral("v")] = text;
+                entry[QStringLiteral("v")] =
+                    entry.value(QStringLiteral("v")).toString().replace(stamp, QStringLiteral("Generated:"));
             }
             cell.value() = entry;
         }
@@ -310,18 +305,12 @@ void TestReportRun::sessionSummariesKeepEveryCellOfTheReference()
     const ReportRun::Result result = run({1, 2, 3}, false);
     QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     QCOMPARE(result.workbooks.size(), 3);
-    // The session dates are in the system's short form, which the reference
-    // has as the C locale writes it.
-    clsLectures lectures(m_course.coursePath());
-    QVERIFY(lectures.loadSessions());
-    QStringList dates;
-    for (int i = 1; i <= 3; ++i)
-        dates << lectures.sessionList.at(i)->getSessionDate();
-    const QStringList referenceDates{"26 Jan 2026", "19 Jan 2026", "12 Jan 2026"};
+    // Dates are written in the C form whatever the system locale, as the
+    // reference has them.
     for (int i = 0; i < result.workbooks.size(); ++i) {
         const QString reference = TALLYVOX_FINDTESTDATA(QStringLiteral("data/reference/session%1.xlsx").arg(i + 1));
-        const QJsonObject expected = comparable(dump(reference, true), referenceDates);
-        const QJsonObject actual = comparable(dump(result.workbooks.at(i), true), dates);
+        const QJsonObject expected = comparable(dump(reference, true));
+        const QJsonObject actual = comparable(dump(result.workbooks.at(i), true));
         QVERIFY(!expected.value(QStringLiteral("cells")).toObject().isEmpty());
         QCOMPARE(actual.value(QStringLiteral("sheets")), expected.value(QStringLiteral("sheets")));
         QCOMPARE(actual.value(QStringLiteral("merged")), expected.value(QStringLiteral("merged")));

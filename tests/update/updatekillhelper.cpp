@@ -71,6 +71,8 @@ int main(int argc, char **argv)
     if (argc == 7 && QByteArray(argv[6]) == "instance") {
         if (instance.acquire() != Startup::InstanceLock::Acquired)
             return 3;
+        // The package holds this very build: the lock goes to it.
+        updater.setPackageVersion(variables.appVersion);
         updater.setInstanceHandover([&instance] { instance.release(); }, [&instance] { return instance.acquire() == Startup::InstanceLock::Acquired; });
     }
     return updater.run() ? 0 : 1;
