@@ -6,36 +6,15 @@
 #include "foundation/tallyvoxvariables.h"
 #include "mainwindow/aboutapp.h"
 
+#include "support/xwindowmanager.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
 
-namespace {
-
-bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
-}
-
-// The window manager has taken the screen once it names itself on the root.
-bool windowManagerRunning()
-{
-    QByteArray out;
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-               &out)
-           && out.contains("window id");
-}
-
-} // namespace
+using XTools::run;
 
 class TestAboutWindow : public QObject
 {
@@ -51,25 +30,15 @@ private:
 
 void TestAboutWindow::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server: run under xvfb-run (package xvfb)");
-    for (const char *tool : {"openbox", "xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is missing (scripts/install-deps.sh installs it)")
-                                 .arg(QString::fromLatin1(tool))));
-    }
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(m_windowManager.waitForStarted(10000));
-    QVERIFY2(QTest::qWaitFor(windowManagerRunning, 20000), "openbox did not take the screen");
+    const QString missing = XTools::missing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(XTools::startWindowManager(m_windowManager), "openbox did not take the screen");
 }
 
 void TestAboutWindow::cleanupTestCase()
 {
-    if (m_windowManager.state() != QProcess::NotRunning) {
-        m_windowManager.terminate();
-        if (!m_windowManager.waitForFinished(5000))
-            m_windowManager.kill();
-    }
+    XTools::stopWindowManager(m_windowManager);
 }
 
 void TestAboutWindow::opensOverTheWindowAndCloses()
