@@ -13,6 +13,7 @@
 #include "support/testcertificates.h"
 #include "support/testdata.h"
 #include "support/trustedtestcertificates.h"
+#include "sheetvalues.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,13 +98,9 @@ void TestNegativePoints::initTestCase()
 
 QJsonValue TestNegativePoints::helper(const QStringList &arguments)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{TALLYVOX_FINDTESTDATA("sheetvalues.py")} + arguments);
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        qWarning("%s", python.readAllStandardError().constData());
+    const QJsonDocument doc = sheetValues(arguments);
+    if (doc.isNull())
         return QJsonValue();
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput());
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
 }
 

@@ -20,6 +20,7 @@
 #include "support/testcertificates.h"
 #include "support/testdata.h"
 #include "support/trustedtestcertificates.h"
+#include "sheetvalues.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -227,13 +228,7 @@ void TestOneScore::write(const QString &path, const QByteArray &bytes)
 
 QJsonObject TestOneScore::helper(const QStringList &arguments)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{TALLYVOX_FINDTESTDATA("sheetvalues.py")} + arguments);
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        qWarning("%s", python.readAllStandardError().constData());
-        return QJsonObject();
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput());
+    const QJsonDocument doc = sheetValues(arguments);
     return doc.isArray() ? QJsonObject{{QStringLiteral("rows"), doc.array()}} : doc.object();
 }
 
