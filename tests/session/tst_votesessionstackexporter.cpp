@@ -2,6 +2,7 @@
 #include "foundation/logging.h"
 #include "records/clsxml.h"
 #include "records/recordtree.h"
+#include "records/sessionrecord.h"
 #include "registration/iloanclicker.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
@@ -83,6 +84,7 @@ private slots:
     void folderNamedLikeARecordKeepsTheCopyBesideIt();
     void twoExportsWriteIdenticalFiles();
     void keptQuestionTextsGiveTheWholeRewrite();
+    void realisticSessionKeepsItsBytes();
     void changesAfterTheHandOverStayOutOfTheRecord();
     void legacyCsvQuotesItsCells();
     void missingQuestionRecordIsFatal();
@@ -451,6 +453,98 @@ void TestVoteSessionStackExporter::keptQuestionTextsGiveTheWholeRewrite()
     // The end of the class session writes the same record once more.
     m_exporter->exportData(XmlRecordFile);
     matchesWholeRewrite();
+}
+
+// A class session as users run it, written after every poll: its record
+// must stay byte for byte the one the program has always written (the
+// fixture was written by the writer before the record was put together from
+// kept texts), and both readings of the record give the same figures. Clock
+// times are set to fixed ones after each poll, as the processor would store
+// them, so the bytes do not depend on the day.
+void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
+{
+    m_settings->setSessionPoints(true);
+    m_settings->setMaxPoints(5.75f);
+    m_settings->setParticipationRequirement(1);
+    m_loans.loans.insert(QStringLiteral("0000ABCD"), QStringLiteral("Doe, Ann"));
+    m_loans.loans.insert(QStringLiteral("DEADBEEF"), QStringLiteral("\"Bo\" O'Roe"));
+    m_loans.loans.insert(QStringLiteral("00C0FFEE"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"));
+    const QString reference = dataFile(QStringLiteral("whole.xml"));
+    int polls = 0;
+    auto store = [&](IVoteConstants::VoteMode mode, const QList<Vote> &votes, bool anonymous,
+                     const QStringList &correct) {
+        runPoll(mode, votes, anonymous, correct);
+        ++polls;
+        QuestionRecord &question = m_process->questions[unsigned(polls)];
+        question.startTime = QStringLiteral("10:%1:05").arg(polls * 3, 2, 10, QLatin1Char('0'));
+        question.stopTime = QStringLiteral("10:%1:50").arg(polls * 3 + 1, 2, 10, QLatin1Char('0'));
+        m_exporter->exportData(XmlRecordFile);
+        m_exporter->waitForWrites();
+        QVERIFY(m_exporter->exportDataToXML(reference));
+        QCOMPARE(readAll(recordPath()), readAll(reference));
+    };
+
+    store(IVoteConstants::MultipleChoice,
+          {{"0000ABCD", "A", 1.25}, {"DEADBEEF", "B", 2.5}, {"0000ABCD", "B", 4.125}, {"1234FACE", "C", 3.0},
+           {"00C0FFEE", "B", 5.0}},
+          false, {"B"});
+    store(IVoteConstants::Numeric,
+          {{"0000ABCD", "3.14159", 1.5}, {"DEADBEEF", "-4.5678", 2.0}, {"1234FACE", "0.000123456", 2.75},
+           {"00C0FFEE", "42", 3.5}, {"DEADBEEF", "3.14", 6.0}},
+          false, {"3.14"});
+    store(IVoteConstants::ShortAnswer,
+          {{"0000ABCD", "yes, no", 1.0}, {"DEADBEEF", "\"quoted\"", 2.0}, {"1234FACE", "=SUM(A1:A2)", 2.5},
+           {"00C0FFEE", "Paris", 3.0}, {"ABCDEF12", "paris", 3.25}, {"0000ABCD", "<&>", 7.0}},
+          false, {"Paris", "yes, no"});
+    store(IVoteConstants::MultipleChoice, {{"DEADBEEF", "D", 1.0}, {"1234FACE", "D", 1.5}, {"ABCDEF12", "E", 2.0}},
+          true, {"D"});
+    store(IVoteConstants::ShortAnswer,
+          {{"00C0FFEE", "Zürich", 1.0}, {"0000ABCD", "  ", 2.0}, {"FEEDFACE", "yes, no", 9.5}}, false, {});
+    QCOMPARE(polls, 5);
+
+    const QByteArray written = readAll(recordPath());
+    QCOMPARE(readAll(dataFile(QStringLiteral("L2601011000.xraw"))), written);
+    QCOMPARE(written, readAll(TALLYVOX_FINDTESTDATA("data/realistic_session.xml")));
+
+    SessionRecord plain;
+    QVERIFY(SessionRecord::readPlain(written, &plain));
+    const SessionRecord checked = SessionRecord::readChecked(written);
+    QVERIFY2(checked.loaded, qPrintable(checked.error));
+    auto figures = [](const SessionRecord &record) {
+        QStringList lines{record.participation + QLatin1Char('|') + record.performanceCap + QLatin1Char('|')
+                          + record.minimumReplies};
+        for (const SessionRecord::Question &question : record.questions) {
+            lines << question.idxText + QLatin1Char('|') + question.type + QLatin1Char('|') + question.correct;
+            for (const SessionRecord::Response &response : question.responses)
+                lines << QStringLiteral(" r|") + response.text + QLatin1Char('|') + response.value;
+            for (const SessionRecord::Vote &vote : question.votes)
+                lines << QStringList{QStringLiteral(" v"), vote.id, vote.answer, vote.score, vote.answerTime,
+                                     vote.attempts, vote.firstResponse, vote.time, vote.loanedTo, vote.totalScore}
+                             .join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    QCOMPARE(figures(plain), figures(checked));
+    // A few figures by hand: the late remote answered one question in five
+    // (no participation points with three of five asked), the loaned ones
+    // keep their names, two totals are capped at 5.75.
+    QCOMPARE(checked.performanceCap, QStringLiteral("5.75"));
+    const SessionRecord::Question &last = checked.questions.at(4);
+    QCOMPARE(last.votes.size(), 6);
+    QCOMPARE(last.votes.at(0).id, QStringLiteral("#0000ABCD"));
+    QCOMPARE(last.votes.at(0).loanedTo, QStringLiteral("Doe, Ann"));
+    QCOMPARE(last.votes.at(0).totalScore, QStringLiteral("5.5"));
+    QCOMPARE(last.votes.at(1).loanedTo, QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"));
+    QCOMPARE(last.votes.at(1).totalScore, QStringLiteral("5.75"));
+    QCOMPARE(last.votes.at(4).loanedTo, QStringLiteral("\"Bo\" O'Roe"));
+    QCOMPARE(last.votes.at(4).totalScore, QStringLiteral("5.75"));
+    QCOMPARE(last.votes.at(5).id, QStringLiteral("#FEEDFACE"));
+    QCOMPARE(last.votes.at(5).totalScore, QStringLiteral("0.5"));
+    const SessionRecord::Vote &numeric = checked.questions.at(1).votes.at(4);
+    QCOMPARE(numeric.answer, QStringLiteral("3.14"));
+    QCOMPARE(numeric.firstResponse, QStringLiteral("-4.5678"));
+    QCOMPARE(numeric.score, QStringLiteral("1.50"));
+    QCOMPARE(numeric.attempts, QStringLiteral("2"));
 }
 
 // The record is made on the writer's thread from what the data were when it
