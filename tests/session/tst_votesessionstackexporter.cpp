@@ -469,6 +469,7 @@ void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
     m_loans.loans.insert(QStringLiteral("0000ABCD"), QStringLiteral("Doe, Ann"));
     m_loans.loans.insert(QStringLiteral("DEADBEEF"), QStringLiteral("\"Bo\" O'Roe"));
     m_loans.loans.insert(QStringLiteral("00C0FFEE"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"));
+    m_loans.loans.insert(QStringLiteral("C0DE0001"), QString::fromUtf8("Zoë \xF0\x9F\x98\x80\t<x>"));
     const QString reference = dataFile(QStringLiteral("whole.xml"));
     int polls = 0;
     auto store = [&](IVoteConstants::VoteMode mode, const QList<Vote> &votes, bool anonymous,
@@ -499,7 +500,9 @@ void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
     store(IVoteConstants::MultipleChoice, {{"DEADBEEF", "D", 1.0}, {"1234FACE", "D", 1.5}, {"ABCDEF12", "E", 2.0}},
           true, {"D"});
     store(IVoteConstants::ShortAnswer,
-          {{"00C0FFEE", "Zürich", 1.0}, {"0000ABCD", "  ", 2.0}, {"FEEDFACE", "yes, no", 9.5}}, false, {});
+          {{"00C0FFEE", "Zürich", 1.0}, {"0000ABCD", "  ", 2.0}, {"FEEDFACE", "yes, no", 9.5},
+           {"C0DE0001", QString::fromUtf8("a&b\tc\nd\x01\xC3\xA9\xF0\x9F\x98\x80"), 4.0}},
+          false, {});
     QCOMPARE(polls, 5);
 
     const QByteArray written = readAll(recordPath());
@@ -525,22 +528,25 @@ void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
         return lines;
     };
     QCOMPARE(figures(plain), figures(checked));
-    // A few figures by hand: the late remote answered one question in five
+    // A few figures by hand: the late remotes answered one question in five
     // (no participation points with three of five asked), the loaned ones
-    // keep their names, two totals are capped at 5.75.
+    // keep their names, two totals are capped at 5.75, a character XML
+    // cannot hold is left out.
     QCOMPARE(checked.performanceCap, QStringLiteral("5.75"));
     const SessionRecord::Question &last = checked.questions.at(4);
-    QCOMPARE(last.votes.size(), 6);
+    QCOMPARE(last.votes.size(), 7);
     QCOMPARE(last.votes.at(0).id, QStringLiteral("#0000ABCD"));
     QCOMPARE(last.votes.at(0).loanedTo, QStringLiteral("Doe, Ann"));
     QCOMPARE(last.votes.at(0).totalScore, QStringLiteral("5.5"));
     QCOMPARE(last.votes.at(1).loanedTo, QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"));
     QCOMPARE(last.votes.at(1).totalScore, QStringLiteral("5.75"));
-    QCOMPARE(last.votes.at(4).loanedTo, QStringLiteral("\"Bo\" O'Roe"));
-    QCOMPARE(last.votes.at(4).totalScore, QStringLiteral("5.75"));
-    QCOMPARE(last.votes.at(5).id, QStringLiteral("#FEEDFACE"));
-    QCOMPARE(last.votes.at(5).totalScore, QStringLiteral("0.5"));
-    const SessionRecord::Vote &numeric = checked.questions.at(1).votes.at(4);
+    QCOMPARE(last.votes.at(4).loanedTo, QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80\t<x>"));
+    QCOMPARE(last.votes.at(4).answer, QString::fromUtf8("a&b\tc\nd\xC3\xA9\xF0\x9F\x98\x80"));
+    QCOMPARE(last.votes.at(5).loanedTo, QStringLiteral("\"Bo\" O'Roe"));
+    QCOMPARE(last.votes.at(5).totalScore, QStringLiteral("5.75"));
+    QCOMPARE(last.votes.at(6).id, QStringLiteral("#FEEDFACE"));
+    QCOMPARE(last.votes.at(6).totalScore, QStringLiteral("0.5"));
+    const SessionRecord::Vote &numeric = checked.questions.at(1).votes.at(5);
     QCOMPARE(numeric.answer, QStringLiteral("3.14"));
     QCOMPARE(numeric.firstResponse, QStringLiteral("-4.5678"));
     QCOMPARE(numeric.score, QStringLiteral("1.50"));
