@@ -2,11 +2,18 @@
 // session: about 100 polls, 500 remotes answering every poll. Each measured
 // poll is a real one, 500 votes into the stack, stored the way the polling
 // window stores it (VoteSessionStackProcess::storeData collects the poll's
-// results and has the record rewritten). Two figures: the time the user
-// interface thread spends in storeData, and the write itself (on the writer's
-// thread the new poll's text, the totals, then both files), from the
-// hand-over until the record and its copy are on disk.
+// results and has the record rewritten). Figures:
+// - the time the user interface thread spends in storeData;
+// - the writer thread's CPU for the write (thread CPU time, user and kernel:
+//   the new poll's text, the totals, the record's bytes, both saves);
+// - the write itself, from the hand-over until the record and its copy are on
+//   disk, beside its floor measured in the same iteration: the same bytes
+//   saved twice through SaveFile::write (temporary file, write, fdatasync,
+//   rename), as the writer saves the record and its copy, from a thread of
+//   the writer's priority.
+#include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
+#include "platform/threadpriority.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
 #include "session/votesessionstack.h"
@@ -18,6 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -37,8 +47,28 @@ const int kRemotes = 500;
 // holds kPolls when the middle one is stored.
 const int kMeasured = 11;
 const int kStored = kPolls - kMeasured / 2 - 1;
-const double kGuiGoalMs = 5;    // the interface thread's share
-const double kWriteGoalMs = 25; // the file work, off that thread
+const double kGuiGoalMs = 5;          // the interface thread's share
+const double kWriterCpuGoalMs = 10;   // the writer thread's CPU for one write
+const double kWriteGoalRatio = 1.3;   // the write against two saves of its bytes
+
+// The threads of this process by their ids.
+QSet<QString> taskIds()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// The CPU time a thread of this process has run, in ms, user and kernel
+// (the first field of its schedstat, in ns); -1 when it cannot be read.
+double taskCpuMs(const QString &id)
+{
+    QFile file(QStringLiteral("/proc/self/task/%1/schedstat").arg(id));
+    if (id.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double ns = file.readAll().split(' ').value(0).toDouble(&ok);
+    return ok ? ns / 1e6 : -1;
+}
 
 struct Session
 {
@@ -48,6 +78,7 @@ struct Session
     VoteSessionStackProcess *process = nullptr;
     VoteSessionStackExporter *exporter = nullptr;
     QString recordPath;
+    QString writerTask; // the record writer's thread
 
     Session()
     {
@@ -63,7 +94,12 @@ struct Session
         settings->setSessionPoints(false);
         stack = new VoteSessionStack(nullptr, settings, nullptr, nullptr);
         process = new VoteSessionStackProcess(stack);
+        // The exporter's record writer starts the one thread it adds.
+        const QSet<QString> before = taskIds();
         exporter = new VoteSessionStackExporter(stack, process, settings, nullptr);
+        const QSet<QString> added = taskIds() - before;
+        if (added.size() == 1)
+            writerTask = *added.begin();
         recordPath = folder.filePath(QStringLiteral("Classes/Bench/SessionData/L2601011000.xml"));
         // The stack's own poll only marks the class session as holding polls;
         // the record is written from the processing data.
@@ -159,9 +195,59 @@ double median(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
+// Two saves of the record's bytes through the save helper, as the writer
+// makes them (the record, then its copy), over the files it just wrote, from
+// a thread of the writer's priority; its wall time in ms, and its CPU in
+// *cpuMs.
+double floorMs(const Session &s, double *cpuMs)
+{
+    QFile file(s.recordPath);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QString copyPath = VoteSessionStackExporter::copyPathFor(s.recordPath);
+    double wall = 0;
+    std::thread saver([&] {
+        ThreadPriority::makeCurrentThreadBackground();
+        const double cpu = threadCpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = SaveFile::write(s.recordPath, bytes) && SaveFile::write(copyPath, bytes);
+        wall = clock.nsecsElapsed() / 1e6;
+        *cpuMs = threadCpuMs() - cpu;
+        if (!saved || bytes.isEmpty())
+            wall = -1;
+    });
+    saver.join();
+    return wall;
+}
+
+QString range(const std::vector<double> &values, int decimals)
+{
+    return QStringLiteral("%1-%2")
+        .arg(*std::min_element(values.begin(), values.end()), 0, 'f', decimals)
+        .arg(*std::max_element(values.begin(), values.end()), 0, 'f', decimals);
+}
+
+// The machine's load over 1, 5 and 15 minutes.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+QString verdict(bool met)
+{
+    return met ? QStringLiteral("met") : QStringLiteral("NOT met");
+}
+
 void BM_RecordAfterAPoll(benchmark::State &state)
 {
     Session &s = session();
+    if (s.writerTask.isEmpty()) {
+        state.SkipWithError("the record writer's thread was not found");
+        return;
+    }
     // The first write of a session formats every poll; afterwards each
     // write formats the poll just stored.
     s.exporter->exportData(XmlRecordFile);
@@ -169,6 +255,10 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     std::vector<double> guiMs;
     std::vector<double> guiCpuMs;
     std::vector<double> writeMs;
+    std::vector<double> writerCpuMs;
+    std::vector<double> floorWallMs;
+    std::vector<double> floorCpuMs;
+    std::vector<double> ratios;
     int n = kStored;
     for (auto _ : state) {
         state.PauseTiming();
@@ -176,44 +266,76 @@ void BM_RecordAfterAPoll(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer clock;
         const double cpu = threadCpuMs();
+        const double writerCpu = taskCpuMs(s.writerTask);
         clock.start();
         s.process->storeData();
         const qint64 handedOver = clock.nsecsElapsed();
         guiCpuMs.push_back(threadCpuMs() - cpu);
         s.exporter->waitForWrites();
         const qint64 written = clock.nsecsElapsed();
+        writerCpuMs.push_back(taskCpuMs(s.writerTask) - writerCpu);
         guiMs.push_back(handedOver / 1e6);
         writeMs.push_back((written - handedOver) / 1e6);
+        state.PauseTiming();
+        double saveCpu = 0;
+        const double floor = floorMs(s, &saveCpu);
+        state.ResumeTiming();
+        if (floor <= 0) {
+            state.SkipWithError("the floor's saves failed");
+            return;
+        }
+        floorWallMs.push_back(floor);
+        floorCpuMs.push_back(saveCpu);
+        ratios.push_back(writeMs.back() / floor);
     }
     // Medians: single writes swing with the disk's flush of the two files.
     const double gui = median(guiMs);
     const double write = median(writeMs);
+    const double writerCpu = median(writerCpuMs);
+    const double floor = median(floorWallMs);
+    const double ratio = median(ratios);
     const double megabytes = double(QFileInfo(s.recordPath).size()) / (1024.0 * 1024.0);
     state.counters["gui_ms"] = gui;
-    state.counters["write_ms"] = write;
     state.counters["gui_worst_ms"] = *std::max_element(guiMs.begin(), guiMs.end());
     state.counters["gui_best_ms"] = *std::min_element(guiMs.begin(), guiMs.end());
     state.counters["gui_cpu_ms"] = median(guiCpuMs);
+    state.counters["writer_cpu_ms"] = writerCpu;
+    state.counters["save_cpu_ms"] = median(floorCpuMs);
+    state.counters["write_ms"] = write;
+    state.counters["floor_ms"] = floor;
+    state.counters["write_ratio"] = ratio;
     state.counters["record_MiB"] = megabytes;
-    state.SetLabel(QStringLiteral("after a real poll of %8 votes, medians of %9: interface thread (storeData) %1 ms, range %10-%11, its own CPU %12 ms (goal < %2: %3, %13x the goal), "
-                                  "write %4 ms, range %15-%16 (goal < %5: %6, %14x the goal); record %7 MiB and its copy")
-                       .arg(gui, 0, 'f', 2)
-                       .arg(kGuiGoalMs, 0, 'f', 0)
-                       .arg(gui < kGuiGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
-                       .arg(write, 0, 'f', 1)
-                       .arg(kWriteGoalMs, 0, 'f', 0)
-                       .arg(write < kWriteGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
-                       .arg(megabytes, 0, 'f', 2)
-                       .arg(kRemotes)
-                       .arg(guiMs.size())
-                       .arg(*std::min_element(guiMs.begin(), guiMs.end()), 0, 'f', 2)
-                       .arg(*std::max_element(guiMs.begin(), guiMs.end()), 0, 'f', 2)
-                       .arg(median(guiCpuMs), 0, 'f', 2)
-                       .arg(gui / kGuiGoalMs, 0, 'f', 2)
-                       .arg(write / kWriteGoalMs, 0, 'f', 2)
-                       .arg(*std::min_element(writeMs.begin(), writeMs.end()), 0, 'f', 1)
-                       .arg(*std::max_element(writeMs.begin(), writeMs.end()), 0, 'f', 1)
-                       .toStdString());
+    state.SetLabel(
+        QStringLiteral("after a real poll of %1 votes, medians of %2: interface thread (storeData) %3 ms, range %4, "
+                       "its own CPU %5 ms (goal < %6: %7, %8x the goal); writer's CPU %9 ms, range %10 (goal <= "
+                       "%11: %12, %13x the goal; two saves alone take %14 ms of CPU); write %15 ms, range %16, "
+                       "against its floor of two fdatasync'd saves of the same bytes %17 ms, range %18: %19x, "
+                       "range %20 (goal <= %21x: %22); record %23 MiB and its copy; load %24")
+            .arg(kRemotes)
+            .arg(guiMs.size())
+            .arg(gui, 0, 'f', 2)
+            .arg(range(guiMs, 2))
+            .arg(median(guiCpuMs), 0, 'f', 2)
+            .arg(kGuiGoalMs, 0, 'f', 0)
+            .arg(verdict(gui < kGuiGoalMs))
+            .arg(gui / kGuiGoalMs, 0, 'f', 2)
+            .arg(writerCpu, 0, 'f', 2)
+            .arg(range(writerCpuMs, 2))
+            .arg(kWriterCpuGoalMs, 0, 'f', 0)
+            .arg(verdict(writerCpu <= kWriterCpuGoalMs))
+            .arg(writerCpu / kWriterCpuGoalMs, 0, 'f', 2)
+            .arg(median(floorCpuMs), 0, 'f', 2)
+            .arg(write, 0, 'f', 1)
+            .arg(range(writeMs, 1))
+            .arg(floor, 0, 'f', 1)
+            .arg(range(floorWallMs, 1))
+            .arg(ratio, 0, 'f', 2)
+            .arg(range(ratios, 2))
+            .arg(kWriteGoalRatio, 0, 'f', 1)
+            .arg(verdict(ratio <= kWriteGoalRatio))
+            .arg(megabytes, 0, 'f', 2)
+            .arg(loadAverage())
+            .toStdString());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 const QString ClsXml::qSession_TG = QStringLiteral("ssn");
@@ -474,13 +475,53 @@ bool appendQuestionHead(QString &out, int number, int c, const QStringList &ques
     return bodyOpen;
 }
 
-void appendAttribute(QString &out, const QString &name, const QString &value)
+// Appends text as it is when it is printable ASCII with nothing to escape,
+// as most values of a vote are (IDs, letters, points, times); false, and
+// nothing appended, otherwise.
+bool appendPlainAscii(QByteArray &out, const QString &text)
 {
-    out.append(QLatin1Char(' '));
-    out.append(name);
-    out.append(QLatin1String("=\""));
-    appendEscaped(out, value);
-    out.append(QLatin1Char('"'));
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort u = chars[i].unicode();
+        if (u < 0x20 || u >= 0x80 || u == '&' || u == '<' || u == '>' || u == '"')
+            return false;
+    }
+    const int at = out.size();
+    out.resize(at + size);
+    char *bytes = out.data() + at;
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(chars[i].unicode());
+    return true;
+}
+
+// An attribute of a vote or a remote, escaped as appendEscaped does,
+// straight into UTF-8 text.
+void appendAttribute(QByteArray &out, const QString &name, const QString &value)
+{
+    out.append(' ');
+    appendPlainAscii(out, name); // tag names are plain ASCII
+    out.append("=\"", 2);
+    if (!appendPlainAscii(out, value)) {
+        QString escaped;
+        appendEscaped(escaped, value);
+        out.append(escaped.toUtf8());
+    }
+    out.append('"');
+}
+
+// The ans to tm attributes of a vote, each value trimmed.
+void appendVoteAttributes(QByteArray &out, const QString &finalAnswer, const QString &score,
+                          const QString &finalAnswerTime, const QString &attempts, const QString &firstResponse,
+                          const QString &time)
+{
+    out.reserve(out.size() + 128); // one allocation for the usual vote and its end
+    appendAttribute(out, ClsXml::qFinalAnswer_TG, finalAnswer.trimmed());
+    appendAttribute(out, ClsXml::qScore_TG, score.trimmed());
+    appendAttribute(out, ClsXml::qFinalAnswerTime_TG, finalAnswerTime.trimmed());
+    appendAttribute(out, ClsXml::qNumberAttempts_TG, attempts.trimmed());
+    appendAttribute(out, ClsXml::qFirstResponse_TG, firstResponse.trimmed());
+    appendAttribute(out, ClsXml::qTime_TG, time.trimmed());
 }
 
 // Both files get the whole text before either replaces its predecessor, so a
@@ -628,23 +669,20 @@ ClsXml::QuestionText ClsXml::questionText(int number, int c, const QStringList &
 
 QByteArray ClsXml::remoteAttributesText(const QStringList &remote)
 {
-    QString text;
+    QByteArray text;
+    text.reserve(128); // one allocation for the usual remote
     appendAttribute(text, qClickerId_TG, storedClickerId(remote.value(qTallyvox_Index)));
     appendAttribute(text, qLoanedTo_TG, remote.value(qLoan_Index).trimmed());
     appendAttribute(text, qtScore_TG, remote.value(qTotalScore_Index).trimmed());
-    return text.toUtf8();
+    return text;
 }
 
 QByteArray ClsXml::voteAttributesText(const QStringList &remote, int c)
 {
-    QString text;
-    appendAttribute(text, qFinalAnswer_TG, remote.at(c).trimmed());
-    appendAttribute(text, qScore_TG, remote.at(c + 1).trimmed());
-    appendAttribute(text, qFinalAnswerTime_TG, remote.at(c + 2).trimmed());
-    appendAttribute(text, qNumberAttempts_TG, remote.at(c + 3).trimmed());
-    appendAttribute(text, qFirstResponse_TG, remote.at(c + 4).trimmed());
-    appendAttribute(text, qTime_TG, remote.at(c + 5).trimmed());
-    return text.toUtf8();
+    QByteArray text;
+    appendVoteAttributes(text, remote.at(c), remote.at(c + 1), remote.at(c + 2), remote.at(c + 3), remote.at(c + 4),
+                         remote.at(c + 5));
+    return text;
 }
 
 void ClsXml::appendQuestion(QByteArray &out, const QuestionText &question,
@@ -669,6 +707,90 @@ void ClsXml::appendQuestion(QByteArray &out, const QuestionText &question,
         out.append("/>\n");
     }
     out.append(bodyOpen ? questionEnd : QByteArray("/>\n"));
+}
+
+namespace {
+
+// The text after a question's votes, when it has any or its head opened the
+// body already.
+const QByteArray &questionEndText()
+{
+    static const QByteArray end = " </" + ClsXml::qPoll_TG.toUtf8() + ">\n";
+    return end;
+}
+
+const char kBodyStart[] = ">\n";
+const char kEmptyElementEnd[] = "/>\n";
+
+char *put(char *out, const char *bytes, std::size_t size)
+{
+    std::memcpy(out, bytes, size);
+    return out + size;
+}
+
+char *put(char *out, const QByteArray &bytes)
+{
+    return put(out, bytes.constData(), std::size_t(bytes.size()));
+}
+
+} // namespace
+
+QByteArray ClsXml::voteStartText(const QString &clickerId, const QString &loanedTo)
+{
+    QByteArray text;
+    text.reserve(64);
+    text.append("  <", 3);
+    appendPlainAscii(text, qVoting_TG);
+    appendAttribute(text, qClickerId_TG, storedClickerId(clickerId));
+    appendAttribute(text, qLoanedTo_TG, loanedTo.trimmed());
+    return text;
+}
+
+QByteArray ClsXml::totalScoreText(const QString &totalScore)
+{
+    QByteArray text;
+    appendAttribute(text, qtScore_TG, totalScore.trimmed());
+    return text;
+}
+
+QByteArray ClsXml::voteRestText(const QStringList &remote, int c)
+{
+    return voteRestText(remote.at(c), remote.at(c + 1), remote.at(c + 2), remote.at(c + 3), remote.at(c + 4),
+                        remote.at(c + 5));
+}
+
+QByteArray ClsXml::voteRestText(const QString &finalAnswer, const QString &score, const QString &finalAnswerTime,
+                                const QString &attempts, const QString &firstResponse, const QString &time)
+{
+    QByteArray text;
+    appendVoteAttributes(text, finalAnswer, score, finalAnswerTime, attempts, firstResponse, time);
+    text.append(kEmptyElementEnd, sizeof kEmptyElementEnd - 1);
+    return text;
+}
+
+qint64 ClsXml::questionFrameSize(const QuestionText &question, bool hasVotes)
+{
+    qint64 size = question.head.size();
+    if (hasVotes && !question.bodyOpen)
+        size += qint64(sizeof kBodyStart) - 1;
+    if (hasVotes || question.bodyOpen)
+        return size + questionEndText().size();
+    return size + qint64(sizeof kEmptyElementEnd) - 1;
+}
+
+char *ClsXml::writeQuestionStart(char *out, const QuestionText &question, bool hasVotes)
+{
+    out = put(out, question.head);
+    if (hasVotes && !question.bodyOpen)
+        out = put(out, kBodyStart, sizeof kBodyStart - 1);
+    return out;
+}
+
+char *ClsXml::writeQuestionEnd(char *out, const QuestionText &question, bool hasVotes)
+{
+    if (hasVotes || question.bodyOpen)
+        return put(out, questionEndText());
+    return put(out, kEmptyElementEnd, sizeof kEmptyElementEnd - 1);
 }
 
 void ClsXml::documentText(QDomDocument doc, QDomElement root, bool hasQuestions, QByteArray *before,

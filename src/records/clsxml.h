@@ -129,6 +129,29 @@ public:
     static void appendQuestion(QByteArray &out, const QuestionText &question,
                                const QVector<const QByteArray *> &remoteAttributes,
                                const QVector<const QByteArray *> &voteAttributes);
+
+    // A vote element in pieces, for a writer that puts a record together by
+    // copying bytes: its start ("<v" indented, with the remote's id and lto
+    // attributes, the same in every question and from one write to the
+    // next), the tscr attribute (the same in every question), and its rest
+    // (the ans to tm attributes of the question at column c of a remote row,
+    // and the element's end). The start and the tscr attribute together are
+    // "  <v" and remoteAttributesText.
+    static QByteArray voteStartText(const QString &clickerId, const QString &loanedTo);
+    static QByteArray totalScoreText(const QString &totalScore);
+    static QByteArray voteRestText(const QStringList &remote, int c);
+    // The same from the six cells.
+    static QByteArray voteRestText(const QString &finalAnswer, const QString &score, const QString &finalAnswerTime,
+                                   const QString &attempts, const QString &firstResponse, const QString &time);
+    // A question element put together from pieces at out: its start (the
+    // head, and the opening of its body when it has votes and the head did
+    // not open it), the caller's vote elements, then its end. Each returns
+    // the end of what it wrote; questionFrameSize is the bytes of the start
+    // and the end together. With the vote elements of appendQuestion in
+    // between, the same bytes as appendQuestion.
+    static qint64 questionFrameSize(const QuestionText &question, bool hasVotes);
+    static char *writeQuestionStart(char *out, const QuestionText &question, bool hasVotes);
+    static char *writeQuestionEnd(char *out, const QuestionText &question, bool hasVotes);
     // The document's text before the question elements and after them.
     static void documentText(QDomDocument doc, QDomElement root, bool hasQuestions, QByteArray *before,
                              QByteArray *after);

@@ -127,17 +127,37 @@ void appendResponseCells(QStringList &row, const QMap<QString, int> &counts, con
     }
 }
 
+// A remote's points in one question.
+float remotePoints(const RemoteAnswerRecord &answer, const QuestionRecord &record, const CorrectAnswers &correct,
+                   float performanceScore, float performanceParticipation)
+{
+    return performanceParticipation
+           + (!record.anonymous && correct.isCorrect(answer.countedAnswer) ? performanceScore : 0.0f);
+}
+
 // The six cells of a remote's answer in one question; returns its points.
 float appendRemoteCells(QStringList &row, const RemoteAnswerRecord &answer, const QuestionRecord &record,
                         const CorrectAnswers &correct, float performanceScore, float performanceParticipation,
                         NumberTexts &numbers)
 {
-    const float points = performanceParticipation
-                         + (!record.anonymous && correct.isCorrect(answer.countedAnswer) ? performanceScore : 0.0f);
+    const float points = remotePoints(answer, record, correct, performanceScore, performanceParticipation);
     row << (record.anonymous ? kAnonymousAnswer : answer.finalAnswer) << numbers.twoDecimals(points)
         << numbers.twoDecimals(answer.finalAnswerTime) << numbers.whole(answer.attempts)
         << (record.anonymous ? kAnonymousAnswer : answer.firstAnswer) << numbers.twoDecimals(answer.firstAnswerTime);
     return points;
+}
+
+// The same cells as the rest of the remote's vote element, without a row
+// between.
+QByteArray voteRest(const RemoteAnswerRecord &answer, const QuestionRecord &record, float points,
+                    NumberTexts &numbers)
+{
+    const QString score = numbers.twoDecimals(points);
+    const QString answerTime = numbers.twoDecimals(answer.finalAnswerTime);
+    const QString attempts = numbers.whole(answer.attempts);
+    const QString time = numbers.twoDecimals(answer.firstAnswerTime);
+    return ClsXml::voteRestText(record.anonymous ? kAnonymousAnswer : answer.finalAnswer, score, answerTime, attempts,
+                                record.anonymous ? kAnonymousAnswer : answer.firstAnswer, time);
 }
 
 // A remote's total: its points, the participation points once it answered
@@ -170,12 +190,13 @@ struct VoteSessionStackExporter::KeptQuestion
     {
         int remote = 0;   // the remote's number (m_remoteNumbers)
         float points = 0; // its points in this question
-        QByteArray text;  // its vote element's ans..tm attributes
+        QByteArray text;  // the rest of its vote element: ans..tm attributes and the end
     };
     struct Piece
     {
         ClsXml::QuestionText head;
         QVector<Vote> votes; // in remote ID order
+        qint64 votesSize = 0; // the bytes of every vote's text
     };
 
     QuestionRecord record;
@@ -223,6 +244,17 @@ struct VoteSessionStackExporter::KeptTexts
     QMap<unsigned int, std::shared_ptr<const KeptQuestion>> questions;
     // A number per remote for the kept texts, stable while they are kept.
     QHash<QString, int> remoteNumbers;
+    // By remote number: the start of the remote's vote elements (its id and
+    // its loan, which seldom changes), and the loan it was made with.
+    struct RemoteStart
+    {
+        bool made = false;
+        QString loan;
+        QByteArray text;
+    };
+    QVector<RemoteStart> remoteStarts;
+    // The memory of the last record's bytes, written over by the next.
+    QByteArray buffer;
 };
 
 // Everything needed to put the record's bytes together.
@@ -231,42 +263,67 @@ struct VoteSessionStackExporter::RecordText
     QByteArray before;
     QByteArray after;
     QByteArray blankVote;               // a remote without an answer in a question
-    QVector<QByteArray> remotes;        // id, lto and tscr attributes, in ID order
+    QVector<QByteArray> remotes;        // vote element starts (id, lto, tscr), in ID order
     QVector<int> positions;             // remote number -> index in remotes, -1 when not in the record
     QVector<std::shared_ptr<const KeptQuestion::Piece>> questions;
 
-    QByteArray text() const
+    // The record written in one pass into buffer, sized once: some 50,000
+    // vote elements are copied together from their pieces, never grown
+    // append by append. The buffer is kept from one write to the next, so
+    // its memory is not requested (and faulted in) again for every poll; the
+    // text returned shares it until the caller drops it.
+    QByteArray text(QByteArray &buffer) const
     {
-        // The exact size, so the text is never copied while it grows.
-        const qint64 voteElement = 8; // "  <v", "/>\n" and a spare byte
-        qint64 remotesSize = 0;
+        const int remoteCount = remotes.size();
+        qint64 startsSize = 0;
         for (const QByteArray &remote : remotes)
-            remotesSize += remote.size() + voteElement;
-        qint64 size = before.size() + after.size();
-        for (const auto &question : questions) {
-            size += question->head.head.size() + 8 + remotesSize + qint64(remotes.size()) * blankVote.size();
-            for (const KeptQuestion::Vote &vote : question->votes)
-                size += vote.text.size();
+            startsSize += remote.size();
+        // At most: every remote's blank vote and every vote's text.
+        qint64 room = before.size() + after.size();
+        for (const auto &question : questions)
+            room += ClsXml::questionFrameSize(question->head, remoteCount > 0) + startsSize
+                    + qint64(remoteCount) * blankVote.size() + question->votesSize;
+        if (room >= std::numeric_limits<int>::max())
+            qBadAlloc(); // as QByteArray itself does; some 20 million votes
+        if (!buffer.isDetached() || buffer.capacity() < room) {
+            // Room for the next polls too, which lengthen the record.
+            buffer = QByteArray();
+            buffer.reserve(int(qMin<qint64>(room + room / 4, std::numeric_limits<int>::max() - 1)));
         }
-        QByteArray out;
-        out.reserve(int(qMin<qint64>(size, std::numeric_limits<int>::max() - 1)));
-        out.append(before);
-        QVector<const QByteArray *> remoteTexts;
-        remoteTexts.reserve(remotes.size());
-        for (const QByteArray &remote : remotes)
-            remoteTexts.append(&remote);
-        QVector<const QByteArray *> votes(remotes.size());
+        buffer.resize(int(room));
+
+        char *const begin = buffer.data();
+        char *out = put(begin, before);
+        const bool hasVotes = remoteCount > 0;
         for (const auto &question : questions) {
-            votes.fill(&blankVote);
-            for (const KeptQuestion::Vote &vote : question->votes) {
-                const int position = positions.value(vote.remote, -1);
-                if (position >= 0)
-                    votes[position] = &vote.text;
+            out = ClsXml::writeQuestionStart(out, question->head, hasVotes);
+            // The question's votes and the record's remotes are both in ID
+            // order: one walk through each pairs them.
+            const KeptQuestion::Vote *vote = question->votes.cbegin();
+            const KeptQuestion::Vote *const lastVote = question->votes.cend();
+            for (int i = 0; i < remoteCount; ++i) {
+                out = put(out, remotes.at(i));
+                while (vote != lastVote && positions.at(vote->remote) < i)
+                    ++vote; // a remote no longer in the record
+                if (vote != lastVote && positions.at(vote->remote) == i) {
+                    out = put(out, vote->text);
+                    ++vote;
+                } else {
+                    out = put(out, blankVote);
+                }
             }
-            ClsXml::appendQuestion(out, question->head, remoteTexts, votes);
+            out = ClsXml::writeQuestionEnd(out, question->head, hasVotes);
         }
-        out.append(after);
-        return out;
+        out = put(out, after);
+        buffer.resize(int(out - begin));
+        return buffer;
+    }
+
+private:
+    static char *put(char *out, const QByteArray &bytes)
+    {
+        std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+        return out + bytes.size();
     }
 };
 
@@ -683,17 +740,16 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
     piece->head = ClsXml::questionText(int(n), 3, questionRow, kept->correctPointsText, startRow, stopRow,
                                        correctRow, responseRows, kept->anyPointsText);
     piece->votes.reserve(remotes.size());
-    QStringList cells;
     for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
         auto number = remoteNumbers.constFind(it.key());
         if (number == remoteNumbers.cend())
             number = remoteNumbers.insert(it.key(), remoteNumbers.size());
-        cells.clear();
         KeptQuestion::Vote vote;
         vote.remote = number.value();
-        vote.points = appendRemoteCells(cells, it.value(), record, correct, sources.performanceScore,
-                                        sources.performanceParticipation, numbers);
-        vote.text = ClsXml::voteAttributesText(cells, 0);
+        vote.points = remotePoints(it.value(), record, correct, sources.performanceScore,
+                                   sources.performanceParticipation);
+        vote.text = voteRest(it.value(), record, vote.points, numbers);
+        piece->votesSize += vote.text.size();
         piece->votes.append(vote);
     }
     kept->piece = piece;
@@ -769,6 +825,8 @@ QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, Ke
     if (kept.session != sources.session) {
         kept.questions.clear();
         kept.remoteNumbers.clear();
+        kept.remoteStarts.clear();
+        kept.buffer = QByteArray();
         kept.session = sources.session;
     }
 
@@ -805,20 +863,39 @@ QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, Ke
     text.after = sources.after;
     text.positions.fill(-1, kept.remoteNumbers.size());
     text.remotes.reserve(remotes.size());
+    kept.remoteStarts.resize(kept.remoteNumbers.size());
+    QHash<quint32, QByteArray> totalTexts; // a class has few distinct totals
     for (int i = 0; i < remotes.size(); ++i) {
-        const int number = kept.remoteNumbers.value(remotes.at(i), -1);
+        const QString &remote = remotes.at(i);
+        const int number = kept.remoteNumbers.value(remote, -1);
         const float total =
             number < 0 ? remoteTotal(0.0f, 0, minReply, sources.participationScore, sources.maxPoints)
                        : remoteTotal(totals[number], answered[number], minReply, sources.participationScore,
                                      sources.maxPoints);
-        if (number >= 0)
+        const QString loan = sources.loans.value(remote);
+        QByteArray start;
+        if (number < 0) {
+            start = ClsXml::voteStartText(QLatin1Char('#') + remote, loan);
+        } else {
             text.positions[number] = i;
-        text.remotes.append(ClsXml::remoteAttributesText({QLatin1Char('#') + remotes.at(i),
-                                                          sources.loans.value(remotes.at(i)),
-                                                          QLatin1Char(' ') + shortNumber(total)}));
+            KeptTexts::RemoteStart &keptStart = kept.remoteStarts[number];
+            if (!keptStart.made || keptStart.loan != loan) {
+                keptStart.text = ClsXml::voteStartText(QLatin1Char('#') + remote, loan);
+                keptStart.loan = loan;
+                keptStart.made = true;
+            }
+            start = keptStart.text;
+        }
+        quint32 bits = 0;
+        std::memcpy(&bits, &total, sizeof bits);
+        auto totalText = totalTexts.constFind(bits);
+        if (totalText == totalTexts.cend())
+            totalText = totalTexts.insert(bits, ClsXml::totalScoreText(shortNumber(total)));
+        start += totalText.value();
+        text.remotes.append(start);
     }
-    text.blankVote = ClsXml::voteAttributesText({kBlank, kBlank, kBlank, kBlank, kBlank, kBlank}, 0);
+    text.blankVote = ClsXml::voteRestText({kBlank, kBlank, kBlank, kBlank, kBlank, kBlank}, 0);
     for (const auto &question : qAsConst(kept.questions))
         text.questions.append(question->piece);
-    return text.text();
+    return text.text(kept.buffer);
 }
