@@ -475,39 +475,61 @@ bool appendQuestionHead(QString &out, int number, int c, const QStringList &ques
     return bodyOpen;
 }
 
-// Appends text as it is when it is printable ASCII with nothing to escape,
-// as most values of a vote are (IDs, letters, points, times); false, and
-// nothing appended, otherwise.
-bool appendPlainAscii(QByteArray &out, const QString &text)
+bool isPlainAscii(const QChar *chars, int size)
 {
-    const QChar *chars = text.constData();
-    const int size = text.size();
     for (int i = 0; i < size; ++i) {
         const ushort u = chars[i].unicode();
         if (u < 0x20 || u >= 0x80 || u == '&' || u == '<' || u == '>' || u == '"')
             return false;
     }
-    const int at = out.size();
-    out.resize(at + size);
-    char *bytes = out.data() + at;
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(chars[i].unicode());
     return true;
 }
 
-// An attribute of a vote or a remote, escaped as appendEscaped does,
-// straight into UTF-8 text.
-void appendAttribute(QByteArray &out, const QString &name, const QString &value)
+// ' name="', the start of an attribute in UTF-8.
+QByteArray attributeStart(const QString &name)
 {
-    out.append(' ');
-    appendPlainAscii(out, name); // tag names are plain ASCII
-    out.append("=\"", 2);
-    if (!appendPlainAscii(out, value)) {
-        QString escaped;
-        appendEscaped(escaped, value);
-        out.append(escaped.toUtf8());
+    return ' ' + name.toUtf8() + "=\"";
+}
+
+// An attribute of a vote or a remote, its value trimmed and escaped as
+// appendEscaped does, straight into UTF-8 text. Most values (IDs, letters,
+// points, times) are printable ASCII with nothing to escape: those are
+// copied in one go.
+void appendAttribute(QByteArray &out, const QByteArray &start, const QString &value)
+{
+    const QChar *chars = value.constData();
+    int size = value.size();
+    while (size > 0 && chars->isSpace()) {
+        ++chars;
+        --size;
     }
-    out.append('"');
+    while (size > 0 && chars[size - 1].isSpace())
+        --size;
+    if (!isPlainAscii(chars, size)) {
+        QString escaped;
+        appendEscaped(escaped, QString(chars, size));
+        out.append(start);
+        out.append(escaped.toUtf8());
+        out.append('"');
+        return;
+    }
+    const int at = out.size();
+    out.resize(at + start.size() + size + 1);
+    char *bytes = out.data() + at;
+    std::memcpy(bytes, start.constData(), size_t(start.size()));
+    bytes += start.size();
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(chars[i].unicode());
+    bytes[size] = '"';
+}
+
+// The id and lto attributes of a remote.
+void appendRemoteIdentity(QByteArray &out, const QString &clickerId, const QString &loanedTo)
+{
+    static const QByteArray idStart = attributeStart(ClsXml::qClickerId_TG);
+    static const QByteArray loanStart = attributeStart(ClsXml::qLoanedTo_TG);
+    appendAttribute(out, idStart, storedClickerId(clickerId));
+    appendAttribute(out, loanStart, loanedTo);
 }
 
 // The ans to tm attributes of a vote, each value trimmed.
@@ -515,13 +537,19 @@ void appendVoteAttributes(QByteArray &out, const QString &finalAnswer, const QSt
                           const QString &finalAnswerTime, const QString &attempts, const QString &firstResponse,
                           const QString &time)
 {
+    static const QByteArray answerStart = attributeStart(ClsXml::qFinalAnswer_TG);
+    static const QByteArray scoreStart = attributeStart(ClsXml::qScore_TG);
+    static const QByteArray answerTimeStart = attributeStart(ClsXml::qFinalAnswerTime_TG);
+    static const QByteArray attemptsStart = attributeStart(ClsXml::qNumberAttempts_TG);
+    static const QByteArray firstResponseStart = attributeStart(ClsXml::qFirstResponse_TG);
+    static const QByteArray timeStart = attributeStart(ClsXml::qTime_TG);
     out.reserve(out.size() + 128); // one allocation for the usual vote and its end
-    appendAttribute(out, ClsXml::qFinalAnswer_TG, finalAnswer.trimmed());
-    appendAttribute(out, ClsXml::qScore_TG, score.trimmed());
-    appendAttribute(out, ClsXml::qFinalAnswerTime_TG, finalAnswerTime.trimmed());
-    appendAttribute(out, ClsXml::qNumberAttempts_TG, attempts.trimmed());
-    appendAttribute(out, ClsXml::qFirstResponse_TG, firstResponse.trimmed());
-    appendAttribute(out, ClsXml::qTime_TG, time.trimmed());
+    appendAttribute(out, answerStart, finalAnswer);
+    appendAttribute(out, scoreStart, score);
+    appendAttribute(out, answerTimeStart, finalAnswerTime);
+    appendAttribute(out, attemptsStart, attempts);
+    appendAttribute(out, firstResponseStart, firstResponse);
+    appendAttribute(out, timeStart, time);
 }
 
 // Both files get the whole text before either replaces its predecessor, so a
@@ -669,11 +697,11 @@ ClsXml::QuestionText ClsXml::questionText(int number, int c, const QStringList &
 
 QByteArray ClsXml::remoteAttributesText(const QStringList &remote)
 {
+    static const QByteArray totalStart = attributeStart(qtScore_TG);
     QByteArray text;
     text.reserve(128); // one allocation for the usual remote
-    appendAttribute(text, qClickerId_TG, storedClickerId(remote.value(qTallyvox_Index)));
-    appendAttribute(text, qLoanedTo_TG, remote.value(qLoan_Index).trimmed());
-    appendAttribute(text, qtScore_TG, remote.value(qTotalScore_Index).trimmed());
+    appendRemoteIdentity(text, remote.value(qTallyvox_Index), remote.value(qLoan_Index));
+    appendAttribute(text, totalStart, remote.value(qTotalScore_Index));
     return text;
 }
 
@@ -737,19 +765,19 @@ char *put(char *out, const QByteArray &bytes)
 
 QByteArray ClsXml::voteStartText(const QString &clickerId, const QString &loanedTo)
 {
+    static const QByteArray voteStart = "  <" + qVoting_TG.toUtf8();
     QByteArray text;
     text.reserve(64);
-    text.append("  <", 3);
-    appendPlainAscii(text, qVoting_TG);
-    appendAttribute(text, qClickerId_TG, storedClickerId(clickerId));
-    appendAttribute(text, qLoanedTo_TG, loanedTo.trimmed());
+    text.append(voteStart);
+    appendRemoteIdentity(text, clickerId, loanedTo);
     return text;
 }
 
 QByteArray ClsXml::totalScoreText(const QString &totalScore)
 {
+    static const QByteArray totalStart = attributeStart(qtScore_TG);
     QByteArray text;
-    appendAttribute(text, qtScore_TG, totalScore.trimmed());
+    appendAttribute(text, totalStart, totalScore);
     return text;
 }
 

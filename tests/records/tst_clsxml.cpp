@@ -146,6 +146,8 @@ private slots:
     void charactersXmlCannotHoldAreRemoved();
     void xmlSafe_data();
     void xmlSafe();
+    void votePiecesEscapeAndTrimTheirValues_data();
+    void votePiecesEscapeAndTrimTheirValues();
     void copyFileHoldsTheSameText();
     void blankCopyPathWritesOnlyTheRecord();
     void sessionWithoutQuestionsTouchesNothing();
@@ -554,6 +556,45 @@ void TestClsXml::xmlSafe()
     QFETCH(QString, text);
     QFETCH(QString, safe);
     QCOMPARE(ClsXml::xmlSafe(text), safe);
+}
+
+// A record is copied together from the pieces of its vote elements; each
+// value in them is trimmed and escaped as the record has always held it,
+// whether it takes the quick way (printable ASCII) or not.
+void TestClsXml::votePiecesEscapeAndTrimTheirValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("plain") << "B" << QByteArray("B");
+    QTest::newRow("blank") << "   " << QByteArray();
+    QTest::newRow("spaces and tabs around") << " \tParis \r\n" << QByteArray("Paris");
+    QTest::newRow("no-break spaces around") << QString(QChar(0xA0)) + "x" + QChar(0xA0) << QByteArray("x");
+    QTest::newRow("markup") << "<&\"'>" << QByteArray("&lt;&amp;&quot;'&gt;");
+    QTest::newRow("breaks inside") << "a\tb\nc\rd" << QByteArray("a&#x9;b&#xa;c&#xd;d");
+    QTest::newRow("control characters") << "a" + QString(QChar(0x01)) + "b" + QChar(0x7F) + "c"
+                                        << QByteArray("ab\x7F" "c");
+    QTest::newRow("leading =") << "=SUM(A1:A2)" << QByteArray("=SUM(A1:A2)");
+    QTest::newRow("accent and emoji") << QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80")
+                                      << QByteArray("Zo\xC3\xAB \xF0\x9F\x98\x80");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << QByteArray("x");
+    QTest::newRow("not a character") << QString(QChar(0xFFFE)) + "y" << QByteArray("y");
+}
+
+void TestClsXml::votePiecesEscapeAndTrimTheirValues()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, stored);
+    QCOMPARE(ClsXml::voteRestText(value, QStringLiteral(" 1.50"), QStringLiteral("2.00"), QStringLiteral("1"), value,
+                                  QStringLiteral("2.00 ")),
+             " ans=\"" + stored + "\" scr=\"1.50\" fanst=\"2.00\" att=\"1\" fans=\"" + stored + "\" tm=\"2.00\"/>\n");
+    QCOMPARE(ClsXml::voteRestText({QStringLiteral("#0000ABCD"), value, value, value, QStringLiteral("1.50"),
+                                   QStringLiteral("2.00"), QStringLiteral("1"), value, QStringLiteral("2.00")},
+                                  3),
+             " ans=\"" + stored + "\" scr=\"1.50\" fanst=\"2.00\" att=\"1\" fans=\"" + stored + "\" tm=\"2.00\"/>\n");
+    QCOMPARE(ClsXml::voteStartText(QStringLiteral(" #0000abcd"), value) + ClsXml::totalScoreText(value),
+             "  <v id=\"#0000ABCD\" lto=\"" + stored + "\" tscr=\"" + stored + "\"");
+    QCOMPARE(ClsXml::remoteAttributesText({QStringLiteral("#0000abcd"), value, value}),
+             " id=\"#0000ABCD\" lto=\"" + stored + "\" tscr=\"" + stored + "\"");
 }
 
 void TestClsXml::copyFileHoldsTheSameText()
