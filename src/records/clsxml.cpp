@@ -475,6 +475,7 @@ bool appendQuestionHead(QString &out, int number, int c, const QStringList &ques
     return bodyOpen;
 }
 
+// Printable ASCII with nothing to escape: its UTF-8 is one byte a character.
 bool isPlainAscii(const QChar *chars, int size)
 {
     for (int i = 0; i < size; ++i) {

@@ -27,7 +27,9 @@ class TallyvoxSettings;
 // changes never reach; a RecordWriter formats and writes the record from them
 // on a thread of its own. There the text of each question is kept and made
 // again only when what it was made from changed, so a write after a poll
-// formats that poll and the remotes' totals, not the whole session.
+// formats that poll and the remotes' totals, not the whole session; the
+// record's bytes are then copied together from those pieces in one pass into
+// a buffer kept from one write to the next.
 class VoteSessionStackExporter : public QObject
 {
     Q_OBJECT
