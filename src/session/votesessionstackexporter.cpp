@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -38,7 +39,7 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         auto it = m_decimals.find(bits);
         if (it == m_decimals.end())
-            it = m_decimals.insert(bits, QString::number(double(value), 'f', 2));
+            it = m_decimals.insert(bits, VoteSessionStackExporter::twoDecimals(value));
         return it.value();
     }
     const QString &whole(int value)
@@ -372,6 +373,38 @@ QString VoteSessionStackExporter::copyPathFor(const QString &recordPath)
     if (recordPath.endsWith(xml))
         return recordPath.left(recordPath.size() - xml.size()) + QStringLiteral(".xraw");
     return recordPath + QStringLiteral(".xraw");
+}
+
+QString VoteSessionStackExporter::twoDecimals(float value)
+{
+    // A poll's times are all different: each would take QString::number's
+    // general conversion. The usual ones (not negative, below 100,000, not
+    // tiny) are value = mantissa / 2^shift exactly, so their hundredths
+    // and the rest come from integers, a half rounded up as QString::number
+    // rounds it; anything else goes to QString::number.
+    if (!std::isfinite(value) || std::signbit(value) || value >= 100000.0f)
+        return QString::number(double(value), 'f', 2);
+    int exponent = 0;
+    const float fraction = std::frexp(value, &exponent);
+    const int shift = 24 - exponent;
+    if (shift > 40) // tiny, below 2^-16
+        return QString::number(double(value), 'f', 2);
+    const quint64 scaled = quint64(std::ldexp(fraction, 24)) * 100u; // below 2^31
+    quint64 hundredths = scaled >> shift;
+    if ((scaled & ((quint64(1) << shift) - 1)) >= (quint64(1) << (shift - 1)))
+        ++hundredths;
+    char text[16];
+    char *end = text + sizeof text;
+    char *at = end;
+    *--at = char('0' + hundredths % 10);
+    *--at = char('0' + hundredths / 10 % 10);
+    *--at = '.';
+    quint64 whole = hundredths / 100;
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    return QString::fromLatin1(at, int(end - at));
 }
 
 bool VoteSessionStackExporter::isValidClickerIdFormat(QString clickerId) const

@@ -64,6 +64,10 @@ public:
     // The ".xraw" twin of a record path: only the file's own ".xml"
     // extension is replaced, never a ".xml" inside a folder name.
     static QString copyPathFor(const QString &recordPath);
+    // Points and times as the record holds them: two decimals, always with
+    // a decimal point, halves rounded up; the same text as
+    // QString::number(double(value), 'f', 2).
+    static QString twoDecimals(float value);
 
     QString dataFolder = QStringLiteral("SessionData");
     QString rawExtension = QStringLiteral("raw");

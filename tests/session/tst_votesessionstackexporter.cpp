@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <csignal>
 #include <memory>
 
@@ -85,6 +87,9 @@ private slots:
     void twoExportsWriteIdenticalFiles();
     void keptQuestionTextsGiveTheWholeRewrite();
     void realisticSessionKeepsItsBytes();
+    void twoDecimalsAsQStringWritesThem_data();
+    void twoDecimalsAsQStringWritesThem();
+    void twoDecimalsOverEveryKindOfTime();
     void changesAfterTheHandOverStayOutOfTheRecord();
     void legacyCsvQuotesItsCells();
     void missingQuestionRecordIsFatal();
@@ -551,6 +556,64 @@ void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
     QCOMPARE(numeric.firstResponse, QStringLiteral("-4.5678"));
     QCOMPARE(numeric.score, QStringLiteral("1.50"));
     QCOMPARE(numeric.attempts, QStringLiteral("2"));
+}
+
+// Points and times are formatted by integers where they can be; the text
+// must be QString::number's, halves (exact in binary) rounded up included.
+void TestVoteSessionStackExporter::twoDecimalsAsQStringWritesThem_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0f << "0.00";
+    QTest::newRow("negative zero") << -0.0f << QString::number(-0.0, 'f', 2);
+    QTest::newRow("half up") << 4.125f << "4.13";
+    QTest::newRow("another half up") << 0.375f << "0.38";
+    QTest::newRow("just below a half") << 1.005f << "1.00"; // 1.00499999...
+    QTest::newRow("whole") << 42.0f << "42.00";
+    QTest::newRow("rounds to the next whole") << 9.996f << "10.00";
+    QTest::newRow("negative") << -1.5f << "-1.50";
+    QTest::newRow("tiny") << 1e-7f << "0.00";
+    QTest::newRow("large") << 123456.789f << QString::number(double(123456.789f), 'f', 2);
+    QTest::newRow("largest taken by integers") << 99999.99f << QString::number(double(99999.99f), 'f', 2);
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << QString::number(qInf(), 'f', 2);
+}
+
+void TestVoteSessionStackExporter::twoDecimalsAsQStringWritesThem()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(VoteSessionStackExporter::twoDecimals(value), text);
+    QCOMPARE(text, QString::number(double(value), 'f', 2));
+}
+
+void TestVoteSessionStackExporter::twoDecimalsOverEveryKindOfTime()
+{
+    auto check = [](float value) {
+        const QString expected = QString::number(double(value), 'f', 2);
+        if (VoteSessionStackExporter::twoDecimals(value) != expected)
+            return QStringLiteral("%1: %2, not %3")
+                .arg(double(value), 0, 'g', 9)
+                .arg(VoteSessionStackExporter::twoDecimals(value), expected);
+        return QString();
+    };
+    // Every eighth up to 100,000: the halves of hundredths a float holds
+    // exactly, and the values between.
+    for (int eighths = 0; eighths < 800000; ++eighths) {
+        const QString wrong = check(float(eighths) / 8.0f);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    // Times as the polls take them, from microseconds, and a sweep through
+    // the float values below 100,000 and the tiny ones.
+    for (qint64 micros = 1; micros < 3600000000LL; micros = micros * 3 / 2 + 7) {
+        const QString wrong = check(float(double(micros) / 1e6));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    for (quint32 bits = 0; bits < 0x47C35000u; bits += 997) { // 0x47C35000 is 100,000
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        const QString wrong = check(value);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
 }
 
 // The record is made on the writer's thread from what the data were when it
