@@ -462,10 +462,11 @@ void TestVoteSessionStackExporter::keptQuestionTextsGiveTheWholeRewrite()
 
 // A class session as users run it, written after every poll: its record
 // must stay byte for byte the one the program has always written (the
-// fixture was written by the writer before the record was put together from
-// kept texts), and both readings of the record give the same figures. Clock
-// times are set to fixed ones after each poll, as the processor would store
-// them, so the bytes do not depend on the day.
+// fixture was written by the writer that grew the record append by append,
+// before it was copied together in one pass), and both readings of the
+// record give the same figures. Clock times are set to fixed ones after
+// each poll, as the processor would store them, so the bytes do not depend
+// on the day.
 void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
 {
     m_settings->setSessionPoints(true);
