@@ -1,9 +1,13 @@
-// Votes per second through addVote into a running poll with its tallies, from
-// two vote sources at once (the USB parser and the web collector), for a class
-// of 1,000 remotes that each vote and keep changing their vote. The poll
-// reports through the application's own vote events to two receivers on the
-// main thread, as the toolbar and the chart window receive them; the clock
-// stops when the main thread has handled the last notification.
+// Votes per second into a running poll with its tallies, from two vote
+// sources at once as the application feeds it: the USB parser, which hands
+// over each report's votes in one addVotes call, and the web collector, which
+// adds its votes one at a time; for a class of 1,000 remotes that each vote
+// and keep changing their vote. The poll reports through the application's
+// own vote events to two receivers on the main thread, as the toolbar and the
+// chart window receive them; the clock stops when the main thread has handled
+// the last notification.
+#include "base/inputreport.h"
+#include "base/inputreportsparser.h"
 #include "base/voteeventsqt.h"
 #include "foundation/workingfolder.h"
 #include "session/voteelement.h"
@@ -21,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -62,6 +67,16 @@ Course &course()
 {
     static Course instance;
     return instance;
+}
+
+// The votes of one full input report of the mode: its records follow the
+// report's four header bytes.
+int votesPerReport(IVoteConstants::VoteMode mode)
+{
+    const unsigned char type = mode == IVoteConstants::Numeric       ? 0x87
+                               : mode == IVoteConstants::ShortAnswer ? 0x88
+                                                                     : 0x81;
+    return int(InputReport::kLength - 4) / InputReportsParser::recordLength(type);
 }
 
 QString answerFor(IVoteConstants::VoteMode mode, int remote, int round)
@@ -119,12 +134,19 @@ void BM_TwoSourcesAddVote(benchmark::State &state)
         std::atomic<int> ready{0};
         std::atomic<int> finished{0};
         QEventLoop mainThread;
+        const int perReport = votesPerReport(mode);
         auto source = [&](int s) {
             ++ready;
             while (ready.load() < 2) {
             }
-            for (IVoteElement *vote : batches[s])
-                poll->addVote(vote);
+            const std::vector<IVoteElement *> &votes = batches[s];
+            if (s == 0) {
+                for (std::size_t first = 0; first < votes.size(); first += perReport)
+                    poll->addVotes(votes.data() + first, int(std::min<std::size_t>(perReport, votes.size() - first)));
+            } else {
+                for (IVoteElement *vote : votes)
+                    poll->addVote(vote);
+            }
             // Posted after the source's last notification, so it is handled
             // after it.
             if (++finished == 2)

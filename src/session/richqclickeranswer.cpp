@@ -3,6 +3,61 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// What remotes send nearly always, "12", "-3.25": an optional sign, digits and
+// at most one point, read without QString::toDouble, whose general reader
+// costs a vote thread about a thousand instructions per vote. With at most 15
+// significant digits and 22 decimals, the digits are an integer a double holds
+// exactly and the division by an exact power of ten is one correctly rounded
+// operation: the same double as toDouble's. Returns false, leaving value
+// alone, for any other text, which then takes the general reader.
+bool readPlainDecimal(const QString &text, double *value)
+{
+    const int size = text.size();
+    const QChar *c = text.constData();
+    int i = 0;
+    bool negative = false;
+    if (size > 0 && (c[0] == QLatin1Char('-') || c[0] == QLatin1Char('+'))) {
+        negative = c[0] == QLatin1Char('-');
+        i = 1;
+    }
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int decimals = -1; // before the point
+    bool anyDigit = false;
+    for (; i < size; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= u'0' && u <= u'9') {
+            anyDigit = true;
+            if ((digits != 0 || u != u'0') && ++significant > 15)
+                return false;
+            digits = digits * 10 + (u - u'0');
+            if (decimals >= 0 && ++decimals > 22)
+                return false;
+        } else if (u == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (!anyDigit)
+        return false;
+    double result = double(digits);
+    if (decimals > 0)
+        result /= kExactPowersOf10[decimals];
+    *value = negative ? -result : result;
+    return true;
+}
+
+} // namespace
 
 RichQClickerAnswer::RichQClickerAnswer(const QString &clickerID, const QString &receivedAnswer,
                                        const QString &usedAnswer, double numericAnswer)
@@ -83,6 +138,11 @@ double RichQClickerAnswer::TallyvoxtoDouble(const QString &text, bool *ok)
     bool localOk = false;
     if (!ok)
         ok = &localOk;
+    double plain = 0;
+    if (readPlainDecimal(text, &plain)) {
+        *ok = true;
+        return plain;
+    }
     if (!text.contains(QLatin1Char('^')))
         return text.toDouble(ok);
 

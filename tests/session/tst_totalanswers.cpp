@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 using Mode = IVoteConstants::VoteMode;
 using Counts = QMap<QString, int>;
@@ -34,6 +35,7 @@ private slots:
     void truncation();
     void numericText_data();
     void numericText();
+    void decimalTextsReadAsQtReadsThem();
     void nonFiniteNumbersAreRejected_data();
     void nonFiniteNumbersAreRejected();
     void mostVotedResponse();
@@ -230,6 +232,18 @@ void TestTotalAnswers::numericText_data()
     QTest::newRow("letters")        << "abc" << false << 0.0;
     QTest::newRow("bad exponent")   << "2^x" << false << 0.0;
     QTest::newRow("empty")          << "" << false << 0.0;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("leading point")  << "-.5" << true << -0.5;
+    QTest::newRow("plus sign")      << "+7" << true << 7.0;
+    QTest::newRow("leading zeros")  << "00012" << true << 12.0;
+    QTest::newRow("spaces")         << " 12 " << true << 12.0;
+    QTest::newRow("two points")     << "1..2" << false << 0.0;
+    QTest::newRow("sign alone")     << "-" << false << 0.0;
+    QTest::newRow("point alone")    << "." << false << 0.0;
+    QTest::newRow("two signs")      << "+-5" << false << 0.0;
+    QTest::newRow("decimal comma")  << "1,5" << false << 0.0;
+    QTest::newRow("16 digits")      << "1234567890123456" << true << 1234567890123456.0;
+    QTest::newRow("24 decimals")    << "0.000000000000000000000001" << true << 1e-24;
 }
 
 void TestTotalAnswers::numericText()
@@ -241,6 +255,41 @@ void TestTotalAnswers::numericText()
     const double result = RichQClickerAnswer::TallyvoxtoDouble(text, &converted);
     QCOMPARE(converted, ok);
     QCOMPARE(result, value);
+}
+
+// Decimal texts of every shape a remote or a phone sends, and the lengths
+// around the point where a double no longer holds the digits exactly: each is
+// read to the very double (sign of zero included) that Qt's C-locale reader
+// gives, whatever the system locale.
+void TestTotalAnswers::decimalTextsReadAsQtReadsThem()
+{
+    QRandomGenerator random(1213);
+    const QString signs[] = {QString(), QStringLiteral("-"), QStringLiteral("+")};
+    for (int n = 0; n < 200000; ++n) {
+        const int length = 1 + int(random.bounded(26));
+        QString digits;
+        for (int i = 0; i < length; ++i) {
+            // Runs of zeros and nines, where a wrong rounding shows first.
+            const quint32 pick = random.bounded(10);
+            digits += QLatin1Char(pick < 3 ? '0' : pick < 5 ? '9' : char('0' + random.bounded(10)));
+        }
+        const int point = int(random.bounded(length + 2)) - 1; // -1: none
+        if (point >= 0)
+            digits.insert(point, QLatin1Char('.'));
+        const QString text = signs[random.bounded(3)] + digits;
+
+        bool qtOk = false;
+        const double qt = text.toDouble(&qtOk);
+        bool ok = !qtOk;
+        const double ours = RichQClickerAnswer::TallyvoxtoDouble(text, &ok);
+        if (ok != qtOk || std::memcmp(&ours, &qt, sizeof ours) != 0)
+            QFAIL(qPrintable(QStringLiteral("%1 read as %2 (%3), Qt reads %4 (%5)")
+                                 .arg(text)
+                                 .arg(ours, 0, 'g', 17)
+                                 .arg(ok)
+                                 .arg(qt, 0, 'g', 17)
+                                 .arg(qtOk)));
+    }
 }
 
 void TestTotalAnswers::nonFiniteNumbersAreRejected_data()
