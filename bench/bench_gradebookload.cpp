@@ -2,29 +2,46 @@
 // students (20 polls each) opened through GradebookWindow::loadTableData, as
 // the window does when it is shown: registrations and roster read, records
 // read on the loader thread, maps and rows built, the table filled. Goal:
-// under half a second on two cores (scripts/bench.sh runs it on cores 0 and
-// 1). The reference is the session load alone (clsLectures). Beside the wall
-// time it gives the CPU time of the whole process and of the interface
-// thread per open, which a loaded machine changes far less. Two larger
-// courses (100 sessions; 2,000 students) show whether the time grows with
-// the course and no faster.
+// under half a second on two cores for a user's first open, in a process
+// that has opened nothing before: BM_FirstOpenGradebook runs this program
+// again for every sample, each run pinned to cores 0 and 1, and gives the
+// median and range of those first opens (first_open_ms), with the peak
+// memory of the first open and of a reload of the same course. The other
+// cases re-open one window in one process (later opens reuse the memory the
+// earlier ones freed, so they read quicker than a first open); their
+// reference is the session load alone (clsLectures). Beside the wall time
+// they give the CPU time of the whole process and of the interface thread
+// per open, which a loaded machine changes far less. Two larger courses (100
+// sessions; 2,000 students) show whether the time grows with the course and
+// no faster.
 #include "support/generatedcourse.h"
+#include "support/peakmemory.h"
 #include "gradebook/gradebookwindow.h"
 #include "records/clslectures.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
 namespace {
 
 const double kGoalMs = 500;
+// Fresh processes, one first open each.
+const int kFirstOpenSamples = 7;
+// The argument that makes this program one sample of BM_FirstOpenGradebook.
+const char kFirstOpenArgument[] = "--first-open-of=";
 // Every 25th student has no remote: that remote votes unregistered.
 const int kUnregisteredEvery = 25;
 
@@ -126,6 +143,102 @@ double openGradebook(benchmark::State &state, Course &c, int records, int remote
     return median;
 }
 
+// One sample, in a process of its own: the first open of the course, then a
+// reload of it. Prints the figures on one line for the parent.
+int firstOpenSample(const QString &coursePath)
+{
+    // The course's working folder, as the parent's Course set it.
+    WorkingFolder::set(QDir::cleanPath(coursePath + QStringLiteral("/../..")));
+    TallyvoxSettings settings;
+    settings.setCurrentCoursePath(coursePath);
+    settings.setLMS(1);
+    GradebookWindow window(nullptr, nullptr, nullptr, &settings, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr);
+    const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    if (!window.loadTableData())
+        return 1;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
+    const qint64 firstPeak = peakResidentBytes();
+    if (!window.loadTableData())
+        return 1;
+    const qint64 reloadPeak = peakResidentBytes();
+    const int rows = window.tableWidget()->rowCount();
+    printf("first_open %.3f %.3f %lld %lld %d\n", ms, cpu, static_cast<long long>(firstPeak),
+           static_cast<long long>(reloadPeak), rows);
+    return 0;
+}
+
+// Cores 0 and 1, as the goal names them, where the machine has them.
+void pinToTwoCores()
+{
+    if (sysconf(_SC_NPROCESSORS_ONLN) < 2)
+        return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(0, &cores);
+    CPU_SET(1, &cores);
+    sched_setaffinity(0, sizeof(cores), &cores);
+}
+
+void BM_FirstOpenGradebook(benchmark::State &state)
+{
+    Course &c = course();
+    writeRosterAndRegistrations(c.coursePath);
+    std::vector<double> ms;
+    std::vector<double> cpu;
+    std::vector<double> firstPeakMb;
+    std::vector<double> reloadPeakMb;
+    for (auto _ : state) {
+        for (int sample = 0; sample < kFirstOpenSamples; ++sample) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(kFirstOpenArgument) + c.coursePath});
+            if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+                state.SkipWithError("a first open failed");
+                return;
+            }
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            if (fields.size() != 6 || fields.at(0) != "first_open"
+                || fields.at(5).toInt() != 4 + kRemotes + (kRemotes + kUnregisteredEvery - 1) / kUnregisteredEvery) {
+                state.SkipWithError("a first open did not fill the table");
+                return;
+            }
+            ms.push_back(fields.at(1).toDouble());
+            cpu.push_back(fields.at(2).toDouble());
+            firstPeakMb.push_back(fields.at(3).toDouble() / (1024 * 1024));
+            reloadPeakMb.push_back(fields.at(4).toDouble() / (1024 * 1024));
+        }
+    }
+    const double median = medianOf(ms);
+    const double low = *std::min_element(ms.begin(), ms.end());
+    const double high = *std::max_element(ms.begin(), ms.end());
+    state.counters["first_open_ms"] = median;
+    state.counters["first_open_min_ms"] = low;
+    state.counters["first_open_max_ms"] = high;
+    state.counters["goal_ms"] = kGoalMs;
+    state.counters["cpu_ms"] = medianOf(cpu);
+    state.counters["peak_mb"] = medianOf(firstPeakMb);
+    state.counters["reload_peak_mb"] = medianOf(reloadPeakMb);
+    state.SetLabel(QStringLiteral("%1 sessions x %2 students, first open in a fresh process on cores 0,1, "
+                                  "%3 processes: median %4 ms, range %5-%6 (goal < %7: %8); CPU %9 ms; "
+                                  "peak memory %10 MB after the first open, %11 MB after a reload")
+                       .arg(kRecords)
+                       .arg(kRemotes)
+                       .arg(ms.size())
+                       .arg(median, 0, 'f', 1)
+                       .arg(low, 0, 'f', 1)
+                       .arg(high, 0, 'f', 1)
+                       .arg(kGoalMs, 0, 'f', 0)
+                       .arg(median < kGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
+                       .arg(medianOf(cpu), 0, 'f', 1)
+                       .arg(medianOf(firstPeakMb), 0, 'f', 0)
+                       .arg(medianOf(reloadPeakMb), 0, 'f', 0)
+                       .toStdString());
+}
+
 void BM_OpenGradebook(benchmark::State &state)
 {
     QString label;
@@ -169,6 +282,7 @@ void BM_OpenGradebookLarger(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_FirstOpenGradebook)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SessionLoadAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenGradebook)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenGradebookLonger)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -178,6 +292,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 2 && strncmp(argv[1], kFirstOpenArgument, strlen(kFirstOpenArgument)) == 0) {
+        pinToTwoCores();
+        QApplication app(argc, argv);
+        return firstOpenSample(QString::fromLocal8Bit(argv[1] + strlen(kFirstOpenArgument)));
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

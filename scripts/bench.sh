@@ -42,7 +42,8 @@ for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
         for b in json.load(f).get("benchmarks", []):
             # "BM_X/iterations:11" and the like: the note names the benchmark
             labels[b["name"].split("/")[0]] = b.get("label", "")
-notes = [("workbook", "BM_SessionSummaryReport"), ("gradebook open", "BM_OpenGradebook"),
+notes = [("workbook", "BM_SessionSummaryReport"), ("gradebook first open", "BM_FirstOpenGradebook"),
+         ("gradebook re-open", "BM_OpenGradebook"),
          ("course load", "BM_LoadCourse"), ("record after a poll", "BM_RecordAfterAPoll")]
 shown = [(title, labels[name]) for title, name in notes if labels.get(name)]
 if shown:

@@ -100,9 +100,15 @@ void GradebookModel::clear()
 {
     m_pending.reset();
     freeInBackground(std::move(m_lectures), std::move(m_rows));
+    release();
+}
+
+void GradebookModel::release()
+{
+    m_pending.reset();
     m_lectures.reset();
     m_maps.unregisteredClickerIDList.clear();
-    m_rows.clear();
+    m_rows = QVector<Row>();
     m_headers.clear();
     m_headerTips.clear();
 }

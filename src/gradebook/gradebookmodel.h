@@ -17,8 +17,9 @@ class RemoteIDFileHandler;
 // prepared into pending objects (prepare), its sessions read by a
 // LoadSessionsThread on pendingLectures(), and only a completed load is
 // swapped in (commit); discard() drops a cancelled one, so what readers see
-// is always the last completed load. Main thread, except pendingLectures()
-// while its loader runs.
+// is always the last completed load, or nothing once it was released
+// (clear, release). Main thread, except pendingLectures() while its loader
+// runs.
 class GradebookModel : public QObject
 {
     Q_OBJECT
@@ -61,8 +62,11 @@ public:
     const QVector<Row> &rows() const { return m_rows; }
     int sessionCount() const;
 
-    // Drops the loaded course (the window's close).
+    // Drops the loaded course (the window's close); a pool thread frees it.
     void clear();
+    // The same before a reload, freed here and now: the new course then
+    // takes the memory the old one held instead of adding to it.
+    void release();
 
 private:
     struct Loaded;

@@ -314,6 +314,10 @@ bool GradebookWindow::loadTableDataWork()
     m_progress->setValue(0);
     m_progress->show();
 
+    // The course on show goes before the new one is read, so a reload never
+    // holds two courses; a cancelled load leaves the table empty.
+    m_table->setRowCount(0);
+    m_model.release();
     m_model.prepare(getCurrentCoursePath(), m_settings ? m_settings->getLMSType() : 1);
     clsLectures *lectures = m_model.pendingLectures();
     const int files = lectures->numOfSessionFiles();

@@ -146,17 +146,21 @@ void clsSession::score()
     m_scored.resize(questions);
     m_rows.clear();
     m_rowKeys.clear();
+    // Equal keys are equal numbers in the record: rows are found by number.
+    const int texts = m_record.texts.size();
+    QVector<int> rowOfKey(texts, -1);
     for (int q = 0; q < questions; ++q) {
         const QVector<SessionRecord::Vote> &votes = m_record.questions.at(q).votes;
         QVector<int> &rowOfVote = m_scored[q].rowOfVote;
         rowOfVote.resize(votes.size());
         for (int v = 0; v < votes.size(); ++v) {
-            auto row = m_rows.constFind(votes.at(v).key);
-            if (row == m_rows.cend()) {
-                row = m_rows.insert(votes.at(v).key, m_rowKeys.size());
-                m_rowKeys.append(votes.at(v).key);
+            int &row = rowOfKey[int(votes.at(v).key)];
+            if (row < 0) {
+                row = m_rowKeys.size();
+                m_rowKeys.append(m_record.text(votes.at(v).key));
+                m_rows.insert(m_rowKeys.last(), row);
             }
-            rowOfVote[v] = row.value();
+            rowOfVote[v] = row;
         }
     }
     const int rows = m_rowKeys.size();
@@ -173,10 +177,16 @@ void clsSession::score()
         int question;
         double points;
     };
+    // At most one answer per vote: sized once, not grown vote by vote.
+    int voteCount = 0;
+    for (const SessionRecord::Question &question : qAsConst(m_record.questions))
+        voteCount += question.votes.size();
     QVector<Answer> answers;
+    answers.reserve(voteCount);
 
     const bool capped = performanceCap > 0;
     double performancePossible = 0;
+    QVector<double> pointsOfAnswer;
     for (int q = 0; q < questions; ++q) {
         const SessionRecord::Question &question = m_record.questions.at(q);
         Scored &scored = m_scored[q];
@@ -255,28 +265,29 @@ void clsSession::score()
             pointsForResponding = extra;
             performancePossible += scored.pointsPossible;
         }
-        QHash<QString, double> pointsOfAnswer;
+        // The points of each answer, found once per answer and question.
+        pointsOfAnswer.fill(noAnswer, texts);
         for (int v = 0; v < votes.size(); ++v) {
             const SessionRecord::Vote &vote = votes.at(v);
-            if (vote.answer.isEmpty() || !scored.isLast.at(v))
+            if (vote.answer == SessionRecord::kNoText || !scored.isLast.at(v))
                 continue;
-            auto known = pointsOfAnswer.constFind(vote.answer);
-            if (known == pointsOfAnswer.cend())
-                known = pointsOfAnswer.insert(vote.answer, vote.answer == anonymousAnswer
-                                                               ? extra
-                                                               : scored.pointsOf.value(vote.answer.toLower(), 0));
+            double &known = pointsOfAnswer[int(vote.answer)];
+            if (std::isnan(known)) {
+                const QString &answer = m_record.text(vote.answer);
+                known = answer == anonymousAnswer ? extra : scored.pointsOf.value(answer.toLower(), 0);
+            }
             if (deleted) {
                 scored.votePoints[v] = 0;
                 continue;
             }
             // Negative points are an answer like any other: they count
             // toward participation and lower the sum.
-            const double points = known.value();
+            const double points = known;
             scored.votePoints[v] = points;
             const int row = scored.rowOfVote.at(v);
             answers.append({row, q, points});
-            if (!vote.loanedTo.isEmpty())
-                loanMap.insert(vote.key, vote.loanedTo);
+            if (vote.loanedTo != SessionRecord::kNoText)
+                loanMap.insert(m_record.text(vote.key), m_record.text(vote.loanedTo));
             if (responses.at(row) == 0)
                 scoredRows.append(row);
             sums[row] += points;
@@ -387,6 +398,8 @@ void clsSession::processQuestionInfo()
     // the course keep their names, whatever they are called.
     const QFileInfo recordFolder(QFileInfo(filePath).absolutePath());
     const QString imageFolder = recordFolder.path() + QLatin1Char('/') + imageFolderName(recordFolder.fileName());
+    QVector<double> pointsOfAnswer;
+    QVector<signed char> correctness;
     for (int q = 0; q < m_record.questions.size(); ++q) {
         const SessionRecord::Question &question = m_record.questions.at(q);
         const Scored &scored = m_scored.at(q);
@@ -434,27 +447,28 @@ void clsSession::processQuestionInfo()
         int answered = 0;
         double earned = 0;
         const bool hasCorrect = !correctText.trimmed().isEmpty();
-        QHash<QString, bool> correctness;
-        QHash<QString, double> pointsOfAnswer;
+        // Per answer, found once: its points, and whether it is correct
+        // (-1 not yet known, 0 wrong, 1 correct).
+        pointsOfAnswer.fill(noAnswer, m_record.texts.size());
+        correctness.fill(-1, m_record.texts.size());
         for (int v = 0; v < question.votes.size(); ++v) {
             const SessionRecord::Vote &vote = question.votes.at(v);
-            if (!scored.isLast.at(v) || vote.answer.isEmpty())
+            if (!scored.isLast.at(v) || vote.answer == SessionRecord::kNoText)
                 continue;
             ++answered;
-            auto points = pointsOfAnswer.constFind(vote.answer);
-            if (points == pointsOfAnswer.cend())
-                points = pointsOfAnswer.insert(vote.answer, vote.answer == anonymousAnswer
-                                                                ? scored.anyAnswerPoints
-                                                                : scored.pointsOf.value(vote.answer.toLower(), 0));
-            earned += points.value();
+            const QString &answer = m_record.text(vote.answer);
+            double &points = pointsOfAnswer[int(vote.answer)];
+            if (std::isnan(points))
+                points = answer == anonymousAnswer ? scored.anyAnswerPoints : scored.pointsOf.value(answer.toLower(), 0);
+            earned += points;
             if (!hasCorrect) {
                 ++responded;
                 continue;
             }
-            auto known = correctness.constFind(vote.answer);
-            if (known == correctness.cend())
-                known = correctness.insert(vote.answer, isCorrect(vote.answer, question.correct, choice));
-            if (known.value())
+            signed char &known = correctness[int(vote.answer)];
+            if (known < 0)
+                known = isCorrect(answer, question.correct, choice) ? 1 : 0;
+            if (known)
                 ++right;
             else
                 ++wrong;
@@ -781,7 +795,7 @@ QHash<QString, QString> clsSession::getVotingDetailsForQuestion(int idx) const
         if (m_record.questions.at(q).idx != idx)
             continue;
         for (const SessionRecord::Vote &vote : m_record.questions.at(q).votes)
-            answers.insert(vote.key, vote.answer);
+            answers.insert(m_record.text(vote.key), m_record.text(vote.answer));
         break;
     }
     return answers;
@@ -814,8 +828,8 @@ QHash<QString, QString> clsSession::getAllLoans() const
     QHash<QString, QString> loans;
     for (const SessionRecord::Question &question : m_record.questions) {
         for (const SessionRecord::Vote &vote : question.votes) {
-            if (!vote.loanedTo.isEmpty())
-                loans.insert(vote.key, vote.loanedTo);
+            if (vote.loanedTo != SessionRecord::kNoText)
+                loans.insert(m_record.text(vote.key), m_record.text(vote.loanedTo));
         }
     }
     return loans;
@@ -841,9 +855,11 @@ QMap<QString, QStringList> clsSession::votersOfQuestion(int idx) const
     const SessionRecord::Question *found = question(idx);
     if (!found)
         return voters;
+    const auto text = [this](SessionRecord::Text text) { return m_record.text(text); };
     for (const SessionRecord::Vote &vote : found->votes) {
-        voters.insert(vote.key, {vote.answer, vote.firstResponse, vote.id, vote.score, vote.answerTime,
-                                 vote.attempts, vote.time, vote.loanedTo, vote.totalScore});
+        voters.insert(text(vote.key), {text(vote.answer), text(vote.firstResponse), text(vote.id), text(vote.score),
+                                       text(vote.answerTime), text(vote.attempts), text(vote.time),
+                                       text(vote.loanedTo), text(vote.totalScore)});
     }
     return voters;
 }

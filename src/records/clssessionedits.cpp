@@ -565,7 +565,7 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
         if (question.idx != int(idx))
             continue;
         for (const SessionRecord::Vote &vote : question.votes) {
-            if (vote.answer.compare(kAnonymousAnswer, Qt::CaseInsensitive) == 0) {
+            if (read.text(vote.answer).compare(kAnonymousAnswer, Qt::CaseInsensitive) == 0) {
                 processScoringInfo();
                 return true;
             }

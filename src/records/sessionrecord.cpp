@@ -44,6 +44,70 @@ private:
     QHash<QStringView, QString> m_texts;
 };
 
+// The record's table of vote texts while it is read: one number per
+// distinct text, so equal numbers are equal texts.
+class VoteTexts
+{
+public:
+    explicit VoteTexts(QVector<QString> *table)
+        : m_table(table)
+    {
+        m_table->clear();
+        m_table->append(QString());
+    }
+
+    SessionRecord::Text add(const QString &text)
+    {
+        if (text.isEmpty())
+            return SessionRecord::kNoText;
+        const auto found = m_numbers.constFind(text);
+        if (found != m_numbers.cend())
+            return found.value();
+        const auto number = SessionRecord::Text(m_table->size());
+        m_table->append(text);
+        m_numbers.insert(text, number);
+        return number;
+    }
+
+    // The number of the remote key of the ID numbered id.
+    SessionRecord::Text keyOf(SessionRecord::Text id)
+    {
+        if (id == SessionRecord::kNoText)
+            return SessionRecord::kNoText;
+        while (m_keys.size() <= int(id))
+            m_keys.append(kUnknown);
+        SessionRecord::Text &key = m_keys[int(id)];
+        if (key == kUnknown)
+            key = add(SessionRecord::remoteKey(m_table->at(int(id))));
+        return key;
+    }
+
+private:
+    static constexpr SessionRecord::Text kUnknown = ~SessionRecord::Text(0);
+    QVector<QString> *m_table;
+    QHash<QString, SessionRecord::Text> m_numbers;
+    QVector<SessionRecord::Text> m_keys; // ID number -> key number
+};
+
+// The votes of the question being read, gathered here and then stored in
+// the question at its end in a vector of their exact size.
+class PendingVotes
+{
+public:
+    void clear() { m_votes.clear(); }
+    void add(const SessionRecord::Vote &vote) { m_votes.push_back(vote); }
+    void storeIn(SessionRecord::Question &question)
+    {
+        question.votes.resize(int(m_votes.size()));
+        if (!m_votes.empty())
+            memcpy(static_cast<void *>(question.votes.data()), m_votes.data(), m_votes.size() * sizeof(SessionRecord::Vote));
+        m_votes.clear();
+    }
+
+private:
+    std::vector<SessionRecord::Vote> m_votes;
+};
+
 QStringView viewOf(const QStringRef &ref)
 {
     return QStringView(ref.unicode(), ref.size());
@@ -72,6 +136,8 @@ public:
     SessionRecord read()
     {
         SessionRecord record;
+        VoteTexts texts(&record.texts);
+        m_texts = &texts;
         while (next() && m_xml.tokenType() != QXmlStreamReader::StartElement) {
         }
         if (!m_refused.isEmpty() || m_xml.tokenType() != QXmlStreamReader::StartElement) {
@@ -172,6 +238,7 @@ private:
             const QXmlStreamReader::TokenType token = m_xml.tokenType();
             if (token == QXmlStreamReader::EndElement) {
                 if (--depth == questionDepth) {
+                    m_votes.storeIn(*question);
                     questionDepth = -1;
                     question = nullptr;
                 }
@@ -182,7 +249,7 @@ private:
             ++depth;
             const QStringRef name = m_xml.name();
             if (question && name == ClsXml::qVoting_TG) {
-                readVote(*question);
+                readVote();
             } else if (question && name == ClsXml::qResponseRow_TAG) {
                 if (question->isTextQuestion())
                     readResponseRow(*question);
@@ -243,8 +310,6 @@ private:
             question.idx = 0;
         if (!question.isTextQuestion())
             question.responses = choices;
-        // Every question of a record lists the same remotes.
-        question.votes.reserve(m_votesPerQuestion);
     }
 
     void readResponseRow(SessionRecord::Question &question)
@@ -269,54 +334,125 @@ private:
         question.responses.append(response);
     }
 
-    void readVote(SessionRecord::Question &question)
+    void readVote()
     {
         SessionRecord::Vote vote;
         for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
             if (!isOwn(attribute))
                 continue;
             const QStringView name = viewOf(attribute.name());
-            const QStringView value = viewOf(attribute.value());
             if (name.size() > 5)
                 continue;
+            SessionRecord::Text *field = nullptr;
             if (name == ClsXml::qClickerId_TG)
-                vote.id = m_pool.trimmed(value);
+                field = &vote.id;
             else if (name == ClsXml::qFinalAnswer_TG)
-                vote.answer = m_pool.trimmed(value);
+                field = &vote.answer;
             else if (name == ClsXml::qFirstResponse_TG)
-                vote.firstResponse = m_pool.trimmed(value);
+                field = &vote.firstResponse;
             else if (name == ClsXml::qScore_TG)
-                vote.score = m_pool.trimmed(value);
+                field = &vote.score;
             else if (name == ClsXml::qFinalAnswerTime_TG)
-                vote.answerTime = m_pool.trimmed(value);
+                field = &vote.answerTime;
             else if (name == ClsXml::qNumberAttempts_TG)
-                vote.attempts = m_pool.trimmed(value);
+                field = &vote.attempts;
             else if (name == ClsXml::qTime_TG)
-                vote.time = m_pool.trimmed(value);
+                field = &vote.time;
             else if (name == ClsXml::qLoanedTo_TG)
-                vote.loanedTo = m_pool.trimmed(value);
+                field = &vote.loanedTo;
             else if (name == ClsXml::qtScore_TG)
-                vote.totalScore = m_pool.trimmed(value);
+                field = &vote.totalScore;
+            if (field)
+                *field = m_texts->add(m_pool.trimmed(viewOf(attribute.value())));
         }
-        if (vote.id.isEmpty())
+        if (vote.id == SessionRecord::kNoText)
             return; // a voter without a remote belongs to no one
-        auto key = m_keys.constFind(vote.id);
-        if (key == m_keys.cend())
-            key = m_keys.insert(vote.id, SessionRecord::remoteKey(vote.id));
-        vote.key = key.value();
-        question.votes.append(std::move(vote));
-        m_votesPerQuestion = std::max(m_votesPerQuestion, question.votes.size());
+        vote.key = m_texts->keyOf(vote.id);
+        m_votes.add(vote);
     }
 
     QXmlStreamReader m_xml;
     XmlGuard::StreamCheck m_guard;
     QString m_refused;
     TextPool m_pool;
-    QHash<QString, QString> m_keys; // stored ID -> key
+    VoteTexts *m_texts = nullptr;
+    PendingVotes m_votes;
     QHash<QStringView, bool> m_attributeNames; // name (viewing the pool) -> allowed
-    int m_votesPerQuestion = 16;
 };
 
+
+// Raw attribute values of the quick reading to the numbers of their trimmed
+// texts: a value seen before in the record is found without building a
+// string or allocating anything. Open addressing, at most half full.
+class RawTexts
+{
+public:
+    // The number stored for the bytes, or false.
+    bool find(const char *data, int size, uint hash, SessionRecord::Text *text) const
+    {
+        for (size_t at = hash & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[at];
+            if (slot.size < 0)
+                return false;
+            if (slot.hash == hash && slot.size == size && memcmp(m_bytes.data() + slot.offset, data, size_t(size)) == 0) {
+                *text = slot.text;
+                return true;
+            }
+        }
+    }
+
+    void insert(const char *data, int size, uint hash, SessionRecord::Text text)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            grow();
+        place({m_bytes.size(), size, hash, text});
+        m_bytes.insert(m_bytes.end(), data, data + size);
+        ++m_used;
+    }
+
+    // Empty again, keeping what it allocated for the next record.
+    void clear()
+    {
+        if (m_used == 0)
+            return;
+        std::fill(m_slots.begin(), m_slots.end(), Slot{0, -1, 0, 0});
+        m_bytes.clear();
+        m_used = 0;
+    }
+
+    static uint hashOf(const char *data, int size) { return qHashBits(data, size_t(size), qGlobalQHashSeed()); }
+
+private:
+    struct Slot
+    {
+        size_t offset;
+        int size; // -1: empty
+        uint hash;
+        SessionRecord::Text text;
+    };
+
+    void place(const Slot &slot)
+    {
+        size_t at = slot.hash & (m_slots.size() - 1);
+        while (m_slots[at].size >= 0)
+            at = (at + 1) & (m_slots.size() - 1);
+        m_slots[at] = slot;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size(), Slot{0, -1, 0, 0});
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.size >= 0)
+                place(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(1024, Slot{0, -1, 0, 0});
+    std::vector<char> m_bytes;
+    size_t m_used = 0;
+};
 
 // The records this program writes, read by libxml2's SAX2 parser: about four
 // times quicker than QXmlStreamReader, which made most of a course's load.
@@ -363,6 +499,10 @@ public:
         ctxt->userData = this;
         m_ctxt = ctxt;
         m_record = &record;
+        VoteTexts texts(&record.texts);
+        m_voteTexts = &texts;
+        m_raw.clear();
+        m_votes.clear();
         const int result = xmlParseDocument(ctxt);
         const bool plain = result == 0 && !m_declined && ctxt->wellFormed && ctxt->nsWellFormed
                            && m_rootSeen && m_depth == 0
@@ -524,7 +664,7 @@ private:
         }
         SessionRecord &record = *m_record;
         if (m_question >= 0 && strcmp(name, "v") == 0) {
-            readVote(record.questions[m_question], attributeCount, attributes);
+            readVote(attributeCount, attributes);
         } else if (m_question >= 0 && strcmp(name, "respR") == 0) {
             if (record.questions.at(m_question).isTextQuestion())
                 readResponseRow(record.questions[m_question], attributeCount, attributes);
@@ -539,6 +679,7 @@ private:
     void end()
     {
         if (--m_depth == m_questionDepth) {
+            m_votes.storeIn(m_record->questions[m_question]);
             m_questionDepth = -1;
             m_question = -1;
         }
@@ -616,7 +757,6 @@ private:
             question.idx = 0;
         if (!question.isTextQuestion())
             question.responses = choices;
-        question.votes.reserve(m_votesPerQuestion);
     }
 
     void readResponseRow(SessionRecord::Question &question, int count, const char **attributes)
@@ -641,29 +781,18 @@ private:
         question.responses.append(response);
     }
 
-    void readVote(SessionRecord::Question &question, int count, const char **attributes)
+    // Called for each of the record's hundreds of thousands of voters: no
+    // string is built and nothing allocated for a value seen before.
+    void readVote(int count, const char **attributes)
     {
-        int id = -1;
-        for (int a = 0; a < count && id < 0; ++a) {
-            if (isOwn(attributes, a) && strcmp(attributes[5 * a], "id") == 0)
-                id = a;
-        }
-        if (id < 0)
-            return; // a voter without a remote belongs to no one
-        const Remote &remote = remoteOf(valueAt(attributes, id));
-        if (remote.id.isEmpty())
-            return;
-        // Filled where it is kept: a vote is ten strings.
-        question.votes.resize(question.votes.size() + 1);
-        SessionRecord::Vote &vote = question.votes.last();
-        vote.id = remote.id;
-        vote.key = remote.key;
+        SessionRecord::Vote vote;
         for (int a = 0; a < count; ++a) {
             if (!isOwn(attributes, a))
                 continue;
             const char *name = attributes[5 * a];
-            QString *field = nullptr;
+            SessionRecord::Text *field = nullptr;
             switch (name[0]) {
+            case 'i': field = name[1] == 'd' && name[2] == 0 ? &vote.id : nullptr; break;
             case 'a':
                 field = strcmp(name, "ans") == 0 ? &vote.answer : strcmp(name, "att") == 0 ? &vote.attempts : nullptr;
                 break;
@@ -678,28 +807,27 @@ private:
             case 'l': field = strcmp(name, "lto") == 0 ? &vote.loanedTo : nullptr; break;
             default: break;
             }
+            // A repeated attribute is a parse error, so each field is set once.
             if (field)
-                *field = pooledTrimmed(valueAt(attributes, a));
+                *field = trimmedText(attributes[5 * a + 3], int(attributes[5 * a + 4] - attributes[5 * a + 3]));
         }
-        m_votesPerQuestion = std::max(m_votesPerQuestion, question.votes.size());
+        if (vote.id == SessionRecord::kNoText)
+            return; // a voter without a remote belongs to no one
+        vote.key = m_voteTexts->keyOf(vote.id);
+        m_votes.add(vote);
     }
 
-    // A remote's ID as stored ("id", trimmed) and its key, once per raw ID.
-    struct Remote
+    SessionRecord::Text trimmedText(const char *data, int size)
     {
-        QString id;
-        QString key;
-    };
-    const Remote &remoteOf(const QByteArray &raw)
-    {
-        const auto found = m_remotes.constFind(raw);
-        if (found != m_remotes.cend())
-            return found.value();
-        Remote remote;
-        remote.id = pooledTrimmed(raw);
-        if (!remote.id.isEmpty())
-            remote.key = SessionRecord::remoteKey(remote.id);
-        return m_remotes.insert(QByteArray(raw.constData(), raw.size()), remote).value();
+        if (size == 0)
+            return SessionRecord::kNoText;
+        const uint hash = RawTexts::hashOf(data, size);
+        SessionRecord::Text text = SessionRecord::kNoText;
+        if (!m_raw.find(data, size, hash, &text)) {
+            text = m_voteTexts->add(toText(QByteArray::fromRawData(data, size)).trimmed());
+            m_raw.insert(data, size, hash, text);
+        }
+        return text;
     }
 
     xmlParserCtxtPtr m_ctxt = nullptr;
@@ -711,8 +839,22 @@ private:
     int m_questionDepth = -1;
     QHash<QByteArray, QString> m_texts;
     QHash<QByteArray, QString> m_trimmed;
-    QHash<QByteArray, Remote> m_remotes; // raw "id" -> the remote
-    int m_votesPerQuestion = 16;
+    VoteTexts *m_voteTexts = nullptr;
+    // Kept by the thread from record to record: a course's records are read
+    // in turn by a few threads, and memory freed after each record would be
+    // handed back to the system and touched anew for the next.
+    struct Scratch
+    {
+        RawTexts raw;
+        PendingVotes votes;
+    };
+    static Scratch &scratch()
+    {
+        static thread_local Scratch kept;
+        return kept;
+    }
+    RawTexts &m_raw = scratch().raw;
+    PendingVotes &m_votes = scratch().votes;
 };
 
 } // namespace

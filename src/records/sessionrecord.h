@@ -6,24 +6,32 @@
 
 // One session record as read from its file, once: the root's scoring
 // attributes, the questions in record order with their responses and their
-// voters. Texts are kept as stored (trimmed where readers trim); repeated
-// texts of one record (remote IDs, answers, points, times) share one string.
-// A plain value: any thread may read a record into one, and it can be handed
-// to another thread afterwards.
+// voters. Texts are kept as stored (trimmed where readers trim). A vote's
+// texts are numbers into the record's table of texts, which holds each
+// distinct text of its votes once: a record of 500 remotes repeats the same
+// IDs, answers, points and times in every question, and equal numbers mean
+// equal texts, so sums and lookups compare numbers. A plain value: any thread
+// may read a record into one, and it can be handed to another thread
+// afterwards.
 struct SessionRecord
 {
+    // A text of the record's table; kNoText is the null text (an attribute
+    // that is absent, or blank once trimmed).
+    using Text = quint32;
+    static constexpr Text kNoText = 0;
+
     struct Vote
     {
-        QString key;            // the remote's ID upper-cased and normalised: its one key in sums and lookups
-        QString id;             // "id", trimmed
-        QString answer;         // "ans", trimmed
-        QString firstResponse;  // "fans", trimmed
-        QString score;          // "scr", trimmed
-        QString answerTime;     // "fanst", trimmed
-        QString attempts;       // "att", trimmed
-        QString time;           // "tm", trimmed
-        QString loanedTo;       // "lto", trimmed
-        QString totalScore;     // "tscr", trimmed
+        Text key = kNoText;           // the remote's ID upper-cased and normalised: its one key in sums and lookups
+        Text id = kNoText;            // "id", trimmed
+        Text answer = kNoText;        // "ans", trimmed
+        Text firstResponse = kNoText; // "fans", trimmed
+        Text score = kNoText;         // "scr", trimmed
+        Text answerTime = kNoText;    // "fanst", trimmed
+        Text attempts = kNoText;      // "att", trimmed
+        Text time = kNoText;          // "tm", trimmed
+        Text loanedTo = kNoText;      // "lto", trimmed
+        Text totalScore = kNoText;    // "tscr", trimmed
     };
 
     struct Response
@@ -51,7 +59,7 @@ struct SessionRecord
         QString anyPoints;   // "anypt"
         bool hasAnyPoints = false;
         QVector<Response> responses; // in record order
-        QVector<Vote> votes;         // in record order, every "v" with a non-blank "id"
+        QVector<Vote> votes;         // in record order, every "v" with a non-blank "id"; sized once
 
         bool isDeleted() const;
         // "LA", "AN" and "NU" keep their responses as rows; any other type is
@@ -69,6 +77,11 @@ struct SessionRecord
     bool hasRequirement = false;
     QString requirement;        // "MinPart_S"
     QVector<Question> questions;
+    // The votes' texts: entry 0 is the null text, every other one a distinct
+    // non-empty text.
+    QVector<QString> texts{QString()};
+
+    const QString &text(Text text) const { return texts.at(int(text)); }
 
     // Reads the file at path: checked as outside XML first, then read in one
     // pass. A file that is missing, refused, not well-formed or not a session
@@ -95,7 +108,7 @@ struct SessionRecord
     static QString remoteKey(const QString &clickerId);
 };
 
-// Strings only: the vectors move their elements instead of copying them.
-Q_DECLARE_TYPEINFO(SessionRecord::Vote, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(SessionRecord::Vote, Q_PRIMITIVE_TYPE);
+// Strings and vectors only: the vectors move their elements instead of copying them.
 Q_DECLARE_TYPEINFO(SessionRecord::Response, Q_MOVABLE_TYPE);
 Q_DECLARE_TYPEINFO(SessionRecord::Question, Q_MOVABLE_TYPE);

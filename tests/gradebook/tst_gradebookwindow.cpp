@@ -25,7 +25,7 @@ private slots:
     void opensTheFixtureCourse();
     void clicksLeadToTheirDialogs_data();
     void clicksLeadToTheirDialogs();
-    void cancelHalfWayKeepsThePreviousTableAndMaps();
+    void cancelHalfWayLeavesNoTableButThePreviousMaps();
     void nothingLoadedGivesAnEmptyVoterList();
     void missingRosterOffersTheImport();
     void closingHidesAndEmitsHidden();
@@ -146,7 +146,7 @@ void TestGradebookWindow::clicksLeadToTheirDialogs()
     QCOMPARE(seen, signal.isEmpty() ? QStringList() : QStringList{signal});
 }
 
-void TestGradebookWindow::cancelHalfWayKeepsThePreviousTableAndMaps()
+void TestGradebookWindow::cancelHalfWayLeavesNoTableButThePreviousMaps()
 {
     QVERIFY(m_window->loadTableData());
     const auto official = StudentIdMaps::studentOfficialIDToInternalIDMap;
@@ -167,14 +167,15 @@ void TestGradebookWindow::cancelHalfWayKeepsThePreviousTableAndMaps()
     disconnect(cancel);
     QVERIFY(!m_window->isLoading());
     QVERIFY(!m_window->progressDialog()->isVisible());
+    // The course on show went before the load began, so a reload never
+    // holds two courses: nothing of it is left to show.
     QTableWidget *table = m_window->tableWidget();
-    QCOMPARE(table->rowCount(), 10);
-    QCOMPARE(table->columnCount(), 9);
-    QCOMPARE(table->item(9, 0)->text(), QString("Pires, Elisa"));
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(m_window->model().sessionCount(), 0);
+    QVERIFY(!m_window->model().lectures());
     QCOMPARE(m_window->getStudentRoster().size(), roster);
     QCOMPARE(StudentIdMaps::studentOfficialIDToInternalIDMap, official);
     QVERIFY(!m_window->getStudentInfo().contains("azorn"));
-    QCOMPARE(m_window->model().sessionCount(), 4);
 
     // The next load shows the change.
     QVERIFY(m_window->loadTableData());

@@ -255,10 +255,10 @@ void TestFixtureCourse::anonymousAnswersEarnWhatTheWriterCredited()
     int anonymous = 0;
     for (const SessionRecord::Question &question : record.questions) {
         for (const SessionRecord::Vote &vote : question.votes) {
-            if (vote.answer != QLatin1String("%ap%"))
+            if (record.text(vote.answer) != QLatin1String("%ap%"))
                 continue;
-            QCOMPARE(session->getParticipant_ScoreForSingleQuestion(unsigned(question.idx), vote.key),
-                     vote.score.toDouble());
+            QCOMPARE(session->getParticipant_ScoreForSingleQuestion(unsigned(question.idx), record.text(vote.key)),
+                     record.text(vote.score).toDouble());
             ++anonymous;
         }
     }

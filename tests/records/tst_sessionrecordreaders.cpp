@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 
 // A record reads the same through the quick libxml2 reading as through the
@@ -23,6 +24,7 @@ private slots:
     void bothReadersGiveTheSameVotes_data();
     void bothReadersGiveTheSameVotes();
     void namesOfAnyCharacterGetOneVerdict();
+    void aTextHasOneNumberInARecord();
 };
 
 namespace {
@@ -44,13 +46,29 @@ QStringList describe(const SessionRecord &r)
                      .join(QLatin1Char('|'));
         for (const SessionRecord::Response &x : q.responses)
             lines << QStringList{QStringLiteral(" r"), text(x.text), text(x.key), text(x.value)}.join(QLatin1Char('|'));
+        const auto field = [&r, &text](SessionRecord::Text t) { return text(r.text(t)); };
         for (const SessionRecord::Vote &v : q.votes)
-            lines << QStringList{QStringLiteral(" v"), text(v.key), text(v.id), text(v.answer), text(v.firstResponse),
-                                 text(v.score), text(v.answerTime), text(v.attempts), text(v.time),
-                                 text(v.loanedTo), text(v.totalScore)}
+            lines << QStringList{QStringLiteral(" v"), field(v.key), field(v.id), field(v.answer), field(v.firstResponse),
+                                 field(v.score), field(v.answerTime), field(v.attempts), field(v.time),
+                                 field(v.loanedTo), field(v.totalScore)}
                          .join(QLatin1Char('|'));
     }
     return lines;
+}
+
+// The record's table holds each text once, the null text first: equal
+// numbers are equal texts and equal texts equal numbers.
+bool textsAreDistinct(const SessionRecord &r)
+{
+    if (r.texts.isEmpty() || !r.texts.first().isNull())
+        return false;
+    QSet<QString> seen;
+    for (int t = 1; t < r.texts.size(); ++t) {
+        if (r.texts.at(t).isEmpty() || seen.contains(r.texts.at(t)))
+            return false;
+        seen.insert(r.texts.at(t));
+    }
+    return true;
 }
 
 QByteArray contentOf(const QString &path)
@@ -86,6 +104,8 @@ void TestSessionRecordReaders::programsRecordsReadAlike()
     QVERIFY(!checked.questions.isEmpty());
     QCOMPARE(describe(plain), describe(checked));
     QCOMPARE(describe(SessionRecord::fromBytes(bytes)), describe(checked));
+    QVERIFY(textsAreDistinct(plain));
+    QVERIFY(textsAreDistinct(checked));
 }
 
 void TestSessionRecordReaders::writtenRecordsReadAlike()
@@ -100,6 +120,8 @@ void TestSessionRecordReaders::writtenRecordsReadAlike()
         const SessionRecord checked = SessionRecord::readChecked(bytes);
         QCOMPARE(checked.questions.size(), 6);
         QCOMPARE(describe(plain), describe(checked));
+        QVERIFY(textsAreDistinct(plain));
+        QVERIFY(textsAreDistinct(checked));
     }
 }
 
@@ -240,7 +262,7 @@ void TestSessionRecordReaders::bothReadersGiveTheSameVotes()
     QCOMPARE(checked.questions.size(), 1);
     QStringList read;
     for (const SessionRecord::Vote &vote : checked.questions.first().votes)
-        read << vote.id + QLatin1Char(' ') + vote.answer;
+        read << checked.text(vote.id) + QLatin1Char(' ') + checked.text(vote.answer);
     QCOMPARE(read, votes);
 }
 
@@ -279,6 +301,39 @@ void TestSessionRecordReaders::namesOfAnyCharacterGetOneVerdict()
     }
     QVERIFY(taken > 1000);
     QVERIFY(refused > 1000);
+}
+
+void TestSessionRecordReaders::aTextHasOneNumberInARecord()
+{
+    // One remote spelt four ways, answers spelt with blanks around them and
+    // an answer that is also a remote's ID: every vote of the remote gets
+    // one key number, every equal answer one number.
+    const QByteArray bytes = "<ssn><p idx=\"1\" qType=\"AN\" cans=\"0000000A\">"
+                             "<v id=\"#0000000a\" ans=\"Paris\" lto=\"=Ada, \"/>"
+                             "<v id=\" 0000000A \" ans=\" Paris \"/>"
+                             "<v id=\"a\" ans=\"0000000A\" scr=\"\"/>"
+                             "<v id=\"#A\" ans=\"#0000000A\" lto=\" =Ada,\"/></p>"
+                             "<p idx=\"2\"><v id=\"0000000a\" ans=\"Paris\"/></p></ssn>";
+    SessionRecord quick;
+    QVERIFY(SessionRecord::readPlain(bytes, &quick));
+    const SessionRecord checked = SessionRecord::readChecked(bytes);
+    QCOMPARE(describe(quick), describe(checked));
+    for (const SessionRecord &record : {quick, checked}) {
+        QVERIFY(textsAreDistinct(record));
+        const SessionRecord::Question &first = record.questions.at(0);
+        QCOMPARE(first.votes.size(), 4);
+        QCOMPARE(record.text(first.votes.at(0).key), QString("#0000000A"));
+        for (const SessionRecord::Vote &vote : first.votes)
+            QCOMPARE(vote.key, first.votes.at(0).key);
+        QCOMPARE(record.questions.at(1).votes.at(0).key, first.votes.at(0).key);
+        QCOMPARE(first.votes.at(1).answer, first.votes.at(0).answer);
+        QCOMPARE(record.questions.at(1).votes.at(0).answer, first.votes.at(0).answer);
+        // The key text is the answer "#0000000A" too: one number for both.
+        QCOMPARE(first.votes.at(3).answer, first.votes.at(0).key);
+        QCOMPARE(first.votes.at(3).loanedTo, first.votes.at(0).loanedTo);
+        QCOMPARE(first.votes.at(2).score, SessionRecord::kNoText);
+        QCOMPARE(first.votes.at(1).loanedTo, SessionRecord::kNoText);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSessionRecordReaders)
