@@ -527,8 +527,11 @@ void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
             for (const SessionRecord::Response &response : question.responses)
                 lines << QStringLiteral(" r|") + response.text + QLatin1Char('|') + response.value;
             for (const SessionRecord::Vote &vote : question.votes)
-                lines << QStringList{QStringLiteral(" v"), vote.id, vote.answer, vote.score, vote.answerTime,
-                                     vote.attempts, vote.firstResponse, vote.time, vote.loanedTo, vote.totalScore}
+                lines << QStringList{QStringLiteral(" v"), record.text(vote.id), record.text(vote.answer),
+                                     record.text(vote.score), record.text(vote.answerTime),
+                                     record.text(vote.attempts), record.text(vote.firstResponse),
+                                     record.text(vote.time), record.text(vote.loanedTo),
+                                     record.text(vote.totalScore)}
                              .join(QLatin1Char('|'));
         }
         return lines;
@@ -541,22 +544,22 @@ void TestVoteSessionStackExporter::realisticSessionKeepsItsBytes()
     QCOMPARE(checked.performanceCap, QStringLiteral("5.75"));
     const SessionRecord::Question &last = checked.questions.at(4);
     QCOMPARE(last.votes.size(), 7);
-    QCOMPARE(last.votes.at(0).id, QStringLiteral("#0000ABCD"));
-    QCOMPARE(last.votes.at(0).loanedTo, QStringLiteral("Doe, Ann"));
-    QCOMPARE(last.votes.at(0).totalScore, QStringLiteral("5.5"));
-    QCOMPARE(last.votes.at(1).loanedTo, QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"));
-    QCOMPARE(last.votes.at(1).totalScore, QStringLiteral("5.75"));
-    QCOMPARE(last.votes.at(4).loanedTo, QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80\t<x>"));
-    QCOMPARE(last.votes.at(4).answer, QString::fromUtf8("a&b\tc\nd\xC3\xA9\xF0\x9F\x98\x80"));
-    QCOMPARE(last.votes.at(5).loanedTo, QStringLiteral("\"Bo\" O'Roe"));
-    QCOMPARE(last.votes.at(5).totalScore, QStringLiteral("5.75"));
-    QCOMPARE(last.votes.at(6).id, QStringLiteral("#FEEDFACE"));
-    QCOMPARE(last.votes.at(6).totalScore, QStringLiteral("0.5"));
+    QCOMPARE(checked.text(last.votes.at(0).id), QStringLiteral("#0000ABCD"));
+    QCOMPARE(checked.text(last.votes.at(0).loanedTo), QStringLiteral("Doe, Ann"));
+    QCOMPARE(checked.text(last.votes.at(0).totalScore), QStringLiteral("5.5"));
+    QCOMPARE(checked.text(last.votes.at(1).loanedTo), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"));
+    QCOMPARE(checked.text(last.votes.at(1).totalScore), QStringLiteral("5.75"));
+    QCOMPARE(checked.text(last.votes.at(4).loanedTo), QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80\t<x>"));
+    QCOMPARE(checked.text(last.votes.at(4).answer), QString::fromUtf8("a&b\tc\nd\xC3\xA9\xF0\x9F\x98\x80"));
+    QCOMPARE(checked.text(last.votes.at(5).loanedTo), QStringLiteral("\"Bo\" O'Roe"));
+    QCOMPARE(checked.text(last.votes.at(5).totalScore), QStringLiteral("5.75"));
+    QCOMPARE(checked.text(last.votes.at(6).id), QStringLiteral("#FEEDFACE"));
+    QCOMPARE(checked.text(last.votes.at(6).totalScore), QStringLiteral("0.5"));
     const SessionRecord::Vote &numeric = checked.questions.at(1).votes.at(5);
-    QCOMPARE(numeric.answer, QStringLiteral("3.14"));
-    QCOMPARE(numeric.firstResponse, QStringLiteral("-4.5678"));
-    QCOMPARE(numeric.score, QStringLiteral("1.50"));
-    QCOMPARE(numeric.attempts, QStringLiteral("2"));
+    QCOMPARE(checked.text(numeric.answer), QStringLiteral("3.14"));
+    QCOMPARE(checked.text(numeric.firstResponse), QStringLiteral("-4.5678"));
+    QCOMPARE(checked.text(numeric.score), QStringLiteral("1.50"));
+    QCOMPARE(checked.text(numeric.attempts), QStringLiteral("2"));
 }
 
 // Points and times are formatted by integers where they can be; the text
