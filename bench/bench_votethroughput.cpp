@@ -79,11 +79,18 @@ int votesPerReport(IVoteConstants::VoteMode mode)
     return int(InputReport::kLength - 4) / InputReportsParser::recordLength(type);
 }
 
-QString answerFor(IVoteConstants::VoteMode mode, int remote, int round)
+// A remote's numeric answer comes from the base's parser padded with blanks
+// to its eight places; the web service's comes as typed.
+QString answerFor(IVoteConstants::VoteMode mode, int remote, int round, bool fromBase)
 {
     static const char *letters[] = {"A", "B", "C", "D", "E"};
-    if (mode == IVoteConstants::Numeric)
-        return QString::number(3.14159 * (remote % 97) + round % 13);
+    if (mode == IVoteConstants::Numeric) {
+        const QString number = QString::number(3.14159 * (remote % 97) + round % 13);
+        if (!fromBase)
+            return number;
+        const int places = number.size() - (number.contains(QLatin1Char('.')) ? 1 : 0);
+        return number + QString(qMax(0, 8 - places), QLatin1Char(' '));
+    }
     return QString::fromLatin1(letters[(remote + round) % 5]);
 }
 
@@ -125,7 +132,7 @@ void BM_TwoSourcesAddVote(benchmark::State &state)
                 const int remote = s + 2 * (n % (kRemotes / 2)); // each source serves half the class
                 const int round = n / (kRemotes / 2);
                 const std::string id = QStringLiteral("%1").arg(remote, 8, 16, QLatin1Char('0')).toUpper().toStdString();
-                batches[s].push_back(new VoteElement(now, id, answerFor(mode, remote, round).toStdString(), mode,
+                batches[s].push_back(new VoteElement(now, id, answerFor(mode, remote, round, s == 0).toStdString(), mode,
                                                      static_cast<unsigned char>(n), false, false));
             }
         }

@@ -12,8 +12,8 @@ constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// What remotes send nearly always, "12", "-3.25": an optional sign, digits and
-// at most one point, read without QString::toDouble, whose general reader
+// What remotes send nearly always, "12", "-3.25", padded with blanks by the
+// base's parser: an optional sign, digits and at most one point, read without QString::toDouble, whose general reader
 // costs a vote thread about a thousand instructions per vote. With at most 15
 // significant digits and 22 decimals, the digits are an integer a double holds
 // exactly and the division by an exact power of ten is one correctly rounded
@@ -21,13 +21,18 @@ constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
 // alone, for any other text, which then takes the general reader.
 bool readPlainDecimal(const QString &text, double *value)
 {
-    const int size = text.size();
     const QChar *c = text.constData();
+    int size = text.size();
     int i = 0;
+    // Blanks around the number, as toDouble takes them.
+    while (i < size && c[i] == QLatin1Char(' '))
+        ++i;
+    while (size > i && c[size - 1] == QLatin1Char(' '))
+        --size;
     bool negative = false;
-    if (size > 0 && (c[0] == QLatin1Char('-') || c[0] == QLatin1Char('+'))) {
-        negative = c[0] == QLatin1Char('-');
-        i = 1;
+    if (i < size && (c[i] == QLatin1Char('-') || c[i] == QLatin1Char('+'))) {
+        negative = c[i] == QLatin1Char('-');
+        ++i;
     }
     std::uint64_t digits = 0;
     int significant = 0;

@@ -237,6 +237,11 @@ void TestTotalAnswers::numericText_data()
     QTest::newRow("plus sign")      << "+7" << true << 7.0;
     QTest::newRow("leading zeros")  << "00012" << true << 12.0;
     QTest::newRow("spaces")         << " 12 " << true << 12.0;
+    QTest::newRow("as a remote")    << "12.34    " << true << 12.34;
+    QTest::newRow("blank inside")   << "1 2" << false << 0.0;
+    QTest::newRow("blank after sign") << "- 5" << false << 0.0;
+    QTest::newRow("blanks alone")   << "    " << false << 0.0;
+    QTest::newRow("tab")            << "\t7\t" << true << 7.0;
     QTest::newRow("two points")     << "1..2" << false << 0.0;
     QTest::newRow("sign alone")     << "-" << false << 0.0;
     QTest::newRow("point alone")    << "." << false << 0.0;
@@ -276,7 +281,10 @@ void TestTotalAnswers::decimalTextsReadAsQtReadsThem()
         const int point = int(random.bounded(length + 2)) - 1; // -1: none
         if (point >= 0)
             digits.insert(point, QLatin1Char('.'));
-        const QString text = signs[random.bounded(3)] + digits;
+        // Remotes' answers come padded with blanks, as the base's parser
+        // hands them over.
+        const QString blanks(int(random.bounded(4)), QLatin1Char(' '));
+        const QString text = (n % 2 ? blanks : QString()) + signs[random.bounded(3)] + digits + blanks;
 
         bool qtOk = false;
         const double qt = text.toDouble(&qtOk);
