@@ -200,6 +200,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     PlatformInfo::exitWithoutDisplay();
+    PlatformInfo::withoutOpenGL();
     QApplication app(argc, argv);
     // Files and the stylesheet engine's numbers stay in the C form on a
     // decimal-comma desktop; QLocale still shows the interface's numbers.
@@ -242,6 +243,7 @@ int main(int argc, char *argv[])
     auto *splash = new QSplashScreen(splashPicture);
     splash->setWindowFlags(splash->windowFlags() | Qt::WindowStaysOnTopHint);
     splash->show();
+    PlatformInfo::openGLChosen();
     new SplashCloser(splash);
 
     auto *actions = new ActionList(variables);
