@@ -48,6 +48,7 @@ QFunctionPointer WindowLibraries::resolve(const QString &name, const char *funct
     }
     QFunctionPointer pointer = library->resolve(function);
     if (!pointer && error)
-        *error = library->errorString();
+        *error = QStringLiteral("%1 lacks the function %2")
+                     .arg(QDir::toNativeSeparators(library->fileName()), QLatin1String(function));
     return pointer;
 }
