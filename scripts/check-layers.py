@@ -3,11 +3,14 @@
 
   python3 scripts/check-layers.py [tree]
 
-Two rules, each include that breaks one printed as "file:line: includes header (rule)":
+Three rules, each include that breaks one printed as "file:line: includes header (rule)":
   - a file compiled into tallyvox_core includes a header of tallyvox_ui or one
     in a ui/ folder;
   - a file of a lower folder (below, outside ui/) includes a header of app/,
-    of a window folder, or of a ui/ folder.
+    of a window folder, or of a ui/ folder;
+  - a file of tallyvox_core or tallyvox_ui includes a header of a window
+    library (tallyvox_chartview, tallyvox_rollcall: the windows that need
+    QtWebKit or Qt Quick, which the executable loads when they first open).
 A file's layer is read from the target_sources() calls of the CMake lists.
 """
 import os
@@ -20,13 +23,17 @@ LOWER = ('foundation', 'platform', 'records', 'session', 'base', 'lms', 'roster'
 # The application and the folders of windows (with the models beside them).
 UPPER = ('app', 'gradebook', 'lmssync', 'toolbar', 'mainwindow', 'charts', 'reports', 'update')
 
+# Libraries of windows loaded at run time, above tallyvox_ui.
+WINDOW_LIBRARIES = ('tallyvox_chartview', 'tallyvox_rollcall')
+
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c')
 
 
 def read_layers(src):
-    """src-relative path -> 'tallyvox_core' or 'tallyvox_ui', from the CMake lists."""
+    """src-relative path -> 'tallyvox_core', 'tallyvox_ui' or a window library, from the CMake lists."""
     layer = {}
-    block = re.compile(r'target_sources\s*\(\s*(tallyvox_core|tallyvox_ui)\b(.*?)\)', re.S)
+    block = re.compile(r'target_sources\s*\(\s*(tallyvox_core|tallyvox_ui|%s)\b(.*?)\)' % '|'.join(WINDOW_LIBRARIES),
+                       re.S)
     for dirpath, _, files in os.walk(src):
         if 'CMakeLists.txt' not in files:
             continue
@@ -67,8 +74,9 @@ def main():
             full = os.path.join(dirpath, name)
             rel = os.path.relpath(full, src)
             core = layer.get(rel) == 'tallyvox_core'
+            layered = layer.get(rel) in ('tallyvox_core', 'tallyvox_ui')
             lower = is_lower(rel)
-            if not core and not lower:
+            if not layered and not lower:
                 continue
             with open(full, encoding='utf-8', errors='replace') as f:
                 lines = f.read().splitlines()
@@ -90,6 +98,8 @@ def main():
                     reasons.append('tallyvox_core includes an interface-layer header')
                 if lower and (candidate.split('/')[0] in UPPER or in_ui_folder(candidate)):
                     reasons.append('a lower folder includes the application or a window')
+                if layered and layer.get(candidate) in WINDOW_LIBRARIES:
+                    reasons.append('a layer includes a window library loaded at run time')
                 if reasons:
                     bad.append(f'src/{rel}:{number}: includes src/{candidate} ({"; ".join(reasons)})')
 

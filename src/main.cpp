@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "mainwindow/startwindowadapter.h"
 #include "app/statemachine.h"
+#include "app/windowlibraries.h"
 #include "app/votetimer.h"
 #include "base/basemanagementeventsqt.h"
 #include "base/lcdscreenmessage.h"
@@ -24,6 +25,7 @@
 #include "base/tallyvoxapi.h"
 #include "base/tallyvoxhid.h"
 #include "base/voteeventsqt.h"
+#include "charts/chartviewlibrary.h"
 #include "gradebook/gradebookwindow.h"
 #include "lmssync/lmsdialoglogin.h"
 #include "lmssync/lmsregistrationpage.h"
@@ -32,10 +34,11 @@
 #include "mainwindow/coursemodel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/selectlanguage.h"
+#include "foundation/iuserprompt.h"
 #include "foundation/tallyvoxvariables.h"
 #include "registration/capturebasecodemodel.h"
 #include "registration/ui/loanclicker.h"
-#include "registration/ui/rollcallgui.h"
+#include "registration/ui/rollcalllibrary.h"
 #include "registration/rollcallmodel.h"
 #include "registration/rosterfilestudents.h"
 #include "reports/exportsessiondata.h"
@@ -97,6 +100,93 @@ SettingsWidget *makeSettingsWindow(TallyvoxSettings *settings, TallyvoxVariables
                               parts);
 }
 
+namespace {
+
+// What the user reads when a window's library is missing or damaged.
+QString missingPart(const QString &what, const QString &error)
+{
+    return QCoreApplication::translate("main", "%1: a part of the application is missing or damaged.\n\n%2\n\n"
+                                               "Install the application again.")
+        .arg(what, error);
+}
+
+} // namespace
+
+StateChartShown::ViewFactory makeChartViewFactory(WindowLibraries *libraries)
+{
+    auto told = std::make_shared<bool>(false);
+    return [libraries, told]() -> IChartView * {
+        QString error;
+        const auto make = reinterpret_cast<ChartViewLibrary::Factory>(
+            libraries->resolve(QLatin1String(ChartViewLibrary::name), ChartViewLibrary::factory, &error));
+        if (make)
+            return make();
+        qWarning("main(): no chart view: %s", qPrintable(error));
+        // Every class session rebuilds the chart window: one message is enough.
+        if (!*told) {
+            *told = true;
+            UserPrompt::critical(QCoreApplication::translate("main", "Results Chart"),
+                                 missingPart(QCoreApplication::translate("main", "The results chart cannot be shown"),
+                                             error));
+        }
+        return nullptr;
+    };
+}
+
+RollCallScreenLoader::RollCallScreenLoader(WindowLibraries *libraries, TallyvoxSettings *settings,
+                                           Controller *controller, RollCallModel *model, VoteEventsQt *voteEvents,
+                                           IRosterStudents *roster)
+    : m_libraries(libraries), m_settings(settings), m_controller(controller), m_model(model),
+      m_voteEvents(voteEvents), m_roster(roster)
+{
+}
+
+RollCallScreenLoader::~RollCallScreenLoader() = default;
+
+bool RollCallScreenLoader::loadData()
+{
+    if (!m_screen) {
+        QString error;
+        const auto make = reinterpret_cast<RollCallLibrary::Factory>(
+            m_libraries->resolve(QLatin1String(RollCallLibrary::name), RollCallLibrary::factory, &error));
+        if (!make) {
+            qWarning("main(): no roll-call window: %s", qPrintable(error));
+            UserPrompt::critical(QCoreApplication::translate("main", "Roll Call Registration"),
+                                 missingPart(QCoreApplication::translate("main", "The roll call cannot start"),
+                                             error));
+            return false;
+        }
+        m_screen.reset(make(m_settings, m_controller, m_model, m_voteEvents, m_roster));
+    }
+    return m_screen->loadData();
+}
+
+void RollCallScreenLoader::showFilled()
+{
+    if (m_screen)
+        m_screen->showFilled();
+}
+
+void RollCallScreenLoader::closeClicked()
+{
+    if (m_screen)
+        m_screen->closeClicked();
+    else if (m_controller)
+        m_controller->stopRollCall(); // no window to end it later
+}
+
+void RollCallScreenLoader::cleanData()
+{
+    if (m_screen)
+        m_screen->cleanData();
+}
+
+void RollCallScreenLoader::dismiss()
+{
+    if (m_screen)
+        m_screen->dismiss();
+}
+
 #ifndef TALLYVOX_NO_MAIN
 // The composition root: prepares the process, then builds every long-lived
 // object once, in order, hands each its collaborators and runs the event
@@ -110,12 +200,20 @@ int main(int argc, char *argv[])
         return 1;
     }
     PlatformInfo::exitWithoutDisplay();
+    PlatformInfo::withoutOpenGL();
     QApplication app(argc, argv);
     // Files and the stylesheet engine's numbers stay in the C form on a
     // decimal-comma desktop; QLocale still shows the interface's numbers.
     NumericLocale::keepC();
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+    auto *windowLibraries = new WindowLibraries(WindowLibraries::folderFor(QCoreApplication::applicationDirPath()));
+#ifdef TALLYVOX_LINKED_WINDOW_LIBRARIES
+    windowLibraries->addLinked(QLatin1String(ChartViewLibrary::name), ChartViewLibrary::factory,
+                               QFunctionPointer(&tallyvoxNewChartView));
+    windowLibraries->addLinked(QLatin1String(RollCallLibrary::name), RollCallLibrary::factory,
+                               QFunctionPointer(&tallyvoxNewRollCallScreen));
+#endif
 
     // A new version that an installer starts from where it unpacked it is
     // told the working folder it is being installed into.
@@ -145,6 +243,7 @@ int main(int argc, char *argv[])
     auto *splash = new QSplashScreen(splashPicture);
     splash->setWindowFlags(splash->windowFlags() | Qt::WindowStaysOnTopHint);
     splash->show();
+    PlatformInfo::openGLChosen();
     new SplashCloser(splash);
 
     auto *actions = new ActionList(variables);
@@ -259,7 +358,8 @@ int main(int argc, char *argv[])
     parts.application = &app;
     parts.actionList = actions;
     parts.toolbar = new PollingToolbarAdapter(toolbar);
-    parts.rollCallScreen = new RollCallGUI(settings, controller, rollCallModel, voteEvents, roster);
+    parts.rollCallScreen =
+        new RollCallScreenLoader(windowLibraries, settings, controller, rollCallModel, voteEvents, roster);
     parts.controller = controller;
     parts.lcdScreen = baseDisplay;
     parts.usbBaseEvents = usbBaseEvents;
@@ -286,6 +386,7 @@ int main(int argc, char *argv[])
     parts.screenshot = screenshot;
     parts.updaterGui = updaterGui;
     parts.variables = variables;
+    parts.chartViewFactory = makeChartViewFactory(windowLibraries);
     auto *stateMachine = new StateMachine(parts);
     // After an update this instance, now built whole, tells the installer
     // that started it that it is up; only then does the installer put it in
@@ -299,14 +400,15 @@ int main(int argc, char *argv[])
             return 1;
         }
         // The installer now puts this version in place of the old one, and
-        // where it was unpacked the old one lands, then goes: plugins loaded
-        // from now on come from the application folder.
+        // where it was unpacked the old one lands, then goes: plugins and
+        // window libraries loaded from now on come from the application folder.
         const QString unpackedDir = QCoreApplication::applicationDirPath();
         const QString finalDir = installingInto + QLatin1Char('/') + updater->applicationFolder() + QStringLiteral("/bin");
         QCoreApplication::removeLibraryPath(unpackedDir + QStringLiteral("/plugins"));
         QCoreApplication::removeLibraryPath(unpackedDir);
         QCoreApplication::addLibraryPath(finalDir);
         QCoreApplication::addLibraryPath(finalDir + QStringLiteral("/plugins"));
+        windowLibraries->setFolder(WindowLibraries::folderFor(finalDir));
     }
     if (updating) {
         // An installer of an earlier version puts the new version in place

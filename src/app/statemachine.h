@@ -26,7 +26,7 @@ class QCoreApplication;
 class QFinalState;
 class QSignalTransition;
 class Reports;
-class RollCallGUI;
+class IRollCallScreen;
 class RosterImport;
 class SettingsWidget;
 class StateCheckingBase;
@@ -63,7 +63,7 @@ struct StateMachineParts {
     QCoreApplication *application = nullptr;
     ActionList *actionList = nullptr;
     IPollingToolbar *toolbar = nullptr;
-    RollCallGUI *rollCallScreen = nullptr; // null: a roll call ends as it starts
+    IRollCallScreen *rollCallScreen = nullptr; // null: a roll call ends as it starts
     Controller *controller = nullptr;
     ILCDScreenMessage *lcdScreen = nullptr;
     BaseManagementQtSignals *usbBaseEvents = nullptr;

@@ -58,6 +58,8 @@ void StateToolBarShown::onEntry(QEvent *event)
         toolbarWindow->setVisible(true);
     if (m_loanClicker)
         m_loanClicker->setToolBarShownState(true);
+    if (m_chart)
+        m_chart->buildSoon();
 }
 
 void StateToolBarShown::onExit(QEvent *event)

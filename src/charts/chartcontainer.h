@@ -41,7 +41,7 @@ public:
 
     // showNow shows the window at once; useIndex with index picks the question
     // list entry shown first (otherwise the newest poll). view: the web view
-    // for the chart (null for QtWebKit).
+    // for the chart (null when there is none).
     ChartContainer(IVoteSessionStack *stack, IVoteEvents *events, TallyvoxSettings *settings,
                    const bool &showNow, bool useIndex, int index, QWidget *parent = nullptr,
                    IChartView *view = nullptr);

@@ -1,7 +1,7 @@
 #include "charts/chartwebkit.h"
 
 #include "charts/chartscript.h"
-#include "charts/webkitchartview.h"
+#include "charts/unavailablechartview.h"
 #include "ui_chartwebkit.h"
 
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ const double kScrollStep = 1.1;
 }
 
 ChartWebKit::ChartWebKit(QWidget *parent, IChartView *view)
-    : QWidget(parent), ui(new Ui::ChartWebKit), m_view(view ? view : new WebKitChartView)
+    : QWidget(parent), ui(new Ui::ChartWebKit), m_view(view ? view : new UnavailableChartView)
 {
     registerChartPages();
     ui->setupUi(this);

@@ -21,7 +21,8 @@ class ChartWebKit : public QWidget
 {
     Q_OBJECT
 public:
-    // view: the web view to use (the bridge becomes its parent); null for QtWebKit.
+    // view: the web view to use (the bridge becomes its parent); null when
+    // there is none (the chart library could not be loaded).
     explicit ChartWebKit(QWidget *parent = nullptr, IChartView *view = nullptr);
     ~ChartWebKit() override;
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 namespace {
-// Long enough for the start window to be shown and painted first.
+// Long enough for the toolbar to be shown and painted first.
 constexpr int kPrebuildDelayMs = 250;
 } // namespace
 
@@ -22,6 +22,10 @@ StateChartShown::StateChartShown(IVoteSessionStack *stack, IVoteEvents *events, 
       m_actions(actions),
       m_controller(controller),
       m_viewFactory(std::move(viewFactory))
+{
+}
+
+void StateChartShown::buildSoon()
 {
     QTimer::singleShot(kPrebuildDelayMs, this, [this] { chartWindow(); });
 }

@@ -25,7 +25,8 @@ class StateChartShown : public QState
     Q_OBJECT
     Q_PROPERTY(bool polling READ getPolling WRITE setPolling)
 public:
-    // Makes the web view of each chart window; empty for QtWebKit (tests pass fakes).
+    // Makes the web view of each chart window (main loads QtWebKit's; tests
+    // pass fakes); null or empty: a window without a chart.
     using ViewFactory = std::function<IChartView *()>;
 
     StateChartShown(IVoteSessionStack *stack, IVoteEvents *events, TallyvoxSettings *settings,
@@ -34,6 +35,11 @@ public:
     // Deletes both windows (they have no parent).
     ~StateChartShown() override;
 
+    // Builds the main window once the event loop has had a moment: its web
+    // view costs a tenth of a second, and the first one loads the web
+    // engine. Called when a class session opens, so the first poll and the
+    // first show of the chart do not wait for it.
+    void buildSoon();
     void rebuildChartOnResumeSessionOrRestart();
     void clearCharts();
     void reInit();
@@ -53,9 +59,8 @@ public slots:
     void precisionChanged(int precision, VoteSessionID voteSessionID);
 
 private:
-    // The main window, built at first need or once the application is idle
-    // after start-up: its web view costs a tenth of a second, which the
-    // start window need not wait for.
+    // The main window, built at first need or soon after a class session
+    // opens (buildSoon), never at start-up.
     ChartContainer *chartWindow();
     ChartContainer *newWindow(bool showNow, bool useIndex, int index);
     void dropWindow(ChartContainer *&window);

@@ -86,8 +86,7 @@ struct HttpCommunication::Pending
 };
 
 HttpCommunication::HttpCommunication(QObject *parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)),
-      m_timeoutMs(LMSConfig::connectionTimeOutMs())
+    : QObject(parent), m_timeoutMs(LMSConfig::connectionTimeOutMs())
 {
 }
 
@@ -338,6 +337,10 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
 {
     ++pending->attempts;
     pending->onOverflow = m_onManager >= kConnectionsPerManager;
+    // Made at the first request: a network access manager loads the
+    // system's network plug-ins, which the start need not wait for.
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
     QNetworkAccessManager *manager = m_manager;
     if (pending->onOverflow) {
         if (!m_overflow)

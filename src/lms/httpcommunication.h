@@ -175,7 +175,7 @@ private:
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     void attach(LMSIntegrator *connector);
 
-    QNetworkAccessManager *m_manager;
+    QNetworkAccessManager *m_manager = nullptr; // made at the first request
     // Qt opens at most six connections to a host per manager: requests beyond
     // that go through a second one instead of waiting in its queue.
     QNetworkAccessManager *m_overflow = nullptr;

@@ -57,4 +57,23 @@ void exitWithoutDisplay()
     qInstallMessageHandler(displayFailureHandler);
 }
 
+namespace {
+bool g_openGLLeftOut = false;
+} // namespace
+
+void withoutOpenGL()
+{
+    if (qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        return;
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    g_openGLLeftOut = true;
+}
+
+void openGLChosen()
+{
+    if (g_openGLLeftOut)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    g_openGLLeftOut = false;
+}
+
 } // namespace PlatformInfo

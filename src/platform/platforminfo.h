@@ -22,4 +22,15 @@ QString missingDisplay(int argc, char **argv);
 // reinstalling. The next qInstallMessageHandler replaces it.
 void exitWithoutDisplay();
 
+// Before the application object is made: the X11 platform leaves out its
+// OpenGL integration, unless QT_XCB_GL_INTEGRATION already names one. The
+// application draws nothing with OpenGL (the roll-call grid uses Qt Quick's
+// software renderer), and the integration would load Mesa, with its LLVM,
+// before the first window shows.
+void withoutOpenGL();
+// Once the first window exists (Qt reads the variable then, once): takes
+// withoutOpenGL's setting out of the environment again, so the programs the
+// application starts (a browser, the office suite) keep their own.
+void openGLChosen();
+
 } // namespace PlatformInfo

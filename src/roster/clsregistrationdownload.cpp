@@ -31,13 +31,11 @@ ClsRegistrationDownload::ClsRegistrationDownload(MobivoxManager *manager, Tallyv
     , m_mobivoxManager(manager)
     , m_settings(settings)
     , m_variables(variables)
-    , m_networkManager(new QNetworkAccessManager(this))
 {
     if (m_settings)
         log(QtDebugMsg, QStringLiteral("ClsRegistrationDownload::ClsRegistrationDownload(): m_connectToURL=%1, SSLConfig=%2")
                             .arg(m_settings->getLMSWebAddress(), QStringLiteral("default")));
     readBaseAddress();
-    connect(m_networkManager, &QNetworkAccessManager::finished, this, &ClsRegistrationDownload::downloadFinished);
 }
 
 ClsRegistrationDownload::~ClsRegistrationDownload() = default;
@@ -134,6 +132,13 @@ void ClsRegistrationDownload::httpGET(QUrl url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
     BoundedReplyReader::prepare(request);
+    // Made at the first download: a network access manager loads the
+    // system's network plug-ins, which the start need not wait for.
+    if (!m_networkManager) {
+        m_networkManager = new QNetworkAccessManager(this);
+        connect(m_networkManager, &QNetworkAccessManager::finished, this,
+                &ClsRegistrationDownload::downloadFinished);
+    }
     m_reply = m_networkManager->get(request);
     new BoundedReplyReader(m_reply, maxReplyBytes);
     // The transfer time-out counts only silence: a server that trickles

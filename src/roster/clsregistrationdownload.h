@@ -93,7 +93,7 @@ private:
     MobivoxManager *m_mobivoxManager;
     TallyvoxSettings *m_settings;
     TallyvoxVariables *m_variables;
-    QNetworkAccessManager *m_networkManager;
+    QNetworkAccessManager *m_networkManager = nullptr; // made at the first download
     QNetworkReply *m_reply = nullptr;
     QString m_connectToURL;
     bool m_bIgnoreRegSslError = false;

@@ -30,7 +30,6 @@ const char *const kCertificateProblem = "tallyvoxCertificateProblem";
 FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
     : QObject(parent),
       variables(variables),
-      networkManager(new QNetworkAccessManager(this)),
       base(defaultServerBase)
 {
     if (!this->variables)
@@ -89,6 +88,10 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
     // A redirect could lead to plain HTTP: a 3xx is a failed request.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     BoundedReplyReader::prepare(request);
+    // Made at the first request: a network access manager loads the
+    // system's network plug-ins, which the start window need not wait for.
+    if (!networkManager)
+        networkManager = new QNetworkAccessManager(this);
     QNetworkReply *reply = networkManager->get(request);
     new BoundedReplyReader(reply, maximumBytes);
     // The transfer time-out only sees silence: a server sending a byte now

@@ -92,7 +92,7 @@ private:
     void failDownload(const QString &error);
 
     TallyvoxVariables *variables;
-    QNetworkAccessManager *networkManager;
+    QNetworkAccessManager *networkManager = nullptr; // made at the first request
     QString base;
     int requestTimeoutMs = RequestTimeoutMs;
     QPointer<QNetworkReply> informationReply;

@@ -21,9 +21,7 @@ UpdateDownloadManager::UpdateDownloadManager(IUpdater *installer, TallyvoxVariab
     : QObject(parent)
     , m_installer(installer)
     , m_variables(variables)
-    , m_network(new QNetworkAccessManager(this))
 {
-    connect(m_network, &QNetworkAccessManager::finished, this, &UpdateDownloadManager::downloadFinished);
 }
 
 UpdateDownloadManager::~UpdateDownloadManager()
@@ -107,6 +105,12 @@ void UpdateDownloadManager::startDownloadUpdate()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(TransferTimeoutMs);
     BoundedReplyReader::prepare(request);
+    // Made at the first download: a network access manager loads the
+    // system's network plug-ins, which the start need not wait for.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        connect(m_network, &QNetworkAccessManager::finished, this, &UpdateDownloadManager::downloadFinished);
+    }
     m_reply = m_network->get(request);
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::downloadProgress, this, &UpdateDownloadManager::downloadProgress);

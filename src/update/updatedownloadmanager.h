@@ -92,7 +92,7 @@ private:
 
     IUpdater *m_installer;
     TallyvoxVariables *m_variables;
-    QNetworkAccessManager *m_network;
+    QNetworkAccessManager *m_network = nullptr; // made at the first download
     QPointer<QNetworkReply> m_reply;
     UpdaterGUI *m_window = nullptr;
     QString m_target;

@@ -246,7 +246,7 @@ struct MachineFixture
     SyncLMS syncLms{nullptr, &upload, &actions, &settings, &variables, nullptr};
     std::unique_ptr<SignalsTriggerActions> bindings;
     std::unique_ptr<StateMachine> machine;
-    RollCallGUI *rollCallScreen = nullptr; // set before start(); not owned
+    IRollCallScreen *rollCallScreen = nullptr; // set before start(); not owned
 
     explicit MachineFixture(const Options &options = Options())
     {

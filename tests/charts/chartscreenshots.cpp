@@ -7,6 +7,7 @@
 #include "charts/chartcontainer.h"
 #include "charts/chartwebkit.h"
 #include "charts/correctanswersdialog.h"
+#include "charts/webkitchartview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +29,8 @@ void settle(int ms)
 // Shows the newest poll in a fresh chart window and waits for its page.
 bool shoot(ChartFixture &fixture, const QString &file, const std::function<void(ChartContainer &)> &prepare = {})
 {
-    ChartContainer window(fixture.stack.get(), &fixture.events, fixture.settings.get(), false, false, 0);
+    ChartContainer window(fixture.stack.get(), &fixture.events, fixture.settings.get(), false, false, 0, nullptr,
+                          new WebKitChartView);
     QSignalSpy ready(window.getChart(), &ChartWebKit::readySignal);
     window.show();
     if (!ready.wait(10000)) {
@@ -89,7 +91,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < answers.size(); ++i)
             ChartFixture::vote(poll, QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), answers.at(i));
         ok &= shoot(fixture, out.filePath("chart-short-answer.png"));
-        ChartContainer window(fixture.stack.get(), &fixture.events, fixture.settings.get(), false, false, 0);
+        ChartContainer window(fixture.stack.get(), &fixture.events, fixture.settings.get(), false, false, 0, nullptr,
+                          new WebKitChartView);
         poll->setCorrectAnswer("oxygen");
         CorrectAnswersDialog dialog(poll, &window);
         dialog.show();

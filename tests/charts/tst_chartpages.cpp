@@ -49,7 +49,7 @@ private:
 
 void TestChartPages::init()
 {
-    m_bridge = new ChartWebKit;
+    m_bridge = new ChartWebKit(nullptr, new WebKitChartView);
     m_bridge->resize(430, 330);
     m_view = static_cast<WebKitChartView *>(m_bridge->view());
     // The placeholder may finish loading before a spy could be set up.

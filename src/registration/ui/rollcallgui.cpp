@@ -186,6 +186,17 @@ bool RollCallGUI::loadData()
     return true;
 }
 
+void RollCallGUI::showFilled()
+{
+    showMaximized();
+    setMinimumSize(width(), height());
+}
+
+void RollCallGUI::dismiss()
+{
+    accept();
+}
+
 void RollCallGUI::cleanData()
 {
     m_timer->stop();

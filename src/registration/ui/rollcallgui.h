@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registration/rollcallcountdown.h"
+#include "registration/ui/irollcallscreen.h"
 
 #include <QDialog>
 #include <QVariant>
@@ -21,9 +22,10 @@ class RollCallGUI;
 // grid "qrc:/rollcall/Grid.qml"), the group, registration and countdown
 // counters, and Close. The roll-call state fills it on entry (loadData) and
 // empties it on exit (cleanData, which writes the registrations back).
-// It lives as long as the application. Main thread only; registrations made
-// on the vote threads reach it as queued signals.
-class RollCallGUI : public QDialog
+// It lives in the library tallyvox_rollcall (Qt Quick), is built at the
+// first roll call and lives as long as the application. Main thread only;
+// registrations made on the vote threads reach it as queued signals.
+class RollCallGUI : public QDialog, public IRollCallScreen
 {
     Q_OBJECT
 public:
@@ -33,10 +35,12 @@ public:
 
     // Reads the current course's roster and fills the model and the grid.
     // False when the roll call cannot start (the roster file is missing).
-    bool loadData();
+    bool loadData() override;
+    void showFilled() override;
     // Writes what the roll call changed to RemoteID.csv ("Error writing to
     // disk" when it cannot), then empties the model and the grid.
-    void cleanData();
+    void cleanData() override;
+    void dismiss() override;
     void prepareClosing();
 
     // The grid calls it after every page.
@@ -50,7 +54,7 @@ public:
     bool isClosing() const { return m_closing; }
 
 public slots:
-    void closeClicked();
+    void closeClicked() override;
     void registerClickerCodeSlot(QString code, QString clickerID);
     void unRegisterClickerSlot(QString clickerID);
     void timetick();

@@ -2,12 +2,12 @@
 
 #include "app/controller.h"
 #include "app/ipollingtoolbar.h"
-#include "registration/ui/rollcallgui.h"
+#include "registration/ui/irollcallscreen.h"
 #include "session/ivotesessionstack.h"
 
 #include <QWidget>
 
-StateRollCall::StateRollCall(RollCallGUI *screen, Controller *controller, IVoteSessionStack *stack,
+StateRollCall::StateRollCall(IRollCallScreen *screen, Controller *controller, IVoteSessionStack *stack,
                              IPollingToolbar *toolbar, QState *parent)
     : QState(parent), m_screen(screen), m_controller(controller), m_stack(stack),
       m_toolbar(toolbar)
@@ -29,8 +29,7 @@ void StateRollCall::onEntry(QEvent *event)
         return;
     }
     if (m_screen->loadData()) {
-        m_screen->showMaximized();
-        m_screen->setMinimumSize(m_screen->width(), m_screen->height());
+        m_screen->showFilled();
     } else {
         m_screen->closeClicked();
     }
@@ -41,7 +40,7 @@ void StateRollCall::onExit(QEvent *event)
     QState::onExit(event);
     if (m_screen) {
         m_screen->cleanData();
-        m_screen->accept();
+        m_screen->dismiss();
     }
     // The bases forget the roll-call session before it is deleted: a base's
     // reader hands every vote it gets to its session until then.

@@ -5,7 +5,7 @@
 class Controller;
 class IPollingToolbar;
 class IVoteSessionStack;
-class RollCallGUI;
+class IRollCallScreen;
 
 // Roll call in the base region: entering starts roll-call voting on every
 // base and fills and shows the roll-call window; the machine leaves when the
@@ -17,7 +17,7 @@ class StateRollCall : public QState
 {
     Q_OBJECT
 public:
-    StateRollCall(RollCallGUI *screen, Controller *controller, IVoteSessionStack *stack,
+    StateRollCall(IRollCallScreen *screen, Controller *controller, IVoteSessionStack *stack,
                   IPollingToolbar *toolbar, QState *parent = nullptr);
 
 protected:
@@ -25,7 +25,7 @@ protected:
     void onExit(QEvent *event) override;
 
 private:
-    RollCallGUI *m_screen;
+    IRollCallScreen *m_screen;
     Controller *m_controller;
     IVoteSessionStack *m_stack;
     IPollingToolbar *m_toolbar;
