@@ -424,13 +424,20 @@ void BM_StartupAgainstMinimalQt(benchmark::State &state)
     const Figures app = figuresOf(appSeconds);
     const Figures bare = figuresOf(minimalSeconds);
     const double ratio = app.median / bare.median;
+    // Each start against the bare one just after it: steadier where the
+    // machine's load drifts during the run.
+    std::vector<double> pairRatios;
+    for (size_t i = 0; i < appSeconds.size(); ++i)
+        pairRatios.push_back(appSeconds[i] / minimalSeconds[i]);
+    const Figures pairs = figuresOf(pairRatios);
     const QString verdict = ratio <= kGoalRatio ? QStringLiteral("met") : QStringLiteral("NOT met");
     std::printf("exec -> start window mapped under Xvfb (xcb), %d starts each in turn; load %s before, %s after\n"
                 "  application (\"%s\"): median %.3f s, range %.3f-%.3f s\n"
                 "  minimal Qt window:   median %.3f s, range %.3f-%.3f s\n"
-                "  ratio %.2fx (goal <= %.1fx: %s)\n",
+                "  ratio %.2fx (goal <= %.1fx: %s); per pair median %.2fx, range %.2f-%.2fx\n",
                 kStarts, qPrintable(loadBefore), qPrintable(loadAfter), qPrintable(appTitle), app.median, app.least,
-                app.most, bare.median, bare.least, bare.most, ratio, kGoalRatio, qPrintable(verdict));
+                app.most, bare.median, bare.least, bare.most, ratio, kGoalRatio, qPrintable(verdict), pairs.median,
+                pairs.least, pairs.most);
     std::fflush(stdout);
 
     state.counters["app_median_s"] = app.median;
@@ -441,6 +448,7 @@ void BM_StartupAgainstMinimalQt(benchmark::State &state)
     state.counters["minimal_max_s"] = bare.most;
     state.counters["ratio"] = ratio;
     state.counters["goal_ratio"] = kGoalRatio;
+    state.counters["pair_ratio_median"] = pairs.median;
     state.counters["load_1min"] = loadAfter.section(QLatin1Char(' '), 0, 0).toDouble();
     state.SetLabel(QStringLiteral("exec -> start window mapped (Xvfb): application %1 s (%2-%3), minimal Qt window "
                                   "%4 s (%5-%6), ratio %7x (goal <= %8x: %9), load %10")
