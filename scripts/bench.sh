@@ -3,7 +3,8 @@
 # builds the application at -O1, with the tests' flags, to share their
 # compiled files) in build-bench and runs every benchmark; each prints its figure
 # against its goal, with the machine's load beside it. A closing note sums up
-# the figures of the workbook, the gradebook and the record after a poll.
+# the figures of the start-up, the workbook, the gradebook and the record
+# after a poll. bench_startup runs an X server of its own (Xvfb).
 # Run it on a quiet machine; on a shared one the load it prints tells how far
 # to trust the figures.
 # Usage: scripts/bench.sh [benchmark filter regex]
@@ -40,10 +41,11 @@ labels = {}
 for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
     with open(path) as f:
         for b in json.load(f).get("benchmarks", []):
-            # "BM_X/iterations:11" and the like: the note names the benchmark
-            labels[b["name"].split("/")[0]] = b.get("label", "")
-notes = [("workbook", "BM_SessionSummaryReport"), ("gradebook first open", "BM_FirstOpenGradebook"),
-         ("gradebook re-open", "BM_OpenGradebook"),
+            # "BM_X/iterations:11" and the like: the note names the benchmark;
+            # one that could not run says why (no X server, ...)
+            labels[b["name"].split("/")[0]] = b.get("label") or b.get("error_message", "")
+notes = [("start-up", "BM_StartupAgainstMinimalQt"), ("workbook", "BM_SessionSummaryReport"),
+         ("gradebook first open", "BM_FirstOpenGradebook"), ("gradebook re-open", "BM_OpenGradebook"),
          ("course load", "BM_LoadCourse"), ("record after a poll", "BM_RecordAfterAPoll")]
 shown = [(title, labels[name]) for title, name in notes if labels.get(name)]
 if shown:
