@@ -201,8 +201,12 @@ double median(std::vector<double> values)
 // *cpuMs.
 double floorMs(const Session &s, double *cpuMs)
 {
-    QFile file(s.recordPath);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Closed before the saves: a file still open keeps the replaced record's
+    // pages alive past the rename, which the writer's rename pays for.
+    const QByteArray bytes = [&s] {
+        QFile file(s.recordPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     const QString copyPath = VoteSessionStackExporter::copyPathFor(s.recordPath);
     double wall = 0;
     std::thread saver([&] {

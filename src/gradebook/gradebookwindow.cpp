@@ -452,7 +452,15 @@ void GradebookWindow::itemClicked(QTableWidgetItem *item)
 
 bool GradebookWindow::checkRosterFile()
 {
-    return LMSManagement::checkRosterFile(m_settings->getLMSType(), m_settings->getCurrentCoursePath(), this);
+    if (!LMSManagement::checkRosterFile(m_settings->getLMSType(), m_settings->getCurrentCoursePath(), this))
+        return false;
+    // The run reads the loaded course. After a cancelled load there is none
+    // (a reload lets the old one go first): it is read again, and if that is
+    // cancelled too nothing runs, rather than a run over no remotes that
+    // reports success.
+    if (!m_model.isLoaded())
+        return loadTableDataWork();
+    return true;
 }
 
 RegistrationCourseData GradebookWindow::registrationData()

@@ -23,7 +23,8 @@ class IRegistrationCourse
 {
 public:
     virtual ~IRegistrationCourse() = default;
-    // False after telling the instructor that the roster file is missing.
+    // False after telling the instructor that the roster file is missing,
+    // or when the course could not be loaded (its load was cancelled).
     virtual bool checkRosterFile() = 0;
     virtual RegistrationCourseData registrationData() = 0;
     enum class WriteResult {

@@ -26,6 +26,7 @@ private slots:
     void clicksLeadToTheirDialogs_data();
     void clicksLeadToTheirDialogs();
     void cancelHalfWayLeavesNoTableButThePreviousMaps();
+    void syncAfterACancelledReloadReadsTheCourseAgain();
     void nothingLoadedGivesAnEmptyVoterList();
     void missingRosterOffersTheImport();
     void closingHidesAndEmitsHidden();
@@ -182,6 +183,28 @@ void TestGradebookWindow::cancelHalfWayLeavesNoTableButThePreviousMaps()
     QCOMPARE(table->rowCount(), 11);
     QCOMPARE(table->columnCount(), 8);
     QVERIFY(StudentIdMaps::studentOfficialIDToInternalIDMap.contains("azorn"));
+}
+
+// A cancelled reload leaves no course; a registration sync started then
+// must not run over no remotes and report it done.
+void TestGradebookWindow::syncAfterACancelledReloadReadsTheCourseAgain()
+{
+    QVERIFY(m_window->loadTableData());
+    const QStringList voters = m_window->registrationData().clickerIDs;
+    QVERIFY(!voters.isEmpty());
+    const int rows = m_window->tableWidget()->rowCount();
+
+    MyQProgressDialog *dialog = m_window->progressDialog();
+    const QMetaObject::Connection cancel = connect(m_window, &GradebookWindow::sessionsLoadingStarted,
+                                                   dialog, [dialog] { emit dialog->canceled(); });
+    QVERIFY(!m_window->loadTableData());
+    // Cancelled again while the sync reads the course: the sync does not start.
+    QVERIFY(!m_window->checkRosterFile());
+    disconnect(cancel);
+
+    QVERIFY(m_window->checkRosterFile());
+    QCOMPARE(m_window->registrationData().clickerIDs, voters);
+    QCOMPARE(m_window->tableWidget()->rowCount(), rows);
 }
 
 void TestGradebookWindow::nothingLoadedGivesAnEmptyVoterList()
