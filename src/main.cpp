@@ -249,6 +249,10 @@ int main(int argc, char *argv[])
     auto *actions = new ActionList(variables);
 
     auto *updater = new UpdaterLinux(actions, variables, &app);
+    // A package without the window libraries this build loads would confirm
+    // its start and then miss its windows.
+    updater->setRequiredFiles(windowLibraries->packagedFiles(
+        {QLatin1String(ChartViewLibrary::name), QLatin1String(RollCallLibrary::name)}));
     auto *updateDownloads = new UpdateDownloadManager(updater, variables);
     auto *updaterGui = new UpdaterGUI(updater, updateDownloads, variables);
     const bool updating = updater->updating();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 WindowLibraries::WindowLibraries(const QString &folder) : m_folder(folder)
 {
 }
@@ -24,6 +26,20 @@ QString WindowLibraries::fileOf(const QString &folder, const QString &name)
 void WindowLibraries::addLinked(const QString &name, const char *function, QFunctionPointer pointer)
 {
     m_linked.insert(name + QLatin1Char('/') + QLatin1String(function), pointer);
+}
+
+QStringList WindowLibraries::packagedFiles(const QStringList &names) const
+{
+    QStringList files;
+    for (const QString &name : names) {
+        const QString prefix = name + QLatin1Char('/');
+        const auto keys = m_linked.keys();
+        const bool linked =
+            std::any_of(keys.cbegin(), keys.cend(), [&prefix](const QString &key) { return key.startsWith(prefix); });
+        if (!linked)
+            files << fileOf(QStringLiteral("lib"), name);
+    }
+    return files;
 }
 
 QFunctionPointer WindowLibraries::resolve(const QString &name, const char *function, QString *error)

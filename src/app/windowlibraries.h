@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QLibrary>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,11 @@ public:
     static QString folderFor(const QString &binFolder);
     // The file of a library in folder: lib<name>.so.
     static QString fileOf(const QString &folder, const QString &name);
+
+    // The files of those of names that are loaded from files, relative to
+    // the application folder ("lib/lib<name>.so"): what an update package
+    // must bring. Linked libraries need none.
+    QStringList packagedFiles(const QStringList &names) const;
 
     QString folder() const { return m_folder; }
     // Libraries not loaded yet come from folder from now on (after an

@@ -217,6 +217,11 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
     const QFileInfo program(programPath(root));
     if (program.isSymLink() || !program.isFile() || !program.isExecutable())
         return QStringLiteral("%1 is not a program file").arg(program.filePath());
+    for (const QString &required : requiredFiles) {
+        const QFileInfo file(app.absoluteFilePath() + QLatin1Char('/') + required);
+        if (file.isSymLink() || !file.isFile())
+            return QStringLiteral("%1 is missing or not a regular file").arg(file.filePath());
+    }
     const QString appRoot = app.absoluteFilePath();
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     const QString canonicalApp = app.canonicalFilePath();

@@ -18,7 +18,8 @@ class QLockFile;
 // the old version stays whole until the new one has confirmed its start.
 // While it works the installer holds the lock "updateLock"; the clean-up of
 // a start waits for it. The package must unpack to a real folder named like
-// the application's, holding its program as a real file, with no link that
+// the application's, holding its program and the files the running build
+// loads from it (its window libraries) as real files, with no link that
 // leads out of the application folder.
 class UpdaterLinux : public IUpdater
 {
@@ -40,9 +41,16 @@ public:
     // starts, and comes back when the new version is refused; retake says
     // whether it got it back.
     void setInstanceHandover(std::function<void()> release, std::function<bool()> retake);
+    // The files, relative to the application folder, that a package must
+    // hold as real files besides its program: the window libraries this build
+    // loads from files (none with static layers). The composition root knows
+    // them; a version without them would confirm its start and then miss a
+    // window.
+    void setRequiredFiles(const QStringList &paths) { requiredFiles = paths; }
     // Why the unpacked tree under root may not be installed, or empty when it
-    // may: the application folder and its program must be real, and no link
-    // may lead outside the application folder once it is in its final place.
+    // may: the application folder, its program and the required files must be
+    // real, and no link may lead outside the application folder once it is in
+    // its final place.
     QString unpackedTreeProblem(const QString &root) const;
 
     // The application folder in the working folder, and its program.
@@ -83,6 +91,7 @@ private:
     QString archivedAppPath(const QString &versionFolder) const;
 
     QString appFolderName;
+    QStringList requiredFiles;
     int confirmationMs = StartConfirmationMs;
     // The new instance, while it may still have to be stopped.
     qint64 launchedPid = 0;

@@ -197,6 +197,27 @@ QMap<QString, QByteArray> filesIn(const QString &folder)
     return files;
 }
 
+// The window libraries of this build that the executable loads from its lib
+// folder (none with static layers, where they are linked in).
+QStringList windowLibraries()
+{
+#ifdef TALLYVOX_WINDOW_LIBRARIES
+    return QStringLiteral(TALLYVOX_WINDOW_LIBRARIES).split(QLatin1Char(','));
+#else
+    return QStringList();
+#endif
+}
+
+// Where they stand in the application folder, as an update package must hold
+// them.
+QStringList packagedLibraries()
+{
+    QStringList files;
+    for (const QString &library : windowLibraries())
+        files << QStringLiteral("lib/") + QFileInfo(library).fileName();
+    return files;
+}
+
 } // namespace
 
 class TestStartupProcess : public QObject
@@ -219,6 +240,7 @@ private slots:
     void startAfterAnUpdateCleansUp();
     void startWithTheUpdateFlagIsRefusedWhileOneRuns();
     void newVersionConfirmsFromWhereItWasUnpacked();
+    void packageWithoutARollCallLibraryIsRefused();
     void languageChooserPicture();
 
 private:
@@ -227,8 +249,10 @@ private:
     QProcess *start(const QString &folder = QString());
     // Any program, the way start() runs the application.
     QProcess *launch(const QString &program, const QStringList &arguments);
-    // A copy of the application with its Resources in folder.
-    bool install(const QString &folder) const;
+    // A copy of the application with its window libraries and its Resources
+    // in folder, as a package brings it; without the library file named
+    // leave out.
+    bool install(const QString &folder, const QString &leaveOut = QString()) const;
     // Closes the refused instance's box; true when the process then ended.
     bool closeRefusalBox(QProcess *process);
     bool waitForStart(QProcess *process, int starts = 1);
@@ -267,13 +291,19 @@ void TestStartupProcess::init()
                                                                        | QFile::WriteUser | QFile::ExeUser));
 }
 
-bool TestStartupProcess::install(const QString &folder) const
+bool TestStartupProcess::install(const QString &folder, const QString &leaveOut) const
 {
     const QString bin = folder + QStringLiteral("/tallyvox-base-utility/bin");
+    const QString lib = folder + QStringLiteral("/tallyvox-base-utility/lib");
+    if (!QDir().mkpath(bin) || !QFile::copy(QStringLiteral(TALLYVOX_EXECUTABLE), bin + QStringLiteral("/tallyvox-base-utility")))
+        return false;
+    for (const QString &library : windowLibraries()) {
+        const QString name = QFileInfo(library).fileName();
+        if (name != leaveOut && (!QDir().mkpath(lib) || !QFile::copy(library, lib + QLatin1Char('/') + name)))
+            return false;
+    }
     // An installation brings its Resources folder beside the application.
-    return QDir().mkpath(bin)
-           && QFile::copy(QStringLiteral(TALLYVOX_EXECUTABLE), bin + QStringLiteral("/tallyvox-base-utility"))
-           && copyTree(QStringLiteral(TALLYVOX_RESOURCES_DIR), folder + QStringLiteral("/Resources"));
+    return copyTree(QStringLiteral(TALLYVOX_RESOURCES_DIR), folder + QStringLiteral("/Resources"));
 }
 
 void TestStartupProcess::cleanup()
@@ -605,7 +635,8 @@ void TestStartupProcess::newVersionConfirmsFromWhereItWasUnpacked()
     // hands it the lock and waits for it.
     QProcess *installer = launch(QStringLiteral(UPDATE_KILL_HELPER),
                                  {m_working->path(), package, QStringLiteral("nowhere"), QStringLiteral("0"),
-                                  QStringLiteral("1"), QStringLiteral("instance")});
+                                  QStringLiteral("1"), QStringLiteral("instance"),
+                                  packagedLibraries().join(QLatin1Char(','))});
     QVERIFY(installer->waitForFinished(2 * kStartTimeoutMs));
     QCOMPARE(installer->exitStatus(), QProcess::NormalExit);
     QCOMPARE(installer->exitCode(), 0);
@@ -631,9 +662,50 @@ void TestStartupProcess::newVersionConfirmsFromWhereItWasUnpacked()
                     &archived),
              0);
     QCOMPARE(archived.st_ino, before.st_ino);
+    // The installed version can open its roll call and its chart.
+    for (const QString &library : packagedLibraries()) {
+        const QFileInfo installed(file(QStringLiteral("tallyvox-base-utility/") + library));
+        QVERIFY2(installed.isFile() && !installed.isSymLink() && installed.size() > 0, qPrintable(library));
+    }
     QVERIFY(::kill(pid_t(updated), 0) == 0);
     if (m_x.isOpen())
         QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowsOf(updated).isEmpty(), kStartTimeoutMs);
+}
+
+void TestStartupProcess::packageWithoutARollCallLibraryIsRefused()
+{
+    if (windowLibraries().isEmpty())
+        QSKIP("The window libraries are linked into the program (static layers): a package needs none");
+    // This build's application folder without its roll-call window: its
+    // program would start and confirm, and the roll call would never open.
+    const QString package = QStringLiteral("tallyvox-1.0.4.tar.gz");
+    QTemporaryDir staging;
+    QVERIFY(install(staging.path(), QStringLiteral("libtallyvox_rollcall.so")));
+    QCOMPARE(QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), file(package), QStringLiteral("-C"),
+                                                       staging.path(), QStringLiteral("tallyvox-base-utility")}),
+             0);
+    const QMap<QString, QByteArray> installedBefore = filesIn(file(QStringLiteral("tallyvox-base-utility")));
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &before), 0);
+
+    QProcess *installer = launch(QStringLiteral(UPDATE_KILL_HELPER),
+                                 {m_working->path(), package, QStringLiteral("nowhere"), QStringLiteral("0"),
+                                  QStringLiteral("1"), QStringLiteral("instance"),
+                                  packagedLibraries().join(QLatin1Char(','))});
+    QVERIFY(installer->waitForFinished(2 * kStartTimeoutMs));
+    QCOMPARE(installer->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(installer->exitCode(), 1);
+
+    // Refused before anything started: the old version stands as it was,
+    // whole, and nothing of the attempt is left.
+    QVERIFY(!log().contains("main(): "));
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(filesIn(file(QStringLiteral("tallyvox-base-utility"))), installedBefore);
+    QVERIFY(QFileInfo(file(QStringLiteral("tallyvox-base-utility/lib/libtallyvox_rollcall.so"))).isFile());
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("Archive/newVersion"))));
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("updateFlag"))));
 }
 
 void TestStartupProcess::languageChooserPicture()

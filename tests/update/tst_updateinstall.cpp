@@ -14,6 +14,8 @@ using namespace updatefixture;
 namespace {
 
 const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
+const QString kChartLibrary = QStringLiteral("libtallyvox_chartview.so");
+const QString kRollCallLibrary = QStringLiteral("libtallyvox_rollcall.so");
 // The step that starts the new version.
 const int kLaunchStep = 11;
 
@@ -176,6 +178,13 @@ void TestUpdateInstall::failedUnpackKeepsOldVersion_data()
     QTest::newRow("not an archive") << QByteArray("<html>502 Bad Gateway</html>");
     QTest::newRow("cut short") << QByteArray();
     QTest::newRow("no program inside") << QByteArray("-");
+    // Packages whose program would start and confirm, but whose window
+    // libraries are not all there as files: the roll call or the chart would
+    // not open in the installed version.
+    QTest::newRow("no lib folder") << QByteArray("lib:none");
+    QTest::newRow("no roll-call library") << QByteArray("lib:chart");
+    QTest::newRow("roll-call library a folder") << QByteArray("lib:folder");
+    QTest::newRow("roll-call library a link") << QByteArray("lib:link");
 }
 
 void TestUpdateInstall::failedUnpackKeepsOldVersion()
@@ -192,6 +201,17 @@ void TestUpdateInstall::failedUnpackKeepsOldVersion()
         QCOMPARE(QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), folder.filePath(kPackage),
                                                            QStringLiteral("-C"), staging.path(), QStringLiteral("README")}),
                  0);
+    } else if (package.startsWith("lib:")) {
+        QTemporaryDir staging;
+        QVERIFY(writeProgram(staging.path(), "1.0.4"));
+        const QString lib = staging.filePath(appFolder + QStringLiteral("/lib/"));
+        if (package != "lib:none")
+            QVERIFY(writeFile(lib + kChartLibrary, "chart view library"));
+        if (package == "lib:folder")
+            QVERIFY(QDir().mkpath(lib + kRollCallLibrary));
+        if (package == "lib:link")
+            QVERIFY(QFile::link(kChartLibrary, lib + kRollCallLibrary));
+        QVERIFY(packFolder(folder.filePath(kPackage), staging.path()));
     } else {
         QVERIFY(folder.write(kPackage, package));
     }
@@ -199,6 +219,7 @@ void TestUpdateInstall::failedUnpackKeepsOldVersion()
 
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
+    updater.setRequiredFiles({QStringLiteral("lib/") + kChartLibrary, QStringLiteral("lib/") + kRollCallLibrary});
     QVERIFY(!updater.run());
     QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
     QCOMPARE(updater.asked, QVector<bool>{false});

@@ -4,7 +4,8 @@
 // <package name> <step number or point name> <0: before the step's work,
 // 1: after it; ignored for a point> [<archive: 1 (default) or 0>
 // [<"instance": hold the single-instance lock of this version, as the
-// application that installs does>]].
+// application that installs does> [<files the package must hold, relative to
+// the application folder, separated by commas>]]].
 
 #include "app/startup.h"
 #include "foundation/workingfolder.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +48,14 @@ protected:
         if (killPoint == point)
             std::raise(SIGKILL);
     }
+    // The user would be shown the failure here: without a display the
+    // helper says so and gives up.
+    FailureChoice askAfterFailure(bool restoreFailed) override
+    {
+        std::fprintf(stderr, "updatekillhelper: the user is told the update failed (restore failed: %d)\n",
+                     int(restoreFailed));
+        return FailureChoice::GiveUp;
+    }
 
 private:
     QByteArray killPoint;
@@ -58,7 +68,7 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 5 || argc > 7)
+    if (argc < 5 || argc > 8)
         return 2;
     WorkingFolder::set(QString::fromLocal8Bit(argv[1]));
     TallyvoxVariables variables;
@@ -68,7 +78,9 @@ int main(int argc, char **argv)
     // The kills during the wait come long before this.
     updater.setStartConfirmationTimeout(10000);
     Startup::InstanceLock instance(Startup::InstanceLock::userFolder(), variables.appVersion);
-    if (argc == 7 && QByteArray(argv[6]) == "instance") {
+    if (argc == 8)
+        updater.setRequiredFiles(QString::fromLocal8Bit(argv[7]).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    if (argc >= 7 && QByteArray(argv[6]) == "instance") {
         if (instance.acquire() != Startup::InstanceLock::Acquired)
             return 3;
         // The package holds this very build: the lock goes to it.
