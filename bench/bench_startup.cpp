@@ -12,6 +12,7 @@
 // runtime folder holds the single-instance lock).
 #include "foundation/logging.h"
 #include "foundation/tallyvoxvariables.h"
+#include "support/copytree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,24 +62,6 @@ QString load()
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(source, target)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // An X server of the bench's own on a free display, stopped with it.

@@ -8,6 +8,7 @@
 // without network (its own network namespace) where the system allows one.
 
 #include "foundation/logging.h"
+#include "support/copytree.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -161,24 +162,6 @@ bool isPainted(const QImage &image)
         }
     }
     return false;
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(source, target)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Every file under folder but the two logs, with its bytes.
