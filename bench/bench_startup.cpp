@@ -30,6 +30,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// After Qt: Xlib defines names that Qt headers use.
+#include "support/x11windowproperties.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,39 +137,13 @@ public:
         return 0;
     }
 
-    QString titleOf(Window window) const
-    {
-        char *name = nullptr;
-        QString title;
-        if (XFetchName(m_display, window, &name) && name) {
-            title = QString::fromLocal8Bit(name);
-            XFree(name);
-        }
-        return title;
-    }
+    QString titleOf(Window window) const { return x11WindowTitle(m_display, window); }
 
     // Drops what earlier processes left in the queue.
     void forget() { XSync(m_display, True); }
 
 private:
-    long ownerOf(Window window) const
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        long owner = 0;
-        if (XGetWindowProperty(m_display, window, m_pid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                               &data)
-                == Success
-            && data) {
-            if (items == 1)
-                owner = long(*reinterpret_cast<unsigned long *>(data));
-            XFree(data);
-        }
-        return owner;
-    }
+    long ownerOf(Window window) const { return long(x11WindowPid(m_display, window, m_pid)); }
 
     bool isSplash(Window window) const
     {

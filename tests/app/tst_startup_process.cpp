@@ -22,6 +22,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// After Qt: Xlib defines names that Qt headers use.
+#include "support/x11windowproperties.h"
 
 #include <memory>
 #include <vector>
@@ -67,38 +69,17 @@ public:
         if (!XQueryTree(m_display, root, &rootReturn, &parent, &children, &count))
             return found;
         for (unsigned int i = 0; i < count; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char *data = nullptr;
-            if (XGetWindowProperty(m_display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data)
-                    == Success
-                && data) {
-                const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long *>(data) : 0;
-                XFree(data);
-                XWindowAttributes attributes;
-                if (owner == static_cast<unsigned long>(pid) && XGetWindowAttributes(m_display, children[i], &attributes)
-                    && attributes.map_state == IsViewable)
-                    found << children[i];
-            }
+            XWindowAttributes attributes;
+            if (x11WindowPid(m_display, children[i], netWmPid) == static_cast<unsigned long>(pid)
+                && XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+                found << children[i];
         }
         if (children)
             XFree(children);
         return found;
     }
 
-    QString titleOf(Window window) const
-    {
-        char *name = nullptr;
-        QString title;
-        if (XFetchName(m_display, window, &name) && name) {
-            title = QString::fromLocal8Bit(name);
-            XFree(name);
-        }
-        return title;
-    }
+    QString titleOf(Window window) const { return x11WindowTitle(m_display, window); }
 
     // What a window manager sends when the user closes a window.
     void close(Window window) const
