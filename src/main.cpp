@@ -303,7 +303,7 @@ int main(int argc, char *argv[])
 
     auto *webBaseEvents = new BaseManagementEventsQt();
     auto *webProtocol = new ProtocolWebClickerMobivoxTest();
-    auto *webClickerApi = new WebClickerAPI(webBaseEvents, mobivoxManager, webProtocol);
+    auto *webClickerApi = new WebClickerAPI(webBaseEvents, mobivoxManager, webProtocol, nullptr, false);
     auto *webBase = new TallyvoxWebBase(webBaseEvents, webClickerApi, mobivoxManager, variables, splash);
 
     auto *voteTimer = new VoteTimer(settings->getTimerTime(), 20);
@@ -428,6 +428,10 @@ int main(int argc, char *argv[])
     // The machine's start (taken once the event loop runs) opens the bases.
     QObject::connect(stateMachine->machine(), &QStateMachine::started, controller, &Controller::openConnections,
                      Qt::QueuedConnection);
+    // So does the web base's watchdog: its first ping loads the TLS
+    // certificates, work that would otherwise race the start window.
+    QObject::connect(stateMachine->machine(), &QStateMachine::started, stateMachine->machine(),
+                     [webClickerApi] { webClickerApi->startWatchdog(); }, Qt::QueuedConnection);
 
     // A resumed session is the class session's once its toolbar shows; back
     // at the start window without one, the resume is dropped, so its polls

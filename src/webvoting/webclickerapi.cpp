@@ -26,7 +26,7 @@ WebClickerAPI::WebClickerAPI(IBaseManagementEvents* events, MobivoxManager* mana
     , m_watchdog(new ConnectWebBase(protocol, m_sleeper, m_management.get()))
 {
     if (startWatchdog)
-        m_connectThread = std::thread([this] { launchConnect(); });
+        this->startWatchdog();
     // The facade lives until the process ends; its thread must not be pinging
     // while the process tears its libraries down.
     if (QCoreApplication::instance())
@@ -38,6 +38,13 @@ WebClickerAPI::~WebClickerAPI()
 {
     QObject::disconnect(m_quitConnection);
     stopWatchdog();
+}
+
+void WebClickerAPI::startWatchdog()
+{
+    if (m_connectThread.joinable() || m_watchdog->isStopping())
+        return;
+    m_connectThread = std::thread([this] { launchConnect(); });
 }
 
 void WebClickerAPI::stopWatchdog()

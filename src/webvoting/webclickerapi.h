@@ -24,6 +24,8 @@ class WebClickerAPI : public IWebClickerAPI
 {
 public:
     // sleeper paces the watchdog; null means a SleeperBoost of its own.
+    // Without startWatchdog the watchdog waits for startWatchdog(): its first
+    // ping loads the TLS certificates, which would slow the start window.
     WebClickerAPI(IBaseManagementEvents* events, MobivoxManager* manager, IProtocolWebClicker* protocol,
                   ISleeper* sleeper = nullptr, bool startWatchdog = true);
     ~WebClickerAPI() override;
@@ -51,6 +53,9 @@ public:
     // The watchdog's view of the service: true once it answered, until it is
     // reported gone.
     bool isConnected() const;
+
+    // Starts the watchdog's thread unless it runs or was stopped. Main thread.
+    void startWatchdog();
 
     // Ends the watchdog and waits for its thread; also done when the
     // application is about to quit. Main thread.

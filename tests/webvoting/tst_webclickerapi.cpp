@@ -33,6 +33,7 @@ private slots:
     void watchdogReportsFoundDisconnectedAndFoundAgain();
     void watchdogAnnouncesAgainAfterAFacadeDisconnect();
     void watchdogEndsWithTheFacade();
+    void watchdogWaitsForItsStart();
     void watchdogEndsWhenTheApplicationQuits();
     void watchdogWaitsLongerWhileTheServiceStaysAway();
 
@@ -202,6 +203,28 @@ void TestWebClickerApi::watchdogEndsWithTheFacade()
     }
     const int pings = protocol.pings;
     QCoreApplication::processEvents();
+    QCOMPARE(protocol.pings.load(), pings);
+}
+
+// The composition root starts the watchdog once the start window is up: until
+// then nothing is pinged, and a second start or a start after the stop is a no-op.
+void TestWebClickerApi::watchdogWaitsForItsStart()
+{
+    ScriptedProtocol protocol;
+    FakeSleeper sleeper;
+    sleeper.onSleep = [](const FakeSleeper::Call&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    WebClickerAPI api(m_events.get(), nullptr, &protocol, &sleeper, false);
+    QTest::qWait(50);
+    QCOMPARE(protocol.pings.load(), 0);
+    QVERIFY(m_log.isEmpty());
+
+    api.startWatchdog();
+    api.startWatchdog();
+    QTRY_COMPARE(m_log, QStringList({"opening", "open"}));
+    api.stopWatchdog();
+    const int pings = protocol.pings;
+    api.startWatchdog();
+    QTest::qWait(20);
     QCOMPARE(protocol.pings.load(), pings);
 }
 
