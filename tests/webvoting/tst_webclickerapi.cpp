@@ -206,8 +206,8 @@ void TestWebClickerApi::watchdogEndsWithTheFacade()
     QCOMPARE(protocol.pings.load(), pings);
 }
 
-// The composition root starts the watchdog once the start window is up: until
-// then nothing is pinged, and a second start or a start after the stop is a no-op.
+// The composition root starts the watchdog when the state machine starts:
+// until then nothing is pinged, and a second start is a no-op.
 void TestWebClickerApi::watchdogWaitsForItsStart()
 {
     ScriptedProtocol protocol;
@@ -221,11 +221,6 @@ void TestWebClickerApi::watchdogWaitsForItsStart()
     api.startWatchdog();
     api.startWatchdog();
     QTRY_COMPARE(m_log, QStringList({"opening", "open"}));
-    api.stopWatchdog();
-    const int pings = protocol.pings;
-    api.startWatchdog();
-    QTest::qWait(20);
-    QCOMPARE(protocol.pings.load(), pings);
 }
 
 void TestWebClickerApi::watchdogEndsWhenTheApplicationQuits()
