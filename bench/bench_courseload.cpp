@@ -5,6 +5,7 @@
 #include "support/generatedcourse.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
+#include "platform/memoryallocator.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -111,6 +112,8 @@ BENCHMARK(BM_LoadCourse)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
+    // As the application's start does.
+    MemoryAllocator::growInLargeSteps();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

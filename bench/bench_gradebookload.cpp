@@ -17,6 +17,7 @@
 #include "support/generatedcourse.h"
 #include "support/peakmemory.h"
 #include "gradebook/gradebookwindow.h"
+#include "platform/memoryallocator.h"
 #include "records/clslectures.h"
 
 #include <QApplication>
@@ -292,6 +293,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the application's start does.
+    MemoryAllocator::growInLargeSteps();
     if (argc == 2 && strncmp(argv[1], kFirstOpenArgument, strlen(kFirstOpenArgument)) == 0) {
         pinToTwoCores();
         QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include "app/controller.h"
 #include "toolbar/frequencyreminderadapter.h"
 #include "platform/isendkeys.h"
+#include "platform/memoryallocator.h"
 #include "platform/platforminfo.h"
 #include "foundation/logging.h"
 #include "foundation/numericlocale.h"
@@ -201,6 +202,7 @@ int main(int argc, char *argv[])
     }
     PlatformInfo::exitWithoutDisplay();
     PlatformInfo::withoutOpenGL();
+    MemoryAllocator::growInLargeSteps();
     QApplication app(argc, argv);
     // Files and the stylesheet engine's numbers stay in the C form on a
     // decimal-comma desktop; QLocale still shows the interface's numbers.

@@ -1,0 +1,15 @@
+#pragma once
+
+// How the C library's allocator serves the application's memory.
+namespace MemoryAllocator {
+
+// Once, before the first worker thread starts. A course load builds some
+// hundred MB of small objects on its loader threads; with the allocator's
+// defaults each thread's heap grows 128 KiB at a time, some 17,000 calls to
+// the kernel for one gradebook open, each of which holds up the other
+// thread's page faults. Heaps grow in larger steps instead, and blocks of
+// up to some MB (a record's bytes, a question's votes) come from the heaps
+// rather than from mappings of their own. Costs at most a few MB of memory.
+void growInLargeSteps();
+
+} // namespace MemoryAllocator
