@@ -58,7 +58,6 @@ SettingsWidget::SettingsWidget(TallyvoxSettings *settings, TallyvoxVariables *va
 
     setWindowFlags(windowFlags() ^ Qt::WindowContextHelpButtonHint);
     applyWindowMode(IAlwaysOnTop::AlwaysOnTopAndNonactivatingAndClosable);
-    setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
 
     m_tabWidget = new QTabWidget(this);
     m_tabWidget->addTab(m_generalPage, QString());
@@ -90,7 +89,18 @@ SettingsWidget::SettingsWidget(TallyvoxSettings *settings, TallyvoxVariables *va
         const QRect frame = m_neighbour->frameGeometry();
         move(frame.left(), frame.bottom() + 100);
     }
-    setFixedSize(layout->sizeHint());
+}
+
+void SettingsWidget::setVisible(bool visible)
+{
+    // Restyling and measuring the pages waits for the first show: the start
+    // window would wait for it, and many sessions never open this window.
+    if (visible && !m_styled) {
+        m_styled = true;
+        setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+        setFixedSize(layout()->sizeHint());
+    }
+    QDialog::setVisible(visible);
 }
 
 SettingsWidget::~SettingsWidget()

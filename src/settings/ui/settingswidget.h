@@ -91,6 +91,9 @@ public slots:
     void saveClicked();
     void cancelClicked();
 
+public:
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -107,6 +110,7 @@ private:
     char hotFreq1 = 'A';
     char hotFreq2 = 'A';
     bool courseNameError = false;
+    bool m_styled = false;
     QTabWidget *m_tabWidget = nullptr;
     QDialogButtonBox *m_buttonBox = nullptr;
     TallyvoxSettings *m_settings;
