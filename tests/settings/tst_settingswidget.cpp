@@ -4,6 +4,8 @@
 #include "tst_settingswidget_fixture.h"
 
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +25,7 @@ private slots:
     void webVotingTabNeedsTheConfigurationAtConstruction();
     void displayKeepsOrSelectsTheTab();
     void displayLoadsEveryPage();
+    void shownWindowHasBoldGroupTitlesAndAFixedSize();
     void pageKeysWrap_data();
     void pageKeysWrap();
     void pageKeysSkipADisabledTab();
@@ -182,6 +185,21 @@ void TestSettingsWidget::displayLoadsEveryPage()
     QCOMPARE(m_gradebook->retrieves, 1);
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("welcome"))->text(), QStringLiteral("HELLO"));
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("courseName"))->text(), QStringLiteral("Chem 101"));
+}
+
+// The style sheet and the fixed size are applied at the first show, on
+// whichever path shows the window.
+void TestSettingsWidget::shownWindowHasBoldGroupTitlesAndAFixedSize()
+{
+    makeWindow();
+    m_window->show();
+    const QList<QGroupBox *> groups = m_window->findChildren<QGroupBox *>();
+    QVERIFY(!groups.isEmpty());
+    for (QGroupBox *group : groups)
+        QVERIFY2(group->font().bold(), qPrintable(group->objectName()));
+    QVERIFY(!m_window->minimumSize().isEmpty());
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QCOMPARE(m_window->size(), m_window->layout()->sizeHint());
 }
 
 void TestSettingsWidget::pageKeysWrap_data()
