@@ -35,6 +35,8 @@ namespace {
 
 const qint64 kGiB = Q_INT64_C(1073741824);
 const int kStartTimeoutMs = 20000;
+// The update package the installation tests leave or bring.
+const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
 
 // The X server the application runs on, when there is one.
 class XServer
@@ -217,6 +219,11 @@ private:
     // in folder, as a package brings it; without the library file named
     // leave out.
     bool install(const QString &folder, const QString &leaveOut = QString()) const;
+    // Packs such a copy as the update package in the working folder and runs
+    // the installer on it to its end, in a process of its own holding this
+    // version's single-instance lock as the application that installs does;
+    // null when packing failed or the installer did not end.
+    QProcess *runInstaller(const QString &leaveOut = QString());
     // Closes the refused instance's box; true when the process then ended.
     bool closeRefusalBox(QProcess *process);
     bool waitForStart(QProcess *process, int starts = 1);
@@ -268,6 +275,23 @@ bool TestStartupProcess::install(const QString &folder, const QString &leaveOut)
     }
     // An installation brings its Resources folder beside the application.
     return copyTree(QStringLiteral(TALLYVOX_RESOURCES_DIR), folder + QStringLiteral("/Resources"));
+}
+
+QProcess *TestStartupProcess::runInstaller(const QString &leaveOut)
+{
+    QTemporaryDir staging;
+    if (!install(staging.path(), leaveOut)
+        || QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), file(kPackage), QStringLiteral("-C"),
+                                                     staging.path(), QStringLiteral("tallyvox-base-utility")})
+               != 0)
+        return nullptr;
+    // It starts the new version (here of the same version) from
+    // "Archive/newVersion", hands it the lock and waits for it.
+    QProcess *installer = launch(QStringLiteral(UPDATE_KILL_HELPER),
+                                 {m_working->path(), kPackage, QStringLiteral("nowhere"), QStringLiteral("0"),
+                                  QStringLiteral("1"), QStringLiteral("instance"),
+                                  packagedLibraries().join(QLatin1Char(','))});
+    return installer->waitForFinished(2 * kStartTimeoutMs) ? installer : nullptr;
 }
 
 void TestStartupProcess::cleanup()
@@ -540,7 +564,7 @@ void TestStartupProcess::leaveUpdateFlag()
     // The flag names the package; the user's own archives stay.
     flag.write("flag update file\ntallyvox-1.0.4.tar.gz\n");
     flag.close();
-    QFile package(file(QStringLiteral("tallyvox-1.0.4.tar.gz")));
+    QFile package(file(kPackage));
     QVERIFY(package.open(QIODevice::WriteOnly));
     package.close();
     QFile own(file(QStringLiteral("lecture.zip")));
@@ -556,7 +580,7 @@ void TestStartupProcess::startAfterAnUpdateCleansUp()
     // Half a second after its start the updated instance cleans up after
     // the installation.
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(file(QStringLiteral("updateFlag"))), kStartTimeoutMs);
-    QVERIFY(!QFileInfo::exists(file(QStringLiteral("tallyvox-1.0.4.tar.gz"))));
+    QVERIFY(!QFileInfo::exists(file(kPackage)));
     QVERIFY(QFileInfo::exists(file(QStringLiteral("lecture.zip"))));
     QCOMPARE(updated->state(), QProcess::Running);
 }
@@ -578,30 +602,17 @@ void TestStartupProcess::startWithTheUpdateFlagIsRefusedWhileOneRuns()
     QCOMPARE(lockHolder(), first->processId());
     // The refused start touched nothing of the installation.
     QVERIFY(QFileInfo::exists(file(QStringLiteral("updateFlag"))));
-    QVERIFY(QFileInfo::exists(file(QStringLiteral("tallyvox-1.0.4.tar.gz"))));
+    QVERIFY(QFileInfo::exists(file(kPackage)));
 }
 
 void TestStartupProcess::newVersionConfirmsFromWhereItWasUnpacked()
 {
-    // The package holds this build's application folder.
-    const QString package = QStringLiteral("tallyvox-1.0.4.tar.gz");
-    QTemporaryDir staging;
-    QVERIFY(install(staging.path()));
-    QCOMPARE(QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), file(package), QStringLiteral("-C"),
-                                                       staging.path(), QStringLiteral("tallyvox-base-utility")}),
-             0);
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &before), 0);
 
-    // The installer in a process of its own, holding this version's
-    // single-instance lock as the application that installs does; it starts
-    // the new version (here of the same version) from "Archive/newVersion",
-    // hands it the lock and waits for it.
-    QProcess *installer = launch(QStringLiteral(UPDATE_KILL_HELPER),
-                                 {m_working->path(), package, QStringLiteral("nowhere"), QStringLiteral("0"),
-                                  QStringLiteral("1"), QStringLiteral("instance"),
-                                  packagedLibraries().join(QLatin1Char(','))});
-    QVERIFY(installer->waitForFinished(2 * kStartTimeoutMs));
+    // The package holds this build's application folder.
+    QProcess *installer = runInstaller();
+    QVERIFY(installer);
     QCOMPARE(installer->exitStatus(), QProcess::NormalExit);
     QCOMPARE(installer->exitCode(), 0);
     const qint64 updated = lockHolder();
@@ -615,7 +626,7 @@ void TestStartupProcess::newVersionConfirmsFromWhereItWasUnpacked()
     QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &after), 0);
     QVERIFY(after.st_ino != before.st_ino);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(file(QStringLiteral("updateFlag"))), kStartTimeoutMs);
-    QVERIFY(!QFileInfo::exists(file(package)));
+    QVERIFY(!QFileInfo::exists(file(kPackage)));
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("Archive/newVersion"))));
     const QStringList versions = QDir(file(QStringLiteral("Archive"))).entryList({QStringLiteral("Version_*")}, QDir::Dirs);
     QCOMPARE(versions.size(), 1);
@@ -642,21 +653,12 @@ void TestStartupProcess::packageWithoutARollCallLibraryIsRefused()
         QSKIP("The window libraries are linked into the program (static layers): a package needs none");
     // This build's application folder without its roll-call window: its
     // program would start and confirm, and the roll call would never open.
-    const QString package = QStringLiteral("tallyvox-1.0.4.tar.gz");
-    QTemporaryDir staging;
-    QVERIFY(install(staging.path(), QStringLiteral("libtallyvox_rollcall.so")));
-    QCOMPARE(QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), file(package), QStringLiteral("-C"),
-                                                       staging.path(), QStringLiteral("tallyvox-base-utility")}),
-             0);
     const QMap<QString, QByteArray> installedBefore = filesIn(file(QStringLiteral("tallyvox-base-utility")));
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &before), 0);
 
-    QProcess *installer = launch(QStringLiteral(UPDATE_KILL_HELPER),
-                                 {m_working->path(), package, QStringLiteral("nowhere"), QStringLiteral("0"),
-                                  QStringLiteral("1"), QStringLiteral("instance"),
-                                  packagedLibraries().join(QLatin1Char(','))});
-    QVERIFY(installer->waitForFinished(2 * kStartTimeoutMs));
+    QProcess *installer = runInstaller(QStringLiteral("libtallyvox_rollcall.so"));
+    QVERIFY(installer);
     QCOMPARE(installer->exitStatus(), QProcess::NormalExit);
     QCOMPARE(installer->exitCode(), 1);
 
