@@ -98,7 +98,6 @@ void GradebookModel::discard()
 
 void GradebookModel::clear()
 {
-    m_pending.reset();
     freeInBackground(std::move(m_lectures), std::move(m_rows));
     release();
 }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -696,48 +697,6 @@ ClsXml::QuestionText ClsXml::questionText(int number, int c, const QStringList &
     return text;
 }
 
-QByteArray ClsXml::remoteAttributesText(const QStringList &remote)
-{
-    static const QByteArray totalStart = attributeStart(qtScore_TG);
-    QByteArray text;
-    text.reserve(128); // one allocation for the usual remote
-    appendRemoteIdentity(text, remote.value(qTallyvox_Index), remote.value(qLoan_Index));
-    appendAttribute(text, totalStart, remote.value(qTotalScore_Index));
-    return text;
-}
-
-QByteArray ClsXml::voteAttributesText(const QStringList &remote, int c)
-{
-    QByteArray text;
-    appendVoteAttributes(text, remote.at(c), remote.at(c + 1), remote.at(c + 2), remote.at(c + 3), remote.at(c + 4),
-                         remote.at(c + 5));
-    return text;
-}
-
-void ClsXml::appendQuestion(QByteArray &out, const QuestionText &question,
-                            const QVector<const QByteArray *> &remoteAttributes,
-                            const QVector<const QByteArray *> &voteAttributes)
-{
-    static const QByteArray voteStart = "  <" + qVoting_TG.toUtf8();
-    static const QByteArray questionEnd = " </" + qPoll_TG.toUtf8() + ">\n";
-    out.append(question.head);
-    bool bodyOpen = question.bodyOpen;
-    for (int r = 0; r < remoteAttributes.size(); ++r) {
-        const QByteArray *votes = voteAttributes.at(r);
-        if (!votes)
-            continue;
-        if (!bodyOpen) {
-            out.append(">\n");
-            bodyOpen = true;
-        }
-        out.append(voteStart);
-        out.append(*remoteAttributes.at(r));
-        out.append(*votes);
-        out.append("/>\n");
-    }
-    out.append(bodyOpen ? questionEnd : QByteArray("/>\n"));
-}
-
 namespace {
 
 // The text after a question's votes, when it has any or its head opened the
@@ -746,6 +705,19 @@ const QByteArray &questionEndText()
 {
     static const QByteArray end = " </" + ClsXml::qPoll_TG.toUtf8() + ">\n";
     return end;
+}
+
+// "  <v", the start of every vote element.
+const QByteArray &voteStart()
+{
+    static const QByteArray start = "  <" + ClsXml::qVoting_TG.toUtf8();
+    return start;
+}
+
+const QByteArray &totalStart()
+{
+    static const QByteArray start = attributeStart(ClsXml::qtScore_TG);
+    return start;
 }
 
 const char kBodyStart[] = ">\n";
@@ -764,21 +736,50 @@ char *put(char *out, const QByteArray &bytes)
 
 } // namespace
 
+QByteArray ClsXml::remoteAttributesText(const QStringList &remote)
+{
+    QByteArray text;
+    text.reserve(128); // one allocation for the usual remote
+    appendRemoteIdentity(text, remote.value(qTallyvox_Index), remote.value(qLoan_Index));
+    appendAttribute(text, totalStart(), remote.value(qTotalScore_Index));
+    return text;
+}
+
+void ClsXml::appendQuestion(QByteArray &out, const QuestionText &question,
+                            const QVector<const QByteArray *> &remoteAttributes,
+                            const QVector<const QByteArray *> &voteRests)
+{
+    const bool hasVotes = std::any_of(voteRests.cbegin(), voteRests.cend(), [](const QByteArray *v) { return v; });
+    out.append(question.head);
+    if (hasVotes && !question.bodyOpen)
+        out.append(kBodyStart, sizeof kBodyStart - 1);
+    for (int r = 0; r < remoteAttributes.size(); ++r) {
+        if (const QByteArray *rest = voteRests.at(r)) {
+            out.append(voteStart());
+            out.append(*remoteAttributes.at(r));
+            out.append(*rest);
+        }
+    }
+    if (hasVotes || question.bodyOpen)
+        out.append(questionEndText());
+    else
+        out.append(kEmptyElementEnd, sizeof kEmptyElementEnd - 1);
+}
+
+
 QByteArray ClsXml::voteStartText(const QString &clickerId, const QString &loanedTo)
 {
-    static const QByteArray voteStart = "  <" + qVoting_TG.toUtf8();
     QByteArray text;
     text.reserve(64);
-    text.append(voteStart);
+    text.append(voteStart());
     appendRemoteIdentity(text, clickerId, loanedTo);
     return text;
 }
 
 QByteArray ClsXml::totalScoreText(const QString &totalScore)
 {
-    static const QByteArray totalStart = attributeStart(qtScore_TG);
     QByteArray text;
-    appendAttribute(text, totalStart, totalScore);
+    appendAttribute(text, totalStart(), totalScore);
     return text;
 }
 
@@ -879,7 +880,7 @@ bool ClsXml::formatPollingAndVotes(QDomDocument doc, QDomElement root, const QSt
                 votes[r] = nullptr;
                 continue;
             }
-            voteTexts[r] = voteAttributesText(remote, c);
+            voteTexts[r] = voteRestText(remote, c);
             votes[r] = &voteTexts.at(r);
         }
         appendQuestion(text, questionText(++number, c, questionRow, correctPointsText, startRow, stopRow,

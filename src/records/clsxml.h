@@ -120,15 +120,12 @@ public:
     // The id, lto and tscr attributes of a remote row, the same in every
     // question.
     static QByteArray remoteAttributesText(const QStringList &remote);
-    // The ans to tm attributes of a remote row in the question at column c
-    // (the row holds at least c + 6 cells).
-    static QByteArray voteAttributesText(const QStringList &remote, int c);
     // Appends a whole question element: its head, then for each remote with
-    // vote attributes (a null entry skips the remote) its vote element, then
-    // its end.
+    // a vote's rest (voteRestText; a null entry skips the remote) its vote
+    // element, then its end.
     static void appendQuestion(QByteArray &out, const QuestionText &question,
                                const QVector<const QByteArray *> &remoteAttributes,
-                               const QVector<const QByteArray *> &voteAttributes);
+                               const QVector<const QByteArray *> &voteRests);
 
     // A vote element in pieces, for a writer that puts a record together by
     // copying bytes: its start ("<v" indented, with the remote's id and lto

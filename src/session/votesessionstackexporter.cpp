@@ -246,10 +246,10 @@ struct VoteSessionStackExporter::KeptTexts
     // A number per remote for the kept texts, stable while they are kept.
     QHash<QString, int> remoteNumbers;
     // By remote number: the start of the remote's vote elements (its id and
-    // its loan, which seldom changes), and the loan it was made with.
+    // its loan, which seldom changes; empty until made), and the loan it was
+    // made with.
     struct RemoteStart
     {
-        bool made = false;
         QString loan;
         QByteArray text;
     };
@@ -912,10 +912,9 @@ QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, Ke
         } else {
             text.positions[number] = i;
             KeptTexts::RemoteStart &keptStart = kept.remoteStarts[number];
-            if (!keptStart.made || keptStart.loan != loan) {
+            if (keptStart.text.isEmpty() || keptStart.loan != loan) {
                 keptStart.text = ClsXml::voteStartText(QLatin1Char('#') + remote, loan);
                 keptStart.loan = loan;
-                keptStart.made = true;
             }
             start = keptStart.text;
         }
