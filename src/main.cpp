@@ -10,6 +10,7 @@
 #include "foundation/logging.h"
 #include "foundation/numericlocale.h"
 #include "foundation/ui/messageboxprompt.h"
+#include "foundation/ui/standardiconcache.h"
 #include "toolbar/pollingtoolbaradapter.h"
 #include "app/sendkeyscrossplatform.h"
 #include "session/sessionsparameters.h"
@@ -204,6 +205,9 @@ int main(int argc, char *argv[])
     PlatformInfo::withoutOpenGL();
     MemoryAllocator::growInLargeSteps();
     QApplication app(argc, argv);
+    // Before the first widget: the dialogs built below ask for the same few
+    // standard button icons.
+    QApplication::setStyle(new StandardIconCache);
     // Files and the stylesheet engine's numbers stay in the C form on a
     // decimal-comma desktop; QLocale still shows the interface's numbers.
     NumericLocale::keepC();
