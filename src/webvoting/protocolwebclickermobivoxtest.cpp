@@ -130,15 +130,11 @@ ProtocolWebClickerMobivoxTest::ProtocolWebClickerMobivoxTest()
 }
 
 ProtocolWebClickerMobivoxTest::ProtocolWebClickerMobivoxTest(const Options& options)
-    : foreground_(new Impl)
-    , background_(new Impl)
+    : options_(options)
     , ownerThread_(std::this_thread::get_id())
 {
     // A peer that closes the socket mid-write must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    std::call_once(sslInitOnce, [] { soap_ssl_init(); });
-    setUp(*foreground_, options);
-    setUp(*background_, options);
 }
 
 void ProtocolWebClickerMobivoxTest::setUp(Impl& channel, const Options& options)
@@ -166,12 +162,23 @@ void ProtocolWebClickerMobivoxTest::setUp(Impl& channel, const Options& options)
 
 ProtocolWebClickerMobivoxTest::Impl* ProtocolWebClickerMobivoxTest::channel() const
 {
-    return std::this_thread::get_id() == ownerThread_ ? foreground_.get() : background_.get();
+    const bool foreground = std::this_thread::get_id() == ownerThread_;
+    std::unique_ptr<Impl>& channel = foreground ? foreground_ : background_;
+    // A context is made at its side's first exchange: the first one seeds
+    // OpenSSL's random generator, work the application's start need not wait for.
+    std::call_once(foreground ? foregroundMade_ : backgroundMade_, [this, &channel] {
+        std::call_once(sslInitOnce, [] { soap_ssl_init(); });
+        channel.reset(new Impl);
+        setUp(*channel, options_);
+    });
+    return channel.get();
 }
 
 ProtocolWebClickerMobivoxTest::~ProtocolWebClickerMobivoxTest()
 {
     for (Impl* d : {foreground_.get(), background_.get()}) {
+        if (!d)
+            continue;
         std::lock_guard<std::mutex> lock(d->mutex);
         d->proxy.reset();
         soap_destroy(&d->context);

@@ -69,11 +69,14 @@ public:
 private:
     struct Impl;
     static void setUp(Impl& channel, const Options& options);
-    // The context of the calling thread.
+    // The context of the calling thread, made at its first call.
     Impl* channel() const;
 
-    std::unique_ptr<Impl> foreground_;
-    std::unique_ptr<Impl> background_;
+    const Options options_;
+    mutable std::unique_ptr<Impl> foreground_;
+    mutable std::unique_ptr<Impl> background_;
+    mutable std::once_flag foregroundMade_;
+    mutable std::once_flag backgroundMade_;
     const std::thread::id ownerThread_;
 };
 
