@@ -12,4 +12,12 @@ namespace MemoryAllocator {
 // rather than from mappings of their own. Costs at most a few MB of memory.
 void growInLargeSteps();
 
+// Called on a worker thread before it builds much: the thread's heap is
+// backed by 2 MiB pages where the system allows them, so filling it takes
+// one page fault where it took 512. A first gradebook open makes some 30,000
+// faults on its loader threads without. Costs some MB of memory, rounded up
+// to whole large pages. Does nothing on the first thread, whose heap is
+// shared with everything the interface builds.
+void preferLargePagesOnThisThread();
+
 } // namespace MemoryAllocator

@@ -1,5 +1,6 @@
 #include "records/clslectures.h"
 
+#include "platform/memoryallocator.h"
 #include "records/clssession.h"
 #include "records/sessionrecord.h"
 
@@ -77,6 +78,8 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
         for (int i = next++; i < count; i = next++) {
             if (cancelled())
                 return;
+            // Each record: a heap the thread outgrew is followed by another.
+            MemoryAllocator::preferLargePagesOnThisThread();
             const QString &name = names.at(i);
             const QString path = sessionDataPath + name;
             auto *session = new clsSession(count - i, SessionRecord::read(path, &buffer), path, classFolderPath, name);
