@@ -206,8 +206,9 @@ int main(int argc, char *argv[])
     MemoryAllocator::growInLargeSteps();
     QApplication app(argc, argv);
     // Before the first widget: the dialogs built below ask for the same few
-    // standard button icons.
-    QApplication::setStyle(new StandardIconCache);
+    // standard button icons. Wraps the style already chosen (-style,
+    // QT_STYLE_OVERRIDE or the desktop's) rather than making it again.
+    QApplication::setStyle(new StandardIconCache(QApplication::style()));
     // Files and the stylesheet engine's numbers stay in the C form on a
     // decimal-comma desktop; QLocale still shows the interface's numbers.
     NumericLocale::keepC();

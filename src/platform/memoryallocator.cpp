@@ -26,7 +26,7 @@ void growInLargeSteps()
 
 void preferLargePagesOnThisThread()
 {
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && UINTPTR_MAX > 0xffffffffu
     // A thread other than the first has a heap of its own: a reservation of
     // 64 MiB, aligned to its size, that the allocator opens up as it grows.
     // The C library's own switch for this (the glibc.malloc.hugetlb tunable)
@@ -37,11 +37,13 @@ void preferLargePagesOnThisThread()
         return;
     const auto at = reinterpret_cast<std::uintptr_t>(probe);
     std::free(probe);
+    const std::uintptr_t heap = at & ~(heapSize - 1);
     // The first thread's heap lies below the program break; it is left alone.
     if (at < reinterpret_cast<std::uintptr_t>(sbrk(0)))
         return;
-    // Advice, not a demand: refused or partly unmapped, nothing changes.
-    madvise(reinterpret_cast<void *>(at & ~(heapSize - 1)), heapSize, MADV_HUGEPAGE);
+    // The part of the heap not opened up yet keeps the advice as it opens.
+    // Advice, not a demand: refused, nothing changes.
+    madvise(reinterpret_cast<void *>(heap), heapSize, MADV_HUGEPAGE);
 #endif
 }
 

@@ -17,7 +17,8 @@ void growInLargeSteps();
 // one page fault where it took 512. A first gradebook open makes some 30,000
 // faults on its loader threads without. Costs some MB of memory, rounded up
 // to whole large pages. Does nothing on the first thread, whose heap is
-// shared with everything the interface builds.
+// shared with everything the interface builds, nor for a further heap the
+// thread opens once it outgrows the first (64 MiB).
 void preferLargePagesOnThisThread();
 
 } // namespace MemoryAllocator

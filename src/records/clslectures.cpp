@@ -75,11 +75,10 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
     std::atomic_int next{0};
     auto work = [&] {
         QByteArray buffer; // one per worker, reused for every record it reads
+        MemoryAllocator::preferLargePagesOnThisThread();
         for (int i = next++; i < count; i = next++) {
             if (cancelled())
                 return;
-            // Each record: a heap the thread outgrew is followed by another.
-            MemoryAllocator::preferLargePagesOnThisThread();
             const QString &name = names.at(i);
             const QString path = sessionDataPath + name;
             auto *session = new clsSession(count - i, SessionRecord::read(path, &buffer), path, classFolderPath, name);

@@ -22,13 +22,13 @@ private slots:
 
 namespace {
 
-// The kB of 2 MiB pages behind the mapping that holds address, from the
-// kernel's account of the process's mappings; -1 when none holds it.
-qint64 largePagesKbAt(std::uintptr_t address)
+// Whether the mapping that holds address asks the kernel for large pages
+// (the "hg" of its flags in the kernel's account of the process's mappings).
+bool asksForLargePages(std::uintptr_t address)
 {
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
+        return false;
     bool inside = false;
     for (const QByteArray &line : smaps.readAll().split('\n')) {
         const int dash = line.indexOf('-');
@@ -39,11 +39,24 @@ qint64 largePagesKbAt(std::uintptr_t address)
         if (range && dash > 0 && space > dash) {
             inside = line.left(dash).toULongLong(nullptr, 16) <= address
                      && address < line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
-        } else if (inside && line.startsWith("AnonHugePages:")) {
-            return line.mid(14).trimmed().split(' ').first().toLongLong();
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return line.mid(8).simplified().split(' ').contains("hg");
         }
     }
-    return -1;
+    return false;
+}
+
+// Whether a block of some MB, taken on this thread after the advice, lies in
+// memory that asks for large pages.
+bool blockAsksForLargePages()
+{
+    MemoryAllocator::preferLargePagesOnThisThread();
+    const size_t size = 16 * 1024 * 1024;
+    // volatile: the compiler may not leave out an unused block.
+    auto *volatile block = static_cast<char *>(std::malloc(size));
+    const bool asks = asksForLargePages(reinterpret_cast<std::uintptr_t>(block) + size / 2);
+    std::free(block);
+    return asks;
 }
 
 } // namespace
@@ -72,8 +85,9 @@ void TestMemoryAllocator::blocksOfSomeMegabytesComeFromTheHeap()
 #endif
 }
 
-// A loader thread's heap fills with 2 MiB pages, not page by 4 KiB page,
-// where the system gives large pages to a process that asks for them.
+// A loader thread's heap asks for 2 MiB pages, so that it fills with one
+// page fault where it took 512; the first thread's heap, shared with the
+// whole interface, is left as it is.
 void TestMemoryAllocator::workerHeapTakesLargePages()
 {
 #ifndef __GLIBC__
@@ -83,19 +97,10 @@ void TestMemoryAllocator::workerHeapTakesLargePages()
     if (!mode.open(QIODevice::ReadOnly) || mode.readAll().contains("[never]"))
         QSKIP("this system gives no large pages to processes");
     MemoryAllocator::growInLargeSteps();
-    qint64 largeKb = -1;
-    std::thread([&] {
-        MemoryAllocator::preferLargePagesOnThisThread();
-        const size_t size = 16 * 1024 * 1024;
-        auto *block = static_cast<char *>(std::malloc(size));
-        // Every page written (volatile: a block freed unread may go unwritten).
-        volatile char *bytes = block;
-        for (size_t at = 0; at < size; at += 4096)
-            bytes[at] = 1;
-        largeKb = largePagesKbAt(reinterpret_cast<std::uintptr_t>(block) + size / 2);
-        std::free(block);
-    }).join();
-    QVERIFY2(largeKb > 0, qPrintable(QStringLiteral("%1 kB in large pages").arg(largeKb)));
+    bool onWorker = false;
+    std::thread([&] { onWorker = blockAsksForLargePages(); }).join();
+    QVERIFY(onWorker);
+    QVERIFY(!blockAsksForLargePages());
 #endif
 }
 

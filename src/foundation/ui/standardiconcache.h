@@ -13,8 +13,8 @@ class StandardIconCache : public QProxyStyle
 {
     Q_OBJECT
 public:
-    // base: the style to wrap (owned); null for the one the application
-    // would have chosen (-style, QT_STYLE_OVERRIDE or the desktop's).
+    // base: the style to wrap, taken over; null for a new one of the kind
+    // the application would choose.
     explicit StandardIconCache(QStyle *base = nullptr);
 
     // Icons asked for without a style option are kept, one per icon and
