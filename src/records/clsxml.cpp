@@ -766,7 +766,6 @@ void ClsXml::appendQuestion(QByteArray &out, const QuestionText &question,
         out.append(kEmptyElementEnd, sizeof kEmptyElementEnd - 1);
 }
 
-
 QByteArray ClsXml::voteStartText(const QString &clickerId, const QString &loanedTo)
 {
     QByteArray text;

@@ -167,6 +167,8 @@ ProtocolWebClickerMobivoxTest::Impl* ProtocolWebClickerMobivoxTest::channel() co
     // A context is made at its side's first exchange: the first one seeds
     // OpenSSL's random generator, work the application's start need not wait for.
     std::call_once(foreground ? foregroundMade_ : backgroundMade_, [this, &channel] {
+        // Both sides may make theirs at once; the runtime's own "done" flag
+        // is not safe between threads.
         std::call_once(sslInitOnce, [] { soap_ssl_init(); });
         channel.reset(new Impl);
         setUp(*channel, options_);

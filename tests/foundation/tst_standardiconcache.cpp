@@ -2,9 +2,7 @@
 // pictures as the style it wraps, in either layout direction.
 #include "foundation/ui/standardiconcache.h"
 
-#include <QApplication>
 #include <QHash>
-#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QtTest>

@@ -61,9 +61,10 @@ bool blockAsksForLargePages()
 
 } // namespace
 
-// Blocks the size of a record's bytes (16 MiB here) are served from a heap, on the interface
-// thread and on a worker thread alike, not from a mapping of their own that
-// is set up and torn down, page fault by page fault, for every record.
+// Blocks the size of a record's bytes (16 MiB here) are served from a heap,
+// on the interface thread and on a worker thread alike, not from a mapping of
+// their own that is set up and torn down, page fault by page fault, for
+// every record.
 void TestMemoryAllocator::blocksOfSomeMegabytesComeFromTheHeap()
 {
 #ifndef __GLIBC__
