@@ -2,6 +2,7 @@
 
 #include "foundation/savefile.h"
 #include "foundation/xmlguard.h"
+#include "platform/filesystem.h"
 #include "roster/iroster.h"
 #include "roster/lmsmanagement.h"
 
@@ -10,10 +11,6 @@
 #include <QRegularExpression>
 
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace RosterFile {
 
@@ -31,25 +28,18 @@ QStringList linesOf(const QByteArray &bytes)
 ReadResult read(const QString &path, QByteArray *bytes)
 {
     bytes->clear();
-    // Opened without blocking, so a pipe with no writer cannot hold the
-    // caller in open(); only then is it known what the path names.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    QFile file;
+    qint64 size = 0;
+    switch (FileSystem::openRegularFile(path, &file, &size)) {
+    case FileSystem::OpenResult::Opened:
+        break;
+    case FileSystem::OpenResult::Unreadable:
         return ReadResult::Unreadable;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    case FileSystem::OpenResult::NotAFile:
         return ReadResult::NotAFile;
     }
-    if (status.st_size > kMaxBytes) {
-        ::close(fd);
+    if (size > kMaxBytes)
         return ReadResult::TooLarge;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
     // A smaller size is not trusted: a file in /proc reports none, a file
     // still being written grows.
     XmlGuard::readAtMost(&file, kMaxBytes + 1, bytes);
