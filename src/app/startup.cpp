@@ -4,19 +4,9 @@
 #include "foundation/savefile.h"
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
-#include "lms/lmsconfig.h"
-#include "mainwindow/tallyvoxoptions.h"
-#include "registration/remoteidfilehandler.h"
-#include "registration/removedclickerid.h"
-#include "reports/reportrun.h"
-#include "roster/lmsmanagement.h"
-#include "settings/tallyvoxsettings.h"
-#include "webvoting/webconfigmanager.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 QString Startup::workingFolderFor(const QString &applicationDir)
@@ -38,72 +28,23 @@ bool Startup::capLog(qint64 capBytes)
     return general || errors;
 }
 
-namespace {
-
-// The folders the sweep visits, each with the files this program saves in it.
-enum class Folder { Resources, Classes, Course, SessionData, Images, Reports };
-
-bool isSavedIn(Folder folder, const QString &name)
-{
-    switch (folder) {
-    case Folder::Resources: {
-        static const QStringList names{LMSConfig::LmsWizardFIleName, LMSConfig::ConfigFileName,
-                                       QFileInfo(WebConfigManager::relativePath()).fileName(),
-                                       TallyvoxSettings::GLOBAL_CONFIG_FILE_NAME,
-                                       TallyvoxSettings::POLL_CONFIG_FILE_NAME};
-        // Firmware files come under the names the update server gives them.
-        return names.contains(name) || name.endsWith(QLatin1String(".hex"));
-    }
-    case Folder::Classes:
-        return name == TallyvoxOptions::FileName;
-    case Folder::Course: {
-        // The roster file of each LMS, and the score export's proposed name.
-        for (const QString &roster : LMSManagement::LMSFilename) {
-            if (!roster.isEmpty() && name == roster)
-                return true;
-        }
-        return name == QLatin1String("UploadFile.csv");
-    }
-    case Folder::SessionData: {
-        static const QStringList names{RemoteIDFileHandler::fileName, RemovedClickerID::fileName,
-                                       TallyvoxSettings::CONFIG_FILE_NAME};
-        // Records ("L" and the session's start), their copies and the
-        // older CSV records with their raw copies.
-        static const QRegularExpression record(QStringLiteral("\\AL.*\\.(xml|xraw|csv|raw)\\z"));
-        return names.contains(name) || record.match(name).hasMatch();
-    }
-    case Folder::Images: {
-        // The question's and the chart's picture of each poll.
-        static const QRegularExpression picture(QStringLiteral("_[QC][0-9]+\\.jpg\\z"));
-        return picture.match(name).hasMatch();
-    }
-    case Folder::Reports:
-        return name == ReportRun::overallSummaryReport;
-    }
-    return false;
-}
-
-} // namespace
-
 int Startup::removeStaleSaves(qint64 olderThanSeconds)
 {
+    // The folders the program saves in; a link to a course folder or to one
+    // of its folders is followed, as the program saves through it.
     const QDir working(WorkingFolder::path());
-    QList<QPair<QString, Folder>> folders{{working.filePath(QStringLiteral("Resources")), Folder::Resources}};
+    QStringList folders{working.path(), working.filePath(QStringLiteral("Resources"))};
     const QDir classes(working.filePath(QStringLiteral("Classes")));
-    folders.append({classes.path(), Folder::Classes});
+    folders << classes.path();
     for (const QString &course : classes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QDir courseFolder(classes.filePath(course));
-        folders.append({courseFolder.path(), Folder::Course});
-        folders.append({courseFolder.filePath(TallyvoxSettings::SESSION_DATA_FOLDER), Folder::SessionData});
-        folders.append({courseFolder.filePath(QStringLiteral("Images")), Folder::Images});
-        folders.append({courseFolder.filePath(QStringLiteral("Reports")), Folder::Reports});
+        folders << courseFolder.path();
+        for (const QString &sub : courseFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders << courseFolder.filePath(sub);
     }
     int removed = 0;
-    for (const auto &folder : qAsConst(folders)) {
-        const Folder kind = folder.second;
-        removed += SaveFile::removeStaleTemporaryFiles(folder.first, olderThanSeconds,
-                                                       [kind](const QString &target) { return isSavedIn(kind, target); });
-    }
+    for (const QString &folder : qAsConst(folders))
+        removed += SaveFile::removeStaleTemporaryFiles(folder, olderThanSeconds);
     return removed;
 }
 

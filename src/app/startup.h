@@ -26,10 +26,11 @@ public:
     // log is left missing.
     static bool capLog(qint64 capBytes = kLogCapBytes);
     // Saves killed half-way leave temporary files (SaveFile) that may hold
-    // a password: "<name>.<six letters>" older than a day goes, where name is
-    // a file this program saves in that folder (Resources, Classes, each
-    // course folder and its SessionData, Images and Reports). A person's
-    // "notes.txt.backUp" stays. Returns how many went.
+    // a password: those older than a day go from every folder the program
+    // saves in (the working folder, Resources, Classes, each course folder
+    // and its folders), and so do earlier versions' leftovers of the form
+    // SaveFile::isEarlierTemporaryName takes. A person's
+    // "Config.xml.backup" stays. Returns how many went.
     static constexpr qint64 kStaleSaveSeconds = 24 * 60 * 60;
     static int removeStaleSaves(qint64 olderThanSeconds = kStaleSaveSeconds);
     // The space available in folder, in units of 1000 bytes; 0 when it

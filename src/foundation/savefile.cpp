@@ -1,11 +1,14 @@
 #include "foundation/savefile.h"
 
+#include "platform/filesystem.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <vector>
@@ -14,24 +17,48 @@ namespace SaveFile {
 
 namespace {
 
-// Qt draws each letter's case at random, so a suffix in one case, or only
-// capitalised, is rare from Qt (3 in 64) and more likely a person's
-// (".backup", ".Backup"): a save leaves those to the start-up sweep.
-bool looksDrawn(const QString &fileName)
+// Written by this program alone: what makes its temporary files its own.
+const QLatin1String kMarker(".tallyvox-save-");
+constexpr int kDrawn = 6;
+// The longest file name (in bytes) the usual Linux file systems take.
+constexpr int kNameMax = 255;
+
+bool isAsciiLetter(QChar c)
 {
-    bool upper = false;
-    bool laterUpper = false;
-    bool lower = false;
-    for (int i = fileName.size() - 6; i < fileName.size(); ++i) {
-        const QChar c = fileName.at(i);
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            upper = true;
-            laterUpper = laterUpper || i > fileName.size() - 6;
-        } else {
-            lower = true;
-        }
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+bool endsWithDrawnLetters(const QString &fileName)
+{
+    if (fileName.size() < kDrawn)
+        return false;
+    for (int i = fileName.size() - kDrawn; i < fileName.size(); ++i) {
+        if (!isAsciiLetter(fileName.at(i)))
+            return false;
     }
-    return upper && lower && laterUpper;
+    return true;
+}
+
+// The target's name as its temporary files begin: cut, at a whole
+// character, so that the marker and the drawn letters still fit in a name.
+QString stemOf(const QString &targetName)
+{
+    const int room = kNameMax - int(kMarker.size()) - kDrawn;
+    QString stem = targetName;
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > room)
+        stem.chop(stem.size() > 1 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+    return stem;
+}
+
+// Where a save of path writes: through links, as QSaveFile did, so a link
+// the user made stays a link.
+QString finalPathOf(const QString &path)
+{
+    QFileInfo info(path);
+    int depth = 128;
+    while (--depth > 0 && info.isSymLink())
+        info.setFile(info.symLinkTarget());
+    return depth > 0 ? info.filePath() : path;
 }
 
 bool isStale(const QFileInfo &file, qint64 olderThanSeconds)
@@ -52,51 +79,83 @@ void removeStaleTemporariesOf(const QString &path)
     QDirIterator entries(target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         entries.next();
-        if (isTemporaryName(entries.fileName(), name) && looksDrawn(entries.fileName())
-            && isStale(entries.fileInfo(), kStaleSeconds))
+        const QString entry = entries.fileName();
+        if ((isTemporaryName(entry, name) && isStale(entries.fileInfo(), kStaleSeconds))
+            || (isEarlierTemporaryName(entry, name) && isStale(entries.fileInfo(), kEarlierStaleSeconds)))
             stale << entries.filePath();
     }
     for (const QString &file : stale)
         QFile::remove(file);
 }
 
-// Every new file is written, flushed and checked before the first rename.
+struct Pending {
+    QString target;
+    std::unique_ptr<QTemporaryFile> file; // removes its file unless renamed
+};
+
+// Every new file is written, flushed, synced and checked before the first
+// rename.
 bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error, Access access)
 {
-    for (const QString &path : paths)
-        removeStaleTemporariesOf(path);
-    std::vector<std::unique_ptr<QSaveFile>> files;
+    std::vector<Pending> pending;
     auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
-        for (const auto &file : files) {
-            file->cancelWriting();
-            file->commit(); // removes the temporary file
-        }
-        return false;
+        return false; // the temporary files go with pending
     };
     for (const QString &path : paths) {
-        files.push_back(std::make_unique<QSaveFile>(path));
-        QSaveFile &file = *files.back();
-        if (!file.open(QIODevice::WriteOnly))
+        const QString target = finalPathOf(path);
+        const QFileInfo existing(target);
+        // Qt's own words, as QSaveFile refused them: a file made read-only
+        // is not replaced.
+        if (existing.isDir())
+            return fail(QCoreApplication::translate("QSaveFile", "Filename refers to a directory"));
+        if (existing.exists() && !existing.isWritable())
+            return fail(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(target));
+        removeStaleTemporariesOf(target);
+        pending.push_back({target, std::make_unique<QTemporaryFile>(temporaryTemplate(target))});
+        QTemporaryFile &file = *pending.back().file;
+        // Made owner-only: a password is never readable by others, not even
+        // before the permissions below are set.
+        if (!file.open())
             return fail(file.errorString());
-        if (access == Access::OwnerOnly
-            && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        QFileDevice::Permissions permissions = FileSystem::newFilePermissions();
+        if (access == Access::OwnerOnly) {
+            permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        } else if (existing.exists()) {
+            // The old file's mode; the "User" flags say what this process may
+            // do with it (anything, for root) and would widen it.
+            permissions = existing.permissions()
+                          & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        }
+        if (!file.setPermissions(permissions))
             return fail(file.errorString());
         if (file.write(bytes) != bytes.size() || !file.flush())
             return fail(file.errorString());
+        QString reason;
+        if (!FileSystem::syncToDisk(file, &reason))
+            return fail(reason);
     }
-    for (const auto &file : files) {
-        if (!file->commit()) {
-            if (error)
-                *error = file->errorString();
-            return false;
-        }
+    for (Pending &save : pending) {
+        // Named only now where the file system makes nameless files.
+        const QString temporary = save.file->fileName();
+        QString reason;
+        if (!isTemporaryName(QFileInfo(temporary).fileName()) || temporary == temporaryTemplate(save.target)
+            || !FileSystem::replace(temporary, save.target, &reason))
+            return fail(reason.isEmpty() ? save.file->errorString() : reason);
+        save.file->setAutoRemove(false);
     }
     return true;
 }
 
 } // namespace
+
+QString temporaryTemplate(const QString &path)
+{
+    const QFileInfo target(path);
+    return target.absolutePath() + QLatin1Char('/') + stemOf(target.fileName()) + kMarker
+           + QString(kDrawn, QLatin1Char('X'));
+}
 
 bool write(const QString &path, const QByteArray &bytes, QString *error, Access access)
 {
@@ -127,26 +186,42 @@ bool writeText(const QString &path, const QString &text, QString *error, Access 
 
 bool isTemporaryName(const QString &fileName, const QString &target)
 {
-    const int dot = fileName.size() - 7;
-    if (dot < 1 || fileName.at(dot) != QLatin1Char('.'))
+    const int marker = fileName.size() - kDrawn - kMarker.size();
+    if (marker < 1 || !endsWithDrawnLetters(fileName) || fileName.midRef(marker, kMarker.size()) != kMarker)
         return false;
-    if (!target.isEmpty() && fileName.leftRef(dot) != target)
-        return false;
-    for (int i = dot + 1; i < fileName.size(); ++i) {
-        const QChar c = fileName.at(i);
-        if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
-            return false;
-    }
-    return true;
+    return target.isEmpty() || fileName.leftRef(marker) == stemOf(target);
 }
 
-int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds,
-                              const std::function<bool(const QString &target)> &isOwnTarget)
+bool isEarlierTemporaryName(const QString &fileName, const QString &target)
+{
+    const int dot = fileName.size() - kDrawn - 1;
+    if (dot < 1 || fileName.at(dot) != QLatin1Char('.') || !endsWithDrawnLetters(fileName))
+        return false;
+    const QStringRef stem = fileName.leftRef(dot);
+    if (target.isEmpty() ? !stem.contains(QLatin1Char('.')) : stem != target)
+        return false;
+    // QSaveFile drew each letter's case at random; a person's suffix is in
+    // one case, or capitalised only.
+    bool upper = false;
+    bool laterUpper = false;
+    bool lower = false;
+    for (int i = dot + 1; i < fileName.size(); ++i) {
+        if (fileName.at(i).isUpper()) {
+            upper = true;
+            laterUpper = laterUpper || i > dot + 1;
+        } else {
+            lower = true;
+        }
+    }
+    return upper && lower && laterUpper;
+}
+
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds)
 {
     int removed = 0;
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString name = file.fileName();
-        if (isTemporaryName(name) && isOwnTarget(name.left(name.size() - 7)) && isStale(file, olderThanSeconds)
+        if ((isTemporaryName(name) || isEarlierTemporaryName(name)) && isStale(file, olderThanSeconds)
             && QFile::remove(file.absoluteFilePath()))
             ++removed;
     }

@@ -5,13 +5,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <functional>
-
 // The one way user data reaches the disk. The bytes go to a temporary file
-// beside the target, are flushed and synced, and only then renamed over it:
-// a crash, a full disk or a closed folder leaves the old file whole.
-// QSaveFile::commit() alone misses a failed flush of its last buffer, so the
-// flush is checked before the rename. Any thread may call these.
+// beside the target, every write, the flush and the sync to disk checked, and
+// only then is it renamed over the target: a crash, a full disk or a closed
+// folder leaves the old file whole. A target that is a link is saved where
+// the link leads, the link kept. Any thread may call these.
 namespace SaveFile {
 
 enum class Access {
@@ -33,23 +31,33 @@ bool write(const QStringList &paths, const QByteArray &bytes, QString *error = n
 bool writeText(const QString &path, const QString &text, QString *error = nullptr,
                Access access = Access::Default);
 
-// A save killed half-way leaves its temporary file "<target>.XXXXXX" (six
-// random ASCII letters, each of either case: Qt may draw them all in one
-// case) beside the target, perhaps holding a password. Each save removes
-// those of its own target that are older than kStaleSeconds (younger ones may
-// belong to a save still running) and whose letters are of both cases, so a
-// person's fresh "Config.xml.backup" stays; start-up sweeps the program's
-// folders for older ones of any case (Startup::removeStaleSaves).
-constexpr qint64 kStaleSeconds = 10 * 60;
+// A save writes to a temporary file beside its target, named
+// "<target>.tallyvox-save-" and six ASCII letters that Qt draws (the target's
+// name cut when the whole would be too long for a file name). Nothing else
+// writes that form, so what a save killed half-way leaves, perhaps holding a
+// password, is told apart from a person's "Config.xml.backup" by its name
+// alone. Where the file system allows, the file has no name until the end.
+QString temporaryTemplate(const QString &path);
 
-// True for a file name that a save of target (a file name; empty: any) may
-// use for its temporary file: the target, a dot and six ASCII letters.
+// True for a save's temporary file of target (a file name; empty: any).
 bool isTemporaryName(const QString &fileName, const QString &target = QString());
 
-// Removes, in folder (not below it), the temporary files last written more
-// than olderThanSeconds ago of the targets that isOwnTarget (given a target's
-// file name) says this program saves there; returns how many went.
-int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds,
-                              const std::function<bool(const QString &target)> &isOwnTarget);
+// Versions before the marked names left "<target>.<six letters>" (Qt's
+// QSaveFile). Only letters of both cases with a capital after the first are
+// taken for one: a person's ".backup", ".Backup" or ".BACKUP" is not. With
+// no target, the target must have an extension of its own.
+bool isEarlierTemporaryName(const QString &fileName, const QString &target = QString());
+
+// Each save removes its own target's temporary files older than
+// kStaleSeconds (a younger one may belong to a save still running), and its
+// target's leftovers of earlier versions older than kEarlierStaleSeconds.
+constexpr qint64 kStaleSeconds = 10 * 60;
+constexpr qint64 kEarlierStaleSeconds = 24 * 60 * 60;
+
+// Removes, in folder (not below it), the temporary files of any target and
+// the earlier versions' leftovers last written more than olderThanSeconds
+// ago; never a link, a folder or anything but a regular file. Returns how
+// many went.
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds);
 
 } // namespace SaveFile

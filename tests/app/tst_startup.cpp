@@ -1,5 +1,6 @@
 #include "foundation/logging.h"
 #include "app/startup.h"
+#include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 #include "support/tempworkingfolder.h"
 
@@ -12,6 +13,9 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestStartup : public QObject
 {
@@ -31,6 +35,7 @@ private slots:
     void messagesAndExitCodes();
     void freeSpace();
     void startUpRemovesOnlyTheProgramsOwnDayOldLeftovers();
+    void startUpSweepPassesOverAReadOnlyFolder();
 };
 
 void TestStartup::workingFolderFor_data()
@@ -214,17 +219,51 @@ bool age(const QString &path, qint64 ageSeconds)
            && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
 }
 
+// What a save of target killed half-way leaves: a file named by Qt from the
+// save's template. Its path relative to the working folder, empty on failure.
+QString leftover(const TempWorkingFolder &folder, const QString &target, qint64 ageSeconds)
+{
+    QTemporaryFile made(SaveFile::temporaryTemplate(folder.filePath(target)));
+    made.setAutoRemove(false);
+    if (!made.open() || made.write("password=old") != 12 || !made.flush())
+        return QString();
+    const QString name = made.fileName();
+    made.close();
+    return age(name, ageSeconds) ? QDir(folder.path()).relativeFilePath(name) : QString();
+}
+
+// Copies as a person makes them with "cp -p", keeping the original's date.
+bool copyKeepingDates(const TempWorkingFolder &folder, const QList<QPair<QString, QString>> &copies)
+{
+    QStringList arguments{QStringLiteral("-c"),
+                          QStringLiteral("while [ $# -gt 0 ]; do cp -p -- \"$1\" \"$2\" || exit 1; shift 2; done"),
+                          QStringLiteral("sh")};
+    for (const auto &copy : copies)
+        arguments << folder.filePath(copy.first) << folder.filePath(copy.second);
+    QProcess cp;
+    cp.start(QStringLiteral("/bin/sh"), arguments);
+    return cp.waitForFinished(60000) && cp.exitStatus() == QProcess::NormalExit && cp.exitCode() == 0;
+}
+
 } // namespace
 
 void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
 {
     TempWorkingFolder folder;
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
     const QString course = QStringLiteral("Classes/Chem 101 (1)/");
-    for (const QString &sub : {QStringLiteral("Resources"), course + "SessionData", course + "Images", course + "Reports"})
+    for (const QString &sub : {QStringLiteral("Resources"), course + "SessionData", course + "SessionData (1)",
+                               course + "Images/old", course + "Reports", QStringLiteral("Classes")})
         QVERIFY(QDir(folder.path()).mkpath(sub));
+    // A course kept elsewhere, linked into Classes: the program saves there too.
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Bio, =Lab/SessionData")));
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Bio, =Lab")), folder.filePath(QStringLiteral("Classes/Bio Link"))));
     const qint64 day = Startup::kStaleSaveSeconds;
-    // Files the program saves, by way of a temporary file beside them.
-    const QStringList targets{"Resources/LMS_Wizard.xml",
+
+    // Files the program saves, each in its folder.
+    const QStringList targets{"updateFlag",
+                              "Resources/LMS_Wizard.xml",
                               "Resources/Config.xml",
                               "Resources/Web_Voting_Config.xml",
                               "Resources/global_config.csv",
@@ -239,41 +278,96 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
                               course + "SessionData/config.csv",
                               course + "SessionData/L2601011000.xml",
                               course + "SessionData/L2601011000.xraw",
+                              course + "SessionData (1)/L2512011000.xml",
                               course + "Images/L2601011000_Q12.jpg",
-                              course + "Reports/overallSummary.xlsx"};
-    // The names Qt gives them: its six letters fall in one case, or are
-    // capitalised only, 3 times in 64.
-    QStringList stale;
-    for (int i = 0; i < 200; ++i) {
-        QTemporaryFile made(folder.filePath(targets.at(i % targets.size())) + QStringLiteral(".XXXXXX"));
-        made.setAutoRemove(false);
-        QVERIFY(made.open());
-        stale << QDir(folder.path()).relativeFilePath(made.fileName());
-    }
-    stale << "Resources/Config.xml.qbrtuz" << course + "SessionData/RemoteID.csv.QBRTUZ" << course + "roster.txt.Qbrtuz";
-    for (const QString &name : qAsConst(stale))
-        QVERIFY(folder.write(name, "password=old") && age(folder.filePath(name), day + 60));
+                              course + "Reports/overallSummary.xlsx",
+                              course + "Reports/Chem 101 (1) - L2601011000.xlsx",
+                              "Classes/Bio Link/roster.txt",
+                              "Classes/Bio Link/SessionData/RemoteID.csv"};
+    for (const QString &target : targets)
+        QVERIFY(folder.write(target, "mine") && age(folder.filePath(target), 2 * day));
 
-    const QStringList kept{
-        // A person's own files.
-        course + "notes.txt.backUp", course + "grades.xlsx.FinalV", course + "roster.csv.OldVer",
-        "Resources/notes.txt.backUp", course + "SessionData/notes.txt.backUp", course + "Notes.QbRtuZ",
-        // What the leftovers belong to, and names that are not Qt's.
-        "Resources/LMS_Wizard.xml", course + "SessionData/RemoteID.csv", "Resources/LMS_Wizard.xml.QbRtu",
-        "Resources/LMS_Wizard.xml.QbRt1Z", "Resources/LMS_Wizard.xml.QbRtuZx",
-        // A program's name in a folder where it does not save it.
-        course + "Images/RemoteID.csv.QbRtuZ"};
-    for (const QString &name : kept)
-        QVERIFY(folder.write(name, "mine") && age(folder.filePath(name), 3 * day));
-    // A save may still be running.
-    const QString young = "Resources/LMS_Wizard.xml.qbRTuz";
-    QVERIFY(folder.write(young, "password=new") && age(folder.filePath(young), day - 600));
+    // A person's copies of each, two days old: named by hand, or by "cp -p"
+    // and a file manager with the original's date.
+    QStringList kept = targets;
+    QList<QPair<QString, QString>> copies;
+    for (const QString &target : targets) {
+        for (const char *suffix : {".backup", ".Backup", ".BACKUP", ".bak", ".orig"})
+            copies.append({target, target + QLatin1String(suffix)});
+        const QFileInfo info(target);
+        const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+        copies.append({target, dir + info.completeBaseName() + " (copy)"
+                                   + (info.suffix().isEmpty() ? QString() : "." + info.suffix())});
+        copies.append({target, dir + "Copy of " + info.fileName()});
+    }
+    QVERIFY(copyKeepingDates(folder, copies));
+    for (const auto &copy : qAsConst(copies))
+        kept << copy.second;
+
+    // What saves killed half-way left: in every folder, a day old and more.
+    QStringList stale;
+    for (const QString &target : targets) {
+        for (int i = 0; i < 3; ++i)
+            stale << leftover(folder, target, day + 60 + i * day);
+    }
+    // Earlier versions' leftovers: Qt's six letters of both cases.
+    stale << "Resources/Web_Voting_Config.xml.QbRtuZ" << course + "SessionData/RemoteID.csv.sDFghJ";
+    for (const QString &name : stale.mid(stale.size() - 2))
+        QVERIFY(folder.write(name, "password=older") && age(folder.filePath(name), day + 60));
+    QVERIFY(!stale.contains(QString()));
+
+    // Younger ones may belong to a save still running.
+    QStringList young;
+    for (const QString &target : targets)
+        young << leftover(folder, target, day - 600);
+    QVERIFY(!young.contains(QString()));
+
+    // Named like a leftover but no file the program leaves: a link (to a
+    // person's file outside), a pipe, a folder, and one below the folders
+    // the program saves in.
+    const QString outside = elsewhere.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(QFile(outside).open(QIODevice::WriteOnly) && age(outside, 3 * day));
+    const QString linked = "Resources/Config.xml.tallyvox-save-LnKedA";
+    QVERIFY(QFile::link(outside, folder.filePath(linked)));
+    const QString pipe = course + "SessionData/config.csv.tallyvox-save-PipeAb";
+    QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(pipe)).constData(), 0600) == 0);
+    const QString folderNamed = course + "roster.txt.tallyvox-save-FoldEr";
+    QVERIFY(QDir(folder.path()).mkpath(folderNamed));
+    const QString deeper = course + "Images/old/L2501011000_Q1.jpg.tallyvox-save-DeePer";
+    QVERIFY(folder.write(deeper, "picture") && age(folder.filePath(deeper), 3 * day));
+    kept << linked << pipe << folderNamed << deeper;
 
     QCOMPARE(Startup::removeStaleSaves(), stale.size());
     for (const QString &name : qAsConst(stale))
         QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
-    for (const QString &name : kept + QStringList{young})
-        QVERIFY2(QFileInfo::exists(folder.filePath(name)), qPrintable(name));
+    for (const QString &name : kept + young)
+        QVERIFY2(QFileInfo(folder.filePath(name)).exists() || QFileInfo(folder.filePath(name)).isSymLink(),
+                 qPrintable(name));
+    QVERIFY(QFileInfo::exists(outside));
+    for (const QString &target : targets)
+        QCOMPARE(folder.read(target), QByteArray("mine"));
+}
+
+// Run again as an unprivileged user (root ignores folder permissions): a
+// folder whose leftovers cannot go does not stop the others'.
+void TestStartup::startUpSweepPassesOverAReadOnlyFolder()
+{
+    if (::geteuid() == 0)
+        QSKIP("folder permissions do not bind the superuser");
+    TempWorkingFolder folder;
+    const QString course = QStringLiteral("Classes/Chem 101/");
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Resources")) && QDir(folder.path()).mkpath(course + "SessionData"));
+    const qint64 twoDays = 2 * Startup::kStaleSaveSeconds;
+    const QString locked = leftover(folder, QStringLiteral("Resources/Config.xml"), twoDays);
+    const QString open = leftover(folder, course + "SessionData/RemoteID.csv", twoDays);
+    QVERIFY(!locked.isEmpty() && !open.isEmpty());
+    const QString resources = folder.filePath(QStringLiteral("Resources"));
+    QVERIFY(QFile::setPermissions(resources, QFile::ReadOwner | QFile::ExeOwner));
+    const int removed = Startup::removeStaleSaves();
+    QFile::setPermissions(resources, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(removed, 1);
+    QVERIFY(QFileInfo::exists(folder.filePath(locked)));
+    QVERIFY(!QFileInfo::exists(folder.filePath(open)));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -6,10 +6,16 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 class TestSaveFile : public QObject
 {
@@ -27,6 +33,13 @@ private slots:
     void staleTemporaryFileOfANameLikeAWildcardGoes();
     void temporaryNames_data();
     void temporaryNames();
+    void theSavesTemporaryFileIsMarked_data();
+    void theSavesTemporaryFileIsMarked();
+    void nameAtTheFileSystemsLimit();
+    void permissions_data();
+    void permissions();
+    void linkedFileStaysALink();
+    void readOnlyFolderKeepsTheOldFile();
 
 private:
     static QByteArray readAll(const QString &path)
@@ -152,25 +165,55 @@ bool plant(const QString &path, const QByteArray &bytes, qint64 ageSeconds)
 
 } // namespace
 
+namespace {
+
+// What a save killed half-way leaves beside target: the name Qt gives a file
+// made from the save's template.
+QString leftoverOf(const QString &target, const QByteArray &bytes, qint64 ageSeconds)
+{
+    QTemporaryFile made(SaveFile::temporaryTemplate(target));
+    made.setAutoRemove(false);
+    if (!made.open())
+        return QString();
+    const QString name = made.fileName();
+    made.close();
+    return plant(name, bytes, ageSeconds) ? QFileInfo(name).fileName() : QString();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
 void TestSaveFile::staleTemporaryFileOfTheTargetGoesAtTheNextSave()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("webconfig.xml");
     // Left by a save killed an hour ago, holding the old password; a
     // younger one may be another save's, still running.
-    QVERIFY(plant(dir.filePath("webconfig.xml.QbRtuZ"), "password=old", 3600));
-    QVERIFY(plant(dir.filePath("webconfig.xml.KmPqXw"), "in progress", 5));
-    // Not this target's, not Qt's pattern, or a person's own.
-    QVERIFY(plant(dir.filePath("other.xml.QbRtuZ"), "other", 3600));
-    QVERIFY(plant(dir.filePath("webconfig.xml.backup"), "mine", 3600));
-    QVERIFY(plant(dir.filePath("webconfig.xml.Backup"), "mine", 3600));
+    const QString stale = leftoverOf(target, "password=old", 3600);
+    const QString running = leftoverOf(target, "in progress", 5);
+    QVERIFY(!stale.isEmpty() && !running.isEmpty());
+    // An earlier version's leftover goes once it is a day old.
+    QVERIFY(plant(dir.filePath("webconfig.xml.QbRtuZ"), "password=older", 2 * 86400));
+    QVERIFY(plant(dir.filePath("webconfig.xml.KmPqXw"), "password=older", 3600));
+    // Another target's, or a person's own copies.
+    const QString other = leftoverOf(dir.filePath("other.xml"), "other", 3600);
+    QVERIFY(!other.isEmpty());
+    const QStringList mine{"webconfig.xml.backup", "webconfig.xml.Backup", "webconfig.xml.BACKUP",
+                           "webconfig.xml.bak", "webconfig.xml.orig"};
+    for (const QString &name : mine)
+        QVERIFY(plant(dir.filePath(name), "mine", 2 * 86400));
 
     QVERIFY(SaveFile::write(target, "password=new", nullptr, SaveFile::Access::OwnerOnly));
-    QStringList left = QDir(dir.path()).entryList(QDir::Files);
-    left.sort();
-    QCOMPARE(left,
-             QStringList({"other.xml.QbRtuZ", "webconfig.xml", "webconfig.xml.Backup", "webconfig.xml.KmPqXw",
-                          "webconfig.xml.backup"}));
+    QStringList expected = mine + QStringList{"webconfig.xml", running, other, "webconfig.xml.KmPqXw"};
+    expected.sort();
+    QCOMPARE(filesIn(dir.path()), expected);
+    QCOMPARE(readAll(target), QByteArray("password=new"));
 }
 
 void TestSaveFile::staleTemporaryFileOfANameLikeAWildcardGoes()
@@ -178,13 +221,12 @@ void TestSaveFile::staleTemporaryFileOfANameLikeAWildcardGoes()
     // "[A]" is a character class to a wildcard filter: it named "Chem A.csv"'s
     // temporary files, and this target's own were kept for ever.
     QTemporaryDir dir;
-    QVERIFY(plant(dir.filePath("Chem [A].csv.QbRtuZ"), "old", 3600));
-    QVERIFY(plant(dir.filePath("Chem A.csv.QbRtuZ"), "other", 3600));
+    QVERIFY(!leftoverOf(dir.filePath("Chem [A].csv"), "old", 3600).isEmpty());
+    const QString other = leftoverOf(dir.filePath("Chem A.csv"), "other", 3600);
+    QVERIFY(!other.isEmpty());
 
     QVERIFY(SaveFile::write(dir.filePath("Chem [A].csv"), "new"));
-    QStringList left = QDir(dir.path()).entryList(QDir::Files);
-    left.sort();
-    QCOMPARE(left, QStringList({"Chem A.csv.QbRtuZ", "Chem [A].csv"}));
+    QCOMPARE(filesIn(dir.path()), QStringList({other, "Chem [A].csv"}));
 }
 
 void TestSaveFile::temporaryNames_data()
@@ -192,18 +234,32 @@ void TestSaveFile::temporaryNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("temporary");
-    QTest::newRow("Qt's name") << "RemoteID.csv.SdbkYe" << "RemoteID.csv" << true;
-    QTest::newRow("any target") << "RemoteID.csv.SdbkYe" << "" << true;
-    QTest::newRow("other target") << "RemoteID.csv.SdbkYe" << "roster.txt" << false;
-    // Qt draws each letter's case on its own: one case throughout, or a
-    // capital only first, comes 3 times in 64.
-    QTest::newRow("lower case") << "RemoteID.csv.sdbkye" << "" << true;
-    QTest::newRow("upper case") << "RemoteID.csv.SDBKYE" << "" << true;
-    QTest::newRow("capitalised") << "RemoteID.csv.Sdbkye" << "" << true;
-    QTest::newRow("digit") << "RemoteID.csv.Sdbk1e" << "" << false;
-    QTest::newRow("letter beyond ASCII") << "RemoteID.csv.Sdbk\u00e9e" << "" << false;
-    QTest::newRow("five letters") << "RemoteID.csv.SdbYe" << "" << false;
-    QTest::newRow("no target") << ".SdbkYe" << "" << false;
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("a save's") << "RemoteID.csv.tallyvox-save-SdbkYe" << "RemoteID.csv" << true << false;
+    QTest::newRow("a save's, any target") << "RemoteID.csv.tallyvox-save-sdbkye" << "" << true << false;
+    QTest::newRow("a save's, all capitals") << "roster.txt.tallyvox-save-SDBKYE" << "" << true << false;
+    QTest::newRow("a save's, other target") << "RemoteID.csv.tallyvox-save-SdbkYe" << "roster.txt" << false << false;
+    QTest::newRow("a save's, no extension") << "updateFlag.tallyvox-save-SdbkYe" << "updateFlag" << true << false;
+    QTest::newRow("marker alone") << ".tallyvox-save-SdbkYe" << "" << false << false;
+    QTest::newRow("digit drawn") << "RemoteID.csv.tallyvox-save-Sdbk1e" << "" << false << false;
+    QTest::newRow("five drawn") << "RemoteID.csv.tallyvox-save-SdbYe" << "" << false << false;
+    QTest::newRow("copy of one") << "RemoteID.csv.tallyvox-save-SdbkYe.bak" << "" << false << false;
+    // A person's copies.
+    for (const char *suffix : {".backup", ".Backup", ".BACKUP", ".bak", ".orig", ".backUP"}) {
+        QTest::addRow("Config.xml%s", suffix) << QStringLiteral("Config.xml") + suffix << "" << false
+                                              << (qstrcmp(suffix, ".backUP") == 0);
+        QTest::addRow("Config.xml%s of the target", suffix) << QStringLiteral("Config.xml") + suffix << "Config.xml"
+                                                            << false << (qstrcmp(suffix, ".backUP") == 0);
+    }
+    // Earlier versions' names: both cases, a capital after the first letter.
+    QTest::newRow("earlier") << "RemoteID.csv.SdbkYe" << "RemoteID.csv" << false << true;
+    QTest::newRow("earlier, any target") << "RemoteID.csv.sDbkye" << "" << false << true;
+    QTest::newRow("earlier, other target") << "RemoteID.csv.SdbkYe" << "roster.txt" << false << false;
+    QTest::newRow("earlier, no extension") << "updateFlag.SdbkYe" << "" << false << false;
+    QTest::newRow("earlier, one case") << "RemoteID.csv.sdbkye" << "" << false << false;
+    QTest::newRow("earlier, capitalised") << "RemoteID.csv.Sdbkye" << "" << false << false;
+    QTest::newRow("earlier, letter beyond ASCII") << "RemoteID.csv.SdbK\u00e9e" << "" << false << false;
+    QTest::newRow("earlier, no name") << ".SdbkYe" << "" << false << false;
 }
 
 void TestSaveFile::temporaryNames()
@@ -211,7 +267,175 @@ void TestSaveFile::temporaryNames()
     QFETCH(QString, name);
     QFETCH(QString, target);
     QFETCH(bool, temporary);
+    QFETCH(bool, earlier);
     QCOMPARE(SaveFile::isTemporaryName(name, target), temporary);
+    QCOMPARE(SaveFile::isEarlierTemporaryName(name, target), earlier);
+}
+
+namespace {
+
+// The names that appear in folder while run() runs.
+QStringList namesMadeIn(const QString &folder, const std::function<bool()> &run, bool *ran)
+{
+    QStringList names;
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watcher < 0 || ::inotify_add_watch(watcher, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) < 0) {
+        *ran = false;
+        return names;
+    }
+    *ran = run();
+    alignas(struct inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(watcher, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t at = 0; at < length;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+            if (event->len > 0)
+                names << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    ::close(watcher);
+    return names;
+}
+
+} // namespace
+
+void TestSaveFile::theSavesTemporaryFileIsMarked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new file") << "Config.xml" << false;
+    QTest::newRow("replaced file") << "Config.xml" << true;
+    QTest::newRow("no extension") << "updateFlag" << true;
+    QTest::newRow("Xs in the name") << "L XXXXXXXX.xml" << true;
+}
+
+// Whatever name the save's file has on its way, the sweeps know it for the
+// save's and this target's.
+void TestSaveFile::theSavesTemporaryFileIsMarked()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    if (existing)
+        QVERIFY(SaveFile::write(target, "old"));
+    bool saved = false;
+    const QStringList made = namesMadeIn(dir.path(), [&] { return SaveFile::write(target, "new"); }, &saved);
+    QVERIFY(saved);
+    QVERIFY(made.contains(name));
+    for (const QString &entry : made) {
+        if (entry != name)
+            QVERIFY2(SaveFile::isTemporaryName(entry, name), qPrintable(entry));
+    }
+    QCOMPARE(filesIn(dir.path()), QStringList{name});
+    QCOMPARE(readAll(target), QByteArray("new"));
+}
+
+// The marker makes a temporary name longer than Qt's was: a target name
+// near the file system's limit still saves, and its leftovers are known.
+void TestSaveFile::nameAtTheFileSystemsLimit()
+{
+    QTemporaryDir dir;
+    for (const QString &name : {QString(125, QChar(0x00e9)) + QStringLiteral(".xml"),
+                                QString(251, QLatin1Char('a')) + QStringLiteral(".xml")}) {
+        QVERIFY(QFile::encodeName(name).size() <= 255);
+        const QString target = dir.filePath(name);
+        QVERIFY(SaveFile::write(target, "old"));
+        const QString stale = leftoverOf(target, "stale", 3600);
+        QVERIFY(!stale.isEmpty());
+        QVERIFY(SaveFile::isTemporaryName(stale, name));
+        QVERIFY(SaveFile::write(target, "new"));
+        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(filesIn(dir.path()), QStringList{name});
+        QVERIFY(QFile::remove(target));
+    }
+}
+
+void TestSaveFile::permissions_data()
+{
+    QTest::addColumn<int>("before"); // -1: no file yet
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::addColumn<int>("after"); // -1: what the umask gives a new file
+    QTest::newRow("new file") << -1 << false << -1;
+    QTest::newRow("kept 0640") << 0640 << false << 0640;
+    QTest::newRow("kept 0604") << 0604 << false << 0604;
+    QTest::newRow("read-only kept") << 0444 << false << 0444;
+    QTest::newRow("new credentials") << -1 << true << 0600;
+    QTest::newRow("credentials narrowed") << 0644 << true << 0600;
+}
+
+void TestSaveFile::permissions()
+{
+    QFETCH(int, before);
+    QFETCH(bool, ownerOnly);
+    QFETCH(int, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LMS_Wizard.xml"));
+    if (before >= 0) {
+        QVERIFY(plant(path, "old", 0));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
+    }
+    if (after < 0) {
+        // What a plain file made now gets.
+        const QString plain = dir.filePath(QStringLiteral("plain"));
+        const int fd = ::open(QFile::encodeName(plain).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        struct stat made;
+        QVERIFY(::stat(QFile::encodeName(plain).constData(), &made) == 0);
+        after = int(made.st_mode & 07777);
+        QVERIFY(QFile::remove(plain));
+    }
+    QVERIFY(SaveFile::write(path, "new", nullptr, ownerOnly ? SaveFile::Access::OwnerOnly : SaveFile::Access::Default));
+    struct stat saved;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &saved) == 0);
+    QCOMPARE(int(saved.st_mode & 07777), after);
+    QCOMPARE(readAll(path), QByteArray("new"));
+}
+
+// A file the user linked to a shared copy is saved there; the link stays.
+void TestSaveFile::linkedFileStaysALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("shared (1)")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("course")));
+    const QString real = dir.filePath(QStringLiteral("shared (1)/Options.csv"));
+    QVERIFY(plant(real, "old", 0));
+    const QString link = dir.filePath(QStringLiteral("course/Options.csv"));
+    QVERIFY(QFile::link(QStringLiteral("../shared (1)/Options.csv"), link));
+    QVERIFY(SaveFile::write(link, "new"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("new"));
+    QCOMPARE(filesIn(dir.filePath(QStringLiteral("shared (1)"))), QStringList{"Options.csv"});
+    QCOMPARE(filesIn(dir.filePath(QStringLiteral("course"))), QStringList{"Options.csv"});
+}
+
+// Run again as an unprivileged user (root ignores folder permissions).
+void TestSaveFile::readOnlyFolderKeepsTheOldFile()
+{
+    if (::geteuid() == 0)
+        QSKIP("folder permissions do not bind the superuser; fullDiskKeepsOldFile covers the failed write");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("RemoteID.csv"));
+    QVERIFY(SaveFile::write(path, "old"));
+    // An earlier leftover that the save may not remove either.
+    QVERIFY(plant(dir.filePath(QStringLiteral("RemoteID.csv.QbRtuZ")), "older", 2 * 86400));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QString error;
+    const bool saved = SaveFile::write(path, "new", &error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("old"));
+    QCOMPARE(filesIn(dir.path()), QStringList({"RemoteID.csv", "RemoteID.csv.QbRtuZ"}));
+
+    // A file made read-only in a folder that is not is not replaced either.
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(!SaveFile::write(path, "new", &error));
+    QCOMPARE(readAll(path), QByteArray("old"));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)
