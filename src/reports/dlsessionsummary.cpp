@@ -4,6 +4,7 @@
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "records/sessionrecord.h"
+#include "reports/myexcelreport.h"
 #include "reports/reportcourse.h"
 #include "reports/reportquestions.h"
 #include "reports/reportxml.h"
@@ -180,7 +181,22 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
             m_notices << tr("%1, question %2: the record gives the question no number; its picture is left out")
                              .arg(session->getSessionName())
                              .arg(n);
-        const QString file = QFileInfo::exists(image) ? QFileInfo(image).fileName().trimmed() : QString();
+        // A question without a screenshot has none; anything else under the
+        // picture's name (a link, a pipe, a folder, or a linked picture
+        // folder) is left out with a notice rather than failing the workbook.
+        const QFileInfo picture(image);
+        QString file;
+        if (!image.isEmpty() && (picture.exists() || picture.isSymLink())) {
+            file = picture.fileName().trimmed();
+            if (!myexcelreport::isCoursePicture(image, file)) {
+                m_notices << tr("%1, question %2: %3 is not a picture file of the course's Images folder; it is "
+                                "left out")
+                                 .arg(session->getSessionName())
+                                 .arg(n)
+                                 .arg(picture.fileName());
+                file.clear();
+            }
+        }
 
         w->writeEmptyElement(QStringLiteral("question"));
         w->writeAttribute(QStringLiteral("possiblePoints"), ReportXml::plainForm(possible));

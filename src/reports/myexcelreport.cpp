@@ -175,21 +175,6 @@ bool isPlainFileName(const QString &name)
     return true;
 }
 
-// A question's picture as the session writer finds it: a file, not a link,
-// directly in a course's picture folder ("Images", or what a record folder
-// such as "SessionData (1)" names its pictures' folder), itself no link,
-// under the name the workbook gives it (the file's name trimmed, as the
-// session writer takes it).
-bool isCoursePicture(const QString &source, const QString &file)
-{
-    const QFileInfo info(source);
-    if (!QDir::isAbsolutePath(source) || QDir::cleanPath(source) != source || info.fileName().trimmed() != file)
-        return false;
-    const QFileInfo folder(info.path());
-    return clsSession::isImageFolderName(folder.fileName()) && !folder.isSymLink() && folder.isDir()
-           && !info.isSymLink() && info.isFile();
-}
-
 int transform(const QString &stylesheet, const QString &parameters, const QString &output, QString *error)
 {
     QDir().mkpath(QFileInfo(output).path());
@@ -417,6 +402,16 @@ int myexcelreport::processNumberOfQuestions(const QString &step)
             return r;
     }
     return 0;
+}
+
+bool myexcelreport::isCoursePicture(const QString &source, const QString &file)
+{
+    const QFileInfo info(source);
+    if (!QDir::isAbsolutePath(source) || QDir::cleanPath(source) != source || info.fileName().trimmed() != file)
+        return false;
+    const QFileInfo folder(info.path());
+    return clsSession::isImageFolderName(folder.fileName()) && !folder.isSymLink() && folder.isDir()
+           && !info.isSymLink() && info.isFile();
 }
 
 int myexcelreport::processCOPY_CMD(const QString &step)

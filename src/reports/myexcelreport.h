@@ -49,6 +49,13 @@ public:
     // a picture that is not a file of a course's Images folder); the reason
     // is added to the last error.
     static int processCOPY_CMD(const QString &step);
+    // A question's picture the workbook takes: a regular file, not a link,
+    // directly in a course's picture folder ("Images", or what a record
+    // folder such as "SessionData (1)" names its pictures' folder), itself
+    // no link, under the name file (the file's name trimmed, as the session
+    // writer gives it). Anything else is left out: a link may lead to any
+    // file of the computer.
+    static bool isCoursePicture(const QString &source, const QString &file);
     static int zipFolder(const QString &outputFileName);
 
     // Settings of the engine, one copy per thread; "ReportPath" and

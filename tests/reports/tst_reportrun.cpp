@@ -50,6 +50,8 @@ private slots:
     void hostileCourseStaysData_data();
     void hostileCourseStaysData();
     void pictureInAWorkingFolderWithParentheses();
+    void pictureThatIsNoFileIsLeftOutAlone_data();
+    void pictureThatIsNoFileIsLeftOutAlone();
 
 private:
     // A working folder of that name holding "Resources/LMS_Wizard.xml" and
@@ -646,6 +648,74 @@ void TestReportRun::pictureInAWorkingFolderWithParentheses()
     media.close();
     QVERIFY(parts.value(QStringLiteral("xl/drawings/_rels/drawing1.xml.rels")).contains("Target=\"../media/L2601121000_Q1.jpg\""));
     // openpyxl opens it whole.
+    const QJsonObject book = dump(result.workbooks.first());
+    QCOMPARE(book.value(QStringLiteral("sheets")).toArray().size(), 5);
+}
+
+void TestReportRun::pictureThatIsNoFileIsLeftOutAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a picture of the course") << "link";
+    QTest::newRow("linked Images folder") << "linked folder";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("dangling link") << "dangling";
+}
+
+// Under the first question's picture name lies something that is no picture
+// file of the Images folder: only that picture is left out, with a notice,
+// and the workbook is made with the others.
+void TestReportRun::pictureThatIsNoFileIsLeftOutAlone()
+{
+    QFETCH(QString, kind);
+    if (!m_haveOpenpyxl)
+        QSKIP("python3-openpyxl is not installed");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString working = root.filePath(QStringLiteral("tallyvox (1)"));
+    const QString course = makeWorkingFolder(working);
+    QVERIFY(!course.isEmpty());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString first = course + QStringLiteral("/Images/L2601121000_Q1.jpg");
+    const QString second = course + QStringLiteral("/Images/L2601121000_Q2.jpg");
+    if (kind == QLatin1String("linked folder")) {
+        // Every picture sits in a folder the Images folder links to.
+        QVERIFY(QDir(course + QStringLiteral("/Images")).removeRecursively());
+        QVERIFY(QDir().mkpath(course + QStringLiteral("/Pictures")));
+        QVERIFY(image.save(course + QStringLiteral("/Pictures/L2601121000_Q1.jpg"), "JPG"));
+        QVERIFY(QFile::link(QStringLiteral("Pictures"), course + QStringLiteral("/Images")));
+    } else {
+        QVERIFY(image.save(second, "JPG"));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(image.save(course + QStringLiteral("/real.jpg"), "JPG"));
+            QVERIFY(QFile::link(QStringLiteral("../real.jpg"), first));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(::mkfifo(QFile::encodeName(first).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(first));
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("../gone.jpg"), first));
+        }
+    }
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const ReportRun::Result result = runCourse(course, {3}, m_out->path());
+    QDir::setCurrent(previous);
+
+    QCOMPARE(result.workbooks.size(), 1);
+    QCOMPARE(result.failures.size(), 1);
+    QVERIFY2(result.failures.first().contains(QLatin1String("question 1:"))
+                 && result.failures.first().contains(QLatin1String("L2601121000_Q1.jpg"))
+                 && result.failures.first().contains(QLatin1String("left out")),
+             qPrintable(result.failures.first()));
+    const QMap<QString, QByteArray> parts = entries(result.workbooks.first());
+    QVERIFY(!parts.contains(QStringLiteral("xl/media/L2601121000_Q1.jpg")));
+    QVERIFY(!parts.value(QStringLiteral("xl/drawings/_rels/drawing1.xml.rels")).contains("../media/"));
+    // The other question keeps its picture.
+    QCOMPARE(parts.contains(QStringLiteral("xl/media/L2601121000_Q2.jpg")), kind != QLatin1String("linked folder"));
+    // openpyxl opens it whole, every question's sheet there.
     const QJsonObject book = dump(result.workbooks.first());
     QCOMPARE(book.value(QStringLiteral("sheets")).toArray().size(), 5);
 }
