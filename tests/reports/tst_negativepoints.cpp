@@ -194,6 +194,42 @@ void TestNegativePoints::gradebookFilesAndUploadTableAgree()
         QVERIFY2(seen, qPrintable(s.id));
     }
 
+    // Each LMS's grade file, read with a CSV reader: (type, the column of the
+    // student ID).
+    for (const QPair<unsigned int, int> &type : {qMakePair(2u, 1), qMakePair(3u, 2), qMakePair(4u, 3),
+                                                 qMakePair(5u, 0), qMakePair(6u, 2), qMakePair(7u, 0)}) {
+        // The course's roster, written out in that LMS's layout.
+        ExportCourse typed = ExportCourse::load(m_course, 1);
+        typed.lmsType = type.first;
+        DLExportData lmsBuilder;
+        lmsBuilder.loadLectures(typed);
+        const QString lmsPath = m_dir.filePath(QStringLiteral("grades-%1.csv").arg(type.first));
+        QVERIFY(ScoreExport::write(lmsBuilder, lmsPath, all, 0, 0));
+        const ScoreExport::Plan plan = ScoreExport::planFor(type.first);
+        const QJsonArray lmsRows =
+            helper({QStringLiteral("csv"), lmsPath, plan.quoted ? QStringLiteral(",") : plan.separator}).toArray();
+        QVERIFY2(lmsRows.size() > students.size(), qPrintable(lmsPath));
+        int column = -1;
+        const QJsonArray titles = lmsRows.at(0).toArray();
+        for (int c = 0; c < titles.size(); ++c) {
+            if (titles.at(c).toString().startsWith(QStringLiteral("Week 9, \"quiz\" Total")))
+                column = c;
+        }
+        QVERIFY2(column >= 0, QJsonDocument(titles).toJson().constData());
+        for (const Student &s : students) {
+            int seen = 0;
+            for (const QJsonValue &value : lmsRows) {
+                const QJsonArray row = value.toArray();
+                if (row.at(type.second).toString() != s.id)
+                    continue;
+                ++seen;
+                QVERIFY2(QLocale::c().toDouble(row.at(column).toString()) == s.figure,
+                         qPrintable(lmsPath + QLatin1Char(' ') + s.id + QLatin1Char(' ') + row.at(column).toString()));
+            }
+            QVERIFY2(seen == 1, qPrintable(lmsPath + QLatin1Char(' ') + s.id));
+        }
+    }
+
     // The table the LMS connectors upload.
     DLExportData::Table upload, details;
     QVERIFY(builder.feedUploadScores(upload, details, all, true, true, true, true, 0, 0));
