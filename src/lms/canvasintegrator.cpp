@@ -663,8 +663,11 @@ QHash<QString, QHash<QString, double>> CanvasIntegrator::formatAllSubmission(QSt
             const QJsonObject submission = value.toObject();
             const QString assignment = idText(submission.value(QStringLiteral("assignment_id")));
             const QString user = idText(submission.value(Submission_UserID));
-            if (!assignment.isEmpty() && !user.isEmpty())
-                scores[assignment].insert(user, submission.value(QStringLiteral("score")).toDouble());
+            // Canvas lists every student, ungraded ones with a null score: no
+            // score there, so nothing a negative figure would lower.
+            const QJsonValue score = submission.value(QStringLiteral("score"));
+            if (!assignment.isEmpty() && !user.isEmpty() && score.isDouble())
+                scores[assignment].insert(user, score.toDouble());
         }
     }
     return scores;
@@ -687,7 +690,9 @@ QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(QHash<QString, QH
                 continue;
             const QString student = it.value().value(2).trimmed();
             const QString score = it.value().value(c).trimmed();
-            const double existing = scores.value(assignment).value(student, 0);
+            if (!scores.value(assignment).contains(student))
+                continue;
+            const double existing = scores.value(assignment).value(student);
             if (existing > localeNumber(score))
                 issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_ScoreLessThanExistingScore,
                                       QStringLiteral("LMS Score: ") + QString::number(existing, 'g', 6), session,

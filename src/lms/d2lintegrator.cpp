@@ -776,8 +776,12 @@ void D2LIntegrator::formatSubmissions(QStringList pages, QString studentId)
                 .value(QStringLiteral("Submission"));
         for (const QJsonValue &element : value.toArray()) {
             const QJsonObject object = element.toObject();
+            // A grade value without points holds no score a figure could lower.
+            const QJsonValue points = object.value(QStringLiteral("PointsNumerator"));
+            if (!points.isDouble())
+                continue;
             m_submissionsByAssignment[integerText(object.value(QStringLiteral("GradeObjectIdentifier")))].insert(
-                studentId, object.value(QStringLiteral("PointsNumerator")).toDouble());
+                studentId, points.toDouble());
         }
     }
 }
@@ -801,7 +805,11 @@ QList<QStringList> D2LIntegrator::verifyExistingSubmissions()
                 continue;
             const QString student = it.value().value(2).trimmed();
             const QString score = it.value().value(c).trimmed();
-            const double points = existing.value(student, 0);
+            // A student without a grade value has nothing to lose: a negative
+            // figure is no conflict with a score the LMS does not hold.
+            if (!existing.contains(student))
+                continue;
+            const double points = existing.value(student);
             if (localeNumber(score) < points)
                 issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_ScoreLessThanExistingScore,
                                       QStringLiteral("LMS Score: ") + QString::number(points, 'g', 6), name, student,

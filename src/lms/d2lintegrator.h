@@ -32,7 +32,7 @@ class QTcpSocket;
 // goes to "gradesexport.csv"; students' remotes come from the maker's LMS web
 // service (SOAP, Config.xml's authWebServiceURL_D2L). A score upload does the
 // whole run on its first call: checks (every student's grade values read,
-// several at once), grade items brought in line, then one PUT per positive
+// several at once), grade items brought in line, then one PUT per non-zero
 // score, several under way at once. A request refused for its time stamp is
 // signed again with the LMS's clock, as the LMS's interface asks.
 // Main thread only.

@@ -115,6 +115,7 @@ void HttpCommunication::abortAll()
         if (p->loop) {
             // A blocking call still waits on it: it ends as a broken-off transfer.
             m_responseBytes = QByteArray();
+            m_refusalBytes = QByteArray();
             m_statusText.clear();
             m_statusCode = 0;
             m_lastError = QNetworkReply::OperationCanceledError;
@@ -253,6 +254,7 @@ QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray 
                                 LMSIntegrator *connector, const QString &headerName)
 {
     m_responseBytes = QByteArray();
+    m_refusalBytes = QByteArray();
     m_replySize = 0;
     const std::shared_ptr<Pending> pending = start(kind, url, method, request, body, connector, headerName);
     issue(pending);
@@ -537,6 +539,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     --m_inFlight;
     m_tag = pending->tag;
     m_responseBytes = QByteArray();
+    m_refusalBytes = QByteArray();
     m_replySize = 0;
     m_statusText.clear();
     m_statusCode = 0;
@@ -580,6 +583,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     if (error == QNetworkReply::NoError && !notSuccess && !cutShort && !undecodable) {
         truncateAtNul(&bytes);
         m_responseBytes = std::move(bytes);
+        m_refusalBytes = QByteArray();
         m_statusText = reason;
         m_lastError = QNetworkReply::NoError;
         m_lastErrorString.clear();
@@ -592,6 +596,9 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     }
 
     m_responseBytes = QByteArray();
+    m_refusalBytes = notSuccess && m_statusCode >= 400 && m_statusCode < 500
+                         ? (bytes.isEmpty() ? reader->takeBody() : bytes).left(kMaxRefusalBytes)
+                         : QByteArray();
     m_statusText = reason;
     m_failure = notSuccess ? Failure::Status : Failure::NoReply;
     QString errorString;

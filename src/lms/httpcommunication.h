@@ -128,6 +128,10 @@ public:
     const QByteArray &responseBytes() const { return m_responseBytes; }
     // Lets go of the body of the last request.
     void dropResponse() { m_responseBytes = QByteArray(); }
+    // The start of the body of the last request when it failed with a 4xx
+    // status: the server's words on why it refused it; empty otherwise.
+    const QByteArray &refusalBody() const { return m_refusalBytes; }
+    static const int kMaxRefusalBytes = 4096;
     // Bytes of the last reply's body as they counted against the cap
     // (inflated, before any cut at a NUL); what a read of several pages adds up.
     qint64 replySize() const { return m_replySize; }
@@ -185,6 +189,7 @@ private:
     QString m_statusText;
     int m_statusCode = 0;
     QByteArray m_responseBytes;
+    QByteArray m_refusalBytes;
     qint64 m_replySize = 0;
     QStringList m_headerValues;
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;

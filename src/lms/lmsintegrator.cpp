@@ -8,6 +8,9 @@
 
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
 #include <QXmlStreamWriter>
@@ -86,13 +89,20 @@ bool readNumber(const QString &text, double *value)
     return ok;
 }
 
+// A figure is sent unless it is zero or no number: a negative total is a
+// figure like any other (answers may be worth negative points).
+bool isFigureToSend(const QString &text, double *value)
+{
+    return readNumber(text, value) && *value != 0;
+}
+
 bool hasScoreToSend(const QStringList &row)
 {
     if (row.size() <= 4 || row.at(0).startsWith(QLatin1Char('#')) || row.at(2).startsWith(QLatin1Char('#')))
         return false;
     for (int f = 4; f < row.size(); ++f) {
         double value = 0;
-        if (readNumber(row.at(f), &value) && value > 0)
+        if (isFigureToSend(row.at(f), &value))
             return true;
     }
     return false;
@@ -222,15 +232,23 @@ bool LMSIntegrator::isRestUploadRow(const QStringList &row)
 
 int LMSIntegrator::restDataCheck(const QMap<int, QStringList> &scores)
 {
+    bool anyStudent = false;
     for (auto it = scores.constBegin(); it != scores.constEnd(); ++it) {
         if (it.key() < 1 || !isRestUploadRow(it.value()))
             continue;
+        anyStudent = true;
         for (int c = 4; c < it.value().size(); ++c) {
-            if (localeNumber(it.value().at(c)) > 0)
+            if (isScoreToSend(it.value().at(c)))
                 return Upload_DataCheck_Success;
         }
     }
-    return Upload_DataCheck_NoStudentRegistered;
+    return anyStudent ? Upload_DataCheck_NoScoreAvailable : Upload_DataCheck_NoStudentRegistered;
+}
+
+bool LMSIntegrator::isScoreToSend(const QString &text)
+{
+    double value = 0;
+    return isFigureToSend(text, &value);
 }
 
 QList<QStringList> LMSIntegrator::restUploadList(const QMap<int, QStringList> &scores,
@@ -243,7 +261,7 @@ QList<QStringList> LMSIntegrator::restUploadList(const QMap<int, QStringList> &s
         if (it.key() < 1 || !isRestUploadRow(it.value()))
             continue;
         for (int c = 4; c < it.value().size() && c < header.size(); ++c) {
-            if (localeNumber(it.value().at(c)) <= 0)
+            if (!isScoreToSend(it.value().at(c)))
                 continue;
             const QString name = fetchSessionName(header.at(c), sessions).trimmed().toUpper();
             QString id;
@@ -270,7 +288,7 @@ QList<QStringList> LMSIntegrator::unsendableRestScores(const ScoreTable &scores,
             || row.value(2).trimmed().startsWith(QLatin1Char('#')))
             continue;
         for (int c = 4; c < row.size() && c < header.size(); ++c) {
-            if (localeNumber(row.at(c)) > 0)
+            if (isScoreToSend(row.at(c)))
                 list << QStringList{QString(), row.value(2).trimmed(), row.at(c),
                                     fetchSessionName(header.at(c), sessions).trimmed()};
         }
@@ -336,6 +354,87 @@ bool LMSIntegrator::mayHaveReachedLms(const HttpCommunication &http)
     }
 }
 
+bool LMSIntegrator::isRefusalOfRequest(const HttpCommunication &http)
+{
+    if (http.failure() != HttpCommunication::Failure::Status)
+        return false;
+    // The LMS understood the request and refused what it said. Other 4xx
+    // (credentials, permission, a rate, a course or item gone: 404) would
+    // meet every later write too.
+    switch (http.statusCode()) {
+    case 400: // Bad Request
+    case 409: // Conflict
+    case 422: // Unprocessable Entity
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The first message an LMS's JSON error body holds, looked for under the
+// names the REST interfaces use ({"errors":[{"message":...}]}, {"Errors":
+// [{"Message":...}]}, {"error":...}, {"detail":...}).
+QString jsonMessage(const QJsonValue &value, int depth)
+{
+    if (depth > 6)
+        return QString();
+    if (value.isString())
+        return value.toString();
+    if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray()) {
+            const QString found = jsonMessage(element, depth + 1);
+            if (!found.trimmed().isEmpty())
+                return found;
+        }
+        return QString();
+    }
+    const QJsonObject object = value.toObject();
+    for (const char *key : {"message", "errors", "error", "detail", "title"}) {
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (it.key().compare(QLatin1String(key), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString found = jsonMessage(it.value(), depth + 1);
+            if (!found.trimmed().isEmpty())
+                return found;
+        }
+    }
+    // {"errors":{"posted_grade":[...]}}: the field's own list.
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.value().isArray() || it.value().isObject()) {
+            const QString found = jsonMessage(it.value(), depth + 1);
+            if (!found.trimmed().isEmpty())
+                return found;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+QString LMSIntegrator::refusalReason(const HttpCommunication &http)
+{
+    const QString status = (QString::number(http.statusCode()) + QLatin1Char(' ') + http.statusText()).trimmed();
+    const QByteArray body = http.refusalBody().trimmed();
+    QString message;
+    QJsonParseError error{};
+    const QJsonDocument json = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        message = jsonMessage(json.isArray() ? QJsonValue(json.array()) : QJsonValue(json.object()), 0);
+    else if (!body.startsWith('<')) // a page is no reason: its text is markup
+        message = QString::fromUtf8(body).section(QLatin1Char('\n'), 0, 0);
+    for (QChar &c : message) {
+        if (!c.isPrint())
+            c = QLatin1Char(' ');
+    }
+    message = message.simplified();
+    // A line in a report, not a page.
+    if (message.size() > 300)
+        message = message.left(299) + QChar(0x2026);
+    return message.isEmpty() ? status : status + QStringLiteral(": ") + message;
+}
+
 void LMSIntegrator::reportUploadReply(const QString &report, const QString &refusal)
 {
     if (!isReadableUploadReply(report))
@@ -365,8 +464,12 @@ QList<QStringList> LMSIntegrator::unansweredScoreWrites(bool inFlight) const
     QList<QStringList> rows;
     for (int i = 0; i < m_uploadList.size(); ++i) {
         const char state = m_uploadState.value(i);
-        if (inFlight ? state == 1 || state == 3 : state == 0)
-            rows << m_uploadList.at(i);
+        if (inFlight ? state == 1 || state == 3 : state == 0) {
+            QStringList row = m_uploadList.at(i);
+            if (!inFlight && m_scoreRefusals.contains(i))
+                row = row.mid(0, 4) + QStringList{m_scoreRefusals.value(i)};
+            rows << row;
+        }
     }
     return rows;
 }
@@ -376,6 +479,7 @@ void LMSIntegrator::startScoreWrites()
     m_scoreWriteError.clear();
     m_scoreWriteErrorCode = QNetworkReply::NoError;
     m_uploadState = QVector<char>(m_uploadList.size(), 0);
+    m_scoreRefusals.clear();
     m_uploadIndex = 0;
     m_scoresAnswered = 0;
     m_scoreWindow = m_maxScoreWindow;
@@ -418,7 +522,7 @@ void LMSIntegrator::scoreWriteAnswered(int tag)
         ++m_scoreWindow;
         m_answersSinceThrottle = 0;
     }
-    if (m_scoresAnswered == m_uploadList.size()) {
+    if (m_scoresAnswered + m_scoreRefusals.size() == m_uploadList.size()) {
         finishScoreWrites();
         return;
     }
@@ -427,6 +531,17 @@ void LMSIntegrator::scoreWriteAnswered(int tag)
 
 void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text)
 {
+    // The LMS refused this score for what it said (a negative grade, say):
+    // that score is not sent, the others may well be taken.
+    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1 && isRefusalOfRequest(m_http)) {
+        m_uploadState[tag - 1] = 0;
+        m_scoreRefusals.insert(tag - 1, refusalReason(m_http));
+        if (!m_scoreWritesStopped && m_scoresAnswered + m_scoreRefusals.size() == m_uploadList.size())
+            finishScoreWrites();
+        else
+            sendScoreWrites();
+        return;
+    }
     if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1)
         m_uploadState[tag - 1] = mayHaveReachedLms(m_http) ? 3 : 0;
     // A retry a cancel dropped is no failure of the run.
@@ -553,7 +668,7 @@ QString LMSIntegrator::formatGradesForUpload(QMap<int, QStringList> scores, QMap
                 xml.writeAttribute(UploadXml_UserElement_Type_Tg, QStringLiteral("S"));
                 for (int f = 4; f < row.size(); ++f) {
                     double value = 0;
-                    if (!readNumber(row.at(f), &value) || value <= 0)
+                    if (!isFigureToSend(row.at(f), &value))
                         continue;
                     const QString title = header.value(f).trimmed();
                     xml.writeEmptyElement(UploadXml_UserElement_LineItem_Name_Tg);

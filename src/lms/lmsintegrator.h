@@ -154,13 +154,16 @@ public:
     // The entries of m_uploadList (grade item id, student ID, score, grade item
     // name) the LMS did not confirm: inFlight, those under way or sent without
     // a confirmation (no answer, or an answer that was no confirmation), which
-    // the LMS may hold; otherwise those never sent or refused.
+    // the LMS may hold; otherwise those never sent or refused, a refused one
+    // with the LMS's reason as a fifth text.
     QList<QStringList> unansweredScoreWrites(bool inFlight) const;
+    // Score writes the LMS refused for what they said; the run went on.
+    int scoreWritesRefused() const { return m_scoreRefusals.size(); }
     // Grade items this run created in the LMS, and those whose create went out
     // without a confirmation (they may exist), by name.
     QStringList gradeItemsCreated() const { return m_gradeItemsCreated; }
     QStringList gradeItemsUnconfirmed() const { return m_gradeItemsUnconfirmed; }
-    // The positive scores of student rows that a REST upload cannot send (no
+    // The scores to send of student rows that a REST upload cannot send (no
     // remote ID in the row), as ("", student ID, score, grade column name):
     // the run names them as not sent. Rows of remotes registered to no one
     // ("#") are no students and are not listed.
@@ -211,6 +214,13 @@ protected:
     // (no answer, an answer cut short or too large, a gateway that gave up,
     // or an answer that confirmed nothing).
     static bool mayHaveReachedLms(const HttpCommunication &http);
+    // Whether http's last request was refused for what it said (400, 409,
+    // 422): the LMS kept nothing of it, and a later write, of another
+    // figure, may be taken.
+    static bool isRefusalOfRequest(const HttpCommunication &http);
+    // The LMS's reason for such a refusal: the status and what the body of
+    // its answer says (a JSON error message, or a line of plain text).
+    static QString refusalReason(const HttpCommunication &http);
     static bool isOkStatus(int statusCode);
     // The text of <Envelope><Body><Response><resultName> of a SOAP reply, ""
     // with *ok false when the reply cannot be read.
@@ -231,11 +241,15 @@ protected:
     // A student row of a REST upload that may be sent: neither its last name
     // nor its student ID starts with "#", and it holds a remote ID.
     static bool isRestUploadRow(const QStringList &row);
-    // Upload_DataCheck_Success when a sendable row holds a positive score,
-    // else Upload_DataCheck_NoStudentRegistered.
+    // Upload_DataCheck_Success when a sendable row holds a score to send;
+    // else Upload_DataCheck_NoScoreAvailable when there is a sendable row,
+    // Upload_DataCheck_NoStudentRegistered when there is none.
     static int restDataCheck(const QMap<int, QStringList> &scores);
-    // The scores to send, one (grade item id, student ID, score, grade item name) per positive
-    // score of a sendable row, by row then column; a column whose grade item
+    // A score cell that goes to the LMS: a number other than 0 (negative
+    // totals are sent); empty, zero and non-numeric cells are not.
+    static bool isScoreToSend(const QString &text);
+    // The scores to send, one (grade item id, student ID, score, grade item name) per score
+    // to send of a sendable row, by row then column; a column whose grade item
     // (matched by name, trimmed, any case) has no id is left out.
     QList<QStringList> restUploadList(const QMap<int, QStringList> &scores, const QMap<int, QStringList> &sessions,
                                       const QHash<QString, QString> &namesById);
@@ -253,7 +267,8 @@ protected:
     void scoreWriteAnswered(int tag);
     // Stops sending; the error is reported once the writes under way are
     // answered. The write counts as unconfirmed when it may have reached the
-    // LMS, else as not sent.
+    // LMS, else as not sent. A write the LMS refused for what it said
+    // (isRefusalOfRequest) stops nothing: it is not sent, with its reason.
     void scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text);
     // An answer that does not confirm the write: it counts as unconfirmed and
     // the run stops with the issue text once the writes under way are answered.
@@ -276,6 +291,8 @@ protected:
     // Per score write: 0 not sent (or refused), 1 under way, 2 confirmed,
     // 3 sent without a confirmation.
     QVector<char> m_uploadState;
+    // Index in m_uploadList to the reason the LMS gave for refusing that write.
+    QHash<int, QString> m_scoreRefusals;
     int m_uploadIndex = 0;
     int m_scoresAnswered = 0;
     int m_scoreWindow = kDefaultScoreWritesInFlight;

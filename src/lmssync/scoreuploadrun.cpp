@@ -222,9 +222,11 @@ QList<QStringList> ScoreUploadRun::reportRows() const
         }
     }
     const auto appendWrites = [this, &rows](const QList<QStringList> &writes, const QString &issue) {
+        // A score the LMS refused says why (fifth text).
         for (const QStringList &write : writes)
-            rows << QStringList{QString::number(rows.size() + 1), issue, m_uploadCourseId, write.value(3),
-                                write.value(1), write.value(2)};
+            rows << QStringList{QString::number(rows.size() + 1),
+                                write.value(4).isEmpty() ? issue : issue + QStringLiteral(": ") + write.value(4),
+                                m_uploadCourseId, write.value(3), write.value(1), write.value(2)};
     };
     // A REST run that stopped part way says which scores the LMS did not confirm.
     if (countsScoreWrites()) {
@@ -295,7 +297,8 @@ bool ScoreUploadRun::needsReport() const
         return true;
     case End::Uploaded:
     case End::NoScores:
-        return !m_unsendable.isEmpty();
+        // Scores the LMS refused, or that no request could carry.
+        return !m_unsendable.isEmpty() || !m_unsentWrites.isEmpty();
     case End::Cancelled:
         // Whatever left before the cancel, the report says what the LMS holds.
         return m_anySent || m_confirmedRow > 0 || !m_issues.isEmpty() || m_writesAnswered > 0

@@ -67,15 +67,16 @@ public:
     // did not finish, then one "Unconfirmed" or "Not sent" row per score write
     // or student not confirmed (unless the connector does not say which). A
     // REST run also names each score it could not send at all (a student row
-    // without a remote ID).
+    // without a remote ID), and a score the LMS refused reads "Not sent: "
+    // and the LMS's reason.
     QList<QStringList> reportRows() const;
     // Scores of a REST run that no request could carry; 0 otherwise.
     int unsendableCount() const { return m_unsendable.size(); }
     QString errorText() const { return m_errorText; }
     // Sent and unsent counts and, after a failure, the error in full.
     QString summary() const;
-    // Whether the end wants the transmission report: issues, a failure, or a
-    // cancel after part of the scores went out.
+    // Whether the end wants the transmission report: issues, a failure, a
+    // score not sent, or a cancel after part of the scores went out.
     bool needsReport() const;
 
 signals:

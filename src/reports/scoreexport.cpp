@@ -32,12 +32,15 @@ bool ScoreExport::write(DLExportData &builder, const QString &path, const Table 
         builder.feedOutputDataForLMSExport(rows, details, selection, true, true, true, true,
                                            sessionMode, pointsMode);
         neutraliseNames(rows, nameColumns(type));
+        neutraliseHeader(rows);
     } else {
         builder.feedOutputData(rows, selection, true, true, true, true, sessionMode, pointsMode);
-        if (plan.quoted)
+        if (plan.quoted) {
             neutraliseFormulas(rows);
-        else
+        } else {
             neutraliseNames(rows, nameColumns(type));
+            neutraliseHeader(rows);
+        }
     }
     if (written)
         *written = rows;
@@ -77,6 +80,17 @@ void ScoreExport::neutraliseNames(Table &table, const QList<int> &columns)
                 neutralise((*it)[i]);
         }
     }
+}
+
+void ScoreExport::neutraliseHeader(Table &table)
+{
+    // Only a session name can start a title so; the fixed titles and the
+    // suffixes an LMS matches a column by (" Points Grade", " [10.00]") stay.
+    auto header = table.find(0);
+    if (header == table.end())
+        return;
+    for (QString &cell : *header)
+        neutralise(cell);
 }
 
 void ScoreExport::neutraliseFormulas(Table &table)

@@ -36,4 +36,6 @@ public:
     // the "'"; the columns an LMS matches a student by stay as they are.
     static QList<int> nameColumns(unsigned int lmsType);
     static void neutraliseNames(Table &table, const QList<int> &columns);
+    // Its header's titles, which name sessions, get the "'" all the same.
+    static void neutraliseHeader(Table &table);
 };

@@ -13,6 +13,8 @@ class RecordingConnector : public LMSIntegrator
 public:
     using LMSIntegrator::LMSIntegrator;
     using LMSIntegrator::requestAddress;
+    using LMSIntegrator::isRefusalOfRequest;
+    using LMSIntegrator::refusalReason;
 
     QMap<QString, QString> downloadCourseList() override { return {}; }
     QString verifyCredentials() override { return {}; }

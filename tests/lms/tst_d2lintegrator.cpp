@@ -810,7 +810,9 @@ void TestD2LIntegrator::uploadNothingToSend()
                             {2, {"Lund", "Åsa", " #S2", "R2", "5"}},
                             {3, {"Berg", "Ola", "S3", " ", "5"}},
                             {4, {"Cher", "", "S4", "R4", "abc"}},
-                            {5, {"Zed", "Zoe", "S5", "R5", "-2"}}};
+                            {5, {"Zed", "Zoe", "S5", "R5", "0.00"}},
+                            // A figure a hair below zero, shown rounded: zero.
+                            {6, {"Aho", "Ana", "S6", "R6", "-0.00"}}};
     int nextRow = 1;
     QCOMPARE(connector->uploadGrades(scores, uploadSessions(1), QStringLiteral("77"), nextRow, 30, false), QString());
     QCOMPARE(noScores.size(), 1);

@@ -1,5 +1,6 @@
 #include "registration/studentidmaps.h"
 #include "recordingconnector.h"
+#include "support/fakelmsserver.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ private slots:
     void clickerRegistrationFullDisk();
     void abortFlag();
     void requestAddress();
+    void refusalSaysWhy_data();
+    void refusalSaysWhy();
 };
 
 void TestLMSIntegrator::cleanup()
@@ -75,7 +78,7 @@ void TestLMSIntegrator::documentGolden()
     scores.insert(2, {"#Hidden", "X", "S2", "R", "5", "5", "5"});
     scores.insert(3, {"Roe", "Rick", "#S3", "R", "5", "5", "5"});
     scores.insert(4, {"Poe", "Ed", "S4", "R", "", "abc", "-1"});
-    scores.insert(5, {"Low & <Co>", "Al", "E\"5", "R", "0", "2", "0"});
+    scores.insert(5, {"Low & <Co>", "Al", "E\"5", "R", "-0.00", "2", "0"});
     UploadSessionTable sessions;
     sessions.insert(3, {"10.00", "Week 2 Quiz", "6.00", "4.00"});
     sessions.insert(4, {"5.00", "Week 3", "0", "5.00"});
@@ -91,6 +94,10 @@ void TestLMSIntegrator::documentGolden()
                             "type=\"tallyvox polling scores\" score=\"7.00\"/>\n"
                             "  <lineitem name=\"Aggregate_Total\" pointspossible=\"15.00\" "
                             "type=\"tallyvox polling scores\" score=\"12.50\"/>\n"
+                            " </user>\n"
+                            " <user id=\"S4\" usertype=\"S\">\n"
+                            "  <lineitem name=\"Aggregate_Total\" pointspossible=\"15.00\" "
+                            "type=\"tallyvox polling scores\" score=\"-1.00\"/>\n"
                             " </user>\n"
                             " <user id=\"E&quot;5\" usertype=\"S\">\n"
                             "  <lineitem name=\"Week 2 Quiz_Participation\" pointspossible=\"4.00\" "
@@ -355,6 +362,67 @@ void TestLMSIntegrator::requestAddress()
     QCOMPARE(connector.requestAddress(QStringLiteral("a/b")), QStringLiteral("https://lms.example/moodle/a/b"));
     connector.m_lmsUrl += QLatin1Char('/');
     QCOMPARE(connector.requestAddress(QStringLiteral("a/b")), QStringLiteral("https://lms.example/moodle/a/b"));
+}
+
+void TestLMSIntegrator::refusalSaysWhy_data()
+{
+    // A score write answered so: whether the LMS refused that write alone
+    // (the run goes on), and the reason its row gives.
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("refusal");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Canvas, per field")
+        << 400 << QByteArray("application/json")
+        << QByteArray(R"({"errors":{"posted_grade":[{"attribute":"posted_grade","message":"must be >= 0"}]}})")
+        << true << "400 Bad Request: must be >= 0";
+    QTest::newRow("Canvas, a list") << 422 << QByteArray("application/json")
+                                    << QByteArray(R"({"errors":[{"message":"Invalid grade"}]})") << true
+                                    << "422 Unprocessable Entity: Invalid grade";
+    QTest::newRow("Desire2Learn") << 400 << QByteArray("application/json")
+                                  << QByteArray(R"({"Errors":[{"Message":"PointsNumerator\n  too low"}]})") << true
+                                  << "400 Bad Request: PointsNumerator too low";
+    QTest::newRow("plain text, first line") << 409 << QByteArray("text/plain")
+                                            << QByteArray("Grade is locked\r\nref 12") << true
+                                            << "409 Conflict: Grade is locked";
+    QTest::newRow("a page says nothing") << 400 << QByteArray("text/html")
+                                         << QByteArray("<html><body><h1>Bad</h1></body></html>") << true
+                                         << "400 Bad Request";
+    QTest::newRow("no body") << 400 << QByteArray("text/plain") << QByteArray() << true << "400 Bad Request";
+    QTest::newRow("a long text, cut") << 400 << QByteArray("text/plain") << QByteArray(5000, 'x') << true
+                                      << "400 Bad Request: " + QString(299, 'x') + QChar(0x2026);
+    // Those that would meet every later write too stop the run instead.
+    QTest::newRow("credentials") << 401 << QByteArray("application/json")
+                                 << QByteArray(R"({"errors":[{"message":"Invalid access token."}]})") << false
+                                 << "401 Unauthorized: Invalid access token.";
+    QTest::newRow("gone") << 404 << QByteArray("application/json") << QByteArray("{}") << false << "404 Not Found";
+    QTest::newRow("server failure") << 500 << QByteArray("text/plain") << QByteArray("boom") << false
+                                    << "500 Internal Server Error";
+}
+
+void TestLMSIntegrator::refusalSaysWhy()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, refusal);
+    QFETCH(QString, reason);
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::withStatus(status, body);
+    reply.contentType = contentType;
+    server.setReply("/grade", reply);
+    HttpCommunication http;
+    http.put(server.baseUrl() + QStringLiteral("grade"), QString(), {{"score", "-0.5"}}, QString(), nullptr,
+             QString());
+    QCOMPARE(http.statusCode(), status);
+    QCOMPARE(RecordingConnector::isRefusalOfRequest(http), refusal);
+    // A server failure's body is no refusal's reason.
+    if (status < 500)
+        QCOMPARE(RecordingConnector::refusalReason(http), reason);
+    else
+        QVERIFY(http.refusalBody().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLMSIntegrator)

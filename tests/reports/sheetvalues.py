@@ -15,6 +15,10 @@
       caller's locale.
   sheetvalues.py csv <file> <delimiter>
       the rows of a CSV file as Python's csv reader reads them.
+  sheetvalues.py csvcalc <profile dir> <delimiter> <csv>...
+      {"files": [rows, ...]}: per CSV file (UTF-8), the cells as LibreOffice's
+      CSV import makes them, each [value, true when it became a formula];
+      null for every file when soffice is missing.
 """
 import csv
 import json
@@ -148,7 +152,32 @@ def table(path, delimiter):
         return list(csv.reader(f, delimiter=delimiter))
 
 
+def calc_import(profile, delimiter, paths):
+    soffice = shutil.which("soffice")
+    if not soffice:
+        return [None for _ in paths]
+    out = tempfile.mkdtemp()
+    try:
+        # Separator, text delimiter '"', UTF-8 (76), from line 1; the rest as
+        # the import dialog has it.
+        options = "CSV:%d,34,76,1" % ord(delimiter)
+        subprocess.run([soffice, "-env:UserInstallation=file://" + os.path.abspath(profile),
+                        "--headless", "--norestore", "--infilter=" + options,
+                        "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", out] + paths,
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        result = []
+        for path in paths:
+            book = openpyxl.load_workbook(os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".xlsx"))
+            result.append([[[plain(c.value), c.data_type == "f"] for c in row]
+                           for row in book.worksheets[0].iter_rows()])
+        return result
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+
+
 if sys.argv[1] == "books":
     json.dump({"books": books(sys.argv[2], sys.argv[3:])}, sys.stdout)
+elif sys.argv[1] == "csvcalc":
+    json.dump({"files": calc_import(sys.argv[2], sys.argv[3].replace("\\t", "\t"), sys.argv[4:])}, sys.stdout)
 else:
     json.dump(table(sys.argv[2], sys.argv[3].replace("\\t", "\t")), sys.stdout)

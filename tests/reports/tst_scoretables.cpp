@@ -8,8 +8,13 @@
 #include "support/filesizelimit.h"
 #include "support/fixturecourse.h"
 #include "support/testdata.h"
+#include "sheetvalues.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +39,7 @@ private slots:
     void lmsLayoutsAndNoVoteTexts();
     void noCommaInNumbersUnderPortuguese();
     void formulaCellsNeutralisedInNamesNotKeys();
+    void gradeFileHeadersAreNoFormulas();
     void typesWithoutAFileExportAsGeneral();
     void failedWriteIsReported();
 
@@ -269,15 +275,94 @@ void TestScoreTables::formulaCellsNeutralisedInNamesNotKeys()
 
     // A grade file: the Student Name, which Sakai does not match on, is
     // guarded; the Student ID, its key, stays as it is; the title with a comma
-    // and quotes stays one cell.
+    // and quotes stays one cell, guarded too, its points suffix kept.
     c.lmsType = 7;
     builder.loadLectures(c);
     const QString sakai = m_out.filePath(QStringLiteral("formula-sakai.csv"));
     QVERIFY(ScoreExport::write(builder, sakai, selection({1}), 0, 0));
     const QByteArray sakaiBytes = read(sakai);
-    QVERIFY2(sakaiBytes.startsWith("Student ID,Student Name,\"+Quiz, \"\"one\"\" Total [5.00]\"\n"),
+    QVERIFY2(sakaiBytes.startsWith("Student ID,Student Name,\"'+Quiz, \"\"one\"\" Total [5.00]\"\n"),
              sakaiBytes.constData());
     QVERIFY(sakaiBytes.contains("\n-x,\"'=1+1, @cmd\",\n"));
+}
+
+void TestScoreTables::gradeFileHeadersAreNoFormulas()
+{
+    // Session names a spreadsheet would run, in the header of every LMS
+    // grade file: each title gets the "'", and what the LMS matches its
+    // columns by (the fixed titles, the suffixes, the end columns) stays.
+    FixtureCourse own;
+    QVERIFY(own.isValid());
+    ExportCourse c = ExportCourse::load(own.coursePath(), 1);
+    const QStringList names{QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("@Today"),
+                            QStringLiteral("-2+3")};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(c.lectures->sessionList.at(i + 1)->setSessionName(names.at(i)));
+    struct Layout
+    {
+        unsigned int type;
+        QStringList leading;
+        QString suffix; // a regular expression
+        QStringList end;
+    };
+    const QList<Layout> layouts{
+        {2, {"Name", "User ID"}, "", {}},
+        {3, {"Last Name", "First Name", "Username"}, "", {}},
+        {4, {"Student", "ID", "SIS User ID", "SIS Login ID", "Section"}, "", {"Current Score", "Final Score"}},
+        {5, {"Username"}, " Points Grade", {"End-of-Line Indicator"}},
+        {6, {"Last Name", "First Name", "Student ID", "Remote ID"}, "", {}},
+        {7, {"Student ID", "Student Name"}, " \\[\\d+\\.\\d\\d\\]", {}},
+    };
+    QMap<QString, QStringList> byDelimiter;
+    for (const Layout &layout : layouts) {
+        c.lmsType = layout.type;
+        DLExportData builder;
+        builder.loadLectures(c);
+        const QString path = m_out.filePath(QStringLiteral("headers-%1.csv").arg(layout.type));
+        QVERIFY(ScoreExport::write(builder, path, selection({1, 2, 3}), 0, 0));
+        const ScoreExport::Plan plan = ScoreExport::planFor(layout.type);
+        const QString delimiter = plan.quoted || plan.separator.isEmpty() ? QStringLiteral(",") : plan.separator;
+        byDelimiter[delimiter] << path;
+
+        const QJsonArray rows = sheetValues({QStringLiteral("csv"), path, delimiter}).array();
+        QVERIFY2(rows.size() > 2, qPrintable(path));
+        QStringList header;
+        for (const QJsonValue &cell : rows.at(0).toArray())
+            header << cell.toString();
+        const QString what = QString::number(layout.type) + QLatin1Char(' ') + header.join(QLatin1Char('|'));
+        for (const QString &cell : header)
+            QVERIFY2(!QStringLiteral("=+-@").contains(cell.left(1)) || cell.isEmpty(), qPrintable(what));
+        QCOMPARE(header.mid(0, layout.leading.size()), layout.leading);
+        QCOMPARE(header.mid(header.size() - layout.end.size()), layout.end);
+        const QStringList titles = header.mid(layout.leading.size(), names.size());
+        // Newest first, as the builder orders the chosen sessions.
+        for (int i = 0; i < names.size(); ++i) {
+            const QRegularExpression title(QLatin1Char('^') + QRegularExpression::escape("'" + names.at(i) + " Total")
+                                           + layout.suffix + QLatin1Char('$'));
+            QVERIFY2(titles.indexOf(title) >= 0, qPrintable(what));
+        }
+        // Every row has a cell under each title: the titles stay one cell each.
+        for (const QJsonValue &row : rows)
+            QVERIFY2(row.toArray().size() >= layout.leading.size() + names.size(), qPrintable(what));
+    }
+
+    // LibreOffice's CSV import makes no header cell a formula.
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    QTemporaryDir profile;
+    for (auto it = byDelimiter.cbegin(); it != byDelimiter.cend(); ++it) {
+        const QJsonArray files =
+            sheetValues(QStringList{QStringLiteral("csvcalc"), profile.path(), it.key()} + it.value())
+                .object().value(QStringLiteral("files")).toArray();
+        QCOMPARE(files.size(), it.value().size());
+        for (int f = 0; f < files.size(); ++f) {
+            const QJsonArray header = files.at(f).toArray().at(0).toArray();
+            QVERIFY2(header.size() > 3, qPrintable(it.value().at(f)));
+            for (const QJsonValue &cell : header)
+                QVERIFY2(!cell.toArray().at(1).toBool(),
+                         qPrintable(it.value().at(f) + QLatin1Char(' ') + cell.toArray().at(0).toString()));
+        }
+    }
 }
 
 void TestScoreTables::typesWithoutAFileExportAsGeneral()

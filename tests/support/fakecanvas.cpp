@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -150,6 +151,15 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
             refused.contentType = "text/plain";
             refused.headers << qMakePair(QByteArray("X-Rate-Limit-Remaining"), QByteArray("0"));
             return refused;
+        }
+        // As an LMS set to refuse grades below zero answers: 400 with its
+        // reason; nothing is written.
+        if (refuseNegativeGrades
+            && QLocale::c().toDouble(request.form().value(QStringLiteral("submission[posted_grade]"))) < 0) {
+            ++negativeRefusals;
+            return jsonReply("{\"errors\":{\"posted_grade\":[{\"attribute\":\"posted_grade\","
+                             "\"message\":\"must be greater than or equal to 0\"}]}}",
+                             400);
         }
         if (pageFromScorePut > 0 && m_scorePutsArrived >= pageFromScorePut) {
             FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok(page);

@@ -52,6 +52,10 @@ public:
     // is, and not written; 0: none.
     int pageFromScorePut = 0;
     QByteArray page = "<html><body>Down for maintenance</body></html>";
+    // Score PUTs of a grade below zero are answered 400 with Canvas's error
+    // body and not written, as by an LMS set to refuse them.
+    bool refuseNegativeGrades = false;
+    int negativeRefusals = 0;
     // The first throttledCreates assignment creates are refused as a spent
     // rate limit (429, or Canvas's 403 "Rate Limit Exceeded" when
     // throttleStatus is 403) with this Retry-After (none when empty); they

@@ -154,6 +154,15 @@ FakeLmsServer::Reply FakeD2L::valence(const FakeLmsServer::Request &request)
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
     write.validJson = error.error == QJsonParseError::NoError && document.isObject();
     write.json = document.object();
+    // As an LMS set to refuse grades below zero answers: 400 with its
+    // reason; nothing is written.
+    if (refuseNegativeGrades && request.method == "PUT" && request.path.contains("/values/")
+        && write.json.value("PointsNumerator").toDouble() < 0) {
+        ++negativeRefusals;
+        return jsonReply(QJsonObject{{"Errors", QJsonArray{QJsonObject{
+                                                   {"Message", "PointsNumerator may not be negative"}}}}},
+                         400);
+    }
     writes << write;
     if (!write.validJson || !write.contentType.startsWith("application/json"))
         return jsonReply(QJsonObject{{"Errors", "bad body"}}, 400);

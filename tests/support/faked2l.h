@@ -45,6 +45,10 @@ public:
         int from = 1;
     };
     QMap<QByteArray, Failure> failing;
+    // Grade value PUTs below zero are answered 400 with a reason and not
+    // written, as by an LMS set to refuse them.
+    bool refuseNegativeGrades = false;
+    int negativeRefusals = 0;
     int serviceStatus = 200;
     // Clicker IDs per user id ("R1,R2").
     QMap<QString, QString> clickers;
