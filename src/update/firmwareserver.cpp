@@ -110,7 +110,9 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
         reply->setProperty(kTimedOut, true);
         reply->abort();
     });
-    deadline->start(requestTimeoutMs);
+    // The USB file gets what the RF file left of the pair's time.
+    deadline->start(kind == Kind::USBFile ? int(qMax<qint64>(0, requestTimeoutMs - pairClock.elapsed()))
+                                          : requestTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, kind] { onFinished(reply, kind); });
     return reply;
 }
@@ -163,6 +165,7 @@ bool FirmwareServer::downloadFirmwarePair(const QString &rfCloudFileName, const 
     }
     rfName = rfCloudFileName;
     usbName = usbCloudFileName;
+    pairClock.start();
     fileReply = get(firmwareAddress(rfName), Kind::RFFile, MaxFirmwareBytes);
     return true;
 }

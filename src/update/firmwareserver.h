@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,8 +31,10 @@ public:
     static constexpr qint64 MaxDocumentBytes = 1 << 20;
     static constexpr qint64 MaxFirmwareBytes = 4 << 20;
     static constexpr int TransferTimeoutMs = 30000;
-    // The longest a request may take as a whole, however steadily it trickles.
-    static constexpr int RequestTimeoutMs = 180000;
+    // The longest a request may take as a whole, however steadily it
+    // trickles; the two files of a pair share it. The panel then says the
+    // server is not answering, as when it cannot be reached.
+    static constexpr int RequestTimeoutMs = 60000;
 
     // variables (not owned) gives the channel, file stem, OS key and the
     // User-Agent; null uses fresh constants.
@@ -45,6 +48,7 @@ public:
     QString serverBase() const { return base; }
     // Tests shorten the whole-request time-out; it applies to later requests.
     void setRequestTimeout(int milliseconds) { requestTimeoutMs = milliseconds; }
+    int requestTimeout() const { return requestTimeoutMs; }
     QUrl updateInformationAddress() const;
     QUrl firmwareAddress(const QString &cloudFileName) const;
 
@@ -97,6 +101,8 @@ private:
     int requestTimeoutMs = RequestTimeoutMs;
     QPointer<QNetworkReply> informationReply;
     QPointer<QNetworkReply> fileReply;
+    // Runs from the start of a pair's download.
+    QElapsedTimer pairClock;
     QString rfName;
     QString usbName;
     QByteArray rfBody;

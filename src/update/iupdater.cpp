@@ -198,6 +198,7 @@ bool IUpdater::run()
 {
     unsigned step = 0;
     bool ok = true;
+    reason.clear();
     for (; step < unsigned(steps.size()); ++step) {
         ok = runStep(int(step));
         qDebug("IUpdater::run()--stepNumber=%u, returnValue=%d", step, int(ok));
@@ -251,7 +252,7 @@ IUpdater::FailureChoice IUpdater::askAfterFailure(bool restoreFailed)
         UpdateFailCritical dialog(variables, nullptr);
         result = dialog.exec();
     } else {
-        UpdateFailWarning dialog(variables, nullptr);
+        UpdateFailWarning dialog(variables, nullptr, reason);
         result = dialog.exec();
     }
     return result == 1 ? FailureChoice::TryAgain : FailureChoice::GiveUp;

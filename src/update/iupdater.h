@@ -42,6 +42,9 @@ public:
     QString getPackageName() const { return packageName; }
     // The version the package holds, as the update information names it.
     void setPackageVersion(const QString &version) { packageVersion = version.trimmed(); }
+    // The size the package unpacks to as the update information announces
+    // it, in kilobytes; 0 when it announced none.
+    void setUnpackedSizeKb(qint64 sizeKb) { unpackedSizeKb = sizeKb; }
     void setArchive(bool keepOldVersion) { archiveEnabled = keepOldVersion; }
 
     // A package name is a plain file name ending ".tar.gz" or ".zip".
@@ -69,6 +72,9 @@ public:
     // Runs the twins from failedStep down to 0, removes the downloaded
     // package, then asks the user. Returns whether every twin succeeded.
     virtual bool rollback(unsigned &failedStep);
+    // Why the last run failed, for the user, when a step could tell; empty
+    // otherwise.
+    QString failureReason() const { return reason; }
 
     // Empties folder recursively, hidden entries included, and keeps the
     // folder itself.
@@ -103,6 +109,8 @@ protected:
     // Called where a kill could interrupt the installation (a rename, the
     // wait for the new instance); tests stop the process there.
     virtual void reached(const char *point) { Q_UNUSED(point) }
+    // A failing step tells the user why; the failure dialog shows it.
+    void setFailureReason(const QString &text) { reason = text; }
     // Rewrites "updateFlag" whole with state as its third line.
     bool writeJournal(const QByteArray &state);
 
@@ -157,12 +165,14 @@ protected:
     bool archiveEnabled = true;
     QString packageName;
     QString packageVersion;
+    qint64 unpackedSizeKb = 0;
     QString versionFolderName;
     UpdaterGUI *view = nullptr;
     QAction *postInstallAction = nullptr;
     QStringList mainFolderContents;
 
 private:
+    QString reason;
     // The removals of postInstallation, once the installation is settled.
     void cleanUp();
     void settleLater(int attemptsLeft);

@@ -50,9 +50,16 @@ QUrl UpdateDownloadManager::secureAddress(const QString &address)
     return url.scheme() == QLatin1String("https") ? url : QUrl();
 }
 
+bool UpdateDownloadManager::possiblePackageSizeKb(qint64 sizeKb)
+{
+    // Above this, even the figure rounded down is more than the cap.
+    return sizeKb >= 0 && sizeKb <= MaxPackageBytes / 1000 + 1;
+}
+
 qint64 UpdateDownloadManager::largestSize(qint64 sizeKb)
 {
-    return sizeKb > 0 ? qMin(MaxPackageBytes, (sizeKb + 1) * 1024) : 0;
+    // Bounded first: the update information's figure may be any number.
+    return sizeKb > 0 && possiblePackageSizeKb(sizeKb) ? qMin(MaxPackageBytes, (sizeKb + 1) * 1024) : 0;
 }
 
 qint64 UpdateDownloadManager::deadlineMs(qint64 bytes, int baseMs, qint64 minimumBytesPerSecond)
@@ -62,7 +69,8 @@ qint64 UpdateDownloadManager::deadlineMs(qint64 bytes, int baseMs, qint64 minimu
 
 bool UpdateDownloadManager::sizeMatches(qint64 bytes, qint64 sizeKb)
 {
-    return sizeKb > 0 && bytes >= (sizeKb - 1) * 1000 && bytes <= largestSize(sizeKb);
+    return sizeKb > 0 && possiblePackageSizeKb(sizeKb) && bytes >= (sizeKb - 1) * 1000
+           && bytes <= largestSize(sizeKb);
 }
 
 void UpdateDownloadManager::startDownloadUpdate()
@@ -82,7 +90,12 @@ void UpdateDownloadManager::startDownloadUpdate()
                  .arg(m_target));
         return;
     }
-    if (m_expectedKb <= 0) {
+    if (!possiblePackageSizeKb(m_expectedKb)) {
+        fail(tr("The update information is damaged: it announces a size no update package can have. The update "
+                "was not downloaded."));
+        return;
+    }
+    if (m_expectedKb == 0) {
         fail(tr("The update information gives no package size; the update was not downloaded."));
         return;
     }

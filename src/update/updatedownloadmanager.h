@@ -68,6 +68,9 @@ public:
     static bool sizeMatches(qint64 bytes, qint64 sizeKb);
     // The most bytes a package announced as sizeKb may have.
     static qint64 largestSize(qint64 sizeKb);
+    // Whether a package size announced in kilobytes is one a package can
+    // have (0: none announced); any other figure is damaged information.
+    static bool possiblePackageSizeKb(qint64 sizeKb);
 
 signals:
     // A download ended without a package; error is for the user.

@@ -5,10 +5,11 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QUrl>
 
-UpdateFailWarning::UpdateFailWarning(TallyvoxVariables *variables, QWidget *parent)
+UpdateFailWarning::UpdateFailWarning(TallyvoxVariables *variables, QWidget *parent, const QString &reason)
     : QDialog(parent)
     , m_variables(variables)
 {
@@ -16,14 +17,19 @@ UpdateFailWarning::UpdateFailWarning(TallyvoxVariables *variables, QWidget *pare
     auto *manual = new QPushButton(tr("Download Manually"), this);
     setObjectName(QStringLiteral("UpdateFailWarning"));
     setWindowTitle(tr("Update error"));
-    const UpdateFailForm::Parts form = UpdateFailForm::build(
-        this, "label_warnBold", tr("An error occurred during the update process."), "label_warn",
-        tr("You can choose to try again to update, cancel updating, or quit and download %1 manually.")
-            .arg(variables ? variables->appTitle : QString()));
+    const QString choices = tr("You can choose to try again to update, cancel updating, or quit and download %1 "
+                               "manually.")
+                                .arg(variables ? variables->appTitle : QString());
+    const UpdateFailForm::Parts form =
+        UpdateFailForm::build(this, "label_warnBold", tr("An error occurred during the update process."), "label_warn",
+                              reason.isEmpty() ? choices : reason + QStringLiteral("\n\n") + choices);
     form.buttons->addButton(tryAgain, QDialogButtonBox::AcceptRole);
     form.buttons->addButton(QDialogButtonBox::Cancel);
     form.buttons->addButton(manual, QDialogButtonBox::RejectRole);
     connect(manual, &QPushButton::clicked, this, &UpdateFailWarning::openTallyvoxSlot);
+    // The form's height is made for the choices alone.
+    if (!reason.isEmpty())
+        setFixedSize(width(), qMax(height(), layout()->totalHeightForWidth(width())));
 }
 
 QString UpdateFailWarning::manualDownloadUrl() const

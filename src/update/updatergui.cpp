@@ -3,6 +3,7 @@
 #include "foundation/tallyvoxvariables.h"
 #include "update/firmwareserver.h"
 #include "update/iupdater.h"
+#include "update/packageunpacker.h"
 #include "update/updatechangenotes.h"
 #include "update/updatedownloadmanager.h"
 #include "update/updatexmlparser.h"
@@ -222,6 +223,16 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer, const QString &refusa
         setNoUpdatesAvailable();
         return;
     }
+    // Figures no package can have are no offer: a damaged document.
+    if (!UpdateDownloadManager::possiblePackageSizeKb(reader.getPackageSizeKb())
+        || reader.getSizeKb() < 0 || reader.getSizeKb() > PackageUnpacker::MaxUnpackedBytes / 1000) {
+        m_updateButton->setEnabled(false);
+        inform(QMessageBox::Warning, tr("Software update error"),
+               tr("The update information is damaged: it announces a size no update package can have.\n\n"
+                  "Update canceled."));
+        giveUp();
+        return;
+    }
     m_title->setText(m_newVersion);
     m_message->setText(m_installNote);
     m_notes->setEnabled(true);
@@ -233,6 +244,7 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer, const QString &refusa
     if (m_installer) {
         m_installer->setPackageName(reader.getPackageName());
         m_installer->setPackageVersion(reader.getVersion());
+        m_installer->setUnpackedSizeKb(reader.getSizeKb());
     }
 
     const quint64 freeKb = m_variables ? m_variables->freeDiskSpaceKB : 0;
@@ -266,7 +278,7 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer, const QString &refusa
 
 bool UpdaterGUI::enoughSpace(qint64 sizeKb, qint64 packageSizeKb, quint64 freeKb)
 {
-    const double needed = double(sizeKb + packageSizeKb) * 1.05;
+    const double needed = (double(sizeKb) + double(packageSizeKb)) * 1.05;
     return needed <= double(freeKb);
 }
 

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kTarWaitMs = 30000;
 constexpr int kConfirmationPollMs = 20;
 
 const QByteArray kInstalling = "installing";
@@ -76,6 +75,27 @@ QString rawLinkTarget(const QString &path)
     QByteArray buffer(4096, '\0');
     const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
     return size < 0 ? QString() : QFile::decodeName(buffer.left(int(size)));
+}
+
+// Gives every folder from path down its owner's full rights; false when one
+// cannot have them. Folders without them cannot be listed or emptied.
+bool openFolders(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        return true;
+    if ((info.st_mode & S_IRWXU) != S_IRWXU && ::chmod(name.constData(), (info.st_mode & 07777) | S_IRWXU) != 0)
+        return false;
+    const QStringList folders =
+        QDir(path).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &folder : folders) {
+        if (!openFolders(path + QLatin1Char('/') + folder))
+            return false;
+    }
+    return true;
 }
 
 // A version folder name from the journal: one plain name in "Archive".
@@ -178,32 +198,73 @@ bool UpdaterLinux::unzip()
     IUpdater::unzip();
     if (!isPackageName(packageName) || !packageName.endsWith(QLatin1String(".tar.gz"))) {
         qDebug("UpdaterLinux::unzip()--packageName=%s refused", qPrintable(packageName));
+        setFailureReason(tr("The update package could not be unpacked; it was not installed."));
         return false;
     }
-    const QStringList arguments{QStringLiteral("-xzf"), currentPath(packageName), QStringLiteral("-C"),
-                                archivePath(newVersionFolderName)};
-    QProcess tar;
-    tar.setProcessChannelMode(QProcess::MergedChannels);
-    tar.start(QStringLiteral("tar"), arguments);
-    const QString command = arguments.join(QLatin1Char(' '));
-    if (!tar.waitForStarted(kTarWaitMs)) {
-        qDebug("UpdaterLinux::unzip()--!tarProcess.waitForStarted()=true, unzipCmd=%s", qPrintable(command));
-        return false;
+    const QString package = currentPath(packageName);
+    const QString target = archivePath(newVersionFolderName);
+    const qint64 limit = PackageUnpacker::limitFor(QFileInfo(package).size(), unpackedSizeKb);
+    PackageUnpacker unpacker(package, target, limit);
+    unpacker.setStallTimeout(unpackStallMs);
+    // The window keeps painting meanwhile; input waits until the installer
+    // is through, as during the wait for the new version.
+    QEventLoop loop;
+    connect(&unpacker, &PackageUnpacker::finished, &loop, &QEventLoop::quit);
+    unpacker.start();
+    if (unpacker.outcome() == PackageUnpacker::Outcome::Running)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const PackageUnpacker::Outcome outcome = unpacker.outcome();
+    QString problem;
+    if (outcome == PackageUnpacker::Outcome::Unpacked) {
+        // A folder its user may not write would keep the version from
+        // being removed later.
+        problem = openFolders(target) ? unpackedTreeProblem(target) : QStringLiteral("a folder cannot be opened");
     }
-    if (!tar.waitForFinished(kTarWaitMs)) {
-        qDebug("UpdaterLinux::unzip()--!tarProcess.waitForFinished()=true, unzipCmd=%s", qPrintable(command));
-        tar.kill();
-        tar.waitForFinished(1000);
-        return false;
+    const bool ok = outcome == PackageUnpacker::Outcome::Unpacked && problem.isEmpty();
+    qDebug("UpdaterLinux::unzip()--package=%s, outcome=%d, %s, problem=%s, return=%d", qPrintable(package),
+           int(outcome), qPrintable(unpacker.details()), qPrintable(problem), int(ok));
+    if (!ok) {
+        // Nothing of a refused package stays, whatever modes it gave its folders.
+        removeContents(target);
+        switch (outcome) {
+        case PackageUnpacker::Outcome::TooLarge:
+            setFailureReason(tr("The update package unpacks to more than %1 MB, more than this update can need; it "
+                                "was not installed.")
+                                 .arg(limit / 1000000));
+            break;
+        case PackageUnpacker::Outcome::Stalled:
+            setFailureReason(tr("Unpacking the update package stopped making progress; it was not installed."));
+            break;
+        case PackageUnpacker::Outcome::Unpacked:
+            setFailureReason(
+                tr("The update package does not hold an application that can be installed safely; it was not "
+                   "installed."));
+            break;
+        default:
+            setFailureReason(tr("The update package could not be unpacked; it was not installed."));
+            break;
+        }
     }
-    // A partial unpack ends normally with an error code.
-    const bool unpacked = tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0;
-    const QString problem = unpacked ? unpackedTreeProblem(archivePath(newVersionFolderName)) : QString();
-    const bool ok = unpacked && problem.isEmpty();
-    qDebug("UpdaterLinux::unzip()--exitStatus=%d, exitCode=%d, unzipCmd=%s, problem=%s, return=%d",
-           int(tar.exitStatus()), tar.exitCode(), qPrintable(command), qPrintable(problem), int(ok));
     reached("unpacked");
     return ok;
+}
+
+void UpdaterLinux::removeContents(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return;
+    openFolders(folder);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        // The marker stays: a start after a kill removes the folder by it.
+        if (entry.fileName() == deleteFlagFileName)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
@@ -229,6 +290,19 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
+        // A FIFO, a device or a socket has no place in a program's folder,
+        // and an owner or a set-id bit from the package none on the disk.
+        struct stat info;
+        if (::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) != 0)
+            return QStringLiteral("%1 cannot be read").arg(entry.filePath());
+        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))
+            return QStringLiteral("%1 is not a file, a folder or a link").arg(entry.filePath());
+        if (info.st_uid != ::geteuid())
+            return QStringLiteral("%1 belongs to another user").arg(entry.filePath());
+        // A folder's set-gid bit only passes its group on (it comes from a
+        // working folder that has it); a file's runs the program as another.
+        if (S_ISREG(info.st_mode) && (info.st_mode & (S_ISUID | S_ISGID)) != 0)
+            return QStringLiteral("%1 has a set-id bit").arg(entry.filePath());
         if (!entry.isSymLink())
             continue;
         // Only the application folder moves into the working folder: its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/iupdater.h"
+#include "update/packageunpacker.h"
 
 #include <functional>
 #include <memory>
@@ -8,7 +9,8 @@
 class QLockFile;
 
 // The installer of this platform. It unpacks the package with tar into
-// "newVersion" and starts the new program from there, telling it the
+// "newVersion" (without blocking the event loop, and only up to a size cap)
+// and starts the new program from there, telling it the
 // working folder; only once that program has confirmed its start does the
 // installer exchange the application folder with the unpacked one in one
 // atomic step and archive the old folder. The journal in "updateFlag" says
@@ -47,10 +49,13 @@ public:
     // them; a version without them would confirm its start and then miss a
     // window.
     void setRequiredFiles(const QStringList &paths) { requiredFiles = paths; }
+    // Tests shorten the time tar may take nothing before the unpacking stops.
+    void setUnpackStallTimeout(int milliseconds) { unpackStallMs = milliseconds; }
     // Why the unpacked tree under root may not be installed, or empty when it
     // may: the application folder, its program and the required files must be
-    // real, and no link may lead outside the application folder once it is in
-    // its final place.
+    // real; everything must be a regular file, a folder or a link, owned by
+    // the installing user and without a set-id bit; and no link may lead
+    // outside the application folder once it is in its final place.
     QString unpackedTreeProblem(const QString &root) const;
 
     // The application folder in the working folder, and its program.
@@ -89,10 +94,13 @@ private:
     // is up; true when it confirmed.
     bool waitForConfirmation(const QString &marker, qint64 pid);
     QString archivedAppPath(const QString &versionFolder) const;
+    // Everything in folder but its deletion marker goes.
+    void removeContents(const QString &folder);
 
     QString appFolderName;
     QStringList requiredFiles;
     int confirmationMs = StartConfirmationMs;
+    int unpackStallMs = PackageUnpacker::StallTimeoutMs;
     // The new instance, while it may still have to be stopped.
     qint64 launchedPid = 0;
     // Set while the working folder holds the new version.

@@ -210,11 +210,14 @@ void TestBaseFirmwareUpdate::tricklingServerEndsTheCheckAsAFailure()
 {
     UpdateRig rig;
     rig.serve(QByteArray());
+    // A server sending a byte every 5 s is told as not answering within a
+    // minute, not after three.
+    QVERIFY(rig.update.server()->requestTimeout() <= 60000);
     LocalHttpServer::Reply slow;
     slow.body = information(QStringLiteral("6"), QStringLiteral("3"));
-    slow.trickleMs = 20; // never silent long enough for the transfer time-out
+    slow.trickleMs = 250; // never silent long enough for the transfer time-out
     rig.http.setReply(kInformationPath, slow);
-    rig.update.server()->setRequestTimeout(300);
+    rig.update.server()->setRequestTimeout(1000);
     QVERIFY(rig.check());
     QCOMPARE(rig.panel.shown.last(), int(IBaseFirmwarePanel::StatusNoNetwork));
     QVERIFY(rig.update.getCloudRFFileName().isEmpty());

@@ -54,6 +54,7 @@ private slots:
     void pathFromTheServerIsNeverRequested();
     void noServerAsksNothing();
     void tricklingDownloadTimesOutAndLeavesTheFilesAlone();
+    void pairSharesOneDeadline();
     void onlyATrustedHttpsServerIsAsked_data();
     void onlyATrustedHttpsServerIsAsked();
 };
@@ -285,6 +286,30 @@ void TestFirmwareServer::tricklingDownloadTimesOutAndLeavesTheFilesAlone()
     QVERIFY(!rig.server.isDownloading());
     QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
     QCOMPARE(rig.http.requestCount(kFolder + "U_BASEU_V0059.txt"), 0);
+}
+
+void TestFirmwareServer::pairSharesOneDeadline()
+{
+    // Each file alone arrives within the time, both together do not: the
+    // panel would wait twice the deadline for a pair.
+    ServerRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Resources/update_v0603.hex"), "old RF"));
+    LocalHttpServer::Reply slow;
+    slow.body = "RFRFRF";
+    slow.trickleMs = 300;
+    rig.http.setReply(kFolder + "update_v0603.txt", slow);
+    slow.body = "USBUSB";
+    rig.http.setReply(kFolder + "U_BASEU_V0059.txt", slow);
+    rig.server.setRequestTimeout(3000);
+    QSignalSpy failed(&rig.server, &FirmwareServer::firmwareDownloadFailed);
+    QSignalSpy stored(&rig.server, &FirmwareServer::firmwarePairStored);
+    QVERIFY(rig.server.downloadFirmwarePair(QStringLiteral("update_v0603.txt"), QStringLiteral("U_BASEU_V0059.txt")));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count() + stored.count(), 1, 10000);
+    QCOMPARE(stored.count(), 0);
+    const QString error = failed.at(0).at(0).toString();
+    QVERIFY2(error.startsWith(QStringLiteral("U_BASEU_V0059.txt: ")) && error.contains(QStringLiteral("time")),
+             qPrintable(error));
+    QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
 }
 
 void TestFirmwareServer::onlyATrustedHttpsServerIsAsked_data()

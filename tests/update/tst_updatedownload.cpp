@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 using namespace updatefixture;
 
 namespace {
@@ -103,6 +105,8 @@ private slots:
     void hostilePackageLeavesOldVersion_data();
     void hostilePackageLeavesOldVersion();
     void oversizedAnnouncementStopsAtOnce();
+    void sizeNoPackageCanHaveAsksNothing_data();
+    void sizeNoPackageCanHaveAsksNothing();
     void compressedBombIsRefused();
     void deadlineGrowsWithThePackage_data();
     void deadlineGrowsWithThePackage();
@@ -347,6 +351,35 @@ void TestUpdateDownload::oversizedAnnouncementStopsAtOnce()
     rig.downloads.startDownloadUpdate();
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("3000 kB")));
+    QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
+    QCOMPARE(rig.installer.runs, 0);
+}
+
+void TestUpdateDownload::sizeNoPackageCanHaveAsksNothing_data()
+{
+    QTest::addColumn<qint64>("sizeKb");
+    QTest::newRow("2^54 kB") << (qint64(1) << 54);
+    QTest::newRow("largest figure") << std::numeric_limits<qint64>::max();
+    QTest::newRow("one kB past the cap") << UpdateDownloadManager::MaxPackageBytes / 1000 + 2;
+    QTest::newRow("negative") << qint64(-1);
+}
+
+void TestUpdateDownload::sizeNoPackageCanHaveAsksNothing()
+{
+    QFETCH(qint64, sizeKb);
+    // A 1 kB package "matched" 2^54 kB once the multiplication overflowed.
+    QVERIFY(!UpdateDownloadManager::sizeMatches(1000, sizeKb));
+    QCOMPARE(UpdateDownloadManager::largestSize(sizeKb), qint64(0));
+    Rig rig;
+    QVERIFY(rig.prepare());
+    rig.http.setReply(kPackagePath, 200, "x");
+    rig.downloads.setExpectedSizeKb(sizeKb);
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    rig.downloads.startDownloadUpdate();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().startsWith(QStringLiteral("The update information is damaged")),
+             qPrintable(failed.at(0).at(0).toString()));
+    QCOMPARE(rig.http.requests().size(), 0);
     QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
     QCOMPARE(rig.installer.runs, 0);
 }

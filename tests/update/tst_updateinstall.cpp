@@ -1,13 +1,18 @@
 #include "app/actionlist.h"
 #include "foundation/tallyvoxvariables.h"
 #include "support/tempworkingfolder.h"
+#include "update/updatefailwarning.h"
 #include "update/updaterlinux.h"
 #include "updatefixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace updatefixture;
 
@@ -88,6 +93,10 @@ private slots:
     void linksAreJudgedWhereTheyWillBe_data();
     void linksAreJudgedWhereTheyWillBe();
     void linkToTheCoursesIsRefusedWholeInstall();
+    void packageUnpackingPastItsCapIsRefused_data();
+    void packageUnpackingPastItsCapIsRefused();
+    void onlyFilesFoldersAndLinksOfTheUserAreInstalled_data();
+    void onlyFilesFoldersAndLinksOfTheUserAreInstalled();
     void packageNames_data();
     void packageNames();
 
@@ -675,6 +684,101 @@ void TestUpdateInstall::linkToTheCoursesIsRefusedWholeInstall()
     QCOMPARE(folderHash(folder.path(), {kPackage}), before);
     QVERIFY(!QFileInfo::exists(folder.filePath(appFolder + QStringLiteral("/share/courses"))));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateInstall::packageUnpackingPastItsCapIsRefused_data()
+{
+    QTest::addColumn<qint64>("announcedKb"); // the unpacked size in the update information
+    QTest::addColumn<bool>("installs");
+    // 64 MiB of zeros in a package of some 70 kB.
+    QTest::newRow("no size announced") << qint64(0) << false;
+    QTest::newRow("announced less than it unpacks to") << qint64(20000) << false;
+    QTest::newRow("announced what it unpacks to") << qint64(67200) << true;
+}
+
+void TestUpdateInstall::packageUnpackingPastItsCapIsRefused()
+{
+    QFETCH(qint64, announcedKb);
+    QFETCH(bool, installs);
+    if (!hasPython())
+        QSKIP("python3 is missing");
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QTemporaryDir staging;
+    QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    QVERIFY(packWithPython(folder.filePath(kPackage), staging.path(), QStringLiteral("entry('share/zeros', size=64 << 20)")));
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setUnpackedSizeKb(announcedKb);
+    QCOMPARE(updater.run(), installs);
+    if (installs) {
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+        QCOMPARE(QFileInfo(folder.filePath(appFolder + QStringLiteral("/share/zeros"))).size(), qint64(64) << 20);
+        return;
+    }
+    QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+    // The user reads why, in the dialog that offers to try again.
+    const QString reason = updater.failureReason();
+    QVERIFY2(reason.startsWith(QStringLiteral("The update package unpacks to more than ")), qPrintable(reason));
+    QVERIFY(reason.endsWith(QStringLiteral(" MB, more than this update can need; it was not installed.")));
+    UpdateFailWarning dialog(&variables, nullptr, reason);
+    const QString shown = dialog.findChild<QLabel *>(QStringLiteral("label_warn"))->text();
+    QVERIFY2(shown.startsWith(reason + QStringLiteral("\n\nYou can choose")), qPrintable(shown));
+}
+
+void TestUpdateInstall::onlyFilesFoldersAndLinksOfTheUserAreInstalled_data()
+{
+    QTest::addColumn<QString>("entry"); // Python: the entry in the application folder
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("installs");
+    QTest::newRow("FIFO") << "entry('share/pipe', kind='fifo')" << "share/pipe" << false;
+    QTest::newRow("device node") << "entry('share/null', kind='char')" << "share/null" << false;
+    // Owners and set-id bits are the package's to ask for, not to get.
+    QTest::newRow("set-uid program") << "entry('bin/helper', mode=0o4755, uid=0, size=16)" << "bin/helper" << true;
+    QTest::newRow("set-gid program") << "entry('bin/helper', mode=0o2755, uid=0, size=16)" << "bin/helper" << true;
+    QTest::newRow("another user's file") << "entry('share/theirs', uid=1234, size=16)" << "share/theirs" << true;
+    QTest::newRow("another user's set-gid folder") << "entry('share/x (1)', kind='dir', mode=0o2777, uid=1234)"
+                                                   << "share/x (1)" << true;
+}
+
+void TestUpdateInstall::onlyFilesFoldersAndLinksOfTheUserAreInstalled()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, path);
+    QFETCH(bool, installs);
+    if (!hasPython())
+        QSKIP("python3 is missing");
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QTemporaryDir staging;
+    QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    QVERIFY(packWithPython(folder.filePath(kPackage), staging.path(), entry));
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+    const QString installed = folder.filePath(appFolder + QLatin1Char('/') + path);
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    QCOMPARE(updater.run(), installs);
+    if (!installs) {
+        QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
+        QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+        QVERIFY(!QFileInfo::exists(installed));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
+        QVERIFY(!updater.failureReason().isEmpty());
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+        return;
+    }
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(installed).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(int(info.st_mode & (S_ISUID | S_ISGID)), 0);
 }
 
 void TestUpdateInstall::packageNames_data()

@@ -23,6 +23,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <limits>
+
 using namespace updatefixture;
 
 namespace {
@@ -60,6 +62,13 @@ QByteArray offer(const QString &url, int sizeKb = 950)
            + "</url></update></build>";
 }
 
+QByteArray offerWithSizes(const QByteArray &sizeKb, const QByteArray &packageSizeKb)
+{
+    return "<build><version>1.0.4</version><date>2018-10-08</date><update><url available='1' os='mac' sizekB='"
+           + sizeKb + "' packageSizekB='" + packageSizeKb + "'>https://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz</url>"
+           "</update></build>";
+}
+
 template <typename T> T *child(QWidget &window, const char *name)
 {
     return window.findChild<T *>(QLatin1String(name));
@@ -75,6 +84,8 @@ private slots:
     void diskSpace_data();
     void diskSpace();
     void unreadableAnswerGivesUp();
+    void sizesNoPackageCanHaveAreDamagedInformation_data();
+    void sizesNoPackageCanHaveAreDamagedInformation();
     void refusedCertificateIsSaidNotANetworkError_data();
     void refusedCertificateIsSaidNotANetworkError();
     void upToDateLook();
@@ -180,6 +191,47 @@ void TestUpdaterGUI::unreadableAnswerGivesUp()
     QCOMPARE(window.shown, QStringList{QStringLiteral("Software update error|An error occurred when trying to "
                                                       "contact the update server.\n\nUpdate canceled.")});
     QCOMPARE(cancel.size(), 1);
+}
+
+void TestUpdaterGUI::sizesNoPackageCanHaveAreDamagedInformation_data()
+{
+    QTest::addColumn<QByteArray>("sizeKb"); // unpacked
+    QTest::addColumn<QByteArray>("packageSizeKb");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("largest package") << QByteArray("950") << QByteArray("268436") << true;
+    QTest::newRow("one kB more") << QByteArray("950") << QByteArray("268437") << false;
+    QTest::newRow("2^54 kB package") << QByteArray("950") << QByteArray("18014398509481984") << false;
+    QTest::newRow("negative package") << QByteArray("950") << QByteArray("-1") << false;
+    QTest::newRow("largest unpacked size") << QByteArray("2147483") << QByteArray("950") << true;
+    QTest::newRow("2^54 kB unpacked") << QByteArray("18014398509481984") << QByteArray("950") << false;
+    QTest::newRow("negative unpacked") << QByteArray("-950") << QByteArray("950") << false;
+    // No figure is no damage: the download says it has no size.
+    QTest::newRow("no package size") << QByteArray("950") << QByteArray("") << true;
+}
+
+void TestUpdaterGUI::sizesNoPackageCanHaveAreDamagedInformation()
+{
+    QFETCH(QByteArray, sizeKb);
+    QFETCH(QByteArray, packageSizeKb);
+    QFETCH(bool, offered);
+    variables.freeDiskSpaceKB = std::numeric_limits<quint64>::max() / 2;
+    GivingUpUpdater installer(nullptr, &variables);
+    UpdateDownloadManager downloads(&installer, &variables);
+    QuietUpdaterGUI window(&installer, &downloads, &variables);
+    QSignalSpy cancel(window.getAction(UpdaterGUI::CancelUpdateAction), &QAction::triggered);
+    window.setReadyForInfo(offerWithSizes(sizeKb, packageSizeKb));
+    QCOMPARE(child<QPushButton>(window, "updateButton")->isEnabled(), offered);
+    if (offered) {
+        QCOMPARE(window.shown, QStringList());
+        QCOMPARE(installer.getPackageName(), QStringLiteral("tallyvox-1.0.4.tar.gz"));
+        return;
+    }
+    QCOMPARE(window.shown, QStringList{QStringLiteral("Software update error|The update information is damaged: it "
+                                                      "announces a size no update package can have.\n\nUpdate "
+                                                      "canceled.")});
+    QCOMPARE(cancel.size(), 1);
+    QVERIFY(installer.getPackageName().isEmpty());
+    QVERIFY(downloads.target().isEmpty());
 }
 
 void TestUpdaterGUI::upToDateLook()

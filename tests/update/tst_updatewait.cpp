@@ -46,6 +46,7 @@ class TestUpdateWait : public QObject
     Q_OBJECT
 private slots:
     void windowAnswersWhileTheNewVersionStarts();
+    void windowAnswersWhileAPackageUnpacksPastItsCap();
 };
 
 void TestUpdateWait::windowAnswersWhileTheNewVersionStarts()
@@ -95,6 +96,58 @@ void TestUpdateWait::windowAnswersWhileTheNewVersionStarts()
     QVERIFY2(ticks.size() >= 5, qPrintable(QString::number(ticks.size())));
     QVERIFY2(paintsWhileWaiting >= 3, qPrintable(QString::number(paintsWhileWaiting)));
     QVERIFY2(longestGap < kWaitMs / 2, qPrintable(QString::number(longestGap)));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateWait::windowAnswersWhileAPackageUnpacksPastItsCap()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("Needs a real X server (run under xvfb-run)");
+    if (!hasPython())
+        QSKIP("python3 is missing");
+    TempWorkingFolder folder;
+    QVERIFY(writeProgram(folder.path(), "1.0.3"));
+    // 128 MiB of zeros in a package of some 130 kB, announced to unpack to
+    // 80 MB: the cap stops it after some 100 MB have been written.
+    QTemporaryDir staging;
+    QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    QVERIFY(packWithPython(folder.filePath(kPackage), staging.path(), QStringLiteral("entry('share/zeros', size=128 << 20)")));
+
+    PaintCounter window;
+    window.resize(320, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    TallyvoxVariables variables;
+    QuietUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setUnpackedSizeKb(80000);
+
+    QElapsedTimer clock;
+    QVector<qint64> ticks;
+    const int paintsBefore = window.paints;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ticks << clock.elapsed();
+        window.update();
+    });
+    clock.start();
+    timer.start(10);
+    QVERIFY(!updater.run());
+    const qint64 total = clock.elapsed();
+    timer.stop();
+
+    qint64 longestGap = ticks.isEmpty() ? total : ticks.first();
+    for (int i = 1; i < ticks.size(); ++i)
+        longestGap = std::max(longestGap, ticks.at(i) - ticks.at(i - 1));
+    longestGap = std::max(longestGap, ticks.isEmpty() ? total : total - ticks.last());
+    qInfo("unpacking until refused: %lld ms, %d timer ticks, %d repaints, longest gap %lld ms", total,
+          int(ticks.size()), window.paints - paintsBefore, longestGap);
+    QVERIFY2(updater.failureReason().contains(QStringLiteral("unpacks to more than")),
+             qPrintable(updater.failureReason()));
+    QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
+    QVERIFY(window.paints > paintsBefore);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
 }
 

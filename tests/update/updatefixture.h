@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace updatefixture {
@@ -65,6 +66,48 @@ inline bool packFolder(const QString &target, const QString &staging)
 {
     return QProcess::execute(QStringLiteral("tar"),
                              {QStringLiteral("-czf"), target, QStringLiteral("-C"), staging, appFolder})
+           == 0;
+}
+
+inline bool hasPython()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty();
+}
+
+// Packs the application folder found in staging into a tar.gz archive at
+// target with Python's tarfile, which also writes what tar would not take
+// from a folder: devices, foreign owners, large files of zeros that exist on
+// no disk. extra is Python adding entries to the application folder with
+// entry(name, kind='file'|'dir'|'fifo'|'char', mode=0o644, uid=None, size=0).
+inline bool packWithPython(const QString &target, const QString &staging, const QString &extra)
+{
+    const QString script = QStringLiteral(R"(
+import sys, tarfile
+class Zeros:
+    def __init__(self, size): self.left = size
+    def read(self, n=-1):
+        n = self.left if n is None or n < 0 else min(n, self.left)
+        self.left -= n
+        return bytes(n)
+target, staging, app = sys.argv[1:4]
+t = tarfile.open(target, 'w:gz', compresslevel=6, format=tarfile.GNU_FORMAT)
+t.add(staging + '/' + app, arcname=app)
+kinds = {'file': tarfile.REGTYPE, 'dir': tarfile.DIRTYPE, 'fifo': tarfile.FIFOTYPE, 'char': tarfile.CHRTYPE}
+def entry(name, kind='file', mode=0o644, uid=None, size=0):
+    i = tarfile.TarInfo(app + '/' + name)
+    i.type = kinds[kind]
+    i.mode = mode
+    i.size = size if kind == 'file' else 0
+    if uid is not None:
+        i.uid = i.gid = uid
+    if kind == 'char':
+        i.devmajor, i.devminor = 1, 3
+    t.addfile(i, Zeros(size) if kind == 'file' else None)
+%1
+t.close()
+)")
+                               .arg(extra);
+    return QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, target, staging, appFolder})
            == 0;
 }
 
