@@ -258,7 +258,7 @@ QString BBIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QStr
         return QString();
     const QString status = http.statusText();
     if (http.lastError() != QNetworkReply::NoError) {
-        emit on_errReturnedGradesUpload(http.lastError(), http.lastErrorString());
+        reportUploadFailure(http, http.lastError(), http.lastErrorString());
         return status;
     }
     requestFinishedForUploadScores(http.responseBody());
@@ -274,7 +274,7 @@ void BBIntegrator::requestFinishedForUploadScores(QString reply)
 
 void BBIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)
 {
-    emit on_errReturnedGradesUpload(code, errorString);
+    reportUploadFailure(m_http, code, errorString);
 }
 
 void BBIntegrator::requestFinished(QString reply)

@@ -818,8 +818,8 @@ void CanvasIntegrator::requestFinished(QString reply)
         return;
     }
     if (reply.trimmed().toUpper() == QLatin1String("CREATED")) {
-        noteGradeItemOutcome(false, true);
-        stopWithIssue(reply);
+        if (noteGradeItemOutcome(false, true))
+            stopWithIssue(reply);
         return;
     }
     const QString session = fetchSessionName(m_scoreTable.value(0).value(m_syncColumn), m_sessionTable).trimmed();
@@ -829,12 +829,13 @@ void CanvasIntegrator::requestFinished(QString reply)
         m_assignmentNamesById.insert(it.value().value(Properties_Assignment_Id).trimmed(), it.key());
         confirmed = confirmed || it.key().trimmed().toUpper() == session.toUpper();
     }
-    noteGradeItemOutcome(confirmed, true);
     // Without the assignment's id its scores would be left out, yet the run would end as a success.
     if (!confirmed) {
-        stopWithIssue(ErrorMessage_AssignmentNotConfirmed.arg(session));
+        if (noteGradeItemOutcome(false, true))
+            stopWithIssue(ErrorMessage_AssignmentNotConfirmed.arg(session));
         return;
     }
+    noteGradeItemOutcome(true, true);
     ++m_syncColumn;
     syncAssignmentsWithLMS();
 }
@@ -853,6 +854,21 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
-    noteGradeItemOutcome(false, mayHaveReachedLms(m_http));
-    emit on_errReturnedGradesUpload(code, text);
+    if (noteGradeItemOutcome(false, mayHaveReachedLms(m_http)))
+        emit on_errReturnedGradesUpload(code, text);
+}
+
+bool CanvasIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
+{
+    const QString wanted = name.trimmed().toUpper();
+    QList<QJsonArray> pages;
+    QString failure;
+    return readAllPages(endpoint(EndPoint_getAssignmentList), &pages, &failure, false, [&](const QJsonArray &part) {
+        for (const QJsonValue &value : part) {
+            const QJsonObject object = value.toObject();
+            const QString found = object.value(Properties_Assignment_Name).toString().trimmed();
+            if (!idText(object.value(Properties_Assignment_Id)).isEmpty() && found.toUpper() == wanted)
+                *held << found;
+        }
+    });
 }

@@ -138,6 +138,7 @@ private:
     QString stoppedWritesText(const QString &error) const override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
+    bool gradeItemsNamed(const QString &name, QStringList *held) override;
 
     LMSConfig *m_config;
     QMap<QString, QString> m_clickerRegistrations;

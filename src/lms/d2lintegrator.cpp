@@ -927,8 +927,8 @@ void D2LIntegrator::requestFinished(QString reply)
         return;
     }
     if (created) {
-        noteGradeItemOutcome(false, true);
-        stopWithIssue(reply);
+        if (noteGradeItemOutcome(false, true))
+            stopWithIssue(reply);
         return;
     }
     formatAssignment(QStringLiteral("{\"Assignments\":") + reply + QLatin1Char('}'));
@@ -937,11 +937,12 @@ void D2LIntegrator::requestFinished(QString reply)
     bool confirmed = false;
     for (const QString &known : qAsConst(m_assignmentNamesById))
         confirmed = confirmed || known.trimmed().toUpper() == name.toUpper();
-    noteGradeItemOutcome(confirmed, true);
     if (!confirmed) {
-        stopWithIssue(ErrorMessage_GradeItemNotConfirmed.arg(name));
+        if (noteGradeItemOutcome(false, true))
+            stopWithIssue(ErrorMessage_GradeItemNotConfirmed.arg(name));
         return;
     }
+    noteGradeItemOutcome(true, true);
     ++m_syncColumn;
     syncAssignmentsWithLMS();
 }
@@ -960,6 +961,28 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
-    noteGradeItemOutcome(false, mayHaveReachedLms(m_http));
-    emit on_errReturnedGradesUpload(code, text);
+    if (noteGradeItemOutcome(false, mayHaveReachedLms(m_http)))
+        emit on_errReturnedGradesUpload(code, text);
+}
+
+bool D2LIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
+{
+    QString path = EndPoint_GetAssignmentList;
+    path.replace(QStringLiteral(":courseid:"), m_courseId);
+    QStringList pages;
+    QString failure;
+    if (!readAllPages(signedGet(path), &pages, &failure, false, false))
+        return false;
+    const QString wanted = name.trimmed().toUpper();
+    for (const QString &page : qAsConst(pages)) {
+        const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
+        const QJsonArray items = document.isArray() ? document.array() : QJsonArray{document.object()};
+        for (const QJsonValue &value : items) {
+            const QJsonObject object = value.toObject();
+            const QString found = object.value(QStringLiteral("Name")).toString().trimmed();
+            if (object.contains(QStringLiteral("Id")) && found.toUpper() == wanted)
+                *held << found;
+        }
+    }
+    return true;
 }

@@ -179,6 +179,7 @@ private:
     QString resignedUrl(const QByteArray &method, const QString &url, const QByteArray &body);
     void prepare(HttpCommunication &http);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
+    bool gradeItemsNamed(const QString &name, QStringList *held) override;
 
     IWebBrowser *m_browser;
     QTcpServer *m_listener = nullptr;

@@ -2,8 +2,10 @@
 
 #include "foundation/boundedreply.h"
 #include "foundation/logging.h"
+#include "foundation/networkrequests.h"
 #include "lms/lmsconfig.h"
 #include "lms/lmsintegrator.h"
+#include "lms/singlesendbody.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,6 +28,15 @@ const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
 const char *const kTooLarge = "tallyvoxTooLarge";
 const char *const kCertificateProblem = "tallyvoxCertificateProblem";
 const char *const kBodyWritten = "tallyvoxBodyWritten";
+
+// Whether any of the request's body was handed to the connection.
+bool bodyTaken(const QNetworkReply *reply)
+{
+    if (reply->property(kBodyWritten).toBool())
+        return true;
+    const auto *body = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
+    return body && body->taken();
+}
 
 void truncateAtNul(QByteArray *bytes)
 {
@@ -226,10 +237,7 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     request.setUrl(QUrl(url, QUrl::TolerantMode));
     if (!m_bearerToken.trimmed().isEmpty() && !request.hasRawHeader("Authorization"))
         request.setRawHeader("Authorization", "Bearer " + m_bearerToken.trimmed().toUtf8());
-    request.setTransferTimeout(m_timeoutMs);
-    BoundedReplyReader::prepare(request);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    NetworkRequests::prepare(request, m_timeoutMs);
 
     auto pending = std::make_shared<Pending>();
     pending->kind = kind;
@@ -352,9 +360,18 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     } else {
         ++m_onManager;
     }
-    QNetworkReply *reply = pending->kind == Kind::Get
-                               ? manager->get(pending->request)
-                               : manager->sendCustomRequest(pending->request, pending->method, pending->body);
+    QNetworkReply *reply = nullptr;
+    if (pending->kind == Kind::Get) {
+        reply = manager->get(pending->request);
+    } else {
+        // Qt would send a write a second time by itself after a connection
+        // closed without an answer; this body cannot go out twice.
+        auto *body = new SingleSendBody(pending->body);
+        QNetworkRequest request = pending->request;
+        request.setHeader(QNetworkRequest::ContentLengthHeader, pending->body.size());
+        reply = manager->sendCustomRequest(request, pending->method, body);
+        body->setParent(reply);
+    }
     reply->setProperty("tallyvoxUrl", pending->url);
     // Whether a write that got no answer may have reached the server.
     connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64) {
@@ -464,8 +481,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     const QByteArray peeked = reader->body().left(4096);
     const int delay = retryDelay(*pending, reply, peeked);
     const QVariant answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (answered.toInt() == 502 || answered.toInt() == 504
-        || (!answered.isValid() && reply->property(kBodyWritten).toBool()))
+    if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5))
         pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
     const bool cancelled = pending->connector && pending->connector->isAbortRequested();
@@ -576,7 +592,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     const bool undecodable = reader->undecodable() && !reader->tooLarge()
                              && (error == QNetworkReply::NoError || error == QNetworkReply::OperationCanceledError);
     // Without a body there is no telling: it may have gone out.
-    m_requestWritten = pending.body.isEmpty() || reply->property(kBodyWritten).toBool();
+    m_requestWritten = pending.body.isEmpty() || bodyTaken(reply);
     m_certificateProblem.clear();
     m_redirectTarget.clear();
 
@@ -632,6 +648,12 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         error = QNetworkReply::TimeoutError;
         m_failure = Failure::TimedOut;
         errorString = QStringLiteral("Connection to %1 timed out").arg(urlForLog(reply->url()));
+    } else if (error == QNetworkReply::ContentReSendError) {
+        // Qt wanted to send the write again after the connection closed
+        // without an answer; the server may hold the first copy.
+        error = QNetworkReply::RemoteHostClosedError;
+        errorString = QStringLiteral("Connection to %1 closed before any reply arrived")
+                          .arg(urlForLog(reply->url()));
     } else {
         errorString = scrubbed(reply->errorString(), reply->url(), url);
     }

@@ -37,6 +37,9 @@ class QUrl;
 // kMaxRetryDelayMs). A POST is sent again only after a rate limit, which means
 // the server did nothing with it: after a gateway failure it may have created
 // something. Nothing is sent again for a connector whose abort was requested.
+// Nor does Qt send a write again by itself: a POST or PUT whose connection
+// closes without an answer after its body went out fails (as a closed
+// connection) and is never repeated unasked.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
@@ -59,7 +62,7 @@ public:
     // Why a request failed beyond its status, for the message a user sees.
     // Dropped: a request waiting to be sent again that a cancel ended;
     // requestWritten() tells whether an earlier attempt may have reached the
-    // server (a 502 or 504 of a gateway that may have passed it on).
+    // server (its body went out, and no answer or a 5xx came back).
     enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, Redirect, Dropped };
 
     explicit HttpCommunication(QObject *parent = nullptr);

@@ -328,8 +328,9 @@ bool LMSIntegrator::mayHaveReachedLms(const HttpCommunication &http)
     case HttpCommunication::Failure::None:
         return true;
     case HttpCommunication::Failure::Status:
-        // A gateway that gave up, or got no valid answer, may have passed it on.
-        return http.statusCode() == 502 || http.statusCode() == 504;
+        // A server failure may come after the write was carried out, or from a
+        // gateway that passed it on; a 4xx refuses it.
+        return http.statusCode() / 100 == 5 && http.requestWritten();
     case HttpCommunication::Failure::Redirect:
     case HttpCommunication::Failure::Certificate:
         return false;
@@ -437,12 +438,21 @@ QString LMSIntegrator::refusalReason(const HttpCommunication &http)
 
 void LMSIntegrator::reportUploadReply(const QString &report, const QString &refusal)
 {
+    // An answer that is no report confirms nothing: the chunk may be in the LMS.
+    m_uploadMayHaveArrived = !isReadableUploadReply(report);
     if (!isReadableUploadReply(report))
         emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, ErrorMessage_UnreadableReply);
     else if (!refusal.isEmpty())
         emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, refusal);
     else
         emit on_completedGradesUpload(processResponseForUploadScores(report));
+}
+
+void LMSIntegrator::reportUploadFailure(const HttpCommunication &http, QNetworkReply::NetworkError code,
+                                        const QString &text)
+{
+    m_uploadMayHaveArrived = mayHaveReachedLms(http);
+    emit on_errReturnedGradesUpload(code, text);
 }
 
 void LMSIntegrator::finishRoster(const QString &message)
@@ -584,15 +594,35 @@ bool LMSIntegrator::endIfCancelled()
     return true;
 }
 
-void LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist)
+bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist)
 {
     if (m_creatingGradeItem.isEmpty())
-        return;
-    if (confirmed)
-        m_gradeItemsCreated << m_creatingGradeItem;
-    else if (mayExist)
-        m_gradeItemsUnconfirmed << m_creatingGradeItem;
+        return true;
+    const QString name = m_creatingGradeItem;
     m_creatingGradeItem.clear();
+    if (confirmed) {
+        m_gradeItemsCreated << name;
+        return true;
+    }
+    if (!mayExist)
+        return true;
+    // Only what the LMS holds now tells whether the create was carried out;
+    // after a cancel nothing more is asked.
+    QPointer<LMSIntegrator> alive(this);
+    QStringList held;
+    const bool read = !m_abortRequested && gradeItemsNamed(name, &held);
+    if (alive.isNull())
+        return false;
+    if (read)
+        m_gradeItemsCreated += held;
+    else
+        m_gradeItemsUnconfirmed << name;
+    return true;
+}
+
+bool LMSIntegrator::gradeItemsNamed(const QString &, QStringList *)
+{
+    return false;
 }
 
 // ---- Score table and grade-book document ------------------------------------------

@@ -160,7 +160,10 @@ public:
     // Score writes the LMS refused for what they said; the run went on.
     int scoreWritesRefused() const { return m_scoreRefusals.size(); }
     // Grade items this run created in the LMS, and those whose create went out
-    // without a confirmation (they may exist), by name.
+    // without a confirmation, by name. After such a create the grade items
+    // are read again: those the LMS then holds under its name count as
+    // created (none when it holds none); only when they cannot be read does
+    // the create stay unconfirmed.
     QStringList gradeItemsCreated() const { return m_gradeItemsCreated; }
     QStringList gradeItemsUnconfirmed() const { return m_gradeItemsUnconfirmed; }
     // The scores to send of student rows that a REST upload cannot send (no
@@ -172,6 +175,9 @@ public:
     void setMaxScoreWritesInFlight(int count) { m_maxScoreWindow = qMax(1, count); m_scoreWindow = m_maxScoreWindow; }
     int requestKind() const { return m_requestKind; }
     QString coursePath() const { return m_coursePath; }
+    // Whether the chunk of the last plug-in upload that failed may be in the
+    // LMS: its body went out and no refusal came back.
+    bool uploadMayHaveReachedLms() const { return m_uploadMayHaveArrived; }
 
 signals:
     void on_startedRosterDownload();
@@ -202,6 +208,8 @@ protected:
     // Ends one upload chunk: its issue rows when the report can be read and
     // nothing refused it, else the error signal.
     void reportUploadReply(const QString &report, const QString &refusal = QString());
+    // Ends one upload chunk with the error signal after the request failed.
+    void reportUploadFailure(const HttpCommunication &http, QNetworkReply::NetworkError code, const QString &text);
     // Ends a roster download: the error signal (when there is a message) and
     // the completion signal, always.
     void finishRoster(const QString &message);
@@ -211,8 +219,8 @@ protected:
     static QString failureMessage(const HttpCommunication &http);
     // Whether the failed write of http's last request may have reached the
     // LMS and been carried out: its body went out and no refusal came back
-    // (no answer, an answer cut short or too large, a gateway that gave up,
-    // or an answer that confirmed nothing).
+    // (no answer, an answer cut short or too large, a 5xx, or an answer that
+    // confirmed nothing).
     static bool mayHaveReachedLms(const HttpCommunication &http);
     // Whether http's last request was refused for what it said (400, 409,
     // 422): the LMS kept nothing of it, and a later write, of another
@@ -283,10 +291,17 @@ protected:
     // empty issue list, as a cancelled score sending ends) and returns true.
     bool endIfCancelled();
     // The outcome of the grade item request that was answered or failed: a
-    // create the LMS confirmed, or one that may have been carried out, is noted.
-    void noteGradeItemOutcome(bool confirmed, bool mayExist);
+    // create the LMS confirmed, or one that may have been carried out, is noted
+    // (the latter after reading what the LMS holds, unless cancelled). False
+    // when this connector was deleted during that read.
+    bool noteGradeItemOutcome(bool confirmed, bool mayExist);
+    // Reads the course's grade items (blocking) and gives the name of each
+    // one the LMS holds under that name (trimmed, any case); false when
+    // they cannot be read.
+    virtual bool gradeItemsNamed(const QString &name, QStringList *held);
 
     bool m_uploadDone = false;
+    bool m_uploadMayHaveArrived = false;
     QList<QStringList> m_uploadList;
     // Per score write: 0 not sent (or refused), 1 under way, 2 confirmed,
     // 3 sent without a confirmation.

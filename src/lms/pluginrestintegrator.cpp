@@ -261,7 +261,7 @@ QString PluginRestIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<i
         return QString();
     const QString status = http.statusText();
     if (http.lastError() != QNetworkReply::NoError)
-        emit on_errReturnedGradesUpload(http.lastError(), http.lastErrorString());
+        reportUploadFailure(http, http.lastError(), http.lastErrorString());
     else
         reportUploadReply(http.responseBody());
     return status;
@@ -275,7 +275,7 @@ void PluginRestIntegrator::requestFinishedForUploadScores(QString reply)
 
 void PluginRestIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)
 {
-    emit on_errReturnedGradesUpload(code, errorString);
+    reportUploadFailure(m_http, code, errorString);
 }
 
 // ---- Replies ----------------------------------------------------------------------

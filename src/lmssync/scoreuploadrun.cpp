@@ -37,6 +37,7 @@ void ScoreUploadRun::start(LMSIntegrator *connector, const ScoreTable &scores, c
     m_unconfirmedWrites.clear();
     m_createdItems.clear();
     m_unconfirmedItems.clear();
+    m_chunkUnconfirmed = false;
     // A score the connector skips is still a score not sent: the report says so.
     m_unsendable = chunked ? QList<QStringList>() : connector->unsendableRestScores(scores, sessions);
     m_end = End::Running;
@@ -126,8 +127,11 @@ void ScoreUploadRun::noScoresToUpload()
 
 void ScoreUploadRun::errReturnedGradesUpload(QNetworkReply::NetworkError, QString errorStr)
 {
+    // A chunk that went out without a refusal coming back may be in the LMS.
+    if (m_chunked && m_connector && m_connector->uploadMayHaveReachedLms())
+        m_chunkUnconfirmed = true;
     if (m_settling) {
-        // What was under way was refused: not sent.
+        // What was under way was refused (not sent) or went unanswered.
         settle();
         return;
     }
@@ -200,7 +204,8 @@ int ScoreUploadRun::unconfirmedCount() const
 {
     if (!m_chunked)
         return m_unconfirmedWrites.size();
-    return m_settling && m_end == End::Cancelled ? qMax(0, m_nextRow - m_confirmedRow) : 0;
+    const bool underWay = m_chunkUnconfirmed || (m_settling && m_end == End::Cancelled);
+    return underWay ? qMax(0, m_nextRow - m_confirmedRow) : 0;
 }
 
 bool ScoreUploadRun::countsScoreWrites() const

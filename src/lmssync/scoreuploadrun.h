@@ -110,6 +110,8 @@ private:
     int m_total = 0;
     int m_nextRow = 1;
     int m_confirmedRow = 0; // last row of the last chunk the LMS answered
+    // The chunk after m_confirmedRow went out and failed without a refusal.
+    bool m_chunkUnconfirmed = false;
     bool m_settling = false;
     bool m_anySent = false;
     int m_writeTotal = 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/boundedreply.h"
 #include "foundation/logging.h"
+#include "foundation/networkrequests.h"
 #include "foundation/tallyvoxvariables.h"
 #include "records/clssession.h"
 #include "settings/tallyvoxsettings.h"
@@ -125,13 +126,10 @@ void ClsRegistrationDownload::mobivoxLookup(const QString &id)
 
 void ClsRegistrationDownload::httpGET(QUrl url)
 {
-    QNetworkRequest request(url);
     const QString version = m_variables ? m_variables->downloadVersion : QString();
-    request.setRawHeader("User-Agent", (QStringLiteral("tallyvox ") + version).toLocal8Bit());
     // Redirects are followed here, so that each can be checked and counted.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(m_timeoutMs);
-    BoundedReplyReader::prepare(request);
+    const QNetworkRequest request =
+        NetworkRequests::make(url, m_timeoutMs, (QStringLiteral("tallyvox ") + version).toLocal8Bit());
     // Made at the first download: a network access manager loads the
     // system's network plug-ins, which the start need not wait for.
     if (!m_networkManager) {

@@ -1,6 +1,7 @@
 #include "update/firmwareserver.h"
 
 #include "foundation/boundedreply.h"
+#include "foundation/networkrequests.h"
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
@@ -81,13 +82,9 @@ QString FirmwareServer::localPath(const QString &cloudFileName)
 
 QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximumBytes)
 {
-    QNetworkRequest request(address);
-    request.setRawHeader("User-Agent",
-                         (variables->appKey + QLatin1Char(' ') + variables->buildNumber).toLocal8Bit());
-    request.setTransferTimeout(TransferTimeoutMs);
     // A redirect could lead to plain HTTP: a 3xx is a failed request.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    BoundedReplyReader::prepare(request);
+    const QNetworkRequest request = NetworkRequests::make(
+        address, TransferTimeoutMs, (variables->appKey + QLatin1Char(' ') + variables->buildNumber).toLocal8Bit());
     // Made at the first request: a network access manager loads the
     // system's network plug-ins, which the start window need not wait for.
     if (!networkManager)

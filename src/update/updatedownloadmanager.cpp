@@ -1,6 +1,7 @@
 #include "update/updatedownloadmanager.h"
 
 #include "foundation/boundedreply.h"
+#include "foundation/networkrequests.h"
 #include "foundation/tallyvoxvariables.h"
 #include "update/iupdater.h"
 #include "update/updatergui.h"
@@ -111,13 +112,10 @@ void UpdateDownloadManager::startDownloadUpdate()
         return;
     }
 
-    QNetworkRequest request(address);
-    request.setRawHeader("User-Agent",
-                         ("tallyvox " + (m_variables ? m_variables->downloadVersion : QString())).toLocal8Bit());
     // A redirect could lead to plain HTTP or another host: it is a failure.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(TransferTimeoutMs);
-    BoundedReplyReader::prepare(request);
+    const QNetworkRequest request = NetworkRequests::make(
+        address, TransferTimeoutMs,
+        ("tallyvox " + (m_variables ? m_variables->downloadVersion : QString())).toLocal8Bit());
     // Made at the first download: a network access manager loads the
     // system's network plug-ins, which the start need not wait for.
     if (!m_network) {

@@ -708,8 +708,11 @@ void TestD2LIntegrator::uploadItemNotConfirmed()
     QCOMPARE(driver.issues.size(), 1);
     QCOMPARE(driver.issues.at(0).value(1), D2LIntegrator::ErrorMessage_ServerError
                                                + D2LIntegrator::ErrorMessage_GradeItemNotConfirmed.arg("Session 1_Total"));
-    QCOMPARE(m_server->requests("/d2l/api/le/1.0/77/grades/").size(), 2);
-    QCOMPARE(m_server->requests().size(), 5); // the item read, three students' values, the create
+    // The items read again after the create hold none of that name: nothing to name.
+    QCOMPARE(m_server->requests("/d2l/api/le/1.0/77/grades/").size(), 3);
+    QCOMPARE(m_server->requests().size(), 6); // the item read, three students' values, the create, the read again
+    QCOMPARE(connector->gradeItemsCreated(), QStringList());
+    QCOMPARE(connector->gradeItemsUnconfirmed(), QStringList());
 }
 
 void TestD2LIntegrator::uploadNumbersInLocale_data()

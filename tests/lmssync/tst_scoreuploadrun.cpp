@@ -532,7 +532,7 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
     m_run->start(connector, scoredTable(12), kSessions, QStringLiteral("C7"), false);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
-    QVERIFY(m_server->count(path) >= 1);
+    QCOMPARE(m_server->count(path), 1);
     // Unconfirmed: S5, and only what the server received without answering.
     QStringList received;
     for (const FakeLmsServer::Request &request : m_server->requests())

@@ -282,7 +282,12 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
             }
         }
     }
-    const Reply reply = handler ? handler(request) : Reply::withStatus(404, "not found");
+    const bool aftermath = m_aftermathWhich && m_aftermathWhich(request);
+    Reply reply = aftermath && !m_aftermathCarriedOut ? m_aftermath
+                  : handler                           ? handler(request)
+                                                      : Reply::withStatus(404, "not found");
+    if (aftermath)
+        reply = m_aftermath;
     if (reply.action == Reply::Stall) {
         m_pending << socket;
         return;
@@ -305,6 +310,10 @@ void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
 {
     if (reply.action == Reply::Close) {
         socket->abort();
+        return;
+    }
+    if (reply.action == Reply::Hangup) {
+        socket->disconnectFromHost();
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '

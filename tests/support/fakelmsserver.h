@@ -51,7 +51,8 @@ public:
             Answer,       // status line, headers, body
             Stall,        // read the request, never answer
             Close,        // close the connection without an answer
-            CloseMidBody  // headers with the full length, half the body, then close
+            CloseMidBody, // headers with the full length, half the body, then close
+            Hangup        // close the connection cleanly (FIN, no reset) without an answer
         };
         Action action = Answer;
         int status = 200;
@@ -94,6 +95,15 @@ public:
                   const QString &pageItem = QStringLiteral("page"));
     // Added to every answer, on top of a reply's own delay.
     void setLatencyMs(int ms) { m_latencyMs = ms; }
+    // Requests the predicate picks are carried out by their handler as usual
+    // (a fake LMS keeps the write), then answered with this reply instead;
+    // not carried out at all unless carriedOut.
+    void setAftermath(std::function<bool(const Request &)> which, const Reply &reply, bool carriedOut = true)
+    {
+        m_aftermathWhich = std::move(which);
+        m_aftermath = reply;
+        m_aftermathCarriedOut = carriedOut;
+    }
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requests(const QByteArray &path) const;
@@ -120,4 +130,7 @@ private:
     QList<QPointer<QTcpSocket>> m_pending;
     QList<Request> m_requests;
     int m_latencyMs = 0;
+    std::function<bool(const Request &)> m_aftermathWhich;
+    Reply m_aftermath;
+    bool m_aftermathCarriedOut = true;
 };

@@ -1,0 +1,315 @@
+#include "lms/bbintegrator.h"
+#include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
+#include "lms/moodleintegrator.h"
+#include "lms/sakaiintegrator.h"
+#include "lmssync/scoreuploadrun.h"
+#include "lmssync/syncprogress.h"
+#include "registration/studentidmaps.h"
+#include "support/callbackbrowser.h"
+#include "support/fakecanvas.h"
+#include "support/faked2l.h"
+#include "support/fakelmsplugins.h"
+#include "support/tempworkingfolder.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+enum class Lms { Canvas, D2L, Moodle, Sakai, Blackboard };
+// Which write of the run meets the fault.
+enum class Write { Create, Edit, Score, Chunk };
+// What the server does once it has read the write: keeps it, then resets the
+// connection, closes it cleanly or answers 500; or refuses it with a 400.
+enum class Fault { Reset, Hangup, Status500, Status400 };
+
+// Five students with a score each, one session: one plug-in chunk, one grade item.
+ScoreTable fiveStudents()
+{
+    ScoreTable table;
+    table.insert(0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"});
+    const QStringList last{"=Dubois", "O'Neil, Jr.", "Souza \"Bia\"", "Lee", "Åström"};
+    for (int i = 1; i <= 5; ++i)
+        table.insert(i, {last.at(i - 1), QStringLiteral("First%1").arg(i), QStringLiteral("S%1").arg(i),
+                         QStringLiteral("R%1").arg(i), i == 2 ? QStringLiteral("-1.5") : QStringLiteral("2.50")});
+    return table;
+}
+
+const UploadSessionTable kSessions{{1, {"10.00", "Session 1", "6.00", "4.00"}}};
+const QString kItem = QStringLiteral("Session 1_Total");
+
+QJsonObject d2lItem(int id, double maxPoints)
+{
+    return QJsonObject{{"Id", id}, {"Name", kItem}, {"MaxPoints", maxPoints}, {"GradeType", "Numeric"}};
+}
+
+} // namespace
+
+// Every write of every connector reaches the LMS at most once, however the
+// connection ends, and the report says what the LMS may hold.
+class TestWriteOnce : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void eachWriteArrivesOnceAndIsReported_data();
+    void eachWriteArrivesOnceAndIsReported();
+    void createNotKeptIsNotNamed();
+
+private:
+    LMSIntegrator *makeConnector(Lms lms);
+    QStringList rowsOf(const QString &issue, int column) const;
+
+    TempWorkingFolder *m_folder = nullptr;
+    FakeLmsServer *m_server = nullptr;
+    std::unique_ptr<FakeCanvas> m_canvas;
+    std::unique_ptr<FakeD2L> m_d2l;
+    std::unique_ptr<FakeRestPlugin> m_plugin;
+    std::unique_ptr<FakeBlackboardPlugin> m_blackboard;
+    CallbackBrowser *m_browser = nullptr;
+    std::unique_ptr<SyncProgress> m_progress;
+    std::unique_ptr<ScoreUploadRun> m_run;
+};
+
+void TestWriteOnce::init()
+{
+    m_folder = new TempWorkingFolder;
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Resources")));
+    m_server = new FakeLmsServer;
+    QVERIFY(m_server->listen());
+    m_browser = new CallbackBrowser;
+    m_progress.reset(new SyncProgress);
+    m_run.reset(new ScoreUploadRun(m_progress.get()));
+}
+
+void TestWriteOnce::cleanup()
+{
+    m_run.reset();
+    m_progress.reset();
+    m_canvas.reset();
+    m_d2l.reset();
+    m_plugin.reset();
+    m_blackboard.reset();
+    delete m_browser;
+    m_browser = nullptr;
+    delete m_server;
+    m_server = nullptr;
+    delete m_folder;
+    m_folder = nullptr;
+    StudentIdMaps::studentOfficialIDToInternalIDMap.clear();
+}
+
+LMSIntegrator *TestWriteOnce::makeConnector(Lms lms)
+{
+    LMSIntegrator *connector = nullptr;
+    switch (lms) {
+    case Lms::Canvas:
+        m_canvas.reset(new FakeCanvas(m_server));
+        connector = new CanvasIntegrator(m_run.get());
+        connector->m_accessToken = m_canvas->token;
+        break;
+    case Lms::D2L: {
+        m_d2l.reset(new FakeD2L(m_server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        auto *d2l = new D2LIntegrator(m_run.get(), m_browser);
+        d2l->setCallbackPort(0);
+        d2l->m_d2lUserId = m_d2l->userId;
+        d2l->m_d2lUserKey = m_d2l->userKey;
+        connector = d2l;
+        break;
+    }
+    case Lms::Moodle:
+    case Lms::Sakai:
+        m_plugin.reset(new FakeRestPlugin(m_server, lms == Lms::Moodle ? FakeRestPlugin::Kind::Moodle
+                                                                       : FakeRestPlugin::Kind::Sakai));
+        connector = lms == Lms::Moodle ? static_cast<LMSIntegrator *>(new MoodleIntegrator(m_run.get()))
+                                       : new SakaiIntegrator(m_run.get());
+        connector->m_username = m_plugin->account.username;
+        connector->m_password = m_plugin->account.password;
+        break;
+    case Lms::Blackboard:
+        m_blackboard.reset(new FakeBlackboardPlugin(m_server));
+        connector = new BBIntegrator(m_run.get());
+        connector->m_username = m_blackboard->account.username;
+        connector->m_password = m_blackboard->account.password;
+        break;
+    }
+    connector->m_lmsUrl = m_server->baseUrl();
+    return connector;
+}
+
+QStringList TestWriteOnce::rowsOf(const QString &issue, int column) const
+{
+    QStringList found;
+    for (const QStringList &row : m_run->reportRows()) {
+        if (row.value(1) == issue)
+            found << row.value(column);
+    }
+    return found;
+}
+
+void TestWriteOnce::eachWriteArrivesOnceAndIsReported_data()
+{
+    QTest::addColumn<int>("lms");
+    QTest::addColumn<int>("write");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QByteArray>("method");
+    // The path of the write that meets the fault.
+    QTest::addColumn<QString>("pathPattern");
+
+    const QList<QPair<const char *, Fault>> faults{{"reset", Fault::Reset},
+                                                   {"clean close", Fault::Hangup},
+                                                   {"500 after keeping it", Fault::Status500},
+                                                   {"400", Fault::Status400}};
+    struct Kind
+    {
+        const char *name;
+        Lms lms;
+        Write write;
+        QByteArray method;
+        QString path;
+    };
+    const QList<Kind> kinds{
+        {"Canvas create", Lms::Canvas, Write::Create, "POST", "^/api/v1/courses/C7/assignments$"},
+        {"Canvas edit", Lms::Canvas, Write::Edit, "PUT", "^/api/v1/courses/C7/assignments/41$"},
+        {"Canvas score", Lms::Canvas, Write::Score, "PUT", "^/api/v1/courses/C7/assignments/41/submissions/S3$"},
+        {"D2L create", Lms::D2L, Write::Create, "POST", "^/d2l/api/le/1\\.0/C7/grades/$"},
+        {"D2L edit", Lms::D2L, Write::Edit, "PUT", "^/d2l/api/le/1\\.0/C7/grades/41$"},
+        {"D2L score", Lms::D2L, Write::Score, "PUT", "^/d2l/api/le/1\\.0/C7/grades/41/values/S3$"},
+        {"Moodle chunk", Lms::Moodle, Write::Chunk, "POST", "/gradebook/C7$"},
+        {"Sakai chunk", Lms::Sakai, Write::Chunk, "POST", "/gradebook/C7$"},
+        {"Blackboard chunk", Lms::Blackboard, Write::Chunk, "POST", "/putGrades\\.jsp$"},
+    };
+    for (const Kind &kind : kinds) {
+        for (const auto &fault : faults) {
+            QTest::addRow("%s, %s", kind.name, fault.first)
+                << int(kind.lms) << int(kind.write) << int(fault.second) << kind.method << kind.path;
+        }
+    }
+}
+
+void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
+{
+    QFETCH(int, lms);
+    QFETCH(int, write);
+    QFETCH(int, fault);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, pathPattern);
+    const Write kind = Write(write);
+    const Fault what = Fault(fault);
+
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    // The grade item: missing (a create), too small (an edit), or as needed.
+    const double points = kind == Write::Edit ? 5 : 10;
+    if (m_canvas && kind != Write::Create)
+        m_canvas->assignments = {QJsonObject{{"id", 41}, {"name", kItem}, {"points_possible", points},
+                                             {"published", true}}};
+    if (m_d2l && kind != Write::Create)
+        m_d2l->gradeItems = {d2lItem(41, points)};
+    if (m_d2l)
+        m_d2l->nextGradeItemId = 41;
+    if (m_canvas)
+        m_canvas->nextAssignmentId = 41;
+
+    const QRegularExpression target(pathPattern);
+    FakeLmsServer::Reply reply;
+    switch (what) {
+    case Fault::Reset:
+        reply = FakeLmsServer::Reply::of(FakeLmsServer::Reply::Close);
+        break;
+    case Fault::Hangup:
+        reply = FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup);
+        break;
+    case Fault::Status500:
+        reply = FakeLmsServer::Reply::withStatus(500, "{\"errors\":[{\"message\":\"boom\"}]}");
+        break;
+    case Fault::Status400:
+        reply = FakeLmsServer::Reply::withStatus(400, "{\"errors\":[{\"message\":\"bad\"}]}");
+        break;
+    }
+    m_server->setAftermath(
+        [method, target](const FakeLmsServer::Request &request) {
+            return request.method == method && target.match(QString::fromUtf8(request.path)).hasMatch();
+        },
+        reply, what != Fault::Status400);
+
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    const bool chunked = kind == Write::Chunk;
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), chunked);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+
+    // Exactly once: the faulty write, and every other write of the run.
+    int faulty = 0;
+    QSet<QByteArray> seen;
+    for (const FakeLmsServer::Request &request : m_server->requests()) {
+        if (request.method != "POST" && request.method != "PUT")
+            continue;
+        if (request.method == method && target.match(QString::fromUtf8(request.path)).hasMatch())
+            ++faulty;
+        const QByteArray key = request.method + ' ' + request.path + '\n' + request.body;
+        QVERIFY2(!seen.contains(key), key.constData());
+        seen.insert(key);
+    }
+    QCOMPARE(faulty, 1);
+
+    const bool refused = what == Fault::Status400;
+    const QStringList unconfirmed = rowsOf(ScoreUploadRun::Issue_Unconfirmed, 4);
+    const QStringList notSent = rowsOf(ScoreUploadRun::Issue_NotSent, 4);
+    switch (kind) {
+    case Write::Score:
+        QCOMPARE(unconfirmed, refused ? QStringList() : QStringList{"S3"});
+        QVERIFY(refused == notSent.contains(QStringLiteral("S3")));
+        break;
+    case Write::Chunk:
+        QCOMPARE(unconfirmed.size(), refused ? 0 : 5);
+        QCOMPARE(notSent.size(), refused ? 5 : 0);
+        if (!refused)
+            QVERIFY2(m_run->summary().startsWith(QStringLiteral("0 of 5 students sent, 0 not sent. 5 unconfirmed: ")),
+                     qPrintable(m_run->summary()));
+        break;
+    case Write::Create: {
+        // Read again after the create: the report names what the LMS holds.
+        const int held = m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size();
+        QCOMPARE(held, refused ? 0 : 1);
+        QCOMPARE(rowsOf(ScoreUploadRun::Issue_GradeItemCreated, 3), refused ? QStringList() : QStringList{kItem});
+        QCOMPARE(rowsOf(ScoreUploadRun::Issue_Unconfirmed, 3), QStringList());
+        QCOMPARE(m_run->summary().contains(QStringLiteral("1 grade item(s) created in the LMS.")), !refused);
+        break;
+    }
+    case Write::Edit:
+        // No score went out: each student is named as not sent.
+        QCOMPARE(unconfirmed, QStringList());
+        QCOMPARE(notSent.size(), 5);
+        break;
+    }
+}
+
+void TestWriteOnce::createNotKeptIsNotNamed()
+{
+    // The server reads the create and closes without keeping it: read again,
+    // the LMS holds no such item, and the report names none.
+    LMSIntegrator *connector = makeConnector(Lms::Canvas);
+    m_server->route("/api/v1/courses/C7/assignments", [this](const FakeLmsServer::Request &request) {
+        if (request.method == "POST")
+            return FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup);
+        return FakeLmsServer::Reply::ok("[]");
+    });
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+    QCOMPARE(m_server->requests("/api/v1/courses/C7/assignments").size(), 3); // read, create, read again
+    QCOMPARE(m_run->gradeItemsCreated(), QStringList());
+    QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
+    QVERIFY(!m_run->summary().contains(QStringLiteral("grade item")));
+}
+
+QTEST_MAIN(TestWriteOnce)
+#include "tst_writeonce.moc"
