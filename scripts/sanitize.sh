@@ -4,11 +4,13 @@
 # suite in each. The suppressions (tests/sanitizers) name only Qt's and the
 # system's libraries. Long: not part of .ci/run.
 # usage: scripts/sanitize.sh [address] [thread]   (both when none is given)
+# JOBS=n sets the number of compile jobs and of tests run at once (default:
+# the number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kinds=("$@")
 [ ${#kinds[@]} -gt 0 ] || kinds=(address thread)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 status=0
 for kind in "${kinds[@]}"; do
   case $kind in

@@ -53,6 +53,7 @@
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
 #include "settings/ui/settingswidget.h"
+#include "settings/languagestore.h"
 #include "settings/storedlanguage.h"
 #include "settings/tallyvoxsettings.h"
 #include "toolbar/freqalertmessage.h"
@@ -274,9 +275,10 @@ int main(int argc, char *argv[])
         splash->finish(&closesSplash);
         // The box speaks the language the user chose; the chooser that
         // applies it comes later. Only the language is read: a refused start
-        // writes nothing into the working folder.
+        // writes nothing, neither into the working folder nor the user's store.
+        QSettings userStore(variables->organisationKey, variables->appKey);
         SelectLanguage language(&app, nullptr, nullptr, variables, nullptr);
-        language.setupLocale(storedLanguage());
+        language.setupLocale(LanguageStore(&userStore).language(storedLanguage()));
         const QString refusal = Startup::InstanceLock::message(held);
         qDebug("main(): not started: %s", qPrintable(refusal));
         UserPrompt::information(variables->appTitle, refusal);

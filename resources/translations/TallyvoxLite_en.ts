@@ -29,8 +29,9 @@ Version %3, Build %4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No web browser could be opened for %1.
-Please open this address in a browser yourself.</source>
+        <source>No web browser could be opened for this address:
+%1
+Please open it in a browser yourself.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -440,6 +441,10 @@ Please open this address in a browser yourself.</source>
         <source>the lookup page did not send its reply in time</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the reply could not be decompressed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CorrectAnswersDialog</name>
@@ -553,6 +558,10 @@ You can always change your Course Name later in Course Settings.</source>
     <name>DLSessionSummary</name>
     <message>
         <source>Session %1: no such session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, question %2: the record gives the question no number; its picture is left out</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1783,11 +1792,6 @@ support for assistance.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The firmware available is older than 4.06 and cannot
-be installed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The firmware available is the same as the firmware
 currently installed on the base.</source>
         <translation type="unfinished"></translation>
@@ -1859,6 +1863,11 @@ both are RF files (update_v….hex).</source>
     <message>
         <source>The firmware files in the working folder are not used:
 both are USB files (U_BASEU_V….hex).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware available is older than %1 and cannot
+be installed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2642,6 +2651,10 @@ error(%3)
         <source>The file %1 is larger than %2 MiB, more than any roster holds, and is not read.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is not a regular file (a device or a pipe, for example) and is not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RosterStudents</name>
@@ -2760,6 +2773,20 @@ error(%3)
     <message>
         <source>File %1 not found</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionPickList</name>
+    <message>
+        <source>None of the chosen sessions can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n chosen session(s) cannot be read and will be left out.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3096,6 +3123,10 @@ error(%3)
         <source>The session record cannot be edited because it is damaged.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Session record not changed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsWidget</name>
@@ -3391,7 +3422,19 @@ They are used for this session only.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 unconfirmed: sent, but no answer came.</source>
+        <source>%1 unconfirmed: sent, but the LMS did not confirm them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 grade item(s) created in the LMS.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 grade item(s) sent, but the LMS did not confirm them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 score(s) could not be sent: the student has no remote ID.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3540,6 +3583,13 @@ Please check your internet connection and try again.</source>
     </message>
     <message>
         <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnavailableChartView</name>
+    <message>
+        <source>The results chart cannot be shown.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3926,6 +3976,52 @@ Answer</source>
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>clsSession</name>
+    <message>
+        <source>The session record was not changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>question %1 has no response &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no question %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no numeric answer to question %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>%1: a part of the application is missing or damaged.
+
+%2
+
+Install the application again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results Chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The results chart cannot be shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roll Call Registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The roll call cannot start</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -5,11 +5,11 @@
     <name>AboutApp</name>
     <message>
         <source>Tallyvox</source>
-        <translation type="unfinished"></translation>
+        <translation>Tallyvox</translation>
     </message>
     <message>
         <source>Copyright © Norvane. All rights reserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright © Norvane. Todos os direitos reservados.</translation>
     </message>
     <message>
         <source>%1 for %2
@@ -19,7 +19,7 @@ Versão %3, compilação %4</translation>
     </message>
     <message>
         <source>&lt;a href=&apos;%1&apos;&gt;%2&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&apos;%1&apos;&gt;%2&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Simulated base station: no USB base is used.</source>
@@ -32,8 +32,16 @@ Versão %3, compilação %4</translation>
     <message>
         <source>No web browser could be opened for %1.
 Please open this address in a browser yourself.</source>
-        <translation>Nenhum navegador da web pôde ser aberto para %1.
+        <translation type="vanished">Nenhum navegador da web pôde ser aberto para %1.
 Abra este endereço em um navegador.</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened for this address:
+%1
+Please open it in a browser yourself.</source>
+        <translation>Nenhum navegador da web pôde ser aberto para este endereço:
+%1
+Abra-o você mesmo em um navegador.</translation>
     </message>
 </context>
 <context>
@@ -56,186 +64,186 @@ Abra este endereço em um navegador.</translation>
     </message>
     <message>
         <source>&amp;Start/Stop Polling</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Iniciar/parar votação</translation>
     </message>
     <message>
         <source>Start/Stop polling</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciar/parar votação</translation>
     </message>
     <message>
         <source>Show/Hide &amp;Chart</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar/ocultar &amp;gráfico</translation>
     </message>
     <message>
         <source>Show/Hide results</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar/ocultar resultados</translation>
     </message>
     <message>
         <source>&amp;Loan Clicker</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Emprestar controle</translation>
     </message>
     <message>
         <source>&amp;Anonymous Polling</source>
-        <translation type="unfinished"></translation>
+        <translation>Votação &amp;anônima</translation>
     </message>
     <message>
         <source>Right</source>
-        <translation type="unfinished"></translation>
+        <translation>Direita</translation>
     </message>
     <message>
         <source>Left</source>
-        <translation type="unfinished"></translation>
+        <translation>Esquerda</translation>
     </message>
     <message>
         <source>Increase timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Aumentar cronômetro</translation>
     </message>
     <message>
         <source>Decrease timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Diminuir cronômetro</translation>
     </message>
     <message>
         <source>&amp;Horizontal bars</source>
-        <translation type="unfinished"></translation>
+        <translation>Barras &amp;horizontais</translation>
     </message>
     <message>
         <source>Select next &amp;answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar próxima &amp;resposta</translation>
     </message>
     <message>
         <source>&amp;Course Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Configurações do curso</translation>
     </message>
     <message>
         <source>Change selected course settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterar as configurações do curso selecionado.</translation>
     </message>
     <message>
         <source>&amp;Minimize Toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Minimizar barra de ferramentas</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sair</translation>
     </message>
     <message>
         <source>Scan selected frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurar a frequência selecionada</translation>
     </message>
     <message>
         <source>M&amp;aximize Toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>M&amp;aximizar barra de ferramentas</translation>
     </message>
     <message>
         <source>M&amp;inimize Toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>M&amp;inimizar barra de ferramentas</translation>
     </message>
     <message>
         <source>Stop&amp;watch mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo &amp;cronômetro</translation>
     </message>
     <message>
         <source>&amp;Close Toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fechar barra de ferramentas</translation>
     </message>
     <message>
         <source>Add a new course...</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar um novo curso...</translation>
     </message>
     <message>
         <source>Roll Call Registration</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro por chamada</translation>
     </message>
     <message>
         <source>Separator</source>
-        <translation type="unfinished"></translation>
+        <translation>Separador</translation>
     </message>
     <message>
         <source>Active Session Statistics</source>
-        <translation type="unfinished"></translation>
+        <translation>Estatísticas da sessão ativa</translation>
     </message>
     <message>
         <source>Sync</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar</translation>
     </message>
     <message>
         <source>Sync web registrations.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar os registros da web.</translation>
     </message>
     <message>
         <source>Sync Roster</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar lista de alunos</translation>
     </message>
     <message>
         <source>Sync roster.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar a lista de alunos.</translation>
     </message>
     <message>
         <source>Roster</source>
-        <translation type="unfinished"></translation>
+        <translation>Lista de alunos</translation>
     </message>
     <message>
         <source>Import roster file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar arquivo de lista de alunos.</translation>
     </message>
     <message>
         <source>Sync Scores</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar notas</translation>
     </message>
     <message>
         <source>Sync scores.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar as notas.</translation>
     </message>
     <message>
         <source>Upload Scores</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar notas</translation>
     </message>
     <message>
         <source>Upload Scores.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar as notas.</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">Configurações</translation>
+        <translation>Configurações</translation>
     </message>
     <message>
         <source>Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Relatórios</translation>
     </message>
     <message>
         <source>Generate spreadsheet reports, choosing from a list of available summaries.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerar relatórios em planilha, escolhendo em uma lista de resumos disponíveis.</translation>
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar</translation>
     </message>
     <message>
         <source>Export session data to a CSV file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar os dados da sessão para um arquivo CSV.</translation>
     </message>
     <message>
         <source>Summary</source>
-        <translation type="unfinished"></translation>
+        <translation>Resumo</translation>
     </message>
     <message>
         <source>Session Summary.</source>
-        <translation type="unfinished"></translation>
+        <translation>Resumo da sessão.</translation>
     </message>
     <message>
         <source>Scoring</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontuação</translation>
     </message>
     <message>
         <source>Session Scoring.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontuação da sessão.</translation>
     </message>
 </context>
 <context>
     <name>ActiveSessionStatistics</name>
     <message>
         <source>Active Session Statistics</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Estatísticas da sessão ativa</translation>
     </message>
     <message>
         <source>Session Name</source>
@@ -328,7 +336,7 @@ Abra este endereço em um navegador.</translation>
     <name>BaseDisplayPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Multiple choice display</source>
@@ -383,7 +391,7 @@ Abra este endereço em um navegador.</translation>
     <name>ChartContainer</name>
     <message>
         <source>Results Chart</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Gráfico de resultados</translation>
     </message>
     <message>
         <source>Votes: 0</source>
@@ -405,7 +413,7 @@ Abra este endereço em um navegador.</translation>
     <name>ChartWebKit</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
 </context>
 <context>
@@ -440,6 +448,10 @@ Abra este endereço em um navegador.</translation>
     </message>
     <message>
         <source>the lookup page did not send its reply in time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the reply could not be decompressed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -558,6 +570,10 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
         <source>Session %1: no such session</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, question %2: the record gives the question no number; its picture is left out</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExportCustomization</name>
@@ -608,7 +624,7 @@ as separate entries</source>
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Exportar</translation>
     </message>
 </context>
 <context>
@@ -691,7 +707,7 @@ p, li { white-space: pre-wrap; }
     <name>GeneralPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>General</source>
@@ -967,7 +983,7 @@ Total</source>
     <message>
         <source>UserGuide.pdf</source>
         <extracomment>User guide filename</extracomment>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">UserGuide.pdf</translation>
     </message>
 </context>
 <context>
@@ -1032,7 +1048,7 @@ Total</source>
     <name>LMSRegistrationPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Learning management system (LMS)</source>
@@ -1150,7 +1166,7 @@ Total</source>
     <name>LeftBar</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Maximize toolbar</source>
@@ -1474,7 +1490,7 @@ Total</source>
     </message>
     <message>
         <source>hyperLink</source>
-        <translation type="unfinished"></translation>
+        <translation>hyperLink</translation>
     </message>
     <message>
         <source>Current base frequency: AA</source>
@@ -1490,19 +1506,19 @@ Total</source>
     </message>
     <message>
         <source>A</source>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
     <message>
         <source>B</source>
-        <translation type="unfinished"></translation>
+        <translation>B</translation>
     </message>
     <message>
         <source>C</source>
-        <translation type="unfinished"></translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>D</source>
-        <translation type="unfinished"></translation>
+        <translation>D</translation>
     </message>
     <message>
         <source>Subfrequency Code 2:</source>
@@ -1538,7 +1554,7 @@ Total</source>
     </message>
     <message>
         <source>Ctrl+S</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+S</translation>
     </message>
     <message>
         <source>Resume Session</source>
@@ -1546,7 +1562,7 @@ Total</source>
     </message>
     <message>
         <source>Ctrl+R</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+R</translation>
     </message>
     <message>
         <source>About Tallyvox</source>
@@ -1578,7 +1594,7 @@ Total</source>
     </message>
     <message>
         <source>Ctrl+E</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+E</translation>
     </message>
     <message>
         <source>Statistics</source>
@@ -1666,7 +1682,11 @@ para que as mudanças tenham efeito.</translation>
 If you do not have a copy of your CSV data files, it is advised you click &quot;Stop and Close&quot; below and save a copy of your data files for use in older versions of Tallyvox.
 
 To proceed, click &quot;Convert Files&quot; to convert your data files for use with the latest version of Tallyvox.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você está usando dados de uma versão anterior do Tallyvox. O Tallyvox precisa converter esses dados de CSV para XML.
+
+Se você não tem uma cópia dos seus arquivos de dados CSV, recomenda-se clicar em &quot;Parar e fechar&quot; abaixo e guardar uma cópia dos seus arquivos de dados para uso em versões anteriores do Tallyvox.
+
+Para continuar, clique em &quot;Converter arquivos&quot; para converter seus arquivos de dados para uso com a versão mais recente do Tallyvox.</translation>
     </message>
     <message>
         <source>Convert Files</source>
@@ -1682,11 +1702,11 @@ To proceed, click &quot;Convert Files&quot; to convert your data files for use w
     </message>
     <message>
         <source>Your data conversion was not successful. Please try again. If you are still experiencing difficulty, please visit </source>
-        <translation type="unfinished"></translation>
+        <translation>A conversão dos seus dados não foi bem-sucedida. Tente novamente. Se a dificuldade continuar, visite </translation>
     </message>
     <message>
         <source> for assistance.</source>
-        <translation type="unfinished"></translation>
+        <translation> para obter ajuda.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1708,24 +1728,24 @@ Uma nova sessão será usada.
     </message>
     <message>
         <source>http://www.tallyvox.com/classroom-clicker-videos</source>
-        <translation type="unfinished"></translation>
+        <translation>http://www.tallyvox.com/classroom-clicker-videos</translation>
     </message>
     <message>
         <source>http://www.tallyvox.com/Ruvovozo-Dorezidevu-Support</source>
-        <translation type="unfinished"></translation>
+        <translation>http://www.tallyvox.com/Ruvovozo-Dorezidevu-Support</translation>
     </message>
     <message>
         <source>http://www.tallyvox.com/audience-response-system-downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>http://www.tallyvox.com/audience-response-system-downloads</translation>
     </message>
     <message>
         <source>http://support.tallyvox.com</source>
-        <translation type="unfinished"></translation>
+        <translation>http://support.tallyvox.com</translation>
     </message>
     <message>
         <source>UserGuide.pdf</source>
         <comment>User guide filename</comment>
-        <translation type="unfinished"></translation>
+        <translation>UserGuide.pdf</translation>
     </message>
     <message>
         <source>The base firmware cannot be updated because <byte value="xd"/>
@@ -1779,7 +1799,7 @@ o firmware pelo servidor Tallyvox.</translation>
     <message>
         <source>The firmware available is older than 4.06 and cannot
 be installed.</source>
-        <translation>O firmware disponível é anterior à versão 4.06
+        <translation type="vanished">O firmware disponível é anterior à versão 4.06
 e não pode ser instalado.</translation>
     </message>
     <message>
@@ -1808,30 +1828,33 @@ quiser instalar o firmware mais novo na base.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>Unable to save the selected course.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível salvar o curso selecionado.</translation>
     </message>
     <message>
         <source>The Resume session file is damaged.
 A new session will be used.
 
  </source>
-        <translation type="unfinished"></translation>
+        <translation>O arquivo da sessão a retomar está danificado.
+Uma nova sessão será usada.
+
+ </translation>
     </message>
     <message>
         <source>Entering bootloader mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrando no modo de carregador de inicialização</translation>
     </message>
     <message>
         <source>Updating Tallyvox base main firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizando o firmware principal da base Tallyvox</translation>
     </message>
     <message>
         <source>Updating Tallyvox base USB firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizando o firmware USB da base Tallyvox</translation>
     </message>
     <message>
         <source>Your base firmware could not be updated. <byte value="xd"/>
@@ -1860,44 +1883,50 @@ Estes arquivos não serão oferecidos novamente.</translation>
     <message>
         <source>The firmware files in the working folder are not used:
 &quot;%1&quot; is not named U_BASEU_V….hex.</source>
-        <translation>Arquivos de firmware da pasta de trabalho não usados:
+        <translation>Arquivos .hex da pasta de trabalho não usados:
 &quot;%1&quot; não se chama U_BASEU_V….hex.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 &quot;%1&quot; is not named update_v….hex.</source>
-        <translation>Arquivos de firmware da pasta de trabalho não usados:
+        <translation>Arquivos .hex da pasta de trabalho não usados:
 &quot;%1&quot; não se chama update_v….hex.</translation>
     </message>
     <message>
         <source>The firmware file in the working folder is not used:
 &quot;%1&quot; has no second .hex file beside it.</source>
-        <translation>Arquivo de firmware da pasta de trabalho não usado:
+        <translation>Arquivo .hex da pasta de trabalho não usado:
 &quot;%1&quot; não tem um segundo arquivo .hex.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 there are %1 .hex files, a pair is two.</source>
-        <translation>Arquivos de firmware da pasta de trabalho não usados:
+        <translation>Arquivos .hex da pasta de trabalho não usados:
 há %1 arquivos .hex, um par são dois.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 &quot;%1&quot; holds firmware %2, not %3 as its name says.</source>
-        <translation>Arquivos de firmware da pasta de trabalho não usados:
-&quot;%1&quot; contém %2, não %3 como diz o nome.</translation>
+        <translation>Arquivos .hex da pasta de trabalho não usados:
+&quot;%1&quot; contém %2; o nome diz %3.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 both are RF files (update_v….hex).</source>
-        <translation>Arquivos de firmware da pasta de trabalho não usados:
+        <translation>Arquivos .hex da pasta de trabalho não usados:
 ambos são arquivos RF (update_v….hex).</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
 both are USB files (U_BASEU_V….hex).</source>
-        <translation>Arquivos de firmware da pasta de trabalho não usados:
+        <translation>Arquivos .hex da pasta de trabalho não usados:
 ambos são arquivos USB (U_BASEU_V….hex).</translation>
+    </message>
+    <message>
+        <source>The firmware available is older than %1 and cannot
+be installed.</source>
+        <translation>O firmware disponível é anterior à versão %1
+e não pode ser instalado.</translation>
     </message>
 </context>
 <context>
@@ -1915,7 +1944,7 @@ ambos são arquivos USB (U_BASEU_V….hex).</translation>
     <name>MobivoxPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Mobivox is the mobile clicker solution that lets students vote using their laptop or smart phone. Check with your IT administrator to be sure that your classroom meets the Wi-Fi requirements to support Mobivox.</source>
@@ -2180,7 +2209,7 @@ Log in over the unencrypted connection anyway?</source>
     <name>PollingPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Customize toolbar</source>
@@ -2242,7 +2271,7 @@ Log in over the unencrypted connection anyway?</source>
     <name>PollingVoteStateWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Number of received votes for this session</source>
@@ -2442,7 +2471,7 @@ error(%3)
     <name>ResultsPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Changes to Results settings do not apply to sessions you’ve held in the past.</source>
@@ -2545,7 +2574,7 @@ error(%3)
     </message>
     <message>
         <source>Roll Call Registration</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Registro por chamada</translation>
     </message>
     <message>
         <source>Register by pressing the %1-letter code shown in your box: unregister by pressing code &quot;DD&quot;</source>
@@ -2569,7 +2598,7 @@ error(%3)
     <name>RollCallRegistrationPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>In-class (roll call) registration</source>
@@ -2682,6 +2711,10 @@ error(%3)
         <source>The file %1 is larger than %2 MiB, more than any roster holds, and is not read.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is not a regular file (a device or a pipe, for example) and is not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RosterStudents</name>
@@ -2694,7 +2727,7 @@ error(%3)
     <name>ScoringPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Changes to Scoring settings do not apply to sessions you’ve held in the past. You can make scoring adjustments to past sessions in the Gradebook.</source>
@@ -2776,7 +2809,7 @@ error(%3)
     <name>SelectLanguage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
@@ -2800,6 +2833,20 @@ error(%3)
     <message>
         <source>File %1 not found</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionPickList</name>
+    <message>
+        <source>None of the chosen sessions can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n chosen session(s) cannot be read and will be left out.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3134,7 +3181,7 @@ error(%3)
     <message>
         <source>UserGuide.pdf</source>
         <extracomment>User guide filename</extracomment>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">UserGuide.pdf</translation>
     </message>
     <message>
         <source>Damaged session record</source>
@@ -3142,6 +3189,10 @@ error(%3)
     </message>
     <message>
         <source>The session record cannot be edited because it is damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session record not changed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3181,7 +3232,7 @@ error(%3)
     </message>
     <message>
         <source>Scoring</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Pontuação</translation>
     </message>
     <message>
         <source>Results</source>
@@ -3290,7 +3341,7 @@ They are used for this session only.</source>
     <name>StatusWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Status</source>
@@ -3396,11 +3447,11 @@ They are used for this session only.</source>
     <name>SyncLMS</name>
     <message>
         <source>Sync Roster</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Sincronizar lista de alunos</translation>
     </message>
     <message>
         <source>Sync Scores</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Sincronizar notas</translation>
     </message>
     <message>
         <source>The connection to the LMS was closed.</source>
@@ -3439,7 +3490,19 @@ They are used for this session only.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 unconfirmed: sent, but no answer came.</source>
+        <source>%1 unconfirmed: sent, but the LMS did not confirm them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 grade item(s) created in the LMS.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 grade item(s) sent, but the LMS did not confirm them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 score(s) could not be sent: the student has no remote ID.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3588,6 +3651,13 @@ Please check your internet connection and try again.</source>
     </message>
     <message>
         <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnavailableChartView</name>
+    <message>
+        <source>The results chart cannot be shown.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3916,7 +3986,7 @@ Answer</source>
     <name>VoteControlWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Formulário</translation>
     </message>
     <message>
         <source>Switch on/off the display of histogram window</source>
@@ -3979,6 +4049,56 @@ Answer</source>
     <message>
         <source>Cancel</source>
         <translation type="unfinished">Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>clsSession</name>
+    <message>
+        <source>The session record was not changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>question %1 has no response &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no question %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no numeric answer to question %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>%1: a part of the application is missing or damaged.
+
+%2
+
+Install the application again.</source>
+        <translation>%1: uma parte do aplicativo está ausente ou danificada.
+
+%2
+
+Instale o aplicativo novamente.</translation>
+    </message>
+    <message>
+        <source>Results Chart</source>
+        <translation>Gráfico de resultados</translation>
+    </message>
+    <message>
+        <source>The results chart cannot be shown</source>
+        <translation>O gráfico de resultados não pode ser mostrado</translation>
+    </message>
+    <message>
+        <source>Roll Call Registration</source>
+        <translation>Registro por chamada</translation>
+    </message>
+    <message>
+        <source>The roll call cannot start</source>
+        <translation>A chamada não pode começar</translation>
     </message>
 </context>
 </TS>

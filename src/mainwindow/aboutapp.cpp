@@ -13,8 +13,18 @@
 #include <QScreen>
 #include <QSvgWidget>
 
+#include <algorithm>
+
+namespace {
+// The room kept between a text and the window's edge.
+const int kEdge = 8;
+// Where the form puts the rights notice.
+const int kNoticeTop = 160;
+} // namespace
+
+// The address on a line of its own: inside a sentence the box wrapped it.
 const char *const AboutApp::NoBrowser = QT_TRANSLATE_NOOP(
-    "AboutApp", "No web browser could be opened for %1.\nPlease open this address in a browser yourself.");
+    "AboutApp", "No web browser could be opened for this address:\n%1\nPlease open it in a browser yourself.");
 
 AboutApp::AboutApp(TallyvoxVariables *variables, QWidget *parent)
     : QWidget(parent)
@@ -35,9 +45,7 @@ AboutApp::AboutApp(TallyvoxVariables *variables, QWidget *parent)
     retranslate();
     ui->copyrightLabel->setStyleSheet(QStringLiteral("QLabel {color: #666666;}"));
     ui->copyrightLabel->adjustSize();
-    // The notice ends before the Close button beside it.
-    QLabel *notice = ui->copyrightLabel;
-    notice->resize(qMin(notice->width(), ui->closeButton->x() - 8 - notice->x()), notice->height());
+    fitNotice();
     ui->simulatedBaseLabel->setVisible(variables && variables->simulatedBase);
     // The link is opened here, so that a desktop without a browser is told.
     ui->webSiteLabel->setOpenExternalLinks(false);
@@ -77,6 +85,30 @@ void AboutApp::retranslate()
     ui->tallyvoxText->adjustSize();
     ui->webSiteLabel->setText(tr("<a href='%1'>%2</a>").arg(variables->siteUrl).arg(variables->siteHost));
     ui->webSiteLabel->adjustSize();
+    // The note lines up with the texts above it; a longer language moves it
+    // left rather than lose its last words at the window's edge.
+    QLabel *note = ui->simulatedBaseLabel;
+    note->adjustSize();
+    const int right = width() - kEdge;
+    note->move(std::max(kEdge, std::min(ui->tallyvoxText->x(), right - note->width())), note->y());
+    note->resize(std::min(note->width(), right - note->x()), note->height());
+}
+
+void AboutApp::fitNotice()
+{
+    // The notice ends before the Close button beside it; a longer language
+    // takes two lines there, centred on the button, rather than lose words.
+    QLabel *notice = ui->copyrightLabel;
+    const QRect close = ui->closeButton->geometry();
+    const int room = close.x() - kEdge - notice->x();
+    notice->setWordWrap(false);
+    notice->move(notice->x(), kNoticeTop);
+    notice->adjustSize();
+    if (notice->width() > room) {
+        notice->setWordWrap(true);
+        notice->resize(room, notice->heightForWidth(room));
+        notice->move(notice->x(), close.center().y() - notice->height() / 2);
+    }
 }
 
 void AboutApp::showOver(QWidget *window)
@@ -126,6 +158,7 @@ void AboutApp::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         retranslate();
+        fitNotice();
         ui->simulatedBaseLabel->setVisible(variables && variables->simulatedBase);
     }
     QWidget::changeEvent(event);

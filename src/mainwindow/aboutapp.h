@@ -43,6 +43,7 @@ protected:
 private:
     void openLink(const QString &link);
     void linkFailed(const QUrl &url);
+    void fitNotice();
 
     Ui_AboutApp *ui;
     XdgLinkOpener *linkOpener;

@@ -116,9 +116,19 @@ MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, Mobivox
 
     ui->labelBurnFlash->hide();
     ui->progressBar->hide();
-    // Room left over goes below the frequency controls, where the write's
-    // progress bar takes it, so nothing above moves when the bar shows.
-    ui->verticalSpacer->changeSize(20, 13, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // The failed download's status ends with the support link.
+    ui->baseStatus->setTextFormat(Qt::PlainText);
+    ui->baseStatus->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(ui->baseStatus, &QLabel::linkActivated, this, [this](const QString &link) { openUrl(QUrl(link)); });
+    // Room left over goes below the frequency controls. The write's progress
+    // bar keeps its room while hidden: in a longer language the room left
+    // over was less than the bar needs, and showing it moved the lines
+    // above. The spacer asks for nothing of its own, or the buttons would
+    // give up some of theirs.
+    ui->verticalSpacer->changeSize(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    QSizePolicy barPolicy = ui->progressBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    ui->progressBar->setSizePolicy(barPolicy);
     ui->labelBurnFlash->installEventFilter(this);
     const QList<QAbstractButton *> row1 = {ui->f1A, ui->f1B, ui->f1C, ui->f1D};
     const QList<QAbstractButton *> row2 = {ui->f2A, ui->f2B, ui->f2C, ui->f2D};
@@ -590,9 +600,7 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         // The form's texts hold placeholders; the panel's own lines and the
         // File menu's entries (the action list's) are set again after them.
-        const QString link = ui->labelHyperLink->text();
         ui->retranslateUi(this);
-        ui->labelHyperLink->setText(link);
         retranslate();
         fitStatusBlock();
         if (actionList)

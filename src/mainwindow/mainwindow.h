@@ -85,6 +85,9 @@ public:
     static StatusDisplay statusDisplay(int status, const QString &refusal = QString());
     // Status 2's text.
     static const char *const FirmwareDownloadFailed;
+    // A status's plain text as the label shows it with the support link at
+    // its end (rich text).
+    static QString withSupportLink(const QString &plainText);
 
     // Panel texts, translated in the "MainWindow" context when shown.
     static const char *const BaseNotFound;
@@ -230,12 +233,14 @@ protected:
     virtual void openUrl(const QUrl &url);
 
     void retranslate();
-    // The support link under the status, and the status block's constant
-    // height.
+    // The support link at the end of the status (shown: the status's text
+    // now, plain, gets it; not shown: the status goes back to plain text),
+    // and the status block's constant height.
     void showSupportLink(bool shown);
     void fitStatusBlock();
-    // Whether text is shown whole in the room fitStatusBlock keeps.
-    bool fitsStatusBlock(const QString &text) const;
+    // Whether text (with the support link after it) is shown whole in the
+    // room fitStatusBlock keeps.
+    bool fitsStatusBlock(const QString &text, bool withLink = false) const;
     // Shows the base's figures and the status again in the current language
     // (the form's retranslation puts its placeholders back).
     void retranslatePanel();

@@ -155,7 +155,6 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
         baseFirmwareMinor = 0;
         currentFirmwareVersion = 0;
     }
-    showSupportLink(shown == StatusDownloadFailed);
 
     if (fixedFrequencyAllowed) {
         ui->enableFixedFreq->setEnabled(true);
@@ -186,34 +185,48 @@ void MainWindow::updateBaseStatus(MainWindow::ScanningStatus status)
             // for both; a longer status (an error the user must act on)
             // shows alone, and the note comes back with the next status.
             const QString joined = message + QStringLiteral("\r\n") + display.text;
-            if (fitsStatusBlock(joined)) {
+            if (fitsStatusBlock(joined, shown == StatusDownloadFailed)) {
                 display.text = joined;
                 display.red = true;
             }
         }
     }
     ui->baseStatus->setStyleSheet(display.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+    ui->baseStatus->setTextFormat(Qt::PlainText);
     ui->baseStatus->setText(display.text);
+    showSupportLink(shown == StatusDownloadFailed && display.text.endsWith(translated(FirmwareDownloadFailed)));
     updatePanelButtons();
+}
+
+QString MainWindow::withSupportLink(const QString &text)
+{
+    // A link takes the palette's link colour, not the label's style.
+    return text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+           + QStringLiteral(" <a href='%1' style='color: red'>%2</a>").arg(supportSiteUrl, tr("Tallyvox support."));
 }
 
 void MainWindow::showSupportLink(bool shown)
 {
-    if (shown) {
-        // A link takes the palette's link colour, not the label's style.
-        ui->labelHyperLink->setText(QStringLiteral("<a href='%1' style='color: red'>%2</a>")
-                                        .arg(supportSiteUrl, tr("Tallyvox support.")));
-        ui->labelHyperLink->setStyleSheet(QStringLiteral("color: red"));
-    } else {
-        ui->labelHyperLink->clear();
+    // The link ends the status's last sentence in the same paragraph: on a
+    // line of its own it stood apart from the sentence it finishes.
+    QLabel *status = ui->baseStatus;
+    if (shown && status->textFormat() != Qt::RichText) {
+        const QString text = status->text();
+        status->setTextFormat(Qt::RichText);
+        status->setText(withSupportLink(text));
+    } else if (!shown && status->textFormat() != Qt::PlainText) {
+        status->setTextFormat(Qt::PlainText);
+        status->clear();
     }
     fitStatusBlock();
 }
 
-bool MainWindow::fitsStatusBlock(const QString &text) const
+bool MainWindow::fitsStatusBlock(const QString &text, bool withLink) const
 {
     const QMargins margins = ui->verticalLayout_3->contentsMargins();
-    QLabel probe(text);
+    QLabel probe;
+    probe.setTextFormat(withLink ? Qt::RichText : Qt::PlainText);
+    probe.setText(withLink ? withSupportLink(text) : text);
     probe.setFont(ui->baseStatus->font());
     probe.setWordWrap(true);
     // Clear of the frequency line by the half line fitStatusBlock adds.
@@ -223,29 +236,28 @@ bool MainWindow::fitsStatusBlock(const QString &text) const
 
 void MainWindow::fitStatusBlock()
 {
-    // The status takes one to five lines (more in a longer language) and the
-    // link one more; the block keeps the height of the tallest, so that the
-    // lines below it never move.
+    // The status takes one to five lines (more in a longer language); the
+    // block keeps the height of the tallest, so that the lines below it
+    // never move.
     QLabel *status = ui->baseStatus;
-    QLabel *link = ui->labelHyperLink;
     status->ensurePolished();
-    link->ensurePolished();
     const QMargins margins = ui->verticalLayout_3->contentsMargins();
     const int width = this->width() - margins.left() - margins.right();
     QLabel probe;
     probe.setFont(status->font());
     probe.setWordWrap(true);
-    const auto heightOf = [&probe, width](const QString &text) {
+    const auto heightOf = [&probe, width](const QString &text, Qt::TextFormat format = Qt::PlainText) {
+        probe.setTextFormat(format);
         probe.setText(text);
         return probe.heightForWidth(width);
     };
-    const int linkHeight = heightOf(QStringLiteral("<a href='%1'>%2</a>").arg(supportSiteUrl, tr("Tallyvox support.")));
-    int block = heightOf(statusDisplay(StatusDownloadFailed).text) + linkHeight;
+    int block = heightOf(withSupportLink(statusDisplay(StatusDownloadFailed).text), Qt::RichText);
     QStringList texts{translated(CheckingForUpdate), translated(FirmwarePanel::UpdatingBaseFirmware),
                       translated(FirmwarePanel::BaseFirmwareUpdateComplete),
                       translated(FirmwarePanel::BaseFirmwareUpdateFailed)};
-    for (const char *note : {LocalFirmwareFiles::OlderThanMinimum, LocalFirmwareFiles::SameAsInstalled,
-                             LocalFirmwareFiles::OlderThanInstalled, LocalFirmwareFiles::NewerThanInstalled})
+    texts << translated(LocalFirmwareFiles::OlderThanMinimum).arg(QStringLiteral("10.10"));
+    for (const char *note : {LocalFirmwareFiles::SameAsInstalled, LocalFirmwareFiles::OlderThanInstalled,
+                             LocalFirmwareFiles::NewerThanInstalled})
         texts << translated(note);
     for (int shown = StatusBaseNotFound; shown <= StatusRefresh; ++shown)
         texts << statusDisplay(shown, QString::fromLatin1(kLongestRefusal)).text;
@@ -262,9 +274,9 @@ void MainWindow::fitStatusBlock()
     for (const QString &text : texts)
         block = std::max(block, heightOf(text));
 
-    const bool linkShown = !link->text().isEmpty();
-    link->setVisible(linkShown);
-    link->setFixedHeight(linkHeight);
+    // The form's own line for the link stays empty: the link is in the status.
+    ui->labelHyperLink->clear();
+    ui->labelHyperLink->hide();
     // The debug view of a firmware write needs two more rows; there the
     // status takes only the room its text needs.
     if (ui->labelBurnFlash->isVisibleTo(this)) {
@@ -273,9 +285,9 @@ void MainWindow::fitStatusBlock()
         return;
     }
     // Half a line's room under the tallest text keeps it clear of the
-    // frequency line (the window's height leaves no more in Portuguese).
+    // frequency line.
     block += status->fontMetrics().lineSpacing() / 2;
-    status->setFixedHeight(block - (linkShown ? linkHeight : 0));
+    status->setFixedHeight(block);
 }
 
 void MainWindow::updatePanelButtons()

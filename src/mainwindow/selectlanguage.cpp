@@ -17,7 +17,6 @@ const QString SelectLanguage::English = QStringLiteral("English");
 const QString SelectLanguage::Portuguese = QStringLiteral("Portuguese");
 
 namespace {
-const QString kLanguageKey = QStringLiteral("language");
 bool firstVisibilityRequest = true;
 } // namespace
 
@@ -26,6 +25,7 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
     : QWidget(parent)
     , application(application)
     , store(store)
+    , languages(store)
     , settings(settings)
     , variables(variables)
     , splash(splash)
@@ -40,11 +40,18 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
         setWindowTitle(variables->appTitle + QLatin1Char(' ') + variables->aboutVersion);
         launchMarker = QStringLiteral("build") + variables->buildNumber;
     }
-    ui->selectLanguage->addItem(English);
-    ui->selectLanguage->addItem(Portuguese);
+    // Each language by its own name; the item's data is the stored name.
+    ui->selectLanguage->addItem(QStringLiteral("English"), English);
+    ui->selectLanguage->addItem(QStringLiteral("Portugu\u00eas"), Portuguese);
+    // The settings window shows and changes the language through the
+    // settings; a working folder's older choice gives way to the user's.
     if (settings)
-        selectItem(settings->getLanguage());
+        settings->setLanguage(chosenLanguage());
+    selectItem(chosenLanguage());
     systemDefaultLanguage = languageForLocale(QLocale::system().name());
+    speak(currentChoice());
+    connect(ui->selectLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { speak(currentChoice()); });
     connect(ui->OkButton, &QPushButton::clicked, this, &SelectLanguage::clickOkButton);
 }
 
@@ -59,9 +66,29 @@ QString SelectLanguage::languageForLocale(const QString &localeName)
     return localeName == QLatin1String("pt_BR") ? Portuguese : English;
 }
 
+QString SelectLanguage::chosenLanguage() const
+{
+    return languages.language(settings ? settings->getLanguage() : QString());
+}
+
 QString SelectLanguage::currentChoice() const
 {
-    return ui->selectLanguage->currentText();
+    return ui->selectLanguage->currentData().toString();
+}
+
+// The chooser's own lines follow the language selected in it, before any is
+// applied: a user who cannot read English still finds the button.
+void SelectLanguage::speak(const QString &language)
+{
+    QTranslator preview;
+    const bool portuguese = language == Portuguese
+                            && preview.load(QStringLiteral("TallyvoxLite_pt_BR"), QStringLiteral(":/translations/"));
+    const auto text = [&preview, portuguese](const char *source) {
+        const QString translated = portuguese ? preview.translate("SelectLanguage", source) : QString();
+        return translated.isEmpty() ? QString::fromUtf8(source) : translated;
+    };
+    ui->label->setText(text("Select Language:"));
+    ui->OkButton->setText(text("OK"));
 }
 
 void SelectLanguage::choose(const QString &language)
@@ -71,7 +98,7 @@ void SelectLanguage::choose(const QString &language)
 
 void SelectLanguage::selectItem(const QString &language)
 {
-    const int index = ui->selectLanguage->findText(language);
+    const int index = ui->selectLanguage->findData(language);
     if (!language.isEmpty() && index >= 0)
         ui->selectLanguage->setCurrentIndex(index);
 }
@@ -86,9 +113,18 @@ void SelectLanguage::setVisible(bool visible)
     }
     if (!visible)
         return;
+    // A language chosen the old way moves into the user's store, so that
+    // the next working folder has it too.
+    if (settings && !languages.adopt(settings->getLanguage()))
+        qWarning("SelectLanguage: the language could not be copied into the user's settings");
     if ((settings && settings->getShowLanguageSelection()) || thisBuildFirstTimeLaunched()) {
-        const QString stored = settings ? settings->getLanguage() : QString();
+        const QString stored = chosenLanguage();
+        // The window behind the chooser, and the chooser if closed without
+        // a choice, speak the language chosen before.
+        if (!stored.isEmpty())
+            setupLocale(stored);
         selectItem(stored.isEmpty() ? systemDefaultLanguage : stored);
+        speak(currentChoice());
         QWidget::setVisible(true);
         // Only a window that is really shown may wait for the splash: one
         // that stays hidden would hold the start-up for the whole wait.
@@ -103,9 +139,7 @@ void SelectLanguage::setVisible(bool visible)
 
 bool SelectLanguage::thisBuildFirstTimeLaunched() const
 {
-    if (!store || !store->contains(kLanguageKey))
-        return true;
-    return store->value(kLanguageKey, QString()).toString() != launchMarker;
+    return !languages.askedFor(launchMarker);
 }
 
 void SelectLanguage::setupLocaleFromSettings()
@@ -124,36 +158,39 @@ void SelectLanguage::setupLocale(const QString &language)
 
 void SelectLanguage::setupLocaleFromUI()
 {
-    currentLanguage = ui->selectLanguage->currentText();
+    currentLanguage = currentChoice();
     catalogueFolder = QStringLiteral(":/translations/");
     catalogueStem = QStringLiteral("TallyvoxLite_");
-    // The marker says the choice is made; without the language stored
-    // beside it the next start would skip the question and be English.
-    bool stored = true;
     if (settings) {
-        if (settings->getLanguage().isEmpty())
+        if (chosenLanguage().isEmpty())
             settings->setShowLanguageSelection(false);
         settings->setLanguage(currentLanguage);
-        stored = saveLanguage();
+        // The choice itself lives in the user's store; the working folder
+        // keeps whether to ask at every start.
+        if (!settings->saveGlobalPersistence(QStringLiteral("./")))
+            qWarning("SelectLanguage: the working folder's settings could not be written");
     }
-    if (store && stored)
-        store->setValue(kLanguageKey, launchMarker);
+    // The marker goes with the language or not at all: alone, it would skip
+    // the question at the next start and open in English.
+    const bool stored = languages.save(currentLanguage, launchMarker);
     removeTranslators();
     applyLanguage();
+    // Said in the language just chosen.
+    if (!stored)
+        languageNotStored();
 }
 
 void SelectLanguage::storeLanguageSettings()
 {
-    saveLanguage();
+    const bool stored = !settings || languages.saveLanguage(settings->getLanguage());
+    if (!stored || (settings && !settings->saveGlobalPersistence(QStringLiteral("./"))))
+        languageNotStored();
 }
 
-bool SelectLanguage::saveLanguage()
+void SelectLanguage::languageNotStored()
 {
-    if (!settings || settings->saveGlobalPersistence(QStringLiteral("./")))
-        return true;
     UserPrompt::critical(tr("Error writing to disk"),
                          tr("The language could not be stored. It is used until the application is closed."));
-    return false;
 }
 
 void SelectLanguage::removeTranslators()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/ilanguagesetup.h"
+#include "settings/languagestore.h"
 
 #include <QString>
 #include <QTranslator>
@@ -16,8 +17,10 @@ class Ui_SelectLanguage;
 // The language chooser shown at the first start of a build (or at every start
 // when the settings ask for it), and the one place that applies a language:
 // it sets the default locale and swaps the application's translators, which
-// makes every window re-apply its texts. Numbers in files never follow it:
-// they are written and read in the C locale. Main thread only.
+// makes every window re-apply its texts. The language lives with the
+// chooser's marker in the user's store (LanguageStore); the settings object
+// holds it for the settings window. Numbers in files never follow it: they
+// are written and read in the C locale. Main thread only.
 class SelectLanguage : public QWidget, public ILanguageSetup
 {
     Q_OBJECT
@@ -42,6 +45,9 @@ public:
     void setupLocale(const QString &language);
     void storeLanguageSettings() override;
     void setupLocaleFromUI();
+    // The language the user chose: the store's, else the working folder's
+    // (where older versions kept it).
+    QString chosenLanguage() const;
 
     QString getSystemDefaultLanguage() const { return systemDefaultLanguage; }
     // "English" for en_US and every locale but pt_BR, "Portuguese" for pt_BR.
@@ -60,15 +66,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Writes the settings holding the language; false (the user told) when
-    // they could not be written.
-    bool saveLanguage();
+    // Tells the user that the language could not be stored.
+    void languageNotStored();
     void removeTranslators();
     void applyLanguage();
     void selectItem(const QString &language);
+    void speak(const QString &language);
 
     QApplication *application;
     QSettings *store;
+    LanguageStore languages;
     TallyvoxSettings *settings;
     TallyvoxVariables *variables;
     QSplashScreen *splash;

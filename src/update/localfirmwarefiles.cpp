@@ -11,7 +11,7 @@ const char *const LocalFirmwareFiles::USBPattern = "U_BASEU_V(\\d\\d)(\\d\\d)\\.
 const int LocalFirmwareFiles::DefaultMinimumVersion;
 
 const char *const LocalFirmwareFiles::OlderThanMinimum = QT_TRANSLATE_NOOP(
-    "MainWindow", "The firmware available is older than 4.06 and cannot\nbe installed.");
+    "MainWindow", "The firmware available is older than %1 and cannot\nbe installed.");
 const char *const LocalFirmwareFiles::SameAsInstalled = QT_TRANSLATE_NOOP(
     "MainWindow",
     "The firmware available is the same as the firmware\ncurrently installed on the base.");
@@ -179,7 +179,7 @@ int LocalFirmwareFiles::CheckForLocalFirmwareFiles(const QString &rootPath, QStr
     const int fileVersion = pair.rfVersion;
     const int minimum = helper_calcVersionFromMajorMinor(minFirmwareRequired);
     if (fileVersion < minimum) {
-        msgToDisplay = QCoreApplication::translate("MainWindow", OlderThanMinimum);
+        msgToDisplay = QCoreApplication::translate("MainWindow", OlderThanMinimum).arg(versionText(minimum));
         return 10;
     }
     if (fileVersion == installedVersion) {

@@ -18,7 +18,7 @@ public:
     static const int DefaultMinimumVersion = 1029; // 4.05
 
     // Messages of the check, translated in the "MainWindow" context.
-    static const char *const OlderThanMinimum;
+    static const char *const OlderThanMinimum; // "%1" the minimum applied, as versionText gives it
     static const char *const SameAsInstalled;
     static const char *const OlderThanInstalled;
     static const char *const NewerThanInstalled;

@@ -200,6 +200,7 @@ private slots:
     void secondInstanceExitsWhileTheFirstRuns();
     void secondInstanceInAnotherFolderExits();
     void refusedInstanceSpeaksTheChosenLanguage();
+    void refusedInstanceSpeaksTheUsersLanguage();
     void startedWithoutADisplaySaysSoAndExits_data();
     void startedWithoutADisplaySaysSoAndExits();
     void killedInstanceDoesNotKeepTheNextOut();
@@ -483,6 +484,27 @@ void TestStartupProcess::refusedInstanceSpeaksTheChosenLanguage()
     QVERIFY(global.open(QIODevice::WriteOnly));
     global.write("\"Language\",\"Portuguese\"\n\"ShowLanguageSelection\",\"false\"\n");
     global.close();
+    auto first = start();
+    QVERIFY(waitForStart(first));
+    auto second = start();
+    QVERIFY(closeRefusalBox(second));
+    const QString logged = QString::fromUtf8(log());
+    QVERIFY2(logged.contains(QStringLiteral("main(): not started: O Tallyvox já está em execução.")),
+             qPrintable(logged.right(2000)));
+}
+
+// The same when the language is only in the user's store, as in a working
+// folder made after the choice.
+void TestStartupProcess::refusedInstanceSpeaksTheUsersLanguage()
+{
+    if (!m_x.isOpen())
+        QSKIP("The refused instance shows a message box; closing it needs an X server (run under xvfb-run)");
+    QVERIFY(QDir().mkpath(file(QStringLiteral("config/norvane"))));
+    QFile store(file(QStringLiteral("config/norvane/tallyvox-base-utility.conf")));
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    store.write("[General]\ninterfaceLanguage=Portuguese\nlanguage=build4\n");
+    store.close();
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("Resources/global_config.csv"))));
     auto first = start();
     QVERIFY(waitForStart(first));
     auto second = start();

@@ -1,16 +1,24 @@
-// Pictures of the course creation dialog for the documentation, made by
-// scripts/screenshots.sh under Xvfb (the start window's are made with the
-// simulated base, by firmwarepanelscreenshots).
+// Pictures of the course creation dialog, and of About (with the simulated
+// base's note) and its box for a link no browser opened, in English and in
+// Portuguese ("-pt"), for the documentation; made by scripts/screenshots.sh
+// under Xvfb (the start window's are made with the simulated base, by
+// firmwarepanelscreenshots).
 // Usage: mainwindowscreenshots <output folder>
 
 #include "mainwindowfixture.h"
 
+#include "mainwindow/aboutapp.h"
 #include "mainwindow/createcoursedialog.h"
+#include "mainwindow/selectlanguage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -61,6 +69,30 @@ int main(int argc, char **argv)
         dialog.nameField()->setText(QStringLiteral("Chem 101"));
         dialog.createButtonClicked();
         ok = save(dialog, out, QStringLiteral("create-course-dialog-exists.png")) && ok;
+    }
+    SelectLanguage language(&app, nullptr, nullptr, nullptr, nullptr);
+    // No xdg-open to be found: the link's box shows.
+    QTemporaryDir noBrowser;
+    const QByteArray path = qgetenv("PATH");
+    for (const QString &suffix : {QString(), QStringLiteral("-pt")}) {
+        language.setupLocale(suffix.isEmpty() ? SelectLanguage::English : SelectLanguage::Portuguese);
+        TallyvoxVariables variables;
+        variables.simulatedBase = true;
+        AboutApp about(&variables);
+        about.show();
+        ok = save(about, out, QStringLiteral("about") + suffix + QStringLiteral(".png")) && ok;
+        qputenv("PATH", noBrowser.path().toLocal8Bit());
+        emit about.findChild<QLabel *>(QStringLiteral("webSiteLabel"))->linkActivated(variables.siteUrl);
+        qputenv("PATH", path);
+        QMessageBox *box = nullptr;
+        if (!QTest::qWaitFor([&about, &box] {
+                box = about.findChild<QMessageBox *>();
+                return box && box->isVisible();
+            }, 5000)) {
+            std::fprintf(stderr, "mainwindowscreenshots: no box for the link\n");
+            return 1;
+        }
+        ok = save(*box, out, QStringLiteral("about-no-browser") + suffix + QStringLiteral(".png")) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "mainwindow/aboutapp.h"
 #include "foundation/tallyvoxvariables.h"
+#include "mainwindow/selectlanguage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +20,12 @@ private slots:
     void simulatedBaseIsSaid();
     void linkWithoutABrowserIsSaid_data();
     void linkWithoutABrowserIsSaid();
+    void everyTextIsWhole_data();
+    void everyTextIsWhole();
+
+private:
+    // Shows the box for a link no browser opened.
+    static QMessageBox *noBrowserBox(AboutApp &about);
 };
 
 void TestAboutApp::showsTheIdentity()
@@ -106,12 +114,86 @@ void TestAboutApp::linkWithoutABrowserIsSaid()
     if (told) {
         QTRY_VERIFY(about.findChild<QMessageBox *>() && about.findChild<QMessageBox *>()->isVisible());
         QCOMPARE(about.findChild<QMessageBox *>()->text(),
-                 QStringLiteral("No web browser could be opened for http://www.tallyvox.com.\n"
-                                "Please open this address in a browser yourself."));
+                 QStringLiteral("No web browser could be opened for this address:\nhttp://www.tallyvox.com\n"
+                                "Please open it in a browser yourself."));
     } else {
         QTest::qWait(300);
         QVERIFY(!about.findChild<QMessageBox *>());
     }
+}
+
+QMessageBox *TestAboutApp::noBrowserBox(AboutApp &about)
+{
+    QTemporaryDir empty; // no xdg-open in it
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toLocal8Bit());
+    emit about.findChild<QLabel *>(QStringLiteral("webSiteLabel"))->linkActivated(QStringLiteral("http://www.tallyvox.com"));
+    qputenv("PATH", path);
+    QMessageBox *box = nullptr;
+    const bool shown = QTest::qWaitFor([&about, &box] {
+        box = about.findChild<QMessageBox *>();
+        return box && box->isVisible();
+    });
+    return shown ? box : nullptr;
+}
+
+void TestAboutApp::everyTextIsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("Portuguese") << "Portuguese";
+}
+
+// Every line of the panel and of its box has the room its text needs, in
+// both languages, with the font an X11 desktop without settings gives.
+void TestAboutApp::everyTextIsWhole()
+{
+    QFETCH(QString, language);
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    SelectLanguage chooser(qApp, nullptr, nullptr, nullptr, nullptr);
+    chooser.setupLocale(language);
+    TallyvoxVariables variables;
+    variables.simulatedBase = true;
+    AboutApp about(&variables);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    if (language == QLatin1String("Portuguese"))
+        QCOMPARE(about.findChild<QLabel *>(QStringLiteral("copyrightLabel"))->text(),
+                 QStringLiteral("Copyright © Norvane. Todos os direitos reservados."));
+    QStringList cut;
+    const QRect close = about.findChild<QPushButton *>(QStringLiteral("closeButton"))->geometry();
+    for (QLabel *label : about.findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        const QSize needed = label->sizeHint();
+        if (needed.width() > label->width() || needed.height() > label->height() || !about.rect().contains(label->geometry())
+            || label->geometry().intersects(close))
+            cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6 at %7,%8")
+                       .arg(label->objectName(), label->text())
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(label->width())
+                       .arg(label->height())
+                       .arg(label->x())
+                       .arg(label->y());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+    // The address is on a line of its own that the box does not wrap.
+    QMessageBox *box = noBrowserBox(about);
+    QVERIFY(box);
+    auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(text);
+    const QStringList lines = text->text().split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("http://www.tallyvox.com")));
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral("www.tallyvox.com")))
+            QVERIFY2(text->fontMetrics().horizontalAdvance(line) <= text->contentsRect().width(), qPrintable(line));
+    }
+    box->close();
+    QApplication::setFont(font);
+    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_MAIN(TestAboutApp)

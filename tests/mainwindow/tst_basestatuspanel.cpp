@@ -123,7 +123,10 @@ void TestBaseStatusPanel::statusTable()
         server->requestUpdateInformation();
     }
     rig->window->updateBaseStatus(MainWindow::ScanningStatus(status));
-    if (status != MainWindow::StatusServerRefused || server->refusal() == refusal)
+    // The failed download's text ends with the support link (supportLinkOnlyWithStatusTwo).
+    if (status == MainWindow::StatusDownloadFailed)
+        QCOMPARE(ui->baseStatus->text(), MainWindow::withSupportLink(text));
+    else if (status != MainWindow::StatusServerRefused || server->refusal() == refusal)
         QCOMPARE(ui->baseStatus->text(), text);
     QCOMPARE(ui->baseStatus->styleSheet(), red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
     QCOMPARE(rig->window->getPanelStatus(), status);
@@ -158,15 +161,19 @@ void TestBaseStatusPanel::noBaseOverridesEveryStatus()
 void TestBaseStatusPanel::supportLinkOnlyWithStatusTwo()
 {
     rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed);
-    QCOMPARE(ui->labelHyperLink->text(),
-             QStringLiteral("<a href='http://support.tallyvox.com' style='color: red'>Tallyvox support.</a>"));
-    QCOMPARE(ui->labelHyperLink->styleSheet(), QStringLiteral("color: red"));
+    // The link ends the sentence it finishes, in the same paragraph.
+    QCOMPARE(ui->baseStatus->textFormat(), Qt::RichText);
+    QCOMPARE(ui->baseStatus->text(),
+             QStringLiteral("Your base firmware could not be updated. <br>Please check your connection and try "
+                            "again. <br>If you continue to experience problems, please contact "
+                            "<a href='http://support.tallyvox.com' style='color: red'>Tallyvox support.</a>"));
+    QVERIFY(ui->labelHyperLink->isHidden());
     // A link is drawn in the palette's link colour unless told otherwise:
     // the drawn text must be red, not blue.
     rig->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
     rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed); // showing refreshed the panel
-    const QImage drawn = ui->labelHyperLink->grab().toImage();
+    const QImage drawn = ui->baseStatus->grab().toImage();
     int red = 0;
     int blue = 0;
     for (int y = 0; y < drawn.height(); ++y) {
@@ -178,8 +185,13 @@ void TestBaseStatusPanel::supportLinkOnlyWithStatusTwo()
     }
     QVERIFY2(red > 20, qPrintable(QString::number(red)));
     QCOMPARE(blue, 0);
+    emit ui->baseStatus->linkActivated(QStringLiteral("http://support.tallyvox.com"));
+    QCOMPARE(rig->window->opened, QList<QUrl>{QUrl(QStringLiteral("http://support.tallyvox.com"))});
+
+    // Any other status is plain text again: its line breaks stay.
     rig->window->updateBaseStatus(MainWindow::StatusUpToDate);
-    QVERIFY(ui->labelHyperLink->text().isEmpty());
+    QCOMPARE(ui->baseStatus->textFormat(), Qt::PlainText);
+    QVERIFY(!ui->baseStatus->text().contains(QStringLiteral("<a ")));
 }
 
 void TestBaseStatusPanel::versionLine_data()

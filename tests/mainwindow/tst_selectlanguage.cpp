@@ -10,9 +10,13 @@
 #include "session/votesessionstackprocess.h"
 #include "ui_mainwindow.h"
 
+#include <QComboBox>
 #include <QDomDocument>
+#include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSslError>
 #include <QtTest>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -52,6 +56,10 @@ private slots:
     void unknownLanguageRemovesTheTranslators();
     void choiceSurvivesARestart();
     void unstoredLanguageLeavesTheQuestionForTheNextStart();
+    void languageFollowsTheUserIntoANewWorkingFolder();
+    void languageOfAnEarlierVersionIsTakenOver();
+    void chooserSpeaksTheLanguageSelectedInIt();
+    void certificateReasonsInPortuguese();
     void languageChangeKeepsTheBasesFigures();
 
 private:
@@ -276,34 +284,138 @@ void TestSelectLanguage::choiceSurvivesARestart()
     chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
 }
 
-// In a working folder where the settings cannot be written, the choice is
-// not marked as made either: the next start asks again instead of starting
-// in English without a word.
+// Where the user's store cannot be written, the choice is not marked as made
+// either: the next start asks again instead of starting in English without
+// a word.
 void TestSelectLanguage::unstoredLanguageLeavesTheQuestionForTheNextStart()
 {
     ScriptedPrompt prompt;
-    // A folder where the settings file should be: no write there succeeds,
+    // A folder where the store's file should be: no write there succeeds,
     // whoever runs the test.
-    QVERIFY(QDir(rig->folder.path()).mkpath(QStringLiteral("Resources/") + TallyvoxSettings::GLOBAL_CONFIG_FILE_NAME));
+    const QString path = rig->folder.filePath(QStringLiteral("unwritable.ini"));
+    QVERIFY(QDir().mkpath(path));
+    QSettings unwritable(path, QSettings::IniFormat);
+    chooser.reset(new SelectLanguage(qApp, &unwritable, rig->settings.get(), &rig->variables, nullptr));
     QVERIFY(chooser->thisBuildFirstTimeLaunched());
     chooser->setVisible(true);
     chooser->choose(QStringLiteral("Portuguese"));
     chooser->clickOkButton();
     QCOMPARE(prompt.asked().size(), 1);
-    QCOMPARE(prompt.asked().first().title, QStringLiteral("Error writing to disk"));
+    QCOMPARE(prompt.asked().first().title, QStringLiteral("Erro ao gravar no disco"));
     // Used for this run.
     QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
-    rig->store->sync();
+    QVERIFY(chooser->thisBuildFirstTimeLaunched());
 
-    // The next start asks again, on the system's language.
-    QSettings store(rig->store->fileName(), QSettings::IniFormat);
-    QVERIFY(!store.contains(QStringLiteral("language")));
+    // The next start asks again.
+    QSettings store(path, QSettings::IniFormat);
     TallyvoxSettings settings;
     SelectLanguage next(qApp, &store, &settings, &rig->variables, nullptr);
     QVERIFY(next.thisBuildFirstTimeLaunched());
     next.setVisible(true);
     QVERIFY(next.isVisible());
     next.close();
+    chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+}
+
+// The language is the user's: a start in a new working folder (no settings
+// file there) speaks it and asks nothing.
+void TestSelectLanguage::languageFollowsTheUserIntoANewWorkingFolder()
+{
+    chooser->setVisible(true);
+    chooser->choose(QStringLiteral("Portuguese"));
+    chooser->clickOkButton();
+    chooser.reset();
+    QLocale::setDefault(QLocale::c());
+
+    TempWorkingFolder fresh; // the working folder of the next start
+    QSettings store(rig->store->fileName(), QSettings::IniFormat);
+    TallyvoxSettings settings;
+    QCOMPARE(settings.getLanguage(), QString());
+    chooser.reset(new SelectLanguage(qApp, &store, &settings, &rig->variables, nullptr));
+    QSignalSpy closed(chooser.get(), &SelectLanguage::closed);
+    chooser->setVisible(true);
+    QVERIFY(!chooser->isVisible());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Enable Fixed Frequency"), QStringLiteral("Ativar frequência fixa"));
+    // The settings window shows it.
+    QCOMPARE(settings.getLanguage(), QStringLiteral("Portuguese"));
+    chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+}
+
+// A user of an earlier version has the marker in the store and the language
+// in the working folder's settings: it is kept, and from then on it is the
+// user's, in any working folder.
+void TestSelectLanguage::languageOfAnEarlierVersionIsTakenOver()
+{
+    rig->store->setValue(QStringLiteral("language"), QStringLiteral("build4"));
+    rig->settings->setLanguage(QStringLiteral("Portuguese"));
+    QVERIFY(rig->settings->saveGlobalPersistence(QStringLiteral("./")));
+    TallyvoxSettings earlier; // as a start reads that working folder
+    QCOMPARE(earlier.getLanguage(), QStringLiteral("Portuguese"));
+    chooser.reset(new SelectLanguage(qApp, rig->store.get(), &earlier, &rig->variables, nullptr));
+    chooser->setVisible(true);
+    QVERIFY(!chooser->isVisible());
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    chooser.reset();
+    QLocale::setDefault(QLocale::c());
+
+    TempWorkingFolder fresh;
+    QSettings store(rig->store->fileName(), QSettings::IniFormat);
+    TallyvoxSettings settings;
+    chooser.reset(new SelectLanguage(qApp, &store, &settings, &rig->variables, nullptr));
+    chooser->setVisible(true);
+    QVERIFY(!chooser->isVisible());
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+
+    // The user's later choice wins over what a working folder still says.
+    chooser->setupLocale(QStringLiteral("English"));
+    store.setValue(QStringLiteral("interfaceLanguage"), QStringLiteral("English"));
+    SelectLanguage later(qApp, &store, &earlier, &rig->variables, nullptr);
+    later.setVisible(true);
+    QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+    QCOMPARE(earlier.getLanguage(), QStringLiteral("English"));
+    chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+}
+
+// The chooser is read before any language is applied: it speaks the language
+// selected in its list, which is the stored one when it asks again.
+void TestSelectLanguage::chooserSpeaksTheLanguageSelectedInIt()
+{
+    rig->store->setValue(QStringLiteral("interfaceLanguage"), QStringLiteral("Portuguese"));
+    rig->store->setValue(QStringLiteral("language"), QStringLiteral("build3")); // asked for another build
+    chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+    auto *label = chooser->findChild<QLabel *>(QStringLiteral("label"));
+    auto *list = chooser->findChild<QComboBox *>(QStringLiteral("selectLanguage"));
+    QVERIFY(label && list);
+    chooser->setVisible(true);
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->currentChoice(), QStringLiteral("Portuguese"));
+    QCOMPARE(label->text(), QStringLiteral("Selecione o idioma:"));
+    QCOMPARE(list->currentText(), QStringLiteral("Português"));
+    // The window behind it speaks the stored language already.
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Enable Fixed Frequency"), QStringLiteral("Ativar frequência fixa"));
+
+    chooser->choose(QStringLiteral("English"));
+    QCOMPARE(label->text(), QStringLiteral("Select Language:"));
+    QCOMPARE(chooser->findChild<QPushButton *>(QStringLiteral("OkButton"))->text(), QStringLiteral("OK"));
+    chooser->clickOkButton();
+    QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+    QCOMPARE(rig->store->value(QStringLiteral("interfaceLanguage")).toString(), QStringLiteral("English"));
+}
+
+// Qt's reason for a refused certificate goes into the panel's Portuguese
+// sentence: it is Portuguese too.
+void TestSelectLanguage::certificateReasonsInPortuguese()
+{
+    applyPortuguese();
+    QCOMPARE(QSslError(QSslError::CertificateExpired).errorString(), QStringLiteral("O certificado expirou"));
+    QCOMPARE(QSslError(QSslError::HostNameMismatch).errorString(),
+             QStringLiteral("O nome do servidor não corresponde a nenhum dos nomes válidos deste certificado"));
+    const QString status = MainWindow::statusDisplay(MainWindow::StatusServerRefused,
+                                                     QSslError(QSslError::SelfSignedCertificate).errorString())
+                               .text;
+    QVERIFY2(status.contains(QStringLiteral("autoassinado")), qPrintable(status));
 }
 
 // A language change redraws the form; the base's figures, the status and
@@ -326,12 +438,13 @@ void TestSelectLanguage::languageChangeKeepsTheBasesFigures()
     QCOMPARE(menu, QStringList({"Sobre o Tallyvox Base Firmware Utility", "Fechar"}));
     QCOMPARE(ui->updateFirmware->text(), QStringLiteral("Atualizar firmware"));
 
-    // The failed download of the server's firmware, with its support link.
+    // The failed download of the server's firmware, its sentence ending
+    // with the support link.
     rig->window->updateBaseStatus(MainWindow::StatusDownloadFailed);
     QCOMPARE(ui->baseStatus->text(),
-             QStringLiteral("Não foi possível atualizar o firmware da base. \r\nVerifique sua conexão e tente novamente. "
-                            "\r\nSe os problemas continuarem, entre em contato com o"));
-    QVERIFY(ui->labelHyperLink->text().contains(QStringLiteral("suporte Tallyvox.")));
+             QStringLiteral("Não foi possível atualizar o firmware da base. <br>Verifique sua conexão e tente novamente. "
+                            "<br>Se os problemas continuarem, entre em contato com o "
+                            "<a href='http://support.tallyvox.com' style='color: red'>suporte Tallyvox.</a>"));
 }
 
 QTEST_MAIN(TestSelectLanguage)

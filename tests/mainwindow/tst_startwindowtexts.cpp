@@ -22,6 +22,8 @@ private slots:
 
     void everyTextFits_data();
     void everyTextFits();
+    void progressBarMovesNothing_data();
+    void progressBarMovesNothing();
 
 private:
     // The widgets that do not get the room their text needs, or lie outside
@@ -138,11 +140,14 @@ void TestStartWindowTexts::everyTextFits()
     };
     for (const char *text : {FirmwarePanel::UpdatingBaseFirmware, FirmwarePanel::BaseFirmwareUpdateComplete,
                              FirmwarePanel::BaseFirmwareUpdateFailed, MainWindow::CheckingForUpdate,
-                             LocalFirmwareFiles::OlderThanMinimum, LocalFirmwareFiles::SameAsInstalled,
-                             LocalFirmwareFiles::OlderThanInstalled, LocalFirmwareFiles::NewerThanInstalled}) {
+                             LocalFirmwareFiles::SameAsInstalled, LocalFirmwareFiles::OlderThanInstalled,
+                             LocalFirmwareFiles::NewerThanInstalled}) {
         shown(text);
         check(QString::fromUtf8(text));
     }
+    ui->baseStatus->setText(
+        QCoreApplication::translate("MainWindow", LocalFirmwareFiles::OlderThanMinimum).arg(QStringLiteral("10.10")));
+    check(QStringLiteral("below the minimum"));
     // The debug view of the firmware writing adds its two rows.
     ui->labelBurnFlash->setText(QStringLiteral("Updating Tallyvox base main firmware"));
     ui->labelBurnFlash->show();
@@ -154,6 +159,53 @@ void TestStartWindowTexts::everyTextFits()
 
     rig->window->setScanStatus(MainWindow::StatusBaseNotFound);
     check(QStringLiteral("no base"));
+}
+
+void TestStartWindowTexts::progressBarMovesNothing_data()
+{
+    everyTextFits_data();
+}
+
+// A firmware write shows the progress bar in the room kept below the
+// frequency controls: nothing above it moves.
+void TestStartWindowTexts::progressBarMovesNothing()
+{
+    QFETCH(QString, language);
+    rig->settings->setLanguage(language);
+    chooser->setupLocaleFromSettings();
+    rig->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
+    rig->controller->remoteBaseConnected();
+    rig->window->setScanStatus(MainWindow::ScanStandby);
+    rig->window->usbBaseFirmwareVersionReceived(4, 2);
+    rig->window->usbBaseCurrentFrequencyReceived(0x21, 0x41);
+    rig->window->updateBaseStatus(MainWindow::StatusUpdateAvailable);
+    settle();
+    const QList<QWidget *> above{ui->firmwareVersion, ui->baseStatus, ui->baseFrequency, ui->enableFixedFreq,
+                                 ui->freqGroupBox, ui->checkForUpdate, ui->updateFirmware};
+    const auto places = [this, &above] {
+        QStringList found;
+        for (QWidget *widget : above) {
+            const QRect place(widget->mapTo(rig->window.get(), QPoint(0, 0)), widget->size());
+            found << QStringLiteral("%1 %2,%3 %4x%5")
+                         .arg(widget->objectName())
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height());
+        }
+        return found;
+    };
+    const QStringList before = places();
+    QVERIFY(QMetaObject::invokeMethod(rig->window->getFirmwarePanel(), "writingStarted"));
+    settle();
+    QVERIFY(ui->progressBar->isVisible());
+    QCOMPARE(places(), before);
+    check(QStringLiteral("writing"));
+    QVERIFY(QMetaObject::invokeMethod(rig->window->getFirmwarePanel(), "writingFinished", Q_ARG(int, 0)));
+    settle();
+    QVERIFY(ui->progressBar->isHidden());
+    QCOMPARE(places(), before);
 }
 
 QTEST_MAIN(TestStartWindowTexts)

@@ -1,13 +1,15 @@
 // Pictures of the start window as scripts/run.sh shows it offline, for the
-// documentation: no base, the simulated base found with a newer firmware pair
-// beside the application, the pair being written, written, and checked
-// again. Made by scripts/screenshots.sh under Xvfb, with the simulated base
-// and a local update server that has nothing to offer.
+// documentation, in English and in Portuguese ("-pt"): no base, the simulated
+// base found with a newer firmware pair beside the application, the pair
+// being written, written, and checked again, and a failed download with its
+// support link. Made by scripts/screenshots.sh under Xvfb, with the
+// simulated base and a local update server that has nothing to offer.
 // Usage: firmwarepanelscreenshots <output folder>
 
 #include "firmwarepanelrig.h"
 
 #include "base/simulatedfirmware.h"
+#include "mainwindow/selectlanguage.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -49,7 +51,10 @@ int main(int argc, char **argv)
         return 1;
 
     bool ok = true;
-    {
+    SelectLanguage language(&app, nullptr, nullptr, nullptr, nullptr);
+    for (const QString &suffix : {QString(), QStringLiteral("-pt")}) {
+        language.setupLocale(suffix.isEmpty() ? SelectLanguage::English : SelectLanguage::Portuguese);
+        const auto name = [&suffix](const char *stem) { return QLatin1String(stem) + suffix + QStringLiteral(".png"); };
         // What scripts/run.sh shows on a machine without internet: the
         // simulated base at 4.02 on frequency pair A-A, the firmware pair it
         // lays beside the application, and an update server that does not
@@ -64,7 +69,7 @@ int main(int argc, char **argv)
         rig.window->show();
         rig.window->setScanStatus(MainWindow::StatusBaseNotFound);
         settle(300);
-        ok = save(*rig.window, out, QStringLiteral("start-window-no-base.png")) && ok;
+        ok = save(*rig.window, out, name("start-window-no-base")) && ok;
 
         rig.connectBase();
         rig.base.deliverReplies();
@@ -75,7 +80,7 @@ int main(int argc, char **argv)
             return 1;
         }
         settle(300);
-        ok = save(*rig.window, out, QStringLiteral("start-window.png")) && ok;
+        ok = save(*rig.window, out, name("start-window")) && ok;
 
         // The write runs on the writer's thread; its progress reaches the
         // window while it goes on. Taken half-way.
@@ -83,7 +88,7 @@ int main(int argc, char **argv)
         QObject::connect(rig.update->writer(), &BaseFirmwareWriter::progress, rig.window.get(), [&](int percent) {
             if (!writing && percent >= 50) {
                 writing = true;
-                ok = save(*rig.window, out, QStringLiteral("start-window-firmware-writing.png")) && ok;
+                ok = save(*rig.window, out, name("start-window-firmware-writing")) && ok;
             }
         });
         QSignalSpy finished(rig.update->writer(), &BaseFirmwareWriter::writingFinished);
@@ -95,13 +100,21 @@ int main(int argc, char **argv)
         }
         rig.base.deliverReplies();
         settle(300);
-        ok = writing && save(*rig.window, out, QStringLiteral("start-window-firmware-written.png")) && ok;
+        ok = writing && save(*rig.window, out, name("start-window-firmware-written")) && ok;
 
         // Check for Update afterwards: the pair in the folder is the base's own.
         QTest::mouseClick(rig.ui->checkForUpdate, Qt::LeftButton);
         rig.base.deliverReplies();
         settle(MainWindow::CheckFeedbackMs + 500);
-        ok = save(*rig.window, out, QStringLiteral("start-window-firmware-current.png")) && ok;
+        ok = save(*rig.window, out, name("start-window-firmware-current")) && ok;
+
+        // A download of the server's pair that failed (no pair in the folder
+        // then): the sentence ends with the support link.
+        for (const QString &file : QDir(rig.folder.path()).entryList({QStringLiteral("*.hex")}, QDir::Files))
+            QFile::remove(rig.folder.filePath(file));
+        rig.window->updateBaseStatus(MainWindow::StatusDownloadFailed);
+        settle(300);
+        ok = save(*rig.window, out, name("start-window-download-failed")) && ok;
     }
     return ok ? 0 : 1;
 }

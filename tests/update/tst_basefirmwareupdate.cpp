@@ -112,6 +112,7 @@ private slots:
     void localPair_data();
     void localPair();
     void localPairWinsOverTheServer();
+    void pairBelowTheServersMinimumNamesThatMinimum();
     void updateDownloadsBothFilesAndWritesThem();
     void failedDownloadWritesNothing();
     void failedInformationRequestDuringTheDownloadWritesAnyway();
@@ -249,12 +250,12 @@ void TestBaseFirmwareUpdate::localPair_data()
     QTest::newRow("older") << pair << 0x0610 << 0 << QString::fromLatin1(LocalFirmwareFiles::OlderThanInstalled) << true;
     QTest::newRow("below the minimum")
         << QStringList{QStringLiteral("update_v0404.hex"), QStringLiteral("U_BASEU_V0059.hex")} << 0x0602 << 10
-        << QString::fromLatin1(LocalFirmwareFiles::OlderThanMinimum) << false;
+        << QString::fromLatin1(LocalFirmwareFiles::OlderThanMinimum).arg(QStringLiteral("4.05")) << false;
     QTest::newRow("the minimum") << QStringList{QStringLiteral("update_v0405.hex"), QStringLiteral("U_BASEU_V0059.hex")}
                                  << 0x0602 << 0 << QString::fromLatin1(LocalFirmwareFiles::OlderThanInstalled) << true;
     QTest::newRow("below the minimum although installed")
         << QStringList{QStringLiteral("update_v0404.hex"), QStringLiteral("U_BASEU_V0059.hex")} << 0x0404 << 10
-        << QString::fromLatin1(LocalFirmwareFiles::OlderThanMinimum) << false;
+        << QString::fromLatin1(LocalFirmwareFiles::OlderThanMinimum).arg(QStringLiteral("4.05")) << false;
     QTest::newRow("any letter case")
         << QStringList{QStringLiteral("my-UPDATE_V0603.HEX"), QStringLiteral("my-u_baseu_v0059.hex")} << 0x0602 << 0
         << QString::fromLatin1(LocalFirmwareFiles::NewerThanInstalled) << true;
@@ -308,6 +309,20 @@ void TestBaseFirmwareUpdate::localPair()
     rig.panel.scanStatus = 0;
     rig.update.updateFirmwareUpdateButtonStatus();
     QVERIFY(!rig.panel.updateEnabled);
+}
+
+// The note names the minimum that refuses the pair: the update server's
+// when it gave one, not the built-in 4.05.
+void TestBaseFirmwareUpdate::pairBelowTheServersMinimumNamesThatMinimum()
+{
+    UpdateRig rig;
+    rig.serve(information(QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("0510")));
+    QVERIFY(rig.check());
+    QVERIFY(rig.folder.write(QStringLiteral("update_v0509.hex"), ":00000001FF\n"));
+    QVERIFY(rig.folder.write(QStringLiteral("U_BASEU_V0059.hex"), ":00000001FF\n"));
+    QString text;
+    QCOMPARE(rig.update.CheckForLocalFirmwareFilesInRunTimeFolder(text), 10);
+    QCOMPARE(text, QString::fromLatin1(LocalFirmwareFiles::OlderThanMinimum).arg(QStringLiteral("5.10")));
 }
 
 void TestBaseFirmwareUpdate::localPairWinsOverTheServer()

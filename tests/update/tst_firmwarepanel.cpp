@@ -266,7 +266,7 @@ void TestFirmwarePanel::failedDownloadShowsItsStatusAndKeepsTheFiles()
 
     QTest::mouseClick(rig.ui->updateFirmware, Qt::LeftButton);
     QTRY_VERIFY(rig.ui->baseStatus->text().startsWith(QStringLiteral("Your base firmware could not be updated.")));
-    QVERIFY(rig.ui->labelHyperLink->text().contains(QStringLiteral("Tallyvox support.")));
+    QVERIFY(rig.ui->baseStatus->text().endsWith(QStringLiteral(">Tallyvox support.</a>")));
     QCOMPARE(rig.folder.read(QStringLiteral("Resources/update_v0603.hex")), QByteArray("old RF"));
     QCOMPARE(rig.folder.read(QStringLiteral("Resources/U_BASEU_V0059.hex")), QByteArray("old USB"));
     QCOMPARE(rig.base.firmwareCommandCount(), 0);
@@ -503,11 +503,17 @@ void TestFirmwarePanel::noteOnUnusedFilesIsShownOnlyWhole()
     const QString shown = rig.ui->baseStatus->text();
     const QString statusText = MainWindow::statusDisplay(status, refusal).text;
     const QString note = translated(LocalFirmwareFiles::NotUsedTwoRFFiles);
-    QVERIFY2(shown == statusText || shown == note + QStringLiteral("\r\n") + statusText, qPrintable(shown));
+    // A failed download's status ends with the support link.
+    const bool link = status == MainWindow::StatusDownloadFailed;
+    const auto asShown = [link](const QString &text) { return link ? MainWindow::withSupportLink(text) : text; };
+    QVERIFY2(shown == asShown(statusText) || shown == asShown(note + QStringLiteral("\r\n") + statusText),
+             qPrintable(shown));
     // The tallest status that was joined before still is.
     if (status == MainWindow::StatusUpdateAvailable)
         QCOMPARE(shown, note + QStringLiteral("\r\n") + statusText);
-    QLabel probe(shown);
+    QLabel probe;
+    probe.setTextFormat(link ? Qt::RichText : Qt::PlainText);
+    probe.setText(shown);
     probe.setFont(rig.ui->baseStatus->font());
     probe.setWordWrap(true);
     const int needed = probe.heightForWidth(rig.ui->baseStatus->width());

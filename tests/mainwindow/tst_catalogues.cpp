@@ -1,0 +1,320 @@
+// The translation catalogues against the texts of the sources, as lupdate
+// finds them now: every text is in both catalogues, every text the start
+// window, its messages and the language chooser show is translated into
+// Portuguese, and no translation loses or adds a placeholder. A failure
+// names the texts; scripts/update-translations.sh brings the catalogues up
+// to date, and the translations are then written into
+// resources/translations/TallyvoxLite_pt_BR.ts.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+const QString kSources = QStringLiteral(TALLYVOX_SOURCE_DIR);
+const QString kCatalogues = kSources + QStringLiteral("/resources/translations/");
+
+// The files whose texts the running application shows: the start window
+// with its firmware panel, About and the language chooser, and what they
+// and the start-up may say. A folder ends with '/'.
+const QStringList kShownFiles = {
+    QStringLiteral("src/mainwindow/"),
+    QStringLiteral("src/update/localfirmwarefiles.cpp"),
+    QStringLiteral("src/update/basefirmwareupdate.cpp"),
+    QStringLiteral("src/update/basefirmwarewriter.cpp"),
+    QStringLiteral("src/update/firmwareserver.cpp"),
+    QStringLiteral("src/app/actionlist.cpp"),
+    QStringLiteral("src/app/startup.cpp"),
+    QStringLiteral("src/main.cpp"),
+};
+
+struct Message
+{
+    QString context;
+    QString source;
+    QString comment;
+    QString type; // empty when finished; "unfinished", "obsolete", "vanished"
+    QStringList translations; // one, or one per plural form
+    QStringList files;        // relative to the source tree
+
+    QString key() const { return context + QLatin1Char('\n') + source + QLatin1Char('\n') + comment; }
+    QString name() const { return context + QStringLiteral(": \"") + source.left(90) + QLatin1Char('"'); }
+    bool current() const { return type != QLatin1String("obsolete") && type != QLatin1String("vanished"); }
+};
+
+// lupdate writes locations relative to the catalogue's folder.
+QString sourcePath(const QString &location)
+{
+    const int at = location.lastIndexOf(QStringLiteral("src/"));
+    return at < 0 ? location : location.mid(at);
+}
+
+// The text of the element the reader is on, up to its end: a control
+// character is written as <byte value="xd"/>, and each plural form of a
+// translation as a <numerusform> of its own (forms gets them).
+QString readText(QXmlStreamReader &xml, QStringList *forms = nullptr)
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("byte"))
+                text += QChar(xml.attributes().value(QStringLiteral("value")).mid(1).toUInt(nullptr, 16));
+            else if (forms && xml.name() == QLatin1String("numerusform"))
+                *forms << readText(xml);
+            else
+                ++depth;
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+QList<Message> readCatalogue(const QString &path, QString *error)
+{
+    QList<Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return messages;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message message;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringRef tag = xml.name();
+            if (tag == QLatin1String("context")) {
+                context.clear();
+            } else if (tag == QLatin1String("name")) {
+                context = readText(xml);
+            } else if (tag == QLatin1String("message")) {
+                message = Message();
+                message.context = context;
+            } else if (tag == QLatin1String("source")) {
+                message.source = readText(xml);
+            } else if (tag == QLatin1String("comment")) {
+                message.comment = readText(xml);
+            } else if (tag == QLatin1String("location")) {
+                message.files << sourcePath(xml.attributes().value(QStringLiteral("filename")).toString());
+            } else if (tag == QLatin1String("translation")) {
+                message.type = xml.attributes().value(QStringLiteral("type")).toString();
+                QStringList forms;
+                const QString text = readText(xml, &forms);
+                message.translations = forms.isEmpty() ? QStringList{text} : forms;
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            messages << message;
+        }
+    }
+    if (xml.hasError())
+        *error = path + QStringLiteral(": ") + xml.errorString();
+    return messages;
+}
+
+// The placeholders %1 … %99 (and %L1, %n) a text holds, sorted.
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("%L?(\\d{1,2}|n)"));
+    QStringList found;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured(1);
+    found.sort();
+    return found;
+}
+
+bool shown(const Message &message)
+{
+    for (const QString &file : message.files) {
+        for (const QString &shownFile : kShownFiles) {
+            if (shownFile.endsWith(QLatin1Char('/')) ? file.startsWith(shownFile) : file == shownFile)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString list(const QStringList &names)
+{
+    return QStringLiteral("\n  ") + names.join(QStringLiteral("\n  "));
+}
+
+} // namespace
+
+class TestCatalogues : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void everySourceTextIsInTheCatalogue_data();
+    void everySourceTextIsInTheCatalogue();
+    void shownTextsAreTranslated();
+    void translationsKeepThePlaceholders_data();
+    void translationsKeepThePlaceholders();
+    void placeholdersAreFound_data();
+    void placeholdersAreFound();
+
+private:
+    QTemporaryDir work;
+    QList<Message> sourceTexts;
+};
+
+void TestCatalogues::initTestCase()
+{
+    QVERIFY(work.isValid());
+    // The sources' texts now, with the files they come from.
+    const QString fresh = work.filePath(QStringLiteral("fresh.ts"));
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(TALLYVOX_LUPDATE),
+                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("absolute"),
+                   QStringLiteral("-extensions"), QStringLiteral("cpp,h,ui"), kSources + QStringLiteral("/src"),
+                   QStringLiteral("-ts"), fresh});
+    QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
+    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+             lupdate.readAll().constData());
+    QString error;
+    sourceTexts = readCatalogue(fresh, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // A sanity floor: a lupdate that found nothing would pass every check.
+    QVERIFY2(sourceTexts.size() > 500, qPrintable(QString::number(sourceTexts.size())));
+}
+
+void TestCatalogues::everySourceTextIsInTheCatalogue_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << "TallyvoxLite_en.ts";
+    QTest::newRow("Portuguese") << "TallyvoxLite_pt_BR.ts";
+}
+
+void TestCatalogues::everySourceTextIsInTheCatalogue()
+{
+    QFETCH(QString, catalogue);
+    QString error;
+    const QList<Message> entries = readCatalogue(kCatalogues + catalogue, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QSet<QString> held;
+    for (const Message &entry : entries) {
+        if (entry.current())
+            held.insert(entry.key());
+    }
+    QSet<QString> wanted;
+    QStringList missing;
+    for (const Message &text : sourceTexts) {
+        wanted.insert(text.key());
+        if (!held.contains(text.key()))
+            missing << text.name();
+    }
+    QStringList stale;
+    for (const Message &entry : entries) {
+        if (entry.current() && !wanted.contains(entry.key()))
+            stale << entry.name();
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 texts missing from %2 (run scripts/update-translations.sh):")
+                                               .arg(missing.size())
+                                               .arg(catalogue)
+                                           + list(missing)));
+    QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("%1 entries of %2 are no text of the sources any more "
+                                                        "(run scripts/update-translations.sh):")
+                                             .arg(stale.size())
+                                             .arg(catalogue)
+                                         + list(stale)));
+}
+
+void TestCatalogues::shownTextsAreTranslated()
+{
+    QString error;
+    const QList<Message> entries = readCatalogue(kCatalogues + QStringLiteral("TallyvoxLite_pt_BR.ts"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QHash<QString, Message> byKey;
+    for (const Message &entry : entries) {
+        if (entry.current())
+            byKey.insert(entry.key(), entry);
+    }
+    QStringList untranslated;
+    int checked = 0;
+    for (const Message &text : sourceTexts) {
+        if (!shown(text))
+            continue;
+        ++checked;
+        const Message entry = byKey.value(text.key());
+        bool whole = !entry.translations.isEmpty() && entry.type.isEmpty();
+        for (const QString &translation : entry.translations)
+            whole = whole && !translation.trimmed().isEmpty();
+        if (!whole)
+            untranslated << text.name();
+    }
+    QVERIFY2(checked > 100, qPrintable(QString::number(checked)));
+    QVERIFY2(untranslated.isEmpty(),
+             qPrintable(QStringLiteral("%1 texts the application shows are not translated into Portuguese:")
+                            .arg(untranslated.size())
+                        + list(untranslated)));
+}
+
+void TestCatalogues::translationsKeepThePlaceholders_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("application") << "TallyvoxLite_pt_BR.ts";
+    QTest::newRow("Qt") << "qt_pt.ts";
+}
+
+void TestCatalogues::translationsKeepThePlaceholders()
+{
+    QFETCH(QString, catalogue);
+    QString error;
+    const QList<Message> entries = readCatalogue(kCatalogues + catalogue, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!entries.isEmpty());
+    QStringList wrong;
+    for (const Message &entry : entries) {
+        if (!entry.current() || !entry.type.isEmpty())
+            continue;
+        for (const QString &translation : entry.translations) {
+            // A plural form may say the one case in words instead of %n.
+            QStringList expected = placeholders(entry.source);
+            QStringList found = placeholders(translation);
+            if (entry.translations.size() > 1) {
+                expected.removeAll(QStringLiteral("n"));
+                found.removeAll(QStringLiteral("n"));
+            }
+            if (translation.trimmed().isEmpty() || expected != found)
+                wrong << entry.name() + QStringLiteral(" -> \"") + translation.left(90) + QLatin1Char('"');
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 finished translations in %2 are empty or do not keep "
+                                                        "the placeholders of their text:")
+                                             .arg(wrong.size())
+                                             .arg(catalogue)
+                                         + list(wrong)));
+}
+
+void TestCatalogues::placeholdersAreFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("none") << "100% sure" << QStringList();
+    QTest::newRow("out of order") << "%2 of %1" << QStringList{"1", "2"};
+    QTest::newRow("localised and plural") << "%L1 file(s), %n left" << QStringList{"1", "n"};
+    QTest::newRow("two digits") << "%10 and %1" << QStringList{"1", "10"};
+}
+
+void TestCatalogues::placeholdersAreFound()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    QCOMPARE(placeholders(text), found);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogues)
+#include "tst_catalogues.moc"
