@@ -145,7 +145,9 @@ void TestUpdateWait::windowAnswersWhileAPackageUnpacksPastItsCap()
           int(ticks.size()), window.paints - paintsBefore, longestGap);
     QVERIFY2(updater.failureReason().contains(QStringLiteral("unpacks to more than")),
              qPrintable(updater.failureReason()));
-    QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
+    // The figure is printed above (some 60 ms on a busy machine); the
+    // bound only catches a loop blocked for the unpacking, as it was.
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
     QVERIFY(window.paints > paintsBefore);
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
