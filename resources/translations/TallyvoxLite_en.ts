@@ -564,6 +564,10 @@ You can always change your Course Name later in Course Settings.</source>
         <source>%1, question %2: the record gives the question no number; its picture is left out</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, question %2: %3 is not a picture file of the course&apos;s Images folder; it is left out</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExportCustomization</name>
@@ -2258,6 +2262,17 @@ Not able to check if multiple instance are used</source>
     </message>
 </context>
 <context>
+    <name>QSaveFile</name>
+    <message>
+        <source>Filename refers to a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Existing file %1 is not writable</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RegistrationSync</name>
     <message>
         <source>Student %1 of %2</source>
@@ -3682,6 +3697,10 @@ Please check your internet connection and try again.</source>
         <source>The update server could not be reached securely (its certificate was refused or it does not speak HTTPS): %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The update information is damaged: it announces a size no update package can have. The update was not downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateFailCritical</name>
@@ -3843,6 +3862,31 @@ Update canceled.</source>
         <source>The update server&apos;s address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s address.
 
 Update canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update information is damaged: it announces a size no update package can have.
+
+Update canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterLinux</name>
+    <message>
+        <source>The update package could not be unpacked; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package unpacks to more than %1 MB, more than this update can need; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpacking the update package stopped making progress; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package does not hold an application that can be installed safely; it was not installed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

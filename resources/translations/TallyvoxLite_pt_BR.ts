@@ -243,169 +243,169 @@ Abra-o você mesmo em um navegador.</translation>
     <name>ActiveSessionStatistics</name>
     <message>
         <source>Active Session Statistics</source>
-        <translation type="unfinished">Estatísticas da sessão ativa</translation>
+        <translation>Estatísticas da sessão ativa</translation>
     </message>
     <message>
         <source>Session Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome da sessão</translation>
     </message>
     <message>
         <source>Total Losses of Votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos perdidos</translation>
     </message>
     <message>
         <source>Vote Lost Between Sequence Numbers</source>
-        <translation type="unfinished"></translation>
+        <translation>Votos perdidos entre números de sequência</translation>
     </message>
     <message>
         <source>Total Counted Votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos contados</translation>
     </message>
     <message>
         <source>Total Received Votes after Polling Stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos recebidos após o fim da votação</translation>
     </message>
     <message>
         <source>Total Received Votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos recebidos</translation>
     </message>
     <message>
         <source>Session Received Vote History File</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo de histórico de votos recebidos na sessão</translation>
     </message>
 </context>
 <context>
     <name>AddClickerID</name>
     <message>
         <source>Add Clicker ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar ID de controle</translation>
     </message>
     <message>
         <source>Add new Remote or Mobivox ID:</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar novo ID de controle ou Mobivox:</translation>
     </message>
     <message>
         <source>Invalid Entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada inválida</translation>
     </message>
     <message>
         <source>The Tallyvox remote ID or Mobivox ID entered is invalid. Please check your entry and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle Tallyvox ou o ID Mobivox informado é inválido. Verifique o que foi digitado e tente novamente.</translation>
     </message>
     <message>
         <source>Duplicate Mobivox Entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada Mobivox duplicada</translation>
     </message>
     <message>
         <source>The Mobivox ID entered is registered to another user. Please check your Mobivox ID and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID Mobivox informado está registrado para outro usuário. Verifique o seu ID Mobivox e tente novamente.</translation>
     </message>
     <message>
         <source>Duplicate Tallyvox Remote Entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada de controle Tallyvox duplicada</translation>
     </message>
     <message>
         <source>The Tallyvox remote ID entered is registered to another user. Please check your Tallyvox remote ID and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle Tallyvox informado está registrado para outro usuário. Verifique o ID do seu controle Tallyvox e tente novamente.</translation>
     </message>
 </context>
 <context>
     <name>AllCoursesMobivoxSettings</name>
     <message>
         <source>Manage Tallyvox Courses</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerenciar cursos Tallyvox</translation>
     </message>
     <message>
         <source>You can disable your other Mobivox courses from this list. Other changes, including enabling Mobivox, must be done from the Course Settings window for that course.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você pode desativar os seus outros cursos Mobivox nesta lista. Outras alterações, inclusive ativar o Mobivox, devem ser feitas na janela Configurações do curso desse curso.</translation>
     </message>
     <message>
         <source>Other Mobivox courses</source>
-        <translation type="unfinished"></translation>
+        <translation>Outros cursos Mobivox</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Disable Course(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Desativar curso(s)</translation>
     </message>
 </context>
 <context>
     <name>BaseDisplayPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Multiple choice display</source>
-        <translation type="unfinished"></translation>
+        <translation>Exibição de múltipla escolha</translation>
     </message>
     <message>
         <source>Show the percentage of votes for each answer choice</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar a porcentagem de votos de cada opção de resposta</translation>
     </message>
     <message>
         <source>Show the number of votes for each answer choice</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar o número de votos de cada opção de resposta</translation>
     </message>
     <message>
         <source>Show the percentage and number of votes for each answer choice (alternating)</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar a porcentagem e o número de votos de cada opção de resposta (alternando)</translation>
     </message>
     <message>
         <source>Alternate the display every</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternar a exibição a cada</translation>
     </message>
     <message>
         <source>seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>segundos</translation>
     </message>
     <message>
         <source>Numeric response display</source>
-        <translation type="unfinished"></translation>
+        <translation>Exibição de resposta numérica</translation>
     </message>
     <message>
         <source>Show the top</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar as</translation>
     </message>
     <message>
         <source>responses and update the display every</source>
-        <translation type="unfinished"></translation>
+        <translation>respostas mais votadas e atualizar a exibição a cada</translation>
     </message>
     <message>
         <source>Show the percentage of votes for each response</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar a porcentagem de votos de cada resposta</translation>
     </message>
     <message>
         <source>Show the number of votes for each response</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar o número de votos de cada resposta</translation>
     </message>
     <message>
         <source>Short answer display</source>
-        <translation type="unfinished"></translation>
+        <translation>Exibição de resposta curta</translation>
     </message>
 </context>
 <context>
     <name>ChartContainer</name>
     <message>
         <source>Results Chart</source>
-        <translation type="unfinished">Gráfico de resultados</translation>
+        <translation>Gráfico de resultados</translation>
     </message>
     <message>
         <source>Votes: 0</source>
-        <translation type="unfinished"></translation>
+        <translation>Votos: 0</translation>
     </message>
     <message>
         <source>Question %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pergunta %1</translation>
     </message>
     <message numerus="yes">
         <source>Votes: %n</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Voto: %n</numerusform>
+            <numerusform>Votos: %n</numerusform>
         </translation>
     </message>
 </context>
@@ -413,73 +413,73 @@ Abra-o você mesmo em um navegador.</translation>
     <name>ChartWebKit</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
 </context>
 <context>
     <name>ClsRegistrationDownload</name>
     <message>
         <source>not a remote or Mobivox ID</source>
-        <translation type="unfinished"></translation>
+        <translation>não é um ID de controle nem um ID Mobivox</translation>
     </message>
     <message>
         <source>the web voting service gave no registration</source>
-        <translation type="unfinished"></translation>
+        <translation>o serviço de votação pela web não retornou nenhum registro</translation>
     </message>
     <message>
         <source>the lookup page sent an unusable address</source>
-        <translation type="unfinished"></translation>
+        <translation>a página de consulta enviou um endereço inutilizável</translation>
     </message>
     <message>
         <source>the lookup page sent it from a secure to an insecure address</source>
-        <translation type="unfinished"></translation>
+        <translation>a página de consulta redirecionou de um endereço seguro para um endereço não seguro</translation>
     </message>
     <message>
         <source>the reply was too large</source>
-        <translation type="unfinished"></translation>
+        <translation>a resposta era grande demais</translation>
     </message>
     <message>
         <source>too many redirects</source>
-        <translation type="unfinished"></translation>
+        <translation>redirecionamentos demais</translation>
     </message>
     <message>
         <source>too many forwarding pages</source>
-        <translation type="unfinished"></translation>
+        <translation>páginas de encaminhamento demais</translation>
     </message>
     <message>
         <source>the lookup page did not send its reply in time</source>
-        <translation type="unfinished"></translation>
+        <translation>a página de consulta não enviou a resposta a tempo</translation>
     </message>
     <message>
         <source>the reply could not be decompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>não foi possível descompactar a resposta</translation>
     </message>
 </context>
 <context>
     <name>CorrectAnswersDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogo</translation>
     </message>
     <message>
         <source>Select all the student responses that are correct.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione todas as respostas dos alunos que estão corretas.</translation>
     </message>
     <message>
         <source>Correct Answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Resposta correta</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Limpar</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Aplicar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -561,17 +561,21 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     <name>DLExportData</name>
     <message>
         <source>Unreadable record</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro ilegível</translation>
     </message>
 </context>
 <context>
     <name>DLSessionSummary</name>
     <message>
         <source>Session %1: no such session</source>
-        <translation type="unfinished"></translation>
+        <translation>Sessão %1: essa sessão não existe</translation>
     </message>
     <message>
         <source>%1, question %2: the record gives the question no number; its picture is left out</source>
+        <translation>%1, pergunta %2: o registro não dá número à pergunta; a imagem dela foi omitida</translation>
+    </message>
+    <message>
+        <source>%1, question %2: %3 is not a picture file of the course&apos;s Images folder; it is left out</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -579,98 +583,99 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     <name>ExportCustomization</name>
     <message>
         <source>Export Session Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar dados da sessão</translation>
     </message>
     <message>
         <source>Customize your exported data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Personalize os dados exportados.</translation>
     </message>
     <message>
         <source>Selected Session(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sessões selecionadas</translation>
     </message>
     <message>
         <source>Each session is a separate entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Cada sessão é uma entrada separada</translation>
     </message>
     <message>
         <source>Aggregate sessions together as a single entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Agregar as sessões em uma única entrada</translation>
     </message>
     <message>
         <source>Points Exported</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos exportados</translation>
     </message>
     <message>
         <source>Total points</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de pontos</translation>
     </message>
     <message>
         <source>Performance points only</source>
-        <translation type="unfinished"></translation>
+        <translation>Somente pontos de desempenho</translation>
     </message>
     <message>
         <source>Participation points only</source>
-        <translation type="unfinished"></translation>
+        <translation>Somente pontos de participação</translation>
     </message>
     <message>
         <source>Both performance points and participation points
 as separate entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos de desempenho e pontos de participação
+como entradas separadas</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Voltar</translation>
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished">Exportar</translation>
+        <translation>Exportar</translation>
     </message>
 </context>
 <context>
     <name>ExportSessionData</name>
     <message>
         <source>Save Export File</source>
-        <translation type="unfinished"></translation>
+        <translation>Salvar arquivo de exportação</translation>
     </message>
     <message>
         <source>Csv Files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivos CSV (*.csv)</translation>
     </message>
     <message>
         <source>Export Session Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar dados da sessão</translation>
     </message>
     <message>
         <source>Select session(s) to export.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione as sessões a exportar.</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Import Roster</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar lista de alunos</translation>
     </message>
     <message>
         <source>No session data to export</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há dados de sessão para exportar</translation>
     </message>
     <message>
         <source>No session selected to export</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhuma sessão selecionada para exportar</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
 </context>
 <context>
     <name>FreqAlertMessage</name>
     <message>
         <source>Base Frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Frequência da base</translation>
     </message>
     <message>
         <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
@@ -684,798 +689,816 @@ p, li { white-space: pre-wrap; }
 &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;      down for 2 seconds.&lt;/span&gt;&lt;/p&gt;
 &lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
 &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  2. Press &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%2&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;, then &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%3.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Lucida Grande&apos;; font-size:15pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  O código de frequência da base é:&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;                        &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-size:72pt; font-weight:600; color:#00aaff;&quot;&gt;%1&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  1. Mantenha o botão &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;POWER&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt; pressionado&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;      por 2 segundos.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  2. Pressione &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%2&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt; e depois &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%3.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>timer</source>
-        <translation type="unfinished"></translation>
+        <translation>cronômetro</translation>
     </message>
     <message>
         <source>Warn again on next question</source>
-        <translation type="unfinished"></translation>
+        <translation>Avisar novamente na próxima pergunta</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
     <message>
         <source>Auto-closes in</source>
-        <translation type="unfinished"></translation>
+        <translation>Fecha automaticamente em</translation>
     </message>
 </context>
 <context>
     <name>GeneralPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Geral</translation>
     </message>
     <message>
         <source>Course Name:</source>
-        <translation type="unfinished">Nome do curso:</translation>
+        <translation>Nome do curso:</translation>
     </message>
     <message>
         <source>Course name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome do curso</translation>
     </message>
     <message>
         <source>Instructor Remote ID:</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do controle do professor:</translation>
     </message>
     <message>
         <source>Eight character code on the back of remote</source>
-        <translation type="unfinished"></translation>
+        <translation>Código de oito caracteres no verso do controle</translation>
     </message>
     <message>
         <source>This is not a valid remote ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Este não é um ID de controle válido</translation>
     </message>
     <message>
         <source>Welcome Message:</source>
-        <translation type="unfinished"></translation>
+        <translation>Mensagem de boas-vindas:</translation>
     </message>
     <message>
         <source>Displayed on student Tallyvox 2 remotes on power up</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrada nos controles Tallyvox 2 dos alunos ao ligar</translation>
     </message>
     <message>
         <source>Frequency code</source>
-        <translation type="unfinished"></translation>
+        <translation>Código de frequência</translation>
     </message>
     <message>
         <source>Subfrequency Code 1:</source>
-        <translation type="unfinished">Subfrequência 1:</translation>
+        <translation>Subfrequência 1:</translation>
     </message>
     <message>
         <source>Subfrequency Code 2:</source>
-        <translation type="unfinished">Subfrequência 2:</translation>
+        <translation>Subfrequência 2:</translation>
     </message>
     <message>
         <source>When the frequency code is not set to default value AA, show an alert message:</source>
-        <translation type="unfinished"></translation>
+        <translation>Quando o código de frequência não estiver no valor padrão AA, mostrar um alerta:</translation>
     </message>
     <message>
         <source>until manually closed</source>
-        <translation type="unfinished"></translation>
+        <translation>até ser fechado manualmente</translation>
     </message>
     <message>
         <source>for 30 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>por 30 segundos</translation>
     </message>
     <message>
         <source>for 15 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>por 15 segundos</translation>
     </message>
     <message>
         <source>for 5 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>por 5 segundos</translation>
     </message>
     <message>
         <source>not at all</source>
-        <translation type="unfinished"></translation>
+        <translation>nunca</translation>
     </message>
     <message>
         <source>Regional Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurações regionais</translation>
     </message>
     <message>
         <source>Choose Language:</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolha o idioma:</translation>
     </message>
     <message>
         <source>Show language selection at start-up</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar a seleção de idioma ao iniciar</translation>
     </message>
     <message>
         <source>This is an invalid Remote ID.
 Please enter a valid Remote ID or leave this field blank.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este ID de controle é inválido.
+Digite um ID de controle válido ou deixe este campo em branco.</translation>
     </message>
     <message>
         <source>Plug the base in ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecte a base ...</translation>
     </message>
     <message>
         <source>Checking for nearby bases ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurando bases próximas ...</translation>
     </message>
     <message>
         <source>Selected frequency works properly</source>
-        <translation type="unfinished"></translation>
+        <translation>A frequência selecionada funciona corretamente</translation>
     </message>
     <message>
         <source>Warning: this frequency is used by another device.
  Please change sub-frequencies</source>
-        <translation type="unfinished"></translation>
+        <translation>Atenção: esta frequência é usada por outro dispositivo.
+ Mude as subfrequências</translation>
     </message>
     <message>
         <source>Course name cannot be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>O nome do curso não pode ficar vazio</translation>
     </message>
     <message>
         <source>The course cannot be renamed during a class session</source>
-        <translation type="unfinished"></translation>
+        <translation>O curso não pode ser renomeado durante uma sessão de aula</translation>
     </message>
     <message>
         <source>Course name is too long</source>
-        <translation type="unfinished"></translation>
+        <translation>O nome do curso é longo demais</translation>
     </message>
     <message>
         <source>Course name must be a plain folder name</source>
-        <translation type="unfinished"></translation>
+        <translation>O nome do curso deve ser um nome de pasta simples</translation>
     </message>
     <message>
         <source>The course already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>O curso já existe</translation>
     </message>
     <message>
         <source>Error renaming course</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao renomear o curso</translation>
     </message>
     <message>
         <source>Course successfully renamed</source>
-        <translation type="unfinished"></translation>
+        <translation>Curso renomeado com sucesso</translation>
     </message>
     <message>
         <source>Course successfully renamed. Error on server</source>
-        <translation type="unfinished"></translation>
+        <translation>Curso renomeado com sucesso. Erro no servidor</translation>
     </message>
 </context>
 <context>
     <name>GradebookFigures</name>
     <message>
         <source>Unreadable record</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro ilegível</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é possível ler %1: %2</translation>
     </message>
 </context>
 <context>
     <name>GradebookResultsChart</name>
     <message>
         <source>View Chart</source>
-        <translation type="unfinished"></translation>
+        <translation>Ver gráfico</translation>
     </message>
 </context>
 <context>
     <name>GradebookWindow</name>
     <message>
         <source>There is no roster file present for the LMS selected in settings. Please check your settings to ensure you have selected the correct LMS. To manually import your roster, select Import Roster. Click OK to close this window.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há arquivo de lista de alunos para o LMS selecionado nas configurações. Verifique as configurações para ter certeza de que selecionou o LMS correto. Para importar a lista de alunos manualmente, selecione Importar lista de alunos. Clique em OK para fechar esta janela.</translation>
     </message>
     <message>
         <source>MainWindow</source>
-        <translation type="unfinished"></translation>
+        <translation>Janela principal</translation>
     </message>
     <message>
         <source>Open Gradebook</source>
-        <translation type="unfinished">Abrir diário de notas</translation>
+        <translation>Abrir diário de notas</translation>
     </message>
     <message>
         <source>Delete Course</source>
-        <translation type="unfinished">Excluir curso</translation>
+        <translation>Excluir curso</translation>
     </message>
     <message>
         <source>Start New Session</source>
-        <translation type="unfinished">Iniciar nova sessão</translation>
+        <translation>Iniciar nova sessão</translation>
     </message>
     <message>
         <source>Resume Session</source>
-        <translation type="unfinished">Retomar sessão</translation>
+        <translation>Retomar sessão</translation>
     </message>
     <message>
         <source>Tallyvox Help</source>
-        <translation type="unfinished">Ajuda do Tallyvox</translation>
+        <translation>Ajuda do Tallyvox</translation>
     </message>
     <message>
         <source>Downloads</source>
-        <translation type="unfinished">Downloads</translation>
+        <translation>Downloads</translation>
     </message>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished">Procurar atualização</translation>
+        <translation>Procurar atualização</translation>
     </message>
     <message>
         <source>Loan Clicker</source>
-        <translation type="unfinished"></translation>
+        <translation>Emprestar controle</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished">Arquivo</translation>
+        <translation>Arquivo</translation>
     </message>
     <message>
         <source>Course</source>
-        <translation type="unfinished"></translation>
+        <translation>Curso</translation>
     </message>
     <message>
         <source>Session</source>
-        <translation type="unfinished"></translation>
+        <translation>Sessão</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajuda</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome</translation>
     </message>
     <message>
         <source>Course
 Average</source>
-        <translation type="unfinished"></translation>
+        <translation>Média
+do curso</translation>
     </message>
     <message>
         <source>Course
 Total</source>
-        <translation type="unfinished"></translation>
+        <translation>Total
+do curso</translation>
     </message>
     <message>
         <source>Performance
 Total</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de
+desempenho</translation>
     </message>
     <message>
         <source>Participation
 Total</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de
+participação</translation>
     </message>
     <message>
         <source>Gradebook Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Configuração do diário de notas</translation>
     </message>
     <message>
         <source>Your Gradebook has not been set up yet. Do you want to set up your Gradebook now?</source>
-        <translation type="unfinished"></translation>
+        <translation>Seu diário de notas ainda não foi configurado. Deseja configurar o diário de notas agora?</translation>
     </message>
     <message>
         <source>Gradebook Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurações do diário de notas</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>%1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Import Roster</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar lista de alunos</translation>
     </message>
     <message>
         <source>https://support.tallyvox.example/</source>
-        <translation type="unfinished"></translation>
+        <translation>https://support.tallyvox.example/</translation>
     </message>
     <message>
         <source>https://support.tallyvox.example/downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>https://support.tallyvox.example/downloads</translation>
     </message>
     <message>
         <source>UserGuide.pdf</source>
         <extracomment>User guide filename</extracomment>
-        <translation type="unfinished">UserGuide.pdf</translation>
+        <translation>UserGuide.pdf</translation>
     </message>
 </context>
 <context>
     <name>LCDScreenMessage</name>
     <message>
         <source>No votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem votos</translation>
     </message>
     <message>
         <source>%2 %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 %1%</translation>
     </message>
     <message>
         <source>%2 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 %1</translation>
     </message>
 </context>
 <context>
     <name>LMSLogin</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogo</translation>
     </message>
     <message>
         <source>Log in to your learning management system</source>
-        <translation type="unfinished"></translation>
+        <translation>Entre no seu sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>LMS Username:</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuário do LMS:</translation>
     </message>
     <message>
         <source>LMS Password:</source>
-        <translation type="unfinished"></translation>
+        <translation>Senha do LMS:</translation>
     </message>
     <message>
         <source>Security Key:</source>
-        <translation type="unfinished"></translation>
+        <translation>Chave de segurança:</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; text-decoration: underline; color:#0000ff;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; text-decoration: underline; color:#0000ff;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Save my credentials and automatically log me in to my LMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Salvar minhas credenciais e entrar automaticamente no meu LMS</translation>
     </message>
     <message>
         <source>Learning Management System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>Log In</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrar</translation>
     </message>
     <message>
         <source>No Password, Single Sign On Enabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem senha, login único (SSO) ativado.</translation>
     </message>
 </context>
 <context>
     <name>LMSRegistrationPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Learning management system (LMS)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem (LMS)</translation>
     </message>
     <message>
         <source>If you download your roster from an LMS, select that LMS from the list below. Otherwise, select the General (No LMS) option from the list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se você baixa a lista de alunos de um LMS, selecione esse LMS na lista abaixo. Caso contrário, selecione a opção Geral (sem LMS) na lista.</translation>
     </message>
     <message>
         <source>Roster Source:</source>
-        <translation type="unfinished"></translation>
+        <translation>Origem da lista de alunos:</translation>
     </message>
     <message>
         <source>General (No LMS)</source>
-        <translation type="unfinished"></translation>
+        <translation>Geral (sem LMS)</translation>
     </message>
     <message>
         <source>ANGEL</source>
-        <translation type="unfinished"></translation>
+        <translation>ANGEL</translation>
     </message>
     <message>
         <source>Blackboard Learn</source>
-        <translation type="unfinished"></translation>
+        <translation>Blackboard Learn</translation>
     </message>
     <message>
         <source>Canvas</source>
-        <translation type="unfinished"></translation>
+        <translation>Canvas</translation>
     </message>
     <message>
         <source>Desire2Learn</source>
-        <translation type="unfinished"></translation>
+        <translation>Desire2Learn</translation>
     </message>
     <message>
         <source>Moodle</source>
-        <translation type="unfinished"></translation>
+        <translation>Moodle</translation>
     </message>
     <message>
         <source>Sakai</source>
-        <translation type="unfinished"></translation>
+        <translation>Sakai</translation>
     </message>
     <message>
         <source>Select the course to sync your Tallyvox gradebook roster and scores:</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione o curso com o qual sincronizar a lista de alunos e as notas do diário de notas Tallyvox:</translation>
     </message>
     <message>
         <source>Select Course</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar curso</translation>
     </message>
     <message>
         <source>LMS Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome do LMS:</translation>
     </message>
     <message>
         <source>LMS Course:</source>
-        <translation type="unfinished"></translation>
+        <translation>Curso no LMS:</translation>
     </message>
     <message>
         <source>[No Course Selected]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Nenhum curso selecionado]</translation>
     </message>
     <message>
         <source>Locally-hosted registration database</source>
-        <translation type="unfinished"></translation>
+        <translation>Banco de dados de registro hospedado localmente</translation>
     </message>
     <message>
         <source>Server URL:</source>
-        <translation type="unfinished"></translation>
+        <translation>URL do servidor:</translation>
     </message>
     <message>
         <source>Leave this field blank unless otherwise directed by your campus administrator.</source>
-        <translation type="unfinished"></translation>
+        <translation>Deixe este campo em branco, a menos que o administrador do campus indique outra coisa.</translation>
     </message>
     <message>
         <source>Roster File Not Found</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo de lista de alunos não encontrado</translation>
     </message>
     <message>
         <source>Learning Management System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem</translation>
     </message>
 </context>
 <context>
     <name>LMSSelectCourse</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogo</translation>
     </message>
     <message>
         <source>Select your course:</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione o seu curso:</translation>
     </message>
     <message>
         <source>Log Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Sair</translation>
     </message>
     <message>
         <source>Learning Management System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
 </context>
 <context>
     <name>LeftBar</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Maximize toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximizar barra de ferramentas</translation>
     </message>
     <message>
         <source>Minimize toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimizar barra de ferramentas</translation>
     </message>
     <message>
         <source>Close toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Fechar barra de ferramentas</translation>
     </message>
 </context>
 <context>
     <name>ListSessions</name>
     <message>
         <source>Report Session Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Relatório de dados da sessão</translation>
     </message>
     <message>
         <source>Select session(s) to report.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione as sessões para o relatório.</translation>
     </message>
     <message>
         <source>No session data to report</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há dados de sessão para o relatório</translation>
     </message>
     <message>
         <source>No session selected to report</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhuma sessão selecionada para o relatório</translation>
     </message>
 </context>
 <context>
     <name>LmsLoginBB_WhatIsThis</name>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;To find your security key, log into your campus Blackboard server and click the &amp;quot;Tallyvox Instructor Tools&amp;quot; link in the &amp;quot;Course Tools&amp;quot; panel.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Para encontrar a sua chave de segurança, entre no servidor Blackboard do seu campus e clique no link &amp;quot;Tallyvox Instructor Tools&amp;quot; no painel &amp;quot;Course Tools&amp;quot;.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Copy the key from Blackboard and paste it into Tallyvox. </source>
-        <translation type="unfinished"></translation>
+        <translation>Copie a chave do Blackboard e cole-a no Tallyvox. </translation>
     </message>
 </context>
 <context>
     <name>LmsLoginCanvas</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogo</translation>
     </message>
     <message>
         <source>Log in to your learning management system</source>
-        <translation type="unfinished"></translation>
+        <translation>Entre no seu sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>LMS Username:</source>
-        <translation type="unfinished"></translation>
+        <translation>Usuário do LMS:</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/username&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/username&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Auth. Token</source>
-        <translation type="unfinished"></translation>
+        <translation>Token de autenticação</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: none;&quot;&gt;Reset Token&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: none;&quot;&gt;Redefinir token&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Security Key:</source>
-        <translation type="unfinished"></translation>
+        <translation>Chave de segurança:</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Save my credentials and automatically log me in to my LMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Salvar minhas credenciais e entrar automaticamente no meu LMS</translation>
     </message>
     <message>
         <source>Learning Management System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>Log In</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrar</translation>
     </message>
     <message>
         <source>The first time you use Tallyvox integrate, you must enter an authentication token from Canvas. Log into Canvas, choose your course, click on Tallyvox, then Tallyvox Authentication Token and follow the instructions to generate the token. Copy and paste this token into the integrate login screen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Na primeira vez que usar o Tallyvox integrate, você precisa informar um token de autenticação do Canvas. Entre no Canvas, escolha o seu curso, clique em Tallyvox e depois em Tallyvox Authentication Token e siga as instruções para gerar o token. Copie e cole esse token na tela de login do integrate.</translation>
     </message>
     <message>
         <source>Your login ID is the e-mail address you have associated with your Canvas account.</source>
-        <translation type="unfinished"></translation>
+        <translation>O seu ID de login é o endereço de e-mail associado à sua conta do Canvas.</translation>
     </message>
     <message>
         <source>To create or find your security key, log into your Canvas account, select your course and click &quot;Tallyvox&quot; from the left navigation.  Next, choose &quot;Tallyvox Security Key&quot; to create your security key.</source>
-        <translation type="unfinished"></translation>
+        <translation>Para criar ou encontrar a sua chave de segurança, entre na sua conta do Canvas, selecione o seu curso e clique em &quot;Tallyvox&quot; na navegação à esquerda.  Depois, escolha &quot;Tallyvox Security Key&quot; para criar a sua chave de segurança.</translation>
     </message>
 </context>
 <context>
     <name>LmsLoginCanvas_WhatIsThis</name>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;To find your security key, log into your campus Sakai server and go to the Tallyvox section for your course. Click the &amp;quot;SSO Security Key&amp;quot; link in the page header to navigate to the page with your key.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Para encontrar a sua chave de segurança, entre no servidor Sakai do seu campus e vá até a seção Tallyvox do seu curso. Clique no link &amp;quot;SSO Security Key&amp;quot; no cabeçalho da página para ir até a página com a sua chave.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Copy the key from Sakai and paste it into Tallyvox.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Copie a chave do Sakai e cole-a no Tallyvox.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
     <name>LmsLoginD2L</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogo</translation>
     </message>
     <message>
         <source>Log in to your learning management system</source>
-        <translation type="unfinished"></translation>
+        <translation>Entre no seu sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Open your default browser and log into D2L using your D2L credentials before clicking &amp;quot;Login&amp;quot; below. &lt;/p&gt;&lt;p&gt;&lt;br/&gt;NOTE: if “Save my credentials and automatically log me into my LMS” is checked below, your D2L credentials can be saved after your first time using integrate wizard. Do not check this option if you wish to enter  your D2L credentials each time you use integrate wizard.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Abra o seu navegador padrão e entre no D2L com as suas credenciais do D2L antes de clicar em &amp;quot;Entrar&amp;quot; abaixo. &lt;/p&gt;&lt;p&gt;&lt;br/&gt;OBSERVAÇÃO: se a opção “Salvar minhas credenciais e entrar automaticamente no meu LMS” estiver marcada abaixo, as suas credenciais do D2L poderão ser salvas depois da primeira vez que você usar o assistente integrate. Não marque esta opção se quiser digitar as suas credenciais do D2L sempre que usar o assistente integrate.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Save my credentials and automatically log me in to my LMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Salvar minhas credenciais e entrar automaticamente no meu LMS</translation>
     </message>
     <message>
         <source>Learning Management System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>Log In</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrar</translation>
     </message>
 </context>
 <context>
     <name>LmsLoginDialogs</name>
     <message>
         <source>No course was found in your LMS.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum curso foi encontrado no seu LMS.</translation>
     </message>
     <message>
         <source>Your LMS lists no course that you teach. Check your LMS account, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O seu LMS não lista nenhum curso em que você dá aula. Verifique a sua conta do LMS e entre novamente.</translation>
     </message>
     <message>
         <source>Course not found in LMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Curso não encontrado no LMS</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
 </context>
 <context>
     <name>LmsLoginMoodle_WhatIsThis</name>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;To find your security key, log in to your campus Moodle server and look for the Tallyvox block on your home page. Click the &amp;quot;Single Sign-On Security Key&amp;quot; link to navigate to the page with your key.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Para encontrar a sua chave de segurança, entre no servidor Moodle do seu campus e procure o bloco Tallyvox na sua página inicial. Clique no link &amp;quot;Single Sign-On Security Key&amp;quot; para ir até a página com a sua chave.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Copy the key from Moodle and paste it into Tallyvox.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Copie a chave do Moodle e cole-a no Tallyvox.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
     <name>LmsSignOnHelp</name>
     <message>
         <source>Learning Management System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>How to find your Single Sign-On security key</source>
-        <translation type="unfinished"></translation>
+        <translation>Como encontrar a sua chave de segurança de login único (SSO)</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>LoanClicker</name>
     <message>
         <source>Loan Clicker</source>
-        <translation type="unfinished"></translation>
+        <translation>Emprestar controle</translation>
     </message>
     <message>
         <source>Remote ID:</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do controle:</translation>
     </message>
     <message>
         <source>8-character code</source>
-        <translation type="unfinished"></translation>
+        <translation>Código de 8 caracteres</translation>
     </message>
     <message>
         <source>Student:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aluno:</translation>
     </message>
     <message>
         <source>Duration:</source>
-        <translation type="unfinished"></translation>
+        <translation>Duração:</translation>
     </message>
     <message>
         <source>Temporary (session)</source>
-        <translation type="unfinished"></translation>
+        <translation>Temporário (sessão)</translation>
     </message>
     <message>
         <source>Session must be active.</source>
-        <translation type="unfinished"></translation>
+        <translation>A sessão deve estar ativa.</translation>
     </message>
     <message>
         <source>Permanent (term)</source>
-        <translation type="unfinished"></translation>
+        <translation>Permanente (período)</translation>
     </message>
     <message>
         <source> Set the frequency code on the 
 </source>
-        <translation type="unfinished"></translation>
+        <translation> Defina o código de frequência no 
+</translation>
     </message>
     <message>
         <source> remote to transmit the remote 
 </source>
-        <translation type="unfinished"></translation>
+        <translation> controle para enviar o ID do 
+</translation>
     </message>
     <message>
         <source> ID directly to this field.</source>
-        <translation type="unfinished"></translation>
+        <translation> controle direto para este campo.</translation>
     </message>
     <message>
         <source>Assign</source>
-        <translation type="unfinished"></translation>
+        <translation>Atribuir</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>The remote ID you entered is already assigned to the selected student:</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle informado já está atribuído ao aluno selecionado:</translation>
     </message>
     <message>
         <source>There are no changes to save.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há alterações a salvar.</translation>
     </message>
     <message>
         <source>Remote ID cannot be blank</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle não pode ficar em branco</translation>
     </message>
     <message>
         <source>You must enter a remote ID to assign a clicker.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você deve inserir um ID do controle para atribuir um controle.</translation>
     </message>
     <message>
         <source>Invalid Remote ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do controle inválido</translation>
     </message>
     <message>
         <source>You must enter a valid remote ID to assign a clicker. Remote IDs only contain characters A-F and 0-9.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você deve inserir um ID do controle válido para atribuir um controle. IDs de controle contêm apenas os caracteres A-F e 0-9.</translation>
     </message>
     <message>
         <source>No Student selected		</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum aluno selecionado		</translation>
     </message>
     <message>
         <source>You must select a student to assign a clicker.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você deve selecionar um aluno para atribuir um controle.</translation>
     </message>
     <message>
         <source>Invalid Student ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do aluno inválido</translation>
     </message>
     <message>
         <source>the term.</source>
-        <translation type="unfinished"></translation>
+        <translation>o período letivo.</translation>
     </message>
     <message>
         <source>this session.</source>
-        <translation type="unfinished"></translation>
+        <translation>esta sessão.</translation>
     </message>
     <message>
         <source>The student you selected already has a registered remote:</source>
-        <translation type="unfinished"></translation>
+        <translation>O aluno selecionado já tem um controle registrado:</translation>
     </message>
     <message>
         <source>Assigning remote #%1 will allow this student to use either remote for %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Atribuir o controle nº %1 permitirá que este aluno use qualquer um dos dois controles durante %2</translation>
     </message>
     <message>
         <source>The remote ID you entered is already assigned to another student:</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle informado já está atribuído a outro aluno:</translation>
     </message>
     <message>
         <source>Assigning this remote to %1 will delete the existing registration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Atribuir este controle a %1 excluirá o registro existente.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
 </context>
 <context>
@@ -1933,365 +1956,367 @@ e não pode ser instalado.</translation>
     <name>MobivoxManager</name>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>Unable to save the web voting account in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível salvar a conta de votação pela web em %1.</translation>
     </message>
 </context>
 <context>
     <name>MobivoxPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Mobivox is the mobile clicker solution that lets students vote using their laptop or smart phone. Check with your IT administrator to be sure that your classroom meets the Wi-Fi requirements to support Mobivox.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Mobivox é a solução de controle móvel que permite aos alunos votar pelo notebook ou smartphone. Consulte o administrador de TI para confirmar que sua sala de aula atende aos requisitos de Wi-Fi do Mobivox.</translation>
     </message>
     <message>
         <source>Course registration</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro do curso</translation>
     </message>
     <message>
         <source>When Mobivox is allowed, students use this registration information to find and join your session with their mobile device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quando o Mobivox é permitido, os alunos usam estas informações de registro para encontrar sua sessão e participar dela com o dispositivo móvel.</translation>
     </message>
     <message>
         <source>Mobivox:</source>
-        <translation type="unfinished"></translation>
+        <translation>Mobivox:</translation>
     </message>
     <message>
         <source>Not Allowed</source>
-        <translation type="unfinished"></translation>
+        <translation>Não permitido</translation>
     </message>
     <message>
         <source>Instructor Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome do professor:</translation>
     </message>
     <message>
         <source>[Not Yet Registered]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Ainda não registrado]</translation>
     </message>
     <message>
         <source>School ZIP/Postal Code:</source>
-        <translation type="unfinished"></translation>
+        <translation>CEP/código postal da escola:</translation>
     </message>
     <message>
         <source>School Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome da escola:</translation>
     </message>
     <message>
         <source>Edit Mobivox Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar configurações do Mobivox</translation>
     </message>
     <message>
         <source>Editing requires an Internet connection to sync with the Mobivox server.</source>
-        <translation type="unfinished"></translation>
+        <translation>A edição requer conexão com a Internet para sincronizar com o servidor Mobivox.</translation>
     </message>
     <message>
         <source>Unable to sync with Mobivox server. Information shown may not be up-to-date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível sincronizar com o servidor Mobivox. As informações mostradas podem estar desatualizadas.</translation>
     </message>
     <message>
         <source>Allowed</source>
-        <translation type="unfinished"></translation>
+        <translation>Permitido</translation>
     </message>
 </context>
 <context>
     <name>MobivoxSettings</name>
     <message>
         <source>Mobivox Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurações do Mobivox</translation>
     </message>
     <message>
         <source>Mobivox Registration</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro no Mobivox</translation>
     </message>
     <message>
         <source>Your Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Seu endereço de e-mail</translation>
     </message>
     <message>
         <source>Confirm Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmar endereço de e-mail</translation>
     </message>
     <message>
         <source>Create Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Criar senha</translation>
     </message>
     <message>
         <source>Confirm Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmar senha</translation>
     </message>
     <message>
         <source>First Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome</translation>
     </message>
     <message>
         <source>Middle Initial</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicial do nome do meio</translation>
     </message>
     <message>
         <source>Last Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Sobrenome</translation>
     </message>
     <message>
         <source>School ZIP/Postal Code</source>
-        <translation type="unfinished"></translation>
+        <translation>CEP/código postal da escola</translation>
     </message>
     <message>
         <source>Lookup</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar</translation>
     </message>
     <message>
         <source>University Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome da universidade</translation>
     </message>
     <message>
         <source>Mobivox participation in this course</source>
-        <translation type="unfinished"></translation>
+        <translation>Participação via Mobivox neste curso</translation>
     </message>
     <message>
         <source>Allowed</source>
-        <translation type="unfinished"></translation>
+        <translation>Permitido</translation>
     </message>
     <message>
         <source>Not Allowed</source>
-        <translation type="unfinished"></translation>
+        <translation>Não permitido</translation>
     </message>
     <message>
         <source>Verify that your classroom meets the Wi-Fi requirements</source>
-        <translation type="unfinished"></translation>
+        <translation>Verifique se sua sala de aula atende aos requisitos de Wi-Fi</translation>
     </message>
     <message>
         <source>Students using Mobivox will not see this course in their list of available courses.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os alunos que usam o Mobivox não verão este curso na lista de cursos disponíveis.</translation>
     </message>
     <message>
         <source>Mobivox participation in your other courses</source>
-        <translation type="unfinished"></translation>
+        <translation>Participação via Mobivox nos seus outros cursos</translation>
     </message>
     <message>
         <source>View and Manage</source>
-        <translation type="unfinished"></translation>
+        <translation>Ver e gerenciar</translation>
     </message>
     <message>
         <source>Submit</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Email cannot be blank</source>
-        <translation type="unfinished"></translation>
+        <translation>O e-mail não pode ficar em branco</translation>
     </message>
     <message>
         <source>Please enter your valid email id</source>
-        <translation type="unfinished"></translation>
+        <translation>Insira um endereço de e-mail válido</translation>
     </message>
     <message>
         <source>Password cannot be blank</source>
-        <translation type="unfinished"></translation>
+        <translation>A senha não pode ficar em branco</translation>
     </message>
     <message>
         <source>Please enter your password</source>
-        <translation type="unfinished"></translation>
+        <translation>Insira sua senha</translation>
     </message>
     <message>
         <source>Invalid email Id</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail inválido</translation>
     </message>
     <message>
         <source>Please enter your valid email id. Your email id does not match with confirm email</source>
-        <translation type="unfinished"></translation>
+        <translation>Insira um endereço de e-mail válido. O e-mail não corresponde ao e-mail de confirmação</translation>
     </message>
     <message>
         <source>Invalid password</source>
-        <translation type="unfinished"></translation>
+        <translation>Senha inválida</translation>
     </message>
     <message>
         <source>Your password confirmation does not match. Please check your password</source>
-        <translation type="unfinished"></translation>
+        <translation>A confirmação da senha não corresponde. Verifique sua senha</translation>
     </message>
     <message>
         <source>Instructor&apos;s first name cannot be blank</source>
-        <translation type="unfinished"></translation>
+        <translation>O nome do professor não pode ficar em branco</translation>
     </message>
     <message>
         <source>Please enter your first name</source>
-        <translation type="unfinished"></translation>
+        <translation>Insira seu nome</translation>
     </message>
     <message>
         <source>Instructor&apos;s last name cannot be blank</source>
-        <translation type="unfinished"></translation>
+        <translation>O sobrenome do professor não pode ficar em branco</translation>
     </message>
     <message>
         <source>Please enter your last name</source>
-        <translation type="unfinished"></translation>
+        <translation>Insira seu sobrenome</translation>
     </message>
     <message>
         <source>Institution Zip/Postal Code cannot be blank</source>
-        <translation type="unfinished"></translation>
+        <translation>O CEP/código postal da instituição não pode ficar em branco</translation>
     </message>
     <message>
         <source>Please enter your zip code and institution name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Insira o CEP e o nome da instituição.</translation>
     </message>
     <message>
         <source>University name cannot be blank</source>
-        <translation type="unfinished"></translation>
+        <translation>O nome da universidade não pode ficar em branco</translation>
     </message>
     <message>
         <source>Please select your university name from the drop down menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione o nome da sua universidade no menu suspenso</translation>
     </message>
     <message>
         <source>Mobivox Network Connection Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de conexão de rede do Mobivox</translation>
     </message>
     <message>
         <source>There was an error connecting to the network. Check your connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro ao conectar à rede. Verifique sua conexão e tente novamente.</translation>
     </message>
 </context>
 <context>
     <name>MyQProgressDialog</name>
     <message>
         <source>Loading</source>
-        <translation type="unfinished"></translation>
+        <translation>Carregando</translation>
     </message>
     <message>
         <source>Loading student data. Please wait.</source>
-        <translation type="unfinished"></translation>
+        <translation>Carregando os dados dos alunos. Aguarde.</translation>
     </message>
 </context>
 <context>
     <name>OnlyPollingWarning</name>
     <message>
         <source>Close Polling</source>
-        <translation type="unfinished"></translation>
+        <translation>Fechar votação</translation>
     </message>
     <message>
         <source>Please, first close session (toolbar) before editing Mobivox settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Feche primeiro a sessão (barra de ferramentas) antes de editar as configurações do Mobivox.</translation>
     </message>
 </context>
 <context>
     <name>PlainHttpWarning</name>
     <message>
         <source>Learning Management System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de gestão de aprendizagem</translation>
     </message>
     <message>
         <source>The address of your LMS, %1, is not encrypted.</source>
-        <translation type="unfinished"></translation>
+        <translation>O endereço do seu LMS, %1, não é criptografado.</translation>
     </message>
     <message>
         <source>Your user name, password, access token and security keys would be sent over the network as plain text, where others can read them. Ask your LMS administrator for the address that starts with https://.
 
 Log in over the unencrypted connection anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>Seu nome de usuário, senha, token de acesso e chaves de segurança seriam enviados pela rede como texto simples, que outras pessoas podem ler. Peça ao administrador do LMS o endereço que começa com https://.
+
+Entrar pela conexão não criptografada mesmo assim?</translation>
     </message>
     <message>
         <source>Log In Anyway</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrar mesmo assim</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>PollingPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Customize toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Personalizar barra de ferramentas</translation>
     </message>
     <message>
         <source>Toolbar size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho da barra de ferramentas:</translation>
     </message>
     <message>
         <source>Small</source>
-        <translation type="unfinished"></translation>
+        <translation>Pequeno</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>The toolbar remembers its last location on the screen.</source>
-        <translation type="unfinished"></translation>
+        <translation>A barra de ferramentas lembra sua última posição na tela.</translation>
     </message>
     <message>
         <source>Reset location</source>
-        <translation type="unfinished"></translation>
+        <translation>Redefinir posição</translation>
     </message>
     <message>
         <source>Polling timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Cronômetro da votação</translation>
     </message>
     <message>
         <source>Count up from 0 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>Contar a partir de 0 segundos</translation>
     </message>
     <message>
         <source>Polling does not end until manually stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>A votação só termina quando é parada manualmente.</translation>
     </message>
     <message>
         <source>Count down from </source>
-        <translation type="unfinished"></translation>
+        <translation>Contagem regressiva a partir de </translation>
     </message>
     <message>
         <source>  (min:sec)</source>
-        <translation type="unfinished"></translation>
+        <translation>  (min:s)</translation>
     </message>
     <message>
         <source>Polling ends automatically when time expires or when manually stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>A votação termina automaticamente quando o tempo acaba ou quando é parada manualmente.</translation>
     </message>
 </context>
 <context>
     <name>PollingStoppedStateWidget</name>
     <message>
         <source>Polling stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Votação parada</translation>
     </message>
 </context>
 <context>
     <name>PollingVoteStateWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Number of received votes for this session</source>
-        <translation type="unfinished"></translation>
+        <translation>Número de votos recebidos nesta sessão</translation>
     </message>
     <message>
         <source>Add time to timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar tempo ao cronômetro</translation>
     </message>
     <message>
         <source>Increase vote polling duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Aumentar a duração da votação</translation>
     </message>
     <message>
         <source>Subtract time to timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Subtrair tempo do cronômetro</translation>
     </message>
     <message>
         <source>Decrease vote polling duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Diminuir a duração da votação</translation>
     </message>
 </context>
 <context>
@@ -2310,10 +2335,21 @@ Não foi possível verificar se há outras instâncias em execução</translatio
     </message>
     <message>
         <source>The roster &lt;b&gt;%1&lt;/b&gt; was not found. Your course roster will not appear in the Gradebook until the roster file is saved in your Course folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>A lista de alunos &lt;b&gt;%1&lt;/b&gt; não foi encontrada. A lista de alunos do curso não aparecerá no diário de notas até que o arquivo da lista seja salvo na pasta do curso.</translation>
     </message>
     <message>
         <source>File %1 not found</source>
+        <translation>Arquivo %1 não encontrado</translation>
+    </message>
+</context>
+<context>
+    <name>QSaveFile</name>
+    <message>
+        <source>Filename refers to a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Existing file %1 is not writable</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2321,65 +2357,65 @@ Não foi possível verificar se há outras instâncias em execução</translatio
     <name>RegistrationSync</name>
     <message>
         <source>Student %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Aluno %1 de %2</translation>
     </message>
     <message>
         <source>Synchronization complete. %1 records were updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronização concluída. %1 registros foram atualizados.</translation>
     </message>
     <message>
         <source>Synchronization finished with errors. %1 records were updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronização concluída com erros. %1 registros foram atualizados.</translation>
     </message>
     <message>
         <source>Synchronization stopped. %1 records were updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronização interrompida. %1 registros foram atualizados.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>The registration service failed %1 lookups in a row, so the synchronization stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>O serviço de registro falhou em %1 consultas seguidas, por isso a sincronização foi interrompida.</translation>
     </message>
     <message>
         <source>Failed to get student registration for Tallyvox ID %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha ao obter o registro do aluno para o ID Tallyvox %1.</translation>
     </message>
     <message>
         <source>Failed to get student registration for %1 of %2 Tallyvox IDs: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha ao obter o registro de alunos para %1 de %2 IDs Tallyvox: %3.</translation>
     </message>
     <message>
         <source>%1 IDs are neither a remote nor a Mobivox ID and were skipped: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 IDs não são IDs de controle nem IDs Mobivox e foram ignorados: %2.</translation>
     </message>
     <message>
         <source>%1 registrations hold IDs that cannot be registered and were not written: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 registros contêm IDs que não podem ser registrados e não foram gravados: %2.</translation>
     </message>
 </context>
 <context>
     <name>RemoteIDFileHandler</name>
     <message>
         <source>The remote ID %1 is not 8 or 12 hexadecimal digits.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle %1 não tem 8 nem 12 dígitos hexadecimais.</translation>
     </message>
     <message>
         <source>The student ID is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do aluno está vazio.</translation>
     </message>
     <message>
         <source>The student ID %1 holds a double quote or a line break, which the registration file cannot store.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do aluno %1 contém aspas duplas ou uma quebra de linha, que o arquivo de registros não pode armazenar.</translation>
     </message>
 </context>
 <context>
     <name>RemovedClickerID</name>
     <message>
         <source>The remote ID %1 is not 8 to 12 hexadecimal digits.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle %1 não tem de 8 a 12 dígitos hexadecimais.</translation>
     </message>
 </context>
 <context>
@@ -2388,421 +2424,424 @@ Não foi possível verificar se há outras instâncias em execução</translatio
         <source>%1: Error: createReport(%2)
 error(%3)
 %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Erro: createReport(%2)
+erro(%3)
+%4</translation>
     </message>
     <message>
         <source>No temporary folder for the report data: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há pasta temporária para os dados do relatório: %1</translation>
     </message>
     <message>
         <source>Report Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurações de relatório</translation>
     </message>
     <message>
         <source>Select the student information to be included in the reports.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione as informações do aluno a incluir nos relatórios.</translation>
     </message>
     <message>
         <source>Student Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome do aluno</translation>
     </message>
     <message>
         <source>Student ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do aluno</translation>
     </message>
     <message>
         <source>Remote ID or Mobivox ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do controle ou ID Mobivox</translation>
     </message>
     <message>
         <source>Select the reports to be generated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione os relatórios a gerar.</translation>
     </message>
     <message>
         <source>Overall Summary</source>
-        <translation type="unfinished"></translation>
+        <translation>Resumo geral</translation>
     </message>
     <message>
         <source>Session Summary</source>
-        <translation type="unfinished"></translation>
+        <translation>Resumo da sessão</translation>
     </message>
     <message>
         <source>Unselect All</source>
-        <translation type="unfinished"></translation>
+        <translation>Desmarcar tudo</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>Próximo</translation>
     </message>
     <message>
         <source>Please select the student information and report type(s) to be generated and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione as informações do aluno e o(s) tipo(s) de relatório a gerar e tente novamente.</translation>
     </message>
     <message>
         <source>Select Destination Folder for Report File(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar pasta de destino do(s) arquivo(s) de relatório</translation>
     </message>
     <message>
         <source>Report File(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo(s) de relatório</translation>
     </message>
     <message>
         <source>Report Files (*.xlsx)</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivos de relatório (*.xlsx)</translation>
     </message>
     <message>
         <source>Writing the reports...</source>
-        <translation type="unfinished"></translation>
+        <translation>Gravando os relatórios...</translation>
     </message>
     <message>
         <source>Report Error ???</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de relatório ???</translation>
     </message>
     <message>
         <source>Error openUrl</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro em openUrl</translation>
     </message>
     <message>
         <source>%1: Error writing to disk (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Erro ao gravar no disco (%2)</translation>
     </message>
 </context>
 <context>
     <name>ResultsPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Changes to Results settings do not apply to sessions you’ve held in the past.</source>
-        <translation type="unfinished"></translation>
+        <translation>As alterações nas configurações de resultados não se aplicam a sessões já realizadas.</translation>
     </message>
     <message>
         <source>Multiple choice results</source>
-        <translation type="unfinished"></translation>
+        <translation>Resultados de múltipla escolha</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorido</translation>
     </message>
     <message>
         <source>Monochrome</source>
-        <translation type="unfinished"></translation>
+        <translation>Monocromático</translation>
     </message>
     <message>
         <source>Numeric results</source>
-        <translation type="unfinished"></translation>
+        <translation>Resultados numéricos</translation>
     </message>
     <message>
         <source>Bar chart</source>
-        <translation type="unfinished"></translation>
+        <translation>Gráfico de barras</translation>
     </message>
     <message>
         <source>Histograms</source>
-        <translation type="unfinished"></translation>
+        <translation>Histogramas</translation>
     </message>
     <message>
         <source>Number of significant figures:</source>
-        <translation type="unfinished"></translation>
+        <translation>Número de algarismos significativos:</translation>
     </message>
     <message>
         <source>Number of bins:</source>
-        <translation type="unfinished"></translation>
+        <translation>Número de intervalos:</translation>
     </message>
     <message>
         <source>Show mean and standard deviation</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar média e desvio padrão</translation>
     </message>
     <message>
         <source>Short answer results</source>
-        <translation type="unfinished"></translation>
+        <translation>Resultados de resposta curta</translation>
     </message>
     <message>
         <source>Number of significant characters:</source>
-        <translation type="unfinished"></translation>
+        <translation>Número de caracteres significativos:</translation>
     </message>
     <message>
         <source>Correct answer display</source>
-        <translation type="unfinished"></translation>
+        <translation>Exibição da resposta correta</translation>
     </message>
     <message>
         <source>For questions with pre-assigned correct answers:</source>
-        <translation type="unfinished"></translation>
+        <translation>Para perguntas com respostas corretas predefinidas:</translation>
     </message>
     <message>
         <source>Show correct answers when polling is stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar as respostas corretas quando a votação for parada</translation>
     </message>
     <message>
         <source>Hide correct answers diplayed manually</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocultar respostas corretas exibidas manualmente</translation>
     </message>
 </context>
 <context>
     <name>RollCallGUI</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Diálogo</translation>
     </message>
     <message>
         <source>Explanation text</source>
-        <translation type="unfinished"></translation>
+        <translation>Texto explicativo</translation>
     </message>
     <message>
         <source>Group:</source>
-        <translation type="unfinished"></translation>
+        <translation>Grupo:</translation>
     </message>
     <message>
         <source>0/0</source>
-        <translation type="unfinished"></translation>
+        <translation>0/0</translation>
     </message>
     <message>
         <source>Registered:</source>
-        <translation type="unfinished"></translation>
+        <translation>Registrados:</translation>
     </message>
     <message>
         <source>Time remaining:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo restante:</translation>
     </message>
     <message>
         <source>00</source>
-        <translation type="unfinished"></translation>
+        <translation>00</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
     <message>
         <source>Roll Call Registration</source>
-        <translation type="unfinished">Registro por chamada</translation>
+        <translation>Registro por chamada</translation>
     </message>
     <message>
         <source>Register by pressing the %1-letter code shown in your box: unregister by pressing code &quot;DD&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Registre-se pressionando o código de %1 letras mostrado no seu quadro: cancele o registro pressionando o código &quot;DD&quot;</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>The roll call&apos;s registrations could not be saved.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível salvar os registros da chamada.
+%1</translation>
     </message>
     <message>
         <source>Closing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Fechando...</translation>
     </message>
 </context>
 <context>
     <name>RollCallRegistrationPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>In-class (roll call) registration</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro em sala (por chamada)</translation>
     </message>
     <message>
         <source>Display student:</source>
-        <translation type="unfinished"></translation>
+        <translation>Exibir aluno:</translation>
     </message>
     <message>
         <source>Name (Last name, First name)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome (Sobrenome, Nome)</translation>
     </message>
     <message>
         <source>Student ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do aluno</translation>
     </message>
     <message>
         <source>Both Name and Student ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome e ID do aluno</translation>
     </message>
     <message>
         <source>Display next group of students every:</source>
-        <translation type="unfinished"></translation>
+        <translation>Exibir o próximo grupo de alunos a cada:</translation>
     </message>
     <message>
         <source>seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>segundos</translation>
     </message>
     <message>
         <source>Once a student registers in roll call:</source>
-        <translation type="unfinished"></translation>
+        <translation>Quando um aluno se registra na chamada:</translation>
     </message>
     <message>
         <source>Student continues to be displayed</source>
-        <translation type="unfinished"></translation>
+        <translation>O aluno continua sendo exibido</translation>
     </message>
     <message>
         <source>Student is no longer displayed</source>
-        <translation type="unfinished"></translation>
+        <translation>O aluno deixa de ser exibido</translation>
     </message>
 </context>
 <context>
     <name>RosterImport</name>
     <message>
         <source>Import LMS Roster</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar lista de alunos do LMS</translation>
     </message>
     <message>
         <source>Select a LMS Roster file to import</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione um arquivo de lista de alunos do LMS para importar</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurar</translation>
     </message>
     <message>
         <source>Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Importar</translation>
     </message>
     <message>
         <source>Text Files (*.txt)</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivos de texto (*.txt)</translation>
     </message>
     <message>
         <source>Comma Seperated Files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivos separados por vírgula (*.csv)</translation>
     </message>
     <message>
         <source>Some lines of this file name no student and are left out of the roster:</source>
-        <translation type="unfinished"></translation>
+        <translation>Algumas linhas deste arquivo não indicam nenhum aluno e ficam fora da lista de alunos:</translation>
     </message>
     <message>
         <source>and %1 more</source>
-        <translation type="unfinished"></translation>
+        <translation>e mais %1</translation>
     </message>
     <message>
         <source>Roster File</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo de lista de alunos</translation>
     </message>
     <message>
         <source>Incorrect Roster File Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato de arquivo de lista incorreto</translation>
     </message>
     <message>
         <source>The roster file format chosen does not match the LMS selected in settings. Please check your file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O formato do arquivo de lista de alunos escolhido não corresponde ao LMS selecionado nas configurações. Verifique o arquivo e tente novamente.</translation>
     </message>
     <message>
         <source>No file selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum arquivo selecionado</translation>
     </message>
     <message>
         <source>Please select a valid roster file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione um arquivo de lista de alunos válido e tente novamente.</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>Error copying file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao copiar o arquivo.</translation>
     </message>
     <message>
         <source>The file %1 is larger than %2 MiB, more than any roster holds, and is not read.</source>
-        <translation type="unfinished"></translation>
+        <translation>O arquivo %1 tem mais de %2 MiB, mais do que qualquer lista de alunos contém, e não será lido.</translation>
     </message>
     <message>
         <source>%1 is not a regular file (a device or a pipe, for example) and is not read.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 não é um arquivo comum (é um dispositivo ou um pipe, por exemplo) e não será lido.</translation>
     </message>
 </context>
 <context>
     <name>RosterStudents</name>
     <message>
         <source>File %1 not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo %1 não encontrado</translation>
     </message>
 </context>
 <context>
     <name>ScoringPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Changes to Scoring settings do not apply to sessions you’ve held in the past. You can make scoring adjustments to past sessions in the Gradebook.</source>
-        <translation type="unfinished"></translation>
+        <translation>As alterações nas configurações de pontuação não se aplicam a sessões já realizadas. Você pode ajustar a pontuação de sessões anteriores no diário de notas.</translation>
     </message>
     <message>
         <source>Participation points</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos de participação</translation>
     </message>
     <message>
         <source>Session participation points:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos de participação da sessão:</translation>
     </message>
     <message>
         <source>Points are awarded all-or-nothing for the session.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os pontos da sessão são concedidos no esquema tudo ou nada.</translation>
     </message>
     <message>
         <source>To earn participation points students must respond to:</source>
-        <translation type="unfinished"></translation>
+        <translation>Para ganhar pontos de participação, os alunos devem responder a:</translation>
     </message>
     <message>
         <source>100% of questions</source>
-        <translation type="unfinished"></translation>
+        <translation>100% das perguntas</translation>
     </message>
     <message>
         <source>all but one question</source>
-        <translation type="unfinished"></translation>
+        <translation>todas as perguntas, exceto uma</translation>
     </message>
     <message>
         <source>at least 75% of the questions</source>
-        <translation type="unfinished"></translation>
+        <translation>pelo menos 75% das perguntas</translation>
     </message>
     <message>
         <source>at least 50% of the questions</source>
-        <translation type="unfinished"></translation>
+        <translation>pelo menos 50% das perguntas</translation>
     </message>
     <message>
         <source>at least one question</source>
-        <translation type="unfinished"></translation>
+        <translation>pelo menos uma pergunta</translation>
     </message>
     <message>
         <source>Performance points</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos de desempenho</translation>
     </message>
     <message>
         <source>Points for responding:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos por responder:</translation>
     </message>
     <message>
         <source>Points for correct response:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos por resposta correta:</translation>
     </message>
     <message>
         <source>]</source>
-        <translation type="unfinished"></translation>
+        <translation>]</translation>
     </message>
     <message>
         <source>Each question is worth the total of the point values.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cada pergunta vale a soma dos valores de pontos.</translation>
     </message>
     <message>
         <source>Limit the total performance points earned in a session to a maximum of:</source>
-        <translation type="unfinished"></translation>
+        <translation>Limitar o total de pontos de desempenho obtidos em uma sessão a no máximo:</translation>
     </message>
 </context>
 <context>
     <name>Screenshot</name>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>Unable to save screenshot.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível salvar a captura de tela.</translation>
     </message>
 </context>
 <context>
@@ -2832,20 +2871,20 @@ error(%3)
     <name>SessionListDialog</name>
     <message>
         <source>File %1 not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo %1 não encontrado</translation>
     </message>
 </context>
 <context>
     <name>SessionPickList</name>
     <message>
         <source>None of the chosen sessions can be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhuma das sessões escolhidas pode ser lida.</translation>
     </message>
     <message numerus="yes">
         <source>%n chosen session(s) cannot be read and will be left out.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n sessão escolhida não pode ser lida e será deixada de fora.</numerusform>
+            <numerusform>%n sessões escolhidas não podem ser lidas e serão deixadas de fora.</numerusform>
         </translation>
     </message>
 </context>
@@ -2853,93 +2892,93 @@ error(%3)
     <name>SessionReviewModel</name>
     <message>
         <source>The record of this session is damaged and cannot be read (%1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>O registro desta sessão está danificado e não pode ser lido (%1): %2</translation>
     </message>
 </context>
 <context>
     <name>SessionStatistics</name>
     <message>
         <source>Session Statistics</source>
-        <translation type="unfinished"></translation>
+        <translation>Estatísticas da sessão</translation>
     </message>
     <message>
         <source>Select a Session</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione uma sessão</translation>
     </message>
     <message>
         <source>Session Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome da sessão</translation>
     </message>
     <message>
         <source>Total Losses of Votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos perdidos</translation>
     </message>
     <message>
         <source>Vote Lost Between Sequence Numbers</source>
-        <translation type="unfinished"></translation>
+        <translation>Votos perdidos entre números de sequência</translation>
     </message>
     <message>
         <source>Total Counted Votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos contados</translation>
     </message>
     <message>
         <source>Total Received Votes after Polling Stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos recebidos após o fim da votação</translation>
     </message>
     <message>
         <source>Total Received Votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de votos recebidos</translation>
     </message>
     <message>
         <source>Session Received Vote History File</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo de histórico de votos recebidos na sessão</translation>
     </message>
 </context>
 <context>
     <name>SessionSummary</name>
     <message>
         <source>Done</source>
-        <translation type="unfinished"></translation>
+        <translation>Concluído</translation>
     </message>
     <message>
         <source>Session Summary</source>
-        <translation type="unfinished"></translation>
+        <translation>Resumo da sessão</translation>
     </message>
     <message>
         <source>Course Title:</source>
-        <translation type="unfinished"></translation>
+        <translation>Título do curso:</translation>
     </message>
     <message>
         <source>Session Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome da sessão:</translation>
     </message>
     <message>
         <source>Number of Students:</source>
-        <translation type="unfinished"></translation>
+        <translation>Número de alunos:</translation>
     </message>
     <message>
         <source>Number of Questions:</source>
-        <translation type="unfinished"></translation>
+        <translation>Número de perguntas:</translation>
     </message>
     <message>
         <source>Session Date:</source>
-        <translation type="unfinished"></translation>
+        <translation>Data da sessão:</translation>
     </message>
     <message>
         <source>Session Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora da sessão:</translation>
     </message>
     <message>
         <source>Class Average:</source>
-        <translation type="unfinished"></translation>
+        <translation>Média da turma:</translation>
     </message>
     <message>
         <source>Total Points Available:</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de pontos possíveis:</translation>
     </message>
     <message>
         <source>Delete Session</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir sessão</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
@@ -2947,93 +2986,93 @@ error(%3)
     </message>
     <message>
         <source>Are you sure you want to delete this session?</source>
-        <translation type="unfinished"></translation>
+        <translation>Tem certeza de que deseja excluir esta sessão?</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>SessionTable</name>
     <message>
         <source>File Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato do arquivo:</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar tudo</translation>
     </message>
     <message>
         <source>Deselect All</source>
-        <translation type="unfinished"></translation>
+        <translation>Desmarcar tudo</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>Próximo</translation>
     </message>
     <message>
         <source>Session Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Título da sessão</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Data</translation>
     </message>
 </context>
 <context>
     <name>SessionViewScoring</name>
     <message>
         <source>Done</source>
-        <translation type="unfinished"></translation>
+        <translation>Concluído</translation>
     </message>
     <message>
         <source>Session Scoring</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontuação da sessão</translation>
     </message>
     <message>
         <source>Participation:</source>
-        <translation type="unfinished"></translation>
+        <translation>Participação:</translation>
     </message>
     <message>
         <source>Participants will earn</source>
-        <translation type="unfinished"></translation>
+        <translation>Os participantes ganharão</translation>
     </message>
     <message>
         <source>participation points when they</source>
-        <translation type="unfinished"></translation>
+        <translation>pontos de participação quando</translation>
     </message>
     <message>
         <source>respond to</source>
-        <translation type="unfinished"></translation>
+        <translation>responderem a</translation>
     </message>
     <message>
         <source>Participation points are awarded all or nothing for each polling session.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os pontos de participação são concedidos no esquema tudo ou nada em cada sessão de votação.</translation>
     </message>
     <message>
         <source>Performance:</source>
-        <translation type="unfinished"></translation>
+        <translation>Desempenho:</translation>
     </message>
     <message>
         <source>Points for responding</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos por responder</translation>
     </message>
     <message>
         <source>Points for correct response</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos por resposta correta</translation>
     </message>
     <message>
         <source>Total possible points per question</source>
-        <translation type="unfinished"></translation>
+        <translation>Total de pontos possíveis por pergunta</translation>
     </message>
     <message>
         <source>Limit the total performance points earned in a session to:</source>
-        <translation type="unfinished"></translation>
+        <translation>Limitar o total de pontos de desempenho obtidos em uma sessão a:</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
@@ -3044,710 +3083,717 @@ error(%3)
     <name>SessionViewWindow</name>
     <message>
         <source>Response</source>
-        <translation type="unfinished"></translation>
+        <translation>Resposta</translation>
     </message>
     <message>
         <source>Vote %</source>
-        <translation type="unfinished"></translation>
+        <translation>% de votos</translation>
     </message>
     <message>
         <source>Votes</source>
-        <translation type="unfinished"></translation>
+        <translation>Votos</translation>
     </message>
     <message>
         <source>Points</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished">Arquivo</translation>
+        <translation>Arquivo</translation>
     </message>
     <message>
         <source>Course</source>
-        <translation type="unfinished"></translation>
+        <translation>Curso</translation>
     </message>
     <message>
         <source>Session</source>
-        <translation type="unfinished"></translation>
+        <translation>Sessão</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajuda</translation>
     </message>
     <message>
         <source>Open Gradebook</source>
-        <translation type="unfinished">Abrir diário de notas</translation>
+        <translation>Abrir diário de notas</translation>
     </message>
     <message>
         <source>Loan Clicker</source>
-        <translation type="unfinished"></translation>
+        <translation>Emprestar controle</translation>
     </message>
     <message>
         <source>Delete Course</source>
-        <translation type="unfinished">Excluir curso</translation>
+        <translation>Excluir curso</translation>
     </message>
     <message>
         <source>Start Session</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciar sessão</translation>
     </message>
     <message>
         <source>Resume Session</source>
-        <translation type="unfinished">Retomar sessão</translation>
+        <translation>Retomar sessão</translation>
     </message>
     <message>
         <source>Tallyvox Help</source>
-        <translation type="unfinished">Ajuda do Tallyvox</translation>
+        <translation>Ajuda do Tallyvox</translation>
     </message>
     <message>
         <source>Downloads</source>
-        <translation type="unfinished">Downloads</translation>
+        <translation>Downloads</translation>
     </message>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished">Procurar atualização</translation>
+        <translation>Procurar atualização</translation>
     </message>
     <message>
         <source>Delete Question</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir pergunta</translation>
     </message>
     <message>
         <source>Delete question.</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir a pergunta.</translation>
     </message>
     <message>
         <source>View Chart</source>
-        <translation type="unfinished"></translation>
+        <translation>Ver gráfico</translation>
     </message>
     <message>
         <source>View actual results chart from polling session.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ver o gráfico dos resultados reais da sessão de votação.</translation>
     </message>
     <message>
         <source>Question Type:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipo de pergunta:</translation>
     </message>
     <message>
         <source>Correct Answer:</source>
-        <translation type="unfinished"></translation>
+        <translation>Resposta correta:</translation>
     </message>
     <message>
         <source>Significant Figures:</source>
-        <translation type="unfinished"></translation>
+        <translation>Algarismos significativos:</translation>
     </message>
     <message>
         <source>Undelete Question</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar pergunta</translation>
     </message>
     <message>
         <source>Undelete question.</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar a pergunta.</translation>
     </message>
     <message>
         <source>Significant Characters:</source>
-        <translation type="unfinished"></translation>
+        <translation>Caracteres significativos:</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>Are you sure you want to delete this question? Deleting a question will permanently remove it along with all of the student data from the session.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tem certeza de que deseja excluir esta pergunta? Excluir uma pergunta a remove permanentemente, junto com todos os dados dos alunos da sessão.</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>https://support.tallyvox.example/</source>
-        <translation type="unfinished"></translation>
+        <translation>https://support.tallyvox.example/</translation>
     </message>
     <message>
         <source>https://support.tallyvox.example/downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>https://support.tallyvox.example/downloads</translation>
     </message>
     <message>
         <source>https://support.tallyvox.example/videos</source>
-        <translation type="unfinished"></translation>
+        <translation>https://support.tallyvox.example/videos</translation>
     </message>
     <message>
         <source>https://support.tallyvox.example/contact</source>
-        <translation type="unfinished"></translation>
+        <translation>https://support.tallyvox.example/contact</translation>
     </message>
     <message>
         <source>UserGuide.pdf</source>
         <extracomment>User guide filename</extracomment>
-        <translation type="unfinished">UserGuide.pdf</translation>
+        <translation>UserGuide.pdf</translation>
     </message>
     <message>
         <source>Damaged session record</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro de sessão danificado</translation>
     </message>
     <message>
         <source>The session record cannot be edited because it is damaged.</source>
-        <translation type="unfinished"></translation>
+        <translation>O registro da sessão não pode ser editado porque está danificado.</translation>
     </message>
     <message>
         <source>Session record not changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro da sessão não alterado</translation>
     </message>
 </context>
 <context>
     <name>SettingsWidget</name>
     <message>
         <source>Course Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurações do curso</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Salvar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Geral</translation>
     </message>
     <message>
         <source>Mobivox</source>
-        <translation type="unfinished"></translation>
+        <translation>Mobivox</translation>
     </message>
     <message>
         <source>Gradebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Diário de notas</translation>
     </message>
     <message>
         <source>Roll Call</source>
-        <translation type="unfinished"></translation>
+        <translation>Chamada</translation>
     </message>
     <message>
         <source>Polling</source>
-        <translation type="unfinished"></translation>
+        <translation>Votação</translation>
     </message>
     <message>
         <source>Scoring</source>
-        <translation type="unfinished">Pontuação</translation>
+        <translation>Pontuação</translation>
     </message>
     <message>
         <source>Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Resultados</translation>
     </message>
     <message>
         <source>Base Display</source>
-        <translation type="unfinished"></translation>
+        <translation>Visor da base</translation>
     </message>
     <message>
         <source>Warning: the course is not set yet. These settings will be stored only for this session.</source>
-        <translation type="unfinished"></translation>
+        <translation>Atenção: o curso ainda não foi definido. Estas configurações serão guardadas apenas para esta sessão.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>The course settings could not be written to the course folder %1.
 They are used for this session only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível gravar as configurações do curso na pasta do curso %1.
+Elas serão usadas somente nesta sessão.</translation>
     </message>
 </context>
 <context>
     <name>SheetPrompt</name>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Sim</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>Não</translation>
     </message>
 </context>
 <context>
     <name>StateCheckingBase</name>
     <message>
         <source>Disable and Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>Desativar e continuar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Base Firmware May Require Update</source>
-        <translation type="unfinished"></translation>
+        <translation>O firmware da base pode precisar de atualização</translation>
     </message>
     <message>
         <source>Try unplugging and plugging your base back in and try again. If you continue to see this message, you must update your firmware. Download the firmware updater from </source>
-        <translation type="unfinished"></translation>
+        <translation>Tente desconectar a base, conectá-la novamente e tentar outra vez. Se esta mensagem continuar aparecendo, você precisará atualizar o firmware. Baixe o utilitário de atualização de firmware em </translation>
     </message>
     <message>
         <source> or contact your school admin for assistance.</source>
-        <translation type="unfinished"></translation>
+        <translation> ou entre em contato com o administrador da sua escola para obter ajuda.</translation>
     </message>
     <message>
         <source>Base Firmware Update Required</source>
-        <translation type="unfinished"></translation>
+        <translation>É necessário atualizar o firmware da base</translation>
     </message>
     <message>
         <source>You must update your base firmware to run an Tallyvox session. Visit the </source>
-        <translation type="unfinished"></translation>
+        <translation>Você precisa atualizar o firmware da base para realizar uma sessão Tallyvox. Visite o site </translation>
     </message>
     <message>
         <source> website to download the firmware updater utility or contact your school admin for assistance.</source>
-        <translation type="unfinished"></translation>
+        <translation> para baixar o utilitário de atualização de firmware ou entre em contato com o administrador da sua escola para obter ajuda.</translation>
     </message>
     <message>
         <source>Mobivox Network Connection Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de conexão de rede do Mobivox</translation>
     </message>
     <message>
         <source>There was an error connecting to the network. If you continue, Mobivox will be temporarily disabled for the session and only students with physical clickers may vote.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro ao conectar à rede. Se você continuar, o Mobivox será desativado temporariamente nesta sessão e somente os alunos com controles físicos poderão votar.</translation>
     </message>
     <message>
         <source>Mobivox Session Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de sessão do Mobivox</translation>
     </message>
     <message>
         <source>There was an error initiating an Mobivox session. Verify your Mobivox settings or temporarily disable Mobivox and continue with the session. If you continue, only students with physical clickers may vote.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro ao iniciar uma sessão do Mobivox. Verifique as configurações do Mobivox ou desative temporariamente o Mobivox e continue a sessão. Se você continuar, somente os alunos com controles físicos poderão votar.</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">Configurações</translation>
+        <translation>Configurações</translation>
     </message>
 </context>
 <context>
     <name>StatePollingStopped</name>
     <message>
         <source>Mobivox Network Connection Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de conexão de rede do Mobivox</translation>
     </message>
     <message>
         <source>A network connection error occurred during polling for this question and some Mobivox votes may have been lost. Check your connection and re-poll this question if you have students using Mobivox.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro de conexão de rede durante a votação desta pergunta e alguns votos do Mobivox podem ter sido perdidos. Verifique sua conexão e refaça a votação desta pergunta se houver alunos usando o Mobivox.</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>StatusWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Estado</translation>
     </message>
     <message>
         <source>Status of the application and base</source>
-        <translation type="unfinished"></translation>
+        <translation>Estado do aplicativo e da base</translation>
     </message>
     <message>
         <source>Base not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Base não conectada</translation>
     </message>
     <message>
         <source>Initializing</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicializando</translation>
     </message>
 </context>
 <context>
     <name>StudentDetails</name>
     <message>
         <source>Student Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Detalhes do aluno</translation>
     </message>
     <message>
         <source>Student ID:</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do aluno:</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>First Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome:</translation>
     </message>
     <message>
         <source>Last Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sobrenome:</translation>
     </message>
     <message>
         <source>Email:</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail:</translation>
     </message>
     <message>
         <source>Registered Tallyvox IDs:</source>
-        <translation type="unfinished"></translation>
+        <translation>IDs Tallyvox registrados:</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover</translation>
     </message>
     <message>
         <source>Delete Student</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir aluno</translation>
     </message>
     <message>
         <source>Remove Tallyvox ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover ID Tallyvox</translation>
     </message>
     <message>
         <source>Are you sure you want to remove this Tallyvox remote or Mobivox ID from your existing session data?</source>
-        <translation type="unfinished"></translation>
+        <translation>Tem certeza de que deseja remover este ID de controle Tallyvox ou ID Mobivox dos dados de sessão existentes?</translation>
     </message>
     <message>
         <source>The clicker ID will be removed from your roster when you save.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle será removido da sua lista de alunos quando você salvar.</translation>
     </message>
     <message>
         <source>Are you sure you want to delete this student from your roster? This action cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tem certeza de que deseja excluir este aluno da sua lista de alunos? Esta ação não pode ser desfeita.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>The roster file could not be rewritten; the student stays.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível regravar o arquivo da lista de alunos; o aluno permanece.</translation>
     </message>
     <message>
         <source>The student was not found in the roster file.</source>
-        <translation type="unfinished"></translation>
+        <translation>O aluno não foi encontrado no arquivo da lista de alunos.</translation>
     </message>
     <message>
         <source>The student has been deleted from your roster.</source>
-        <translation type="unfinished"></translation>
+        <translation>O aluno foi excluído da sua lista de alunos.</translation>
     </message>
     <message>
         <source>The registrations are not loaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os registros não estão carregados.</translation>
     </message>
     <message>
         <source>The session record %1 could not be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível gravar o registro da sessão %1.</translation>
     </message>
 </context>
 <context>
     <name>SyncLMS</name>
     <message>
         <source>Sync Roster</source>
-        <translation type="unfinished">Sincronizar lista de alunos</translation>
+        <translation>Sincronizar lista de alunos</translation>
     </message>
     <message>
         <source>Sync Scores</source>
-        <translation type="unfinished">Sincronizar notas</translation>
+        <translation>Sincronizar notas</translation>
     </message>
     <message>
         <source>The connection to the LMS was closed.</source>
-        <translation type="unfinished"></translation>
+        <translation>A conexão com o LMS foi encerrada.</translation>
     </message>
     <message>
         <source>%1 of %2 students sent, %3 not sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 de %2 alunos enviados, %3 não enviados.</translation>
     </message>
     <message>
         <source>The LMS reported %1 issue(s).</source>
-        <translation type="unfinished"></translation>
+        <translation>O LMS relatou %1 problema(s).</translation>
     </message>
     <message>
         <source>The upload was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>O envio foi cancelado.</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Logging in to the LMS is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>O login no LMS não está disponível nesta versão.</translation>
     </message>
     <message>
         <source>Validation Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de validação</translation>
     </message>
     <message>
         <source>%1 of %2 scores sent, %3 not sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 de %2 notas enviadas, %3 não enviadas.</translation>
     </message>
     <message>
         <source>%1 unconfirmed: sent, but the LMS did not confirm them.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 não confirmadas: enviadas, mas o LMS não as confirmou.</translation>
     </message>
     <message>
         <source>%1 grade item(s) created in the LMS.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 item(ns) de nota criado(s) no LMS.</translation>
     </message>
     <message>
         <source>%1 grade item(s) sent, but the LMS did not confirm them.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 item(ns) de nota enviado(s), mas o LMS não os confirmou.</translation>
     </message>
     <message>
         <source>%1 score(s) could not be sent: the student has no remote ID.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível enviar %1 nota(s): o aluno não tem ID de controle.</translation>
     </message>
 </context>
 <context>
     <name>SyncProgress</name>
     <message>
         <source>Downloading roster from LMS server</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando a lista de alunos do servidor do LMS</translation>
     </message>
     <message>
         <source>This might take several minutes depending on the size of the roster and your connection speed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Isso pode levar vários minutos, dependendo do tamanho da lista de alunos e da velocidade da sua conexão.</translation>
     </message>
     <message>
         <source>Received roster information, processing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Informações da lista de alunos recebidas, processando...</translation>
     </message>
     <message>
         <source>The roster could not be downloaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível baixar a lista de alunos.</translation>
     </message>
     <message>
         <source>Uploading scores to LMS server</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviando notas para o servidor do LMS</translation>
     </message>
     <message>
         <source>Scores uploaded successfully.</source>
-        <translation type="unfinished"></translation>
+        <translation>Notas enviadas com sucesso.</translation>
     </message>
 </context>
 <context>
     <name>Synchronize</name>
     <message>
         <source>Synchronize</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar</translation>
     </message>
     <message>
         <source>Synchronizing student Tallyvox remote and Mobivox registrations...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizando os registros de controles Tallyvox e do Mobivox dos alunos...</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
 </context>
 <context>
     <name>TallyvoxLite</name>
     <message>
         <source>TallyvoxLite main Toolbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Barra de ferramentas principal do TallyvoxLite</translation>
     </message>
     <message>
         <source>Scanning frequency ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurando frequência ...</translation>
     </message>
     <message>
         <source>Searching for a base...</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurando uma base...</translation>
     </message>
     <message>
         <source>Base found. Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Base encontrada. Conectando...</translation>
     </message>
     <message>
         <source>Roll call</source>
-        <translation type="unfinished"></translation>
+        <translation>Chamada</translation>
     </message>
     <message>
         <source>Closing ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Fechando ...</translation>
     </message>
 </context>
 <context>
     <name>TallyvoxVariables</name>
     <message>
         <source>Tallyvox Base Firmware Utility</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilitário de firmware da base Tallyvox</translation>
     </message>
     <message>
         <source>Mobivox</source>
-        <translation type="unfinished"></translation>
+        <translation>Mobivox</translation>
     </message>
     <message>
         <source>Ledgero</source>
-        <translation type="unfinished"></translation>
+        <translation>Ledgero</translation>
     </message>
     <message>
         <source>www.tallyvox.com</source>
-        <translation type="unfinished"></translation>
+        <translation>www.tallyvox.com</translation>
     </message>
     <message>
         <source>http://%1</source>
-        <translation type="unfinished"></translation>
+        <translation>http://%1</translation>
     </message>
 </context>
 <context>
     <name>TallyvoxWebBase</name>
     <message>
         <source>%1: Network or server error</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Erro de rede ou do servidor</translation>
     </message>
     <message>
         <source>A network or server error has occurred. The server cannot be reached.
 
 Please check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro de rede ou do servidor. Não é possível acessar o servidor.
+
+Verifique sua conexão com a Internet e tente novamente.</translation>
     </message>
     <message>
         <source>Invalid Institution Zip/Postal Code</source>
-        <translation type="unfinished"></translation>
+        <translation>CEP/código postal da instituição inválido</translation>
     </message>
     <message>
         <source>Please check the Institution ZIP/Postal Code entered; or contact support if you feel the information is correct but does not exist in the database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verifique o CEP/código postal da instituição informado ou entre em contato com o suporte se achar que as informações estão corretas, mas não existem no banco de dados.</translation>
     </message>
 </context>
 <context>
     <name>TransmissionReport</name>
     <message>
         <source>Transmission Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Relatório de transmissão</translation>
     </message>
     <message>
         <source>#</source>
-        <translation type="unfinished"></translation>
+        <translation>#</translation>
     </message>
     <message>
         <source>Transmission Issue</source>
-        <translation type="unfinished"></translation>
+        <translation>Problema de transmissão</translation>
     </message>
     <message>
         <source>LMS Course</source>
-        <translation type="unfinished"></translation>
+        <translation>Curso no LMS</translation>
     </message>
     <message>
         <source>Tallyvox Session</source>
-        <translation type="unfinished"></translation>
+        <translation>Sessão Tallyvox</translation>
     </message>
     <message>
         <source>Student ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID do aluno</translation>
     </message>
     <message>
         <source>Score</source>
-        <translation type="unfinished"></translation>
+        <translation>Nota</translation>
     </message>
 </context>
 <context>
     <name>UnavailableChartView</name>
     <message>
         <source>The results chart cannot be shown.</source>
-        <translation type="unfinished"></translation>
+        <translation>O gráfico de resultados não pode ser mostrado.</translation>
     </message>
 </context>
 <context>
     <name>UnregisteredClicker</name>
     <message>
         <source>Unregistered Clicker</source>
-        <translation type="unfinished"></translation>
+        <translation>Controle não registrado</translation>
     </message>
     <message>
         <source>Unregistered Clicker:</source>
-        <translation type="unfinished"></translation>
+        <translation>Controle não registrado:</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>Assign to student ID:</source>
-        <translation type="unfinished"></translation>
+        <translation>Atribuir ao ID do aluno:</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>Remove Tallyvox ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover ID Tallyvox</translation>
     </message>
     <message>
         <source>Are you sure you want to remove this Tallyvox remote or Mobivox ID from your existing session data?</source>
-        <translation type="unfinished"></translation>
+        <translation>Tem certeza de que deseja remover este ID de controle Tallyvox ou ID Mobivox dos dados de sessão existentes?</translation>
     </message>
     <message>
         <source>The clicker ID has been successfully removed from your roster.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ID do controle foi removido da sua lista de alunos com sucesso.</translation>
     </message>
     <message>
         <source>The registrations are not loaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os registros não estão carregados.</translation>
     </message>
     <message>
         <source>The session record %1 could not be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível gravar o registro da sessão %1.</translation>
     </message>
 </context>
 <context>
     <name>UpdateDownloadManager</name>
     <message>
         <source>The update could not be downloaded: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível baixar a atualização: %1</translation>
     </message>
     <message>
         <source>The update server answered %1 %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>O servidor de atualização respondeu %1 %2.</translation>
     </message>
     <message>
         <source>The update package arrived incomplete.</source>
-        <translation type="unfinished"></translation>
+        <translation>O pacote de atualização chegou incompleto.</translation>
     </message>
     <message>
         <source>The update package has no valid name.</source>
-        <translation type="unfinished"></translation>
+        <translation>O pacote de atualização não tem um nome válido.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>The update package is not offered over a secure connection (%1); it was not downloaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>O pacote de atualização não é oferecido por uma conexão segura (%1); ele não foi baixado.</translation>
     </message>
     <message>
         <source>The update information gives no package size; the update was not downloaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>As informações de atualização não indicam o tamanho do pacote; a atualização não foi baixada.</translation>
     </message>
     <message>
         <source>The update package does not have the size the update information announced (%1 kB); it was not installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>O pacote de atualização não tem o tamanho anunciado pelas informações de atualização (%1 kB); ele não foi instalado.</translation>
     </message>
     <message>
         <source>The update package did not arrive within %1 seconds.</source>
-        <translation type="unfinished"></translation>
+        <translation>O pacote de atualização não chegou em %1 segundos.</translation>
     </message>
     <message>
         <source>The update server could not be reached securely (its certificate was refused or it does not speak HTTPS): %1</source>
+        <translation>Não foi possível conectar-se com segurança ao servidor de atualização (o certificado dele foi recusado ou ele não usa HTTPS): %1</translation>
+    </message>
+    <message>
+        <source>The update information is damaged: it announces a size no update package can have. The update was not downloaded.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3755,46 +3801,46 @@ Please check your internet connection and try again.</source>
     <name>UpdateFailCritical</name>
     <message>
         <source>Try restore again</source>
-        <translation type="unfinished"></translation>
+        <translation>Tentar restaurar de novo</translation>
     </message>
     <message>
         <source>Download Manually</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixar manualmente</translation>
     </message>
     <message>
         <source>Restore error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de restauração</translation>
     </message>
     <message>
         <source>An error occurred while restoring %1 to a previous version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro ao restaurar o %1 para uma versão anterior.</translation>
     </message>
     <message>
         <source>You can choose to try restore again or quit and manually download %1 from %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você pode tentar restaurar de novo ou sair e baixar o %1 manualmente em %2.</translation>
     </message>
 </context>
 <context>
     <name>UpdateFailWarning</name>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Tentar novamente</translation>
     </message>
     <message>
         <source>Download Manually</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixar manualmente</translation>
     </message>
     <message>
         <source>Update error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de atualização</translation>
     </message>
     <message>
         <source>An error occurred during the update process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro durante o processo de atualização.</translation>
     </message>
     <message>
         <source>You can choose to try again to update, cancel updating, or quit and download %1 manually.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você pode tentar atualizar novamente, cancelar a atualização ou sair e baixar o %1 manualmente.</translation>
     </message>
 </context>
 <context>
@@ -3802,104 +3848,109 @@ Please check your internet connection and try again.</source>
     <message>
         <source>MB</source>
         <comment>MegaByte abbreviation</comment>
-        <translation type="unfinished"></translation>
+        <translation>MB</translation>
     </message>
     <message>
         <source>Checking for available updates ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurando atualizações disponíveis ...</translation>
     </message>
     <message>
         <source>Your %1 software is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>O seu software %1 está atualizado.</translation>
     </message>
     <message>
         <source>A new version of %1 is available. 
 Would you like to download it now?</source>
-        <translation type="unfinished"></translation>
+        <translation>Uma nova versão do %1 está disponível. 
+Deseja baixá-la agora?</translation>
     </message>
     <message>
         <source>Your class data and settings will not be overwritten and your current version will be archived to allow you to easily revert back if needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os dados e as configurações das suas turmas não serão sobrescritos, e a versão atual será arquivada para que você possa voltar a ela facilmente, se necessário.</translation>
     </message>
     <message>
         <source>%1 v%2 
 This version of the software is the most current version at this time.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 v%2 
+Esta é a versão mais atual do software no momento.</translation>
     </message>
     <message>
         <source>%1 Software Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualização de software do %1</translation>
     </message>
     <message>
         <source>Update %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar %1</translation>
     </message>
     <message>
         <source>Cancel update</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar atualização</translation>
     </message>
     <message>
         <source>Update Tallyvox</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar o Tallyvox</translation>
     </message>
     <message>
         <source>Updates will replace your current version. 
 Your class data and settings are not overwritten and you can choose to archive current version.</source>
-        <translation type="unfinished"></translation>
+        <translation>As atualizações substituirão a versão atual. 
+Os dados e as configurações das suas turmas não são sobrescritos e você pode optar por arquivar a versão atual.</translation>
     </message>
     <message>
         <source>Archive current version</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivar a versão atual</translation>
     </message>
     <message>
         <source>Show Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar detalhes</translation>
     </message>
     <message>
         <source>Not Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Agora não</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar</translation>
     </message>
     <message>
         <source>Software update error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro na atualização de software</translation>
     </message>
     <message>
         <source>An error occurred when trying to contact the update server.
 
 Update canceled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro ao tentar contatar o servidor de atualização.
+
+Atualização cancelada.</translation>
     </message>
     <message>
         <source>Warning: not enough space on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>Atenção: espaço insuficiente em disco</translation>
     </message>
     <message>
         <source>More space is required to perform the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>É necessário mais espaço para realizar a atualização.</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
     <message>
         <source>Downloading ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando ...</translation>
     </message>
     <message>
         <source>Cancel Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar atualização</translation>
     </message>
     <message>
         <source>Installing ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Instalando ...</translation>
     </message>
     <message>
         <source>Hide Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocultar detalhes</translation>
     </message>
     <message>
         <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.
@@ -3917,47 +3968,72 @@ Update canceled.</source>
 
 Atualização cancelada.</translation>
     </message>
+    <message>
+        <source>The update information is damaged: it announces a size no update package can have.
+
+Update canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterLinux</name>
+    <message>
+        <source>The update package could not be unpacked; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package unpacks to more than %1 MB, more than this update can need; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpacking the update package stopped making progress; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package does not hold an application that can be installed safely; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UploadCustomization</name>
     <message>
         <source>Upload Scores to LMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar notas ao LMS</translation>
     </message>
     <message>
         <source>Customize your uploaded data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Personalize os dados enviados.</translation>
     </message>
     <message>
         <source>Points Uploaded</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos enviados</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar</translation>
     </message>
 </context>
 <context>
     <name>UploadSessionData</name>
     <message>
         <source>Upload Scores to LMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar notas ao LMS</translation>
     </message>
     <message>
         <source>Select the session(s) to upload.</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione as sessões a enviar.</translation>
     </message>
     <message>
         <source>Upload Session Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar dados da sessão</translation>
     </message>
     <message>
         <source>No session data to upload</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há dados de sessão para enviar</translation>
     </message>
     <message>
         <source>No session selected to upload</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhuma sessão selecionada para enviar</translation>
     </message>
 </context>
 <context>
@@ -3965,109 +4041,112 @@ Atualização cancelada.</translation>
     <message>
         <source>Multiple
 Choice</source>
-        <translation type="unfinished"></translation>
+        <translation>Múltipla
+escolha</translation>
     </message>
     <message>
         <source>Numeric</source>
-        <translation type="unfinished"></translation>
+        <translation>Numérica</translation>
     </message>
     <message>
         <source>Short
 Answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Resposta
+curta</translation>
     </message>
     <message>
         <source>Long
 Answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Resposta
+longa</translation>
     </message>
 </context>
 <context>
     <name>VoteControlWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Formulário</translation>
+        <translation>Formulário</translation>
     </message>
     <message>
         <source>Switch on/off the display of histogram window</source>
-        <translation type="unfinished"></translation>
+        <translation>Ativar/desativar a exibição da janela do histograma</translation>
     </message>
     <message>
         <source>Show or hide histogram window</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar ou ocultar a janela do histograma</translation>
     </message>
     <message>
         <source>Show or hide the vote histograms</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar ou ocultar os histogramas de votos</translation>
     </message>
     <message>
         <source>Start and stop vote polling</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciar e parar a votação</translation>
     </message>
     <message>
         <source>Start and stop vote polling button</source>
-        <translation type="unfinished"></translation>
+        <translation>Botão de iniciar e parar a votação</translation>
     </message>
     <message>
         <source>AP mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo AP</translation>
     </message>
     <message>
         <source>View toolbar options</source>
-        <translation type="unfinished"></translation>
+        <translation>Ver opções da barra de ferramentas</translation>
     </message>
 </context>
 <context>
     <name>VoteSessionStackExporter</name>
     <message>
         <source>Error writing to disk</source>
-        <translation type="unfinished">Erro ao gravar no disco</translation>
+        <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
         <source>&lt;div&gt;Unable to save session data.&lt;/div&gt;&lt;div&gt;Chances are that:&lt;ul&gt;&lt;li&gt;you do not have permission to write to the disk,&lt;/li&gt;&lt;li&gt;the disk is full,&lt;/li&gt;&lt;li&gt;or the file is in use by another application.&lt;/li&gt;&lt;/ul&gt;&lt;/div&gt;&lt;div&gt;File: %1&lt;/div&gt;&lt;br /&gt;&lt;div&gt;Please change your tallyvox folder location or check with your system administrator.&lt;/div&gt;&lt;br /&gt;&lt;div&gt;Tallyvox must now close.&lt;/div&gt;&lt;br /&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div&gt;Não foi possível salvar os dados da sessão.&lt;/div&gt;&lt;div&gt;É provável que:&lt;ul&gt;&lt;li&gt;você não tenha permissão para gravar no disco,&lt;/li&gt;&lt;li&gt;o disco esteja cheio,&lt;/li&gt;&lt;li&gt;ou o arquivo esteja em uso por outro aplicativo.&lt;/li&gt;&lt;/ul&gt;&lt;/div&gt;&lt;div&gt;Arquivo: %1&lt;/div&gt;&lt;br /&gt;&lt;div&gt;Altere o local da sua pasta tallyvox ou consulte o administrador do sistema.&lt;/div&gt;&lt;br /&gt;&lt;div&gt;O Tallyvox precisa ser fechado agora.&lt;/div&gt;&lt;br /&gt;</translation>
     </message>
 </context>
 <context>
     <name>WebRegistration</name>
     <message>
         <source>Synchronize Web Registrations</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizar registros da web</translation>
     </message>
     <message>
         <source>Accept</source>
-        <translation type="unfinished"></translation>
+        <translation>Aceitar</translation>
     </message>
     <message>
         <source>Ignore All</source>
-        <translation type="unfinished"></translation>
+        <translation>Ignorar todos</translation>
     </message>
     <message>
         <source>Ignore</source>
-        <translation type="unfinished"></translation>
+        <translation>Ignorar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>clsSession</name>
     <message>
         <source>The session record was not changed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>O registro da sessão não foi alterado: %1</translation>
     </message>
     <message>
         <source>question %1 has no response &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>a pergunta %1 não tem a resposta &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>it has no question %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>ele não tem a pergunta %1.</translation>
     </message>
     <message>
         <source>it has no numeric answer to question %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>ele não tem resposta numérica para a pergunta %1.</translation>
     </message>
 </context>
 <context>
