@@ -8,6 +8,7 @@
 // without network (its own network namespace) where the system allows one.
 
 #include "foundation/logging.h"
+#include "foundation/savefile.h"
 #include "support/copytree.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <X11/Xatom.h>
@@ -400,25 +402,38 @@ void TestStartupProcess::dayOldTemporaryFileOfASaveIsRemovedAtStart()
 {
     // What saves killed mid-way left: a day old goes, an hour old may still
     // be a save under way in another instance and stays.
-    const auto plant = [this](const QString &name, qint64 ageSeconds) {
-        QFile f(file(name));
-        return f.open(QIODevice::WriteOnly) && f.write("x") == 1 && f.flush()
-               && f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
-                                QFileDevice::FileModificationTime);
+    const auto age = [](const QString &path, qint64 ageSeconds) {
+        QFile f(path);
+        return f.open(QIODevice::ReadWrite)
+               && f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     };
-    // A person's file of the same shape is no leftover, however old.
-    const QString stale = QStringLiteral("Resources/Web_Voting_Config.xml.kmpqxw");
-    const QString fresh = QStringLiteral("Resources/Web_Voting_Config.xml.QbRtuZ");
-    const QString mine = QStringLiteral("Resources/notes.txt.backUp");
-    QVERIFY(plant(stale, 2 * 24 * 3600));
-    QVERIFY(plant(fresh, 3600));
-    QVERIFY(plant(mine, 2 * 24 * 3600));
+    const auto leftover = [&](const QString &target, qint64 ageSeconds) {
+        QTemporaryFile made(SaveFile::temporaryTemplate(file(target)));
+        made.setAutoRemove(false);
+        const bool written = made.open() && made.write("x") == 1 && made.flush();
+        const QString name = made.fileName();
+        made.close();
+        return written && age(name, ageSeconds) ? name : QString();
+    };
+    const QString stale = leftover(QStringLiteral("Resources/Web_Voting_Config.xml"), 2 * 24 * 3600);
+    const QString fresh = leftover(QStringLiteral("Resources/Web_Voting_Config.xml"), 3600);
+    QVERIFY(!stale.isEmpty() && !fresh.isEmpty());
+    // An earlier version's, and a person's copy of the same file, however old.
+    const QString earlier = file(QStringLiteral("Resources/Web_Voting_Config.xml.QbRtuZ"));
+    const QString mine = file(QStringLiteral("Resources/Web_Voting_Config.xml.backup"));
+    for (const QString &name : {earlier, mine}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+        f.close();
+        QVERIFY(age(name, 2 * 24 * 3600));
+    }
 
     auto first = start();
     QVERIFY(waitForStart(first));
-    QVERIFY(!QFileInfo::exists(file(stale)));
-    QVERIFY(QFileInfo::exists(file(fresh)));
-    QVERIFY(QFileInfo::exists(file(mine)));
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(!QFileInfo::exists(earlier));
+    QVERIFY(QFileInfo::exists(fresh));
+    QVERIFY(QFileInfo::exists(mine));
 }
 
 void TestStartupProcess::secondInstanceExitsWhileTheFirstRuns()
