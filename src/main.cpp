@@ -432,9 +432,7 @@ int main(int argc, char *argv[])
         else
             QTimer::singleShot(500, updater, &IUpdater::postInstallation);
     } else {
-        // An installer killed before its journal leaves only its lock file,
-        // which goes here.
-        updater->postInstallation();
+        updater->removeLeftovers();
     }
 
     // The machine's start (taken once the event loop runs) opens the bases.

@@ -476,6 +476,18 @@ bool UpdaterLinux::settleInstallation()
     return true;
 }
 
+void UpdaterLinux::removeLeftovers()
+{
+    const QString lockPath = currentPath(installLockFileName);
+    if (updating() || !QFileInfo::exists(lockPath))
+        return;
+    // Released at the end, which removes the file.
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(1000);
+    if (lock.tryLock(0) && !updating())
+        removeJournalTemporaries();
+}
+
 bool UpdaterLinux::settleAndCleanUp()
 {
     if (!settleLocked())

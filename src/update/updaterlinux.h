@@ -71,6 +71,10 @@ public:
     bool run() override;
 
     bool beginInstallation() override;
+    // For a start that finds no journal: an installer killed before or while
+    // it wrote its first one left its lock file and perhaps the journal's
+    // temporary file, which go unless an installer is at work.
+    void removeLeftovers();
 
 protected:
     bool settleInstallation() override;

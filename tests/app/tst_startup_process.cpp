@@ -300,6 +300,9 @@ QProcess *TestStartupProcess::runInstaller(const QString &leaveOut, int *startsT
     std::vector<std::unique_ptr<Startup::InstanceLock>> running;
     QElapsedTimer timer;
     timer.start();
+    // From the moment the installing instance holds the lock.
+    while (lockHolder() != installer->processId() && !installer->waitForFinished(2) && timer.elapsed() < kStartTimeoutMs) {
+    }
     while (!installer->waitForFinished(2) && timer.elapsed() < 2 * kStartTimeoutMs) {
         auto start = std::make_unique<Startup::InstanceLock>(file(QStringLiteral("runtime")), QStringLiteral("1.0.3"));
         if (start->acquire() == Startup::InstanceLock::Acquired) {

@@ -430,10 +430,13 @@ void TestUpdateInstall::runKilled(TempWorkingFolder &folder, const QString &wher
 
 void TestUpdateInstall::checkSettledAfterKill(TempWorkingFolder &folder, bool newVersion, bool archive)
 {
-    // Two starts, each as the program's: it settles whatever it finds.
+    // Two starts, each as the program's.
     for (int start = 0; start < 2; ++start) {
         UpdaterLinux next(nullptr, &variables);
-        next.postInstallation();
+        if (next.updating())
+            next.postInstallation();
+        else
+            next.removeLeftovers();
         QVERIFY(!next.updating());
     }
 
@@ -575,7 +578,8 @@ void TestUpdateInstall::staleDeletionMarkerNeverTakesTheArchive()
     QVERIFY(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
     lock.close();
     UpdaterLinux start(nullptr, &variables);
-    start.postInstallation();
+    start.removeLeftovers();
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("updateLock"))));
 
     // This time the archive is asked for, and the update reports success.
     ScriptedUpdater updater(nullptr, &variables);
