@@ -71,17 +71,6 @@ bool running(qint64 pid)
     return state != 'Z' && state != 'X';
 }
 
-// The SHA-256 of a file's bytes in hex, which a copy keeps; empty when it
-// cannot be read.
-QByteArray fingerprint(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
-}
-
 // The link's target as written in it.
 QString rawLinkTarget(const QString &path)
 {
@@ -94,6 +83,37 @@ QString rawLinkTarget(const QString &path)
 bool isVersionFolder(const QString &name)
 {
     return name.startsWith(QLatin1String("Version_")) && !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
+}
+
+// The SHA-256, in hex, of a folder's whole contents (names, kinds, link
+// targets and bytes), which a copy keeps and any other version changes; empty
+// when there is no such folder or a file cannot be read.
+QByteArray fingerprint(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return QByteArray();
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &entry : qAsConst(entries)) {
+        const QFileInfo info(folder + QLatin1Char('/') + entry);
+        hash.addData(entry.toUtf8() + '\0');
+        if (info.isSymLink()) {
+            hash.addData("l" + rawLinkTarget(info.filePath()).toUtf8() + '\0');
+        } else if (info.isDir()) {
+            hash.addData("d", 1);
+        } else {
+            QFile file(info.filePath());
+            hash.addData("f" + QByteArray::number(info.size()) + '\0');
+            if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+                return QByteArray();
+        }
+    }
+    return hash.result().toHex();
 }
 
 } // namespace
@@ -445,7 +465,7 @@ bool UpdaterLinux::confirmInstallingStart()
 QByteArray UpdaterLinux::commitState(const QByteArray &versionFolder, const QString &root) const
 {
     const QString folder = root + QLatin1Char('/') + appFolderName;
-    return kCommitting + ' ' + versionFolder + ' ' + identity(folder).toUtf8() + ' ' + fingerprint(programPath(root));
+    return kCommitting + ' ' + versionFolder + ' ' + identity(folder).toUtf8() + ' ' + fingerprint(folder);
 }
 
 bool UpdaterLinux::settleInstallation()
@@ -557,12 +577,12 @@ bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id,
         newInPlace = false;
     } else if (unpackedThere) {
         // The working folder was copied or restored, which gives every folder
-        // a new identity: the confirmed version is the one whose program has
-        // the bytes the journal names. When neither has (or the journal names
+        // a new identity: the confirmed version is the one whose contents
+        // have the fingerprint the journal names. When neither has (or the journal names
         // none), what stands in the working folder stays and the other is
         // archived, so that nothing is lost and later updates go on.
-        const bool currentIsNew = !print.isEmpty() && fingerprint(programPath(WorkingFolder::path())) == print;
-        const bool unpackedIsNew = !print.isEmpty() && fingerprint(programPath(archivePath(newVersionFolderName))) == print;
+        const bool currentIsNew = !print.isEmpty() && fingerprint(current) == print;
+        const bool unpackedIsNew = !print.isEmpty() && fingerprint(unpacked) == print;
         newInPlace = currentIsNew || !unpackedIsNew;
         qDebug("UpdaterLinux::finishCommit()--no folder is %s; the new version in place=%d", qPrintable(id),
                int(newInPlace));

@@ -91,11 +91,11 @@ private:
     bool settleAndCleanUp();
     bool settleLocked();
     // The journal's "committing" for the application folder in root (the
-    // confirmed new version): its identity and its program's fingerprint.
+    // confirmed new version): its identity and its contents' fingerprint.
     QByteArray commitState(const QByteArray &versionFolder, const QString &root) const;
     // The confirmed new version into place from the journal's "committing",
-    // by the folder's identity or, in a copied working folder, by the
-    // program's fingerprint.
+    // by the folder's identity or, in a copied working folder, by its
+    // contents' fingerprint.
     bool finishCommit(const QString &versionFolder, const QString &identity, const QByteArray &fingerprint);
     // The unconfirmed unpacked version and this attempt's folders go.
     void removeUnconfirmed(const QString &versionFolder);

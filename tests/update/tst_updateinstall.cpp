@@ -602,7 +602,7 @@ void TestUpdateInstall::copiedWorkingFolderWithACommittingJournalSettles_data()
             QTest::addRow("%s, %s", point, archive ? "archive" : "no archive") << QString::fromLatin1(point)
                                                                               << archive << true;
     }
-    QTest::newRow("exchanged, journal without the program's fingerprint") << "exchanged" << true << false;
+    QTest::newRow("exchanged, journal without the fingerprint") << "exchanged" << true << false;
 }
 
 void TestUpdateInstall::copiedWorkingFolderWithACommittingJournalSettles()
