@@ -289,7 +289,8 @@ int main(int argc, char *argv[])
         delete splash;
         return Startup::InstanceLock::exitCode(held);
     }
-    updater->setInstanceHandover([&instance] { instance.release(); }, [&instance] { return instance.acquire() == Startup::InstanceLock::Acquired; });
+    updater->setInstanceHandover([&instance](bool share) { instance.shareWithChildren(share); },
+                                 [&instance] { return instance.acquire() == Startup::InstanceLock::Acquired; });
 
     variables->freeDiskSpaceKB = Startup::freeSpaceKB(QStringLiteral("."));
     std::unique_ptr<ISendKeys> keySender(SendKeysCrossPlatform().factory());
@@ -432,6 +433,8 @@ int main(int argc, char *argv[])
             updater->postInstallationOnEntry(startWindow);
         else
             QTimer::singleShot(500, updater, &IUpdater::postInstallation);
+    } else {
+        updater->removeLeftovers();
     }
 
     // The machine's start (taken once the event loop runs) opens the bases.

@@ -4,10 +4,12 @@
 #include "foundation/savefile.h"
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
+#include "platform/processlock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 QString Startup::workingFolderFor(const QString &applicationDir)
 {
@@ -57,11 +59,15 @@ Startup::InstanceLock::InstanceLock(const QString &lockFolder, const QString &ve
     : m_fileName(lockFolder.isEmpty()
                      ? QString()
                      : QDir(lockFolder).absoluteFilePath(QStringLiteral("tallyvox-base-utility-%1.lock").arg(version)))
-    , m_lock(m_fileName)
+    , m_lock(new ProcessLock(m_fileName))
 {
-    // A live holder keeps the file locked at the system level, so only a lock
-    // left by a process that has gone is ever taken over, however old.
-    m_lock.setStaleLockTime(30000);
+}
+
+Startup::InstanceLock::~InstanceLock() = default;
+
+bool Startup::InstanceLock::isHeld() const
+{
+    return m_lock->isHeld();
 }
 
 QString Startup::InstanceLock::userFolder()
@@ -75,9 +81,35 @@ Startup::InstanceLock::Result Startup::InstanceLock::acquire()
 {
     if (m_fileName.isEmpty())
         return CheckFailed;
-    if (m_lock.isLocked() || m_lock.tryLock(0))
-        return Acquired;
-    return m_lock.error() == QLockFile::LockFailedError ? AlreadyRunning : CheckFailed;
+    // Only what this process got at its start counts as handed over.
+    static bool inheritanceChecked = false;
+    const bool adopt = !inheritanceChecked && !m_lock->isHeld();
+    inheritanceChecked = true;
+    switch (m_lock->lock(adopt)) {
+    case ProcessLock::Locked:
+        break;
+    case ProcessLock::Busy:
+        return AlreadyRunning;
+    case ProcessLock::Failed:
+        return CheckFailed;
+    }
+    // The layout of Qt's lock files, which older versions read.
+    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                              + QCoreApplication::applicationName().toUtf8() + '\n'
+                              + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (!m_lock->writeContents(holder))
+        qDebug("Startup::InstanceLock::acquire()--the holder was not written into %s", qPrintable(m_fileName));
+    return Acquired;
+}
+
+void Startup::InstanceLock::shareWithChildren(bool on)
+{
+    m_lock->shareWithChildren(on);
+}
+
+void Startup::InstanceLock::release()
+{
+    m_lock->close();
 }
 
 QString Startup::InstanceLock::message(Result result)

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 #include <QtGlobal>
+
+#include <memory>
+
+class ProcessLock;
 
 // The preparation of the process before its objects are built: the working
 // folder, the log cap, the single-instance check and the free space. main
@@ -39,9 +42,12 @@ public:
 
     // One running instance per version for the user, wherever its working
     // folder is: copies in two folders would compete for the one base. The
-    // lock is a file that the system releases when the process ends in any
-    // way, so an instance that crashed or was killed never keeps the next one
-    // out.
+    // lock is a system lock on a file, which the system releases when the
+    // last process holding it ends in any way, so an instance that crashed or
+    // was killed never keeps the next one out. An installer hands it to the
+    // new program it starts (a reinstall of the same version) by letting that
+    // program inherit it: both hold it until the installer ends, so no other
+    // start of this version can take it in between.
     class InstanceLock
     {
     public:
@@ -51,21 +57,29 @@ public:
         // application; an empty folder makes acquire() fail).
         explicit InstanceLock(const QString &lockFolder, const QString &version);
         // Releases the lock when held.
-        ~InstanceLock() = default;
+        ~InstanceLock();
+        InstanceLock(const InstanceLock &) = delete;
+        InstanceLock &operator=(const InstanceLock &) = delete;
 
         // The user's runtime folder ($XDG_RUNTIME_DIR, else a private
         // folder of the user's in the temporary folder); empty when there is
         // none the user alone owns.
         static QString userFolder();
 
-        // Takes the lock without waiting: Acquired, AlreadyRunning when
-        // another live process holds it, CheckFailed when the lock file
-        // cannot be made or read.
+        // Takes the lock without waiting, or keeps the one the installer that
+        // started this process handed over (looked for at the first call of
+        // the process only): Acquired, AlreadyRunning when another live
+        // process holds it, CheckFailed when the lock file cannot be made or
+        // locked. When held already, names this process as its holder again.
         Result acquire();
-        bool isHeld() const { return m_lock.isLocked(); }
-        // Lets another process take the lock (an installed update's new
-        // version); acquire() takes it back.
-        void release() { m_lock.unlock(); }
+        bool isHeld() const;
+        // While on, a program this process starts inherits the lock and holds
+        // it, also once this process has ended; this process keeps it too.
+        // Main thread: on only around the start of the new program.
+        void shareWithChildren(bool on);
+        // Gives the lock up (all processes sharing it must end or give it up
+        // before another start can take it).
+        void release();
         QString fileName() const { return m_fileName; }
 
         // The message for a refused start, empty for Acquired.
@@ -76,6 +90,6 @@ public:
 
     private:
         QString m_fileName;
-        QLockFile m_lock;
+        std::unique_ptr<ProcessLock> m_lock;
     };
 };

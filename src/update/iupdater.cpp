@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 
 const QString IUpdater::updateFlagFileName = QStringLiteral("updateFlag");
@@ -45,13 +46,16 @@ bool onlyMarker(const QString &path)
 
 // Removes a folder that holds nothing but its deletion marker; one holding an
 // archive of an earlier update is not this attempt's and stays.
-bool removeMarkedFolder(const QString &path)
+bool removeEmptyVersionFolder(const QString &path)
 {
     if (!QFileInfo(path).isDir() || !onlyMarker(path))
         return true;
     QFile::remove(path + QLatin1Char('/') + IUpdater::deleteFlagFileName);
     return QDir().rmdir(path);
 }
+
+// Files of any age: only an installer holding the journal writes it.
+constexpr qint64 kAnyAge = std::numeric_limits<qint64>::min();
 
 } // namespace
 
@@ -208,6 +212,7 @@ bool IUpdater::run()
     qDebug("IUpdater::run()--needRollback=%d", int(!ok));
     if (!ok)
         rollback(step);
+    begun = false;
     return ok;
 }
 
@@ -258,16 +263,47 @@ IUpdater::FailureChoice IUpdater::askAfterFailure(bool restoreFailed)
     return result == 1 ? FailureChoice::TryAgain : FailureChoice::GiveUp;
 }
 
+bool IUpdater::beginInstallation()
+{
+    if (begun)
+        return true;
+    if (updating() && !settleInstallation())
+        return false;
+    begun = writeJournal("installing " + versionFolderName.toUtf8());
+    if (begun)
+        reached("journal written");
+    return begun;
+}
+
 bool IUpdater::prepareFolders()
 {
+    // The journal comes before any folder: a kill after it leaves nothing a
+    // start does not settle.
+    if (!begun) {
+        keptPackage = packageName;
+        const bool ok = beginInstallation();
+        keptPackage.clear();
+        if (!ok) {
+            qDebug("IUpdater::prepareFolders()--the installation cannot begin");
+            return false;
+        }
+    }
     QDir working(WorkingFolder::path());
     const bool ok1 = working.exists(archiveFolderName) || working.mkdir(archiveFolderName);
     // A version folder left empty by an earlier attempt is taken over; one
     // holding an archived program is never overwritten.
     const QString version = archivePath(versionFolderName);
     const bool ok2 = QFileInfo(version).isDir() ? onlyMarker(version) : QDir().mkdir(version);
-    if (!archiveEnabled && ok2)
-        writeFlag(oldVersionPath(deleteFlagFileName), "flag delete folder\n");
+    const QString marker = oldVersionPath(deleteFlagFileName);
+    if (ok2 && !archiveEnabled) {
+        writeFlag(marker, "flag delete folder\n");
+    } else if (ok2 && QFileInfo::exists(marker)) {
+        // Left by an attempt without the archive that ended before its
+        // journal (an older installer): the archive asked for now must
+        // survive the clean-up.
+        const bool removed = QFile::remove(marker);
+        qDebug("IUpdater::prepareFolders()--stale marker removed=%d", int(removed));
+    }
     const QString newVersion = archivePath(newVersionFolderName);
     if (QFileInfo(newVersion).isDir()) {
         QDir folder(newVersion);
@@ -277,13 +313,11 @@ bool IUpdater::prepareFolders()
                int(emptied), int(removed));
     }
     const bool ok3 = QDir().mkdir(newVersion);
-    // The package's name goes with the flag, so the new instance removes
-    // that file only; the version folder named there is this attempt's.
-    writeJournal("installing " + versionFolderName.toUtf8());
     writeFlag(newVersionPath(deleteFlagFileName), "flag delete folder\n");
     reached("flag written");
+    const bool ok4 = !QFileInfo::exists(marker) || !archiveEnabled;
     qDebug("IUpdater::prepareFolders()--ok1=%d, ok2=%d, ok3=%d", int(ok1), int(ok2), int(ok3));
-    return ok1 && ok2 && ok3;
+    return ok1 && ok2 && ok3 && ok4;
 }
 
 bool IUpdater::rollback_prepareFolders()
@@ -299,15 +333,23 @@ bool IUpdater::rollback_prepareFolders()
             a = QDir().rmdir(newVersion);
         }
         // Only a version folder that holds no program is removed.
-        const bool b = removeMarkedFolder(archivePath(versionFolderName));
+        const bool b = removeEmptyVersionFolder(archivePath(versionFolderName));
         bool c = true;
         if (QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
             c = QDir().rmdir(archive);
         restored = a && b && c;
     }
-    // Without the flag the next start checks for a second instance again.
-    if (restored && QFileInfo::exists(currentPath(updateFlagFileName)))
+    // The package goes while the journal still names it: a kill between the
+    // two leaves the journal, which the next start settles.
+    if (restored) {
+        removePackage();
+        reached("package removed");
+    }
+    if (restored && QFileInfo::exists(currentPath(updateFlagFileName))) {
         restored = QFile::remove(currentPath(updateFlagFileName));
+        begun = !restored;
+        reached("flag removed");
+    }
     qDebug("IUpdater::rollback_prepareFolders()--return=%d", int(restored));
     return restored;
 }
@@ -471,9 +513,7 @@ bool IUpdater::emptyDir(QDir &folder)
 void IUpdater::postInstallation()
 {
     qDebug("IUpdater::postInstallation() started");
-    if (settleInstallation())
-        cleanUp();
-    else
+    if (!settleInstallation())
         settleLater(kSettleAttempts);
     if (postInstallAction)
         postInstallAction->activate(QAction::Trigger);
@@ -486,11 +526,43 @@ void IUpdater::settleLater(int attemptsLeft)
         return;
     }
     QTimer::singleShot(kSettleRetryMs, this, [this, attemptsLeft] {
-        if (settleInstallation())
-            cleanUp();
-        else
+        if (!settleInstallation())
             settleLater(attemptsLeft - 1);
     });
+}
+
+bool IUpdater::settleInstallation()
+{
+    cleanUp();
+    return true;
+}
+
+void IUpdater::removeJournalTemporaries()
+{
+    SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), kAnyAge,
+                                        [](const QString &target) { return target == updateFlagFileName; });
+}
+
+bool IUpdater::removeMarkedFolder(const QString &path)
+{
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool first = true;
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName() == deleteFlagFileName)
+            continue;
+        const bool removed = entry.isDir() && !entry.isSymLink()
+                                 ? QDir(entry.absoluteFilePath()).removeRecursively()
+                                 : QFile::remove(entry.absoluteFilePath());
+        if (!removed)
+            return false;
+        if (first) {
+            first = false;
+            reached("removing marked folder");
+        }
+    }
+    QFile::remove(path + QLatin1Char('/') + deleteFlagFileName);
+    return QDir().rmdir(path);
 }
 
 void IUpdater::cleanUp()
@@ -503,26 +575,25 @@ void IUpdater::cleanUp()
         for (const QFileInfo &info : folders) {
             const QString subDir = info.absoluteFilePath();
             qDebug("IUpdater::postInstallation()--subDir=%s", qPrintable(subDir));
-            if (!QFileInfo::exists(subDir + QLatin1Char('/') + deleteFlagFileName))
+            if (info.isSymLink() || !QFileInfo::exists(subDir + QLatin1Char('/') + deleteFlagFileName))
                 continue;
-            QDir folder(subDir);
-            const bool emptied = emptyDir(folder);
-            const bool removed = QDir(archive).rmdir(info.fileName());
-            qDebug("IUpdater::postInstallation()--subDir=%s, bEmpty=%d, bRmDir=%d", qPrintable(subDir), int(emptied),
+            const bool removed = removeMarkedFolder(subDir);
+            qDebug("IUpdater::postInstallation()--subDir=%s, bEmpty=%d, bRmDir=%d", qPrintable(subDir), int(removed),
                    int(removed));
         }
     }
-    // Only the downloaded package goes: the flag names it for the new
-    // instance; the user's own archives in the working folder stay.
-    QString package = packageName;
+    // Only the package the journal names goes; the user's own archives in
+    // the working folder stay.
     QFile flag(currentPath(updateFlagFileName));
-    if (package.isEmpty() && flag.open(QIODevice::ReadOnly)) {
-        flag.readLine();
+    QString package;
+    if (flag.open(QIODevice::ReadOnly)) {
+        flag.readLine(4096);
         package = QString::fromUtf8(flag.readLine(4096)).trimmed();
         flag.close();
     }
-    if (isPackageName(package))
+    if (isPackageName(package) && package != keptPackage)
         QFile::remove(currentPath(package));
+    removeJournalTemporaries();
     if (flag.exists())
         flag.remove();
 }

@@ -66,6 +66,15 @@ public:
     // The action post-installation triggers last; not owned.
     virtual void registerCallbackPostInstall(QAction *action);
 
+    // Writes the journal's first state, naming the package, once the traces
+    // of an earlier installation are settled and before the package stands
+    // under its name or any folder is made: a start after a kill from then on
+    // removes everything the attempt left. The download calls it just before
+    // it stores the package; the folder preparation calls it when nobody did.
+    // False when the installation cannot begin (another installer at work,
+    // traces that cannot be settled, a journal that cannot be written).
+    virtual bool beginInstallation();
+
     // Runs the install steps; a failed step starts the rollback. Returns
     // whether every step succeeded.
     virtual bool run();
@@ -79,6 +88,9 @@ public:
     // Empties folder recursively, hidden entries included, and keeps the
     // folder itself.
     static bool emptyDir(QDir &folder);
+    // Removes a folder marked for deletion, its marker last: a removal cut
+    // short leaves the marker, and the next clean-up finishes it.
+    bool removeMarkedFolder(const QString &path);
     // Absolute path of name in the working folder.
     static QString currentPath(const QString &name);
     static QString archivePath(const QString &name);
@@ -102,10 +114,19 @@ public slots:
     virtual void postInstallation();
 
 protected:
-    // Brings the working folder to one whole version by the journal; false
-    // while it must not be touched yet (an installer still runs). The
-    // engine has nothing to settle.
-    virtual bool settleInstallation() { return true; }
+    // Brings the working folder to one whole version by the journal and
+    // cleans up (cleanUp); false while it must not be touched yet (an
+    // installer still runs) or could not be settled. The engine has only
+    // the clean-up to do.
+    virtual bool settleInstallation();
+    // The removals of postInstallation, once the installation is settled:
+    // the archive folders marked for deletion, the package the journal
+    // names (keptPackage excepted), the journal's leftover temporary files
+    // and the journal itself, in that order.
+    void cleanUp();
+    // What a journal write killed between its temporary file and the rename
+    // left; only the holder of the journal may call it.
+    static void removeJournalTemporaries();
     // Called where a kill could interrupt the installation (a rename, the
     // wait for the new instance); tests stop the process there.
     virtual void reached(const char *point) { Q_UNUSED(point) }
@@ -170,10 +191,13 @@ protected:
     UpdaterGUI *view = nullptr;
     QAction *postInstallAction = nullptr;
     QStringList mainFolderContents;
+    // Set once this attempt's journal is written, until run ends.
+    bool begun = false;
+    // A package already in place when the installation begins (run without
+    // a download): an earlier journal naming the same file must not take it.
+    QString keptPackage;
 
 private:
     QString reason;
-    // The removals of postInstallation, once the installation is settled.
-    void cleanUp();
     void settleLater(int attemptsLeft);
 };

@@ -256,12 +256,20 @@ void UpdateDownloadManager::downloadFinished(QNetworkReply *data)
         return;
     }
     // QSaveFile::commit() misses a failed flush of its last buffer.
-    if (!file || !file->flush() || !file->commit()) {
+    if (!file || !file->flush()) {
         fail(tr("Error writing to disk"));
         return;
     }
-    const QString path = file->fileName();
-    emit packageStored(path);
+    // The journal names the package before it stands under its name, so that
+    // a start after a kill removes it. An installation that cannot begin
+    // fails at its first step, which tells the user.
+    const bool begun = m_installer->beginInstallation();
+    if (begun && !file->commit()) {
+        fail(tr("Error writing to disk"));
+        return;
+    }
+    if (begun)
+        emit packageStored(file->fileName());
     if (m_window)
         m_window->setReadyForInstall();
     m_installer->run();

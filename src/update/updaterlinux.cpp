@@ -3,6 +3,7 @@
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -41,8 +42,8 @@ bool exchange(const QString &a, const QString &b)
     return ::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
 }
 
-// A folder's identity ("device:inode"), which a rename keeps; empty when
-// there is no real folder.
+// A folder's identity ("device:inode"), which a rename keeps and a copy does
+// not; empty when there is no real folder.
 QString identity(const QString &path)
 {
     struct stat info;
@@ -104,6 +105,37 @@ bool isVersionFolder(const QString &name)
     return name.startsWith(QLatin1String("Version_")) && !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
 }
 
+// The SHA-256, in hex, of a folder's whole contents (names, kinds, link
+// targets and bytes), which a copy keeps and any other version changes; empty
+// when there is no such folder or a file cannot be read.
+QByteArray fingerprint(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return QByteArray();
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &entry : qAsConst(entries)) {
+        const QFileInfo info(folder + QLatin1Char('/') + entry);
+        hash.addData(entry.toUtf8() + '\0');
+        if (info.isSymLink()) {
+            hash.addData("l" + rawLinkTarget(info.filePath()).toUtf8() + '\0');
+        } else if (info.isDir()) {
+            hash.addData("d", 1);
+        } else {
+            QFile file(info.filePath());
+            hash.addData("f" + QByteArray::number(info.size()) + '\0');
+            if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+                return QByteArray();
+        }
+    }
+    return hash.result().toHex();
+}
+
 } // namespace
 
 constexpr int UpdaterLinux::StartConfirmationMs;
@@ -118,9 +150,9 @@ UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QO
 
 UpdaterLinux::~UpdaterLinux() = default;
 
-void UpdaterLinux::setInstanceHandover(std::function<void()> release, std::function<bool()> retake)
+void UpdaterLinux::setInstanceHandover(std::function<void(bool)> share, std::function<bool()> retake)
 {
-    releaseInstance = std::move(release);
+    shareInstance = std::move(share);
     retakeInstance = std::move(retake);
 }
 
@@ -173,17 +205,25 @@ bool UpdaterLinux::run()
     return ok;
 }
 
-bool UpdaterLinux::prepareFolders()
+bool UpdaterLinux::beginInstallation()
 {
+    if (begun)
+        return true;
     // Another installer at work, or one whose traces cannot be settled,
     // keeps this attempt (and its rollback) away from the folders.
-    if (!takeInstallLock())
+    if (!installLock && !takeInstallLock())
         return false;
-    if (updating() && !settleLocked()) {
+    if (updating() && !settleAndCleanUp()) {
         releaseInstallLock();
         return false;
     }
-    return IUpdater::prepareFolders();
+    begun = writeJournal(kInstalling + ' ' + versionFolderName.toUtf8());
+    if (!begun) {
+        releaseInstallLock();
+        return false;
+    }
+    reached("journal written");
+    return true;
 }
 
 bool UpdaterLinux::rollback_prepareFolders()
@@ -343,16 +383,21 @@ bool UpdaterLinux::launchNewInstance()
     // The new version starts from where it was unpacked: the working folder
     // keeps the old one until the new one has shown that it starts.
     const QString program = programPath(archivePath(newVersionFolderName));
-    // Another version takes a lock of its own: this one stays held, so that
-    // a start meanwhile finds the running instance.
+    // Another version takes a lock of its own: this one stays this
+    // instance's alone, so that a start meanwhile finds the running instance.
+    // The same version's is shared with the new program from its start on: a
+    // start of this version finds it held throughout.
     const bool sameVersion = variables && !packageVersion.isEmpty() && packageVersion == variables->appVersion;
-    if (releaseInstance && !instanceHandedOver && sameVersion) {
-        releaseInstance();
+    const bool share = shareInstance && sameVersion;
+    if (share) {
+        shareInstance(true);
         instanceHandedOver = true;
     }
     qint64 pid = 0;
     const bool started = QProcess::startDetached(program, {installingIntoOption, WorkingFolder::path()},
                                                  WorkingFolder::path(), &pid);
+    if (share)
+        shareInstance(false);
     qDebug("UpdaterLinux::launchNewInstance()--QProcess::startDetached(%s)=%d", qPrintable(program), int(started));
     if (!started) {
         QFile::remove(marker);
@@ -377,7 +422,7 @@ bool UpdaterLinux::launchNewInstance()
     const QString current = currentPath(appFolderName);
     const QString unpacked = newVersionPath(appFolderName);
     const QByteArray version = versionFolderName.toUtf8();
-    if (!writeJournal(kCommitting + ' ' + version + ' ' + identity(unpacked).toUtf8()))
+    if (!writeJournal(commitState(version, archivePath(newVersionFolderName))))
         return false;
     reached("committing");
     swapped = exchange(current, unpacked);
@@ -451,7 +496,7 @@ bool UpdaterLinux::rollback_launchNewInstance()
         const QString current = currentPath(appFolderName);
         const QString unpacked = newVersionPath(appFolderName);
         const QString archived = archivedAppPath(versionFolderName);
-        if (!writeJournal(kCommitting + ' ' + version + ' ' + identity(current).toUtf8()))
+        if (!writeJournal(commitState(version, WorkingFolder::path())))
             return false;
         if (QFileInfo(archived).isDir() && !QFileInfo::exists(unpacked) && !QDir().rename(archived, unpacked))
             return false;
@@ -464,7 +509,7 @@ bool UpdaterLinux::rollback_launchNewInstance()
         writeJournal(kInstalling + ' ' + version);
     }
     if (instanceHandedOver && retakeInstance && !retakeInstance())
-        qWarning("UpdaterLinux::rollback_launchNewInstance()--the single-instance lock could not be taken back: "
+        qWarning("UpdaterLinux::rollback_launchNewInstance()--the single-instance lock is no longer held: "
                  "another start of this version may run beside this one");
     instanceHandedOver = false;
     return true;
@@ -491,19 +536,58 @@ bool UpdaterLinux::confirmInstallingStart()
     return confirmed;
 }
 
+QByteArray UpdaterLinux::commitState(const QByteArray &versionFolder, const QString &root) const
+{
+    const QString folder = root + QLatin1Char('/') + appFolderName;
+    return kCommitting + ' ' + versionFolder + ' ' + identity(folder).toUtf8() + ' ' + fingerprint(folder);
+}
+
 bool UpdaterLinux::settleInstallation()
 {
-    if (!updating())
+    if (installLock) {
+        // This process's own attempt, given up before its steps ran (a
+        // package that could not be stored).
+        const bool settled = settleAndCleanUp();
+        releaseInstallLock();
+        begun = false;
+        return settled;
+    }
+    const QString lockPath = currentPath(installLockFileName);
+    if (!updating() && !QFileInfo::exists(lockPath))
         return true;
-    QLockFile lock(currentPath(installLockFileName));
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(1000);
     if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
         qDebug("UpdaterLinux::settleInstallation()--an installer is at work");
         return false;
     }
     // Without a lock file (a folder nobody may write) no installer can be at
-    // work either.
-    return settleLocked();
+    // work either. A lock without a journal is an installer's killed before
+    // or while it wrote its first journal: it goes as this one is released.
+    if (updating())
+        return settleAndCleanUp();
+    removeJournalTemporaries();
+    return true;
+}
+
+void UpdaterLinux::removeLeftovers()
+{
+    const QString lockPath = currentPath(installLockFileName);
+    if (updating() || !QFileInfo::exists(lockPath))
+        return;
+    // Released at the end, which removes the file.
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(1000);
+    if (lock.tryLock(0) && !updating())
+        removeJournalTemporaries();
+}
+
+bool UpdaterLinux::settleAndCleanUp()
+{
+    if (!settleLocked())
+        return false;
+    cleanUp();
+    return true;
 }
 
 bool UpdaterLinux::settleLocked()
@@ -530,7 +614,7 @@ bool UpdaterLinux::settleLocked()
         return true;
     }
     if (state == QLatin1String(kCommitting)) {
-        if (!finishCommit(versionFolder, details.value(2)))
+        if (!finishCommit(versionFolder, details.value(2), details.value(3).toLatin1()))
             return false;
         confirmedFolder.clear();
         return true;
@@ -543,29 +627,43 @@ bool UpdaterLinux::settleLocked()
     // (another package unpacked there) confirmed nothing.
     const QString id = identity(newVersionPath(appFolderName));
     if (!confirmedFolder.isEmpty() && id == confirmedFolder) {
-        if (!writeJournal(kCommitting + ' ' + versionFolder.toUtf8() + ' ' + id.toUtf8()))
+        const QByteArray state = commitState(versionFolder.toUtf8(), archivePath(newVersionFolderName));
+        if (!writeJournal(state))
             return false;
         confirmedFolder.clear();
-        return finishCommit(versionFolder, id);
+        return finishCommit(versionFolder, id, state.split(' ').value(3));
     }
     confirmedFolder.clear();
     removeUnconfirmed(versionFolder);
     return true;
 }
 
-bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id)
+bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id, const QByteArray &print)
 {
     const QString current = currentPath(appFolderName);
     const QString unpacked = newVersionPath(appFolderName);
     const QString archived = archivedAppPath(versionFolder);
-    if (id.isEmpty())
-        return false;
-    if (identity(current) != id) {
-        if (identity(unpacked) != id) {
-            qDebug("UpdaterLinux::finishCommit()--neither folder is %s", qPrintable(id));
-            return false;
-        }
-        if (!exchange(current, unpacked))
+    const bool unpackedThere = QFileInfo(unpacked).isDir();
+    bool newInPlace = true;
+    if (!id.isEmpty() && identity(current) == id) {
+        newInPlace = true;
+    } else if (!id.isEmpty() && identity(unpacked) == id) {
+        newInPlace = false;
+    } else if (unpackedThere) {
+        // The working folder was copied or restored, which gives every folder
+        // a new identity: the confirmed version is the one whose contents
+        // have the fingerprint the journal names. When neither has (or the journal names
+        // none), what stands in the working folder stays and the other is
+        // archived, so that nothing is lost and later updates go on.
+        const bool currentIsNew = !print.isEmpty() && fingerprint(current) == print;
+        const bool unpackedIsNew = !print.isEmpty() && fingerprint(unpacked) == print;
+        newInPlace = currentIsNew || !unpackedIsNew;
+        qDebug("UpdaterLinux::finishCommit()--no folder is %s; the new version in place=%d", qPrintable(id),
+               int(newInPlace));
+    }
+    if (!newInPlace) {
+        const bool moved = QFileInfo::exists(current) ? exchange(current, unpacked) : QDir().rename(unpacked, current);
+        if (!moved)
             return false;
     }
     // The old version goes to its version folder before anything that is

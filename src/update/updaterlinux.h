@@ -39,10 +39,12 @@ public:
     // Tests shorten the wait for the new instance's confirmation.
     void setStartConfirmationTimeout(int milliseconds) { confirmationMs = milliseconds; }
     // The running instance's single-instance lock, which is per version,
-    // goes to a new version of the same version (a reinstall) while it
-    // starts, and comes back when the new version is refused; retake says
-    // whether it got it back.
-    void setInstanceHandover(std::function<void()> release, std::function<bool()> retake);
+    // goes to a new version of the same version (a reinstall): share(true)
+    // lets the program started next inherit it and share(false) ends that,
+    // so the lock is never free while it starts; retake names this instance
+    // as its holder again once that program has been stopped, and says
+    // whether it still holds it.
+    void setInstanceHandover(std::function<void(bool)> share, std::function<bool()> retake);
     // The files, relative to the application folder, that a package must
     // hold as real files besides its program: the window libraries this build
     // loads from files (none with static layers). The composition root knows
@@ -73,9 +75,14 @@ public:
 
     bool run() override;
 
+    bool beginInstallation() override;
+    // For a start that finds no journal: an installer killed before or while
+    // it wrote its first one left its lock file and perhaps the journal's
+    // temporary file, which go unless an installer is at work.
+    void removeLeftovers();
+
 protected:
     bool settleInstallation() override;
-    bool prepareFolders() override;
     bool rollback_prepareFolders() override;
     bool unzip() override;
     bool launchNewInstance() override;
@@ -84,10 +91,17 @@ protected:
 private:
     bool takeInstallLock();
     void releaseInstallLock();
-    // settleInstallation with the install lock held.
+    // settleInstallation with the install lock held: settleLocked, then the
+    // clean-up.
+    bool settleAndCleanUp();
     bool settleLocked();
-    // The confirmed new version into place from the journal's "committing".
-    bool finishCommit(const QString &versionFolder, const QString &identity);
+    // The journal's "committing" for the application folder in root (the
+    // confirmed new version): its identity and its contents' fingerprint.
+    QByteArray commitState(const QByteArray &versionFolder, const QString &root) const;
+    // The confirmed new version into place from the journal's "committing",
+    // by the folder's identity or, in a copied working folder, by its
+    // contents' fingerprint.
+    bool finishCommit(const QString &versionFolder, const QString &identity, const QByteArray &fingerprint);
     // The unconfirmed unpacked version and this attempt's folders go.
     void removeUnconfirmed(const QString &versionFolder);
     // Runs the event loop until the new instance confirms, ends or the time
@@ -107,7 +121,7 @@ private:
     bool swapped = false;
     // Held from the folder preparation to the end of run.
     std::unique_ptr<QLockFile> installLock;
-    std::function<void()> releaseInstance;
+    std::function<void(bool)> shareInstance;
     std::function<bool()> retakeInstance;
     bool instanceHandedOver = false;
     // The identity of the unpacked folder this program (a new version) ran

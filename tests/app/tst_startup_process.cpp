@@ -7,6 +7,7 @@
 // without an X server the cases that need that box skip. The application runs
 // without network (its own network namespace) where the system allows one.
 
+#include "app/startup.h"
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
 #include "support/copytree.h"
@@ -225,8 +226,10 @@ private:
     // Packs such a copy as the update package in the working folder and runs
     // the installer on it to its end, in a process of its own holding this
     // version's single-instance lock as the application that installs does;
-    // null when packing failed or the installer did not end.
-    QProcess *runInstaller(const QString &leaveOut = QString());
+    // null when packing failed or the installer did not end. With startsTaken,
+    // starts of this version are tried all along, as a user's double-clicks
+    // would make them; one that gets the lock runs on (holds it) and counts.
+    QProcess *runInstaller(const QString &leaveOut = QString(), int *startsTaken = nullptr);
     // Closes the refused instance's box; true when the process then ended.
     bool closeRefusalBox(QProcess *process);
     bool waitForStart(QProcess *process, int starts = 1);
@@ -280,7 +283,7 @@ bool TestStartupProcess::install(const QString &folder, const QString &leaveOut)
     return copyTree(QStringLiteral(TALLYVOX_RESOURCES_DIR), folder + QStringLiteral("/Resources"));
 }
 
-QProcess *TestStartupProcess::runInstaller(const QString &leaveOut)
+QProcess *TestStartupProcess::runInstaller(const QString &leaveOut, int *startsTaken)
 {
     QTemporaryDir staging;
     if (!install(staging.path(), leaveOut)
@@ -294,7 +297,23 @@ QProcess *TestStartupProcess::runInstaller(const QString &leaveOut)
                                  {m_working->path(), kPackage, QStringLiteral("nowhere"), QStringLiteral("0"),
                                   QStringLiteral("1"), QStringLiteral("instance"),
                                   packagedLibraries().join(QLatin1Char(','))});
-    return installer->waitForFinished(2 * kStartTimeoutMs) ? installer : nullptr;
+    if (!startsTaken)
+        return installer->waitForFinished(2 * kStartTimeoutMs) ? installer : nullptr;
+    *startsTaken = 0;
+    std::vector<std::unique_ptr<Startup::InstanceLock>> running;
+    QElapsedTimer timer;
+    timer.start();
+    // From the moment the installing instance holds the lock.
+    while (lockHolder() != installer->processId() && !installer->waitForFinished(2) && timer.elapsed() < kStartTimeoutMs) {
+    }
+    while (!installer->waitForFinished(2) && timer.elapsed() < 2 * kStartTimeoutMs) {
+        auto start = std::make_unique<Startup::InstanceLock>(file(QStringLiteral("runtime")), QStringLiteral("1.0.3"));
+        if (start->acquire() == Startup::InstanceLock::Acquired) {
+            ++*startsTaken;
+            running.push_back(std::move(start));
+        }
+    }
+    return installer->state() == QProcess::NotRunning ? installer : nullptr;
 }
 
 void TestStartupProcess::cleanup()
@@ -647,9 +666,13 @@ void TestStartupProcess::newVersionConfirmsFromWhereItWasUnpacked()
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(file(QStringLiteral("tallyvox-base-utility"))).constData(), &before), 0);
 
-    // The package holds this build's application folder.
-    QProcess *installer = runInstaller();
+    // The package holds this build's application folder. Starts of this
+    // version meanwhile are all refused: the lock goes from the installer to
+    // the new program without a moment between.
+    int startsTaken = -1;
+    QProcess *installer = runInstaller(QString(), &startsTaken);
     QVERIFY(installer);
+    QCOMPARE(startsTaken, 0);
     QCOMPARE(installer->exitStatus(), QProcess::NormalExit);
     QCOMPARE(installer->exitCode(), 0);
     const qint64 updated = lockHolder();

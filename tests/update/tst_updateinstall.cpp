@@ -1,4 +1,5 @@
 #include "app/actionlist.h"
+#include "app/startup.h"
 #include "foundation/tallyvoxvariables.h"
 #include "support/tempworkingfolder.h"
 #include "update/updatefailwarning.h"
@@ -13,6 +14,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <signal.h>
 
 using namespace updatefixture;
 
@@ -68,6 +70,7 @@ class TestUpdateInstall : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void fullUpdateInstallsAndStartsNewVersion();
     void withoutArchiveTheOldVersionGoesAfterInstall();
@@ -84,6 +87,11 @@ private slots:
     void killAtEachRenameLeavesOneWholeVersion();
     void killDuringTheWaitPutsTheOldVersionBack_data();
     void killDuringTheWaitPutsTheOldVersionBack();
+    void killDuringTheCleanUpFinishesIt();
+    void staleDeletionMarkerNeverTakesTheArchive();
+    void copiedWorkingFolderWithACommittingJournalSettles_data();
+    void copiedWorkingFolderWithACommittingJournalSettles();
+    void reinstallHandsTheInstanceLockOverWithoutAGap();
     void newVersionRunsFromWhereItWasUnpackedUntilConfirmed();
     void confirmedVersionGoesInWhenItsInstallerDies();
     void confirmationHoldsForTheConfirmedFolderOnly();
@@ -104,16 +112,52 @@ private:
     // A working folder with version 1.0.3 installed, the 1.0.4 package and
     // the user's own archives.
     bool prepare(TempWorkingFolder &folder);
-    // What a start after a killed installer finds: one whole version, the
-    // new one only when it confirmed its start, the old one archived when
-    // that was asked for, and nothing of the installation left over.
+    // What two starts after a killed installer leave: exactly what a finished
+    // installation (the new version, confirmed, in place and the old one
+    // archived when that was asked for) or a rolled-back one leaves; and a
+    // later update installs.
     void checkSettledAfterKill(TempWorkingFolder &folder, bool newVersion, bool archive);
-    // Runs the kill helper until it kills itself at where.
+    // Runs the kill helper until it kills itself at where. The package comes
+    // in as a download stores it.
     void runKilled(TempWorkingFolder &folder, const QString &where, bool afterWork, bool archive);
+    // What the folder holds, the marks of started programs left out.
+    static QByteArray stateOf(const QString &folder);
     QByteArray oldAppHash;
     QByteArray newAppHash;
+    // The working folder after a rolled-back installation, and after a
+    // finished one without and with the archive.
+    QByteArray rolledBackState;
+    QByteArray finishedState[2];
     TallyvoxVariables variables;
 };
+
+QByteArray TestUpdateInstall::stateOf(const QString &folder)
+{
+    const QStringList marks = QDir(folder).entryList({QStringLiteral("started-*"), QStringLiteral("pid-*")}, QDir::Files);
+    return folderHash(folder, marks);
+}
+
+void TestUpdateInstall::initTestCase()
+{
+    {
+        TempWorkingFolder folder;
+        QVERIFY(prepare(folder));
+        QVERIFY(QFile::remove(folder.filePath(kPackage)));
+        rolledBackState = stateOf(folder.path());
+    }
+    for (bool archive : {false, true}) {
+        TempWorkingFolder folder;
+        QVERIFY(prepare(folder));
+        ScriptedUpdater updater(nullptr, &variables);
+        updater.setPackageName(kPackage);
+        updater.setArchive(archive);
+        QVERIFY(updater.run());
+        UpdaterLinux next(nullptr, &variables);
+        next.postInstallation();
+        QVERIFY(!next.updating());
+        finishedState[archive] = stateOf(folder.path());
+    }
+}
 
 void TestUpdateInstall::init()
 {
@@ -352,7 +396,6 @@ void TestUpdateInstall::killMidInstallLeavesWholeProgram()
     QFETCH(bool, afterWork);
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
-    const QByteArray before = folderHash(folder.path(), {kPackage});
     runKilled(folder, QString::number(step), afterWork, true);
     if (QTest::currentTestFailed())
         return;
@@ -364,25 +407,20 @@ void TestUpdateInstall::killMidInstallLeavesWholeProgram()
     if (!swapped)
         QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
 
-    // The next start finds the flag, if any, and settles.
     checkSettledAfterKill(folder, swapped, true);
-    if (QTest::currentTestFailed() || swapped)
-        return;
-    QStringList skip{kPackage, QStringLiteral("started-1.0.4")};
-    if (step > 0 || afterWork)
-        skip << QStringLiteral("Archive") << QStringLiteral("Archive/Version_1.0.3_b4");
-    QCOMPARE(folderHash(folder.path(), skip), before);
-    // And a later attempt installs.
-    ScriptedUpdater again(nullptr, &variables);
-    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
-    again.setPackageName(kPackage);
-    QVERIFY(again.run());
-    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
 }
 
 void TestUpdateInstall::runKilled(TempWorkingFolder &folder, const QString &where, bool afterWork, bool archive)
 {
+    // The download has the package outside the working folder until the
+    // journal names it.
+    QTemporaryDir download;
+    const QString staged = download.filePath(kPackage);
+    QVERIFY(QFile::rename(folder.filePath(kPackage), staged));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("UPDATE_KILL_HELPER_STAGED"), staged);
     QProcess helper;
+    helper.setProcessEnvironment(environment);
     helper.start(QStringLiteral(UPDATE_KILL_HELPER),
                  {folder.path(), kPackage, where, afterWork ? QStringLiteral("1") : QStringLiteral("0"),
                   archive ? QStringLiteral("1") : QStringLiteral("0")});
@@ -400,12 +438,19 @@ void TestUpdateInstall::runKilled(TempWorkingFolder &folder, const QString &wher
 
 void TestUpdateInstall::checkSettledAfterKill(TempWorkingFolder &folder, bool newVersion, bool archive)
 {
-    // The next start.
-    UpdaterLinux next(nullptr, &variables);
-    const bool flagged = next.updating();
-    if (flagged)
-        next.postInstallation();
+    // Two starts, each as the program's.
+    for (int start = 0; start < 2; ++start) {
+        UpdaterLinux next(nullptr, &variables);
+        if (next.updating())
+            next.postInstallation();
+        else
+            next.removeLeftovers();
+        QVERIFY(!next.updating());
+    }
 
+    // Exactly that, nothing more (before the programs run and leave their
+    // marks).
+    QCOMPARE(stateOf(folder.path()), newVersion ? finishedState[archive] : rolledBackState);
     QCOMPARE(folderHash(folder.filePath(appFolder)), newVersion ? newAppHash : oldAppHash);
     QCOMPARE(runInstalled(folder.path()), newVersion ? QByteArray("1.0.4") : QByteArray("1.0.3"));
     const QString archived = QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder;
@@ -416,37 +461,63 @@ void TestUpdateInstall::checkSettledAfterKill(TempWorkingFolder &folder, bool ne
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4"))));
     }
     for (const QString &left : {QStringLiteral("Archive/newVersion"), QStringLiteral("updateFlag"),
-                                QStringLiteral("newVersionStarting"), QStringLiteral("updateLock")})
+                                QStringLiteral("newVersionStarting"), QStringLiteral("updateLock"), kPackage})
         QVERIFY2(!QFileInfo::exists(folder.filePath(left)), qPrintable(left));
-    if (flagged)
-        QVERIFY(!QFileInfo::exists(folder.filePath(kPackage)));
-    QVERIFY(!next.updating());
     QCOMPARE(folder.read(QStringLiteral("mine.zip")), QByteArray("the user's own archive"));
+
+    // A later update installs: the next version over the new one, or the new
+    // one over the old.
+    TallyvoxVariables installed;
+    if (newVersion) {
+        installed.appVersion = QStringLiteral("1.0.4");
+        installed.buildNumber = QStringLiteral("5");
+    }
+    const QByteArray next = newVersion ? "1.0.5" : "1.0.4";
+    QVERIFY(buildPackage(folder.filePath(kPackage), next));
+    ScriptedUpdater again(nullptr, &installed);
+    again.setPackageName(kPackage);
+    QVERIFY(again.run());
+    QCOMPARE(runInstalled(folder.path()), next);
+    UpdaterLinux after(nullptr, &installed);
+    after.postInstallation();
+    QVERIFY(!after.updating());
+    if (newVersion && archive)
+        QCOMPARE(folderHash(folder.filePath(archived)), oldAppHash);
 }
 
 void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion_data()
 {
     QTest::addColumn<QString>("point");
     QTest::addColumn<bool>("newVersion"); // in place after the next start
+    QTest::addColumn<bool>("damaged");    // a package that does not unpack: the rollback runs
     // In the order the installer passes them.
     const QList<QPair<const char *, bool>> points{
-        {"flag written", false}, {"unpacked", false},  {"marker written", false}, {"launched", false},
-        {"waiting", false},      {"confirmed", false}, {"committing", true},      {"exchanged", true},
-        {"archived", true},      {"done", true}};
+        {"journal written", false}, {"package stored", false}, {"flag written", false}, {"unpacked", false},
+        {"marker written", false},  {"launched", false},       {"waiting", false},      {"confirmed", false},
+        {"committing", true},       {"exchanged", true},       {"archived", true},      {"done", true}};
     for (const auto &point : points)
-        QTest::addRow("%s", point.first) << QString::fromLatin1(point.first) << point.second;
+        QTest::addRow("%s", point.first) << QString::fromLatin1(point.first) << point.second << false;
+    // In the rollback, where the package and the journal go.
+    for (const char *point : {"package removed", "flag removed"})
+        QTest::addRow("rollback, %s", point) << QString::fromLatin1(point) << false << true;
 }
 
 void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion()
 {
     QFETCH(QString, point);
     QFETCH(bool, newVersion);
+    QFETCH(bool, damaged);
     for (bool archive : {true, false}) {
         TempWorkingFolder folder;
         QVERIFY(prepare(folder));
+        if (damaged)
+            QVERIFY(folder.write(kPackage, "<html>502 Bad Gateway</html>"));
         runKilled(folder, point, false, archive);
         if (QTest::currentTestFailed())
             return;
+        // The installer may as well have been killed while it saved its
+        // journal, between the temporary file and the rename.
+        QVERIFY(folder.write(QStringLiteral("updateFlag.QwErTy"), "flag update file\n"));
         checkSettledAfterKill(folder, newVersion, archive);
         if (QTest::currentTestFailed()) {
             qWarning("archive: %d", int(archive));
@@ -480,12 +551,142 @@ void TestUpdateInstall::killDuringTheWaitPutsTheOldVersionBack()
     QVERIFY(helper.waitForFinished(10000));
 
     checkSettledAfterKill(folder, false, archive);
-    // A later attempt installs.
-    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
-    ScriptedUpdater again(nullptr, &variables);
-    again.setPackageName(kPackage);
-    QVERIFY(again.run());
+}
+
+void TestUpdateInstall::killDuringTheCleanUpFinishesIt()
+{
+    // Installed without the archive; the start after it is killed while it
+    // removes the old version, its marker still there.
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setArchive(false);
+    QVERIFY(updater.run());
+    QProcess start;
+    start.start(QStringLiteral(UPDATE_KILL_HELPER),
+                {folder.path(), QStringLiteral("start"), QStringLiteral("removing marked folder"), QStringLiteral("0")});
+    QVERIFY(start.waitForFinished(30000));
+    QCOMPARE(start.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/deleteAfter"))));
+    checkSettledAfterKill(folder, true, false);
+}
+
+void TestUpdateInstall::staleDeletionMarkerNeverTakesTheArchive()
+{
+    // An older installer, killed before its journal in an attempt without the
+    // archive, left the version folder with its marker (and its lock).
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(folder.write(QStringLiteral("Archive/Version_1.0.3_b4/deleteAfter"), "flag delete folder\n"));
+    QVERIFY(folder.write(QStringLiteral("Archive/newVersion/deleteAfter"), "flag delete folder\n"));
+    QVERIFY(folder.write(QStringLiteral("updateLock"), "999999\ntallyvox-base-utility\n\n"));
+    QFile lock(folder.filePath(QStringLiteral("updateLock")));
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    lock.close();
+    UpdaterLinux start(nullptr, &variables);
+    start.removeLeftovers();
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("updateLock"))));
+
+    // This time the archive is asked for, and the update reports success.
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    QVERIFY(updater.run());
+    UpdaterLinux next(nullptr, &variables);
+    next.postInstallation();
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    QCOMPARE(folderHash(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/") + appFolder)), oldAppHash);
+    QCOMPARE(stateOf(folder.path()), finishedState[true]);
+}
+
+void TestUpdateInstall::copiedWorkingFolderWithACommittingJournalSettles_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("fingerprint"); // false: a journal naming the folder only
+    for (const char *point : {"committing", "exchanged", "archived"}) {
+        for (bool archive : {true, false})
+            QTest::addRow("%s, %s", point, archive ? "archive" : "no archive") << QString::fromLatin1(point)
+                                                                              << archive << true;
+    }
+    QTest::newRow("exchanged, journal without the fingerprint") << "exchanged" << true << false;
+}
+
+void TestUpdateInstall::copiedWorkingFolderWithACommittingJournalSettles()
+{
+    QFETCH(QString, point);
+    QFETCH(bool, archive);
+    QFETCH(bool, fingerprint);
+    TempWorkingFolder original;
+    QVERIFY(prepare(original));
+    runKilled(original, point, false, archive);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(IUpdater::journalState(), QStringLiteral("committing"));
+    if (!fingerprint) {
+        const QStringList journal = IUpdater::journalDetails();
+        QVERIFY(original.write(QStringLiteral("updateFlag"), "flag update file\n" + kPackage.toUtf8() + '\n'
+                                                                  + journal.mid(0, 3).join(QLatin1Char(' ')).toUtf8()
+                                                                  + '\n'));
+    }
+    // Restored from a backup: every folder is new, so none has the
+    // identity the journal names.
+    TempWorkingFolder copy;
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), original.path() + QStringLiteral("/."),
+                                                      copy.path()}),
+             0);
+    QCOMPARE(IUpdater::journalState(), QStringLiteral("committing"));
+    checkSettledAfterKill(copy, true, archive);
+}
+
+void TestUpdateInstall::reinstallHandsTheInstanceLockOverWithoutAGap()
+{
+    // The installing instance holds this version's lock; the package holds
+    // this version again, which confirms its start and runs on.
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4", Start::ConfirmsAndRuns));
+    QTemporaryDir runtime;
+    auto instance = std::make_unique<Startup::InstanceLock>(runtime.path(), variables.appVersion);
+    QCOMPARE(instance->acquire(), Startup::InstanceLock::Acquired);
+
+    // A start of this version, as a double-click makes one, at each moment
+    // of the handover.
+    struct Probing : ScriptedUpdater {
+        using ScriptedUpdater::ScriptedUpdater;
+        QString folder;
+        QString version;
+        QStringList taken;
+        int probes = 0;
+        void reached(const char *point) override
+        {
+            Startup::InstanceLock start(folder, version);
+            ++probes;
+            if (start.acquire() != Startup::InstanceLock::AlreadyRunning)
+                taken << QString::fromLatin1(point);
+        }
+    } updater(nullptr, &variables);
+    updater.folder = runtime.path();
+    updater.version = variables.appVersion;
+    updater.setPackageName(kPackage);
+    updater.setPackageVersion(variables.appVersion);
+    updater.setInstanceHandover([&](bool share) { instance->shareWithChildren(share); },
+                                [&] { return instance->acquire() == Startup::InstanceLock::Acquired; });
+    QVERIFY(updater.run());
+    QVERIFY(updater.probes >= 6);
+    QCOMPARE(updater.taken, QStringList());
+
+    // The installer ends; the new program holds the lock on its own.
+    QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("pid-1.0.4"))));
+    const qint64 pid = folder.read(QStringLiteral("pid-1.0.4")).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    instance.reset();
+    Startup::InstanceLock start(runtime.path(), variables.appVersion);
+    QCOMPARE(start.acquire(), Startup::InstanceLock::AlreadyRunning);
+    // Once it has ended too, a start gets the lock.
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QTRY_COMPARE(start.acquire(), Startup::InstanceLock::Acquired);
 }
 
 void TestUpdateInstall::newVersionRunsFromWhereItWasUnpackedUntilConfirmed()
@@ -622,7 +823,7 @@ void TestUpdateInstall::instanceLockGoesOnlyToTheSameVersion()
     updater.setStartConfirmationTimeout(confirms ? 20000 : 1500);
     int releases = 0;
     int retakes = 0;
-    updater.setInstanceHandover([&] { ++releases; }, [&] {
+    updater.setInstanceHandover([&](bool share) { releases += share ? 1 : 0; }, [&] {
         ++retakes;
         return true;
     });

@@ -32,7 +32,8 @@ inline bool writeFile(const QString &path, const QByteArray &bytes, bool executa
 enum class Start {
     Confirms,      // confirms its start to the installer, like the real program
     Crashes,       // dies at once by a signal
-    NeverConfirms  // runs on without confirming
+    NeverConfirms, // runs on without confirming
+    ConfirmsAndRuns // confirms, then runs on, its process id in "pid-<version>"
 };
 
 // The application folder of version under root: a program that prints its
@@ -53,6 +54,8 @@ inline bool writeProgram(const QString &root, const QByteArray &version, Start s
         script += "kill -SEGV $$\n";
     else if (start == Start::NeverConfirms)
         script += "exec sleep 600\n";
+    else if (start == Start::ConfirmsAndRuns)
+        script += "echo $$ > \"$here/pid-" + version + "\"\nrm -f \"$here/newVersionStarting\"\nexec sleep 600\n";
     else
         script += "rm -f \"$here/newVersionStarting\"\n";
     return writeFile(app + QStringLiteral("/bin/") + appFolder, script, true)

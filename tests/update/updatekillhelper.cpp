@@ -6,6 +6,11 @@
 // [<"instance": hold the single-instance lock of this version, as the
 // application that installs does> [<files the package must hold, relative to
 // the application folder, separated by commas>]]].
+// With "start" as the package name it does what a start of the program does
+// after an installation (the clean-up) and kills itself at the point named.
+// With UPDATE_KILL_HELPER_STAGED naming a file, the package comes from there
+// as a download stores it: the journal first, then the package under its
+// name.
 
 #include "app/startup.h"
 #include "foundation/workingfolder.h"
@@ -13,6 +18,7 @@
 #include "update/updaterlinux.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -31,6 +37,15 @@ public:
         killStep = where.toInt(&number);
         if (!number)
             killStep = -1;
+    }
+
+    // As the download stores the package.
+    bool store(const QString &staged)
+    {
+        if (!beginInstallation() || !QFile::rename(staged, currentPath(packageName)))
+            return false;
+        reached("package stored");
+        return true;
     }
 
 protected:
@@ -73,7 +88,9 @@ int main(int argc, char **argv)
     WorkingFolder::set(QString::fromLocal8Bit(argv[1]));
     TallyvoxVariables variables;
     KilledUpdater updater(&variables, QByteArray(argv[3]), QByteArray(argv[4]) == "1");
-    updater.setPackageName(QString::fromLocal8Bit(argv[2]));
+    const bool start = QByteArray(argv[2]) == "start";
+    if (!start)
+        updater.setPackageName(QString::fromLocal8Bit(argv[2]));
     updater.setArchive(argc < 6 || QByteArray(argv[5]) != "0");
     // The kills during the wait come long before this.
     updater.setStartConfirmationTimeout(10000);
@@ -85,7 +102,15 @@ int main(int argc, char **argv)
             return 3;
         // The package holds this very build: the lock goes to it.
         updater.setPackageVersion(variables.appVersion);
-        updater.setInstanceHandover([&instance] { instance.release(); }, [&instance] { return instance.acquire() == Startup::InstanceLock::Acquired; });
+        updater.setInstanceHandover([&instance](bool share) { instance.shareWithChildren(share); },
+                                    [&instance] { return instance.acquire() == Startup::InstanceLock::Acquired; });
     }
+    if (start) {
+        updater.postInstallation();
+        return 0;
+    }
+    const QString staged = qEnvironmentVariable("UPDATE_KILL_HELPER_STAGED");
+    if (!staged.isEmpty() && !updater.store(staged))
+        return 4;
     return updater.run() ? 0 : 1;
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A system lock (flock) on a file, which the system releases once every
+// process holding it has ended, however it ended. Unlike QLockFile it can be
+// handed to a program this process starts: the program inherits it, and
+// both hold it until each has ended or closed it. The file is never
+// removed: removed, a process that had just opened it would lock a file
+// nobody else sees. Main thread.
+class ProcessLock
+{
+public:
+    enum Result { Locked, Busy, Failed };
+
+    explicit ProcessLock(const QString &path);
+    // Closes the lock (see close).
+    ~ProcessLock();
+    ProcessLock(const ProcessLock &) = delete;
+    ProcessLock &operator=(const ProcessLock &) = delete;
+
+    // Takes the lock without waiting. With adoptInherited, a descriptor of
+    // the file that this process inherited at its start (one whose
+    // close-on-exec flag is off, which no descriptor of its own has) is
+    // taken over first: it already holds the lock it was handed.
+    Result lock(bool adoptInherited);
+    bool isHeld() const { return m_handle >= 0; }
+    // Replaces the file's contents (who holds it, for people and other
+    // programs reading it).
+    bool writeContents(const QByteArray &contents);
+    // While on, a program this process starts inherits the lock.
+    void shareWithChildren(bool on);
+    // Closes this process's hold, never unlocking: an unlock would take the
+    // lock from a program it was handed to as well.
+    void close();
+
+private:
+    QString m_path;
+    int m_handle = -1;
+};
