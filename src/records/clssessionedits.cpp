@@ -472,9 +472,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 return Edit::AlreadySo;
             const auto cut = [n](const QString &text, bool *isNumber) {
                 bool read = false;
-                double value = QLocale::c().toDouble(text.trimmed(), &read);
-                if (!read)
-                    value = QLocale().toDouble(text.trimmed(), &read);
+                const double value = SessionRecord::number(text, &read);
                 if (isNumber)
                     *isNumber = read;
                 return read ? doSigChanges(value, n) : text.trimmed();
@@ -505,7 +503,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 vote.setAttribute(ClsXml::qFinalAnswer_TG, text);
                 ++votes[text];
                 double earned = cutPoints.value(text, 0);
-                const QString asBefore = doSigChanges(QLocale::c().toDouble(full), oldSig);
+                const QString asBefore = doSigChanges(SessionRecord::number(full), oldSig);
                 earned = std::max(earned, oldPoints.value(asBefore, 0));
                 earnedBy[text] = std::max(earnedBy.value(text, 0), earned);
             }
