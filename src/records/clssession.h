@@ -93,9 +93,10 @@ public:
     // unreadable and loadError() says why.
     bool isLoaded() const { return m_record.loaded; }
     QString loadError() const { return m_record.error; }
-    // True when the file at path can be read but no longer parses as the
-    // document an edit rewrites (a NUL byte, a cut-off end): every edit is
-    // then refused, and telling of a full disk would mislead.
+    // True when the file at path can be read but the record readers refuse
+    // it (a NUL byte, a cut-off end): every edit is then refused, and telling
+    // of a full disk would mislead. One verdict: a record that the gradebook
+    // scores is never damaged to the edits.
     static bool isDamagedRecord(const QString &path);
 
     // Reads the file again and rescores (after the file changed).
@@ -187,8 +188,10 @@ public:
 
     // ---- Edits
     // Every edit reads the record file into a document of its own, changes
-    // it, writes it back whole through SaveFile (numbers in the C locale) and
-    // rescores from the file. An edit returns false, and the file stays as it
+    // it, writes it back whole through SaveFile (UTF-8, numbers in the C
+    // locale; a declaration naming another encoding is made to name UTF-8)
+    // and rescores from the file. Elements are found as the record readers
+    // find them, by their names without a namespace prefix. An edit returns false, and the file stays as it
     // was byte for byte, when the session is unreadable or deleted, when the
     // file cannot be read or is not writable, when the write fails, or when
     // the file holds nothing of what it was asked to change (a question or a
@@ -230,6 +233,9 @@ public:
     // significant-characters stylesheet. path: the record (empty: this one).
     bool setSigCharactersForAN(const QString &path, unsigned int idx, unsigned int n);
     // Marks question idx deleted ("Y") or not, through the mark stylesheet.
+    // The stylesheet edits fail like the others, the file untouched, when
+    // the file lacks the question or holds it where the stylesheet does not
+    // reach (in a namespace): editError() says which.
     bool MarkQuestionForDelete(const QString &path, int idx, const QString &flag);
     bool deleteQuestion(int idx);
     bool undeleteQuestion(int idx);
@@ -317,6 +323,14 @@ private:
     // rescores. NotFound fails with missing (what the file lacks) in
     // editError().
     bool editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing = QString());
+    // The same for an edit through a stylesheet: state says where the record
+    // stands (its question missing, already as asked, or to change). A file
+    // without the question fails with missing; otherwise the stylesheet runs
+    // on the file's bytes, and a result that is not as asked is not written
+    // and fails with unreachable.
+    bool stylesheetEdit(const QString &path, const QString &stylesheet,
+                        const std::function<Edit(const SessionRecord &)> &state, const QString &missing,
+                        const QString &unreachable);
     // The first question with that index, or null.
     const SessionRecord::Question *question(int idx) const;
     double lookup(const QString &clickerId, const QString &key, bool *found) const;

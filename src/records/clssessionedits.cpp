@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -55,18 +57,44 @@ bool isTextType(const QDomElement &question)
     return type == QLatin1String("LA") || type == QLatin1String("AN") || type == QLatin1String("NU");
 }
 
+// The record readers take an element by its local name, in any namespace
+// or none ("y:p" is a question too): the edits find the same elements.
+QString localName(const QDomElement &element)
+{
+    const QString name = element.tagName();
+    return name.mid(name.indexOf(QLatin1Char(':')) + 1);
+}
+
+// Every element named tag below parent; below a match too unless
+// outermostOnly (a question inside a question is the outer one's part).
+void collect(const QDomElement &parent, const QString &tag, bool outermostOnly, QList<QDomElement> *found)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const bool match = localName(child) == tag;
+        if (match)
+            found->append(child);
+        if (!match || !outermostOnly)
+            collect(child, tag, outermostOnly, found);
+    }
+}
+
 QList<QDomElement> childElements(const QDomElement &parent, const QString &tag)
 {
     QList<QDomElement> found;
-    const QDomNodeList nodes = parent.elementsByTagName(tag);
-    for (int i = 0; i < nodes.count(); ++i)
-        found << nodes.at(i).toElement();
+    collect(parent, tag, false, &found);
     return found;
 }
 
 QList<QDomElement> questionsOf(const QDomElement &root)
 {
-    return childElements(root, ClsXml::qPoll_TG);
+    QList<QDomElement> found;
+    collect(root, ClsXml::qPoll_TG, true, &found);
+    return found;
+}
+
+void removeElement(QDomElement element)
+{
+    element.parentNode().removeChild(element);
 }
 
 int indexOf(const QDomElement &question)
@@ -119,8 +147,8 @@ QString takeResponseAttribute(QDomElement &question, const QString &key)
 // Replaces the question's correct-answer list by one row per part of text.
 void setCorrectList(QDomElement &question, const QString &text)
 {
-    for (QDomElement list : childElements(question, ClsXml::qCorrectAnswerList_TG))
-        question.removeChild(list);
+    for (const QDomElement &list : childElements(question, ClsXml::qCorrectAnswerList_TG))
+        removeElement(list);
     const QString upper = text.trimmed().toUpper();
     if (upper.isEmpty())
         return;
@@ -145,8 +173,8 @@ struct ResponseRow
 
 void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow> &rows)
 {
-    for (QDomElement list : childElements(question, ClsXml::qResponseList_TAG))
-        question.removeChild(list);
+    for (const QDomElement &list : childElements(question, ClsXml::qResponseList_TAG))
+        removeElement(list);
     if (rows.isEmpty())
         return;
     QDomDocument doc = question.ownerDocument();
@@ -159,7 +187,77 @@ void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow>
         row.setAttribute(ClsXml::qResponseExactString_TAG, it.key().toUpper());
         list.appendChild(row);
     }
-    question.insertBefore(list, question.firstChildElement(ClsXml::qVoting_TG));
+    QDomElement firstVote;
+    for (QDomElement child = question.firstChildElement(); !child.isNull() && firstVote.isNull();
+         child = child.nextSiblingElement()) {
+        if (localName(child) == ClsXml::qVoting_TG)
+            firstVote = child;
+    }
+    question.insertBefore(list, firstVote);
+}
+
+// The record's bytes as a document to edit, when the record readers take
+// them: their verdict is the one verdict, so the gradebook never scores a
+// session whose record the review calls damaged. The document comes from the
+// stream reader the checked reading uses, without namespaces, so names,
+// prefixes and their declarations are written back as they were.
+bool documentOf(const QByteArray &bytes, QDomDocument *doc, QString *error)
+{
+    doc->clear();
+    const SessionRecord record = SessionRecord::fromBytes(bytes);
+    if (!record.loaded) {
+        *error = record.error;
+        return false;
+    }
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    QString message;
+    int line = 0;
+    if (!doc->setContent(&reader, false, &message, &line)) {
+        doc->clear();
+        *error = QStringLiteral("line %1: %2").arg(line).arg(message);
+        return false;
+    }
+    return true;
+}
+
+QByteArray readRecord(const QString &path, bool *read)
+{
+    QFile file(path);
+    *read = file.open(QIODevice::ReadOnly);
+    return *read ? XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1) : QByteArray();
+}
+
+// The text of an edited document. Edits write UTF-8; a declaration kept
+// from another tool's record may name ISO-8859-1 or UTF-16, so it is made
+// to name UTF-8, keeping its version and standalone.
+QString textOf(QDomDocument &doc)
+{
+    QDomProcessingInstruction declaration = doc.firstChild().toProcessingInstruction();
+    if (!declaration.isNull() && declaration.target() == QLatin1String("xml")) {
+        const auto valueOf = [&declaration](const QString &name) {
+            const QRegularExpression pattern(name + QStringLiteral("\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+            const QRegularExpressionMatch match = pattern.match(declaration.data());
+            return match.hasMatch() ? match.captured(1) + match.captured(2) : QString();
+        };
+        const QString version = valueOf(QStringLiteral("version"));
+        const QString standalone = valueOf(QStringLiteral("standalone"));
+        QString data = QStringLiteral("version=\"%1\" encoding=\"UTF-8\"")
+                           .arg(version.isEmpty() ? QStringLiteral("1.0") : version);
+        if (!standalone.isEmpty())
+            data += QStringLiteral(" standalone=\"%1\"").arg(standalone);
+        declaration.setData(data);
+    }
+    return doc.toString(1);
+}
+
+const SessionRecord::Question *firstQuestion(const SessionRecord &record, int idx)
+{
+    for (const SessionRecord::Question &question : record.questions) {
+        if (question.idx == idx)
+            return &question;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -176,12 +274,15 @@ bool clsSession::editable(const QString &path) const
 
 bool clsSession::isDamagedRecord(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile())
         return false;
-    file.close();
+    bool read = false;
+    const QByteArray bytes = readRecord(path, &read);
+    if (!read)
+        return false;
     QDomDocument doc;
-    return !XmlGuard::parseFile(path, &doc) || doc.documentElement().tagName() != ClsXml::qSession_TG;
+    QString error;
+    return !documentOf(bytes, &doc, &error);
 }
 
 bool clsSession::saveXmlFile(const QString &text, const QString &path)
@@ -198,15 +299,15 @@ bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, 
     m_editError.clear();
     if (!editable(filePath))
         return false;
+    bool read = false;
+    const QByteArray bytes = readRecord(filePath, &read);
     QDomDocument doc;
     QString error;
-    if (!XmlGuard::parseFile(filePath, &doc, &error)) {
+    if (!read || !documentOf(bytes, &doc, &error)) {
         logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(filePath, error));
         return false;
     }
     QDomElement root = doc.documentElement();
-    if (root.tagName() != ClsXml::qSession_TG)
-        return false;
     switch (edit(root)) {
     case Edit::Changed:
         break;
@@ -219,9 +320,45 @@ bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, 
         logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(filePath, missing));
         return false;
     }
-    const bool saved = saveXmlFile(doc.toString(1), filePath);
+    const QString text = textOf(doc);
+    // Only a readable record replaces the file.
+    const bool saved = SessionRecord::fromBytes(text.toUtf8()).loaded && saveXmlFile(text, filePath);
     processScoringInfo();
     return saved;
+}
+
+bool clsSession::stylesheetEdit(const QString &path, const QString &stylesheet,
+                                const std::function<Edit(const SessionRecord &)> &state, const QString &missing,
+                                const QString &unreachable)
+{
+    m_editError.clear();
+    if (!editable(path))
+        return false;
+    bool read = false;
+    const QByteArray bytes = readRecord(path, &read);
+    const SessionRecord before = SessionRecord::fromBytes(bytes);
+    if (!read || !before.loaded) {
+        logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(path, before.error));
+        return false;
+    }
+    QString reason = missing;
+    if (state(before) != Edit::NotFound) {
+        QString text;
+        if (XmlFileHandler::applyTemplate(stylesheet, bytes, text) != XmlFileHandler::Done)
+            return false;
+        const SessionRecord after = SessionRecord::fromBytes(text.toUtf8());
+        // Only a readable record that holds the change replaces the file: a
+        // stylesheet that matched nothing (the question is held where its
+        // pattern does not look) changes nothing and says so.
+        if (!after.loaded)
+            return false;
+        if (state(after) == Edit::AlreadySo)
+            return saveXmlFile(text, path);
+        reason = unreachable;
+    }
+    m_editError = tr("The session record was not changed: %1").arg(reason);
+    logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(path, reason));
+    return false;
 }
 
 bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
@@ -472,9 +609,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 return Edit::AlreadySo;
             const auto cut = [n](const QString &text, bool *isNumber) {
                 bool read = false;
-                double value = QLocale::c().toDouble(text.trimmed(), &read);
-                if (!read)
-                    value = QLocale().toDouble(text.trimmed(), &read);
+                const double value = SessionRecord::number(text, &read);
                 if (isNumber)
                     *isNumber = read;
                 return read ? doSigChanges(value, n) : text.trimmed();
@@ -505,7 +640,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 vote.setAttribute(ClsXml::qFinalAnswer_TG, text);
                 ++votes[text];
                 double earned = cutPoints.value(text, 0);
-                const QString asBefore = doSigChanges(QLocale::c().toDouble(full), oldSig);
+                const QString asBefore = doSigChanges(SessionRecord::number(full), oldSig);
                 earned = std::max(earned, oldPoints.value(asBefore, 0));
                 earnedBy[text] = std::max(earnedBy.value(text, 0), earned);
             }
@@ -571,21 +706,37 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             }
         }
     }
-    const bool done = helper_ApplyAndSave(
-        XsltTemplates::GetXSLT_For22(QStringLiteral("XSLT_For_SignificantCharacters")).arg(idx).arg(n), record);
+    // As the review shows it: 16 characters when the question sets none.
+    const auto state = [idx, n](const SessionRecord &held) {
+        const SessionRecord::Question *question = firstQuestion(held, int(idx));
+        if (!question)
+            return Edit::NotFound;
+        bool ok = false;
+        const unsigned int sig = question->sig.toUInt(&ok);
+        return (ok ? sig : (question->sig.isEmpty() ? 16u : 0u)) == n ? Edit::AlreadySo : Edit::Changed;
+    };
+    const bool done = stylesheetEdit(
+        record, XsltTemplates::GetXSLT_For22(QStringLiteral("XSLT_For_SignificantCharacters")).arg(idx).arg(n), state,
+        tr("it has no question %1.").arg(idx), tr("question %1 is held in a form this edit does not change.").arg(idx));
     processScoringInfo();
     return done;
 }
 
 bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QString &flag)
 {
-    const QString mark = flag.compare(ClsXml::qBoolFlagConstant, Qt::CaseInsensitive) == 0
-                             ? ClsXml::qBoolFlagConstant
-                             : QStringLiteral("N");
+    const bool deleting = flag.compare(ClsXml::qBoolFlagConstant, Qt::CaseInsensitive) == 0;
+    const QString mark = deleting ? ClsXml::qBoolFlagConstant : QStringLiteral("N");
     const QString pattern = QStringLiteral("ssn/p[@idx='%1']").arg(idx);
     const QString record = path.trimmed().isEmpty() ? filePath : path;
-    return helper_ApplyAndSave(XsltTemplates::GetXSLT_For(QStringLiteral("MarkQuestion.xslt")).arg(pattern, mark),
-                               record);
+    const auto state = [idx, deleting](const SessionRecord &read) {
+        const SessionRecord::Question *question = firstQuestion(read, idx);
+        if (!question)
+            return Edit::NotFound;
+        return question->isDeleted() == deleting ? Edit::AlreadySo : Edit::Changed;
+    };
+    return stylesheetEdit(record, XsltTemplates::GetXSLT_For(QStringLiteral("MarkQuestion.xslt")).arg(pattern, mark),
+                          state, tr("it has no question %1.").arg(idx),
+                          tr("question %1 is held in a form this edit does not change.").arg(idx));
 }
 
 bool clsSession::deleteQuestion(int idx)

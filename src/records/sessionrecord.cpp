@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringView>
 #include <QXmlStreamReader>
 
@@ -925,19 +926,68 @@ SessionRecord SessionRecord::readChecked(const QByteArray &bytes)
     return Reader(bytes).read();
 }
 
-double SessionRecord::number(const QString &text)
+namespace {
+
+// The other tools' forms of a number (see SessionRecord::number) as the C
+// locale's form, or an empty text.
+QString cForm(const QString &text)
 {
+    const int commas = text.count(QLatin1Char(','));
+    const int points = text.count(QLatin1Char('.'));
+    if (commas + points == 0)
+        return QString();
+    if (commas + points == 1)
+        return QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
+    QChar group;
+    QChar decimal;
+    if (commas == 0 || points == 0) {
+        group = commas ? QLatin1Char(',') : QLatin1Char('.');
+    } else {
+        decimal = text.at(std::max(text.lastIndexOf(QLatin1Char(',')), text.lastIndexOf(QLatin1Char('.'))));
+        group = decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        if (text.count(decimal) != 1)
+            return QString();
+    }
+    // Groups of three digits after the first, all before the decimal point.
+    const QString g = QRegularExpression::escape(QString(group));
+    const QString d = decimal.isNull() ? QString() : QRegularExpression::escape(QString(decimal));
+    const QRegularExpression form(QStringLiteral("^[+-]?\\d{1,3}(?:%1\\d{3})+%2$")
+                                      .arg(g, d.isEmpty() ? QString() : QStringLiteral("(?:%1\\d+)?").arg(d)));
+    if (!form.match(text).hasMatch())
+        return QString();
+    QString plain = QString(text).remove(group);
+    if (!decimal.isNull())
+        plain.replace(decimal, QLatin1Char('.'));
+    return plain;
+}
+
+} // namespace
+
+double SessionRecord::number(const QString &text, bool *ok)
+{
+    if (ok)
+        *ok = false;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return 0;
     // "nan" and "inf" read as numbers, but NaN marks a vote without an answer
     // and neither belongs in a sum: like any unreadable text they give 0.
-    bool ok = false;
-    double value = QLocale::c().toDouble(trimmed, &ok);
-    if (ok && std::isfinite(value))
-        return value;
-    value = QLocale().toDouble(trimmed, &ok);
-    return ok && std::isfinite(value) ? value : 0;
+    // Group separators are refused here: the C locale would take "1,000" as
+    // a thousand where the rule has it as one.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool read = false;
+    double value = c.toDouble(trimmed, &read);
+    if (!read) {
+        const QString other = cForm(trimmed);
+        if (!other.isEmpty())
+            value = c.toDouble(other, &read);
+    }
+    if (!read || !std::isfinite(value))
+        return 0;
+    if (ok)
+        *ok = true;
+    return value;
 }
 
 QString SessionRecord::remoteKey(const QString &clickerId)

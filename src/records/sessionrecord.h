@@ -100,9 +100,14 @@ struct SessionRecord
     static bool readPlain(const QByteArray &bytes, SessionRecord *record);
     static SessionRecord readChecked(const QByteArray &bytes);
 
-    // A number of a record: read in the C locale, then in the interface
-    // language (records of older versions), else 0.
-    static double number(const QString &text);
+    // A number of a record, by one rule whatever the interface language and
+    // the system locale: the C locale's form (what this program writes);
+    // else, as other tools and decimal-comma machines write them, a lone
+    // "," or "." is the decimal point ("2,5", "1,000" is 1), a separator
+    // that recurs groups thousands ("1.000.000"), and with both the last
+    // one is the decimal point ("1.000,5", "1,000.5"). Anything else,
+    // blank, NaN or infinite gives 0 and *ok false.
+    static double number(const QString &text, bool *ok = nullptr);
     // The key of a remote in every sum and lookup: blanks dropped, upper
     // case, padded to 8 characters after "#".
     static QString remoteKey(const QString &clickerId);

@@ -18,23 +18,27 @@ void ErrorHandler::handleMessage(QtMsgType type, const QString &description, con
 
 int XmlFileHandler::applyTemplate_xsl_xml_FromStringFile(const QString &stylesheet, const QString &path, QString &out)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return EvaluationFailed;
+    return applyTemplate(stylesheet, XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1), out);
+}
+
+int XmlFileHandler::applyTemplate(const QString &stylesheet, const QByteArray &record, QString &out)
+{
+    // The record is checked before the processor parses it.
+    if (!XmlGuard::check(record))
+        return EvaluationFailed;
     QByteArray styleBytes = stylesheet.toUtf8();
     QBuffer style(&styleBytes);
     style.open(QIODevice::ReadOnly);
     QXmlQuery query(QXmlQuery::XSLT20, QXmlNamePool());
     ErrorHandler handler;
     query.setMessageHandler(&handler);
-
-    // The record is checked before the processor parses it.
-    QByteArray recordBytes;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        recordBytes = XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1);
-    if (!file.isOpen() || !XmlGuard::check(recordBytes))
-        return EvaluationFailed;
-    QBuffer record(&recordBytes);
-    record.open(QIODevice::ReadOnly);
-    query.setFocus(&record);
+    QByteArray recordBytes = record;
+    QBuffer source(&recordBytes);
+    source.open(QIODevice::ReadOnly);
+    query.setFocus(&source);
     query.setQuery(&style, QUrl());
     if (!query.isValid())
         return InvalidQuery;

@@ -28,4 +28,7 @@ public:
     // A record that is missing or refused gives EvaluationFailed, before the
     // stylesheet is looked at.
     static int applyTemplate_xsl_xml_FromStringFile(const QString &stylesheet, const QString &path, QString &out);
+    // The same on a record already read: the bytes an edit checked are the
+    // bytes it transforms.
+    static int applyTemplate(const QString &stylesheet, const QByteArray &record, QString &out);
 };

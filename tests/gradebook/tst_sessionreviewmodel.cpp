@@ -115,6 +115,7 @@ private slots:
     void tickingALetterReplacesALowerCaseStoredLetter();
     void pointsThatAreNotANumberWriteNothing();
     void deletingAndUndeletingAQuestion();
+    void stylesheetEditsOfAQuestionTheFileLacksAreNotStored();
     void significantFiguresRegroupANumericQuestion();
     void readOnlyRecordRefusesEveryEditAndStaysWhole();
     void recordWithANulByteIsRefusedAsDamaged();
@@ -411,6 +412,39 @@ void TestSessionReviewModel::deletingAndUndeletingAQuestion()
     QCOMPARE(m_model.setDeleted(false), SessionReviewModel::EditResult::Stored);
     QVERIFY(!m_model.isDeleted());
     QCOMPARE(m_model.session()->getPollCount(), 4);
+}
+
+void TestSessionReviewModel::stylesheetEditsOfAQuestionTheFileLacksAreNotStored()
+{
+    OneRecordCourse course(
+        choiceQuestions(1)
+        + " <p qn=\"S\" idx=\"2\" qType=\"AN\" sig=\"16\" isDel=\"N\" cans=\"\" anspt=\"1\" anypt=\"0.5\">\n"
+          "  <v id=\"#0000000A\" lto=\"\" ans=\"Paris\" scr=\"0.50\" att=\"1\" fans=\"Paris\" tm=\"1\" fanst=\"1\" tscr=\"\"/>\n"
+          " </p>\n");
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    QCOMPARE(model.questionCount(), 2);
+    // Another copy of the program renumbered the questions since.
+    QByteArray changed = readAll(course.record);
+    changed.replace("idx=\"1\"", "idx=\"3\"").replace("idx=\"2\"", "idx=\"4\"");
+    {
+        QFile file(course.record);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(changed), qint64(changed.size()));
+    }
+    using R = SessionReviewModel::EditResult;
+    QVERIFY(model.setCurrent(1));
+    QCOMPARE(model.storeSignificant(3), R::NotInRecord);
+    QCOMPARE(model.session()->editError(), QStringLiteral("The session record was not changed: it has no question 2."));
+    QCOMPARE(readAll(course.record), changed);
+    QVERIFY(model.setCurrent(0));
+    QCOMPARE(model.setDeleted(true), R::NotInRecord);
+    QCOMPARE(model.session()->editError(), QStringLiteral("The session record was not changed: it has no question 1."));
+    QCOMPARE(readAll(course.record), changed);
+    // The review now shows the file's questions.
+    QCOMPARE(model.thumbnails().at(0).number, 3);
 }
 
 void TestSessionReviewModel::significantFiguresRegroupANumericQuestion()

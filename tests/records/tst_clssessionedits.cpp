@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -51,6 +52,8 @@ private slots:
     void editMatchingNothingFailsAndKeepsTheFile_data();
     void editMatchingNothingFailsAndKeepsTheFile();
     void raisedResponsePointsRaiseThePointsPossible();
+    void editsKeepEveryNameOfAnEncoding_data();
+    void editsKeepEveryNameOfAnEncoding();
     void cutNumbers_data();
     void cutNumbers();
     void significantCharacters_data();
@@ -288,6 +291,8 @@ void TestClsSessionEdits::editMatchingNothingFailsAndKeepsTheFile_data()
     const QByteArray shortAnswer = "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" cans=\"yes\" anspt=\"2\"><respLs>"
                                    "<respR respLS=\"maybe\" respCP=\"1,0.00\" respS=\"MAYBE\"/></respLs>"
                                    "<v id=\"0000000A\" ans=\"maybe\"/></p></ssn>";
+    const QByteArray numeric = "<ssn part=\"1\"><p idx=\"1\" qType=\"NU\" sig=\"8\" anspt=\"1\">"
+                               "<v id=\"0000000A\" ans=\"3.14159\"/></p></ssn>";
     const QByteArray choice = "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" resp_a=\"1,0.00\">"
                               "<v id=\"0000000A\" ans=\"A\"/></p><p idx=\"2\" qType=\"NU\" anspt=\"1\">"
                               "<v id=\"0000000A\" ans=\"%ap%\"/></p></ssn>";
@@ -313,6 +318,48 @@ void TestClsSessionEdits::editMatchingNothingFailsAndKeepsTheFile_data()
     QTest::newRow("response shown but gone from the file")
         << shortAnswer << renamed << Edit([](clsSession &s) { return s.setResponsePoints(1, "maybe", 3); })
         << "The session record was not changed: question 1 has no response \"maybe\".";
+
+    // The edits through a stylesheet: a question the file no longer holds,
+    // or holds where the stylesheet's pattern does not look (in a namespace,
+    // with blanks around its number), is not reported as stored.
+    const QByteArray two = "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" sig=\"16\" isDel=\"N\" cans=\"yes\" anspt=\"2\">"
+                           "<v id=\"0000000A\" ans=\"maybe\"/></p><p idx=\"2\" qType=\"MC\" isDel=\"Y\" "
+                           "resp_a=\"1,1.00\"><v id=\"0000000A\" ans=\"A\"/></p></ssn>";
+    QByteArray renumbered = two;
+    renumbered.replace("idx=\"1\"", "idx=\"3\"").replace("idx=\"2\"", "idx=\"4\"");
+    QByteArray namespaced = two;
+    namespaced.replace("<ssn part=\"1\">", "<ssn part=\"1\" xmlns:y=\"urn:y\">")
+        .replace("<p ", "<y:p ")
+        .replace("</p>", "</y:p>");
+    QByteArray blanks = two;
+    blanks.replace("idx=\"1\"", "idx=\" 1 \"").replace("idx=\"2\"", "idx=\" 2 \"");
+    const QString gone = QStringLiteral("The session record was not changed: it has no question %1.");
+    const QString unreachable =
+        QStringLiteral("The session record was not changed: question %1 is held in a form this edit does not change.");
+    const struct
+    {
+        const char *name;
+        Edit edit;
+        int idx;
+    } stylesheetEdits[] = {
+        {"delete", [](clsSession &s) { return s.deleteQuestion(1); }, 1},
+        {"restore", [](clsSession &s) { return s.undeleteQuestion(2); }, 2},
+        {"short-answer cut", [](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 3); }, 1},
+    };
+    for (const auto &edit : stylesheetEdits) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 of a question rewritten by another copy").arg(edit.name)))
+            << two << renumbered << edit.edit << gone.arg(edit.idx);
+        QTest::newRow(qPrintable(QStringLiteral("%1 of a question in a namespace").arg(edit.name)))
+            << two << namespaced << edit.edit << unreachable.arg(edit.idx);
+        // The cut's pattern compares numbers, so it finds " 1 ".
+        if (edit.idx == 2 || strcmp(edit.name, "delete") == 0)
+            QTest::newRow(qPrintable(QStringLiteral("%1 of a question numbered with blanks").arg(edit.name)))
+                << two << blanks << edit.edit << unreachable.arg(edit.idx);
+    }
+    QTest::newRow("numeric cut of a question rewritten by another copy")
+        << numeric << QByteArray(numeric).replace("idx=\"1\"", "idx=\"3\"")
+        << Edit([](clsSession &s) { return s.setSigCharacters(1, 2); })
+        << "The session record was not changed: it has no numeric answer to question 1.";
 }
 
 void TestClsSessionEdits::editMatchingNothingFailsAndKeepsTheFile()
@@ -336,6 +383,115 @@ void TestClsSessionEdits::editMatchingNothingFailsAndKeepsTheFile()
     // The next edit that succeeds clears the message.
     QVERIFY(session->setSessionName("Lab 3"));
     QVERIFY(session->editError().isEmpty());
+}
+
+namespace {
+
+// Every name, loan and answer of a record, in record order, with the
+// session's name and each question's deleted flag.
+QStringList contentOf(const SessionRecord &record)
+{
+    QStringList lines{record.error, record.sessionName};
+    for (const SessionRecord::Question &q : record.questions) {
+        lines << QStringLiteral("q %1 %2 %3 %4").arg(q.idxText, q.name, q.deleted, q.sig);
+        // A choice question's entries in name order: an edit writes
+        // attributes back in an order of its own.
+        QStringList responses;
+        for (const SessionRecord::Response &r : q.responses)
+            responses << QStringLiteral(" r %1 %2").arg(r.text, r.value);
+        if (!q.isTextQuestion())
+            responses.sort();
+        lines << responses;
+        for (const SessionRecord::Vote &v : q.votes)
+            lines << QStringLiteral(" v %1 %2 %3").arg(record.text(v.id), record.text(v.loanedTo), record.text(v.answer));
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestClsSessionEdits::editsKeepEveryNameOfAnEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("changed"); // "n text": line n of contentOf as the edit leaves it
+
+    // Records another tool saved ("save as" in an editor): the loans of
+    // josé and Zoë must keep counting for them after any edit.
+    const QString text = QStringLiteral(
+        "<ssn part=\"1\" ssnn=\"Química\" minrep=\"0\">\n"
+        " <p idx=\"1\" qn=\"Año 1\" qType=\"MC\" isDel=\"N\" cans=\"B\" anspt=\"1\" anypt=\"0.5\" "
+        "resp_a=\"1,0.50\" resp_b=\"1,1.50\">\n"
+        "  <v id=\"#0000000A\" lto=\"josé\" ans=\"B\"/>\n  <v id=\"#0000000B\" lto=\"Zoë, Ann\" ans=\"A\"/>\n </p>\n"
+        " <p idx=\"2\" qn=\"Ça va?\" qType=\"AN\" sig=\"16\" isDel=\"N\" cans=\"sí\" anspt=\"1\">\n"
+        "  <respLs><respR respLS=\"sí\" respCP=\"1,1.00\" respS=\"Sí\"/></respLs>\n"
+        "  <v id=\"#0000000A\" lto=\"josé\" ans=\"Sí\"/>\n </p>\n"
+        "</ssn>\n");
+    const auto declared = [&text](const char *encoding) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding)) + text;
+    };
+    const auto utf16 = [](const QString &xml, bool mark) {
+        QByteArray bytes = mark ? QByteArray("\xff\xfe", 2) : QByteArray();
+        for (const QChar c : xml) {
+            bytes += char(c.unicode() & 0xff);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes;
+    };
+    const QList<QPair<const char *, QByteArray>> records = {
+        {"ISO-8859-1", declared("ISO-8859-1").toLatin1()},
+        {"UTF-16 with a byte order mark", utf16(declared("UTF-16"), true)},
+        {"UTF-16 without a byte order mark", utf16(declared("UTF-16"), false)},
+        {"UTF-16LE, no declaration", utf16(text, true)},
+        {"UTF-8", declared("UTF-8").toUtf8()},
+        {"windows-1252", declared("windows-1252").toLatin1()},
+    };
+    const struct
+    {
+        const char *name;
+        Edit edit;
+        QStringList changed;
+    } edits[] = {
+        {"name", [](clsSession &s) { return s.setSessionName("Física 2"); }, {"1 Física 2"}},
+        {"points", [](clsSession &s) { return s.setResponsePoints(2, "sí", 2); }, {"8  r Sí 1,2.00"}},
+        {"delete", [](clsSession &s) { return s.deleteQuestion(1); }, {"2 q 1 Año 1 Y "}},
+        {"cut", [](clsSession &s) { return s.setSigCharactersForAN(QString(), 2, 1); },
+         {"7 q 2 Ça va? N 1", "8  r S 1,1.00", "9  v #0000000A josé S"}},
+    };
+    for (const auto &record : records) {
+        for (const auto &edit : edits)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(record.first), QLatin1String(edit.name))))
+                << record.second << edit.edit << edit.changed;
+    }
+}
+
+void TestClsSessionEdits::editsKeepEveryNameOfAnEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, changed);
+    const auto session = load(bytes);
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    const QString jose = QString::fromUtf8("jos\xc3\xa9");
+    QCOMPARE(session->getStudentIDToLoanClickerIDListMap().value(jose), QStringList{"0000000A"});
+    QStringList expected = contentOf(SessionRecord::fromBytes(bytes));
+    QCOMPARE(expected.at(5), QString::fromUtf8(" v #0000000A jos\xc3\xa9 B"));
+    QVERIFY(edit(*session));
+    for (const QString &line : changed)
+        expected[line.section(' ', 0, 0).toInt()] = line.mid(line.indexOf(' ') + 1);
+    // Read back as the record readers read it, and as any XML tool does
+    // by the file's own declaration.
+    const QByteArray written = readAll(session->filePath);
+    QCOMPARE(contentOf(SessionRecord::fromBytes(written)), expected);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(written));
+    QCOMPARE(doc.documentElement().attribute("ssnn"), SessionRecord::fromBytes(written).sessionName);
+    QVERIFY(!written.startsWith("\xff\xfe") && !written.contains('\0'));
+    if (written.startsWith("<?xml"))
+        QVERIFY2(QString::fromLatin1(written.left(written.indexOf("?>"))).contains(QRegularExpression("encoding=[\"']UTF-8[\"']")),
+                 written.left(60).constData());
+    // The loans still count for their students.
+    QCOMPARE(session->getStudentIDToLoanClickerIDListMap().value(jose), QStringList{"0000000A"});
 }
 
 void TestClsSessionEdits::demotedAnswerWithoutAnsptScoresAsAWrongOne()

@@ -1,3 +1,4 @@
+#include "records/clssession.h"
 #include "records/sessionrecord.h"
 #include "support/fixturecourse.h"
 #include "support/generatedcourse.h"
@@ -5,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // A record reads the same through the quick libxml2 reading as through the
@@ -24,6 +26,8 @@ private slots:
     void bothReadersGiveTheSameVotes_data();
     void bothReadersGiveTheSameVotes();
     void namesOfAnyCharacterGetOneVerdict();
+    void readingAndEditingGiveOneVerdict_data();
+    void readingAndEditingGiveOneVerdict();
     void aTextHasOneNumberInARecord();
 };
 
@@ -276,12 +280,26 @@ void TestSessionRecordReaders::namesOfAnyCharacterGetOneVerdict()
                              "<ssn><p idx=\"1\" %1=\"1\"><v id=\"A\" ans=\"A\"/></p></ssn>",
                              "<ssn><p idx=\"1\" a%1=\"1\"><v id=\"A\" ans=\"A\"/></p></ssn>",
                              "<ssn><?%1 d?><p idx=\"1\"><v id=\"A\" ans=\"A\"/></p></ssn>"};
+    // The edits give the same verdict, a record that reads never being
+    // damaged to them: checked for every tenth character, a file each.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("L2601011000.xml"));
+    const auto damagedToTheEdits = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            qFatal("the record cannot be written");
+        file.close();
+        return clsSession::isDamagedRecord(path);
+    };
     int taken = 0;
     int refused = 0;
+    int seen = 0;
     for (uint c = 0xA0; c < 0x30000; c += c < 0x10000 ? 7 : 997) {
         if (c >= 0xD800 && c < 0xE000)
             continue;
         const QString character = QString::fromUcs4(&c, 1);
+        const bool sampled = ++seen % 10 == 0;
         for (const QString &shape : shapes) {
             const QByteArray bytes = shape.arg(character).toUtf8();
             SessionRecord quick;
@@ -291,8 +309,12 @@ void TestSessionRecordReaders::namesOfAnyCharacterGetOneVerdict()
                 ++taken;
                 QVERIFY2(checked.loaded, qPrintable(QString::fromUtf8(bytes) + " " + checked.error));
                 QCOMPARE(describe(quick), describe(checked));
+                if (sampled)
+                    QVERIFY2(!damagedToTheEdits(bytes), qPrintable(QString::fromUtf8(bytes)));
             } else if (!checked.loaded) {
                 ++refused;
+                if (sampled)
+                    QVERIFY2(damagedToTheEdits(bytes), qPrintable(QString::fromUtf8(bytes)));
             } else {
                 // A name the quick reading refuses, the checked one refuses too.
                 QFAIL(qPrintable(QString::fromUtf8(bytes) + " is read by the checked reading only"));
@@ -334,6 +356,84 @@ void TestSessionRecordReaders::aTextHasOneNumberInARecord()
         QCOMPARE(first.votes.at(2).score, SessionRecord::kNoText);
         QCOMPARE(first.votes.at(1).loanedTo, SessionRecord::kNoText);
     }
+}
+
+void TestSessionRecordReaders::readingAndEditingGiveOneVerdict_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loaded");
+
+    // Each "%1" holds the name in question; the record has one choice
+    // question that Ann's remote answered.
+    const QString body = QStringLiteral("<p idx=\"1\" qn=\"Jos\u00e9\" qType=\"MC\" isDel=\"N\" cans=\"A\" anspt=\"1\" "
+                                        "resp_a=\"1,1.00\"><v id=\"#0000000A\" lto=\"Ann\" ans=\"A\"/></p>");
+    const auto record = [&body](const QString &root, const QString &inside) {
+        return QStringLiteral("<%1 part=\"1\">%2%3</%1>").arg(root, inside, body).toUtf8();
+    };
+    // Names the record readers take and the edits' own parser refused: the
+    // gradebook scored the session while the review called it damaged.
+    QTest::newRow("U+00B7 inside an element name") << record("ssn", "<a\u00b7b/>") << true;
+    QTest::newRow("U+0387 inside an element name") << record("ssn", "<a\u0387b/>") << true;
+    QTest::newRow("U+06DD inside an attribute name") << record("ssn", "<g a\u06dd=\"1\"/>") << true;
+    QTest::newRow("U+06DE inside an element name") << record("ssn", "<a\u06de/>") << true;
+    QTest::newRow("U+212E starting an element name") << record("ssn", "<\u212e/>") << true;
+    QTest::newRow("prefixed root") << record("x:ssn xmlns:x=\"urn:a\"", QString()).replace("</x:ssn xmlns:x=\"urn:a\">", "</x:ssn>")
+                                   << true;
+    QTest::newRow("default namespace") << record("ssn xmlns=\"urn:a\"", QString()).replace("</ssn xmlns=\"urn:a\">", "</ssn>")
+                                       << true;
+    QTest::newRow("namespace prefix with U+00B7")
+        << record("ssn xmlns:a\u00b7b=\"urn:a\"", QString()).replace("</ssn xmlns:a\u00b7b=\"urn:a\">", "</ssn>") << true;
+    QTest::newRow("namespace prefix starting with U+2070")
+        << record("ssn xmlns:\u2070b=\"urn:a\"", QString()).replace("</ssn xmlns:\u2070b=\"urn:a\">", "</ssn>")
+        << SessionRecord::readChecked(record("ssn xmlns:\u2070b=\"urn:a\"", QString())
+                                          .replace("</ssn xmlns:\u2070b=\"urn:a\">", "</ssn>"))
+               .loaded;
+    // Names refused by every reader: refused for editing too.
+    QTest::newRow("U+00B7 starting an element name") << record("ssn", "<\u00b7b/>") << false;
+    QTest::newRow("U+2070 starting an element name") << record("ssn", "<\u2070b/>") << false;
+    QTest::newRow("undeclared prefix") << record("ssn", "<q:g/>") << false;
+    QTest::newRow("another root") << record("session", QString()) << false;
+}
+
+void TestSessionRecordReaders::readingAndEditingGiveOneVerdict()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loaded);
+    const SessionRecord read = SessionRecord::fromBytes(bytes);
+    QCOMPARE(read.loaded, loaded);
+    SessionRecord quick;
+    if (SessionRecord::readPlain(bytes, &quick))
+        QCOMPARE(describe(quick), describe(SessionRecord::readChecked(bytes)));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("Chem/SessionData"));
+    const QString path = dir.filePath("Chem/SessionData/L2601011000.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    QCOMPARE(clsSession::isDamagedRecord(path), !loaded);
+    clsSession session(1, path, dir.filePath("Chem"), "L2601011000.xml");
+    QCOMPARE(session.isLoaded(), loaded);
+    // What reads is edited, through the document and through a stylesheet
+    // alike, and reads back whole; what does not read is left as it is.
+    QCOMPARE(session.setSessionName("Lab 3"), loaded);
+    QCOMPARE(session.setResponsePoints(1, "a", 2), loaded);
+    if (!loaded) {
+        QCOMPARE(contentOf(path), bytes);
+        return;
+    }
+    QVERIFY(session.editError().isEmpty());
+    const SessionRecord edited = SessionRecord::read(path);
+    QVERIFY2(edited.loaded, qPrintable(edited.error));
+    QCOMPARE(edited.sessionName, QString("Lab 3"));
+    QCOMPARE(session.getParticipant_Score("#0000000A"), 3.0);
+    QCOMPARE(session.getLoanClicker().value("#0000000A"), QString("Ann"));
+    QCOMPARE(edited.questions.size(), read.questions.size());
+    QCOMPARE(edited.questions.at(0).name, QString::fromUtf8("Jos\xc3\xa9"));
+    QVERIFY(!clsSession::isDamagedRecord(path));
 }
 
 QTEST_GUILESS_MAIN(TestSessionRecordReaders)
