@@ -22,6 +22,7 @@ public:
             inflateEnd(&m_stream);
     }
 
+    // A complete member or stream ended, and nothing after it began another.
     bool ended() const { return m_ended; }
 
     // False when the data does not inflate; stops early, true, when out says so.
@@ -47,6 +48,12 @@ public:
                 return false;
             m_open = true;
         }
+        if (m_ignoringRest)
+            return true;
+        if (m_ended && !m_next.isEmpty()) {
+            data.prepend(m_next);
+            m_next.clear();
+        }
         m_stream.next_in = reinterpret_cast<Bytef *>(data.data());
         m_stream.avail_in = uInt(data.size());
         char piece[kPieceBytes];
@@ -54,9 +61,25 @@ public:
             if (m_ended) {
                 if (m_stream.avail_in == 0)
                     return true;
-                // A gzip body may hold several members; anything after a deflate stream is ignored.
-                if (m_format != Format::Gzip || inflateReset(&m_stream) != Z_OK)
+                // A gzip body may hold several members. Anything else after a
+                // complete one (a line break, padding) is ignored, as Qt's own
+                // decoding ignored it, and so is anything after a deflate stream.
+                if (m_format != Format::Gzip) {
+                    m_ignoringRest = true;
                     return true;
+                }
+                const auto *rest = reinterpret_cast<const char *>(m_stream.next_in);
+                if (m_stream.avail_in < 2 && rest[0] == '\x1f') {
+                    // Whether a member follows shows with the next byte.
+                    m_next = QByteArray(rest, int(m_stream.avail_in));
+                    return true;
+                }
+                if (rest[0] != '\x1f' || rest[1] != '\x8b') {
+                    m_ignoringRest = true;
+                    return true;
+                }
+                if (inflateReset(&m_stream) != Z_OK)
+                    return false;
                 m_ended = false;
             }
             m_stream.next_out = reinterpret_cast<Bytef *>(piece);
@@ -81,7 +104,10 @@ private:
     z_stream m_stream{};
     bool m_open = false;
     bool m_ended = false;
+    bool m_ignoringRest = false;
     QByteArray m_head;
+    // A first byte after a member that may begin the next one.
+    QByteArray m_next;
 };
 
 void BoundedReplyReader::prepare(QNetworkRequest &request)
@@ -125,7 +151,8 @@ void BoundedReplyReader::readAvailable()
         return;
     if (!m_started) {
         m_started = true;
-        const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        const QByteArray encoding =
+            m_keepStored ? QByteArray() : m_reply->rawHeader("Content-Encoding").trimmed().toLower();
         if (encoding == "gzip" || encoding == "x-gzip")
             m_inflater = std::make_unique<Inflater>(Inflater::Format::Gzip);
         else if (encoding == "deflate")
@@ -136,7 +163,7 @@ void BoundedReplyReader::readAvailable()
             refuse();
             return;
         }
-        if (!m_sink && !m_inflater && announced.isValid() && announced.toLongLong() > 0)
+        if (!m_sink && !m_inflater && !m_sharedCount && announced.isValid() && announced.toLongLong() > 0)
             m_body.reserve(int(announced.toLongLong()));
     }
     while (!m_stopped && m_reply->bytesAvailable() > 0) {
@@ -164,7 +191,9 @@ void BoundedReplyReader::readAvailable()
 void BoundedReplyReader::accept(const QByteArray &piece)
 {
     m_bodySize += piece.size();
-    if (m_bodySize > m_maxBytes) {
+    if (m_sharedCount)
+        *m_sharedCount += piece.size();
+    if (m_bodySize > m_maxBytes || (m_sharedCount && *m_sharedCount > m_maxBytes)) {
         refuse();
         return;
     }

@@ -16,7 +16,9 @@ class QNetworkRequest;
 // through prepare() asks for an uncompressed body and so stops Qt from
 // inflating one itself, where no cap reaches; a server that compresses anyway
 // (gzip or deflate) is inflated here, piece by piece, and the cap counts the
-// inflated bytes, as does the count of the bytes on the wire.
+// inflated bytes, as does the count of the bytes on the wire. Bytes after a
+// complete gzip member that start no further member are ignored, as Qt's own
+// decoding ignores them; a member cut short or damaged is undecodable.
 // Lives as a child of its reply; the reply's thread only (the main thread).
 class BoundedReplyReader : public QObject
 {
@@ -35,6 +37,14 @@ public:
     // The body goes to the sink, piece by piece, instead of being kept.
     using Sink = std::function<void(const QByteArray &piece)>;
     void setSink(Sink sink) { m_sink = std::move(sink); }
+    // A download of a file that is itself compressed (a ".tar.gz"): a
+    // Content-Encoding then names how the file is stored ("x-gzip"), not a
+    // compression of the transfer, so the bytes are kept as they came.
+    // Call before the reply's first bytes arrive.
+    void keepStoredBytes() { m_keepStored = true; }
+    // The cap holds for the bodies of every reader sharing this count
+    // together (the replies of one read), counted as they arrive.
+    void shareCount(std::shared_ptr<qint64> count) { m_sharedCount = std::move(count); }
 
     // Reads what is left; the reply's finished handler calls it before it
     // looks at the body.
@@ -69,5 +79,7 @@ private:
     bool m_stopped = false;
     bool m_tooLarge = false;
     bool m_undecodable = false;
+    bool m_keepStored = false;
+    std::shared_ptr<qint64> m_sharedCount;
     std::unique_ptr<Inflater> m_inflater;
 };

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 const QString CanvasIntegrator::EndPoint_getCourseList = QStringLiteral("api/v1/courses");
@@ -63,7 +64,7 @@ const QString CanvasIntegrator::ErrorMessage_RegistrationsFailed = QStringLitera
 const QString CanvasIntegrator::ErrorMessage_ScoresSent =
     QStringLiteral("%1 of %2 scores had been sent when the upload stopped.");
 const QString CanvasIntegrator::ErrorMessage_AssignmentNotConfirmed =
-    QStringLiteral("the assignment \"%1\" was not confirmed by the server; none of its scores was sent.");
+    QStringLiteral("the assignment \"%1\" was not confirmed by the server; no score was sent.");
 const QString CanvasIntegrator::ErrorMessage_ScoreNotConfirmed = QStringLiteral(
     "the score of student %1 in the assignment \"%2\" was not confirmed by the server (its answer was no "
     "submission); no more scores were sent.");
@@ -100,77 +101,6 @@ QString plainNumber(double value)
 QString pointsText(double value)
 {
     return QLocale().toString(value, 'f', 2);
-}
-
-// A page larger than this is parsed a part at a time: Qt's JSON parser takes
-// several times a document's size while it works.
-constexpr int kParsePartBytes = 4 * 1024 * 1024;
-
-// Hands the items of a JSON array to consume, in arrays of about
-// kParsePartBytes of text at most; false when the text is no JSON array. The
-// parts are cut between items, at the commas of the outer array.
-bool readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume)
-{
-    if (json.size() <= kParsePartBytes) {
-        const QJsonDocument document = QJsonDocument::fromJson(json);
-        if (!document.isArray())
-            return false;
-        consume(document.array());
-        return true;
-    }
-    const char *const data = json.constData();
-    const int size = json.size();
-    int at = 0;
-    while (at < size && QChar::isSpace(uchar(data[at])))
-        ++at;
-    if (at == size || data[at] != '[')
-        return false;
-    int partStart = ++at;
-    int depth = 1;
-    bool inString = false;
-    auto parsePart = [&](int end) {
-        QByteArray text;
-        text.reserve(end - partStart + 2);
-        text.append('[').append(data + partStart, end - partStart).append(']');
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-        // A part with no item before a comma would hide a doubled comma.
-        if (error.error != QJsonParseError::NoError || !document.isArray()
-            || (document.array().isEmpty() && data[end] == ','))
-            return false;
-        consume(document.array());
-        return true;
-    };
-    for (; at < size; ++at) {
-        const char c = data[at];
-        if (inString) {
-            if (c == '\\')
-                ++at;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            if (--depth == 0) {
-                if (c != ']' || !parsePart(at))
-                    return false;
-                for (++at; at < size; ++at) {
-                    if (!QChar::isSpace(uchar(data[at])))
-                        return false;
-                }
-                return true;
-            }
-        } else if (c == ',' && depth == 1 && at - partStart >= kParsePartBytes) {
-            if (!parsePart(at))
-                return false;
-            partStart = at + 1;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -231,21 +161,21 @@ bool CanvasIntegrator::sameOrigin(const QUrl &url) const
                == base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable,
+bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
                                     const std::function<void(const QJsonArray &)> &perPart)
 {
-    pages->clear();
     failure->clear();
-    const std::function<void(const QJsonArray &)> consume =
-        perPart ? perPart : [pages](const QJsonArray &part) { pages->append(part); };
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
+    watch(http);
     http.setBearerToken(m_accessToken);
     QString next = url + (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
                    + QStringLiteral("per_page=%1").arg(kPerPage);
     // The reply cap holds for the whole read, not for each page.
     qint64 read = 0;
     for (int page = 0; !next.isEmpty(); ++page) {
+        if (isAbortRequested())
+            return false;
         if (page >= kMaxPages) {
             *failure = ErrorMessage_TooManyPages.arg(kMaxPages);
             return false;
@@ -257,14 +187,14 @@ bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages
         }
         http.setMaxReplyBytes(HttpCommunication::kMaxReplyBytes - read);
         http.get(next, QString(), QStringLiteral("link"));
-        if (alive.isNull())
+        if (alive.isNull() || isAbortRequested())
             return false;
         if (http.lastError() != QNetworkReply::NoError) {
             *failure = failureMessage(http);
             return false;
         }
         read += http.replySize();
-        const bool readable = readArrayInParts(http.responseBytes(), consume);
+        const bool readable = readArrayInParts(http.responseBytes(), perPart);
         http.dropResponse();
         if (alive.isNull())
             return false;
@@ -273,8 +203,6 @@ bool CanvasIntegrator::readAllPages(const QString &url, QList<QJsonArray> *pages
             return false;
         }
         next = nextLink(http.headerValues());
-        if (abortable && isAbortRequested())
-            return false;
     }
     return true;
 }
@@ -287,7 +215,8 @@ QMap<QString, QString> CanvasIntegrator::downloadCourseList()
     QList<QJsonArray> pages;
     QString failure;
     QPointer<CanvasIntegrator> alive(this);
-    if (!readAllPages(requestAddress(EndPoint_getCourseList), &pages, &failure, false)) {
+    if (!readAllPages(requestAddress(EndPoint_getCourseList), &failure,
+                      [&pages](const QJsonArray &part) { pages << part; })) {
         if (!alive.isNull())
             m_lastErrorMessage = failure;
         return {};
@@ -339,6 +268,9 @@ QString CanvasIntegrator::verifyCredentials()
     http.get(requestAddress(EndPoint_getCourseList), QString(), QString());
     if (alive.isNull())
         return QString();
+    // The token was never shown to a server whose certificate was refused.
+    if (http.failure() == HttpCommunication::Failure::Certificate)
+        return failureMessage(http);
     if (http.lastError() != QNetworkReply::NoError || !QJsonDocument::fromJson(http.responseBody().toUtf8()).isArray())
         return ErrorMessage_InvalidToken;
 
@@ -403,11 +335,10 @@ QString CanvasIntegrator::downloadCourseRoster(QString coursePath, QString cours
     setAbortRequested(false);
 
     QPointer<CanvasIntegrator> alive(this);
-    QList<QJsonArray> unused;
     // Only what the roster needs of each enrolment is kept while the pages arrive.
     QList<RosterPart> parts;
     QString failure;
-    const bool read = readAllPages(endpoint(EndPoint_getEnrollment), &unused, &failure, true,
+    const bool read = readAllPages(endpoint(EndPoint_getEnrollment), &failure,
                                    [&parts](const QJsonArray &enrolments) { parts.append(rosterPart(enrolments)); });
     if (alive.isNull() || isAbortRequested())
         return QString();
@@ -540,13 +471,10 @@ QString CanvasIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, 
         return ErrorUploadScore_ExistAssignment;
     }
 
-    QList<QJsonArray> pages;
-    if (!getAllSubmission(&pages))
+    QHash<QString, QHash<QString, double>> existing;
+    if (!getAllSubmission(&existing))
         return QString();
-    QStringList wrapped;
-    for (const QJsonArray &page : qAsConst(pages))
-        wrapped << QString::fromUtf8(QJsonDocument(page).toJson(QJsonDocument::Compact));
-    const QList<QStringList> scoreIssues = verifyExistingSubmissions(formatAllSubmission(wrapped));
+    const QList<QStringList> scoreIssues = verifyExistingSubmissions(existing);
     if (!scoreIssues.isEmpty()) {
         m_issuesReported = true;
         m_uploadDone = true;
@@ -573,52 +501,40 @@ void CanvasIntegrator::stopWithIssue(const QString &text)
 bool CanvasIntegrator::getExistingAssignmentsFromServer()
 {
     QPointer<CanvasIntegrator> alive(this);
-    QList<QJsonArray> pages;
     QString failure;
-    if (!readAllPages(endpoint(EndPoint_getAssignmentList), &pages, &failure, false)) {
-        if (!alive.isNull())
+    m_assignmentsByName.clear();
+    // Each part of a page is parsed once and only the fields used are kept.
+    if (!readAllPages(endpoint(EndPoint_getAssignmentList), &failure, [this](const QJsonArray &part) {
+            const QHash<QString, Assignment> records = assignmentRecords(part);
+            for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+                m_assignmentsByName.insert(it.key(), it.value());
+        })) {
+        if (!alive.isNull() && !isAbortRequested())
             stopWithIssue(failure);
         return false;
-    }
-    m_assignmentsByName.clear();
-    for (const QJsonArray &page : qAsConst(pages)) {
-        const auto records = getAssignmentList(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("Assignments"), page}}).toJson(QJsonDocument::Compact)));
-        for (auto it = records.constBegin(); it != records.constEnd(); ++it)
-            m_assignmentsByName.insert(it.key(), it.value());
     }
     return true;
 }
 
-QHash<QString, QHash<QString, QString>> CanvasIntegrator::getAssignmentList(QString json)
+QHash<QString, CanvasIntegrator::Assignment> CanvasIntegrator::assignmentRecords(const QJsonArray &items)
 {
-    QHash<QString, QHash<QString, QString>> records;
-    const QJsonValue member = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("Assignments"));
-    QJsonArray items;
-    if (member.isArray())
-        items = member.toArray();
-    else if (member.isObject())
-        items.append(member);
-    for (const QJsonValue &value : qAsConst(items)) {
+    QHash<QString, Assignment> records;
+    for (const QJsonValue &value : items) {
         const QJsonObject object = value.toObject();
-        const QString id = idText(object.value(Properties_Assignment_Id));
+        Assignment record;
+        record.id = idText(object.value(Properties_Assignment_Id));
         // A reply without an assignment id names no assignment.
-        if (id.isEmpty())
+        if (record.id.isEmpty())
             continue;
-        QHash<QString, QString> record;
-        record.insert(Properties_Assignment_Id, id);
-        record.insert(Properties_Assignment_Name, object.value(Properties_Assignment_Name).toString().trimmed());
-        record.insert(Properties_Assignment_PointsPossible,
-                      pointsText(object.value(Properties_Assignment_PointsPossible).toDouble()));
-        record.insert(Properties_Assignment_Published, object.value(Properties_Assignment_Published).toBool()
-                                                           ? QStringLiteral("true")
-                                                           : QStringLiteral("false"));
-        records.insert(record.value(Properties_Assignment_Name), record);
+        record.name = object.value(Properties_Assignment_Name).toString().trimmed();
+        record.points = pointsText(object.value(Properties_Assignment_PointsPossible).toDouble());
+        record.published = object.value(Properties_Assignment_Published).toBool();
+        records.insert(record.name, record);
     }
     return records;
 }
 
-QList<QStringList> CanvasIntegrator::verifyExistAssignments(QHash<QString, QHash<QString, QString>> assignments)
+QList<QStringList> CanvasIntegrator::verifyExistAssignments(const QHash<QString, Assignment> &assignments)
 {
     QList<QStringList> issues;
     const QStringList header = m_scoreTable.value(0);
@@ -627,9 +543,9 @@ QList<QStringList> CanvasIntegrator::verifyExistAssignments(QHash<QString, QHash
         const QString session = fetchSessionName(key, m_sessionTable).trimmed();
         const double points = localeNumber(fetchSessionPointsPossible(key, m_sessionTable));
         for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
-            if (it.value().value(Properties_Assignment_Name).trimmed().toUpper() != session.toUpper())
+            if (it.value().name.toUpper() != session.toUpper())
                 continue;
-            const QString existing = it.value().value(Properties_Assignment_PointsPossible);
+            const QString existing = it.value().points;
             if (localeNumber(existing) <= points)
                 break;
             issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_PointsPossible,
@@ -641,39 +557,46 @@ QList<QStringList> CanvasIntegrator::verifyExistAssignments(QHash<QString, QHash
     return issues;
 }
 
-bool CanvasIntegrator::getAllSubmission(QList<QJsonArray> *pages)
+bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *scores)
 {
+    // Only the scores the checks compare are kept: the upload's students in
+    // the assignments of its columns.
+    QSet<QString> assignments;
+    const QStringList header = m_scoreTable.value(0);
+    for (int c = 4; c < header.size(); ++c) {
+        const QString id = m_assignmentsByName.value(fetchSessionName(header.at(c), m_sessionTable).trimmed()).id;
+        if (!id.isEmpty())
+            assignments.insert(id);
+    }
+    QSet<QString> students;
+    for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
+        if (it.key() >= 1)
+            students.insert(it.value().value(2).trimmed());
+    }
     QPointer<CanvasIntegrator> alive(this);
     QString failure;
     // Without the existing scores a lower score could replace a higher one.
-    if (!readAllPages(endpoint(EndPoint_getSubmissionForClass) + QStringLiteral("?student_ids[]=all"), pages,
-                      &failure, false)) {
-        if (!alive.isNull())
+    if (!readAllPages(endpoint(EndPoint_getSubmissionForClass) + QStringLiteral("?student_ids[]=all"), &failure,
+                      [&](const QJsonArray &part) {
+                          for (const QJsonValue &value : part) {
+                              const QJsonObject submission = value.toObject();
+                              const QString assignment = idText(submission.value(QStringLiteral("assignment_id")));
+                              const QString user = idText(submission.value(Submission_UserID));
+                              // Canvas lists every student, ungraded ones with a null score: no
+                              // score there, so nothing a negative figure would lower.
+                              const QJsonValue score = submission.value(QStringLiteral("score"));
+                              if (assignments.contains(assignment) && students.contains(user) && score.isDouble())
+                                  (*scores)[assignment].insert(user, score.toDouble());
+                          }
+                      })) {
+        if (!alive.isNull() && !isAbortRequested())
             stopWithIssue(failure);
         return false;
     }
     return true;
 }
 
-QHash<QString, QHash<QString, double>> CanvasIntegrator::formatAllSubmission(QStringList pages)
-{
-    QHash<QString, QHash<QString, double>> scores;
-    for (const QString &page : qAsConst(pages)) {
-        for (const QJsonValue &value : QJsonDocument::fromJson(page.toUtf8()).array()) {
-            const QJsonObject submission = value.toObject();
-            const QString assignment = idText(submission.value(QStringLiteral("assignment_id")));
-            const QString user = idText(submission.value(Submission_UserID));
-            // Canvas lists every student, ungraded ones with a null score: no
-            // score there, so nothing a negative figure would lower.
-            const QJsonValue score = submission.value(QStringLiteral("score"));
-            if (!assignment.isEmpty() && !user.isEmpty() && score.isDouble())
-                scores[assignment].insert(user, score.toDouble());
-        }
-    }
-    return scores;
-}
-
-QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(QHash<QString, QHash<QString, double>> scores)
+QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(const QHash<QString, QHash<QString, double>> &scores)
 {
     QList<QStringList> issues;
     if (m_assignmentsByName.isEmpty() || scores.isEmpty() || m_scoreTable.isEmpty())
@@ -681,8 +604,7 @@ QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(QHash<QString, QH
     const QStringList header = m_scoreTable.value(0);
     for (int c = 4; c < header.size(); ++c) {
         const QString session = fetchSessionName(header.at(c), m_sessionTable).trimmed();
-        const QString assignment =
-            m_assignmentsByName.value(session).value(Properties_Assignment_Id).trimmed();
+        const QString assignment = m_assignmentsByName.value(session).id;
         if (assignment.isEmpty() || !scores.contains(assignment))
             continue;
         for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
@@ -718,9 +640,9 @@ void CanvasIntegrator::syncAssignmentsWithLMS()
         const QString cell = header.at(m_syncColumn);
         const QString session = fetchSessionName(cell, m_sessionTable).trimmed();
         const double points = localeNumber(fetchSessionPointsPossible(cell.trimmed(), m_sessionTable));
-        const QHash<QString, QString> *found = nullptr;
+        const Assignment *found = nullptr;
         for (auto it = m_assignmentsByName.constBegin(); it != m_assignmentsByName.constEnd(); ++it) {
-            if (it.value().value(Properties_Assignment_Name).trimmed().toUpper() == session.toUpper()) {
+            if (it.value().name.toUpper() == session.toUpper()) {
                 found = &it.value();
                 break;
             }
@@ -729,13 +651,12 @@ void CanvasIntegrator::syncAssignmentsWithLMS()
             createAssignment(session, m_courseId, pointsText(points));
             return;
         }
-        const QString id = found->value(Properties_Assignment_Id).trimmed();
-        if (localeNumber(found->value(Properties_Assignment_PointsPossible)) < points
-            || found->value(Properties_Assignment_Published).trimmed().toUpper() == QLatin1String("FALSE")) {
+        const QString id = found->id;
+        if (localeNumber(found->points) < points || !found->published) {
             editAssignment(session, pointsText(points), id);
             return;
         }
-        m_assignmentNamesById.insert(id, found->value(Properties_Assignment_Name).trimmed());
+        m_assignmentNamesById.insert(id, found->name);
     }
     m_requestKind = RequestKind_Upload;
     formatDataForUpload();
@@ -817,17 +738,28 @@ void CanvasIntegrator::requestFinished(QString reply)
                                                                                 entry.value(3).trimmed()));
         return;
     }
-    if (reply.trimmed().toUpper() == QLatin1String("CREATED")) {
+    if (reply.size() < 64 && reply.trimmed().toUpper() == QLatin1String("CREATED")) {
         if (noteGradeItemOutcome(false, true))
             stopWithIssue(reply);
         return;
     }
     const QString session = fetchSessionName(m_scoreTable.value(0).value(m_syncColumn), m_sessionTable).trimmed();
-    const auto records = getAssignmentList(QStringLiteral("{\"Assignments\":") + reply + QLatin1Char('}'));
+    // The answer is parsed once, from the bytes received: the assignment, or a list.
+    QJsonArray items;
+    if (!readArrayInParts(m_http.responseBytes(), [&items](const QJsonArray &part) {
+            for (const QJsonValue &value : part)
+                items.append(value);
+        })) {
+        const QJsonDocument document = QJsonDocument::fromJson(m_http.responseBytes());
+        if (document.isObject())
+            items.append(document.object());
+    }
+    const QHash<QString, Assignment> records = assignmentRecords(items);
+    items = QJsonArray();
     bool confirmed = false;
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
-        m_assignmentNamesById.insert(it.value().value(Properties_Assignment_Id).trimmed(), it.key());
-        confirmed = confirmed || it.key().trimmed().toUpper() == session.toUpper();
+        m_assignmentNamesById.insert(it.value().id, it.key());
+        confirmed = confirmed || it.key().toUpper() == session.toUpper();
     }
     // Without the assignment's id its scores would be left out, yet the run would end as a success.
     if (!confirmed) {

@@ -76,11 +76,21 @@ public:
 
     bool verifyInstructorSsoKey(QStringList candidates);
 
+    // What the upload keeps of a Canvas assignment.
+    struct Assignment
+    {
+        QString id;
+        QString name;   // trimmed
+        QString points; // in the interface's notation, two decimals
+        bool published = false;
+    };
+
     int checkDataToUpload();
-    QHash<QString, QHash<QString, QString>> getAssignmentList(QString json);
-    QList<QStringList> verifyExistAssignments(QHash<QString, QHash<QString, QString>> assignments);
-    QHash<QString, QHash<QString, double>> formatAllSubmission(QStringList pages);
-    QList<QStringList> verifyExistingSubmissions(QHash<QString, QHash<QString, double>> scores);
+    // The assignments of a list (or of one assignment's record) by name; a
+    // record without an id names none.
+    static QHash<QString, Assignment> assignmentRecords(const QJsonArray &items);
+    QList<QStringList> verifyExistAssignments(const QHash<QString, Assignment> &assignments);
+    QList<QStringList> verifyExistingSubmissions(const QHash<QString, QHash<QString, double>> &scores);
 
     // A Canvas id (number or text) as text; "" when absent or not an id.
     static QString idText(const QJsonValue &value);
@@ -96,14 +106,12 @@ public slots:
 
 private:
     // Reads every page of a list, the first at url (which holds no page or
-    // token); *pages gets each page's elements (a page of several MiB as
-    // several arrays). The reply cap holds for all pages together. False with
-    // *failure set when a page failed, was not a JSON array, a cap was
-    // reached, or rel="next" led elsewhere; false with *failure empty when
-    // aborted or deleted.
-    // With perPart, the arrays go there instead of into *pages.
-    bool readAllPages(const QString &url, QList<QJsonArray> *pages, QString *failure, bool abortable,
-                      const std::function<void(const QJsonArray &)> &perPart = {});
+    // token); each page's elements go to perPart as they are parsed (a page of
+    // several MiB as several arrays), and no page is kept. The reply cap holds
+    // for all pages together. False with *failure set when a page failed, was
+    // not a JSON array, a cap was reached, or rel="next" led elsewhere; false
+    // with *failure empty when cancelled or deleted.
+    bool readAllPages(const QString &url, QString *failure, const std::function<void(const QJsonArray &)> &perPart);
     // What the roster keeps of an array of enrolments: its students.
     struct RosterStudent
     {
@@ -127,7 +135,9 @@ private:
     bool lookupRegistrations(const QString &enrolmentDocument);
 
     bool getExistingAssignmentsFromServer();
-    bool getAllSubmission(QList<QJsonArray> *pages);
+    // The LMS's scores of the upload's students in its assignments, by
+    // assignment id and student; false (the run ended) when they could not be read.
+    bool getAllSubmission(QHash<QString, QHash<QString, double>> *scores);
     void stopWithIssue(const QString &text);
     void syncAssignmentsWithLMS();
     void createAssignment(QString name, QString courseId, QString points);
@@ -144,7 +154,7 @@ private:
     QMap<QString, QString> m_clickerRegistrations;
     QMap<int, QStringList> m_sessionTable;
     QMap<int, QStringList> m_scoreTable;
-    QHash<QString, QHash<QString, QString>> m_assignmentsByName;
+    QHash<QString, Assignment> m_assignmentsByName;
     QHash<QString, QString> m_assignmentNamesById;
     QString m_courseId;
     int m_syncColumn = 4;

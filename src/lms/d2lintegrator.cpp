@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 const QString D2LIntegrator::d2l_AppID = QStringLiteral("tVxD2lAppIdQ7mK3pR9sWa");
 const QString D2LIntegrator::d2l_AppKey = QStringLiteral("Kq8-zN4_hT2yLw6bEo1cVu");
 const QString D2LIntegrator::EndPoint_AuthenticateUser =
@@ -382,18 +384,22 @@ void D2LIntegrator::on_readyRead()
 
 // ---- Paged reads --------------------------------------------------------------------
 
-bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString *failure, bool abortable,
-                                 bool blankEndsRead)
+bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
+                                 qint64 *readSoFar)
 {
     pages->clear();
     failure->clear();
     QPointer<D2LIntegrator> alive(this);
     HttpCommunication http;
     prepare(http);
+    watch(http);
     QString bookmark;
     // The reply cap holds for the whole read, not for each page.
-    qint64 read = 0;
+    qint64 ownRead = 0;
+    qint64 &read = readSoFar ? *readSoFar : ownRead;
     for (bool more = true; more;) {
+        if (isAbortRequested())
+            return false;
         if (pages->size() >= kMaxPages) {
             *failure = ErrorMessage_TooManyPages.arg(kMaxPages);
             return false;
@@ -402,9 +408,7 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
         // One signature serves every page of the read.
         http.get(pages->isEmpty() ? url : url + QStringLiteral("&Bookmark=") + encodedValue(bookmark),
                  QStringLiteral("application/json"), QString());
-        if (alive.isNull())
-            return false;
-        if (abortable && isAbortRequested())
+        if (alive.isNull() || isAbortRequested())
             return false;
         if (http.lastError() != QNetworkReply::NoError) {
             *failure = failureMessage(http);
@@ -438,7 +442,7 @@ QMap<QString, QString> D2LIntegrator::downloadCourseList()
     QPointer<D2LIntegrator> alive(this);
     QStringList pages;
     QString failure;
-    if (!readAllPages(signedGet(EndPoint_GetCourseList), &pages, &failure, false, false)) {
+    if (!readAllPages(signedGet(EndPoint_GetCourseList), &pages, &failure, false)) {
         if (!alive.isNull())
             m_lastErrorMessage = failure;
         return {};
@@ -495,7 +499,7 @@ QString D2LIntegrator::downloadCourseRoster(QString coursePath, QString courseId
     QPointer<D2LIntegrator> alive(this);
     QStringList pages;
     QString failure;
-    const bool read = readAllPages(signedGet(path), &pages, &failure, true, false);
+    const bool read = readAllPages(signedGet(path), &pages, &failure, false);
     if (alive.isNull() || isAbortRequested())
         return QString();
     if (!read)
@@ -639,8 +643,8 @@ bool D2LIntegrator::getExistingAssignmentsFromServer()
     QStringList pages;
     QString failure;
     // Without every grade item a duplicate would be created.
-    if (!readAllPages(signedGet(path), &pages, &failure, false, false)) {
-        if (!alive.isNull())
+    if (!readAllPages(signedGet(path), &pages, &failure, false)) {
+        if (!alive.isNull() && !isAbortRequested())
             stopWithIssue(failure);
         return false;
     }
@@ -722,6 +726,13 @@ bool D2LIntegrator::getAllSubmissions()
         if (it.key() >= 1 && isRestUploadRow(it.value()))
             students << it.value().value(2).trimmed();
     }
+    // Only the grade items the checks compare are kept.
+    QSet<QString> gradeItems;
+    const QStringList header = m_scoreTable.value(0);
+    for (int c = 4; c < header.size(); ++c) {
+        if (const GradeItem *item = findGradeItem(fetchSessionName(header.at(c), m_sessionTable)))
+            gradeItems.insert(item->id.trimmed());
+    }
     auto pathOf = [this](const QString &student) {
         QString path = EndPoint_GetSubmissions;
         path.replace(QStringLiteral(":courseid:"), m_courseId);
@@ -731,40 +742,64 @@ bool D2LIntegrator::getAllSubmissions()
     QPointer<D2LIntegrator> alive(this);
     HttpCommunication http;
     prepare(http);
-    QStringList bodies;
-    // Without a student's grade values a lower score could replace a higher one.
+    watch(http);
+    bool unreadable = false;
+    QList<int> paged;
+    // Without a student's grade values a lower score could replace a higher
+    // one. Each body is parsed as it arrives and let go; one cap holds for them all.
     const int failed = http.getAll(
         students.size(), [&](int i) { return signedGet(pathOf(students.at(i))); }, QStringLiteral("application/json"),
-        m_maxScoreWindow, &bodies);
-    if (alive.isNull())
+        qMin(m_maxScoreWindow, kGradeValueReadsInFlight), [&](int i, QByteArray body) {
+            if (unreadable)
+                return;
+            if (readArrayInParts(body, [&](const QJsonArray &values) {
+                    keepGradeValues(values, students.at(i), gradeItems);
+                }))
+                return;
+            const QJsonDocument document = QJsonDocument::fromJson(body);
+            body = QByteArray();
+            const QJsonValue paging = document.object().value(QStringLiteral("PagingInfo"));
+            if (!paging.isObject())
+                unreadable = true;
+            // A student with more values than one page holds is read page by page.
+            else if (paging.toObject().value(QStringLiteral("HasMoreItems")).toBool())
+                paged << i;
+        });
+    if (alive.isNull() || isAbortRequested())
         return false;
     if (failed >= 0) {
         stopWithIssue(failureMessage(http));
         return false;
     }
-    for (int i = 0; i < students.size(); ++i) {
-        const QString body = bodies.at(i).trimmed();
-        if (body == Request_CompletedWithBlankResponse)
-            continue;
-        const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
-        const QJsonValue paging = document.object().value(QStringLiteral("PagingInfo"));
-        if (!document.isArray() && !paging.isObject()) {
-            stopWithIssue(ErrorMessage_UnreadableReply);
+    if (unreadable) {
+        stopWithIssue(ErrorMessage_UnreadableReply);
+        return false;
+    }
+    qint64 read = http.replySize();
+    std::sort(paged.begin(), paged.end());
+    for (const int i : qAsConst(paged)) {
+        QStringList pages;
+        QString failure;
+        if (!readAllPages(signedGet(pathOf(students.at(i))), &pages, &failure, true, &read)) {
+            if (!alive.isNull() && !isAbortRequested())
+                stopWithIssue(failure);
             return false;
-        }
-        QStringList pages{body};
-        // A student with more values than one page holds is read page by page.
-        if (paging.toObject().value(QStringLiteral("HasMoreItems")).toBool()) {
-            QString failure;
-            if (!readAllPages(signedGet(pathOf(students.at(i))), &pages, &failure, false, true)) {
-                if (!alive.isNull())
-                    stopWithIssue(failure);
-                return false;
-            }
         }
         formatSubmissions(pages, students.at(i));
     }
     return true;
+}
+
+void D2LIntegrator::keepGradeValues(const QJsonArray &values, const QString &studentId, const QSet<QString> &gradeItems)
+{
+    for (const QJsonValue &element : values) {
+        const QJsonObject object = element.toObject();
+        const QString item = integerText(object.value(QStringLiteral("GradeObjectIdentifier")));
+        // A grade value without points holds no score a figure could lower.
+        const QJsonValue points = object.value(QStringLiteral("PointsNumerator"));
+        if (gradeItems.contains(item) && points.isDouble())
+            m_submissionsByAssignment[item].insert(studentId, points.toDouble());
+    }
 }
 
 void D2LIntegrator::formatSubmissions(QStringList pages, QString studentId)

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
+
+class QJsonArray;
 
 class IWebBrowser;
 class QEventLoop;
@@ -74,6 +77,9 @@ public:
     static const quint16 kCallbackPort = 9080;
     static const int kDefaultSignInTimeoutMs = 5 * 60 * 1000;
     static const int kMaxPages = 1000;
+    // Grade-value reads under way at once. Each may hold tens of MiB in the
+    // network layer's buffers before its bytes reach the cap they share.
+    static constexpr int kGradeValueReadsInFlight = 4;
 
     // A grade item of the LMS as the upload keeps it.
     struct GradeItem
@@ -152,11 +158,14 @@ private:
 
     // Every page of a signed list, the first at url; bodies in *pages. False
     // with *failure set when a page failed or the cap was reached; false with
-    // *failure empty when aborted (abortable) or when this connector was
-    // deleted meanwhile. A "[]" page ends the read uncollected when
-    // blankEndsRead is set.
-    bool readAllPages(const QString &url, QStringList *pages, QString *failure, bool abortable,
-                      bool blankEndsRead);
+    // *failure empty when cancelled or when this connector was deleted
+    // meanwhile. A "[]" page ends the read uncollected when blankEndsRead is
+    // set. The reply cap holds for the pages together with the *read bytes
+    // of a larger read they belong to, which they are added to.
+    bool readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
+                      qint64 *read = nullptr);
+    // Keeps a student's points in the grade items of the upload's columns.
+    void keepGradeValues(const QJsonArray &values, const QString &studentId, const QSet<QString> &gradeItems);
     QString signedGet(QString path) const;
     // Registrations of one page's students from the web service; false when
     // the service could not be asked or its reply not read.

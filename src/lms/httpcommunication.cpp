@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSslError>
 #include <QTime>
 #include <QTimer>
@@ -28,6 +29,7 @@ const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
 const char *const kTooLarge = "tallyvoxTooLarge";
 const char *const kCertificateProblem = "tallyvoxCertificateProblem";
 const char *const kBodyWritten = "tallyvoxBodyWritten";
+const char *const kCancelled = "tallyvoxCancelled";
 
 // Whether any of the request's body was handed to the connection.
 bool bodyTaken(const QNetworkReply *reply)
@@ -94,6 +96,8 @@ struct HttpCommunication::Pending
     QEventLoop *loop = nullptr;
     // Called once the outcome is this object's state (getAll).
     std::function<void()> onDone;
+    // Body bytes of the replies that share one cap (getAll).
+    std::shared_ptr<qint64> sharedCount;
 };
 
 HttpCommunication::HttpCommunication(QObject *parent)
@@ -140,6 +144,37 @@ void HttpCommunication::abortAll()
             p->onDone();
         }
     }
+}
+
+void HttpCommunication::cancel()
+{
+    m_cancelled = true;
+    const QList<std::shared_ptr<Pending>> pending = m_pending;
+    for (const std::shared_ptr<Pending> &p : pending) {
+        if (p->done)
+            continue;
+        if (QNetworkReply *reply = p->reply.data()) {
+            // A read changes nothing on the server; a write's answer says what it holds.
+            if ((p->kind == Kind::Get || p->kind == Kind::Soap) && !reply->isFinished()) {
+                reply->setProperty(kCancelled, true);
+                reply->abort();
+            }
+        } else if (p->retryTimer) {
+            p->dropped = true;
+            p->retryTimer->start(0);
+        }
+    }
+}
+
+void HttpCommunication::dropLater(const std::shared_ptr<Pending> &pending)
+{
+    std::weak_ptr<Pending> weak = pending;
+    QTimer::singleShot(0, this, [this, weak] {
+        if (std::shared_ptr<Pending> p = weak.lock()) {
+            if (!p->done)
+                deliverDropped(p);
+        }
+    });
 }
 
 void HttpCommunication::dropWaitingRetries()
@@ -280,7 +315,7 @@ QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray 
 }
 
 int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlAt, const QString &contentType,
-                              int maxInFlight, QStringList *bodies)
+                              int maxInFlight, const std::function<void(int, QByteArray)> &take)
 {
     struct State
     {
@@ -292,15 +327,16 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         QString certificateProblem;
         QString redirectTarget;
     };
-    *bodies = QVector<QString>(count).toList();
     int next = 0;
     int running = 0;
     int failed = -1;
     State failedState{};
     QEventLoop loop;
     QPointer<HttpCommunication> alive(this);
+    const auto counted = std::make_shared<qint64>(0);
+    QList<std::weak_ptr<Pending>> started;
     std::function<void()> launch = [&] {
-        while (failed < 0 && next < count && running < qMax(1, maxInFlight)) {
+        while (failed < 0 && !m_cancelled && next < count && running < qMax(1, maxInFlight)) {
             const int index = next++;
             ++running;
             QNetworkRequest request;
@@ -308,16 +344,26 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
                 request.setRawHeader("Content-Type", contentType.trimmed().toUtf8());
             const std::shared_ptr<Pending> pending =
                 start(Kind::Get, urlAt(index), "GET", request, QByteArray(), nullptr, QString());
+            pending->sharedCount = counted;
+            started << pending;
             pending->onDone = [&, index] {
                 --running;
-                if (m_lastError == QNetworkReply::NoError) {
-                    (*bodies)[index] = responseBody();
+                if (m_lastError == QNetworkReply::NoError && failed < 0) {
+                    QByteArray body;
+                    body.swap(m_responseBytes);
+                    take(index, std::move(body));
                 } else if (failed < 0) {
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
                                         m_failure, m_certificateProblem, m_redirectTarget};
+                    // The read has failed: what is still under way is of no use.
+                    for (const std::weak_ptr<Pending> &other : qAsConst(started)) {
+                        const std::shared_ptr<Pending> o = other.lock();
+                        if (o && !o->done && o->reply && !o->reply->isFinished())
+                            o->reply->abort();
+                    }
                 }
-                if (running == 0 && (failed >= 0 || next >= count))
+                if (running == 0 && (failed >= 0 || m_cancelled || next >= count))
                     loop.quit();
                 else
                     launch();
@@ -330,6 +376,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         loop.exec();
     if (alive.isNull())
         return qMax(failed, 0);
+    m_replySize = *counted;
     if (failed >= 0) {
         m_responseBytes = QByteArray();
         m_statusText = failedState.statusText;
@@ -345,6 +392,10 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
 
 void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
 {
+    if (m_cancelled) {
+        dropLater(pending);
+        return;
+    }
     ++pending->attempts;
     pending->onOverflow = m_onManager >= kConnectionsPerManager;
     // Made at the first request: a network access manager loads the
@@ -389,7 +440,9 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     });
     deadline->start(deadlineMs());
 
-    new BoundedReplyReader(reply, m_maxReplyBytes);
+    auto *reader = new BoundedReplyReader(reply, m_maxReplyBytes);
+    if (pending->sharedCount)
+        reader->shareCount(pending->sharedCount);
     connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
         QStringList texts;
         for (const QSslError &error : errors)
@@ -416,28 +469,64 @@ void HttpCommunication::release(Pending &pending)
     pending.onOverflow = false;
 }
 
-namespace {
-
-// Milliseconds a Retry-After value asks for (seconds, or an HTTP date); -1
-// when absent or unreadable.
-qint64 retryAfterMs(const QByteArray &value)
+qint64 HttpCommunication::retryAfterMs(const QByteArray &value, const QDateTime &now)
 {
-    const QString text = QString::fromLatin1(value).trimmed();
+    // asctime pads a one-digit day with a space: one space stands for any run.
+    const QString text = QString::fromLatin1(value).simplified();
     if (text.isEmpty())
         return -1;
     bool ok = false;
     const qint64 seconds = text.toLongLong(&ok);
     if (ok)
         return seconds < 0 ? -1 : qMin<qint64>(seconds, 1000000) * 1000;
-    QDateTime at = QLocale::c().toDateTime(text.left(text.lastIndexOf(QLatin1Char(' '))),
-                                           QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
-    if (!at.isValid())
+    // IMF-fixdate "Sun, 06 Nov 1994 08:49:37 GMT", RFC 850 "Sunday, 06-Nov-94
+    // 08:49:37 GMT" and asctime "Sun Nov  6 08:49:37 1994", all in GMT.
+    static const QRegularExpression imf(
+        QStringLiteral("^[a-z]{3}, (\\d{1,2}) ([a-z]{3}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) (?:GMT|UTC)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rfc850(
+        QStringLiteral("^[a-z]{6,9}, (\\d{1,2})-([a-z]{3})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2}) (?:GMT|UTC)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression asctime(
+        QStringLiteral("^[a-z]{3} ([a-z]{3}) (\\d{1,2}) (\\d{2}):(\\d{2}):(\\d{2}) (\\d{4})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList months{QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                    QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                    QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                    QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+    int day = 0;
+    int year = 0;
+    QString month;
+    QStringList clock;
+    QRegularExpressionMatch match = imf.match(text);
+    if (match.hasMatch()) {
+        day = match.captured(1).toInt();
+        month = match.captured(2);
+        year = match.captured(3).toInt();
+        clock = QStringList{match.captured(4), match.captured(5), match.captured(6)};
+    } else if ((match = rfc850.match(text)).hasMatch()) {
+        day = match.captured(1).toInt();
+        month = match.captured(2);
+        // A two-digit year more than 50 years ahead is the latest past one.
+        const int utcYear = now.toUTC().date().year();
+        year = utcYear / 100 * 100 + match.captured(3).toInt();
+        if (year > utcYear + 50)
+            year -= 100;
+        clock = QStringList{match.captured(4), match.captured(5), match.captured(6)};
+    } else if ((match = asctime.match(text)).hasMatch()) {
+        month = match.captured(1);
+        day = match.captured(2).toInt();
+        clock = QStringList{match.captured(3), match.captured(4), match.captured(5)};
+        year = match.captured(6).toInt();
+    } else {
         return -1;
-    at.setTimeSpec(Qt::UTC);
-    return qMax<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(at));
+    }
+    const QDate date(year, months.indexOf(month.toLower()) + 1, day);
+    const QTime time(clock.at(0).toInt(), clock.at(1).toInt(), clock.at(2).toInt());
+    if (!date.isValid() || !time.isValid())
+        return -1;
+    return qMax<qint64>(0, now.msecsTo(QDateTime(date, time, Qt::UTC)));
 }
-
-} // namespace
 
 int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
 {
@@ -460,7 +549,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
     if (!limited && pending.kind != Kind::Get && pending.method != "PUT")
         return -1;
     const qint64 delay = qMin<qint64>(qint64(m_retryDelayMs) << (pending.attempts - 1), kMaxRetryDelayMs);
-    const qint64 asked = retryAfterMs(reply->rawHeader("Retry-After"));
+    const qint64 asked = retryAfterMs(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
     // Sent earlier than asked, it would only be refused again.
     if (asked > kMaxRetryDelayMs)
         return -1;
@@ -474,6 +563,13 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     release(*pending);
+    if (reply->property(kCancelled).toBool()) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+        pending->reply = nullptr;
+        deliverDropped(pending);
+        return;
+    }
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     reader->finish();
     if (reader->tooLarge())
@@ -484,7 +580,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5))
         pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
-    const bool cancelled = pending->connector && pending->connector->isAbortRequested();
+    const bool cancelled = m_cancelled || (pending->connector && pending->connector->isAbortRequested());
     if (delay >= 0 && cancelled) {
         disconnect(reply, nullptr, this, nullptr);
         reply->deleteLater();
@@ -506,7 +602,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
             if (std::shared_ptr<Pending> p = weak.lock()) {
                 if (p->done)
                     return;
-                if (p->dropped || (p->connector && p->connector->isAbortRequested()))
+                if (p->dropped || m_cancelled || (p->connector && p->connector->isAbortRequested()))
                     deliverDropped(p);
                 else
                     issue(p);
@@ -566,7 +662,12 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
                             .arg(urlForLog(pending->request.url()));
     m_failure = Failure::Dropped;
     m_requestWritten = pending->mayHaveArrived;
-    if (pending->async && pending->connector)
+    // A blocking call waiting on it returns; nothing touches this object after onDone.
+    if (pending->loop)
+        pending->loop->quit();
+    if (pending->onDone)
+        pending->onDone();
+    else if (pending->async && pending->connector)
         emit onRequestFinishedWithErr(m_lastError, m_lastErrorString);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 class LMSIntegrator;
+class QDateTime;
 class QNetworkAccessManager;
 class QNetworkRequest;
 class QUrl;
@@ -82,11 +83,13 @@ public:
     QString get(QString url, QString contentType, QString headerName);
 
     // Always blocking: GETs the addresses urlAt(0) .. urlAt(count - 1), at most
-    // maxInFlight at once, each made when it is sent; bodies in *bodies. -1
-    // when every one succeeded; else the index of the first that failed
-    // (nothing more is sent), and this object's state is that request's.
+    // maxInFlight at once, each made when it is sent; each body goes to take
+    // as it arrives and is not kept. The reply cap holds for all of them
+    // together, counted as they arrive. -1 when every one succeeded; else the
+    // index of the first that failed (nothing more is sent, the others are
+    // broken off), and this object's state is that request's.
     int getAll(int count, const std::function<QString(int)> &urlAt, const QString &contentType, int maxInFlight,
-               QStringList *bodies);
+               const std::function<void(int index, QByteArray body)> &take);
 
     // Host (and port) of a URL: the text before the first "/" after the scheme.
     static QString getHostName(QString url);
@@ -136,7 +139,8 @@ public:
     const QByteArray &refusalBody() const { return m_refusalBytes; }
     static const int kMaxRefusalBytes = 4096;
     // Bytes of the last reply's body as they counted against the cap
-    // (inflated, before any cut at a NUL); what a read of several pages adds up.
+    // (inflated, before any cut at a NUL); what a read of several pages adds
+    // up. After getAll, the bytes of all its replies.
     qint64 replySize() const { return m_replySize; }
     QStringList headerValues() const { return m_headerValues; }
     // The error of the last request, QNetworkReply::NoError when it succeeded.
@@ -152,6 +156,17 @@ public:
 
     // Aborts every request in flight without delivering its outcome.
     void abortAll();
+    // A cancel of a blocking channel: from now on nothing is sent through
+    // this object. Reads under way are broken off and requests waiting to be
+    // sent again are dropped, each ending as a Dropped failure; a write under
+    // way is left to be answered, so its outcome is known.
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+    // Milliseconds a Retry-After value asks to wait at the time now: delay
+    // seconds, or an HTTP date in any of its three forms (IMF-fixdate, RFC 850,
+    // asctime); 0 for a date already past, -1 when absent or unreadable.
+    static qint64 retryAfterMs(const QByteArray &value, const QDateTime &now);
     // Asynchronous requests waiting to be sent again are not sent: each ends,
     // from the event loop, as a Dropped failure delivered to its connector.
     // Requests under way are left to finish.
@@ -181,6 +196,8 @@ private:
     // Ends a request whose retry a cancel dropped.
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     void attach(LMSIntegrator *connector);
+    // Ends a request that a cancel keeps from being sent, from the event loop.
+    void dropLater(const std::shared_ptr<Pending> &pending);
 
     QNetworkAccessManager *m_manager = nullptr; // made at the first request
     // Qt opens at most six connections to a host per manager: requests beyond
@@ -211,4 +228,5 @@ private:
     int m_nextTag = 0;
     int m_tag = 0;
     int m_inFlight = 0;
+    bool m_cancelled = false;
 };

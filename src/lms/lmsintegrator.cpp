@@ -143,6 +143,19 @@ LMSIntegrator::~LMSIntegrator()
     // Nothing in flight may reach a slot of a half-destroyed connector.
     disconnect(&m_http, nullptr, this, nullptr);
     m_http.abortAll();
+    // A blocking call still waiting returns at once and sends nothing more.
+    for (const QPointer<HttpCommunication> &channel : qAsConst(m_blockingChannels)) {
+        if (channel)
+            channel->cancel();
+    }
+}
+
+void LMSIntegrator::watch(HttpCommunication &http)
+{
+    m_blockingChannels.removeAll(nullptr);
+    m_blockingChannels << &http;
+    if (m_abortRequested)
+        http.cancel();
 }
 
 void LMSIntegrator::requestFinished(QString)
@@ -152,8 +165,14 @@ void LMSIntegrator::requestFinished(QString)
 int LMSIntegrator::setAbortRequested(bool abort)
 {
     m_abortRequested = abort;
-    if (abort)
+    if (abort) {
         m_http.dropWaitingRetries();
+        const QList<QPointer<HttpCommunication>> channels = m_blockingChannels;
+        for (const QPointer<HttpCommunication> &channel : channels) {
+            if (channel)
+                channel->cancel();
+        }
+    }
     return 0;
 }
 
@@ -177,9 +196,85 @@ bool LMSIntegrator::isReadableUploadReply(const QString &reply)
 bool LMSIntegrator::blockingPost(HttpCommunication &http, const QString &url, const QMap<QString, QString> &params)
 {
     QPointer<LMSIntegrator> alive(this);
+    watch(http);
     http.post(url, params, HttpCommunication::http_ContentType_Default, nullptr, QString());
     return !alive.isNull();
 }
+
+namespace {
+
+// A page larger than this is parsed a part at a time: Qt's JSON parser takes
+// several times a document's size while it works.
+constexpr int kParsePartBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+// The parts are cut between items, at the commas of the outer array, each of
+// about kParsePartBytes of text at most.
+bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume)
+{
+    if (json.size() <= kParsePartBytes) {
+        const QJsonDocument document = QJsonDocument::fromJson(json);
+        if (!document.isArray())
+            return false;
+        consume(document.array());
+        return true;
+    }
+    const char *const data = json.constData();
+    const int size = json.size();
+    int at = 0;
+    while (at < size && QChar::isSpace(uchar(data[at])))
+        ++at;
+    if (at == size || data[at] != '[')
+        return false;
+    int partStart = ++at;
+    int depth = 1;
+    bool inString = false;
+    auto parsePart = [&](int end) {
+        QByteArray text;
+        text.reserve(end - partStart + 2);
+        text.append('[').append(data + partStart, end - partStart).append(']');
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        // A part with no item before a comma would hide a doubled comma.
+        if (error.error != QJsonParseError::NoError || !document.isArray()
+            || (document.array().isEmpty() && data[end] == ','))
+            return false;
+        consume(document.array());
+        return true;
+    };
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (--depth == 0) {
+                if (c != ']' || !parsePart(at))
+                    return false;
+                for (++at; at < size; ++at) {
+                    if (!QChar::isSpace(uchar(data[at])))
+                        return false;
+                }
+                return true;
+            }
+        } else if (c == ',' && depth == 1 && at - partStart >= kParsePartBytes) {
+            if (!parsePart(at))
+                return false;
+            partStart = at + 1;
+        }
+    }
+    return false;
+}
+
 
 bool LMSIntegrator::isOkStatus(int statusCode)
 {
@@ -205,6 +300,7 @@ bool LMSIntegrator::lookupRemoteRegistrations(const QString &serviceUrl, QString
     envelope.replace(QStringLiteral(":xml:"), LMSConfig::base64_Encode(enrolmentDocument));
     QPointer<LMSIntegrator> alive(this);
     HttpCommunication http;
+    watch(http);
     http.postSoap(serviceUrl, envelope);
     if (alive.isNull() || http.lastError() != QNetworkReply::NoError)
         return false;
@@ -316,6 +412,10 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
     default:
         break;
     }
+    // A reply that came whole but does not inflate was no refusal.
+    if (http.lastError() == QNetworkReply::ProtocolFailure
+        && (http.statusCode() == 0 || (http.statusCode() >= 200 && http.statusCode() <= 299)))
+        return ErrorMessage_UnreadableReply;
     if (http.statusCode() == 0)
         return ErrorMessage_NoReply;
     return ErrorMessage_ServerAnswered.arg(

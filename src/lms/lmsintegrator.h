@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+class QJsonArray;
+
 // Score table of an upload: row 0 the header ("Last Name", "First Name",
 // "Student ID", "Remote ID", then one title per score column such as
 // "3_Performance" or "Aggregate_Total"); rows 1.. the students with their
@@ -107,8 +111,10 @@ public:
     virtual QString fetchSessionName(QString columnTitle, QMap<int, QStringList> sessions);
     virtual QString fetchSessionPointsPossible(QString columnTitle, QMap<int, QStringList> sessions);
 
-    // A cancel: nothing new is sent, and requests waiting to be sent again
-    // after a rate limit are dropped. Requests under way are answered as usual.
+    // A cancel: nothing new is sent, on this connector's channel or on any of
+    // its blocking ones, and requests waiting to be sent again after a rate
+    // limit are dropped. Reads under way on a blocking channel are broken off;
+    // writes under way are answered as usual.
     int setAbortRequested(bool abort);
     bool isAbortRequested() const { return m_abortRequested; }
 
@@ -201,6 +207,12 @@ protected:
     // A blocking form POST on a local channel. False when this connector was
     // deleted while it waited: the caller must return without touching a member.
     bool blockingPost(HttpCommunication &http, const QString &url, const QMap<QString, QString> &params);
+    // A blocking channel of this connector for as long as it lives: a cancel,
+    // or the connector's end, cancels it (at once when it came earlier).
+    void watch(HttpCommunication &http);
+    // The items of a JSON array text, in arrays of a few MiB of text each, so
+    // a large page is never parsed whole; false when it is no JSON array.
+    static bool readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume);
     // The LMS URL with one "/" before the endpoint.
     QString requestAddress(const QString &endpoint) const;
     // True when the reply of an upload chunk can be read: empty, or XML.
@@ -326,5 +338,6 @@ protected:
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;
     bool m_abortRequested = false;
+    QList<QPointer<HttpCommunication>> m_blockingChannels;
     QString m_lastErrorMessage;
 };

@@ -9,6 +9,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QSslError>
+#include <QStringList>
 #include <QTimer>
 
 #include <limits>
@@ -17,6 +19,10 @@ constexpr qint64 UpdateDownloadManager::MaxPackageBytes;
 constexpr int UpdateDownloadManager::RequestTimeoutMs;
 constexpr qint64 UpdateDownloadManager::MinimumBytesPerSecond;
 constexpr int UpdateDownloadManager::TransferTimeoutMs;
+
+namespace {
+const char *const kCertificateProblem = "tallyvoxCertificateProblem";
+} // namespace
 
 UpdateDownloadManager::UpdateDownloadManager(IUpdater *installer, TallyvoxVariables *variables, QObject *parent)
     : QObject(parent)
@@ -127,6 +133,16 @@ void UpdateDownloadManager::startDownloadUpdate()
     connect(reply, &QNetworkReply::downloadProgress, this, &UpdateDownloadManager::downloadProgress);
     connect(reply, &QNetworkReply::errorOccurred, this, &UpdateDownloadManager::error);
     auto *reader = new BoundedReplyReader(reply, largestSize(m_expectedKb));
+    // The package is the file as stored, whatever encoding the server names.
+    reader->keepStoredBytes();
+    // Qt tells why a certificate was refused only here; the reply's error is
+    // then a bare handshake failure.
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
+        QStringList texts;
+        for (const QSslError &error : errors)
+            texts << error.errorString();
+        reply->setProperty(kCertificateProblem, texts.join(QStringLiteral("; ")));
+    });
     reader->setSink([this, reply](const QByteArray &piece) { write(reply, piece); });
     // The transfer time-out only sees silence; a server that trickles would
     // keep the download open for ever without this one.
@@ -214,6 +230,10 @@ QString UpdateDownloadManager::failure(QNetworkReply *reply) const
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
+    const QString certificateProblem = reply->property(kCertificateProblem).toString();
+    if (error == QNetworkReply::SslHandshakeFailedError && !certificateProblem.isEmpty())
+        return tr("The update server's certificate was refused (%1), so the update was not downloaded.")
+            .arg(certificateProblem);
     if (error == QNetworkReply::SslHandshakeFailedError)
         return tr("The update server could not be reached securely (its certificate was refused or it does not "
                   "speak HTTPS): %1")

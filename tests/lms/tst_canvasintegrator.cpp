@@ -5,6 +5,7 @@
 #include "support/fakecanvas.h"
 #include "support/filesizelimit.h"
 #include "support/tempworkingfolder.h"
+#include "support/testcertificates.h"
 #include "support/testdata.h"
 #include "syncrundriver.h"
 #include "uploadfixture.h"
@@ -63,6 +64,7 @@ private slots:
     void scoreWriteAnswerConfirms();
     void credentials_data();
     void credentials();
+    void loginToARefusedCertificateSaysSo();
     void upload40x3();
     void uploadNamesRoundTrip();
     void uploadStopsAtFailedPut();
@@ -427,6 +429,27 @@ void TestCanvasIntegrator::credentials()
     QCOMPARE(connector->verifyCredentials(), message);
     if (serviceStatus == 200)
         QCOMPARE(m_canvas->keyUsernames, asked);
+}
+
+void TestCanvasIntegrator::loginToARefusedCertificateSaysSo()
+{
+    // The token never reached a server whose certificate was refused: it
+    // cannot have been found invalid there.
+    TestCertificates certificates;
+    if (!certificates.create())
+        QSKIP(qPrintable(certificates.error()));
+    FakeLmsServer stranger;
+    QVERIFY(stranger.listenTls(certificates.unknownCaCert(), certificates.unknownCaKey()));
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    connector->m_lmsUrl = stranger.baseUrl();
+    connector->m_username = QStringLiteral("nhalvik");
+    connector->m_instructorSsoKey = QStringLiteral("K3y");
+    const QString message = connector->verifyCredentials();
+    QVERIFY2(message.startsWith(LMSIntegrator::ErrorMessage_CertificateRefused.left(
+                 LMSIntegrator::ErrorMessage_CertificateRefused.indexOf(QLatin1String("%1")))),
+             qPrintable(message));
+    QVERIFY(message != CanvasIntegrator::ErrorMessage_InvalidToken);
+    QCOMPARE(stranger.requests().size(), 0);
 }
 
 void TestCanvasIntegrator::upload40x3()

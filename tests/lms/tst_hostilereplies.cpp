@@ -1,4 +1,5 @@
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/httpcommunication.h"
 #include "recordingconnector.h"
 #include "support/hostileserver.h"
@@ -6,9 +7,11 @@
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
+#include "uploadfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <zlib.h>
@@ -82,6 +85,82 @@ HostileServer::Reply rosterPage(const QString &base, int page, int pages, qint64
     return reply;
 }
 
+// A JSON array of about that many bytes of the items item(0), item(1), ...,
+// sent chunked as fast as it is taken.
+HostileServer::Reply jsonArray(qint64 bytes, const std::function<QByteArray(qint64)> &item)
+{
+    HostileServer::Reply reply;
+    reply.chunked = true;
+    auto sent = std::make_shared<qint64>(0);
+    auto index = std::make_shared<qint64>(0);
+    auto state = std::make_shared<int>(0);
+    reply.next = [=]() -> QByteArray {
+        if (*state == 2)
+            return QByteArray();
+        QByteArray piece = *state == 0 ? QByteArray("[") : QByteArray();
+        *state = 1;
+        while (piece.size() < 256 * 1024 && (*index == 0 || *sent + piece.size() < bytes)) {
+            if (*index > 0)
+                piece += ',';
+            piece += item((*index)++);
+        }
+        *sent += piece.size();
+        if (*sent >= bytes) {
+            piece += ']';
+            *state = 2;
+        }
+        return piece;
+    };
+    return reply;
+}
+
+// A Canvas assignment as Canvas lists it, most of its fields unused here.
+QByteArray assignmentItem(qint64 index)
+{
+    const QByteArray n = QByteArray::number(700000 + index);
+    return "{\"id\":" + n + ",\"name\":\"Week " + n + " reading quiz, part \\\"B\\\"\",\"description\":\"<p>Read "
+           "chapter " + n + " and answer the questions before class. Bring your remote.</p>\",\"due_at\":"
+           "\"2026-10-01T05:59:59Z\",\"unlock_at\":null,\"lock_at\":null,\"points_possible\":5.0,\"grading_type\":"
+           "\"points\",\"assignment_group_id\":3310,\"grading_standard_id\":null,\"created_at\":"
+           "\"2026-08-20T14:00:00Z\",\"updated_at\":\"2026-09-02T09:13:27Z\",\"peer_reviews\":false,"
+           "\"automatic_peer_reviews\":false,\"position\":" + n + ",\"grade_group_students_individually\":false,"
+           "\"anonymous_peer_reviews\":false,\"group_category_id\":null,\"post_to_sis\":false,\"moderated_grading\":"
+           "false,\"omit_from_final_grade\":false,\"intra_group_peer_reviews\":false,\"anonymous_instructor_"
+           "annotations\":false,\"anonymous_grading\":false,\"graders_anonymous_to_graders\":false,\"grader_count\":0,"
+           "\"course_id\":77,\"html_url\":\"https://canvas.example.edu/courses/77/assignments/" + n + "\","
+           "\"submissions_download_url\":\"https://canvas.example.edu/courses/77/assignments/" + n + "/submissions?"
+           "zip=1\",\"has_submitted_submissions\":true,\"submission_types\":[\"online_quiz\"],\"published\":true,"
+           "\"unpublishable\":false,\"only_visible_to_overrides\":false,\"locked_for_user\":false,"
+           "\"muted\":false,\"workflow_state\":\"published\"}";
+}
+
+// A Canvas submission as Canvas lists it.
+QByteArray submissionItem(qint64 index)
+{
+    const QByteArray n = QByteArray::number(900000 + index);
+    return "{\"id\":" + n + ",\"body\":null,\"url\":null,\"grade\":\"3.5\",\"score\":3.5,\"submitted_at\":"
+           "\"2026-09-14T18:22:05Z\",\"assignment_id\":" + QByteArray::number(700000 + index % 97) + ",\"user_id\":" + n
+           + ",\"submission_type\":\"online_quiz\",\"workflow_state\":\"graded\",\"grade_matches_current_"
+           "submission\":true,\"graded_at\":\"2026-09-15T08:00:00Z\",\"grader_id\":4411,\"attempt\":1,"
+           "\"cached_due_date\":\"2026-09-15T05:59:59Z\",\"excused\":false,\"late_policy_status\":null,"
+           "\"points_deducted\":null,\"grading_period_id\":null,\"extra_attempts\":null,\"posted_at\":"
+           "\"2026-09-15T08:00:00Z\",\"late\":false,\"missing\":false,\"seconds_late\":0,\"entered_grade\":"
+           "\"3.5\",\"entered_score\":3.5,\"preview_url\":\"https://canvas.example.edu/courses/77/assignments/"
+           "700000/submissions/" + n + "?preview=1\"}";
+}
+
+// A Desire2Learn grade value as the LMS sends it.
+QByteArray gradeValueItem(qint64 index)
+{
+    const QByteArray n = QByteArray::number(800000 + index);
+    return "{\"DisplayedGrade\":\"3,5 / 10\",\"GradeObjectIdentifier\":\"" + n + "\",\"GradeObjectName\":"
+           "\"Week " + n + ", \\\"lab\\\"\",\"GradeObjectType\":1,\"GradeObjectTypeName\":\"Numeric\","
+           "\"Comments\":{\"Text\":\"Good work\",\"Html\":\"<p>Good work</p>\"},\"PrivateComments\":"
+           "{\"Text\":\"\",\"Html\":\"\"},\"LastModified\":\"2026-09-15T08:00:00.000Z\",\"LastModifiedBy\":4411,"
+           "\"ReleasedDate\":null,\"PointsNumerator\":3.5,\"PointsDenominator\":10,\"WeightedDenominator\":null,"
+           "\"WeightedNumerator\":null}";
+}
+
 QByteArray gzipped(const QByteArray &data)
 {
     z_stream stream{};
@@ -132,6 +211,9 @@ private slots:
     void nearCapRosterPageReadInBoundedMemory();
     void compressedReplyWithinTheCapIsRead();
     void pagesCutAtANulStillShareTheCap();
+    void largeCanvasPagesReadInBoundedMemory_data();
+    void largeCanvasPagesReadInBoundedMemory();
+    void gradeValueBodiesShareOneCap();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
@@ -343,6 +425,99 @@ void TestHostileReplies::pagesCutAtANulStillShareTheCap()
              LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
     QCOMPARE(pages.load(), 3);
     QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
+}
+
+void TestHostileReplies::largeCanvasPagesReadInBoundedMemory_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("41 MB assignment page") << "assignments";
+    QTest::newRow("42 MB submissions page") << "submissions";
+}
+
+void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
+{
+    // One page far above what Canvas sends, under the cap: parsed once, a
+    // part at a time, keeping only the fields the upload compares. The run
+    // ends on the issue the page holds (points in the LMS above the
+    // session's, or a higher score of the student).
+    QFETCH(QString, page);
+    const bool assignments = page == "assignments";
+    HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
+    server.setRoute("/api/v1/courses/77/assignments", [assignments](const QByteArray &) {
+        if (!assignments)
+            return jsonArray(1, [](qint64) {
+                return QByteArray("{\"id\":41,\"name\":\"Session 1_Total\",\"points_possible\":10,\"published\":true}");
+            });
+        return jsonArray(41 * 1000 * 1000, [](qint64 i) {
+            return i == 0 ? QByteArray("{\"id\":41,\"name\":\"Session 1_Total\",\"points_possible\":50,"
+                                       "\"published\":true}")
+                          : assignmentItem(i);
+        });
+    });
+    server.setRoute("/api/v1/courses/77/students/submissions", [](const QByteArray &) {
+        return jsonArray(42 * 1000 * 1000, [](qint64 i) {
+            return i == 0 ? QByteArray("{\"assignment_id\":41,\"user_id\":\"S1\",\"score\":100}") : submissionItem(i);
+        });
+    });
+    QVERIFY(server.begin());
+    const bool peakReset = resetPeakResident();
+    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
+    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
+    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
+    int row = 1;
+    connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
+    QCOMPARE(completed.size(), 1);
+    const QList<QStringList> issues = completed.at(0).at(0).value<QList<QStringList>>();
+    QCOMPARE(issues.size(), 1);
+    QCOMPARE(issues.at(0).value(1), assignments ? LMSIntegrator::ErrorReporting_PointsPossible
+                                                : LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
+    QCOMPARE(issues.at(0).value(3), QStringLiteral("Session 1_Total"));
+    const qint64 peak = peakResidentBytes();
+    m_highest = qMax(m_highest, peak);
+    qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
+          peakReset ? "" : " (since the test began)");
+    QVERIFY2(peak > 0 && peak < 250 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
+}
+
+void TestHostileReplies::gradeValueBodiesShareOneCap()
+{
+    // Ten students' grade values of 46 MB each, read several at once: one
+    // cap holds for them all, counted as they arrive, so the read is refused
+    // with the process far below ten bodies' worth.
+    HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
+    server.setRoute("/d2l/api/le/1.0/77/grades/", [](const QByteArray &) {
+        return jsonArray(1, [](qint64) {
+            return QByteArray("{\"Id\":501,\"Name\":\"Session 1_Total\",\"MaxPoints\":10,\"GradeType\":\"Numeric\"}");
+        });
+    });
+    std::atomic<int> reads{0};
+    for (int student = 1; student <= 10; ++student) {
+        server.setRoute("/d2l/api/le/1.0/77/grades/values/S" + QByteArray::number(student) + '/',
+                        [&reads](const QByteArray &) {
+                            ++reads;
+                            return jsonArray(46 * 1000 * 1000, gradeValueItem);
+                        });
+    }
+    QVERIFY(server.begin());
+    const bool peakReset = resetPeakResident();
+    std::unique_ptr<D2LIntegrator> connector(new D2LIntegrator);
+    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
+    connector->m_d2lUserId = QStringLiteral("3917");
+    connector->m_d2lUserKey = QStringLiteral("uK-9xq_Lm3Zt7Rw2");
+    QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
+    int row = 1;
+    connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
+    QCOMPARE(completed.size(), 1);
+    const QList<QStringList> issues = completed.at(0).at(0).value<QList<QStringList>>();
+    QCOMPARE(issues.size(), 1);
+    QCOMPARE(issues.at(0).value(1), D2LIntegrator::ErrorMessage_ServerError
+                                        + LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
+    QVERIFY(reads.load() <= 10);
+    const qint64 peak = peakResidentBytes();
+    m_highest = qMax(m_highest, peak);
+    qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
+    QVERIFY2(peak > 0 && peak < 300 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileReplies)

@@ -12,7 +12,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QNetworkAccessManager>
 #include <QtTest>
+
+#include <zlib.h>
 
 class TestHttpCommunication : public QObject
 {
@@ -44,12 +47,16 @@ private slots:
     void tricklingServerEndsByDeadline();
     void rateLimitedRequestSentAgain_data();
     void rateLimitedRequestSentAgain();
+    void retryAfterValues_data();
+    void retryAfterValues();
     void retryNeverBeforeTheTimeAsked_data();
     void retryNeverBeforeTheTimeAsked();
     void cancelDropsWaitingRetry_data();
     void cancelDropsWaitingRetry();
     void failureMessagesSayWhatHappened();
     void refusedRequestSignedAgain();
+    void gzipBodiesReadAsQtReadThem_data();
+    void gzipBodiesReadAsQtReadThem();
 
 private:
     QString url(const char *path) const { return m_server->baseUrl() + QLatin1String(path); }
@@ -478,16 +485,52 @@ void TestHttpCommunication::rateLimitedRequestSentAgain()
     QCOMPARE(connector.http().inFlight(), 0);
 }
 
+void TestHttpCommunication::retryAfterValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<qint64>("waitMs");
+    // Asked at 08:49:37 on 6 November 1994.
+    QTest::newRow("seconds") << QByteArray("8") << qint64(8000);
+    QTest::newRow("IMF-fixdate") << QByteArray("Sun, 06 Nov 1994 08:49:41 GMT") << qint64(4000);
+    QTest::newRow("RFC 850") << QByteArray("Sunday, 06-Nov-94 08:49:41 GMT") << qint64(4000);
+    QTest::newRow("asctime, day padded with a space") << QByteArray("Sun Nov  6 08:49:41 1994") << qint64(4000);
+    QTest::newRow("asctime, next day") << QByteArray("Mon Nov  7 08:49:37 1994") << qint64(86400000);
+    QTest::newRow("IMF-fixdate, next year") << QByteArray("Sun, 01 Jan 1995 00:00:00 GMT")
+                                            << qint64(4806623000LL);
+    QTest::newRow("a date past") << QByteArray("Sun, 06 Nov 1994 08:40:00 GMT") << qint64(0);
+    QTest::newRow("RFC 850, a date past") << QByteArray("Saturday, 05-Nov-94 08:49:41 GMT") << qint64(0);
+    QTest::newRow("garbage") << QByteArray("soon") << qint64(-1);
+    QTest::newRow("no such month") << QByteArray("Sun, 06 Nox 1994 08:49:41 GMT") << qint64(-1);
+    QTest::newRow("no such day") << QByteArray("Sun, 31 Nov 1994 08:49:41 GMT") << qint64(-1);
+    QTest::newRow("negative seconds") << QByteArray("-5") << qint64(-1);
+    QTest::newRow("absent") << QByteArray() << qint64(-1);
+}
+
+void TestHttpCommunication::retryAfterValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, waitMs);
+    const QDateTime now(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC);
+    QCOMPARE(HttpCommunication::retryAfterMs(value, now), waitMs);
+}
+
 void TestHttpCommunication::retryNeverBeforeTheTimeAsked_data()
 {
     QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QByteArray>("retryAfter"); // seconds, or "date+N": an HTTP date N s ahead
+    // Seconds, or "<form>+N": an HTTP date N s ahead (behind, with "-") in that form.
+    QTest::addColumn<QByteArray>("retryAfter");
     QTest::addColumn<int>("requests");
     QTest::newRow("put, 1 s") << QByteArray("PUT") << QByteArray("1") << 2;
     QTest::newRow("post, 2 s") << QByteArray("POST") << QByteArray("2") << 2;
-    QTest::newRow("put, HTTP date") << QByteArray("PUT") << QByteArray("date+3") << 2;
+    QTest::newRow("put, IMF-fixdate") << QByteArray("PUT") << QByteArray("imf+3") << 2;
+    QTest::newRow("put, RFC 850 date") << QByteArray("PUT") << QByteArray("rfc850+3") << 2;
+    QTest::newRow("put, asctime date") << QByteArray("PUT") << QByteArray("asctime+3") << 2;
+    // Nothing to wait for: sent again after the usual pause.
+    QTest::newRow("put, a date past") << QByteArray("PUT") << QByteArray("imf-60") << 2;
+    QTest::newRow("put, garbage") << QByteArray("PUT") << QByteArray("after lunch") << 2;
     // Sent within the longest pause it would come too early: not sent again.
     QTest::newRow("put, beyond the longest pause") << QByteArray("PUT") << QByteArray("120") << 1;
+    QTest::newRow("put, a date beyond the longest pause") << QByteArray("PUT") << QByteArray("asctime+120") << 1;
 }
 
 void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
@@ -498,6 +541,7 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
     QElapsedTimer clock;
     QList<qint64> arrivals;
     QDateTime notBefore;
+    const int sign = retryAfter.indexOf('+') > 0 ? 1 : retryAfter.indexOf('-') > 0 ? -1 : 0;
     auto count = std::make_shared<int>(0);
     m_server->route("/w", [&, count](const FakeLmsServer::Request &) {
         arrivals << clock.nsecsElapsed();
@@ -505,11 +549,19 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
             return FakeLmsServer::Reply::ok("done");
         FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(429, "slow down");
         QByteArray value = retryAfter;
-        if (retryAfter.startsWith("date+")) {
-            // Whole seconds: the retry is due at the date, not 3 s from now.
-            notBefore = QDateTime::currentDateTimeUtc().addSecs(retryAfter.mid(5).toInt());
+        if (sign != 0) {
+            const int at = retryAfter.indexOf(sign > 0 ? '+' : '-');
+            const QByteArray form = retryAfter.left(at);
+            // Whole seconds: the retry is due at the date, not N s from now.
+            notBefore = QDateTime::currentDateTimeUtc().addSecs(sign * retryAfter.mid(at + 1).toInt());
             notBefore = notBefore.addMSecs(-notBefore.time().msec());
-            value = QLocale::c().toString(notBefore, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+            const QString pattern = form == "imf"      ? QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")
+                                    : form == "rfc850" ? QStringLiteral("dddd, dd-MMM-yy HH:mm:ss 'GMT'")
+                                                       : QStringLiteral("ddd MMM d HH:mm:ss yyyy");
+            value = QLocale::c().toString(notBefore, pattern).toLatin1();
+            // asctime pads a one-digit day with a space.
+            if (form == "asctime" && notBefore.date().day() < 10)
+                value.replace(value.indexOf(' ', 4), 1, "  ");
         }
         refused.headers << qMakePair(QByteArray("Retry-After"), value);
         return refused;
@@ -529,9 +581,11 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
     }
     QCOMPARE(connector.bodies, QStringList{"done"});
     const qint64 waitedMs = (arrivals.at(1) - arrivals.at(0)) / 1000000;
-    if (notBefore.isValid()) {
+    if (sign > 0) {
         QVERIFY2(QDateTime::currentDateTimeUtc() >= notBefore, qPrintable(notBefore.toString(Qt::ISODateWithMs)));
         QVERIFY2(waitedMs >= 2000, qPrintable(QString::number(waitedMs)));
+    } else if (sign < 0 || retryAfter.toInt() == 0) {
+        QVERIFY2(waitedMs < 1000, qPrintable(QString::number(waitedMs)));
     } else {
         QVERIFY2(waitedMs >= retryAfter.toInt() * 1000, qPrintable(QString::number(waitedMs)));
     }
@@ -631,6 +685,77 @@ void TestHttpCommunication::refusedRequestSignedAgain()
     QCOMPARE(seenBody, QByteArray("GET Timestamp out of range\r\n1234"));
     QCOMPARE(m_server->count("/old"), 1);
     QCOMPARE(m_server->count("/new"), 1);
+}
+
+namespace {
+
+QByteArray gzipped(const QByteArray &data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+void TestHttpCommunication::gzipBodiesReadAsQtReadThem_data()
+{
+    const QByteArray json = "[{\"id\":\"S1\",\"name\":\"=Doe, Jane \\\"JD\\\"\"}]";
+    const QByteArray member = gzipped(json);
+    QByteArray damaged = member;
+    damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x55);
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("read"); // what the reply reads as; empty: refused
+    QTest::addColumn<bool>("asQt"); // Qt's own decoding gives the same
+    QTest::newRow("one member") << member << json << true;
+    QTest::newRow("a line break after the member") << member + "\r\n" << json << true;
+    QTest::newRow("zero padding after the member") << member + QByteArray(512, '\0') << json << true;
+    QTest::newRow("text after the member") << member + "<!-- cached -->" << json << true;
+    QTest::newRow("two members") << member + gzipped("[]") << json + "[]" << false;
+    QTest::newRow("cut short") << member.left(member.size() - 6) << QByteArray() << false;
+    QTest::newRow("damaged") << damaged << QByteArray() << false;
+    QTest::newRow("a second member cut short") << member + gzipped("[]").left(12) << QByteArray() << false;
+}
+
+void TestHttpCommunication::gzipBodiesReadAsQtReadThem()
+{
+    // A server that compresses though it was asked not to: the bytes after a
+    // complete member that Qt's own decoding let pass still pass; a member
+    // cut short or damaged is no reply, and says so.
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, read);
+    QFETCH(bool, asQt);
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok(body);
+    reply.contentType = "application/json";
+    reply.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip"));
+    m_server->setReply("/z", reply);
+    HttpCommunication http;
+    http.get(url("z"), QString(), QString());
+    if (read.isEmpty()) {
+        QCOMPARE(http.lastError(), QNetworkReply::ProtocolFailure);
+        QVERIFY(http.responseBytes().isEmpty());
+        QCOMPARE(RecordingConnector::messageFor(http), LMSIntegrator::ErrorMessage_UnreadableReply);
+    } else {
+        QCOMPARE(http.lastError(), QNetworkReply::NoError);
+        QCOMPARE(http.responseBytes(), read);
+    }
+    if (!asQt)
+        return;
+    // Qt decodes a reply itself when it asked for the compression.
+    QNetworkAccessManager manager;
+    QNetworkReply *own = manager.get(QNetworkRequest(QUrl(url("z"))));
+    QTRY_VERIFY(own->isFinished());
+    QCOMPARE(own->error(), QNetworkReply::NoError);
+    QCOMPARE(own->readAll(), read);
+    delete own;
 }
 
 QTEST_GUILESS_MAIN(TestHttpCommunication)

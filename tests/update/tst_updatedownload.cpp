@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSslError>
 #include <QtTest>
 
 #include <limits>
@@ -107,7 +108,9 @@ private slots:
     void oversizedAnnouncementStopsAtOnce();
     void sizeNoPackageCanHaveAsksNothing_data();
     void sizeNoPackageCanHaveAsksNothing();
-    void compressedBombIsRefused();
+    void compressedBombIsNeverInflated();
+    void packageServedCompressedIsKeptAsStored_data();
+    void packageServedCompressedIsKeptAsStored();
     void deadlineGrowsWithThePackage_data();
     void deadlineGrowsWithThePackage();
     void slowLinkDeliversWithinTheSizedDeadline_data();
@@ -248,7 +251,17 @@ void TestUpdateDownload::refusedServerDownloadsNothing()
     QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
     rig.downloads.startDownloadUpdate();
     QTRY_COMPARE(failed.size(), 1);
-    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("secure")), qPrintable(failed.at(0).at(0).toString()));
+    const QString message = failed.at(0).at(0).toString();
+    if (certificate == "stranger" || certificate == "otherhost") {
+        // Which certificate fault it was, as the LMS connections name it.
+        QVERIFY2(message.startsWith(QStringLiteral("The update server's certificate was refused (")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("SSL handshake failed")), qPrintable(message));
+        if (certificate == "otherhost")
+            QVERIFY2(message.contains(QSslError(QSslError::HostNameMismatch).errorString()), qPrintable(message));
+    } else {
+        QVERIFY2(message.contains(QStringLiteral("secure")), qPrintable(message));
+    }
     QCOMPARE(server.requestCount(kPackagePath), 0);
     QCOMPARE(rig.installer.runs, 0);
     QCOMPARE(folderHash(rig.folder.path()), before);
@@ -384,25 +397,53 @@ void TestUpdateDownload::sizeNoPackageCanHaveAsksNothing()
     QCOMPARE(rig.installer.runs, 0);
 }
 
-void TestUpdateDownload::compressedBombIsRefused()
+void TestUpdateDownload::compressedBombIsNeverInflated()
 {
-    // The announced size on the wire, and far more once inflated: refused
-    // at the announced size, not after the package file grew past it (here
-    // past 8 MiB, where writes fail as on a full disk).
+    // A package is the file as stored: a body named gzip-encoded is kept as
+    // the bytes that came, never inflated (the package file never passes
+    // 8 MiB, where writes fail as on a full disk). Those bytes are no
+    // package: the installation refuses them and the old version stays.
     Rig rig;
     QVERIFY(rig.prepare());
     LocalHttpServer::Reply bomb{200, HostileServer::gzipBombBytes(300), false, false};
     bomb.headers = {{"Content-Encoding", "gzip"}};
     rig.http.setReply(kPackagePath, bomb);
     rig.downloads.setExpectedSizeKb(kb(bomb.body.size()));
+    QSignalSpy stored(&rig.downloads, &UpdateDownloadManager::packageStored);
     QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
     FileSizeLimit limit(8 * 1024 * 1024);
     QVERIFY(limit.active());
     rig.downloads.startDownloadUpdate();
-    QTRY_COMPARE(failed.size(), 1);
-    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("size")));
-    QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
-    QCOMPARE(rig.installer.runs, 0);
+    QTRY_COMPARE(stored.size() + failed.size(), 1);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+    QCOMPARE(runInstalled(rig.folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateDownload::packageServedCompressedIsKeptAsStored_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("x-gzip") << QByteArray("x-gzip");
+    QTest::newRow("gzip") << QByteArray("gzip");
+}
+
+void TestUpdateDownload::packageServedCompressedIsKeptAsStored()
+{
+    // Web servers name a stored .tar.gz's own compression in Content-Encoding:
+    // the package is the file as stored, and it installs.
+    QFETCH(QByteArray, encoding);
+    Rig rig;
+    QVERIFY(rig.prepare());
+    LocalHttpServer::Reply reply{200, rig.package, false, false};
+    reply.headers = {{"Content-Encoding", encoding}};
+    rig.http.setReply(kPackagePath, reply);
+    QSignalSpy stored(&rig.downloads, &UpdateDownloadManager::packageStored);
+    QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
+    rig.downloads.startDownloadUpdate();
+    QTRY_COMPARE(stored.size() + failed.size(), 1);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+    QCOMPARE(rig.installer.runs, 1);
+    QTRY_COMPARE(rig.folder.read(QStringLiteral("started-1.0.4")), QByteArray("1.0.4\n"));
+    QCOMPARE(runInstalled(rig.folder.path()), QByteArray("1.0.4"));
 }
 
 void TestUpdateDownload::deadlineGrowsWithThePackage_data()
