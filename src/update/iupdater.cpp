@@ -54,8 +54,6 @@ bool removeEmptyVersionFolder(const QString &path)
     return QDir().rmdir(path);
 }
 
-// Files of any age: only an installer holding the journal writes it.
-constexpr qint64 kAnyAge = std::numeric_limits<qint64>::min();
 
 } // namespace
 
@@ -539,8 +537,15 @@ bool IUpdater::settleInstallation()
 
 void IUpdater::removeJournalTemporaries()
 {
-    SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), kAnyAge,
-                                        [](const QString &target) { return target == updateFlagFileName; });
+    // Only the journal's own: the install lock keeps any other save of it away.
+    const QFileInfoList entries = QDir(WorkingFolder::path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (!entry.isSymLink()
+            && (SaveFile::isTemporaryName(name, updateFlagFileName)
+                || SaveFile::isEarlierTemporaryName(name, updateFlagFileName)))
+            QFile::remove(entry.filePath());
+    }
 }
 
 bool IUpdater::removeMarkedFolder(const QString &path)
