@@ -3701,6 +3701,10 @@ Please check your internet connection and try again.</source>
         <source>The update information is damaged: it announces a size no update package can have. The update was not downloaded.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The update server&apos;s certificate was refused (%1), so the update was not downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateFailCritical</name>
@@ -4039,6 +4043,10 @@ Answer</source>
     </message>
     <message>
         <source>it has no numeric answer to question %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>question %1 is held in a form this edit does not change.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -576,7 +576,7 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     </message>
     <message>
         <source>%1, question %2: %3 is not a picture file of the course&apos;s Images folder; it is left out</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, questão %2: %3 não é um arquivo de imagem da pasta Images do curso e fica de fora</translation>
     </message>
 </context>
 <context>
@@ -2346,11 +2346,11 @@ Não foi possível verificar se há outras instâncias em execução</translatio
     <name>QSaveFile</name>
     <message>
         <source>Filename refers to a directory</source>
-        <translation type="unfinished"></translation>
+        <translation>O nome do arquivo se refere a uma pasta</translation>
     </message>
     <message>
         <source>Existing file %1 is not writable</source>
-        <translation type="unfinished"></translation>
+        <translation>O arquivo existente %1 não pode ser gravado</translation>
     </message>
 </context>
 <context>
@@ -3794,7 +3794,11 @@ Verifique sua conexão com a Internet e tente novamente.</translation>
     </message>
     <message>
         <source>The update information is damaged: it announces a size no update package can have. The update was not downloaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>As informações de atualização estão danificadas: anunciam um tamanho que nenhum pacote de atualização pode ter. A atualização não foi baixada.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was refused (%1), so the update was not downloaded.</source>
+        <translation>O certificado do servidor de atualização foi recusado (%1), portanto a atualização não foi baixada.</translation>
     </message>
 </context>
 <context>
@@ -3972,26 +3976,28 @@ Atualização cancelada.</translation>
         <source>The update information is damaged: it announces a size no update package can have.
 
 Update canceled.</source>
-        <translation type="unfinished"></translation>
+        <translation>As informações de atualização estão danificadas: anunciam um tamanho que nenhum pacote de atualização pode ter.
+
+Atualização cancelada.</translation>
     </message>
 </context>
 <context>
     <name>UpdaterLinux</name>
     <message>
         <source>The update package could not be unpacked; it was not installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível descompactar o pacote de atualização; ele não foi instalado.</translation>
     </message>
     <message>
         <source>The update package unpacks to more than %1 MB, more than this update can need; it was not installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>O pacote de atualização se descompacta em mais de %1 MB, mais do que esta atualização pode precisar; ele não foi instalado.</translation>
     </message>
     <message>
         <source>Unpacking the update package stopped making progress; it was not installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>A descompactação do pacote de atualização parou de avançar; ele não foi instalado.</translation>
     </message>
     <message>
         <source>The update package does not hold an application that can be installed safely; it was not installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>O pacote de atualização não contém um aplicativo que possa ser instalado com segurança; ele não foi instalado.</translation>
     </message>
 </context>
 <context>
@@ -4147,6 +4153,10 @@ longa</translation>
     <message>
         <source>it has no numeric answer to question %1.</source>
         <translation>ele não tem resposta numérica para a pergunta %1.</translation>
+    </message>
+    <message>
+        <source>question %1 is held in a form this edit does not change.</source>
+        <translation>a pergunta %1 está guardada de uma forma que esta edição não altera.</translation>
     </message>
 </context>
 <context>

@@ -793,9 +793,8 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
 bool CanvasIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
 {
     const QString wanted = name.trimmed().toUpper();
-    QList<QJsonArray> pages;
     QString failure;
-    return readAllPages(endpoint(EndPoint_getAssignmentList), &pages, &failure, false, [&](const QJsonArray &part) {
+    return readAllPages(endpoint(EndPoint_getAssignmentList), &failure, [&](const QJsonArray &part) {
         for (const QJsonValue &value : part) {
             const QJsonObject object = value.toObject();
             const QString found = object.value(Properties_Assignment_Name).toString().trimmed();

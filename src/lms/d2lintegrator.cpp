@@ -1006,7 +1006,7 @@ bool D2LIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
     path.replace(QStringLiteral(":courseid:"), m_courseId);
     QStringList pages;
     QString failure;
-    if (!readAllPages(signedGet(path), &pages, &failure, false, false))
+    if (!readAllPages(signedGet(path), &pages, &failure, false))
         return false;
     const QString wanted = name.trimmed().toUpper();
     for (const QString &page : qAsConst(pages)) {

@@ -1,10 +1,9 @@
 // The translation catalogues against the texts of the sources, as lupdate
-// finds them now: every text is in both catalogues, every text the start
-// window, its messages and the language chooser show is translated into
-// Portuguese, and no translation loses or adds a placeholder. A failure
-// names the texts; scripts/update-translations.sh brings the catalogues up
-// to date, and the translations are then written into
-// resources/translations/TallyvoxLite_pt_BR.ts.
+// finds them now: every text is in both catalogues, every text of every
+// window and message is translated into Portuguese, and no translation
+// loses or adds a placeholder. A failure names the texts;
+// scripts/update-translations.sh brings the catalogues up to date, and the
+// translations are then written into resources/translations/TallyvoxLite_pt_BR.ts.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,18 +17,11 @@ namespace {
 const QString kSources = QStringLiteral(TALLYVOX_SOURCE_DIR);
 const QString kCatalogues = kSources + QStringLiteral("/resources/translations/");
 
-// The files whose texts the running application shows: the start window
-// with its firmware panel, About and the language chooser, and what they
-// and the start-up may say. A folder ends with '/'.
+// The files whose texts the application shows: every window, its messages
+// and what the start-up may say, whether the start window leads to the
+// window or a test does. A folder ends with '/'.
 const QStringList kShownFiles = {
-    QStringLiteral("src/mainwindow/"),
-    QStringLiteral("src/update/localfirmwarefiles.cpp"),
-    QStringLiteral("src/update/basefirmwareupdate.cpp"),
-    QStringLiteral("src/update/basefirmwarewriter.cpp"),
-    QStringLiteral("src/update/firmwareserver.cpp"),
-    QStringLiteral("src/app/actionlist.cpp"),
-    QStringLiteral("src/app/startup.cpp"),
-    QStringLiteral("src/main.cpp"),
+    QStringLiteral("src/"),
 };
 
 struct Message
