@@ -3623,7 +3623,7 @@ Elas serão usadas somente nesta sessão.</translation>
     <name>TallyvoxVariables</name>
     <message>
         <source>Tallyvox Base Firmware Utility</source>
-        <translation>Utilitário de firmware da base Tallyvox</translation>
+        <translation>Utilitário de firmware Tallyvox</translation>
     </message>
     <message>
         <source>Mobivox</source>

@@ -148,7 +148,8 @@ QStringList TestWriteOnce::rowsOf(const QString &issue, int column) const
 {
     QStringList found;
     for (const QStringList &row : m_run->reportRows()) {
-        if (row.value(1) == issue)
+        // A refusal carries the LMS's reason after the issue: "Not sent: 400 Bad Request: ...".
+        if (row.value(1) == issue || row.value(1).startsWith(issue + QStringLiteral(": ")))
             found << row.value(column);
     }
     return found;
@@ -243,7 +244,10 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     const bool chunked = kind == Write::Chunk;
     m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), chunked);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-    QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+    // A score the LMS refuses is that student's alone: the run goes on and
+    // names it; any other fault stops the run.
+    const bool refusedScore = kind == Write::Score && what == Fault::Status400;
+    QCOMPARE(m_run->end(), refusedScore ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
 
     // Exactly once: the faulty write, and every other write of the run.
     int faulty = 0;
