@@ -216,12 +216,13 @@ bool isEarlierTemporaryName(const QString &fileName, const QString &target)
     return upper && lower && laterUpper;
 }
 
-int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds)
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds, const QString &target)
 {
     int removed = 0;
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString name = file.fileName();
-        if ((isTemporaryName(name) || isEarlierTemporaryName(name)) && isStale(file, olderThanSeconds)
+        if ((isTemporaryName(name, target) || isEarlierTemporaryName(name, target))
+            && (olderThanSeconds < 0 ? file.isFile() && !file.isSymLink() : isStale(file, olderThanSeconds))
             && QFile::remove(file.absoluteFilePath()))
             ++removed;
     }

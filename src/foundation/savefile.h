@@ -54,10 +54,10 @@ bool isEarlierTemporaryName(const QString &fileName, const QString &target = QSt
 constexpr qint64 kStaleSeconds = 10 * 60;
 constexpr qint64 kEarlierStaleSeconds = 24 * 60 * 60;
 
-// Removes, in folder (not below it), the temporary files of any target and
-// the earlier versions' leftovers last written more than olderThanSeconds
-// ago; never a link, a folder or anything but a regular file. Returns how
-// many went.
-int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds);
+// Removes, in folder (not below it), the temporary files of target (a file
+// name; empty: any) and its earlier versions' leftovers last written more
+// than olderThanSeconds ago (negative: of any age); never a link, a folder
+// or anything but a regular file. Returns how many went.
+int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds, const QString &target = QString());
 
 } // namespace SaveFile

@@ -537,15 +537,8 @@ bool IUpdater::settleInstallation()
 
 void IUpdater::removeJournalTemporaries()
 {
-    // Only the journal's own: the install lock keeps any other save of it away.
-    const QFileInfoList entries = QDir(WorkingFolder::path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        if (!entry.isSymLink()
-            && (SaveFile::isTemporaryName(name, updateFlagFileName)
-                || SaveFile::isEarlierTemporaryName(name, updateFlagFileName)))
-            QFile::remove(entry.filePath());
-    }
+    // Of any age: the install lock keeps any other save of the journal away.
+    SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), -1, updateFlagFileName);
 }
 
 bool IUpdater::removeMarkedFolder(const QString &path)
