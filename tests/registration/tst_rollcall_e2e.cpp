@@ -184,7 +184,8 @@ void TestRollCallEndToEnd::thirtyStudentsRegisterTheirRemotes()
     QTRY_VERIFY_WITH_TIMEOUT(rig.ready.active(), 10000);
     QVERIFY(!rig.window.isVisible());
     QCOMPARE(rig.toolbar.layouts.last(), int(IPollingToolbar::LayoutReady));
-    QVERIFY(!rig.station.isVoting());
+    // The stop goes out through the base's paced writer thread.
+    QTRY_VERIFY(!rig.station.isVoting());
     QCOMPARE(rig.model.registrations().size(), 0);
     added.sort();
     QCOMPARE(rig.file(), kFile + added.join(QString()).toUtf8());
