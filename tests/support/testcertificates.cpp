@@ -35,7 +35,7 @@ bool TestCertificates::makeCa(const QString& stem, const QString& subject)
 }
 
 bool TestCertificates::makeServer(const QString& stem, const QString& caStem, const QString& subject,
-                                  const QString& altNames)
+                                  const QString& altNames, const QString& days)
 {
     QFile ext(path(stem + ".ext"));
     if (!ext.open(QIODevice::WriteOnly))
@@ -48,8 +48,15 @@ bool TestCertificates::makeServer(const QString& stem, const QString& caStem, co
     return run({"req", "-newkey", "rsa:2048", "-nodes", "-sha256", "-subj", subject, "-keyout",
                 stem + ".key", "-out", stem + ".csr"})
         && run({"x509", "-req", "-in", stem + ".csr", "-CA", caStem + ".pem", "-CAkey",
-                caStem + ".key", "-CAcreateserial", "-days", "2", "-sha256", "-extfile",
+                caStem + ".key", "-CAcreateserial", "-days", days, "-sha256", "-extfile",
                 stem + ".ext", "-out", stem + ".pem"});
+}
+
+bool TestCertificates::makeSelfSigned(const QString& stem, const QString& subject, const QString& altNames)
+{
+    return run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-sha256", "-days", "2", "-subj",
+                subject, "-keyout", stem + ".key", "-out", stem + ".pem", "-addext",
+                "basicConstraints=critical,CA:FALSE", "-addext", "subjectAltName=" + altNames});
 }
 
 bool TestCertificates::create()
@@ -62,5 +69,8 @@ bool TestCertificates::create()
         && makeServer("server", "ca", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost")
         && makeServer("otherhost", "ca", "/CN=other.example", "DNS:other.example")
         && makeCa("strangerca", "/CN=Unknown Test CA")
-        && makeServer("stranger", "strangerca", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost");
+        && makeServer("stranger", "strangerca", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost")
+        // A negative validity puts its end a day before its start, now.
+        && makeServer("expired", "ca", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost", "-1")
+        && makeSelfSigned("selfsigned", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost");
 }

@@ -45,6 +45,10 @@ bool serveTestCertificate(LocalHttpServer &server, const QString &which)
         return server.useTls(certificates->unknownCaCert(), certificates->unknownCaKey());
     if (which == QLatin1String("otherhost"))
         return server.useTls(certificates->wrongHostCert(), certificates->wrongHostKey());
+    if (which == QLatin1String("expired"))
+        return server.useTls(certificates->expiredCert(), certificates->expiredKey());
+    if (which == QLatin1String("selfsigned"))
+        return server.useTls(certificates->selfSignedCert(), certificates->selfSignedKey());
     return false;
 }
 
@@ -56,4 +60,6 @@ void addRefusedServerRows()
     QTest::newRow("plain HTTP server") << "none" << "https";
     QTest::newRow("untrusted certificate") << "stranger" << "https";
     QTest::newRow("wrong host name") << "otherhost" << "https";
+    QTest::newRow("expired certificate") << "expired" << "https";
+    QTest::newRow("self-signed certificate") << "selfsigned" << "https";
 }

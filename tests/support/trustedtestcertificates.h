@@ -15,13 +15,14 @@ const TestCertificates *trustedTestCertificates();
 bool serveTrustedTls(LocalHttpServer &server);
 
 // Serves plain HTTP ("none") or TLS with one of the test certificates:
-// "trusted", "stranger" (a CA the client does not know) or "otherhost" (a
-// trusted certificate for another host name). False when it cannot.
+// "trusted", "stranger" (a CA the client does not know), "otherhost" (a
+// trusted certificate for another host name), "expired" (trusted, for
+// 127.0.0.1, out of date) or "selfsigned". False when it cannot.
 bool serveTestCertificate(LocalHttpServer &server, const QString &which);
 
 // The data columns "certificate" (one of serveTestCertificate's names) and
 // "scheme" (of the address the client is given), with one row per server a
 // client must refuse before sending anything: a plain http:// address, plain
-// HTTP behind an https:// address, a certificate of an unknown CA, and a
-// trusted certificate for another host name.
+// HTTP behind an https:// address, a certificate of an unknown CA, a trusted
+// certificate for another host name, an expired one and a self-signed one.
 void addRefusedServerRows();

@@ -226,18 +226,22 @@ void TestUpdateDownload::fullDiskIsReported()
 
 void TestUpdateDownload::refusedServerDownloadsNothing_data()
 {
-    QTest::addColumn<QString>("certificate"); // trusted, stranger, otherhost, none (plain HTTP)
+    QTest::addColumn<QString>("certificate"); // one of serveTestCertificate's names
     QTest::addColumn<QString>("scheme");
-    QTest::newRow("untrusted certificate") << "stranger" << "https";
-    QTest::newRow("wrong host name") << "otherhost" << "https";
-    QTest::newRow("plain HTTP server") << "none" << "http";
-    QTest::newRow("not a web address") << "trusted" << "ftp";
+    QTest::addColumn<int>("reason"); // the QSslError the message names, or -1
+    QTest::newRow("untrusted certificate") << "stranger" << "https" << -1;
+    QTest::newRow("wrong host name") << "otherhost" << "https" << int(QSslError::HostNameMismatch);
+    QTest::newRow("expired certificate") << "expired" << "https" << int(QSslError::CertificateExpired);
+    QTest::newRow("self-signed certificate") << "selfsigned" << "https" << int(QSslError::SelfSignedCertificate);
+    QTest::newRow("plain HTTP server") << "none" << "http" << -1;
+    QTest::newRow("not a web address") << "trusted" << "ftp" << -1;
 }
 
 void TestUpdateDownload::refusedServerDownloadsNothing()
 {
     QFETCH(QString, certificate);
     QFETCH(QString, scheme);
+    QFETCH(int, reason);
     if (!trustedTestCertificates())
         QSKIP("openssl is missing");
     Rig rig;
@@ -252,13 +256,13 @@ void TestUpdateDownload::refusedServerDownloadsNothing()
     rig.downloads.startDownloadUpdate();
     QTRY_COMPARE(failed.size(), 1);
     const QString message = failed.at(0).at(0).toString();
-    if (certificate == "stranger" || certificate == "otherhost") {
+    if (scheme == "https" && certificate != "none") {
         // Which certificate fault it was, as the LMS connections name it.
         QVERIFY2(message.startsWith(QStringLiteral("The update server's certificate was refused (")),
                  qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("SSL handshake failed")), qPrintable(message));
-        if (certificate == "otherhost")
-            QVERIFY2(message.contains(QSslError(QSslError::HostNameMismatch).errorString()), qPrintable(message));
+        if (reason >= 0)
+            QVERIFY2(message.contains(QSslError(QSslError::SslError(reason)).errorString()), qPrintable(message));
     } else {
         QVERIFY2(message.contains(QStringLiteral("secure")), qPrintable(message));
     }
