@@ -32,15 +32,12 @@ bool ScoreExport::write(DLExportData &builder, const QString &path, const Table 
         builder.feedOutputDataForLMSExport(rows, details, selection, true, true, true, true,
                                            sessionMode, pointsMode);
         neutraliseNames(rows, nameColumns(type));
-        neutraliseHeader(rows);
     } else {
         builder.feedOutputData(rows, selection, true, true, true, true, sessionMode, pointsMode);
-        if (plan.quoted) {
+        if (plan.quoted)
             neutraliseFormulas(rows);
-        } else {
+        else
             neutraliseNames(rows, nameColumns(type));
-            neutraliseHeader(rows);
-        }
     }
     if (written)
         *written = rows;
@@ -73,8 +70,14 @@ QList<int> ScoreExport::nameColumns(unsigned int lmsType)
 void ScoreExport::neutraliseNames(Table &table, const QList<int> &columns)
 {
     for (auto it = table.begin(); it != table.end(); ++it) {
-        if (it.key() == 0)
+        // Every title of the header: only a session name can start one so;
+        // the fixed titles and the suffixes an LMS matches a column by
+        // (" Points Grade", " [10.00]") stay.
+        if (it.key() == 0) {
+            for (QString &cell : *it)
+                neutralise(cell);
             continue;
+        }
         for (int i : columns) {
             if (i < it->size())
                 neutralise((*it)[i]);
@@ -82,25 +85,9 @@ void ScoreExport::neutraliseNames(Table &table, const QList<int> &columns)
     }
 }
 
-void ScoreExport::neutraliseHeader(Table &table)
-{
-    // Only a session name can start a title so; the fixed titles and the
-    // suffixes an LMS matches a column by (" Points Grade", " [10.00]") stay.
-    auto header = table.find(0);
-    if (header == table.end())
-        return;
-    for (QString &cell : *header)
-        neutralise(cell);
-}
-
 void ScoreExport::neutraliseFormulas(Table &table)
 {
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        // The header is all titles; a data row's names and IDs are its first
-        // four cells, its numbers may be negative.
-        const int cells = it.key() == 0 ? it->size() : qMin(4, it->size());
-        for (int i = 0; i < cells; ++i) {
-            neutralise((*it)[i]);
-        }
-    }
+    // A data row's names and IDs are its first four cells, its numbers may
+    // be negative.
+    neutraliseNames(table, {0, 1, 2, 3});
 }

@@ -32,10 +32,9 @@ public:
     // A spreadsheet would run a cell starting with = + - or @ as a formula:
     // names, IDs and titles of the General file get a "'" in front.
     static void neutraliseFormulas(Table &table);
-    // An LMS grade file: only the name cells, which no LMS matches on, get
-    // the "'"; the columns an LMS matches a student by stay as they are.
+    // An LMS grade file: only the name cells, which no LMS matches on, and
+    // the header's titles, which name sessions, get the "'"; the columns an
+    // LMS matches a student by stay as they are.
     static QList<int> nameColumns(unsigned int lmsType);
     static void neutraliseNames(Table &table, const QList<int> &columns);
-    // Its header's titles, which name sessions, get the "'" all the same.
-    static void neutraliseHeader(Table &table);
 };
