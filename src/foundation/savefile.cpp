@@ -119,7 +119,7 @@ bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error,
         // before the permissions below are set.
         if (!file.open())
             return fail(file.errorString());
-        QFileDevice::Permissions permissions = FileSystem::newFilePermissions();
+        QFileDevice::Permissions permissions;
         if (access == Access::OwnerOnly) {
             permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         } else if (existing.exists()) {
@@ -127,6 +127,8 @@ bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error,
             // do with it (anything, for root) and would widen it.
             permissions = existing.permissions()
                           & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        } else {
+            permissions = FileSystem::newFilePermissions();
         }
         if (!file.setPermissions(permissions))
             return fail(file.errorString());
