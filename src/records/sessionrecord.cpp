@@ -974,8 +974,12 @@ double SessionRecord::number(const QString &text, bool *ok)
     // and neither belongs in a sum: like any unreadable text they give 0.
     // Group separators are refused here: the C locale would take "1,000" as
     // a thousand where the rule has it as one.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    // Made once: setting an option on a copy of the C locale allocates.
+    static const QLocale c = [] {
+        QLocale locale = QLocale::c();
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        return locale;
+    }();
     bool read = false;
     double value = c.toDouble(trimmed, &read);
     if (!read) {
