@@ -607,11 +607,9 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             const unsigned int current = question.attribute(ClsXml::qSigChar_TG).trimmed().toUInt(&ok);
             if (ok && current == n)
                 return Edit::AlreadySo;
-            const auto cut = [n](const QString &text, bool *isNumber) {
+            const auto cut = [n](const QString &text) {
                 bool read = false;
                 const double value = SessionRecord::number(text, &read);
-                if (isNumber)
-                    *isNumber = read;
                 return read ? doSigChanges(value, n) : text.trimmed();
             };
             // The largest points of the old responses by their cut text, and
@@ -624,7 +622,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                     continue;
                 const double earned = pointsOf(row.attribute(ClsXml::qResponseCountPoint_TAG));
                 oldPoints[key] = std::max(oldPoints.value(key), earned);
-                const QString cutKey = cut(key, nullptr);
+                const QString cutKey = cut(key);
                 cutPoints[cutKey] = std::max(cutPoints.value(cutKey, earned), earned);
             }
             const unsigned int oldSig = ok ? current : 8;
@@ -633,14 +631,15 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             for (QDomElement vote : childElements(question, ClsXml::qVoting_TG)) {
                 const QString full = vote.attribute(kOriginalAnswer, vote.attribute(ClsXml::qFinalAnswer_TG)).trimmed();
                 bool isNumber = false;
-                const QString text = cut(full, &isNumber);
+                const double value = SessionRecord::number(full, &isNumber);
                 if (full.isEmpty() || !isNumber)
                     continue; // no answer, or an anonymous one: nothing to cut
+                const QString text = doSigChanges(value, n);
                 vote.setAttribute(kOriginalAnswer, full);
                 vote.setAttribute(ClsXml::qFinalAnswer_TG, text);
                 ++votes[text];
                 double earned = cutPoints.value(text, 0);
-                const QString asBefore = doSigChanges(SessionRecord::number(full), oldSig);
+                const QString asBefore = doSigChanges(value, oldSig);
                 earned = std::max(earned, oldPoints.value(asBefore, 0));
                 earnedBy[text] = std::max(earnedBy.value(text, 0), earned);
             }
@@ -658,7 +657,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 for (const QString &part : fullCorrect.split(QLatin1Char('|'))) {
                     if (part.trimmed().isEmpty())
                         continue;
-                    const QString text = cut(part, nullptr);
+                    const QString text = cut(part);
                     if (!cutCorrect.contains(text))
                         cutCorrect << text;
                 }
