@@ -20,6 +20,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -321,10 +322,16 @@ bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, 
         return false;
     }
     const QString text = textOf(doc);
-    // Only a readable record replaces the file.
-    const bool saved = SessionRecord::fromBytes(text.toUtf8()).loaded && saveXmlFile(text, filePath);
-    processScoringInfo();
-    return saved;
+    // Only a readable record replaces the file; once written, that reading
+    // is the session's record and the file is not read again.
+    SessionRecord edited = SessionRecord::fromBytes(text.toUtf8());
+    if (!edited.loaded || !saveXmlFile(text, filePath)) {
+        processScoringInfo();
+        return false;
+    }
+    m_record = std::move(edited);
+    score();
+    return true;
 }
 
 bool clsSession::stylesheetEdit(const QString &path, const QString &stylesheet,
