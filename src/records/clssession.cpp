@@ -521,11 +521,7 @@ bool clsSession::isImageFolderName(const QString &name)
 
 const SessionRecord::Question *clsSession::question(int idx) const
 {
-    for (const SessionRecord::Question &question : m_record.questions) {
-        if (question.idx == idx)
-            return &question;
-    }
-    return nullptr;
+    return m_record.question(idx);
 }
 
 void clsSession::setSessionFileName(QString courseFolder)

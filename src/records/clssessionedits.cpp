@@ -252,15 +252,6 @@ QString textOf(QDomDocument &doc)
     return doc.toString(1);
 }
 
-const SessionRecord::Question *firstQuestion(const SessionRecord &record, int idx)
-{
-    for (const SessionRecord::Question &question : record.questions) {
-        if (question.idx == idx)
-            return &question;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool clsSession::editable(const QString &path) const
@@ -714,7 +705,7 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
     }
     // As the review shows it: 16 characters when the question sets none.
     const auto state = [idx, n](const SessionRecord &held) {
-        const SessionRecord::Question *question = firstQuestion(held, int(idx));
+        const SessionRecord::Question *question = held.question(int(idx));
         if (!question)
             return Edit::NotFound;
         bool ok = false;
@@ -735,7 +726,7 @@ bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QStri
     const QString pattern = QStringLiteral("ssn/p[@idx='%1']").arg(idx);
     const QString record = path.trimmed().isEmpty() ? filePath : path;
     const auto state = [idx, deleting](const SessionRecord &read) {
-        const SessionRecord::Question *question = firstQuestion(read, idx);
+        const SessionRecord::Question *question = read.question(idx);
         if (!question)
             return Edit::NotFound;
         return question->isDeleted() == deleting ? Edit::AlreadySo : Edit::Changed;

@@ -871,6 +871,15 @@ bool SessionRecord::Question::isTextQuestion() const
     return upper == QLatin1String("LA") || upper == QLatin1String("AN") || upper == QLatin1String("NU");
 }
 
+const SessionRecord::Question *SessionRecord::question(int idx) const
+{
+    for (const Question &question : questions) {
+        if (question.idx == idx)
+            return &question;
+    }
+    return nullptr;
+}
+
 SessionRecord SessionRecord::read(const QString &path)
 {
     QByteArray bytes;

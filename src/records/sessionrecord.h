@@ -82,6 +82,8 @@ struct SessionRecord
     QVector<QString> texts{QString()};
 
     const QString &text(Text text) const { return texts.at(int(text)); }
+    // The first question with that index, or null.
+    const Question *question(int idx) const;
 
     // Reads the file at path: checked as outside XML first, then read in one
     // pass. A file that is missing, refused, not well-formed or not a session
