@@ -2,8 +2,15 @@
 
 #include "foundation/boundedreply.h"
 
+#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
+#include <QStringList>
 #include <QUrl>
+
+namespace {
+const char *const kCertificateProblem = "tallyvoxCertificateProblem";
+} // namespace
 
 QNetworkRequest NetworkRequests::make(const QUrl &url, int transferTimeoutMs, const QByteArray &userAgent)
 {
@@ -19,4 +26,19 @@ void NetworkRequests::prepare(QNetworkRequest &request, int transferTimeoutMs, c
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs);
     BoundedReplyReader::prepare(request);
+}
+
+void NetworkRequests::keepCertificateProblem(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
+        QStringList texts;
+        for (const QSslError &error : errors)
+            texts << error.errorString();
+        reply->setProperty(kCertificateProblem, texts.join(QStringLiteral("; ")));
+    });
+}
+
+QString NetworkRequests::certificateProblem(const QNetworkReply *reply)
+{
+    return reply->property(kCertificateProblem).toString();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
+class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
@@ -17,4 +19,10 @@ public:
     static QNetworkRequest make(const QUrl &url, int transferTimeoutMs, const QByteArray &userAgent = QByteArray());
     // The same on a request that already carries its own headers.
     static void prepare(QNetworkRequest &request, int transferTimeoutMs, const QByteArray &userAgent = QByteArray());
+
+    // Qt tells why a certificate was refused only through sslErrors; the
+    // reply's error is then a bare handshake failure. Call at once after the
+    // reply is made; certificateProblem() then gives the reasons, "" when none.
+    static void keepCertificateProblem(QNetworkReply *reply);
+    static QString certificateProblem(const QNetworkReply *reply);
 };

@@ -753,7 +753,7 @@ bool D2LIntegrator::getAllSubmissions()
             if (unreadable)
                 return;
             if (readArrayInParts(body, [&](const QJsonArray &values) {
-                    keepGradeValues(values, students.at(i), gradeItems);
+                    keepGradeValues(values, students.at(i), &gradeItems);
                 }))
                 return;
             const QJsonDocument document = QJsonDocument::fromJson(body);
@@ -790,35 +790,23 @@ bool D2LIntegrator::getAllSubmissions()
     return true;
 }
 
-void D2LIntegrator::keepGradeValues(const QJsonArray &values, const QString &studentId, const QSet<QString> &gradeItems)
+void D2LIntegrator::keepGradeValues(const QJsonArray &values, const QString &studentId,
+                                    const QSet<QString> *gradeItems)
 {
     for (const QJsonValue &element : values) {
         const QJsonObject object = element.toObject();
         const QString item = integerText(object.value(QStringLiteral("GradeObjectIdentifier")));
         // A grade value without points holds no score a figure could lower.
         const QJsonValue points = object.value(QStringLiteral("PointsNumerator"));
-        if (gradeItems.contains(item) && points.isDouble())
+        if ((!gradeItems || gradeItems->contains(item)) && points.isDouble())
             m_submissionsByAssignment[item].insert(studentId, points.toDouble());
     }
 }
 
 void D2LIntegrator::formatSubmissions(QStringList pages, QString studentId)
 {
-    for (const QString &page : qAsConst(pages)) {
-        const QJsonValue value =
-            QJsonDocument::fromJson((QStringLiteral("{\"Submission\":") + page + QLatin1Char('}')).toUtf8())
-                .object()
-                .value(QStringLiteral("Submission"));
-        for (const QJsonValue &element : value.toArray()) {
-            const QJsonObject object = element.toObject();
-            // A grade value without points holds no score a figure could lower.
-            const QJsonValue points = object.value(QStringLiteral("PointsNumerator"));
-            if (!points.isDouble())
-                continue;
-            m_submissionsByAssignment[integerText(object.value(QStringLiteral("GradeObjectIdentifier")))].insert(
-                studentId, points.toDouble());
-        }
-    }
+    for (const QString &page : qAsConst(pages))
+        keepGradeValues(QJsonDocument::fromJson(page.toUtf8()).array(), studentId, nullptr);
 }
 
 QList<QStringList> D2LIntegrator::verifyExistingSubmissions()

@@ -164,8 +164,9 @@ private:
     // of a larger read they belong to, which they are added to.
     bool readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
                       qint64 *read = nullptr);
-    // Keeps a student's points in the grade items of the upload's columns.
-    void keepGradeValues(const QJsonArray &values, const QString &studentId, const QSet<QString> &gradeItems);
+    // Keeps a student's points in the given grade items (in all of them
+    // without a set).
+    void keepGradeValues(const QJsonArray &values, const QString &studentId, const QSet<QString> *gradeItems);
     QString signedGet(QString path) const;
     // Registrations of one page's students from the web service; false when
     // the service could not be asked or its reply not read.

@@ -14,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSslError>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -27,7 +26,6 @@ namespace {
 const char *const kAbortedByUs = "tallyvoxAbortedByUs";
 const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
 const char *const kTooLarge = "tallyvoxTooLarge";
-const char *const kCertificateProblem = "tallyvoxCertificateProblem";
 const char *const kBodyWritten = "tallyvoxBodyWritten";
 const char *const kCancelled = "tallyvoxCancelled";
 
@@ -443,12 +441,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     auto *reader = new BoundedReplyReader(reply, m_maxReplyBytes);
     if (pending->sharedCount)
         reader->shareCount(pending->sharedCount);
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
-        QStringList texts;
-        for (const QSslError &error : errors)
-            texts << error.errorString();
-        reply->setProperty(kCertificateProblem, texts.join(QStringLiteral("; ")));
-    });
+    NetworkRequests::keepCertificateProblem(reply);
     std::weak_ptr<Pending> weak = pending;
     connect(reply, &QNetworkReply::finished, this, [this, weak, reply] {
         if (std::shared_ptr<Pending> p = weak.lock())
@@ -760,7 +753,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     }
     if (error == QNetworkReply::SslHandshakeFailedError) {
         m_failure = Failure::Certificate;
-        m_certificateProblem = reply->property(kCertificateProblem).toString();
+        m_certificateProblem = NetworkRequests::certificateProblem(reply);
         if (m_certificateProblem.isEmpty())
             m_certificateProblem = errorString;
     }

@@ -12,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSslError>
 #include <QTimer>
 
 const QString FirmwareServer::defaultServerBase = QStringLiteral("https://updates.tallyvox.com/tv7files");
@@ -25,7 +24,6 @@ constexpr int FirmwareServer::RequestTimeoutMs;
 
 namespace {
 const char *const kTimedOut = "tallyvoxTimedOut";
-const char *const kCertificateProblem = "tallyvoxCertificateProblem";
 } // namespace
 
 FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
@@ -95,14 +93,7 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
     // and then would keep the request open for ever without this one.
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    // Qt tells why a certificate was refused only here; the reply's error
-    // is then a bare handshake failure.
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
-        QStringList texts;
-        for (const QSslError &error : errors)
-            texts << error.errorString();
-        reply->setProperty(kCertificateProblem, texts.join(QStringLiteral("; ")));
-    });
+    NetworkRequests::keepCertificateProblem(reply);
     connect(deadline, &QTimer::timeout, reply, [reply] {
         reply->setProperty(kTimedOut, true);
         reply->abort();
@@ -185,7 +176,7 @@ bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QStrin
     if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString();
         if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
-            refusal = reply->property(kCertificateProblem).toString();
+            refusal = NetworkRequests::certificateProblem(reply);
             if (refusal.isEmpty())
                 refusal = error;
         }

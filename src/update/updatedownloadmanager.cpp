@@ -9,8 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QSslError>
-#include <QStringList>
 #include <QTimer>
 
 #include <limits>
@@ -19,10 +17,6 @@ constexpr qint64 UpdateDownloadManager::MaxPackageBytes;
 constexpr int UpdateDownloadManager::RequestTimeoutMs;
 constexpr qint64 UpdateDownloadManager::MinimumBytesPerSecond;
 constexpr int UpdateDownloadManager::TransferTimeoutMs;
-
-namespace {
-const char *const kCertificateProblem = "tallyvoxCertificateProblem";
-} // namespace
 
 UpdateDownloadManager::UpdateDownloadManager(IUpdater *installer, TallyvoxVariables *variables, QObject *parent)
     : QObject(parent)
@@ -135,14 +129,7 @@ void UpdateDownloadManager::startDownloadUpdate()
     auto *reader = new BoundedReplyReader(reply, largestSize(m_expectedKb));
     // The package is the file as stored, whatever encoding the server names.
     reader->keepStoredBytes();
-    // Qt tells why a certificate was refused only here; the reply's error is
-    // then a bare handshake failure.
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
-        QStringList texts;
-        for (const QSslError &error : errors)
-            texts << error.errorString();
-        reply->setProperty(kCertificateProblem, texts.join(QStringLiteral("; ")));
-    });
+    NetworkRequests::keepCertificateProblem(reply);
     reader->setSink([this, reply](const QByteArray &piece) { write(reply, piece); });
     // The transfer time-out only sees silence; a server that trickles would
     // keep the download open for ever without this one.
@@ -230,7 +217,7 @@ QString UpdateDownloadManager::failure(QNetworkReply *reply) const
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
-    const QString certificateProblem = reply->property(kCertificateProblem).toString();
+    const QString certificateProblem = NetworkRequests::certificateProblem(reply);
     if (error == QNetworkReply::SslHandshakeFailedError && !certificateProblem.isEmpty())
         return tr("The update server's certificate was refused (%1), so the update was not downloaded.")
             .arg(certificateProblem);

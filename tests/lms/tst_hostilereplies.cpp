@@ -14,8 +14,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <zlib.h>
-
 #include <atomic>
 #include <memory>
 
@@ -159,21 +157,6 @@ QByteArray gradeValueItem(qint64 index)
            "{\"Text\":\"\",\"Html\":\"\"},\"LastModified\":\"2026-09-15T08:00:00.000Z\",\"LastModifiedBy\":4411,"
            "\"ReleasedDate\":null,\"PointsNumerator\":3.5,\"PointsDenominator\":10,\"WeightedDenominator\":null,"
            "\"WeightedNumerator\":null}";
-}
-
-QByteArray gzipped(const QByteArray &data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 // Keeps the thread busy for busyMs, then lets it run for freeMs, and again.
@@ -350,7 +333,7 @@ void TestHostileReplies::compressedReplyWithinTheCapIsRead()
     QByteArray json = "[";
     for (int i = 0; i < 2000; ++i)
         json += enrolmentItem(i) + (i < 1999 ? "," : "]");
-    const QByteArray body = gzipped(json);
+    const QByteArray body = HostileServer::gzipped(json);
     HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
     server.setRoute("/small", [body](const QByteArray &) {
         HostileServer::Reply reply;
@@ -396,7 +379,7 @@ void TestHostileReplies::pagesCutAtANulStillShareTheCap()
     // Each page is an empty list, a NUL, then 30 MiB: read as the list alone,
     // yet every byte of it was received and held; the third passes the cap
     // the pages share.
-    const QByteArray body = gzipped(QByteArray("[]", 3)) + HostileServer::gzipBombBytes(30);
+    const QByteArray body = HostileServer::gzipped(QByteArray("[]", 3)) + HostileServer::gzipBombBytes(30);
     HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
     std::atomic<int> pages{0};
     server.setRoute("/api/v1/courses/77/enrollments", [&server, &pages, body](const QByteArray &target) {

@@ -1,6 +1,7 @@
 #include "lms/httpcommunication.h"
 #include "recordingconnector.h"
 #include "support/fakelmsserver.h"
+#include "support/hostileserver.h"
 #include "support/localhttpserver.h"
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
@@ -14,8 +15,6 @@
 #include <QTimer>
 #include <QNetworkAccessManager>
 #include <QtTest>
-
-#include <zlib.h>
 
 class TestHttpCommunication : public QObject
 {
@@ -687,29 +686,10 @@ void TestHttpCommunication::refusedRequestSignedAgain()
     QCOMPARE(m_server->count("/new"), 1);
 }
 
-namespace {
-
-QByteArray gzipped(const QByteArray &data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-} // namespace
-
 void TestHttpCommunication::gzipBodiesReadAsQtReadThem_data()
 {
     const QByteArray json = "[{\"id\":\"S1\",\"name\":\"=Doe, Jane \\\"JD\\\"\"}]";
-    const QByteArray member = gzipped(json);
+    const QByteArray member = HostileServer::gzipped(json);
     QByteArray damaged = member;
     damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x55);
     QTest::addColumn<QByteArray>("body");
@@ -719,10 +699,11 @@ void TestHttpCommunication::gzipBodiesReadAsQtReadThem_data()
     QTest::newRow("a line break after the member") << member + "\r\n" << json << true;
     QTest::newRow("zero padding after the member") << member + QByteArray(512, '\0') << json << true;
     QTest::newRow("text after the member") << member + "<!-- cached -->" << json << true;
-    QTest::newRow("two members") << member + gzipped("[]") << json + "[]" << false;
+    QTest::newRow("two members") << member + HostileServer::gzipped("[]") << json + "[]" << false;
     QTest::newRow("cut short") << member.left(member.size() - 6) << QByteArray() << false;
     QTest::newRow("damaged") << damaged << QByteArray() << false;
-    QTest::newRow("a second member cut short") << member + gzipped("[]").left(12) << QByteArray() << false;
+    QTest::newRow("a second member cut short")
+        << member + HostileServer::gzipped("[]").left(12) << QByteArray() << false;
 }
 
 void TestHttpCommunication::gzipBodiesReadAsQtReadThem()

@@ -196,6 +196,21 @@ HostileServer::Reply HostileServer::gzipBomb(qint64 inflatedMebibytes)
     return reply;
 }
 
+QByteArray HostileServer::gzipped(const QByteArray &data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
 QByteArray HostileServer::gzipBombBytes(qint64 inflatedMebibytes)
 {
     Reply bomb = gzipBomb(inflatedMebibytes);

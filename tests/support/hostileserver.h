@@ -46,6 +46,8 @@ public:
     static Reply gzipBomb(qint64 inflatedMebibytes);
     // The whole body of a small one, for servers that send a body at once.
     static QByteArray gzipBombBytes(qint64 inflatedMebibytes);
+    // data as one gzip member, as a server sends a compressed body.
+    static QByteArray gzipped(const QByteArray &data);
     // A body of that many bytes (or never ending, with -1) of a JSON array's
     // items, as fast as it is taken.
     static Reply chunkedJson(qint64 bytes);
