@@ -54,6 +54,17 @@ bool removeEmptyVersionFolder(const QString &path)
     return QDir().rmdir(path);
 }
 
+// The journal's line at index (0: its header), trimmed; empty when it has none.
+QString journalLine(int index)
+{
+    QFile flag(IUpdater::currentPath(IUpdater::updateFlagFileName));
+    if (!flag.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray line;
+    for (int i = 0; i <= index; ++i)
+        line = flag.readLine(4096);
+    return QString::fromUtf8(line).trimmed();
+}
 
 } // namespace
 
@@ -142,12 +153,12 @@ QString IUpdater::journalState()
 
 QStringList IUpdater::journalDetails()
 {
-    QFile flag(currentPath(updateFlagFileName));
-    if (!flag.open(QIODevice::ReadOnly))
-        return {};
-    flag.readLine(4096);
-    flag.readLine(4096);
-    return QString::fromUtf8(flag.readLine(4096)).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return journalLine(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString IUpdater::journalPackage()
+{
+    return journalLine(1);
 }
 
 bool IUpdater::writeJournal(const QByteArray &state)
@@ -582,16 +593,9 @@ void IUpdater::cleanUp()
     }
     // Only the package the journal names goes; the user's own archives in
     // the working folder stay.
-    QFile flag(currentPath(updateFlagFileName));
-    QString package;
-    if (flag.open(QIODevice::ReadOnly)) {
-        flag.readLine(4096);
-        package = QString::fromUtf8(flag.readLine(4096)).trimmed();
-        flag.close();
-    }
+    const QString package = journalPackage();
     if (isPackageName(package) && package != keptPackage)
         QFile::remove(currentPath(package));
     removeJournalTemporaries();
-    if (flag.exists())
-        flag.remove();
+    QFile::remove(currentPath(updateFlagFileName));
 }

@@ -59,6 +59,8 @@ public:
     // its first word (empty for a flag without it) and the rest.
     static QString journalState();
     static QStringList journalDetails();
+    // The package the journal names (its second line); empty without one.
+    static QString journalPackage();
     // Cleans up after the installation now (postInstallation) and triggers
     // the registered action once state is first entered, so that it reaches
     // the window it belongs to.

@@ -592,13 +592,8 @@ bool UpdaterLinux::settleAndCleanUp()
 
 bool UpdaterLinux::settleLocked()
 {
-    if (packageName.isEmpty()) {
-        QFile flag(currentPath(updateFlagFileName));
-        if (flag.open(QIODevice::ReadOnly)) {
-            flag.readLine(4096);
-            packageName = QString::fromUtf8(flag.readLine(4096)).trimmed();
-        }
-    }
+    if (packageName.isEmpty())
+        packageName = journalPackage();
     const QStringList details = journalDetails();
     const QString state = details.value(0);
     const QString versionFolder = details.value(1);
