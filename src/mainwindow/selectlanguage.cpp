@@ -24,7 +24,6 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
                                TallyvoxVariables *variables, QSplashScreen *splash, QWidget *parent)
     : QWidget(parent)
     , application(application)
-    , store(store)
     , languages(store)
     , settings(settings)
     , variables(variables)
@@ -45,9 +44,10 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
     ui->selectLanguage->addItem(QStringLiteral("Portugu\u00eas"), Portuguese);
     // The settings window shows and changes the language through the
     // settings; a working folder's older choice gives way to the user's.
+    const QString chosen = chosenLanguage();
     if (settings)
-        settings->setLanguage(chosenLanguage());
-    selectItem(chosenLanguage());
+        settings->setLanguage(chosen);
+    selectItem(chosen);
     systemDefaultLanguage = languageForLocale(QLocale::system().name());
     speak(currentChoice());
     connect(ui->selectLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
