@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <limits>
 #include <memory>
 
 const QString IUpdater::updateFlagFileName = QStringLiteral("updateFlag");
@@ -304,14 +303,15 @@ bool IUpdater::prepareFolders()
     const QString version = archivePath(versionFolderName);
     const bool ok2 = QFileInfo(version).isDir() ? onlyMarker(version) : QDir().mkdir(version);
     const QString marker = oldVersionPath(deleteFlagFileName);
+    bool ok4 = true;
     if (ok2 && !archiveEnabled) {
         writeFlag(marker, "flag delete folder\n");
     } else if (ok2 && QFileInfo::exists(marker)) {
         // Left by an attempt without the archive that ended before its
         // journal (an older installer): the archive asked for now must
         // survive the clean-up.
-        const bool removed = QFile::remove(marker);
-        qDebug("IUpdater::prepareFolders()--stale marker removed=%d", int(removed));
+        ok4 = QFile::remove(marker);
+        qDebug("IUpdater::prepareFolders()--stale marker removed=%d", int(ok4));
     }
     const QString newVersion = archivePath(newVersionFolderName);
     if (QFileInfo(newVersion).isDir()) {
@@ -324,7 +324,6 @@ bool IUpdater::prepareFolders()
     const bool ok3 = QDir().mkdir(newVersion);
     writeFlag(newVersionPath(deleteFlagFileName), "flag delete folder\n");
     reached("flag written");
-    const bool ok4 = !QFileInfo::exists(marker) || !archiveEnabled;
     qDebug("IUpdater::prepareFolders()--ok1=%d, ok2=%d, ok3=%d", int(ok1), int(ok2), int(ok3));
     return ok1 && ok2 && ok3 && ok4;
 }
