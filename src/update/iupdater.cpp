@@ -43,16 +43,6 @@ bool onlyMarker(const QString &path)
     return entries.isEmpty() || entries == QStringList{IUpdater::deleteFlagFileName};
 }
 
-// Removes a folder that holds nothing but its deletion marker; one holding an
-// archive of an earlier update is not this attempt's and stays.
-bool removeEmptyVersionFolder(const QString &path)
-{
-    if (!QFileInfo(path).isDir() || !onlyMarker(path))
-        return true;
-    QFile::remove(path + QLatin1Char('/') + IUpdater::deleteFlagFileName);
-    return QDir().rmdir(path);
-}
-
 // The journal's line at index (0: its header), trimmed; empty when it has none.
 QString journalLine(int index)
 {
@@ -549,6 +539,14 @@ void IUpdater::removeJournalTemporaries()
 {
     // Of any age: the install lock keeps any other save of the journal away.
     SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), -1, updateFlagFileName);
+}
+
+bool IUpdater::removeEmptyVersionFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir() || !onlyMarker(path))
+        return true;
+    QFile::remove(path + QLatin1Char('/') + deleteFlagFileName);
+    return QDir().rmdir(path);
 }
 
 bool IUpdater::removeMarkedFolder(const QString &path)

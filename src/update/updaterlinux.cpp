@@ -684,13 +684,7 @@ void UpdaterLinux::removeUnconfirmed(const QString &versionFolder)
         QDir().rmdir(newVersion);
     }
     // This attempt's version folder goes only while it holds no program.
-    const QString version = archivePath(versionFolder);
-    const QStringList entries =
-        QDir(version).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (entries.isEmpty() || entries == QStringList{deleteFlagFileName}) {
-        QFile::remove(version + QLatin1Char('/') + deleteFlagFileName);
-        QDir().rmdir(version);
-    }
+    removeEmptyVersionFolder(archivePath(versionFolder));
     const QString archive = currentPath(archiveFolderName);
     if (QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
         QDir().rmdir(archive);
