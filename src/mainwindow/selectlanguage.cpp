@@ -49,7 +49,7 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
         settings->setLanguage(chosen);
     selectItem(chosen);
     systemDefaultLanguage = languageForLocale(QLocale::system().name());
-    speak(currentChoice());
+    // Its lines are spoken when it shows: most starts never show it.
     connect(ui->selectLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { speak(currentChoice()); });
     connect(ui->OkButton, &QPushButton::clicked, this, &SelectLanguage::clickOkButton);
