@@ -24,7 +24,6 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
                                TallyvoxVariables *variables, QSplashScreen *splash, QWidget *parent)
     : QWidget(parent)
     , application(application)
-    , store(store)
     , languages(store)
     , settings(settings)
     , variables(variables)
@@ -45,11 +44,12 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
     ui->selectLanguage->addItem(QStringLiteral("Portugu\u00eas"), Portuguese);
     // The settings window shows and changes the language through the
     // settings; a working folder's older choice gives way to the user's.
+    const QString chosen = chosenLanguage();
     if (settings)
-        settings->setLanguage(chosenLanguage());
-    selectItem(chosenLanguage());
+        settings->setLanguage(chosen);
+    selectItem(chosen);
     systemDefaultLanguage = languageForLocale(QLocale::system().name());
-    speak(currentChoice());
+    // Its lines are spoken when it shows: most starts never show it.
     connect(ui->selectLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { speak(currentChoice()); });
     connect(ui->OkButton, &QPushButton::clicked, this, &SelectLanguage::clickOkButton);

@@ -74,7 +74,6 @@ private:
     void speak(const QString &language);
 
     QApplication *application;
-    QSettings *store;
     LanguageStore languages;
     TallyvoxSettings *settings;
     TallyvoxVariables *variables;

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <limits>
 #include <memory>
 
 const QString IUpdater::updateFlagFileName = QStringLiteral("updateFlag");
@@ -44,16 +43,17 @@ bool onlyMarker(const QString &path)
     return entries.isEmpty() || entries == QStringList{IUpdater::deleteFlagFileName};
 }
 
-// Removes a folder that holds nothing but its deletion marker; one holding an
-// archive of an earlier update is not this attempt's and stays.
-bool removeEmptyVersionFolder(const QString &path)
+// The journal's line at index (0: its header), trimmed; empty when it has none.
+QString journalLine(int index)
 {
-    if (!QFileInfo(path).isDir() || !onlyMarker(path))
-        return true;
-    QFile::remove(path + QLatin1Char('/') + IUpdater::deleteFlagFileName);
-    return QDir().rmdir(path);
+    QFile flag(IUpdater::currentPath(IUpdater::updateFlagFileName));
+    if (!flag.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray line;
+    for (int i = 0; i <= index; ++i)
+        line = flag.readLine(4096);
+    return QString::fromUtf8(line).trimmed();
 }
-
 
 } // namespace
 
@@ -142,12 +142,12 @@ QString IUpdater::journalState()
 
 QStringList IUpdater::journalDetails()
 {
-    QFile flag(currentPath(updateFlagFileName));
-    if (!flag.open(QIODevice::ReadOnly))
-        return {};
-    flag.readLine(4096);
-    flag.readLine(4096);
-    return QString::fromUtf8(flag.readLine(4096)).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return journalLine(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString IUpdater::journalPackage()
+{
+    return journalLine(1);
 }
 
 bool IUpdater::writeJournal(const QByteArray &state)
@@ -293,14 +293,15 @@ bool IUpdater::prepareFolders()
     const QString version = archivePath(versionFolderName);
     const bool ok2 = QFileInfo(version).isDir() ? onlyMarker(version) : QDir().mkdir(version);
     const QString marker = oldVersionPath(deleteFlagFileName);
+    bool ok4 = true;
     if (ok2 && !archiveEnabled) {
         writeFlag(marker, "flag delete folder\n");
     } else if (ok2 && QFileInfo::exists(marker)) {
         // Left by an attempt without the archive that ended before its
         // journal (an older installer): the archive asked for now must
         // survive the clean-up.
-        const bool removed = QFile::remove(marker);
-        qDebug("IUpdater::prepareFolders()--stale marker removed=%d", int(removed));
+        ok4 = QFile::remove(marker);
+        qDebug("IUpdater::prepareFolders()--stale marker removed=%d", int(ok4));
     }
     const QString newVersion = archivePath(newVersionFolderName);
     if (QFileInfo(newVersion).isDir()) {
@@ -313,7 +314,6 @@ bool IUpdater::prepareFolders()
     const bool ok3 = QDir().mkdir(newVersion);
     writeFlag(newVersionPath(deleteFlagFileName), "flag delete folder\n");
     reached("flag written");
-    const bool ok4 = !QFileInfo::exists(marker) || !archiveEnabled;
     qDebug("IUpdater::prepareFolders()--ok1=%d, ok2=%d, ok3=%d", int(ok1), int(ok2), int(ok3));
     return ok1 && ok2 && ok3 && ok4;
 }
@@ -541,6 +541,14 @@ void IUpdater::removeJournalTemporaries()
     SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), -1, updateFlagFileName);
 }
 
+bool IUpdater::removeEmptyVersionFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir() || !onlyMarker(path))
+        return true;
+    QFile::remove(path + QLatin1Char('/') + deleteFlagFileName);
+    return QDir().rmdir(path);
+}
+
 bool IUpdater::removeMarkedFolder(const QString &path)
 {
     const QFileInfoList entries =
@@ -582,16 +590,9 @@ void IUpdater::cleanUp()
     }
     // Only the package the journal names goes; the user's own archives in
     // the working folder stay.
-    QFile flag(currentPath(updateFlagFileName));
-    QString package;
-    if (flag.open(QIODevice::ReadOnly)) {
-        flag.readLine(4096);
-        package = QString::fromUtf8(flag.readLine(4096)).trimmed();
-        flag.close();
-    }
+    const QString package = journalPackage();
     if (isPackageName(package) && package != keptPackage)
         QFile::remove(currentPath(package));
     removeJournalTemporaries();
-    if (flag.exists())
-        flag.remove();
+    QFile::remove(currentPath(updateFlagFileName));
 }

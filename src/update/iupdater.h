@@ -59,6 +59,8 @@ public:
     // its first word (empty for a flag without it) and the rest.
     static QString journalState();
     static QStringList journalDetails();
+    // The package the journal names (its second line); empty without one.
+    static QString journalPackage();
     // Cleans up after the installation now (postInstallation) and triggers
     // the registered action once state is first entered, so that it reaches
     // the window it belongs to.
@@ -127,6 +129,10 @@ protected:
     // What a journal write killed between its temporary file and the rename
     // left; only the holder of the journal may call it.
     static void removeJournalTemporaries();
+    // Removes a version folder that holds nothing but its deletion marker;
+    // one holding an archive of an earlier update is not this attempt's and
+    // stays. False only when an empty one could not be removed.
+    static bool removeEmptyVersionFolder(const QString &path);
     // Called where a kill could interrupt the installation (a rename, the
     // wait for the new instance); tests stop the process there.
     virtual void reached(const char *point) { Q_UNUSED(point) }

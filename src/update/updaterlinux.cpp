@@ -592,13 +592,8 @@ bool UpdaterLinux::settleAndCleanUp()
 
 bool UpdaterLinux::settleLocked()
 {
-    if (packageName.isEmpty()) {
-        QFile flag(currentPath(updateFlagFileName));
-        if (flag.open(QIODevice::ReadOnly)) {
-            flag.readLine(4096);
-            packageName = QString::fromUtf8(flag.readLine(4096)).trimmed();
-        }
-    }
+    if (packageName.isEmpty())
+        packageName = journalPackage();
     const QStringList details = journalDetails();
     const QString state = details.value(0);
     const QString versionFolder = details.value(1);
@@ -689,13 +684,7 @@ void UpdaterLinux::removeUnconfirmed(const QString &versionFolder)
         QDir().rmdir(newVersion);
     }
     // This attempt's version folder goes only while it holds no program.
-    const QString version = archivePath(versionFolder);
-    const QStringList entries =
-        QDir(version).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (entries.isEmpty() || entries == QStringList{deleteFlagFileName}) {
-        QFile::remove(version + QLatin1Char('/') + deleteFlagFileName);
-        QDir().rmdir(version);
-    }
+    removeEmptyVersionFolder(archivePath(versionFolder));
     const QString archive = currentPath(archiveFolderName);
     if (QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
         QDir().rmdir(archive);
