@@ -196,8 +196,10 @@ public:
     // file cannot be read or is not writable, when the write fails, or when
     // the file holds nothing of what it was asked to change (a question or a
     // response that the session shows and the file lacks): editError() then
-    // says so. An edit whose change the file already holds writes nothing and
-    // returns true. The reload flags of the older interface are kept and not
+    // says so. An edit whose change the file already holds, or that would
+    // leave the document as it was, writes nothing (bytes and modification
+    // time kept) and returns true. Values keep their line breaks, tabs and
+    // carriage returns. The reload flags of the older interface are kept and not
     // needed: each edit reads the file. Interface thread.
 
     // Why the last edit found nothing to change in the file; empty after
@@ -221,21 +223,26 @@ public:
     // a short-answer question (16 when not set); 16 for any other question.
     int getSigCharacters(int idx) const;
     // Cuts the answers of numeric question idx to n significant digits (1 to
-    // 8), from the full answers kept in "ansO"; empty and anonymous answers
-    // stay as they are. Responses are rebuilt from the votes with the largest
-    // points of the old responses that cut to them; the correct answers are
-    // cut too (full ones kept in "cansO").
+    // 8), from the full answers kept in "ansO"; empty and anonymous answers,
+    // and answers the number rule does not read ("1 000"), stay as they are,
+    // their rows and points too. The other responses are rebuilt from the
+    // votes with the largest points of the old responses that cut to them;
+    // the correct answers are cut too (full ones kept in "cansO").
     bool setSigCharacters(unsigned int idx, unsigned int n);
     // x cut to n significant digits on its decimal text, toward minus
     // infinity: 0.29 stays 0.29, -4.56 to 2 digits is -4.6.
     static QString doSigChanges(double x, unsigned int n);
-    // The same cut for short-answer question idx to n characters, through the
-    // significant-characters stylesheet. path: the record (empty: this one).
+    // The same cut for short-answer question idx to n characters (what the
+    // significant-characters stylesheet does, on the document): each answer
+    // from its full text in "ansO", one row per cut answer in upper case with
+    // the largest points of the old rows that cut to it or that it begins
+    // with, the correct answers cut too (full ones in "cansO"). A question
+    // without "sig" counts as 16. path: the record (empty: this one).
     bool setSigCharactersForAN(const QString &path, unsigned int idx, unsigned int n);
-    // Marks question idx deleted ("Y") or not, through the mark stylesheet.
-    // The stylesheet edits fail like the others, the file untouched, when
-    // the file lacks the question or holds it where the stylesheet does not
-    // reach (in a namespace): editError() says which.
+    // Marks question idx deleted ("Y") or not. Both edits take the first
+    // question of that index as the readers read it ("01", " 1 ", in a
+    // namespace) and fail like the others, the file untouched, when the file
+    // lacks it.
     bool MarkQuestionForDelete(const QString &path, int idx, const QString &flag);
     bool deleteQuestion(int idx);
     bool undeleteQuestion(int idx);
@@ -250,7 +257,9 @@ public:
     bool deleteSession();
     bool isDeleted() const { return m_deleted; }
     // Applies a stylesheet to the record at path and writes the result over
-    // it when it is a readable session record.
+    // it when it is a readable session record. The processor writes line
+    // breaks inside values raw, so a reader sees blanks there: no edit of
+    // the program goes through it.
     bool helper_ApplyAndSave(const QString &stylesheet, const QString &path);
     // Writes text over the record at path.
     bool saveXmlFile(const QString &text, const QString &path);
@@ -323,14 +332,9 @@ private:
     // rescores. NotFound fails with missing (what the file lacks) in
     // editError().
     bool editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing = QString());
-    // The same for an edit through a stylesheet: state says where the record
-    // stands (its question missing, already as asked, or to change). A file
-    // without the question fails with missing; otherwise the stylesheet runs
-    // on the file's bytes, and a result that is not as asked is not written
-    // and fails with unreachable.
-    bool stylesheetEdit(const QString &path, const QString &stylesheet,
-                        const std::function<Edit(const SessionRecord &)> &state, const QString &missing,
-                        const QString &unreachable);
+    // The same on the record at path; the session takes the written reading
+    // as its record only when path is its own file.
+    bool editFile(const QString &path, const std::function<Edit(QDomElement &root)> &edit, const QString &missing);
     // The first question with that index, or null.
     const SessionRecord::Question *question(int idx) const;
     double lookup(const QString &clickerId, const QString &key, bool *found) const;

@@ -7,7 +7,6 @@
 #include "foundation/xmlguard.h"
 #include "records/clsxml.h"
 #include "records/xmlfilehandler.h"
-#include "records/xslttemplates.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -165,29 +164,38 @@ void setCorrectList(QDomElement &question, const QString &text)
 }
 
 // Replaces the question's response list by one row per key (its text in
-// lower case) with its count and points; no rows leave no list.
+// lower case) with its count and points; no rows leave no list. kept rows
+// (copies made before) go into the new list as they were.
 struct ResponseRow
 {
     int count = 0;
     double points = 0;
 };
 
-void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow> &rows)
+QDomElement responseRow(QDomDocument doc, const QString &lower, const QString &exact, const QString &countPoints)
+{
+    QDomElement row = doc.createElement(ClsXml::qResponseRow_TAG);
+    row.setAttribute(ClsXml::qResponseLowerString_TAG, lower);
+    row.setAttribute(ClsXml::qResponseCountPoint_TAG, countPoints);
+    row.setAttribute(ClsXml::qResponseExactString_TAG, exact);
+    return row;
+}
+
+// Every response row of the question goes, in a list or not (the readers
+// take a row anywhere in its question); rows come in one list before the
+// first vote.
+void replaceResponseRows(QDomElement &question, const QList<QDomElement> &rows)
 {
     for (const QDomElement &list : childElements(question, ClsXml::qResponseList_TAG))
         removeElement(list);
+    for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG))
+        removeElement(row);
     if (rows.isEmpty())
         return;
     QDomDocument doc = question.ownerDocument();
     QDomElement list = doc.createElement(ClsXml::qResponseList_TAG);
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        QDomElement row = doc.createElement(ClsXml::qResponseRow_TAG);
-        row.setAttribute(ClsXml::qResponseLowerString_TAG, it.key());
-        row.setAttribute(ClsXml::qResponseCountPoint_TAG,
-                         QString::number(it->count) + ClsXml::responseTag_Delimiter + points(it->points));
-        row.setAttribute(ClsXml::qResponseExactString_TAG, it.key().toUpper());
+    for (const QDomElement &row : rows)
         list.appendChild(row);
-    }
     QDomElement firstVote;
     for (QDomElement child = question.firstChildElement(); !child.isNull() && firstVote.isNull();
          child = child.nextSiblingElement()) {
@@ -195,6 +203,40 @@ void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow>
             firstVote = child;
     }
     question.insertBefore(list, firstVote);
+}
+
+void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow> &rows,
+                         const QList<QDomElement> &kept = {})
+{
+    QDomDocument doc = question.ownerDocument();
+    QList<QDomElement> made;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        made << responseRow(doc, it.key(), it.key().toUpper(),
+                            QString::number(it->count) + ClsXml::responseTag_Delimiter + points(it->points));
+    replaceResponseRows(question, made + kept);
+}
+
+// The first n characters of text; a character outside the BMP is one, and
+// never cut in half.
+QString firstCharacters(const QString &text, unsigned int n)
+{
+    int units = 0;
+    for (unsigned int c = 0; c < n && units < text.size(); ++c) {
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size()
+                          && text.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
+
+// The first question with that index, as the record readers take it.
+QDomElement questionOf(const QDomElement &root, int idx)
+{
+    for (const QDomElement &question : questionsOf(root)) {
+        if (indexOf(question) == idx)
+            return question;
+    }
+    return QDomElement();
 }
 
 // The record's bytes as a document to edit, when the record readers take
@@ -288,17 +330,25 @@ bool clsSession::saveXmlFile(const QString &text, const QString &path)
 
 bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing)
 {
+    return editFile(filePath, edit, missing);
+}
+
+bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElement &root)> &edit,
+                          const QString &missing)
+{
     m_editError.clear();
-    if (!editable(filePath))
+    if (!editable(path))
         return false;
+    const bool own = path == filePath;
     bool read = false;
-    const QByteArray bytes = readRecord(filePath, &read);
+    const QByteArray bytes = readRecord(path, &read);
     QDomDocument doc;
     QString error;
     if (!read || !documentOf(bytes, &doc, &error)) {
-        logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(filePath, error));
+        logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(path, error));
         return false;
     }
+    const QString unchanged = textOf(doc);
     QDomElement root = doc.documentElement();
     switch (edit(root)) {
     case Edit::Changed:
@@ -309,54 +359,27 @@ bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, 
         // What the session shows is not what the file holds: saying the
         // change was stored would be untrue.
         m_editError = tr("The session record was not changed: %1").arg(missing);
-        logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(filePath, missing));
+        logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(path, missing));
         return false;
     }
     const QString text = textOf(doc);
+    // An edit that leaves the document as it was leaves the file alone,
+    // its bytes and its time.
+    if (text == unchanged)
+        return true;
     // Only a readable record replaces the file; once written, that reading
     // is the session's record and the file is not read again.
     SessionRecord edited = SessionRecord::fromBytes(text.toUtf8());
-    if (!edited.loaded || !saveXmlFile(text, filePath)) {
-        processScoringInfo();
+    if (!edited.loaded || !saveXmlFile(text, path)) {
+        if (own)
+            processScoringInfo();
         return false;
     }
-    m_record = std::move(edited);
-    score();
+    if (own) {
+        m_record = std::move(edited);
+        score();
+    }
     return true;
-}
-
-bool clsSession::stylesheetEdit(const QString &path, const QString &stylesheet,
-                                const std::function<Edit(const SessionRecord &)> &state, const QString &missing,
-                                const QString &unreachable)
-{
-    m_editError.clear();
-    if (!editable(path))
-        return false;
-    bool read = false;
-    const QByteArray bytes = readRecord(path, &read);
-    const SessionRecord before = SessionRecord::fromBytes(bytes);
-    if (!read || !before.loaded) {
-        logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(path, before.error));
-        return false;
-    }
-    QString reason = missing;
-    if (state(before) != Edit::NotFound) {
-        QString text;
-        if (XmlFileHandler::applyTemplate(stylesheet, bytes, text) != XmlFileHandler::Done)
-            return false;
-        const SessionRecord after = SessionRecord::fromBytes(text.toUtf8());
-        // Only a readable record that holds the change replaces the file: a
-        // stylesheet that matched nothing (the question is held where its
-        // pattern does not look) changes nothing and says so.
-        if (!after.loaded)
-            return false;
-        if (state(after) == Edit::AlreadySo)
-            return saveXmlFile(text, path);
-        reason = unreachable;
-    }
-    m_editError = tr("The session record was not changed: %1").arg(reason);
-    logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(path, reason));
-    return false;
 }
 
 bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
@@ -614,10 +637,17 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             // by their own text for answers that come back longer.
             QHash<QString, double> oldPoints;
             QHash<QString, double> cutPoints;
+            // Rows of answers the number rule does not read ("1 000", a
+            // word) are no cut's: they stay as they were, votes and points.
+            QList<QDomElement> kept;
             for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
                 const QString key = row.attribute(ClsXml::qResponseLowerString_TAG).trimmed();
-                if (key.isEmpty())
+                bool number = false;
+                SessionRecord::number(key, &number);
+                if (!number) {
+                    kept << row.cloneNode(true).toElement();
                     continue;
+                }
                 const double earned = pointsOf(row.attribute(ClsXml::qResponseCountPoint_TAG));
                 oldPoints[key] = std::max(oldPoints.value(key), earned);
                 const QString cutKey = cut(key);
@@ -647,7 +677,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             QMap<QString, ResponseRow> rows;
             for (auto it = votes.cbegin(); it != votes.cend(); ++it)
                 rows.insert(it.key(), {it.value(), earnedBy.value(it.key())});
-            replaceResponseList(question, rows);
+            replaceResponseList(question, rows, kept);
             const QString fullCorrect = question.attribute(kOriginalCorrect, question.attribute(ClsXml::qCorrectAnswer_TG))
                                             .trimmed();
             if (!fullCorrect.isEmpty()) {
@@ -703,19 +733,78 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             }
         }
     }
-    // As the review shows it: 16 characters when the question sets none.
-    const auto state = [idx, n](const SessionRecord &held) {
-        const SessionRecord::Question *question = held.question(int(idx));
-        if (!question)
+    // Edited in the document like every other edit: a stylesheet's output
+    // writes line breaks and tabs inside values raw, and a reader takes them
+    // for blanks, so students' multi-line answers would lose their lines.
+    const bool done = editFile(record, [&](QDomElement &root) {
+        QDomElement question = questionOf(root, int(idx));
+        if (question.isNull())
             return Edit::NotFound;
+        // As the review shows it: 16 characters when the question sets none.
+        const QString sig = question.attribute(ClsXml::qSigChar_TG).trimmed();
         bool ok = false;
-        const unsigned int sig = question->sig.toUInt(&ok);
-        return (ok ? sig : (question->sig.isEmpty() ? 16u : 0u)) == n ? Edit::AlreadySo : Edit::Changed;
-    };
-    const bool done = stylesheetEdit(
-        record, XsltTemplates::GetXSLT_For22(QStringLiteral("XSLT_For_SignificantCharacters")).arg(idx).arg(n), state,
-        tr("it has no question %1.").arg(idx), tr("question %1 is held in a form this edit does not change.").arg(idx));
-    processScoringInfo();
+        const unsigned int current = sig.toUInt(&ok);
+        if ((ok ? current : (sig.isEmpty() ? 16u : 0u)) == n)
+            return Edit::AlreadySo;
+        struct OldRow
+        {
+            QString text;
+            QString points;
+            double value;
+        };
+        QList<OldRow> old;
+        for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
+            const QString value = row.attribute(ClsXml::qResponseCountPoint_TAG);
+            const QString earned = value.mid(value.indexOf(ClsXml::responseTag_Delimiter) + 1).trimmed();
+            bool readable = false;
+            const double number = SessionRecord::number(earned, &readable);
+            if (value.contains(ClsXml::responseTag_Delimiter) && readable)
+                old.append({row.attribute(ClsXml::qResponseExactString_TAG), earned, number});
+        }
+        // Each cut starts from the full answer, kept in "ansO" by the first.
+        QMap<QString, int> votes;
+        for (QDomElement vote : childElements(question, ClsXml::qVoting_TG)) {
+            const QString original = vote.attribute(kOriginalAnswer);
+            const QString full = original.isEmpty() ? vote.attribute(ClsXml::qFinalAnswer_TG) : original;
+            if (full.isEmpty())
+                continue;
+            const QString cut = firstCharacters(full, n);
+            vote.setAttribute(kOriginalAnswer, full);
+            vote.setAttribute(ClsXml::qFinalAnswer_TG, cut);
+            ++votes[cut.toUpper()];
+        }
+        question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
+        // A row per cut answer, worth the most of the old rows that cut to
+        // it or that it begins with.
+        QList<QDomElement> rows;
+        for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
+            const OldRow *best = nullptr;
+            for (const OldRow &row : qAsConst(old)) {
+                const bool same = firstCharacters(row.text, n).toUpper() == it.key()
+                                  || (!row.text.isEmpty() && it.key().startsWith(row.text.toUpper()));
+                if (same && (!best || row.value > best->value))
+                    best = &row;
+            }
+            rows << responseRow(question.ownerDocument(), it.key().toLower(), it.key(),
+                                QString::number(it.value()) + ClsXml::responseTag_Delimiter
+                                    + (best ? best->points : points(0)));
+        }
+        replaceResponseRows(question, rows);
+        const QString fullCorrect = question.hasAttribute(kOriginalCorrect) ? question.attribute(kOriginalCorrect)
+                                                                            : question.attribute(ClsXml::qCorrectAnswer_TG);
+        QStringList cutCorrect;
+        for (const QString &part : fullCorrect.split(QLatin1Char('|')))
+            cutCorrect << firstCharacters(part, n);
+        const QString correct = fullCorrect.isEmpty() ? QString() : cutCorrect.join(QLatin1Char('|'));
+        if (!fullCorrect.isEmpty()) {
+            question.setAttribute(kOriginalCorrect, fullCorrect);
+            question.setAttribute(ClsXml::qCorrectAnswer_TG, correct);
+        }
+        setCorrectList(question, correct);
+        return Edit::Changed;
+    }, tr("it has no question %1.").arg(idx));
+    if (!done || record != filePath)
+        processScoringInfo();
     return done;
 }
 
@@ -723,30 +812,34 @@ bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QStri
 {
     const bool deleting = flag.compare(ClsXml::qBoolFlagConstant, Qt::CaseInsensitive) == 0;
     const QString mark = deleting ? ClsXml::qBoolFlagConstant : QStringLiteral("N");
-    const QString pattern = QStringLiteral("ssn/p[@idx='%1']").arg(idx);
     const QString record = path.trimmed().isEmpty() ? filePath : path;
-    const auto state = [idx, deleting](const SessionRecord &read) {
-        const SessionRecord::Question *question = read.question(idx);
-        if (!question)
+    return editFile(record, [&](QDomElement &root) {
+        QDomElement question = questionOf(root, idx);
+        if (question.isNull())
             return Edit::NotFound;
-        return question->isDeleted() == deleting ? Edit::AlreadySo : Edit::Changed;
-    };
-    return stylesheetEdit(record, XsltTemplates::GetXSLT_For(QStringLiteral("MarkQuestion.xslt")).arg(pattern, mark),
-                          state, tr("it has no question %1.").arg(idx),
-                          tr("question %1 is held in a form this edit does not change.").arg(idx));
+        // Read as the readers read it: trimmed, in any case.
+        const bool deleted =
+            question.attribute(ClsXml::qIsDeleted_TG).trimmed().toUpper() == ClsXml::qBoolFlagConstant;
+        if (deleted == deleting)
+            return Edit::AlreadySo;
+        question.setAttribute(ClsXml::qIsDeleted_TG, mark);
+        return Edit::Changed;
+    }, tr("it has no question %1.").arg(idx));
 }
 
 bool clsSession::deleteQuestion(int idx)
 {
     const bool done = MarkQuestionForDelete(filePath, idx, ClsXml::qBoolFlagConstant);
-    processScoringInfo();
+    if (!done)
+        processScoringInfo();
     return done;
 }
 
 bool clsSession::undeleteQuestion(int idx)
 {
     const bool done = MarkQuestionForDelete(filePath, idx, QStringLiteral("N"));
-    processScoringInfo();
+    if (!done)
+        processScoringInfo();
     return done;
 }
 

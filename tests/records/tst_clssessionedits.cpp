@@ -2,15 +2,16 @@
 #include "records/clssession.h"
 #include "records/recordtree.h"
 #include "support/filesizelimit.h"
+#include "support/testdata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -66,6 +67,15 @@ private slots:
     void unreadableRecordIsNeverSaved();
     void deletedSessionStaysDeleted();
     void courseWideRemovals();
+    void editsChangeOnlyWhatTheyName_data();
+    void editsChangeOnlyWhatTheyName();
+    void editThatChangesNothingWritesNothing_data();
+    void editThatChangesNothingWritesNothing();
+    void numericCutKeepsAnswersItCannotRead();
+    void editsReachEveryQuestionTheReadersRead_data();
+    void editsReachEveryQuestionTheReadersRead();
+    void shortAnswerCutAgreesWithTheStylesheet_data();
+    void shortAnswerCutAgreesWithTheStylesheet();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = kName);
@@ -319,43 +329,27 @@ void TestClsSessionEdits::editMatchingNothingFailsAndKeepsTheFile_data()
         << shortAnswer << renamed << Edit([](clsSession &s) { return s.setResponsePoints(1, "maybe", 3); })
         << "The session record was not changed: question 1 has no response \"maybe\".";
 
-    // The edits through a stylesheet: a question the file no longer holds,
-    // or holds where the stylesheet's pattern does not look (in a namespace,
-    // with blanks around its number), is not reported as stored.
+    // Delete, restore and the short-answer cut of a question the file no
+    // longer holds are not reported as stored.
     const QByteArray two = "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" sig=\"16\" isDel=\"N\" cans=\"yes\" anspt=\"2\">"
                            "<v id=\"0000000A\" ans=\"maybe\"/></p><p idx=\"2\" qType=\"MC\" isDel=\"Y\" "
                            "resp_a=\"1,1.00\"><v id=\"0000000A\" ans=\"A\"/></p></ssn>";
     QByteArray renumbered = two;
     renumbered.replace("idx=\"1\"", "idx=\"3\"").replace("idx=\"2\"", "idx=\"4\"");
-    QByteArray namespaced = two;
-    namespaced.replace("<ssn part=\"1\">", "<ssn part=\"1\" xmlns:y=\"urn:y\">")
-        .replace("<p ", "<y:p ")
-        .replace("</p>", "</y:p>");
-    QByteArray blanks = two;
-    blanks.replace("idx=\"1\"", "idx=\" 1 \"").replace("idx=\"2\"", "idx=\" 2 \"");
     const QString gone = QStringLiteral("The session record was not changed: it has no question %1.");
-    const QString unreachable =
-        QStringLiteral("The session record was not changed: question %1 is held in a form this edit does not change.");
     const struct
     {
         const char *name;
         Edit edit;
         int idx;
-    } stylesheetEdits[] = {
+    } questionEdits[] = {
         {"delete", [](clsSession &s) { return s.deleteQuestion(1); }, 1},
         {"restore", [](clsSession &s) { return s.undeleteQuestion(2); }, 2},
         {"short-answer cut", [](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 3); }, 1},
     };
-    for (const auto &edit : stylesheetEdits) {
+    for (const auto &edit : questionEdits)
         QTest::newRow(qPrintable(QStringLiteral("%1 of a question rewritten by another copy").arg(edit.name)))
             << two << renumbered << edit.edit << gone.arg(edit.idx);
-        QTest::newRow(qPrintable(QStringLiteral("%1 of a question in a namespace").arg(edit.name)))
-            << two << namespaced << edit.edit << unreachable.arg(edit.idx);
-        // The cut's pattern compares numbers, so it finds " 1 ".
-        if (edit.idx == 2 || strcmp(edit.name, "delete") == 0)
-            QTest::newRow(qPrintable(QStringLiteral("%1 of a question numbered with blanks").arg(edit.name)))
-                << two << blanks << edit.edit << unreachable.arg(edit.idx);
-    }
     QTest::newRow("numeric cut of a question rewritten by another copy")
         << numeric << QByteArray(numeric).replace("idx=\"1\"", "idx=\"3\"")
         << Edit([](clsSession &s) { return s.setSigCharacters(1, 2); })
@@ -492,6 +486,259 @@ void TestClsSessionEdits::editsKeepEveryNameOfAnEncoding()
                  written.left(60).constData());
     // The loans still count for their students.
     QCOMPARE(session->getStudentIDToLoanClickerIDListMap().value(jose), QStringList{"0000000A"});
+}
+
+namespace {
+
+// Every attribute of every element as an XML reader gives it (references
+// resolved, line breaks, tabs and carriage returns kept): "path name" ->
+// value, each element named by its place among its same-named siblings
+// ("ssn[0]/p[1]/v[0]"), and the element itself under its path alone.
+QMap<QString, QString> wholeReading(const QByteArray &bytes)
+{
+    QMap<QString, QString> out;
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);
+    QStringList path;
+    QList<QHash<QString, int>> seen{{}};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.qualifiedName().toString();
+            path << QStringLiteral("%1[%2]").arg(name).arg(seen.last()[name]++);
+            seen << QHash<QString, int>();
+            const QString at = path.join(QLatin1Char('/'));
+            out.insert(at, QString());
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                out.insert(at + QLatin1Char(' ') + attribute.qualifiedName().toString(), attribute.value().toString());
+        } else if (xml.isEndElement()) {
+            path.removeLast();
+            seen.removeLast();
+        }
+    }
+    if (xml.hasError())
+        out.insert(QStringLiteral("error"), xml.errorString());
+    return out;
+}
+
+QMap<QString, QString> without(QMap<QString, QString> reading, const QRegularExpression &named)
+{
+    for (auto it = reading.begin(); it != reading.end();)
+        it = named.match(it.key()).hasMatch() ? reading.erase(it) : std::next(it);
+    return reading;
+}
+
+// Students' long answers over several lines, with tabs and carriage
+// returns, in votes, response rows and names; one attribute holds a raw
+// line break, which every reader takes as a blank.
+const QByteArray kMultiLine =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept -->\n"
+    "<ssn part=\"1\" minrep=\"0\" ssnn=\"Week 3&#10;Lab&#9;B&#13;\">\n"
+    " <p idx=\"1\" qn=\"Short&#10;answer\" qType=\"AN\" sig=\"16\" isDel=\"N\" cans=\"Paris\" anspt=\"1\" anypt=\"0.5\">\n"
+    "  <cansLs><cansR cans=\"PARIS\"/></cansLs>\n"
+    "  <respLs><respR respLS=\"paris\" respCP=\"1,1.50\" respS=\"Paris\"/>"
+    "<respR respLS=\"line one&#10;line two\" respCP=\"1,0.50\" respS=\"Line one&#10;line two\"/></respLs>\n"
+    "  <v id=\"#0000000A\" ans=\"Paris\" fans=\"Paris&#9;\" tm=\"1.00\"/>\n"
+    "  <v id=\"#0000000B\" ans=\"Line one&#10;line two\" fans=\"Line one&#13;&#10;line two\" tm=\"2.00\"/>\n"
+    " </p>\n"
+    " <p idx=\"2\" qType=\"NU\" sig=\"8\" cans=\"3.14159\" anspt=\"1\" anypt=\"0.5\">\n"
+    "  <respLs><respR respLS=\"3.14159\" respCP=\"1,1.50\" respS=\"3.14159\"/>"
+    "<respR respLS=\"1 000\" respCP=\"1,1.50\" respS=\"1 000\"/></respLs>\n"
+    "  <v id=\"#0000000A\" ans=\"3.14159\" fans=\"3.1&#10;\"/><v id=\"#0000000B\" ans=\"1 000\" lto=\"Zo\xc3\xab&#9;Ann\"/>\n"
+    " </p>\n"
+    " <p idx=\"3\" qn=\"Essay\nraw\" qType=\"LA\" isDel=\"N\" anspt=\"0\" anypt=\"1\">\n"
+    "  <respLs><respR respLS=\"first line&#10;&#10;second&#9;line&#13;\" respCP=\"1,1.00\" "
+    "respS=\"First line&#10;&#10;second&#9;line&#13;\"/></respLs>\n"
+    "  <v id=\"#0000000A\" ans=\"First line&#10;&#10;second&#9;line&#13;\" fans=\"First line&#10;\"/>\n"
+    " </p>\n"
+    " <p idx=\"4\" qType=\"MC\" isDel=\"Y\" cans=\"B\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,0.50\" resp_b=\"1,1.50\">\n"
+    "  <v id=\"#0000000A\" ans=\"B\" fans=\"A&#10;B\"/>\n"
+    " </p>\n"
+    "</ssn>\n";
+
+using Values = QMap<QString, QString>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Values)
+
+void TestClsSessionEdits::editsChangeOnlyWhatTheyName_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("named");  // what the edit may change: a pattern over wholeReading's keys
+    QTest::addColumn<Values>("expected"); // some of it, as the edit leaves it
+
+    const auto cutOf = [](int question) {
+        const QString p = QStringLiteral("^ssn\\[0\\]/p\\[%1\\]").arg(question);
+        return p + QStringLiteral(" (sig|cans|cansO)$|") + p + QStringLiteral("/v\\[\\d+\\] (ans|ansO)$|") + p
+               + QStringLiteral("/(respLs|cansLs)\\[");
+    };
+    QTest::newRow("delete") << Edit([](clsSession &s) { return s.deleteQuestion(3); })
+                            << "^ssn\\[0\\]/p\\[2\\] isDel$" << Values{{"ssn[0]/p[2] isDel", "Y"}};
+    QTest::newRow("restore") << Edit([](clsSession &s) { return s.undeleteQuestion(4); })
+                             << "^ssn\\[0\\]/p\\[3\\] isDel$" << Values{{"ssn[0]/p[3] isDel", "N"}};
+    QTest::newRow("short-answer cut")
+        << Edit([](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 6); }) << cutOf(0)
+        << Values{{"ssn[0]/p[0] sig", "6"},
+                  {"ssn[0]/p[0]/v[1] ans", "Line o"},
+                  {"ssn[0]/p[0]/v[1] ansO", "Line one\nline two"},
+                  {"ssn[0]/p[0]/v[0] ans", "Paris"}};
+    QTest::newRow("short-answer cut across a line break")
+        << Edit([](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 12); }) << cutOf(0)
+        << Values{{"ssn[0]/p[0]/v[1] ans", "Line one\nlin"}};
+    QTest::newRow("numeric cut") << Edit([](clsSession &s) { return s.setSigCharacters(2, 2); }) << cutOf(1)
+                                 << Values{{"ssn[0]/p[1] sig", "2"},
+                                           {"ssn[0]/p[1]/v[0] ans", "3.1"},
+                                           {"ssn[0]/p[1]/v[1] ans", "1 000"}};
+}
+
+void TestClsSessionEdits::editsChangeOnlyWhatTheyName()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, named);
+    QFETCH(Values, expected);
+    const auto session = load(kMultiLine);
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    const QMap<QString, QString> before = wholeReading(kMultiLine);
+    QCOMPARE(before.value("ssn[0] ssnn"), QStringLiteral("Week 3\nLab\tB\r"));
+    QVERIFY(edit(*session));
+    const QByteArray written = readAll(session->filePath);
+    const QMap<QString, QString> after = wholeReading(written);
+    QVERIFY2(!after.contains("error"), written.constData());
+    const QRegularExpression pattern(named);
+    QVERIFY(pattern.isValid());
+    QCOMPARE(without(after, pattern), without(before, pattern));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(after.value(it.key(), "<missing>"), it.value());
+    // The session's own reading keeps the lines too.
+    QCOMPARE(session->getSessionName(), QStringLiteral("Week 3\nLab\tB\r"));
+    QCOMPARE(SessionRecord::fromBytes(written).sessionName, QStringLiteral("Week 3\nLab\tB\r"));
+}
+
+void TestClsSessionEdits::editThatChangesNothingWritesNothing_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("delete a deleted question") << Edit([](clsSession &s) { return s.deleteQuestion(4); });
+    QTest::newRow("restore a question not deleted") << Edit([](clsSession &s) { return s.undeleteQuestion(3); });
+    QTest::newRow("restore a question without a mark") << Edit([](clsSession &s) { return s.undeleteQuestion(2); });
+    QTest::newRow("short-answer cut to its characters")
+        << Edit([](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 16); });
+    QTest::newRow("numeric cut to its digits") << Edit([](clsSession &s) { return s.setSigCharacters(2, 8); });
+    QTest::newRow("the same name") << Edit([](clsSession &s) { return s.setSessionName("Week 3\nLab\tB\r"); });
+    QTest::newRow("the same points") << Edit([](clsSession &s) { return s.setResponsePoints(1, "paris", 1.5); });
+}
+
+void TestClsSessionEdits::editThatChangesNothingWritesNothing()
+{
+    QFETCH(Edit, edit);
+    const auto session = load(kMultiLine);
+    const QDateTime written = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    {
+        QFile file(session->filePath);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(edit(*session));
+    QVERIFY(session->editError().isEmpty());
+    QCOMPARE(readAll(session->filePath), kMultiLine);
+    QCOMPARE(QFileInfo(session->filePath).lastModified().toUTC(), written);
+}
+
+void TestClsSessionEdits::numericCutKeepsAnswersItCannotRead()
+{
+    const auto session = load(kMultiLine);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(2, "#0000000B"), 1.5);
+    QVERIFY(session->setSigCharacters(2, 6));
+    // "1 000" is no number to the cut: its vote, row and points stay.
+    const auto responses = session->getResponses(2);
+    QCOMPARE(responses.keys(), (QStringList{"1 000", "3.14159"}));
+    QCOMPARE(responses.value("1 000").value(clsSession::responses_VoteCount), 1.0);
+    QCOMPARE(responses.value("1 000").value(clsSession::responses_Points), 1.5);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(2, "#0000000B"), 1.5);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(2, "#0000000A"), 1.5);
+    // And read back from the file.
+    clsSession again(1, session->filePath, m_dir->filePath("Chem"), kName);
+    QCOMPARE(again.getParticipant_ScoreForSingleQuestion(2, "#0000000B"), 1.5);
+    QVERIFY(session->setSigCharacters(2, 2));
+    QCOMPARE(session->getResponses(2).keys(), (QStringList{"1 000", "3.1"}));
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(2, "#0000000B"), 1.5);
+}
+
+void TestClsSessionEdits::editsReachEveryQuestionTheReadersRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("after"); // question 1's deleted flag, sig and its vote's answer as read
+
+    const QByteArray one = "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" sig=\"16\" isDel=\"N\" cans=\"yes\" anspt=\"2\">"
+                           "<respLs><respR respLS=\"maybe\" respCP=\"1,0.00\" respS=\"MAYBE\"/></respLs>"
+                           "<v id=\"0000000A\" ans=\"maybe\"/></p><p idx=\"2\" qType=\"MC\" resp_a=\"1,1.00\">"
+                           "<v id=\"0000000A\" ans=\"A\"/></p></ssn>";
+    QByteArray deleted = one;
+    deleted.replace("isDel=\"N\"", "isDel=\"Y\"");
+    const QList<QPair<const char *, std::function<QByteArray(QByteArray)>>> forms = {
+        {"idx=\"01\"", [](QByteArray b) { return b.replace("idx=\"1\"", "idx=\"01\""); }},
+        {"idx=\" 1 \"", [](QByteArray b) { return b.replace("idx=\"1\"", "idx=\" 1 \""); }},
+        {"in a namespace",
+         [](QByteArray b) {
+             return b.replace("<ssn part=\"1\">", "<ssn part=\"1\" xmlns:y=\"urn:y\">").replace("<p ", "<y:p ")
+                 .replace("</p>", "</y:p>");
+         }},
+        {"inside another element",
+         [](QByteArray b) { return b.replace("<ssn part=\"1\">", "<ssn part=\"1\"><g>").replace("</ssn>", "</g></ssn>"); }},
+        {"without sig", [](QByteArray b) { return b.replace(" sig=\"16\"", ""); }},
+    };
+    for (const auto &form : forms) {
+        QTest::newRow(qPrintable(QStringLiteral("delete, %1").arg(QLatin1String(form.first))))
+            << form.second(one) << Edit([](clsSession &s) { return s.deleteQuestion(1); })
+            << (form.first == QLatin1String("without sig") ? "Y  maybe" : "Y 16 maybe");
+        QTest::newRow(qPrintable(QStringLiteral("restore, %1").arg(QLatin1String(form.first))))
+            << form.second(deleted) << Edit([](clsSession &s) { return s.undeleteQuestion(1); })
+            << (form.first == QLatin1String("without sig") ? "N  maybe" : "N 16 maybe");
+        QTest::newRow(qPrintable(QStringLiteral("short-answer cut, %1").arg(QLatin1String(form.first))))
+            << form.second(one) << Edit([](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 3); })
+            << "N 3 may";
+    }
+}
+
+void TestClsSessionEdits::editsReachEveryQuestionTheReadersRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Edit, edit);
+    QFETCH(QString, after);
+    const auto session = load(bytes);
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    QVERIFY(edit(*session));
+    QVERIFY(session->editError().isEmpty());
+    for (const SessionRecord &read : {SessionRecord::fromBytes(readAll(session->filePath)),
+                                      SessionRecord::read(session->filePath)}) {
+        const SessionRecord::Question *question = read.question(1);
+        QVERIFY(question);
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(question->deleted, question->sig, read.text(question->votes.value(0).answer)),
+                 after);
+        // The other question is as it was.
+        QCOMPARE(read.question(2)->responses.value(0).value, QStringLiteral("1,1.00"));
+    }
+    QCOMPARE(session->isQuestionDeleted(1), after.startsWith('Y'));
+}
+
+void TestClsSessionEdits::shortAnswerCutAgreesWithTheStylesheet_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("golden"); // the stylesheet's result
+    QTest::newRow("cut to 2") << "data/xslt_record.xml" << 2 << "data/xslt_sig_2.xml";
+    QTest::newRow("back to 5") << "data/xslt_sig_2.xml" << 5 << "data/xslt_sig_2_5.xml";
+}
+
+void TestClsSessionEdits::shortAnswerCutAgreesWithTheStylesheet()
+{
+    QFETCH(QString, source);
+    QFETCH(int, n);
+    QFETCH(QString, golden);
+    const auto session = load(readAll(TALLYVOX_FINDTESTDATA(source)));
+    QVERIFY(session->setSigCharactersForAN(QString(), 2, unsigned(n)));
+    QCOMPARE(contentOf(SessionRecord::fromBytes(readAll(session->filePath))),
+             contentOf(SessionRecord::fromBytes(readAll(TALLYVOX_FINDTESTDATA(golden)))));
 }
 
 void TestClsSessionEdits::demotedAnswerWithoutAnsptScoresAsAWrongOne()
@@ -671,7 +918,7 @@ QList<Edit> TestClsSessionEdits::everyEdit() const
         [](clsSession &s) { return s.setSigCharacters(2, 1); },
         [](clsSession &s) { return s.setSigCharactersForAN(QString(), 3, 1); },
         [](clsSession &s) { return s.deleteQuestion(1); },
-        [](clsSession &s) { return s.undeleteQuestion(1); },
+        [](clsSession &s) { return s.undeleteQuestion(4); },
         [](clsSession &s) { return s.removeClicker("#A"); },
         [](clsSession &s) { return s.removeStudentLoanInfo("ann"); },
     };
@@ -686,6 +933,7 @@ const QByteArray kEditable =
     " <p idx=\"2\" qType=\"NU\" sig=\"3\" cans=\"1.5\" anspt=\"1\"><respLs><respR respLS=\"1.25\" respCP=\"1,0.50\" "
     "respS=\"1.25\"/></respLs><v id=\"#A\" ans=\"1.25\"/></p>\n"
     " <p idx=\"3\" qType=\"AN\" sig=\"4\" cans=\"\" anspt=\"1\"><v id=\"#A\" ans=\"abc\"/></p>\n"
+    " <p idx=\"4\" qType=\"MC\" isDel=\"Y\" resp_a=\"1,1.00\"><v id=\"#A\" ans=\"A\"/></p>\n"
     "</ssn>\n";
 
 } // namespace
