@@ -31,13 +31,13 @@ bool ScoreExport::write(DLExportData &builder, const QString &path, const Table 
         Table details;
         builder.feedOutputDataForLMSExport(rows, details, selection, true, true, true, true,
                                            sessionMode, pointsMode);
-        neutraliseNames(rows, nameColumns(type));
+        neutraliseLmsFile(rows, nameColumns(type));
     } else {
         builder.feedOutputData(rows, selection, true, true, true, true, sessionMode, pointsMode);
         if (plan.quoted)
             neutraliseFormulas(rows);
         else
-            neutraliseNames(rows, nameColumns(type));
+            neutraliseLmsFile(rows, nameColumns(type));
     }
     if (written)
         *written = rows;
@@ -46,11 +46,17 @@ bool ScoreExport::write(DLExportData &builder, const QString &path, const Table 
 }
 
 namespace {
-const QString formulaStarts = QStringLiteral("=+-@");
+// A spreadsheet (Excel) runs a cell starting with any of these as a formula.
+const QString kSpreadsheetStarts = QStringLiteral("=+-@");
+// The titles of a file bound for an LMS: the LMS matches its columns by them,
+// so a title keeps the session's name wherever the file's readers allow.
+// LibreOffice's CSV import runs only "=" ("-5 quiz Total", "+1 bonus Total",
+// "@home Total" stay text), and no LMS runs anything.
+const QString kLmsTitleStarts = QStringLiteral("=");
 
-void neutralise(QString &cell)
+void neutralise(QString &cell, const QString &starts)
 {
-    if (!cell.isEmpty() && formulaStarts.contains(cell.at(0)))
+    if (!cell.isEmpty() && starts.contains(cell.at(0)))
         cell.prepend(QLatin1Char('\''));
 }
 } // namespace
@@ -69,18 +75,29 @@ QList<int> ScoreExport::nameColumns(unsigned int lmsType)
 
 void ScoreExport::neutraliseNames(Table &table, const QList<int> &columns)
 {
+    neutraliseCells(table, columns, kSpreadsheetStarts, kSpreadsheetStarts);
+}
+
+void ScoreExport::neutraliseLmsFile(Table &table, const QList<int> &columns)
+{
+    neutraliseCells(table, columns, kLmsTitleStarts, kSpreadsheetStarts);
+}
+
+void ScoreExport::neutraliseCells(Table &table, const QList<int> &columns, const QString &titleStarts,
+                                  const QString &nameStarts)
+{
     for (auto it = table.begin(); it != table.end(); ++it) {
         // Every title of the header: only a session name can start one so;
         // the fixed titles and the suffixes an LMS matches a column by
         // (" Points Grade", " [10.00]") stay.
         if (it.key() == 0) {
             for (QString &cell : *it)
-                neutralise(cell);
+                neutralise(cell, titleStarts);
             continue;
         }
         for (int i : columns) {
             if (i < it->size())
-                neutralise((*it)[i]);
+                neutralise((*it)[i], nameStarts);
         }
     }
 }

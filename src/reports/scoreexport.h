@@ -30,11 +30,21 @@ public:
                       int sessionMode, int pointsMode, Table *written = nullptr);
 
     // A spreadsheet would run a cell starting with = + - or @ as a formula:
-    // names, IDs and titles of the General file get a "'" in front.
+    // names, IDs and titles of the General file, which is read in one, get a
+    // "'" in front.
     static void neutraliseFormulas(Table &table);
-    // An LMS grade file: only the name cells, which no LMS matches on, and
-    // the header's titles, which name sessions, get the "'"; the columns an
-    // LMS matches a student by stay as they are.
+    // The same for the name cells in columns (which no LMS matches on) and
+    // every title of the header.
     static QList<int> nameColumns(unsigned int lmsType);
     static void neutraliseNames(Table &table, const QList<int> &columns);
+    // A file bound for an LMS (the grade files, Moodle's): its name cells as
+    // above; its titles, which the LMS matches columns by, only when they
+    // start with "=", the one start LibreOffice's CSV import runs, so
+    // "-5 quiz Total" reaches the LMS as the session's name. The columns an
+    // LMS matches a student by stay as they are.
+    static void neutraliseLmsFile(Table &table, const QList<int> &columns);
+
+private:
+    static void neutraliseCells(Table &table, const QList<int> &columns, const QString &titleStarts,
+                                const QString &nameStarts);
 };

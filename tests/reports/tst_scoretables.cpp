@@ -275,27 +275,33 @@ void TestScoreTables::formulaCellsNeutralisedInNamesNotKeys()
 
     // A grade file: the Student Name, which Sakai does not match on, is
     // guarded; the Student ID, its key, stays as it is; the title with a comma
-    // and quotes stays one cell, guarded too, its points suffix kept.
+    // and quotes stays one cell, the session's name as it is (no import runs
+    // "+" there), its points suffix kept.
     c.lmsType = 7;
     builder.loadLectures(c);
     const QString sakai = m_out.filePath(QStringLiteral("formula-sakai.csv"));
     QVERIFY(ScoreExport::write(builder, sakai, selection({1}), 0, 0));
     const QByteArray sakaiBytes = read(sakai);
-    QVERIFY2(sakaiBytes.startsWith("Student ID,Student Name,\"'+Quiz, \"\"one\"\" Total [5.00]\"\n"),
+    QVERIFY2(sakaiBytes.startsWith("Student ID,Student Name,\"+Quiz, \"\"one\"\" Total [5.00]\"\n"),
              sakaiBytes.constData());
     QVERIFY(sakaiBytes.contains("\n-x,\"'=1+1, @cmd\",\n"));
 }
 
 void TestScoreTables::gradeFileHeadersAreNoFormulas()
 {
-    // Session names a spreadsheet would run, in the header of every LMS
-    // grade file: each title gets the "'", and what the LMS matches its
-    // columns by (the fixed titles, the suffixes, the end columns) stays.
+    // Session names that start like formulas, in the header of every file
+    // bound for an LMS. The LMS matches its columns by these titles: each
+    // keeps the session's name, except one starting with "=", the one start
+    // LibreOffice's CSV import runs, which gets the "'". What the LMS
+    // matches besides (the fixed titles, the suffixes, the end columns)
+    // stays.
     FixtureCourse own;
     QVERIFY(own.isValid());
     ExportCourse c = ExportCourse::load(own.coursePath(), 1);
     const QStringList names{QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("@Today"),
                             QStringLiteral("-2+3")};
+    const QStringList titles{QStringLiteral("'=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("@Today"),
+                             QStringLiteral("-2+3")};
     for (int i = 0; i < names.size(); ++i)
         QVERIFY(c.lectures->sessionList.at(i + 1)->setSessionName(names.at(i)));
     struct Layout
@@ -331,22 +337,23 @@ void TestScoreTables::gradeFileHeadersAreNoFormulas()
             header << cell.toString();
         const QString what = QString::number(layout.type) + QLatin1Char(' ') + header.join(QLatin1Char('|'));
         for (const QString &cell : header)
-            QVERIFY2(!QStringLiteral("=+-@").contains(cell.left(1)) || cell.isEmpty(), qPrintable(what));
+            QVERIFY2(!cell.startsWith(QLatin1Char('=')), qPrintable(what));
         QCOMPARE(header.mid(0, layout.leading.size()), layout.leading);
         QCOMPARE(header.mid(header.size() - layout.end.size()), layout.end);
-        const QStringList titles = header.mid(layout.leading.size(), names.size());
+        const QStringList written = header.mid(layout.leading.size(), names.size());
         // Newest first, as the builder orders the chosen sessions.
         for (int i = 0; i < names.size(); ++i) {
-            const QRegularExpression title(QLatin1Char('^') + QRegularExpression::escape("'" + names.at(i) + " Total")
+            const QRegularExpression title(QLatin1Char('^') + QRegularExpression::escape(titles.at(i) + " Total")
                                            + layout.suffix + QLatin1Char('$'));
-            QVERIFY2(titles.indexOf(title) >= 0, qPrintable(what));
+            QVERIFY2(written.indexOf(title) >= 0, qPrintable(what));
         }
         // Every row has a cell under each title: the titles stay one cell each.
         for (const QJsonValue &row : rows)
             QVERIFY2(row.toArray().size() >= layout.leading.size() + names.size(), qPrintable(what));
     }
 
-    // LibreOffice's CSV import makes no header cell a formula.
+    // LibreOffice's CSV import makes no header cell a formula, and reads
+    // each title as it was written.
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         QSKIP("LibreOffice (soffice) is not installed");
     QTemporaryDir profile;
@@ -358,9 +365,16 @@ void TestScoreTables::gradeFileHeadersAreNoFormulas()
         for (int f = 0; f < files.size(); ++f) {
             const QJsonArray header = files.at(f).toArray().at(0).toArray();
             QVERIFY2(header.size() > 3, qPrintable(it.value().at(f)));
-            for (const QJsonValue &cell : header)
+            QStringList read;
+            for (const QJsonValue &cell : header) {
                 QVERIFY2(!cell.toArray().at(1).toBool(),
                          qPrintable(it.value().at(f) + QLatin1Char(' ') + cell.toArray().at(0).toString()));
+                read << cell.toArray().at(0).toString();
+            }
+            for (const QString &title : titles)
+                QVERIFY2(read.indexOf(QRegularExpression(QRegularExpression::escape(title + " Total") + ".*"))
+                             >= 0,
+                         qPrintable(it.value().at(f) + QLatin1Char(' ') + read.join(QLatin1Char('|'))));
         }
     }
 }
