@@ -4045,10 +4045,6 @@ Answer</source>
         <source>it has no numeric answer to question %1.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>question %1 is held in a form this edit does not change.</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>main</name>

@@ -4156,7 +4156,7 @@ longa</translation>
     </message>
     <message>
         <source>question %1 is held in a form this edit does not change.</source>
-        <translation>a pergunta %1 está guardada de uma forma que esta edição não altera.</translation>
+        <translation type="vanished">a pergunta %1 está guardada de uma forma que esta edição não altera.</translation>
     </message>
 </context>
 <context>
