@@ -13,6 +13,8 @@ constexpr int kHeaderBytes = 512;
 // Extended headers and long names hold names and a few figures.
 constexpr qint64 kMaxExtendedBytes = 64 * 1024;
 constexpr qint64 kLargest = qint64(1) << 50;
+// A PAX header and a long name and a long link name are the most a member needs.
+constexpr int kMaxExtendedRun = 4;
 
 qint64 roundUp(qint64 value, qint64 unit)
 {
@@ -156,10 +158,6 @@ void TarHeaderWalk::header(const QByteArray &block)
         refuse(Verdict::Refused, QStringLiteral("the member %1 has no readable size").arg(name));
         return;
     }
-    if (++m_members > m_maxMembers) {
-        refuse(Verdict::TooManyMembers, QStringLiteral("more than %1 members").arg(m_maxMembers));
-        return;
-    }
     Collect collect = Collect::None;
     switch (type) {
     case 'x':
@@ -178,6 +176,10 @@ void TarHeaderWalk::header(const QByteArray &block)
         break;
     }
     if (collect != Collect::None) {
+        if (++m_extendedRun > kMaxExtendedRun) {
+            refuse(Verdict::Refused, QStringLiteral("%1 extended headers in a row").arg(m_extendedRun));
+            return;
+        }
         // Which member a size record applies to must be plain.
         if (m_paxSize >= 0 || (collect == Collect::GlobalPax && m_pending)) {
             refuse(Verdict::Refused, QStringLiteral("extended headers in an unusual order"));
@@ -193,6 +195,11 @@ void TarHeaderWalk::header(const QByteArray &block)
         m_skip = roundUp(size, kHeaderBytes) - size;
         if (size == 0)
             extendedData();
+        return;
+    }
+    m_extendedRun = 0;
+    if (++m_members > m_maxMembers) {
+        refuse(Verdict::TooManyMembers, QStringLiteral("more than %1 members").arg(m_maxMembers));
         return;
     }
     if (!m_longName.isEmpty())
@@ -218,6 +225,11 @@ bool TarHeaderWalk::member(char type, qint64 size, const QString &name)
     case '0':
     case '\0':
     case '7':
+        // Old archives mark a folder by the slash alone: tar then passes no data.
+        if (name.endsWith(QLatin1Char('/')) && size != 0) {
+            refuse(Verdict::Refused, QStringLiteral("the member %1 declares data it cannot have").arg(name));
+            return false;
+        }
         break;
     case '1':
         // Another name of a file: one more copy to count, or one of the

@@ -45,6 +45,7 @@ public:
     // and what they may take on the disk.
     qint64 declaredBytes() const { return m_declared; }
     qint64 diskBytes() const { return m_disk; }
+    // Members seen so far (extended headers and long names not counted).
     int members() const { return m_members; }
     // The end mark (a block of zeros) has come.
     bool ended() const { return m_ended; }
@@ -65,6 +66,7 @@ private:
     qint64 m_declared = 0;
     qint64 m_disk = 0;
     int m_members = 0;
+    int m_extendedRun = 0;
     bool m_ended = false;
     QByteArray m_block;
     // Data (and padding) of the current member still to pass.

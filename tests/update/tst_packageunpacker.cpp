@@ -219,6 +219,12 @@ void TestPackageUnpacker::headerWalk_data()
                                         << refused;
     QTest::newRow("a link with data") << whole(tarMember(app + "share/l", '2', QByteArray(600, 'H'), "notes.txt"))
                                       << none << most << refused;
+    QTest::newRow("a file named like a folder, with data")
+        << whole(tarMember(app + "share/old/", '0', QByteArray(600, 'H'))) << none << most << refused;
+    QTest::newRow("extended headers without a member")
+        << whole(paxHeader({"path=a"}) + paxHeader({"path=b"}) + paxHeader({"path=c"}) + paxHeader({"path=d"})
+                 + paxHeader({"path=e"}))
+        << none << most << refused;
     QTest::newRow("a volume label") << whole(tarHeader("Backup 2024", 'V', 0)) << none << most << refused;
     QByteArray damaged = tarHeader(app + "share/y", '0', 0);
     damaged[0] = 'T';
