@@ -164,6 +164,9 @@ void PackageUnpacker::feed()
             case TarHeaderWalk::Verdict::Refused:
                 stop(Outcome::Refused);
                 return;
+            case TarHeaderWalk::Verdict::Damaged:
+                stop(Outcome::Damaged);
+                return;
             }
             if (fed + piece.size() > limit) {
                 stop(Outcome::TooLarge);

@@ -37,7 +37,7 @@ public:
         TooManyMembers, // more members than any package needs
         Refused,    // a member no package may hold (see details())
         NoSpace,    // the members need more than the disk room, or tar found the disk full
-        Damaged,    // not a gzip stream, or cut short
+        Damaged,    // not a gzip stream or no tar archive, or cut short
         TarFailed,  // tar ended with an error
         Stalled,    // tar took nothing for the stall time
         NotStarted  // no package file, or tar did not start

@@ -142,7 +142,7 @@ void TarHeaderWalk::header(const QByteArray &block)
     }
     const qint64 checksum = number(block.constData() + 148, 8);
     if (checksum < 0 || (checksum != qint64(unsignedSum) && checksum != qint64(signedSum))) {
-        refuse(Verdict::Refused, QStringLiteral("a damaged header after %1 members").arg(m_members));
+        refuse(Verdict::Damaged, QStringLiteral("a damaged header after %1 members").arg(m_members));
         return;
     }
     const char type = block.at(156);
@@ -155,7 +155,7 @@ void TarHeaderWalk::header(const QByteArray &block)
             name = prefix + QLatin1Char('/') + name;
     }
     if (size < 0) {
-        refuse(Verdict::Refused, QStringLiteral("the member %1 has no readable size").arg(name));
+        refuse(Verdict::Damaged, QStringLiteral("the member %1 has no readable size").arg(name));
         return;
     }
     Collect collect = Collect::None;
@@ -289,14 +289,14 @@ void TarHeaderWalk::extendedData()
         if (!ok || length <= space - at + 1 || at + length > data.size() || data.at(at + length - 1) != '\n') {
             if (data.mid(at).count('\0') == data.size() - at)
                 break; // padding some writers leave
-            refuse(Verdict::Refused, QStringLiteral("a damaged extended header"));
+            refuse(Verdict::Damaged, QStringLiteral("a damaged extended header"));
             return;
         }
         const QByteArray record = data.mid(space + 1, at + length - space - 2);
         at += length;
         const int equals = record.indexOf('=');
         if (equals <= 0) {
-            refuse(Verdict::Refused, QStringLiteral("a damaged extended header"));
+            refuse(Verdict::Damaged, QStringLiteral("a damaged extended header"));
             return;
         }
         const QByteArray key = record.left(equals);

@@ -26,7 +26,8 @@ public:
         TooLarge,       // the members declare more than the cap
         NoRoom,         // the members need more than the room on the disk
         TooManyMembers, // more members than any package needs
-        Refused         // a member or a header no package may hold
+        Refused,        // a member or a header no package may hold
+        Damaged         // no tar archive, or a damaged header
     };
     static constexpr int kMaxMembers = 20000;
     static constexpr qint64 kBlockBytes = 4096;

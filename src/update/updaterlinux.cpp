@@ -458,8 +458,11 @@ bool UpdaterLinux::launchNewInstance()
         instanceHandedOver = true;
     }
     qint64 pid = 0;
-    const bool started = QProcess::startDetached(program, {installingIntoOption, WorkingFolder::path()},
-                                                 WorkingFolder::path(), &pid);
+    // Starting a program waits for its exec, which a loaded machine makes long.
+    const QString working = WorkingFolder::path();
+    const bool started = awayFromTheWindow<bool>([&] {
+        return QProcess::startDetached(program, {installingIntoOption, working}, working, &pid);
+    });
     if (share)
         shareInstance(false);
     qDebug("UpdaterLinux::launchNewInstance()--QProcess::startDetached(%s)=%d", qPrintable(program), int(started));

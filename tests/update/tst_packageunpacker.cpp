@@ -103,7 +103,7 @@ void TestPackageUnpacker::outcomes_data()
     QTest::newRow("an error page") << "html" << damaged;
     QTest::newRow("cut short") << "half" << damaged;
     QTest::newRow("other bytes after the stream") << "trailing" << damaged;
-    QTest::newRow("gzip of no archive") << "not tar" << int(PackageUnpacker::Outcome::TarFailed);
+    QTest::newRow("gzip of no archive") << "not tar" << damaged;
     QTest::newRow("no package file") << "missing" << int(PackageUnpacker::Outcome::NotStarted);
 }
 
@@ -228,7 +228,8 @@ void TestPackageUnpacker::headerWalk_data()
     QTest::newRow("a volume label") << whole(tarHeader("Backup 2024", 'V', 0)) << none << most << refused;
     QByteArray damaged = tarHeader(app + "share/y", '0', 0);
     damaged[0] = 'T';
-    QTest::newRow("a damaged checksum") << whole(damaged) << none << most << refused;
+    QTest::newRow("a damaged checksum") << whole(damaged) << none << most << int(Verdict::Damaged);
+    QTest::newRow("no archive") << QByteArray(20000, 'x') << none << most << int(Verdict::Damaged);
     QTest::newRow("bytes after the end mark") << whole({}) + tarMember(app + "share/late", '0', "x") << none << most
                                               << refused;
     QTest::newRow("more members than allowed") << whole({}) << none << 5 << int(Verdict::TooManyMembers);

@@ -1178,7 +1178,9 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
     QCOMPARE(::stat(QFile::encodeName(secret).constData(), &info), 0);
     QCOMPARE(int(info.st_nlink), 1);
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QFileInfo(secret).fileName()});
-    QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+    // Some 30 ms on a quiet machine; the bound leaves room for a loaded one
+    // and still catches a freeze of seconds.
+    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
     if (reason.isEmpty()) {
         QVERIFY2(installed, qPrintable(updater.failureReason()));
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
