@@ -286,7 +286,7 @@ void TarHeaderWalk::extendedData()
         const int space = data.indexOf(' ', at);
         bool ok = false;
         const int length = space > at ? data.mid(at, space - at).toInt(&ok) : 0;
-        if (!ok || length <= space - at + 1 || at + length > data.size() || data.at(at + length - 1) != '\n') {
+        if (!ok || length <= space - at + 1 || qint64(at) + length > data.size() || data.at(at + length - 1) != '\n') {
             if (data.mid(at).count('\0') == data.size() - at)
                 break; // padding some writers leave
             refuse(Verdict::Damaged, QStringLiteral("a damaged extended header"));
