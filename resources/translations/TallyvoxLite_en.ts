@@ -3893,6 +3893,14 @@ Update canceled.</source>
         <source>The update package does not hold an application that can be installed safely; it was not installed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>There is not enough free space on the disk to unpack the update package; it was not installed. Free some space and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package holds more than %1 files, more than this update can need; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UploadCustomization</name>

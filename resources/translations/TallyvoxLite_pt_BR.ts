@@ -3999,6 +3999,14 @@ Atualização cancelada.</translation>
         <source>The update package does not hold an application that can be installed safely; it was not installed.</source>
         <translation>O pacote de atualização não contém um aplicativo que possa ser instalado com segurança; ele não foi instalado.</translation>
     </message>
+    <message>
+        <source>There is not enough free space on the disk to unpack the update package; it was not installed. Free some space and try again.</source>
+        <translation>Não há espaço livre suficiente no disco para descompactar o pacote de atualização; ele não foi instalado. Libere algum espaço e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The update package holds more than %1 files, more than this update can need; it was not installed.</source>
+        <translation>O pacote de atualização contém mais de %1 arquivos, mais do que esta atualização pode precisar; ele não foi instalado.</translation>
+    </message>
 </context>
 <context>
     <name>UploadCustomization</name>

@@ -1,114 +1,19 @@
 #include "foundation/boundedreply.h"
 
+#include "foundation/gzipinflater.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <zlib.h>
 
 constexpr qint64 BoundedReplyReader::kReadBufferBytes;
 
-// Inflates a gzip or deflate body in pieces of at most kPieceBytes, so that
-// the reader can stop it at the cap before the next piece is made.
-class BoundedReplyReader::Inflater
-{
-public:
-    static constexpr int kPieceBytes = 64 * 1024;
-    enum class Format { Gzip, Deflate };
+namespace {
 
-    explicit Inflater(Format format) : m_format(format) {}
-    ~Inflater()
-    {
-        if (m_open)
-            inflateEnd(&m_stream);
-    }
+// The reader can stop at its cap before the next piece is made.
+constexpr int kPieceBytes = 64 * 1024;
 
-    // A complete member or stream ended, and nothing after it began another.
-    bool ended() const { return m_ended; }
-
-    // False when the data does not inflate; stops early, true, when out says so.
-    bool feed(const QByteArray &input, const std::function<bool(const QByteArray &)> &out)
-    {
-        QByteArray data = input;
-        if (!m_open) {
-            // "deflate" is a zlib stream by the standard, a raw one from some servers.
-            m_head += data;
-            if (m_format == Format::Deflate && m_head.size() < 2)
-                return true;
-            data = m_head;
-            m_head.clear();
-            int windowBits = 15 + 32;
-            if (m_format == Format::Deflate) {
-                const auto first = quint8(data.at(0));
-                const auto second = quint8(data.at(1));
-                const bool zlibHeader = (first & 0x0f) == 8 && (first * 256 + second) % 31 == 0;
-                windowBits = zlibHeader ? 15 : -15;
-            }
-            m_stream = z_stream{};
-            if (inflateInit2(&m_stream, windowBits) != Z_OK)
-                return false;
-            m_open = true;
-        }
-        if (m_ignoringRest)
-            return true;
-        if (m_ended && !m_next.isEmpty()) {
-            data.prepend(m_next);
-            m_next.clear();
-        }
-        m_stream.next_in = reinterpret_cast<Bytef *>(data.data());
-        m_stream.avail_in = uInt(data.size());
-        char piece[kPieceBytes];
-        for (;;) {
-            if (m_ended) {
-                if (m_stream.avail_in == 0)
-                    return true;
-                // A gzip body may hold several members. Anything else after a
-                // complete one (a line break, padding) is ignored, as Qt's own
-                // decoding ignored it, and so is anything after a deflate stream.
-                if (m_format != Format::Gzip) {
-                    m_ignoringRest = true;
-                    return true;
-                }
-                const auto *rest = reinterpret_cast<const char *>(m_stream.next_in);
-                if (m_stream.avail_in < 2 && rest[0] == '\x1f') {
-                    // Whether a member follows shows with the next byte.
-                    m_next = QByteArray(rest, int(m_stream.avail_in));
-                    return true;
-                }
-                if (rest[0] != '\x1f' || rest[1] != '\x8b') {
-                    m_ignoringRest = true;
-                    return true;
-                }
-                if (inflateReset(&m_stream) != Z_OK)
-                    return false;
-                m_ended = false;
-            }
-            m_stream.next_out = reinterpret_cast<Bytef *>(piece);
-            m_stream.avail_out = kPieceBytes;
-            const int result = inflate(&m_stream, Z_NO_FLUSH);
-            const int produced = kPieceBytes - int(m_stream.avail_out);
-            if (result == Z_STREAM_END)
-                m_ended = true;
-            else if (result == Z_BUF_ERROR && produced == 0)
-                return true;
-            else if (result != Z_OK && result != Z_BUF_ERROR)
-                return false;
-            if (produced > 0 && !out(QByteArray(piece, produced)))
-                return true;
-            if (!m_ended && m_stream.avail_in == 0 && m_stream.avail_out != 0)
-                return true;
-        }
-    }
-
-private:
-    Format m_format;
-    z_stream m_stream{};
-    bool m_open = false;
-    bool m_ended = false;
-    bool m_ignoringRest = false;
-    QByteArray m_head;
-    // A first byte after a member that may begin the next one.
-    QByteArray m_next;
-};
+} // namespace
 
 void BoundedReplyReader::prepare(QNetworkRequest &request)
 {
@@ -140,8 +45,11 @@ QByteArray BoundedReplyReader::takeBody()
 void BoundedReplyReader::finish()
 {
     readAvailable();
-    if (!m_stopped && m_inflater && m_wireSize > 0 && !m_inflater->ended())
-        m_undecodable = true;
+    if (!m_stopped && m_inflater && m_wireSize > 0) {
+        m_inflater->endInput();
+        if (!inflateAvailable())
+            m_undecodable = true;
+    }
     m_stopped = true;
 }
 
@@ -153,10 +61,12 @@ void BoundedReplyReader::readAvailable()
         m_started = true;
         const QByteArray encoding =
             m_keepStored ? QByteArray() : m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        // Anything after a complete member that starts no further one (a line
+        // break, padding) is ignored, as Qt's own decoding ignored it.
         if (encoding == "gzip" || encoding == "x-gzip")
-            m_inflater = std::make_unique<Inflater>(Inflater::Format::Gzip);
+            m_inflater = std::make_unique<GzipInflater>(GzipInflater::Format::Gzip, GzipInflater::Trailer::Ignored);
         else if (encoding == "deflate")
-            m_inflater = std::make_unique<Inflater>(Inflater::Format::Deflate);
+            m_inflater = std::make_unique<GzipInflater>(GzipInflater::Format::Deflate, GzipInflater::Trailer::Ignored);
         // A length announced above the cap is refused before any byte of it.
         const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (announced.isValid() && announced.toLongLong() > m_maxBytes) {
@@ -177,14 +87,28 @@ void BoundedReplyReader::readAvailable()
         }
         if (!m_inflater) {
             accept(wire);
-        } else if (!m_inflater->feed(wire, [this](const QByteArray &piece) {
-                       accept(piece);
-                       return !m_stopped;
-                   })) {
+            continue;
+        }
+        m_inflater->addInput(wire);
+        if (!inflateAvailable()) {
             m_undecodable = true;
             m_stopped = true;
             m_reply->abort();
         }
+    }
+}
+
+bool BoundedReplyReader::inflateAvailable()
+{
+    QByteArray piece;
+    for (;;) {
+        const GzipInflater::State state = m_inflater->next(piece, kPieceBytes);
+        if (state == GzipInflater::State::Damaged)
+            return false;
+        if (!piece.isEmpty())
+            accept(piece);
+        if (m_stopped || state != GzipInflater::State::Output)
+            return true;
     }
 }
 

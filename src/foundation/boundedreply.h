@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class GzipInflater;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -63,9 +64,9 @@ public:
     QByteArray takeBody();
 
 private:
-    class Inflater;
-
     void readAvailable();
+    // Inflates what has come; false when it does not inflate.
+    bool inflateAvailable();
     void accept(const QByteArray &piece);
     void refuse();
 
@@ -81,5 +82,5 @@ private:
     bool m_undecodable = false;
     bool m_keepStored = false;
     std::shared_ptr<qint64> m_sharedCount;
-    std::unique_ptr<Inflater> m_inflater;
+    std::unique_ptr<GzipInflater> m_inflater;
 };

@@ -1,8 +1,14 @@
 #include "update/packageunpacker.h"
 
+#include "foundation/gzipinflater.h"
+#include "update/tarheaderwalk.h"
+
+#include <QProcessEnvironment>
 #include <QTimer>
 
-#include <zlib.h>
+#ifndef TALLYVOX_TAR_PROGRAM
+#define TALLYVOX_TAR_PROGRAM "/usr/bin/tar"
+#endif
 
 constexpr qint64 PackageUnpacker::MaxUnpackedBytes;
 constexpr int PackageUnpacker::StallTimeoutMs;
@@ -14,97 +20,12 @@ constexpr int kOutputKeptBytes = 2048;
 constexpr qint64 kUnpackRatio = 10;
 constexpr qint64 kHeaderRoom = qint64(1) << 20;
 
-} // namespace
-
-// The package's gzip stream, inflated one piece at a time as it is asked
-// for, so that a small package that inflates to gigabytes is never held or
-// inflated further than the next piece.
-class PackageUnpacker::Inflater
+constexpr qint64 MaxUnpackedBytesKb()
 {
-public:
-    enum class State { Piece, End, Damaged };
+    return PackageUnpacker::MaxUnpackedBytes / 1000;
+}
 
-    explicit Inflater(QFile &file)
-        : file(file)
-        , input(kPieceBytes, Qt::Uninitialized)
-    {
-        stream = z_stream{};
-        open = inflateInit2(&stream, 15 + 16) == Z_OK;
-    }
-    ~Inflater()
-    {
-        if (open)
-            inflateEnd(&stream);
-    }
-
-    // The next piece of the archive, at most kPieceBytes; End (perhaps with a
-    // last piece) once the whole stream has come, Damaged when it is no gzip
-    // stream or is cut short.
-    State next(QByteArray &piece)
-    {
-        if (!open)
-            return State::Damaged;
-        piece.resize(kPieceBytes);
-        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
-        stream.avail_out = kPieceBytes;
-        for (;;) {
-            if (stream.avail_in == 0 && !fileEnd)
-                refill();
-            if (memberEnded) {
-                // gzip allows several members one after the other, and tape
-                // padding with zeros after the last; anything else is damage.
-                skipZeros();
-                if (stream.avail_in == 0 && fileEnd) {
-                    piece.resize(kPieceBytes - int(stream.avail_out));
-                    return State::End;
-                }
-                if (inflateReset(&stream) != Z_OK)
-                    return State::Damaged;
-                memberEnded = false;
-            }
-            const int status = inflate(&stream, Z_NO_FLUSH);
-            if (status == Z_STREAM_END)
-                memberEnded = true;
-            else if (status == Z_BUF_ERROR && stream.avail_in == 0 && fileEnd)
-                return State::Damaged;
-            else if (status != Z_OK && status != Z_BUF_ERROR)
-                return State::Damaged;
-            if (stream.avail_out == 0)
-                return State::Piece;
-        }
-    }
-
-private:
-    void refill()
-    {
-        const qint64 read = file.read(input.data(), input.size());
-        if (read <= 0) {
-            fileEnd = true;
-            return;
-        }
-        stream.next_in = reinterpret_cast<Bytef *>(input.data());
-        stream.avail_in = uInt(read);
-    }
-    void skipZeros()
-    {
-        for (;;) {
-            while (stream.avail_in > 0 && *stream.next_in == 0) {
-                ++stream.next_in;
-                --stream.avail_in;
-            }
-            if (stream.avail_in > 0 || fileEnd)
-                return;
-            refill();
-        }
-    }
-
-    QFile &file;
-    QByteArray input;
-    z_stream stream;
-    bool open = false;
-    bool fileEnd = false;
-    bool memberEnded = false;
-};
+} // namespace
 
 PackageUnpacker::PackageUnpacker(const QString &package, const QString &folder, qint64 maximumBytes,
                                  QObject *parent)
@@ -129,10 +50,17 @@ PackageUnpacker::~PackageUnpacker()
 
 qint64 PackageUnpacker::limitFor(qint64 packageBytes, qint64 announcedKb)
 {
-    const qint64 fromPackage = qBound<qint64>(0, packageBytes, MaxUnpackedBytes) * kUnpackRatio + kHeaderRoom;
-    const qint64 announced = qBound<qint64>(0, announcedKb, MaxUnpackedBytes / 1000) * 1024;
-    const qint64 fromAnnouncement = announced > 0 ? announced + announced / 4 + kHeaderRoom : 0;
-    return qMin(MaxUnpackedBytes, qMax(fromPackage, fromAnnouncement));
+    // An announcement is the publisher's own figure: a package past it is not
+    // the one announced, however well it compresses.
+    const qint64 announced = qBound<qint64>(0, announcedKb, MaxUnpackedBytesKb()) * 1024;
+    const qint64 needed = announced > 0 ? announced + announced / 4 + kHeaderRoom
+                                        : qBound<qint64>(0, packageBytes, MaxUnpackedBytes) * kUnpackRatio + kHeaderRoom;
+    return qMin(MaxUnpackedBytes, needed);
+}
+
+QString PackageUnpacker::tarProgram()
+{
+    return QStringLiteral(TALLYVOX_TAR_PROGRAM);
 }
 
 qint64 PackageUnpacker::tarProcessId() const
@@ -142,10 +70,12 @@ qint64 PackageUnpacker::tarProcessId() const
 
 QString PackageUnpacker::details() const
 {
-    return QStringLiteral("fed=%1, limit=%2, %3, output=%4")
+    return QStringLiteral("fed=%1, declared=%2, limit=%3, members=%4, refused=%5, %6, output=%7")
         .arg(fed)
+        .arg(walk ? walk->declaredBytes() : 0)
         .arg(limit)
-        .arg(exitText, QString::fromLocal8Bit(tarOutput).simplified());
+        .arg(walk ? walk->members() : 0)
+        .arg(walk ? walk->problem() : QString(), exitText, QString::fromLocal8Bit(tarOutput).simplified());
 }
 
 void PackageUnpacker::start()
@@ -157,7 +87,10 @@ void PackageUnpacker::start()
         end(Outcome::NotStarted);
         return;
     }
-    inflater = std::make_unique<Inflater>(package);
+    // A package is a file: zeros after its last member are tape padding,
+    // anything else damage.
+    inflater = std::make_unique<GzipInflater>(GzipInflater::Format::Gzip, GzipInflater::Trailer::ZerosOnly);
+    walk = std::make_unique<TarHeaderWalk>(limit, diskRoom);
     tar = new QProcess(this);
     tar->setProcessChannelMode(QProcess::MergedChannels);
     stallTimer = new QTimer(this);
@@ -178,9 +111,15 @@ void PackageUnpacker::start()
         }
     });
     connect(tar, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &PackageUnpacker::tarEnded);
+    // Options from the environment (TAR_OPTIONS) could undo what is asked
+    // here; its messages are read in English.
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    tar->setProcessEnvironment(environment);
     // Owners and set-id bits would otherwise come from the archive when the
     // installing user is root.
-    tar->start(QStringLiteral("tar"), {QStringLiteral("-x"), QStringLiteral("-f"), QStringLiteral("-"),
+    tar->start(tarPath, {QStringLiteral("-x"), QStringLiteral("-f"), QStringLiteral("-"),
                                        QStringLiteral("-C"), targetFolder, QStringLiteral("--no-same-owner"),
                                        QStringLiteral("--no-same-permissions")});
     if (result == Outcome::Running)
@@ -192,14 +131,43 @@ void PackageUnpacker::feed()
     if (result != Outcome::Running || stopReason != Outcome::Running || inputDone)
         return;
     // One piece waiting for tar is enough: the pipe's own buffer is full.
+    QByteArray piece;
     while (tar->bytesToWrite() < kPieceBytes) {
-        QByteArray piece;
-        const Inflater::State state = inflater->next(piece);
-        if (state == Inflater::State::Damaged) {
+        GzipInflater::State state = inflater->next(piece, kPieceBytes);
+        if (state == GzipInflater::State::NeedInput) {
+            const QByteArray input = package.read(kPieceBytes);
+            if (input.isEmpty())
+                inflater->endInput();
+            else
+                inflater->addInput(input);
+            if (piece.isEmpty())
+                continue;
+        }
+        if (state == GzipInflater::State::Damaged) {
             stop(Outcome::Damaged);
             return;
         }
         if (!piece.isEmpty()) {
+            // Judged before tar sees a byte of it.
+            switch (walk->feed(piece)) {
+            case TarHeaderWalk::Verdict::Going:
+                break;
+            case TarHeaderWalk::Verdict::TooLarge:
+                stop(Outcome::TooLarge);
+                return;
+            case TarHeaderWalk::Verdict::NoRoom:
+                stop(Outcome::NoSpace);
+                return;
+            case TarHeaderWalk::Verdict::TooManyMembers:
+                stop(Outcome::TooManyMembers);
+                return;
+            case TarHeaderWalk::Verdict::Refused:
+                stop(Outcome::Refused);
+                return;
+            case TarHeaderWalk::Verdict::Damaged:
+                stop(Outcome::Damaged);
+                return;
+            }
             if (fed + piece.size() > limit) {
                 stop(Outcome::TooLarge);
                 return;
@@ -207,7 +175,7 @@ void PackageUnpacker::feed()
             fed += piece.size();
             tar->write(piece);
         }
-        if (state == Inflater::State::End) {
+        if (state == GzipInflater::State::End) {
             inputDone = true;
             tar->closeWriteChannel();
             return;
@@ -235,6 +203,8 @@ void PackageUnpacker::tarEnded(int exitCode, QProcess::ExitStatus status)
         end(stopReason);
     else if (status == QProcess::NormalExit && exitCode == 0)
         end(Outcome::Unpacked); // tar read the archive to its end mark
+    else if (tarOutput.contains("No space left on device") || tarOutput.contains("Disk quota exceeded"))
+        end(Outcome::NoSpace);
     else
         end(Outcome::TarFailed);
 }

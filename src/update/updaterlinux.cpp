@@ -2,7 +2,9 @@
 
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
+#include "update/tarheaderwalk.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -105,10 +108,31 @@ bool isVersionFolder(const QString &name)
     return name.startsWith(QLatin1String("Version_")) && !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
 }
 
+// Runs work on a thread of its own while this thread's event loop keeps the
+// window painting and answering the desktop (input waits, as during the
+// unpack): reading or walking a whole application folder takes seconds.
+// Without an event loop to run (no application, another thread) the caller
+// does the work itself.
+template <typename Result>
+Result awayFromTheWindow(const std::function<Result()> &work)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return work();
+    Result result{};
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    return result;
+}
+
 // The SHA-256, in hex, of a folder's whole contents (names, kinds, link
 // targets and bytes), which a copy keeps and any other version changes; empty
 // when there is no such folder or a file cannot be read.
-QByteArray fingerprint(const QString &folder)
+QByteArray fingerprintHere(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return QByteArray();
@@ -136,6 +160,19 @@ QByteArray fingerprint(const QString &folder)
     return hash.result().toHex();
 }
 
+// The fingerprint away from the window's thread: the folder is as large as
+// the unpack cap let it be.
+QByteArray fingerprint(const QString &folder)
+{
+    return awayFromTheWindow<QByteArray>([folder] { return fingerprintHere(folder); });
+}
+
+qint64 freeBytesOf(const QString &folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : 0;
+}
+
 } // namespace
 
 constexpr int UpdaterLinux::StartConfirmationMs;
@@ -145,6 +182,7 @@ const QString UpdaterLinux::installingIntoOption = QStringLiteral("--installing-
 UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : IUpdater(actions, variables, parent)
     , appFolderName(variables ? variables->appKey : QStringLiteral("tallyvox-base-utility"))
+    , freeSpaceProbe(freeBytesOf)
 {
 }
 
@@ -243,8 +281,15 @@ bool UpdaterLinux::unzip()
     }
     const QString package = currentPath(packageName);
     const QString target = archivePath(newVersionFolderName);
+    // Never past the free space: the window's figure from before the
+    // download, or what is free now when that is less.
+    qint64 freeBytes = freeSpaceProbe ? freeSpaceProbe(target) : 0;
+    const qint64 windowFree = variables ? qint64(variables->freeDiskSpaceKB) * 1024 : 0;
+    if (windowFree > 0 && (freeBytes <= 0 || windowFree < freeBytes))
+        freeBytes = windowFree;
     const qint64 limit = PackageUnpacker::limitFor(QFileInfo(package).size(), unpackedSizeKb);
     PackageUnpacker unpacker(package, target, limit);
+    unpacker.setDiskRoom(PackageUnpacker::roomFor(freeBytes));
     unpacker.setStallTimeout(unpackStallMs);
     // The window keeps painting meanwhile; input waits until the installer
     // is through, as during the wait for the new version.
@@ -258,15 +303,29 @@ bool UpdaterLinux::unzip()
     if (outcome == PackageUnpacker::Outcome::Unpacked) {
         // A folder its user may not write would keep the version from
         // being removed later.
-        problem = openFolders(target) ? unpackedTreeProblem(target) : QStringLiteral("a folder cannot be opened");
+        problem = awayFromTheWindow<QString>([this, target] {
+            return openFolders(target) ? unpackedTreeProblem(target) : QStringLiteral("a folder cannot be opened");
+        });
     }
     const bool ok = outcome == PackageUnpacker::Outcome::Unpacked && problem.isEmpty();
     qDebug("UpdaterLinux::unzip()--package=%s, outcome=%d, %s, problem=%s, return=%d", qPrintable(package),
            int(outcome), qPrintable(unpacker.details()), qPrintable(problem), int(ok));
     if (!ok) {
         // Nothing of a refused package stays, whatever modes it gave its folders.
-        removeContents(target);
+        awayFromTheWindow<bool>([this, target] {
+            removeContents(target);
+            return true;
+        });
         switch (outcome) {
+        case PackageUnpacker::Outcome::NoSpace:
+            setFailureReason(tr("There is not enough free space on the disk to unpack the update package; it was not "
+                                "installed. Free some space and try again."));
+            break;
+        case PackageUnpacker::Outcome::TooManyMembers:
+            setFailureReason(tr("The update package holds more than %1 files, more than this update can need; it was "
+                                "not installed.")
+                                 .arg(TarHeaderWalk::kMaxMembers));
+            break;
         case PackageUnpacker::Outcome::TooLarge:
             setFailureReason(tr("The update package unpacks to more than %1 MB, more than this update can need; it "
                                 "was not installed.")
@@ -276,6 +335,7 @@ bool UpdaterLinux::unzip()
             setFailureReason(tr("Unpacking the update package stopped making progress; it was not installed."));
             break;
         case PackageUnpacker::Outcome::Unpacked:
+        case PackageUnpacker::Outcome::Refused:
             setFailureReason(
                 tr("The update package does not hold an application that can be installed safely; it was not "
                    "installed."));
@@ -343,6 +403,10 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
         // working folder that has it); a file's runs the program as another.
         if (S_ISREG(info.st_mode) && (info.st_mode & (S_ISUID | S_ISGID)) != 0)
             return QStringLiteral("%1 has a set-id bit").arg(entry.filePath());
+        // A second name of a file: tar made it a copy of something, perhaps
+        // of a file of the user's that would travel with every copy.
+        if (S_ISREG(info.st_mode) && info.st_nlink > 1)
+            return QStringLiteral("%1 has another name (a hard link)").arg(entry.filePath());
         if (!entry.isSymLink())
             continue;
         // Only the application folder moves into the working folder: its
@@ -394,8 +458,11 @@ bool UpdaterLinux::launchNewInstance()
         instanceHandedOver = true;
     }
     qint64 pid = 0;
-    const bool started = QProcess::startDetached(program, {installingIntoOption, WorkingFolder::path()},
-                                                 WorkingFolder::path(), &pid);
+    // Starting a program waits for its exec, which a loaded machine makes long.
+    const QString working = WorkingFolder::path();
+    const bool started = awayFromTheWindow<bool>([&] {
+        return QProcess::startDetached(program, {installingIntoOption, working}, working, &pid);
+    });
     if (share)
         shareInstance(false);
     qDebug("UpdaterLinux::launchNewInstance()--QProcess::startDetached(%s)=%d", qPrintable(program), int(started));

@@ -53,11 +53,15 @@ public:
     void setRequiredFiles(const QStringList &paths) { requiredFiles = paths; }
     // Tests shorten the time tar may take nothing before the unpacking stops.
     void setUnpackStallTimeout(int milliseconds) { unpackStallMs = milliseconds; }
+    // How many bytes are free on the file system of a folder (0: unknown);
+    // tests measure a small disk of their own.
+    void setFreeSpaceProbe(std::function<qint64(const QString &folder)> probe) { freeSpaceProbe = std::move(probe); }
     // Why the unpacked tree under root may not be installed, or empty when it
     // may: the application folder, its program and the required files must be
-    // real; everything must be a regular file, a folder or a link, owned by
-    // the installing user and without a set-id bit; and no link may lead
-    // outside the application folder once it is in its final place.
+    // real; everything must be a regular file (with one name: no hard link),
+    // a folder or a link, owned by the installing user and without a set-id
+    // bit; and no link may lead outside the application folder once it is in
+    // its final place. Reads nothing but the tree: callable on any thread.
     QString unpackedTreeProblem(const QString &root) const;
 
     // The application folder in the working folder, and its program.
@@ -115,6 +119,7 @@ private:
     QStringList requiredFiles;
     int confirmationMs = StartConfirmationMs;
     int unpackStallMs = PackageUnpacker::StallTimeoutMs;
+    std::function<qint64(const QString &)> freeSpaceProbe;
     // The new instance, while it may still have to be stopped.
     qint64 launchedPid = 0;
     // Set while the working folder holds the new version.

@@ -1,7 +1,9 @@
 // The package unpacker with the real tar: what it accepts of a gzip stream,
 // where it stops a package that unpacks too far, and a tar that takes nothing.
 
+#include "support/hostileserver.h"
 #include "update/packageunpacker.h"
+#include "update/tarheaderwalk.h"
 #include "updatefixture.h"
 
 #include <QDirIterator>
@@ -13,7 +15,7 @@
 #include <limits>
 
 #include <signal.h>
-#include <zlib.h>
+#include <unistd.h>
 
 using namespace updatefixture;
 
@@ -23,18 +25,7 @@ const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
 
 QByteArray gzip(const QByteArray &bytes)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+    return HostileServer::gzipped(bytes);
 }
 
 // The plain tar archive of version 1.0.4's application folder.
@@ -88,6 +79,11 @@ private slots:
     void outcomes_data();
     void outcomes();
     void stopsAtTheLimitWithTheLoopRunning();
+    void headerWalk_data();
+    void headerWalk();
+    void refusedMembersNeverReachTar_data();
+    void refusedMembersNeverReachTar();
+    void fullDiskIsSaid();
     void tarThatTakesNothingIsStopped();
     void limits_data();
     void limits();
@@ -107,7 +103,7 @@ void TestPackageUnpacker::outcomes_data()
     QTest::newRow("an error page") << "html" << damaged;
     QTest::newRow("cut short") << "half" << damaged;
     QTest::newRow("other bytes after the stream") << "trailing" << damaged;
-    QTest::newRow("gzip of no archive") << "not tar" << int(PackageUnpacker::Outcome::TarFailed);
+    QTest::newRow("gzip of no archive") << "not tar" << damaged;
     QTest::newRow("no package file") << "missing" << int(PackageUnpacker::Outcome::NotStarted);
 }
 
@@ -144,7 +140,8 @@ void TestPackageUnpacker::outcomes()
 
 void TestPackageUnpacker::stopsAtTheLimitWithTheLoopRunning()
 {
-    // 64 MiB of zeros in 64 KiB of package: a limit of 5 MB stops it there.
+    // 64 MiB of zeros in 64 KiB of package: a limit of 5 MB stops it at its
+    // header, before tar has written any of it.
     QTemporaryDir staging;
     QVERIFY(writeProgram(staging.path(), "1.0.4"));
     Run run;
@@ -172,10 +169,153 @@ void TestPackageUnpacker::stopsAtTheLimitWithTheLoopRunning()
     timer.stop();
     qInfo("stopped after %lld archive bytes in %lld ms: %d timer ticks, longest gap %lld ms", unpacker.bytesFed(),
           clock.elapsed(), ticks, longestGap);
-    QVERIFY(unpacker.bytesFed() <= limit);
-    QVERIFY(unpacker.bytesFed() > limit - (1 << 17));
-    QVERIFY2(bytesUnder(run.target) <= limit, qPrintable(QString::number(bytesUnder(run.target))));
+    QVERIFY(unpacker.bytesFed() < (1 << 17));
+    QVERIFY2(bytesUnder(run.target) < (1 << 17), qPrintable(QString::number(bytesUnder(run.target))));
+    QVERIFY(!QFileInfo::exists(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/share/zeros")));
     QCOMPARE(unpacker.tarProcessId(), qint64(0));
+}
+
+void TestPackageUnpacker::headerWalk_data()
+{
+    using Verdict = TarHeaderWalk::Verdict;
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<qint64>("diskRoom");
+    QTest::addColumn<int>("maxMembers");
+    QTest::addColumn<int>("verdict");
+    const QByteArray program = tarOfProgram("1.0.4");
+    QVERIFY(!program.isEmpty());
+    const auto whole = [&program](const QByteArray &members) {
+        const QByteArray archive = program + members;
+        return archive + tarEnd(archive.size());
+    };
+    const QByteArray app = appFolder.toUtf8() + '/';
+    const int going = int(Verdict::Going);
+    const int refused = int(Verdict::Refused);
+    const int tooLarge = int(Verdict::TooLarge);
+    const qint64 none = 0;
+    const int most = TarHeaderWalk::kMaxMembers;
+    QTest::newRow("a program") << whole({}) << none << most << going;
+    // The data of a member whose PAX size is larger than its header's is
+    // passed by the PAX size, as tar does: no header is looked for in it.
+    QTest::newRow("a PAX size within the cap")
+        << whole(paxHeader({"size=1536"}) + tarHeader(app + "share/x (1).txt", '0', 0) + QByteArray(1536, 'H'))
+        << none << most << going;
+    QTest::newRow("a GNU sparse member") << whole(tarHeader(app + "share/big", 'S', 0)) << none << most << refused;
+    QTest::newRow("a PAX sparse file")
+        << whole(paxHeader({"GNU.sparse.major=1", "GNU.sparse.minor=0", "GNU.sparse.realsize=2147483648"})
+                 + tarHeader(app + "share/big", '0', 512) + QByteArray(512, '\0'))
+        << none << most << refused;
+    QTest::newRow("a PAX size past the cap")
+        << whole(paxHeader({"size=5000000000"}) + tarHeader(app + "share/big", '0', 0)) << none << most << tooLarge;
+    QTest::newRow("a header size past the cap") << whole(tarHeader(app + "share/big", '0', 3000000)) << none << most
+                                                << tooLarge;
+    QTest::newRow("a global PAX size") << whole(tarMember("PaxHeaders/g", 'g', "13 size=4096\n")) << none << most
+                                       << refused;
+    QTest::newRow("a hard link") << whole(tarHeader(app + "share/h", '1', 0, app + "share/notes.txt")) << none << most
+                                 << refused;
+    QTest::newRow("an absolute name") << whole(tarMember("/tmp/Ana/.profile", '0', "x")) << none << most << refused;
+    QTest::newRow("a name that climbs") << whole(tarMember(app + "../../x", '0', "x")) << none << most << refused;
+    QTest::newRow("a folder with data") << whole(tarMember(app + "share/d", '5', QByteArray(600, 'H'))) << none << most
+                                        << refused;
+    QTest::newRow("a link with data") << whole(tarMember(app + "share/l", '2', QByteArray(600, 'H'), "notes.txt"))
+                                      << none << most << refused;
+    QTest::newRow("a file named like a folder, with data")
+        << whole(tarMember(app + "share/old/", '0', QByteArray(600, 'H'))) << none << most << refused;
+    QTest::newRow("extended headers without a member")
+        << whole(paxHeader({"path=a"}) + paxHeader({"path=b"}) + paxHeader({"path=c"}) + paxHeader({"path=d"})
+                 + paxHeader({"path=e"}))
+        << none << most << refused;
+    QTest::newRow("a volume label") << whole(tarHeader("Backup 2024", 'V', 0)) << none << most << refused;
+    QByteArray damaged = tarHeader(app + "share/y", '0', 0);
+    damaged[0] = 'T';
+    QTest::newRow("a damaged checksum") << whole(damaged) << none << most << int(Verdict::Damaged);
+    QTest::newRow("no archive") << QByteArray(20000, 'x') << none << most << int(Verdict::Damaged);
+    QTest::newRow("bytes after the end mark") << whole({}) + tarMember(app + "share/late", '0', "x") << none << most
+                                              << refused;
+    QTest::newRow("more members than allowed") << whole({}) << none << 5 << int(Verdict::TooManyMembers);
+    // Six members, three of them files of a few bytes, take 36 KiB on a disk.
+    QTest::newRow("more than the room on the disk") << whole({}) << qint64(30000) << most << int(Verdict::NoRoom);
+    QTest::newRow("within the room on the disk") << whole({}) << qint64(40000) << most << going;
+}
+
+void TestPackageUnpacker::headerWalk()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(qint64, diskRoom);
+    QFETCH(int, maxMembers);
+    QFETCH(int, verdict);
+    // Whole, and in pieces that cut headers and records anywhere.
+    TarHeaderWalk whole(1000000, diskRoom, maxMembers);
+    QCOMPARE(int(whole.feed(archive)), verdict);
+    TarHeaderWalk pieces(1000000, diskRoom, maxMembers);
+    for (int at = 0; at < archive.size(); at += 7)
+        pieces.feed(archive.mid(at, 7));
+    QCOMPARE(int(pieces.verdict()), verdict);
+    QCOMPARE(pieces.problem(), whole.problem());
+    QVERIFY(whole.problem().isEmpty() == (verdict == int(TarHeaderWalk::Verdict::Going)));
+    if (verdict == int(TarHeaderWalk::Verdict::Going))
+        QVERIFY(whole.ended());
+}
+
+void TestPackageUnpacker::refusedMembersNeverReachTar_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("outcome");
+    const int refused = int(PackageUnpacker::Outcome::Refused);
+    // What GNU tar itself writes from a folder, and would unpack.
+    QTest::newRow("sparse file, GNU format") << "sparse" << "gnu" << refused;
+    QTest::newRow("sparse file, POSIX format") << "sparse" << "posix" << refused;
+    QTest::newRow("hard links") << "links" << "gnu" << refused;
+}
+
+void TestPackageUnpacker::refusedMembersNeverReachTar()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, format);
+    QFETCH(int, outcome);
+    QTemporaryDir staging;
+    QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    const QString share = staging.filePath(appFolder + QStringLiteral("/share/"));
+    if (kind == QLatin1String("sparse")) {
+        // 2 GiB of holes: some 10 KiB of archive.
+        QFile big(share + QStringLiteral("big"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(2) << 30));
+        big.close();
+    } else {
+        QVERIFY(writeFile(share + QStringLiteral("big"), QByteArray(1 << 20, 'A')));
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(::link(QFile::encodeName(share + QStringLiteral("big")).constData(),
+                           QFile::encodeName(share + QStringLiteral("big %1").arg(i)).constData())
+                    == 0);
+    }
+    Run run;
+    QCOMPARE(QProcess::execute(PackageUnpacker::tarProgram(),
+                               {QStringLiteral("--sparse"), QStringLiteral("--format=") + format, QStringLiteral("-czf"),
+                                run.package, QStringLiteral("-C"), staging.path(), appFolder}),
+             0);
+    QVERIFY(QFileInfo(run.package).size() < (1 << 20));
+    PackageUnpacker unpacker(run.package, run.target, qint64(1) << 30);
+    QCOMPARE(int(run.unpack(qint64(1) << 30, &unpacker)), outcome);
+    qInfo("%s", qPrintable(unpacker.details()));
+    QVERIFY(!unpacker.details().contains(QStringLiteral("refused=,")));
+    QVERIFY(bytesUnder(run.target) < (1 << 20));
+}
+
+void TestPackageUnpacker::fullDiskIsSaid()
+{
+    // A tar that finds the disk full says so in C; the unpacker tells it from
+    // any other failure.
+    Run run;
+    QVERIFY(writeFile(run.package, gzip(plainArchive())));
+    const QString standIn = run.dir.filePath(QStringLiteral("tar"));
+    QVERIFY(writeFile(standIn,
+                      "#!/bin/sh\ncat > /dev/null\n"
+                      "echo \"tar: x/share/notes.txt: Cannot write: No space left on device\" >&2\nexit 2\n",
+                      true));
+    PackageUnpacker unpacker(run.package, run.target, 1 << 20);
+    unpacker.setTarProgram(standIn);
+    QCOMPARE(run.unpack(1 << 20, &unpacker), PackageUnpacker::Outcome::NoSpace);
 }
 
 void TestPackageUnpacker::tarThatTakesNothingIsStopped()
@@ -218,7 +358,10 @@ void TestPackageUnpacker::limits_data()
     const qint64 room = qint64(1) << 20;
     const qint64 most = PackageUnpacker::MaxUnpackedBytes;
     QTest::newRow("none announced") << qint64(4000000) << qint64(0) << 40000000 + room;
-    QTest::newRow("announced less than the package") << qint64(4000000) << qint64(10) << 40000000 + room;
+    // The announcement is the publisher's figure, even below ten times the
+    // package: a package past it is not the one announced.
+    QTest::newRow("announced less than ten times the package") << qint64(5 << 20) << qint64(8000)
+                                                               << 8000 * 1024 * 5 / 4 + room;
     QTest::newRow("announced more") << qint64(4000000) << qint64(80000) << 80000 * 1024 * 5 / 4 + room;
     QTest::newRow("announced negative") << qint64(1000) << qint64(-5) << 10000 + room;
     QTest::newRow("announced 2^54 kB") << qint64(1000) << (qint64(1) << 54) << most;

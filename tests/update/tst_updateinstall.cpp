@@ -1,12 +1,16 @@
 #include "app/actionlist.h"
 #include "app/startup.h"
 #include "foundation/tallyvoxvariables.h"
+#include "support/hostileserver.h"
 #include "support/tempworkingfolder.h"
+#include "update/packageunpacker.h"
+#include "update/tarheaderwalk.h"
 #include "update/updatefailwarning.h"
 #include "update/updaterlinux.h"
 #include "updatefixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -64,6 +68,79 @@ protected:
     }
 };
 
+// An environment variable set for a scope, then put back.
+class EnvironmentScope
+{
+public:
+    EnvironmentScope(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        if (!value.isNull())
+            qputenv(name, value);
+    }
+    ~EnvironmentScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The longest time the event loop of this thread went without running a
+// timer while it was measured.
+class LoopGap : public QObject
+{
+public:
+    LoopGap()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start(5);
+    }
+    qint64 longestMs()
+    {
+        const qint64 now = m_clock.elapsed();
+        return qMax(m_longest, now - m_last);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// A gzip stream of count mebibytes of zeros in some kB: the same member for
+// each mebibyte.
+QByteArray gzippedZeros(int mebibytes)
+{
+    const QByteArray member = HostileServer::gzipped(QByteArray(1 << 20, '\0'));
+    QByteArray stream;
+    stream.reserve(member.size() * mebibytes);
+    for (int i = 0; i < mebibytes; ++i)
+        stream += member;
+    return stream;
+}
+
+// The 1.0.4 package with a file of size mebibytes of zeros in share/.
+QByteArray packageWithZeros(const QByteArray &name, int mebibytes)
+{
+    const QByteArray head = tarOfProgram("1.0.4") + tarHeader(appFolder.toUtf8() + "/share/" + name, '0',
+                                                                qint64(mebibytes) << 20);
+    const qint64 size = head.size() + (qint64(mebibytes) << 20);
+    return HostileServer::gzipped(head) + gzippedZeros(mebibytes) + HostileServer::gzipped(tarEnd(size));
+}
+
 } // namespace
 
 class TestUpdateInstall : public QObject
@@ -105,6 +182,11 @@ private slots:
     void packageUnpackingPastItsCapIsRefused();
     void onlyFilesFoldersAndLinksOfTheUserAreInstalled_data();
     void onlyFilesFoldersAndLinksOfTheUserAreInstalled();
+    void hostilePackagesAreRefusedWithTheWindowAnswering_data();
+    void hostilePackagesAreRefusedWithTheWindowAnswering();
+    void hardLinkedFileIsRefusedByTheTreeCheck();
+    void unpackStopsBeforeTheDiskFills_data();
+    void unpackStopsBeforeTheDiskFills();
     void packageNames_data();
     void packageNames();
 
@@ -980,6 +1062,211 @@ void TestUpdateInstall::onlyFilesFoldersAndLinksOfTheUserAreInstalled()
     QVERIFY(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
     QCOMPARE(info.st_uid, ::geteuid());
     QCOMPARE(int(info.st_mode & (S_ISUID | S_ISGID)), 0);
+}
+
+void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("announcedKb");
+    QTest::addColumn<QString>("reason"); // the start of the failure reason; empty: installs
+    const QString unsafe = QStringLiteral("The update package does not hold an application that can be installed safely");
+    // Some 20 kB of package each, that unpacked to gibibytes or froze the
+    // window while the new folder was read.
+    QTest::newRow("a sparse member of 2 GiB") << "sparse" << qint64(0) << unsafe;
+    QTest::newRow("a PAX size past the cap") << "pax size" << qint64(0)
+                                             << QStringLiteral("The update package unpacks to more than ");
+    QTest::newRow("2,000 hard links to a 1 MiB file") << "hard links" << qint64(0) << unsafe;
+    QTest::newRow("100,000 one-byte files") << "small files" << qint64(200000)
+                                            << QStringLiteral("The update package holds more than 20000 files");
+    // Another tar first on PATH would follow the link to the user's file, and
+    // TAR_OPTIONS would let GNU tar write where a member's name says.
+    QTest::newRow("a hard link to the user's file, another tar on PATH") << "outside link" << qint64(0) << unsafe;
+    QTest::newRow("an absolute name, TAR_OPTIONS=--absolute-names") << "absolute" << qint64(0) << unsafe;
+    QTest::newRow("genuine, another tar on PATH and TAR_OPTIONS") << "genuine" << qint64(0) << QString();
+    // 300 MiB written and read again for the fingerprint.
+    QTest::newRow("a genuine 300 MB application folder") << "300 MB" << qint64(310000) << QString();
+}
+
+void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, announcedKb);
+    QFETCH(QString, reason);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    // The user's own file beside the working folder, and a tar of another
+    // kind first on PATH that would link it in (and says it ran).
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("grades, Ana (1).txt"));
+    QVERIFY(writeFile(secret, "=SUM(A1:A3) Ana's grades\n"));
+    const QString ran = outside.filePath(QStringLiteral("another tar ran"));
+    QVERIFY(writeFile(outside.filePath(QStringLiteral("bin/tar")),
+                      "#!/bin/sh\ntouch \"" + QFile::encodeName(ran)
+                          + "\"\ncat > /dev/null\nmkdir -p \"$5/" + appFolder.toUtf8() + "/share\"\nln \""
+                          + QFile::encodeName(secret) + "\" \"$5/" + appFolder.toUtf8() + "/share/h\"\n",
+                      true));
+
+    const QByteArray app = appFolder.toUtf8() + '/';
+    const QString package = folder.filePath(kPackage);
+    QTemporaryDir staging;
+    QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    const QString share = staging.filePath(appFolder + QStringLiteral("/share/"));
+    const auto tarFolder = [&](const QString &format) {
+        return QProcess::execute(PackageUnpacker::tarProgram(),
+                                 {QStringLiteral("--sparse"), QStringLiteral("--format=") + format,
+                                  QStringLiteral("-czf"), package, QStringLiteral("-C"), staging.path(), appFolder})
+               == 0;
+    };
+    const auto withEnd = [](const QByteArray &archive) {
+        return HostileServer::gzipped(archive + tarEnd(archive.size()));
+    };
+    QByteArray path;
+    QByteArray tarOptions;
+    if (kind == QLatin1String("sparse")) {
+        QFile big(share + QStringLiteral("big"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(2) << 30));
+        big.close();
+        QVERIFY(tarFolder(QStringLiteral("gnu")));
+    } else if (kind == QLatin1String("pax size")) {
+        QVERIFY(writeFile(package, withEnd(tarOfProgram("1.0.4") + paxHeader({"size=5000000000"})
+                                           + tarHeader(app + "share/big", '0', 0))));
+    } else if (kind == QLatin1String("hard links")) {
+        QVERIFY(writeFile(share + QStringLiteral("big"), QByteArray(1 << 20, 'A')));
+        const QByteArray big = QFile::encodeName(share + QStringLiteral("big"));
+        for (int i = 0; i < 2000; ++i)
+            QCOMPARE(::link(big.constData(), QFile::encodeName(share + QStringLiteral("big %1").arg(i)).constData()), 0);
+        QVERIFY(tarFolder(QStringLiteral("gnu")));
+    } else if (kind == QLatin1String("small files")) {
+        QByteArray archive = tarOfProgram("1.0.4") + tarHeader(app + "share/f/", '5', 0, QByteArray(), 0755);
+        archive.reserve(archive.size() + 100000 * 1024 + 20480);
+        for (int i = 0; i < 100000; ++i)
+            archive += tarMember(app + "share/f/" + QByteArray::number(i), '0', "x");
+        QVERIFY(writeFile(package, withEnd(archive)));
+    } else if (kind == QLatin1String("outside link")) {
+        path = QFile::encodeName(outside.filePath(QStringLiteral("bin"))) + ':' + qgetenv("PATH");
+        QVERIFY(writeFile(package, withEnd(tarOfProgram("1.0.4") + tarHeader(app + "share/h", '1', 0,
+                                                                             QFile::encodeName(secret)))));
+    } else if (kind == QLatin1String("absolute")) {
+        tarOptions = "--absolute-names";
+        QVERIFY(writeFile(package, withEnd(tarOfProgram("1.0.4")
+                                           + tarMember(QFile::encodeName(outside.filePath(QStringLiteral("planted"))),
+                                                       '0', "planted"))));
+    } else if (kind == QLatin1String("genuine")) {
+        // Either would leave the package unpacked where no program is found.
+        path = QFile::encodeName(outside.filePath(QStringLiteral("bin"))) + ':' + qgetenv("PATH");
+        tarOptions = "--strip-components=1";
+    } else if (kind == QLatin1String("300 MB")) {
+        QVERIFY(writeFile(package, packageWithZeros("data", 300)));
+    }
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+    EnvironmentScope pathScope("PATH", path);
+    EnvironmentScope optionsScope("TAR_OPTIONS", tarOptions);
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setUnpackedSizeKb(announcedKb);
+    QElapsedTimer clock;
+    clock.start();
+    LoopGap gap;
+    const bool installed = updater.run();
+    const qint64 longest = gap.longestMs();
+    qInfo("%s: %s in %lld ms, longest event-loop gap %lld ms, reason: %s", qPrintable(kind),
+          installed ? "installed" : "refused", clock.elapsed(), longest, qPrintable(updater.failureReason()));
+    QVERIFY(!QFileInfo::exists(ran));
+    QCOMPARE(readFile(secret), QByteArray("=SUM(A1:A3) Ana's grades\n"));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(secret).constData(), &info), 0);
+    QCOMPARE(int(info.st_nlink), 1);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QFileInfo(secret).fileName()});
+    // Some 30 ms on a quiet machine; the bound leaves room for a loaded one
+    // and still catches a freeze of seconds.
+    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
+    if (reason.isEmpty()) {
+        QVERIFY2(installed, qPrintable(updater.failureReason()));
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+        if (kind == QLatin1String("300 MB"))
+            QCOMPARE(QFileInfo(folder.filePath(appFolder + QStringLiteral("/share/data"))).size(), qint64(300) << 20);
+        return;
+    }
+    QVERIFY(!installed);
+    QVERIFY2(updater.failureReason().startsWith(reason), qPrintable(updater.failureReason()));
+    QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateInstall::hardLinkedFileIsRefusedByTheTreeCheck()
+{
+    // Whatever tar made it: a file with a second name is one of the user's,
+    // or a copy the cap never counted.
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("secret.txt"));
+    QVERIFY(writeFile(secret, "Ana's grades"));
+    for (const QString &target : {secret, QStringLiteral("@/share/notes.txt")}) {
+        QTemporaryDir unpacked;
+        QVERIFY(writeProgram(unpacked.path(), "1.0.4"));
+        const QString app = unpacked.filePath(appFolder);
+        UpdaterLinux updater(nullptr, &variables);
+        QCOMPARE(updater.unpackedTreeProblem(unpacked.path()), QString());
+        const QString from = QString(target).replace(QLatin1Char('@'), app);
+        QCOMPARE(::link(QFile::encodeName(from).constData(),
+                        QFile::encodeName(app + QStringLiteral("/share/h")).constData()),
+                 0);
+        const QString problem = updater.unpackedTreeProblem(unpacked.path());
+        QVERIFY2(problem.contains(QStringLiteral("hard link")), qPrintable(problem));
+    }
+}
+
+void TestUpdateInstall::unpackStopsBeforeTheDiskFills_data()
+{
+    QTest::addColumn<qint64>("announcedKb");
+    QTest::addColumn<qint64>("probedFree"); // what the file system has free when the unpack starts
+    QTest::addColumn<qint64>("windowFreeKb"); // what the update window measured
+    QTest::addColumn<QString>("reason");
+    const QString space = QStringLiteral("There is not enough free space on the disk to unpack the update package");
+    // A package that unpacks to 49 MiB on a 48 MiB file system with 14 MB free.
+    QTest::newRow("announced 8,000 kB") << qint64(8000) << qint64(14000000) << qint64(0)
+                                        << QStringLiteral("The update package unpacks to more than 11 MB");
+    QTest::newRow("announced 48,000 kB") << qint64(48000) << qint64(14000000) << qint64(0) << space;
+    QTest::newRow("announced 48,000 kB, the window measured 14 MB")
+        << qint64(48000) << qint64(0) << qint64(13672) << space;
+    QTest::newRow("announced 48,000 kB, 60 MB free") << qint64(48000) << qint64(60000000) << qint64(0) << QString();
+}
+
+void TestUpdateInstall::unpackStopsBeforeTheDiskFills()
+{
+    QFETCH(qint64, announcedKb);
+    QFETCH(qint64, probedFree);
+    QFETCH(qint64, windowFreeKb);
+    QFETCH(QString, reason);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(folder.write(kPackage, packageWithZeros("data (1).bin", 49)));
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+    // No small file system can be mounted by a test: the free space comes
+    // through the installer's measurement instead.
+    TallyvoxVariables measured;
+    measured.freeDiskSpaceKB = quint64(windowFreeKb);
+    ScriptedUpdater updater(nullptr, &measured);
+    updater.setPackageName(kPackage);
+    updater.setUnpackedSizeKb(announcedKb);
+    QStringList probed;
+    updater.setFreeSpaceProbe([&](const QString &at) {
+        probed << at;
+        return probedFree;
+    });
+    const bool installed = updater.run();
+    QCOMPARE(probed, QStringList{folder.filePath(QStringLiteral("Archive/newVersion"))});
+    if (reason.isEmpty()) {
+        QVERIFY2(installed, qPrintable(updater.failureReason()));
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+        return;
+    }
+    QVERIFY(!installed);
+    QVERIFY2(updater.failureReason().startsWith(reason), qPrintable(updater.failureReason()));
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
 }
 
 void TestUpdateInstall::packageNames_data()

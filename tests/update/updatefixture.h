@@ -150,6 +150,92 @@ inline QByteArray folderHash(const QString &folder, const QStringList &skip = {}
     return hash.result().toHex();
 }
 
+// A tar header block written field by field (ustar), with its checksum: the
+// hostile members no tar would write from a folder.
+inline QByteArray tarHeader(const QByteArray &name, char type, qint64 size, const QByteArray &linkName = QByteArray(),
+                            int mode = 0644)
+{
+    QByteArray block(512, '\0');
+    const auto put = [&block](int at, const QByteArray &value) {
+        for (int i = 0; i < value.size(); ++i)
+            block[at + i] = value.at(i);
+    };
+    put(0, name.left(100));
+    put(100, QByteArray::number(mode, 8).rightJustified(7, '0'));
+    put(108, "0001750");
+    put(116, "0001750");
+    put(124, QByteArray::number(size, 8).rightJustified(11, '0'));
+    put(136, "14711234567");
+    put(148, "        ");
+    block[156] = type;
+    put(157, linkName.left(100));
+    put(257, QByteArray("ustar\0" "00", 8));
+    put(265, "Ana");
+    put(297, "Ana");
+    unsigned int sum = 0;
+    for (const char c : qAsConst(block))
+        sum += static_cast<unsigned char>(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    return block;
+}
+
+// A member with its data, padded to whole records.
+inline QByteArray tarMember(const QByteArray &name, char type, const QByteArray &data,
+                            const QByteArray &linkName = QByteArray(), int mode = 0644)
+{
+    const int padding = (512 - data.size() % 512) % 512;
+    return tarHeader(name, type, data.size(), linkName, mode) + data + QByteArray(padding, '\0');
+}
+
+// A PAX extended header for the next member, from "key=value" records.
+inline QByteArray paxHeader(const QList<QByteArray> &records)
+{
+    QByteArray data;
+    for (const QByteArray &record : records) {
+        // The length counts itself.
+        int length = record.size() + 3;
+        while (QByteArray::number(length).size() + record.size() + 2 != length)
+            ++length;
+        data += QByteArray::number(length) + ' ' + record + '\n';
+    }
+    return tarMember("PaxHeaders/x", 'x', data);
+}
+
+// The plain archive of the application folder of version under root, as
+// members written here (folders and files), without its end mark.
+inline QByteArray tarOfProgram(const QByteArray &version)
+{
+    QTemporaryDir staging;
+    if (!writeProgram(staging.path(), version))
+        return QByteArray();
+    QByteArray archive;
+    QStringList entries{appFolder};
+    QDirIterator it(staging.filePath(appFolder), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(staging.path()).relativeFilePath(it.next());
+    entries.sort();
+    for (const QString &entry : qAsConst(entries)) {
+        const QFileInfo info(staging.filePath(entry));
+        if (info.isDir()) {
+            archive += tarHeader(entry.toUtf8() + '/', '5', 0, QByteArray(), 0755);
+        } else {
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly))
+                return QByteArray();
+            archive += tarMember(entry.toUtf8(), '0', file.readAll(), QByteArray(), info.isExecutable() ? 0755 : 0644);
+        }
+    }
+    return archive;
+}
+
+// The end mark of an archive, padded to tar's 10 KiB record.
+inline QByteArray tarEnd(qint64 archiveBytes)
+{
+    const qint64 withMark = archiveBytes + 1024;
+    return QByteArray(int(withMark + (10240 - withMark % 10240) % 10240 - archiveBytes), '\0');
+}
+
 // What the installed program prints, or empty when it does not run.
 inline QByteArray runInstalled(const QString &working)
 {
