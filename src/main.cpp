@@ -215,7 +215,10 @@ int main(int argc, char *argv[])
     NumericLocale::keepC();
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
-    auto *windowLibraries = new WindowLibraries(WindowLibraries::folderFor(QCoreApplication::applicationDirPath()));
+    // Owned by main, so that every way out of it, the early ones included,
+    // takes it along; its libraries stay loaded (QLibrary never unloads).
+    WindowLibraries libraries(WindowLibraries::folderFor(QCoreApplication::applicationDirPath()));
+    WindowLibraries *windowLibraries = &libraries;
 #ifdef TALLYVOX_LINKED_WINDOW_LIBRARIES
     windowLibraries->addLinked(QLatin1String(ChartViewLibrary::name), ChartViewLibrary::factory,
                                QFunctionPointer(&tallyvoxNewChartView));

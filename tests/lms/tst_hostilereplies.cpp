@@ -295,7 +295,7 @@ void TestHostileReplies::refusedAtTheCap()
     m_highest = qMax(m_highest, peak);
     qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
           peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < kPeakLimitBytes, qPrintable(QString::number(peak / kMiB) + " MiB"));
+    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
 }
 
 void TestHostileReplies::nearCapRosterPageReadInBoundedMemory()
@@ -324,7 +324,7 @@ void TestHostileReplies::nearCapRosterPageReadInBoundedMemory()
     const qint64 peak = peakResidentBytes();
     m_highest = qMax(m_highest, peak);
     qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < kPeakLimitBytes, qPrintable(QString::number(peak / kMiB) + " MiB"));
+    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
 }
 
 void TestHostileReplies::compressedReplyWithinTheCapIsRead()
@@ -460,7 +460,7 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
     m_highest = qMax(m_highest, peak);
     qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
           peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < 250 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
+    VERIFY_PEAK_BELOW(peak, 250 * 1000 * 1000);
 }
 
 void TestHostileReplies::gradeValueBodiesShareOneCap()
@@ -500,7 +500,7 @@ void TestHostileReplies::gradeValueBodiesShareOneCap()
     const qint64 peak = peakResidentBytes();
     m_highest = qMax(m_highest, peak);
     qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < 300 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
+    VERIFY_PEAK_BELOW(peak, 300 * 1000 * 1000);
 }
 
 QTEST_GUILESS_MAIN(TestHostileReplies)

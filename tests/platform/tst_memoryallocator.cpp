@@ -1,4 +1,5 @@
 #include "platform/memoryallocator.h"
+#include "support/sanitizerbuild.h"
 
 #include <QFile>
 #include <QtTest>
@@ -70,6 +71,8 @@ void TestMemoryAllocator::blocksOfSomeMegabytesComeFromTheHeap()
 #ifndef __GLIBC__
     QSKIP("the C library is not glibc");
 #else
+    if (const char *sanitizer = sanitizerOfThisBuild())
+        QSKIP(qPrintable(QStringLiteral("%1 replaces the C library's allocator").arg(QLatin1String(sanitizer))));
     MemoryAllocator::growInLargeSteps();
     const auto mappedAfterAllocating = [] {
         const size_t before = mallinfo2().hblks;
@@ -94,6 +97,8 @@ void TestMemoryAllocator::workerHeapTakesLargePages()
 #ifndef __GLIBC__
     QSKIP("the C library is not glibc");
 #else
+    if (const char *sanitizer = sanitizerOfThisBuild())
+        QSKIP(qPrintable(QStringLiteral("%1 replaces the C library's allocator").arg(QLatin1String(sanitizer))));
     QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
     if (!mode.open(QIODevice::ReadOnly) || mode.readAll().contains("[never]"))
         QSKIP("this system gives no large pages to processes");

@@ -251,7 +251,7 @@ void TestClsRegistrationDownload::compressedBombIsRefused()
     QCOMPARE(m_download->getClickerIDs(), QStringList());
     QCOMPARE(m_server->requestCount("/getRegistered.aspx"), 1);
     qInfo("peak resident memory %lld MiB%s", peak / (1024 * 1024), peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < 200 * 1024 * 1024, qPrintable(QString::number(peak / (1024 * 1024)) + " MiB"));
+    VERIFY_PEAK_BELOW(peak, 200 * 1024 * 1024);
 }
 
 void TestClsRegistrationDownload::compressedReplyCutShortIsNoList()

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtTest>
+
+#include "sanitizerbuild.h"
 
 // Peak resident memory of this process since the last reset, in bytes; -1
 // where /proc cannot tell.
@@ -25,3 +28,17 @@ inline bool resetPeakResident()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
+
+// Fails the test when peak resident memory reached limit bytes. Under a
+// sanitizer, whose shadow memory inflates every figure, the peak is only
+// reported: the memory goals are checked in the plain build.
+#define VERIFY_PEAK_BELOW(peak, limit)                                                                        \
+    do {                                                                                                      \
+        const qint64 peakBytes_ = (peak);                                                                     \
+        if (const char *sanitizer_ = sanitizerOfThisBuild()) {                                                \
+            qInfo("peak resident memory %lld MiB not checked under %s", peakBytes_ / (1024 * 1024), sanitizer_); \
+            break;                                                                                            \
+        }                                                                                                     \
+        QVERIFY2(peakBytes_ > 0 && peakBytes_ < qint64(limit),                                               \
+                 qPrintable(QString::number(peakBytes_ / (1024 * 1024)) + QStringLiteral(" MiB")));           \
+    } while (false)

@@ -165,7 +165,7 @@ void TestFirmwareServer::compressedBombIsRefused()
     QCOMPARE(rig.resource(QStringLiteral("update_v0603.hex")), QByteArray("old RF"));
     QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Resources"))).entryList(QDir::Files).size(), 1);
     qInfo("peak resident memory %lld MiB%s", peak / (1024 * 1024), peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < 200 * 1024 * 1024, qPrintable(QString::number(peak / (1024 * 1024)) + " MiB"));
+    VERIFY_PEAK_BELOW(peak, 200 * 1024 * 1024);
 }
 
 void TestFirmwareServer::earlierInformationReplyIsDropped()
