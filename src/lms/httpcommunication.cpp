@@ -769,9 +769,11 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         error = QNetworkReply::RemoteHostClosedError;
         errorString = tr("Connection to %1 closed before the whole reply arrived")
                           .arg(urlForLog(reply->url()));
-    } else if (error == QNetworkReply::NoError) {
-        // A redirect or other non-2xx reply that Qt does not count as an error.
-        error = QNetworkReply::UnknownContentError;
+    } else if (error == QNetworkReply::NoError || notSuccess) {
+        // A failure status, in words of our own (Qt's are English only); a
+        // redirect or other non-2xx reply that Qt does not count as an error.
+        if (error == QNetworkReply::NoError)
+            error = QNetworkReply::UnknownContentError;
         errorString = tr("Error transferring %1 - server replied: %2")
                           .arg(urlForLog(reply->url()), reason);
     } else if (error == QNetworkReply::OperationCanceledError && !reply->property(kAbortedByUs).toBool()) {

@@ -15,6 +15,8 @@
 #include <QDirIterator>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTranslator>
 #include <QtTest>
 
@@ -283,16 +285,31 @@ void TestLmsTextsInPortuguese::canvasLoginNamesTheFailure()
     const QByteArray courses = "/api/v1/courses";
     if (server == QLatin1String("page"))
         m_server->setReply(courses, FakeLmsServer::Reply::ok("<html><body>Maintenance</body></html>"));
-    else if (server == QLatin1String("cut"))
-        m_server->setReply(courses, FakeLmsServer::Reply::of(FakeLmsServer::Reply::CloseMidBody));
+    else if (server == QLatin1String("cut")) {
+        FakeLmsServer::Reply cut = FakeLmsServer::Reply::ok("[{\"id\":77,\"name\":\"Biologia, turma A\"}]");
+        cut.action = FakeLmsServer::Reply::CloseMidBody;
+        m_server->setReply(courses, cut);
+    }
     else if (server == QLatin1String("stall"))
         m_server->setReply(courses, FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall));
     CanvasIntegrator connector;
     connector.m_accessToken = server == QLatin1String("401") ? QStringLiteral("wrong") : canvas.token;
     connector.m_username = QStringLiteral("nhalvik");
     connector.m_lmsUrl = m_server->baseUrl();
+    // A plain HTTP server answers the TLS greeting with a page of its own.
+    QTcpServer plain;
+    QVERIFY(plain.listen(QHostAddress::LocalHost, 0));
+    connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+        while (QTcpSocket *socket = plain.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        }
+    });
     if (server == QLatin1String("plain"))
-        connector.m_lmsUrl.replace(QStringLiteral("http://"), QStringLiteral("https://"));
+        connector.m_lmsUrl = QStringLiteral("https://127.0.0.1:%1/").arg(plain.serverPort());
     if (server == QLatin1String("none"))
         connector.m_lmsUrl = QStringLiteral("http://127.0.0.1:1/");
     const QString result = connector.verifyCredentials();
