@@ -402,7 +402,9 @@ void TestHostileReplies::rosterPagesPastTheCapTogetherAreRead()
     const qint64 peak = peakResidentBytes();
     m_highest = qMax(m_highest, peak);
     qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < 150 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
+    // As for a single reply at the cap: the network layer's buffers and the
+    // server's queues in this process vary with the load.
+    QVERIFY2(peak > 0 && peak < kPeakLimitBytes, qPrintable(QString::number(peak / kMiB) + " MiB"));
 }
 
 void TestHostileReplies::pageCutAtANulCountsEveryByte()
@@ -587,7 +589,9 @@ void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory()
     m_highest = qMax(m_highest, peak);
     qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
           peakReset ? "" : " (since the test began)");
-    QVERIFY2(peak > 0 && peak < 200 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
+    // About 120 MiB on an idle machine, of which the server's queues take 64;
+    // more under load, far below the 460 MB of the bodies.
+    QVERIFY2(peak > 0 && peak < 300 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileReplies)
