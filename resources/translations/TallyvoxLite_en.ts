@@ -981,6 +981,45 @@ Total</source>
     </message>
 </context>
 <context>
+    <name>HttpCommunication</name>
+    <message>
+        <source>Operation canceled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not sent again to %1: the request was cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The reply from %1 was larger than %2 MiB and was refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection to %1 timed out: no complete reply within %2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The compressed reply from %1 could not be decompressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection to %1 closed before the whole reply arrived</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error transferring %1 - server replied: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection to %1 timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection to %1 closed before any reply arrived</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LCDScreenMessage</name>
     <message>
         <source>No votes</source>
@@ -992,6 +1031,245 @@ Total</source>
     </message>
     <message>
         <source>%2 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LMS</name>
+    <message>
+        <source>Blackboard is configured to use SSO. Contact your Blackboard administrator for assistance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Blackboard credentials you entered were not recognized. Please check your credentials and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Blackboard course id was not recognized. Please check your course exists in blackboard and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blackboard refused the request (%1). Contact your Blackboard administrator for assistance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error validating the Authentication token, Please verify that the token is still valid and you are enrolled as a Teacher in at least one course in Canvas.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Username or Security Key combination entered does not match the Username or Security Key combination in Canvas.  Please try again by entering valid login credentials.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server returned the following error: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Canvas server sent more pages than expected (over %1). Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Canvas server pointed to a next page on another server. Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The roster was downloaded, but the remote registrations could not be read from the server. The registrations of this course were left as they were.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 scores had been sent when the upload stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the assignment &quot;%1&quot; was not confirmed by the server; no score was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading Tallyvox remote registrations from server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Possible Points in LMS:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Possible points uploaded: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LMS Score: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tallyvox score: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Syncing assignments with Canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Of </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Desire2Learn server sent more pages than expected (over %1). Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the grade item &quot;%1&quot; was not confirmed by the server; no score was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Desire2Learn sign-in could not start: port %1 on this computer is used by another program. Please close that program and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The web browser could not be opened for the Desire2Learn sign-in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Desire2Learn sign-in was not completed in time. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Desire2Learn sign-in was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desire2Learn did not send a user id and key. Please sign in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A Desire2Learn sign-in is already waiting for the browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No student enrollment found in the roster.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username is required and cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password is required and cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSO Key is required and cannot be blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student(s) not enrolled in LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploaded score less than existing score in LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploaded points possible less than existing points possible in LMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generic Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No data found to upload.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No roster found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS sent a reply that could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS server could not be reached. Please check the LMS URL and your connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS server&apos;s certificate was refused (%1), so nothing was sent to it. Please check the LMS URL or ask the LMS administrator about the server&apos;s certificate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS address redirects to %1. Please enter that address as the LMS URL and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS sent a reply larger than %1 MiB. It was refused and nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS server did not answer over a secure connection (https). Please check the LMS URL: the server may only speak plain http.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS server closed the connection before its whole reply arrived. Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS server did not send its whole reply in time. Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The LMS server refused the request (%1). Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Tallyvox integrate plug-in is not deployed on this LMS server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This LMS server is configured to use single sign-on. Please check your SSO settings and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server is not responding and has timed out. Please check your entries and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key entered does not match the shared key on the LMS. Please check your entry and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The login credentials entered are not valid. Please check your entries and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server you have specified requires SSL encryption. Please update the URL to use https or specify a different server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The login credentials you entered were not recognized. Please check your entries and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter authentication token.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unconfirmed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grade item created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the score of student %1 in the assignment &quot;%2&quot; was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1153,6 +1431,10 @@ Total</source>
     </message>
     <message>
         <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a course and try again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1322,6 +1604,10 @@ Total</source>
     </message>
     <message>
         <source>Error writing to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previously selected course was not found in LMS</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3452,6 +3738,10 @@ They are used for this session only.</source>
         <source>%1 score(s) could not be sent: the student has no remote ID.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 student(s) had no score to send (0.00 or empty): nothing was sent for them.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncProgress</name>
@@ -3477,6 +3767,30 @@ They are used for this session only.</source>
     </message>
     <message>
         <source>Scores uploaded successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Received roster information, processing... - page %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student %1 Of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student roster downloaded successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Student %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No scores to upload.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to upload scores.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

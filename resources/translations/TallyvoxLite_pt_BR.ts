@@ -1008,6 +1008,45 @@ participação</translation>
     </message>
 </context>
 <context>
+    <name>HttpCommunication</name>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operação cancelada</translation>
+    </message>
+    <message>
+        <source>Not sent again to %1: the request was cancelled</source>
+        <translation>Não enviado de novo para %1: o pedido foi cancelado</translation>
+    </message>
+    <message>
+        <source>The reply from %1 was larger than %2 MiB and was refused</source>
+        <translation>A resposta de %1 passou de %2 MiB e foi recusada</translation>
+    </message>
+    <message>
+        <source>Connection to %1 timed out: no complete reply within %2 s</source>
+        <translation>A conexão com %1 expirou: nenhuma resposta completa em %2 s</translation>
+    </message>
+    <message>
+        <source>The compressed reply from %1 could not be decompressed</source>
+        <translation>A resposta compactada de %1 não pôde ser descompactada</translation>
+    </message>
+    <message>
+        <source>Connection to %1 closed before the whole reply arrived</source>
+        <translation>A conexão com %1 foi fechada antes de chegar a resposta inteira</translation>
+    </message>
+    <message>
+        <source>Error transferring %1 - server replied: %2</source>
+        <translation>Erro ao transferir %1 - o servidor respondeu: %2</translation>
+    </message>
+    <message>
+        <source>Connection to %1 timed out</source>
+        <translation>A conexão com %1 expirou</translation>
+    </message>
+    <message>
+        <source>Connection to %1 closed before any reply arrived</source>
+        <translation>A conexão com %1 foi fechada antes de chegar qualquer resposta</translation>
+    </message>
+</context>
+<context>
     <name>LCDScreenMessage</name>
     <message>
         <source>No votes</source>
@@ -1020,6 +1059,245 @@ participação</translation>
     <message>
         <source>%2 %1</source>
         <translation>%2 %1</translation>
+    </message>
+</context>
+<context>
+    <name>LMS</name>
+    <message>
+        <source>Blackboard is configured to use SSO. Contact your Blackboard administrator for assistance.</source>
+        <translation>O Blackboard está configurado para usar SSO. Peça ajuda ao administrador do Blackboard.</translation>
+    </message>
+    <message>
+        <source>The Blackboard credentials you entered were not recognized. Please check your credentials and try again</source>
+        <translation>As credenciais do Blackboard informadas não foram reconhecidas. Verifique as credenciais e tente novamente</translation>
+    </message>
+    <message>
+        <source>The Blackboard course id was not recognized. Please check your course exists in blackboard and try again</source>
+        <translation>O id do curso no Blackboard não foi reconhecido. Verifique se o curso existe no Blackboard e tente novamente</translation>
+    </message>
+    <message>
+        <source>Blackboard refused the request (%1). Contact your Blackboard administrator for assistance.</source>
+        <translation>O Blackboard recusou o pedido (%1). Peça ajuda ao administrador do Blackboard.</translation>
+    </message>
+    <message>
+        <source>There was an error validating the Authentication token, Please verify that the token is still valid and you are enrolled as a Teacher in at least one course in Canvas.</source>
+        <translation>Houve um erro ao validar o token de autenticação. Verifique se o token ainda é válido e se você está inscrito como professor em pelo menos um curso no Canvas.</translation>
+    </message>
+    <message>
+        <source>The Username or Security Key combination entered does not match the Username or Security Key combination in Canvas.  Please try again by entering valid login credentials.</source>
+        <translation>A combinação de nome de usuário e chave de segurança informada não confere com a do Canvas. Tente novamente com credenciais de acesso válidas.</translation>
+    </message>
+    <message>
+        <source>The server returned the following error: </source>
+        <translation>O servidor retornou o seguinte erro: </translation>
+    </message>
+    <message>
+        <source>The Canvas server sent more pages than expected (over %1). Nothing was changed.</source>
+        <translation>O servidor do Canvas enviou mais páginas do que o esperado (mais de %1). Nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The Canvas server pointed to a next page on another server. Nothing was changed.</source>
+        <translation>O servidor do Canvas indicou uma próxima página em outro servidor. Nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The roster was downloaded, but the remote registrations could not be read from the server. The registrations of this course were left as they were.</source>
+        <translation>A lista de alunos foi baixada, mas os cadastros de controles remotos não puderam ser lidos do servidor. Os cadastros deste curso ficaram como estavam.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 scores had been sent when the upload stopped.</source>
+        <translation>%1 de %2 notas tinham sido enviadas quando o envio parou.</translation>
+    </message>
+    <message>
+        <source>the assignment &quot;%1&quot; was not confirmed by the server; no score was sent.</source>
+        <translation>a tarefa &quot;%1&quot; não foi confirmada pelo servidor; nenhuma nota foi enviada.</translation>
+    </message>
+    <message>
+        <source>Downloading Tallyvox remote registrations from server</source>
+        <translation>Baixando do servidor os cadastros de controles remotos do Tallyvox</translation>
+    </message>
+    <message>
+        <source>Possible Points in LMS:</source>
+        <translation>Pontos possíveis no LMS:</translation>
+    </message>
+    <message>
+        <source>, Possible points uploaded: </source>
+        <translation>, pontos possíveis enviados: </translation>
+    </message>
+    <message>
+        <source>LMS Score: </source>
+        <translation>Nota no LMS: </translation>
+    </message>
+    <message>
+        <source>Tallyvox score: </source>
+        <translation>Nota no Tallyvox: </translation>
+    </message>
+    <message>
+        <source>Syncing assignments with Canvas</source>
+        <translation>Sincronizando tarefas com o Canvas</translation>
+    </message>
+    <message>
+        <source> Of </source>
+        <translation> de </translation>
+    </message>
+    <message>
+        <source>The Desire2Learn server sent more pages than expected (over %1). Nothing was changed.</source>
+        <translation>O servidor do Desire2Learn enviou mais páginas do que o esperado (mais de %1). Nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>the grade item &quot;%1&quot; was not confirmed by the server; no score was sent.</source>
+        <translation>o item de nota &quot;%1&quot; não foi confirmado pelo servidor; nenhuma nota foi enviada.</translation>
+    </message>
+    <message>
+        <source>The Desire2Learn sign-in could not start: port %1 on this computer is used by another program. Please close that program and try again.</source>
+        <translation>O acesso ao Desire2Learn não pôde começar: a porta %1 deste computador está em uso por outro programa. Feche esse programa e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The web browser could not be opened for the Desire2Learn sign-in.</source>
+        <translation>O navegador não pôde ser aberto para o acesso ao Desire2Learn.</translation>
+    </message>
+    <message>
+        <source>The Desire2Learn sign-in was not completed in time. Please try again.</source>
+        <translation>O acesso ao Desire2Learn não foi concluído a tempo. Tente novamente.</translation>
+    </message>
+    <message>
+        <source>The Desire2Learn sign-in was cancelled.</source>
+        <translation>O acesso ao Desire2Learn foi cancelado.</translation>
+    </message>
+    <message>
+        <source>Desire2Learn did not send a user id and key. Please sign in again.</source>
+        <translation>O Desire2Learn não enviou um id e uma chave de usuário. Faça o acesso novamente.</translation>
+    </message>
+    <message>
+        <source>A Desire2Learn sign-in is already waiting for the browser.</source>
+        <translation>Um acesso ao Desire2Learn já está esperando pelo navegador.</translation>
+    </message>
+    <message>
+        <source>No student enrollment found in the roster.</source>
+        <translation>Nenhuma matrícula de aluno encontrada na lista.</translation>
+    </message>
+    <message>
+        <source>Username is required and cannot be blank</source>
+        <translation>O nome de usuário é obrigatório e não pode ficar em branco</translation>
+    </message>
+    <message>
+        <source>Password is required and cannot be blank</source>
+        <translation>A senha é obrigatória e não pode ficar em branco</translation>
+    </message>
+    <message>
+        <source>SSO Key is required and cannot be blank</source>
+        <translation>A chave SSO é obrigatória e não pode ficar em branco</translation>
+    </message>
+    <message>
+        <source>Student(s) not enrolled in LMS</source>
+        <translation>Aluno(s) não matriculado(s) no LMS</translation>
+    </message>
+    <message>
+        <source>Uploaded score less than existing score in LMS</source>
+        <translation>Nota enviada menor que a nota existente no LMS</translation>
+    </message>
+    <message>
+        <source>Uploaded points possible less than existing points possible in LMS</source>
+        <translation>Pontos possíveis enviados menores que os pontos possíveis existentes no LMS</translation>
+    </message>
+    <message>
+        <source>Generic Error</source>
+        <translation>Erro genérico</translation>
+    </message>
+    <message>
+        <source>No data found to upload.</source>
+        <translation>Nenhum dado encontrado para enviar.</translation>
+    </message>
+    <message>
+        <source>No roster found</source>
+        <translation>Nenhuma lista de alunos encontrada</translation>
+    </message>
+    <message>
+        <source>The LMS sent a reply that could not be read.</source>
+        <translation>O LMS enviou uma resposta que não pôde ser lida.</translation>
+    </message>
+    <message>
+        <source>Error writing to disk</source>
+        <translation>Erro ao gravar no disco</translation>
+    </message>
+    <message>
+        <source>The LMS server could not be reached. Please check the LMS URL and your connection and try again.</source>
+        <translation>Não foi possível alcançar o servidor do LMS. Verifique a URL do LMS e a sua conexão e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The LMS server&apos;s certificate was refused (%1), so nothing was sent to it. Please check the LMS URL or ask the LMS administrator about the server&apos;s certificate.</source>
+        <translation>O certificado do servidor do LMS foi recusado (%1), por isso nada foi enviado a ele. Verifique a URL do LMS ou pergunte ao administrador do LMS sobre o certificado do servidor.</translation>
+    </message>
+    <message>
+        <source>The LMS address redirects to %1. Please enter that address as the LMS URL and try again.</source>
+        <translation>O endereço do LMS redireciona para %1. Informe esse endereço como URL do LMS e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The LMS sent a reply larger than %1 MiB. It was refused and nothing was changed.</source>
+        <translation>O LMS enviou uma resposta maior que %1 MiB. Ela foi recusada e nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The LMS server did not answer over a secure connection (https). Please check the LMS URL: the server may only speak plain http.</source>
+        <translation>O servidor do LMS não respondeu por uma conexão segura (https). Verifique a URL do LMS: o servidor talvez só fale http simples.</translation>
+    </message>
+    <message>
+        <source>The LMS server closed the connection before its whole reply arrived. Please try again later.</source>
+        <translation>O servidor do LMS fechou a conexão antes de chegar a resposta inteira. Tente novamente mais tarde.</translation>
+    </message>
+    <message>
+        <source>The LMS server did not send its whole reply in time. Please try again later.</source>
+        <translation>O servidor do LMS não enviou a resposta inteira a tempo. Tente novamente mais tarde.</translation>
+    </message>
+    <message>
+        <source>The LMS server refused the request (%1). Please try again later.</source>
+        <translation>O servidor do LMS recusou o pedido (%1). Tente novamente mais tarde.</translation>
+    </message>
+    <message>
+        <source>The Tallyvox integrate plug-in is not deployed on this LMS server.</source>
+        <translation>O plug-in de integração do Tallyvox não está instalado neste servidor do LMS.</translation>
+    </message>
+    <message>
+        <source>This LMS server is configured to use single sign-on. Please check your SSO settings and try again.</source>
+        <translation>Este servidor do LMS está configurado para usar acesso único (SSO). Verifique as configurações de SSO e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The server is not responding and has timed out. Please check your entries and try again.</source>
+        <translation>O servidor não está respondendo e o tempo se esgotou. Verifique os dados informados e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The key entered does not match the shared key on the LMS. Please check your entry and try again.</source>
+        <translation>A chave informada não confere com a chave compartilhada do LMS. Verifique o que foi digitado e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The login credentials entered are not valid. Please check your entries and try again.</source>
+        <translation>As credenciais de acesso informadas não são válidas. Verifique os dados informados e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The server you have specified requires SSL encryption. Please update the URL to use https or specify a different server.</source>
+        <translation>O servidor indicado exige criptografia SSL. Altere a URL para usar https ou indique outro servidor.</translation>
+    </message>
+    <message>
+        <source>The login credentials you entered were not recognized. Please check your entries and try again.</source>
+        <translation>As credenciais de acesso informadas não foram reconhecidas. Verifique os dados informados e tente novamente.</translation>
+    </message>
+    <message>
+        <source>Please enter authentication token.</source>
+        <translation>Informe o token de autenticação.</translation>
+    </message>
+    <message>
+        <source>Not sent</source>
+        <translation>Não enviado</translation>
+    </message>
+    <message>
+        <source>Unconfirmed</source>
+        <translation>Não confirmado</translation>
+    </message>
+    <message>
+        <source>Grade item created</source>
+        <translation>Item de nota criado</translation>
+    </message>
+    <message>
+        <source>the score of student %1 in the assignment &quot;%2&quot; was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
+        <translation>a nota do aluno %1 na tarefa &quot;%2&quot; não foi confirmada pelo servidor (a resposta não era uma entrega); nenhuma outra nota foi enviada.</translation>
     </message>
 </context>
 <context>
@@ -1181,6 +1459,10 @@ participação</translation>
     <message>
         <source>Error writing to disk</source>
         <translation>Erro ao gravar no disco</translation>
+    </message>
+    <message>
+        <source>Please select a course and try again.</source>
+        <translation>Selecione um curso e tente novamente.</translation>
     </message>
 </context>
 <context>
@@ -1350,6 +1632,10 @@ participação</translation>
     <message>
         <source>Error writing to disk</source>
         <translation>Erro ao gravar no disco</translation>
+    </message>
+    <message>
+        <source>Previously selected course was not found in LMS</source>
+        <translation>O curso selecionado antes não foi encontrado no LMS</translation>
     </message>
 </context>
 <context>
@@ -3545,6 +3831,10 @@ Elas serão usadas somente nesta sessão.</translation>
         <source>%1 score(s) could not be sent: the student has no remote ID.</source>
         <translation>Não foi possível enviar %1 nota(s): o aluno não tem ID de controle.</translation>
     </message>
+    <message>
+        <source>%1 student(s) had no score to send (0.00 or empty): nothing was sent for them.</source>
+        <translation>%1 aluno(s) sem nota a enviar (0,00 ou vazia): nada foi enviado para eles.</translation>
+    </message>
 </context>
 <context>
     <name>SyncProgress</name>
@@ -3571,6 +3861,30 @@ Elas serão usadas somente nesta sessão.</translation>
     <message>
         <source>Scores uploaded successfully.</source>
         <translation>Notas enviadas com sucesso.</translation>
+    </message>
+    <message>
+        <source>Received roster information, processing... - page %1 of %2</source>
+        <translation>Informações da lista recebidas, processando... - página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Student %1 Of %2</source>
+        <translation>Aluno %1 de %2</translation>
+    </message>
+    <message>
+        <source>Student roster downloaded successfully.</source>
+        <translation>Lista de alunos baixada com sucesso.</translation>
+    </message>
+    <message>
+        <source>Student %1 of %2</source>
+        <translation>Aluno %1 de %2</translation>
+    </message>
+    <message>
+        <source>No scores to upload.</source>
+        <translation>Nenhuma nota para enviar.</translation>
+    </message>
+    <message>
+        <source>Failed to upload scores.</source>
+        <translation>Falha ao enviar as notas.</translation>
     </message>
 </context>
 <context>

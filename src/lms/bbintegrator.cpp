@@ -15,14 +15,14 @@ const QString BBIntegrator::EndPoint_PostGrades = QStringLiteral("webapps/nrv-ta
 const QString BBIntegrator::RosterFile_Name = QStringLiteral("gb_export.csv");
 const QString BBIntegrator::RosterFile_Header = QStringLiteral("Last Name, First Name, Username");
 const QString BBIntegrator::RosterFile_LineItem = QStringLiteral(":last:, :first:, :studentid:");
-const QString BBIntegrator::ErrorMessage_SsoInUse = QStringLiteral(
-    "Blackboard is configured to use SSO. Contact your Blackboard administrator for assistance.");
-const QString BBIntegrator::ErrorMessage_Unrecognized = QStringLiteral(
-    "The Blackboard credentials you entered were not recognized. Please check your credentials and try again");
-const QString BBIntegrator::ErrorMessage_UnrecognizedCourse = QStringLiteral(
-    "The Blackboard course id was not recognized. Please check your course exists in blackboard and try again");
+const QString BBIntegrator::ErrorMessage_SsoInUse = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "Blackboard is configured to use SSO. Contact your Blackboard administrator for assistance."));
+const QString BBIntegrator::ErrorMessage_Unrecognized = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The Blackboard credentials you entered were not recognized. Please check your credentials and try again"));
+const QString BBIntegrator::ErrorMessage_UnrecognizedCourse = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The Blackboard course id was not recognized. Please check your course exists in blackboard and try again"));
 const QString BBIntegrator::ErrorMessage_UnknownCode =
-    QStringLiteral("Blackboard refused the request (%1). Contact your Blackboard administrator for assistance.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Blackboard refused the request (%1). Contact your Blackboard administrator for assistance."));
 
 namespace {
 
@@ -94,12 +94,12 @@ QString BBIntegrator::processResponse(QString reply)
     bool found = false;
     const QString code = errorCode(document, &found).trimmed().toUpper();
     if (code == QLatin1String("SSOINUSE"))
-        return ErrorMessage_SsoInUse;
+        return lmsText(ErrorMessage_SsoInUse);
     if (code == QLatin1String("UNRECOGNIZEDKEY") || code == QLatin1String("UNRECOGNIZEDUSERNAME")
         || code == QLatin1String("UNRECOGNIZEDPASSWORD"))
-        return ErrorMessage_Unrecognized;
+        return lmsText(ErrorMessage_Unrecognized);
     if (code == QLatin1String("UNRECOGNIZEDCOURSEID"))
-        return ErrorMessage_UnrecognizedCourse;
+        return lmsText(ErrorMessage_UnrecognizedCourse);
     return QString();
 }
 
@@ -107,7 +107,7 @@ QString BBIntegrator::refusal(const QString &decoded)
 {
     QDomDocument document;
     if (!XmlGuard::parse(decoded.toUtf8(), &document) || document.documentElement().isNull())
-        return ErrorMessage_UnreadableReply;
+        return lmsText(ErrorMessage_UnreadableReply);
     bool found = false;
     const QString code = errorCode(document, &found);
     if (!found)
@@ -115,7 +115,7 @@ QString BBIntegrator::refusal(const QString &decoded)
     const QString message = processResponse(decoded);
     if (!message.isEmpty())
         return message;
-    return ErrorMessage_UnknownCode.arg(code.trimmed().isEmpty() ? QStringLiteral("no code") : code.trimmed());
+    return lmsText(ErrorMessage_UnknownCode).arg(code.trimmed().isEmpty() ? QStringLiteral("no code") : code.trimmed());
 }
 
 QString BBIntegrator::verifyCredentials()
@@ -141,7 +141,7 @@ QMap<QString, QString> BBIntegrator::downloadCourseList()
     }
     if (!decoded.contains(CourseXML_CourseMembership_TG)) {
         const QString refused = refusal(decoded);
-        m_lastErrorMessage = refused.isEmpty() ? ErrorMessage_UnreadableReply : refused;
+        m_lastErrorMessage = refused.isEmpty() ? lmsText(ErrorMessage_UnreadableReply) : refused;
         return {};
     }
     return processCourseList(decoded);
@@ -180,8 +180,8 @@ QString BBIntegrator::downloadCourseRoster(QString coursePath, QString courseId,
     if (!blockingRequest(EndPoint_getClassRoster, params, &decoded, &failure))
         return QString();
     QString result = failure.isEmpty() ? completeRoster(decoded, coursePath) : failure;
-    if (result == ErrorMessage_NoRosterFound)
-        result = ErrorMessge_NoStudentEnrolledInGradeBook;
+    if (result == lmsText(ErrorMessage_NoRosterFound))
+        result = lmsText(ErrorMessge_NoStudentEnrolledInGradeBook);
     emit on_processRosterCompleted();
     return result;
 }
@@ -190,19 +190,19 @@ QString BBIntegrator::completeRoster(const QString &decoded, const QString &cour
 {
     if (decoded.contains(QLatin1String("<error>"), Qt::CaseInsensitive)) {
         const QString refused = refusal(decoded);
-        return refused.isEmpty() ? ErrorMessage_UnknownCode.arg(QStringLiteral("no code")) : refused;
+        return refused.isEmpty() ? lmsText(ErrorMessage_UnknownCode).arg(QStringLiteral("no code")) : refused;
     }
     QMap<QString, QStringList> unused;
     const QMap<QString, QString> lines = formatCourseRoster(decoded, unused);
     if (lines.isEmpty())
-        return ErrorMessage_NoRosterFound;
+        return lmsText(ErrorMessage_NoRosterFound);
     QString text = RosterFile_Header + QLatin1Char('\n');
     for (const QString &line : lines)
         text += line + QLatin1Char('\n');
     if (!writeToFile(coursePath + QLatin1Char('/') + RosterFile_Name, text))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     if (!formatClickerRegistration(coursePath, m_registrations))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     return QString();
 }
 
@@ -244,7 +244,7 @@ QString BBIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QStr
     const QString document = formatGradesForUpload(scores, sessions, courseId, nextRow, batchSize, {});
     if (document.trimmed().isEmpty()) {
         emit on_noScoresToUpload();
-        return ErrorMessage_NoDataToUpload;
+        return lmsText(ErrorMessage_NoDataToUpload);
     }
     QMap<QString, QString> params = fields();
     // The HTTP layer percent-encodes it, so "+", "/" and "=" travel as %2B, %2F, %3D.

@@ -1,7 +1,9 @@
 #include "lms/canvasintegrator.h"
 
+#include "lms/jsonarrayparts.h"
 #include "lms/lmsconfig.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +11,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+
+#include <algorithm>
 
 const QString CanvasIntegrator::EndPoint_getCourseList = QStringLiteral("api/v1/courses");
 const QString CanvasIntegrator::EndPoint_getUserProfile = QStringLiteral("api/v1/users/self/profile");
@@ -47,31 +51,31 @@ const QString CanvasIntegrator::Submission_UserID = QStringLiteral("user_id");
 const QString CanvasIntegrator::Request_CompletedWithBlankResponse = QStringLiteral("[]");
 const QString CanvasIntegrator::LMS_Properties_Assignment_Publish = QStringLiteral("true");
 const QString CanvasIntegrator::LMS_Properties_Assignment_unPublishable = QStringLiteral("false");
-const QString CanvasIntegrator::ErrorMessage_InvalidToken = QStringLiteral(
+const QString CanvasIntegrator::ErrorMessage_InvalidToken = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "There was an error validating the Authentication token, Please verify that the token is still valid and "
-    "you are enrolled as a Teacher in at least one course in Canvas.");
-const QString CanvasIntegrator::ErrorMessage_CredentialsMismatch = QStringLiteral(
+    "you are enrolled as a Teacher in at least one course in Canvas."));
+const QString CanvasIntegrator::ErrorMessage_CredentialsMismatch = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The Username or Security Key combination entered does not match the Username or Security Key combination "
-    "in Canvas.  Please try again by entering valid login credentials.");
-const QString CanvasIntegrator::ErrorMessage_ServerError = QStringLiteral("The server returned the following error: ");
+    "in Canvas.  Please try again by entering valid login credentials."));
+const QString CanvasIntegrator::ErrorMessage_ServerError = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The server returned the following error: "));
 const QString CanvasIntegrator::ErrorMessage_TooManyPages =
-    QStringLiteral("The Canvas server sent more pages than expected (over %1). Nothing was changed.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The Canvas server sent more pages than expected (over %1). Nothing was changed."));
 const QString CanvasIntegrator::ErrorMessage_ForeignNextPage =
-    QStringLiteral("The Canvas server pointed to a next page on another server. Nothing was changed.");
-const QString CanvasIntegrator::ErrorMessage_RegistrationsFailed = QStringLiteral(
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The Canvas server pointed to a next page on another server. Nothing was changed."));
+const QString CanvasIntegrator::ErrorMessage_RegistrationsFailed = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The roster was downloaded, but the remote registrations could not be read from the server. "
-    "The registrations of this course were left as they were.");
+    "The registrations of this course were left as they were."));
 const QString CanvasIntegrator::ErrorMessage_ScoresSent =
-    QStringLiteral("%1 of %2 scores had been sent when the upload stopped.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "%1 of %2 scores had been sent when the upload stopped."));
 const QString CanvasIntegrator::ErrorMessage_AssignmentNotConfirmed =
-    QStringLiteral("the assignment \"%1\" was not confirmed by the server; no score was sent.");
-const QString CanvasIntegrator::ErrorMessage_ScoreNotConfirmed = QStringLiteral(
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "the assignment \"%1\" was not confirmed by the server; no score was sent."));
+const QString CanvasIntegrator::ErrorMessage_ScoreNotConfirmed = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "the score of student %1 in the assignment \"%2\" was not confirmed by the server (its answer was no "
-    "submission); no more scores were sent.");
+    "submission); no more scores were sent."));
 
 namespace {
 
-const QString kCustomRegistrationHeader = QStringLiteral("Downloading Tallyvox remote registrations from server");
+const QString kCustomRegistrationHeader = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Downloading Tallyvox remote registrations from server"));
 
 // The rel="next" address of a Link header split at commas; "" when none.
 QString nextLink(const QStringList &values)
@@ -171,21 +175,22 @@ bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
     http.setBearerToken(m_accessToken);
     QString next = url + (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
                    + QStringLiteral("per_page=%1").arg(kPerPage);
-    // The reply cap holds for the whole read, not for each page.
-    qint64 read = 0;
     for (int page = 0; !next.isEmpty(); ++page) {
         if (isAbortRequested())
             return false;
         if (page >= kMaxPages) {
-            *failure = ErrorMessage_TooManyPages.arg(kMaxPages);
+            *failure = lmsText(ErrorMessage_TooManyPages).arg(kMaxPages);
             return false;
         }
         // The token goes with every request: only to the server it was made for.
         if (!sameOrigin(QUrl(next, QUrl::TolerantMode))) {
-            *failure = ErrorMessage_ForeignNextPage;
+            *failure = lmsText(ErrorMessage_ForeignNextPage);
             return false;
         }
-        http.setMaxReplyBytes(HttpCommunication::kMaxReplyBytes - read);
+        // Each page is read as it arrives and not kept: the cap holds for
+        // each reply, and what the reader keeps of the pages is its own.
+        JsonArrayParts parts(perPart);
+        http.setNextBodySink([&parts](const QByteArray &piece) { parts.feed(piece); });
         http.get(next, QString(), QStringLiteral("link"));
         if (alive.isNull() || isAbortRequested())
             return false;
@@ -193,13 +198,9 @@ bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
             *failure = failureMessage(http);
             return false;
         }
-        read += http.replySize();
-        const bool readable = readArrayInParts(http.responseBytes(), perPart);
-        http.dropResponse();
-        if (alive.isNull())
-            return false;
+        const bool readable = parts.finish();
         if (!readable) {
-            *failure = ErrorMessage_UnreadableReply;
+            *failure = lmsText(ErrorMessage_UnreadableReply);
             return false;
         }
         next = nextLink(http.headerValues());
@@ -212,21 +213,19 @@ bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
 QMap<QString, QString> CanvasIntegrator::downloadCourseList()
 {
     m_lastErrorMessage.clear();
-    QList<QJsonArray> pages;
+    QMap<QString, QString> courses;
     QString failure;
     QPointer<CanvasIntegrator> alive(this);
-    if (!readAllPages(requestAddress(EndPoint_getCourseList), &failure,
-                      [&pages](const QJsonArray &part) { pages << part; })) {
+    // Each part is kept as the courses it names, not as the page's JSON.
+    if (!readAllPages(requestAddress(EndPoint_getCourseList), &failure, [this, &courses](const QJsonArray &page) {
+            const QMap<QString, QString> part = processCourseList(QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("CourseList"), page}}).toJson(QJsonDocument::Compact)));
+            for (auto it = part.constBegin(); it != part.constEnd(); ++it)
+                courses.insert(it.key(), it.value());
+        })) {
         if (!alive.isNull())
             m_lastErrorMessage = failure;
         return {};
-    }
-    QMap<QString, QString> courses;
-    for (const QJsonArray &page : qAsConst(pages)) {
-        const QMap<QString, QString> part = processCourseList(
-            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("CourseList"), page}}).toJson(QJsonDocument::Compact)));
-        for (auto it = part.constBegin(); it != part.constEnd(); ++it)
-            courses.insert(it.key(), it.value());
     }
     return courses;
 }
@@ -268,18 +267,25 @@ QString CanvasIntegrator::verifyCredentials()
     http.get(requestAddress(EndPoint_getCourseList), QString(), QString());
     if (alive.isNull())
         return QString();
-    // The token was never shown to a server whose certificate was refused.
-    if (http.failure() == HttpCommunication::Failure::Certificate)
+    // Only a refusal of the token says the token is wrong: any other failure
+    // (a refused certificate, no TLS, a time-out, a reply cut short or
+    // unreadable) is named as it is.
+    if (http.lastError() != QNetworkReply::NoError) {
+        if (http.statusCode() == 401)
+            return lmsText(ErrorMessage_InvalidToken);
+        if (http.lastError() == QNetworkReply::RemoteHostClosedError)
+            return lmsText(ErrorMessage_ConnectionClosed);
         return failureMessage(http);
-    if (http.lastError() != QNetworkReply::NoError || !QJsonDocument::fromJson(http.responseBody().toUtf8()).isArray())
-        return ErrorMessage_InvalidToken;
+    }
+    if (!QJsonDocument::fromJson(http.responseBytes()).isArray())
+        return lmsText(ErrorMessage_UnreadableReply);
 
     http.get(requestAddress(EndPoint_getUserProfile), QString(), QString());
     if (alive.isNull())
         return QString();
     // A profile that could not be read gives no identifier at all.
     if (http.lastError() != QNetworkReply::NoError)
-        return ErrorMessage_CredentialsMismatch;
+        return lmsText(ErrorMessage_CredentialsMismatch);
     const QJsonObject profile = QJsonDocument::fromJson(http.responseBody().toUtf8()).object();
     QStringList candidates;
     for (const QString &candidate : {idText(profile.value(QStringLiteral("id"))),
@@ -289,11 +295,11 @@ QString CanvasIntegrator::verifyCredentials()
             candidates << candidate;
     }
     if (m_username.trimmed().isEmpty() || !candidates.contains(m_username.trimmed(), Qt::CaseInsensitive))
-        return ErrorMessage_CredentialsMismatch;
+        return lmsText(ErrorMessage_CredentialsMismatch);
     const bool match = verifyInstructorSsoKey(candidates);
     if (alive.isNull())
         return QString();
-    return match ? QString() : ErrorMessage_CredentialsMismatch;
+    return match ? QString() : lmsText(ErrorMessage_CredentialsMismatch);
 }
 
 bool CanvasIntegrator::verifyInstructorSsoKey(QStringList candidates)
@@ -355,18 +361,18 @@ QString CanvasIntegrator::downloadCourseRoster(QString coursePath, QString cours
             lines.insert(it.key(), it.value());
     }
     if (lines.isEmpty())
-        return ErrorMessge_NoStudentEnrolledInGradeBook;
+        return lmsText(ErrorMessge_NoStudentEnrolledInGradeBook);
 
     QString text = RosterFile_Header;
     for (const QString &line : qAsConst(lines))
         text += line + QLatin1Char('\n');
     if (!writeToFile(coursePath + QLatin1Char('/') + RosterFile_Name, text))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     // Registrations from some pages only would drop the others' remotes.
     if (!m_registrationsFailed && !formatClickerRegistration(coursePath, m_clickerRegistrations))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     emit on_processRosterCompleted();
-    return m_registrationsFailed ? ErrorMessage_RegistrationsFailed : QString();
+    return m_registrationsFailed ? lmsText(ErrorMessage_RegistrationsFailed) : QString();
 }
 
 QMap<QString, QString> CanvasIntegrator::formatCourseRoster(QString reply, QMap<QString, QStringList> &)
@@ -424,7 +430,7 @@ QMap<QString, QString> CanvasIntegrator::rosterLines(const RosterPart &part)
                                        QString::number(part.enrolments));
     }
 
-    emit on_CustomMessage(kCustomRegistrationHeader, QString());
+    emit on_CustomMessage(lmsText(kCustomRegistrationHeader), QString());
     QPointer<CanvasIntegrator> alive(this);
     const bool found = lookupRegistrations(document.toString(1));
     if (alive.isNull())
@@ -494,7 +500,7 @@ int CanvasIntegrator::checkDataToUpload()
 void CanvasIntegrator::stopWithIssue(const QString &text)
 {
     m_issuesReported = true;
-    emit on_completedGradesUpload({QStringList{QStringLiteral("1"), ErrorMessage_ServerError + text, QString(),
+    emit on_completedGradesUpload({QStringList{QStringLiteral("1"), lmsText(ErrorMessage_ServerError) + text, QString(),
                                                QString(), QString(), QString()}});
 }
 
@@ -548,9 +554,9 @@ QList<QStringList> CanvasIntegrator::verifyExistAssignments(const QHash<QString,
             const QString existing = it.value().points;
             if (localeNumber(existing) <= points)
                 break;
-            issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_PointsPossible,
-                                  QStringLiteral("Possible Points in LMS:") + existing
-                                      + QStringLiteral(", Possible points uploaded: ") + pointsText(points),
+            issues << QStringList{QString::number(issues.size() + 1), lmsText(ErrorReporting_PointsPossible),
+                                  QCoreApplication::translate("LMS", "Possible Points in LMS:") + existing
+                                      + QCoreApplication::translate("LMS", ", Possible points uploaded: ") + pointsText(points),
                                   session, QString(), QString()};
         }
     }
@@ -570,28 +576,36 @@ bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *
     }
     QSet<QString> students;
     for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-        if (it.key() >= 1)
+        if (it.key() >= 1 && isRestUploadRow(it.value()))
             students.insert(it.value().value(2).trimmed());
     }
     QPointer<CanvasIntegrator> alive(this);
     QString failure;
-    // Without the existing scores a lower score could replace a higher one.
-    if (!readAllPages(endpoint(EndPoint_getSubmissionForClass) + QStringLiteral("?student_ids[]=all"), &failure,
-                      [&](const QJsonArray &part) {
-                          for (const QJsonValue &value : part) {
-                              const QJsonObject submission = value.toObject();
-                              const QString assignment = idText(submission.value(QStringLiteral("assignment_id")));
-                              const QString user = idText(submission.value(Submission_UserID));
-                              // Canvas lists every student, ungraded ones with a null score: no
-                              // score there, so nothing a negative figure would lower.
-                              const QJsonValue score = submission.value(QStringLiteral("score"));
-                              if (assignments.contains(assignment) && students.contains(user) && score.isDouble())
-                                  (*scores)[assignment].insert(user, score.toDouble());
-                          }
-                      })) {
-        if (!alive.isNull() && !isAbortRequested())
-            stopWithIssue(failure);
-        return false;
+    // Only the upload's assignments are read, a few in each read so that the
+    // address stays short; with none in Canvas yet there is nothing to compare.
+    QStringList ids = assignments.values();
+    std::sort(ids.begin(), ids.end());
+    for (int first = 0; first < ids.size(); first += kAssignmentsPerRead) {
+        QString url = endpoint(EndPoint_getSubmissionForClass) + QStringLiteral("?student_ids[]=all");
+        for (const QString &id : ids.mid(first, kAssignmentsPerRead))
+            url += QStringLiteral("&assignment_ids[]=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+        // Without the existing scores a lower score could replace a higher one.
+        if (!readAllPages(url, &failure, [&](const QJsonArray &part) {
+                for (const QJsonValue &value : part) {
+                    const QJsonObject submission = value.toObject();
+                    const QString assignment = idText(submission.value(QStringLiteral("assignment_id")));
+                    const QString user = idText(submission.value(Submission_UserID));
+                    // Canvas lists every student, ungraded ones with a null score: no
+                    // score there, so nothing a negative figure would lower.
+                    const QJsonValue score = submission.value(QStringLiteral("score"));
+                    if (assignments.contains(assignment) && students.contains(user) && score.isDouble())
+                        (*scores)[assignment].insert(user, score.toDouble());
+                }
+            })) {
+            if (!alive.isNull() && !isAbortRequested())
+                stopWithIssue(failure);
+            return false;
+        }
     }
     return true;
 }
@@ -608,17 +622,18 @@ QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(const QHash<QStri
         if (assignment.isEmpty() || !scores.contains(assignment))
             continue;
         for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-            if (it.key() < 1)
-                continue;
             const QString student = it.value().value(2).trimmed();
             const QString score = it.value().value(c).trimmed();
-            if (!scores.value(assignment).contains(student))
+            // Only a figure that is sent can lower what Canvas holds: a 0.00
+            // stays home and leaves the student's score as it is.
+            if (it.key() < 1 || !isRestUploadRow(it.value()) || !isScoreToSend(score)
+                || !scores.value(assignment).contains(student))
                 continue;
             const double existing = scores.value(assignment).value(student);
             if (existing > localeNumber(score))
-                issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_ScoreLessThanExistingScore,
-                                      QStringLiteral("LMS Score: ") + QString::number(existing, 'g', 6), session,
-                                      student, QStringLiteral("Tallyvox score: ") + score};
+                issues << QStringList{QString::number(issues.size() + 1), lmsText(ErrorReporting_ScoreLessThanExistingScore),
+                                      QCoreApplication::translate("LMS", "LMS Score: ") + QString::number(existing, 'g', 6), session,
+                                      student, QCoreApplication::translate("LMS", "Tallyvox score: ") + score};
         }
     }
     return issues;
@@ -634,8 +649,8 @@ void CanvasIntegrator::syncAssignmentsWithLMS()
     m_requestKind = RequestKind_GradeItems;
     const QStringList header = m_scoreTable.value(0);
     for (; m_syncColumn < header.size(); ++m_syncColumn) {
-        emit on_CustomMessage(QStringLiteral("Syncing assignments with Canvas"),
-                              QString::number(m_syncColumn) + QStringLiteral(" Of ")
+        emit on_CustomMessage(QCoreApplication::translate("LMS", "Syncing assignments with Canvas"),
+                              QString::number(m_syncColumn) + QCoreApplication::translate("LMS", " Of ")
                                   + QString::number(m_assignmentsByName.size()));
         const QString cell = header.at(m_syncColumn);
         const QString session = fetchSessionName(cell, m_sessionTable).trimmed();
@@ -681,6 +696,8 @@ void CanvasIntegrator::createAssignment(QString name, QString courseId, QString 
 {
     QString path = EndPoint_CreateAssignment;
     path.replace(QStringLiteral(":courseid:"), courseId);
+    if (!noteItemsBeforeCreate(name) || endIfCancelled())
+        return;
     m_creatingGradeItem = name.trimmed();
     m_http.setBearerToken(m_accessToken);
     m_http.post(requestAddress(path), assignmentFields(name, points), QString(), this, QString());
@@ -706,7 +723,7 @@ void CanvasIntegrator::sendScoreWrite(const QStringList &entry)
 
 QString CanvasIntegrator::stoppedWritesText(const QString &error) const
 {
-    return error + QLatin1Char('\n') + ErrorMessage_ScoresSent.arg(m_scoresAnswered).arg(m_uploadList.size());
+    return error + QLatin1Char('\n') + lmsText(ErrorMessage_ScoresSent).arg(m_scoresAnswered).arg(m_uploadList.size());
 }
 
 void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentId, QString score)
@@ -733,8 +750,8 @@ void CanvasIntegrator::requestFinished(QString reply)
         if (isSubmissionFor(reply, entry.value(0), entry.value(1)))
             scoreWriteAnswered(tag);
         else
-            scoreWriteUnconfirmed(tag, ErrorMessage_ServerError
-                                           + ErrorMessage_ScoreNotConfirmed.arg(entry.value(1).trimmed(),
+            scoreWriteUnconfirmed(tag, lmsText(ErrorMessage_ServerError)
+                                           + lmsText(ErrorMessage_ScoreNotConfirmed).arg(entry.value(1).trimmed(),
                                                                                 entry.value(3).trimmed()));
         return;
     }
@@ -759,12 +776,14 @@ void CanvasIntegrator::requestFinished(QString reply)
     bool confirmed = false;
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
         m_assignmentNamesById.insert(it.value().id, it.key());
+        // A later column of the same name finds it instead of making another.
+        m_assignmentsByName.insert(it.key(), it.value());
         confirmed = confirmed || it.key().toUpper() == session.toUpper();
     }
     // Without the assignment's id its scores would be left out, yet the run would end as a success.
     if (!confirmed) {
         if (noteGradeItemOutcome(false, true))
-            stopWithIssue(ErrorMessage_AssignmentNotConfirmed.arg(session));
+            stopWithIssue(lmsText(ErrorMessage_AssignmentNotConfirmed).arg(session));
         return;
     }
     noteGradeItemOutcome(true, true);
@@ -790,7 +809,7 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
         emit on_errReturnedGradesUpload(code, text);
 }
 
-bool CanvasIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
+bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)
 {
     const QString wanted = name.trimmed().toUpper();
     QString failure;
@@ -798,8 +817,9 @@ bool CanvasIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
         for (const QJsonValue &value : part) {
             const QJsonObject object = value.toObject();
             const QString found = object.value(Properties_Assignment_Name).toString().trimmed();
-            if (!idText(object.value(Properties_Assignment_Id)).isEmpty() && found.toUpper() == wanted)
-                *held << found;
+            const QString id = idText(object.value(Properties_Assignment_Id));
+            if (!id.isEmpty() && found.toUpper() == wanted)
+                *held << qMakePair(id, found);
         }
     });
 }

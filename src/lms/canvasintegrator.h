@@ -13,8 +13,9 @@ class LMSConfig;
 // The Canvas connector, over the Canvas REST interface (API v1). The access
 // token travels only in an "Authorization: Bearer" header, never in an address
 // or a log. Lists are read page by page along the Link header's rel="next"
-// (100 per page, at most kMaxPages pages); a page that fails fails the whole
-// read, so nothing is written from partial data. Canvas ids are kept as text.
+// (100 per page, at most kMaxPages pages), each parsed as it arrives and let
+// go; a page that fails fails the whole read, so nothing is written from
+// partial data. Canvas ids are kept as text.
 // The roster goes to "roster_canvas.csv"; students' remotes come from the
 // maker's LMS web service (SOAP, Config.xml's authWebServiceURL_D2L). A score
 // upload does the whole run on its first call: checks, assignment sync, then
@@ -58,6 +59,9 @@ public:
     static const QString ErrorMessage_ScoreNotConfirmed; // "%1": the student ID, "%2": the session
 
     static const int kPerPage = 100;
+    // Assignments whose submissions one read asks for: each page then holds
+    // the students of a few only, and the address stays short.
+    static const int kAssignmentsPerRead = 20;
     static const int kMaxPages = 1000;
 
     explicit CanvasIntegrator(QObject *parent = nullptr);
@@ -148,7 +152,7 @@ private:
     QString stoppedWritesText(const QString &error) const override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
-    bool gradeItemsNamed(const QString &name, QStringList *held) override;
+    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held) override;
 
     LMSConfig *m_config;
     QMap<QString, QString> m_clickerRegistrations;

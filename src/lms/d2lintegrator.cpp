@@ -2,8 +2,10 @@
 
 #include "platform/iwebbrowser.h"
 #include "platform/xdgwebbrowser.h"
+#include "lms/jsonarrayparts.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -19,6 +21,8 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 const QString D2LIntegrator::d2l_AppID = QStringLiteral("tVxD2lAppIdQ7mK3pR9sWa");
 const QString D2LIntegrator::d2l_AppKey = QStringLiteral("Kq8-zN4_hT2yLw6bEo1cVu");
@@ -48,33 +52,33 @@ const QString D2LIntegrator::Properties_Assignment_Id = QStringLiteral("id");
 const QString D2LIntegrator::Properties_Assignment_Name = QStringLiteral("name");
 const QString D2LIntegrator::Properties_Assignment_PointsPossible = QStringLiteral("points_possible");
 const QString D2LIntegrator::Request_CompletedWithBlankResponse = QStringLiteral("[]");
-const QString D2LIntegrator::ErrorMessage_ServerError = QStringLiteral("The server returned the following error: ");
+const QString D2LIntegrator::ErrorMessage_ServerError = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The server returned the following error: "));
 const QString D2LIntegrator::ErrorMessage_TooManyPages =
-    QStringLiteral("The Desire2Learn server sent more pages than expected (over %1). Nothing was changed.");
-const QString D2LIntegrator::ErrorMessage_RegistrationsFailed = QStringLiteral(
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The Desire2Learn server sent more pages than expected (over %1). Nothing was changed."));
+const QString D2LIntegrator::ErrorMessage_RegistrationsFailed = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The roster was downloaded, but the remote registrations could not be read from the server. "
-    "The registrations of this course were left as they were.");
+    "The registrations of this course were left as they were."));
 const QString D2LIntegrator::ErrorMessage_GradeItemNotConfirmed =
-    QStringLiteral("the grade item \"%1\" was not confirmed by the server; no score was sent.");
-const QString D2LIntegrator::ErrorMessage_CallbackPortBusy = QStringLiteral(
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "the grade item \"%1\" was not confirmed by the server; no score was sent."));
+const QString D2LIntegrator::ErrorMessage_CallbackPortBusy = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The Desire2Learn sign-in could not start: port %1 on this computer is used by another program. "
-    "Please close that program and try again.");
+    "Please close that program and try again."));
 const QString D2LIntegrator::ErrorMessage_BrowserNotOpened =
-    QStringLiteral("The web browser could not be opened for the Desire2Learn sign-in.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The web browser could not be opened for the Desire2Learn sign-in."));
 const QString D2LIntegrator::ErrorMessage_SignInTimedOut =
-    QStringLiteral("The Desire2Learn sign-in was not completed in time. Please try again.");
-const QString D2LIntegrator::ErrorMessage_SignInCancelled = QStringLiteral("The Desire2Learn sign-in was cancelled.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The Desire2Learn sign-in was not completed in time. Please try again."));
+const QString D2LIntegrator::ErrorMessage_SignInCancelled = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The Desire2Learn sign-in was cancelled."));
 const QString D2LIntegrator::ErrorMessage_SignInRefused =
-    QStringLiteral("Desire2Learn did not send a user id and key. Please sign in again.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Desire2Learn did not send a user id and key. Please sign in again."));
 const QString D2LIntegrator::ErrorMessage_SignInBusy =
-    QStringLiteral("A Desire2Learn sign-in is already waiting for the browser.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "A Desire2Learn sign-in is already waiting for the browser."));
 const QString D2LIntegrator::CallbackReply_Script =
     QStringLiteral("<script>window.open('','_self',''); window.close()</script>");
 
 namespace {
 
-const QString kCustomRegistrationHeader = QStringLiteral("Downloading Tallyvox remote registrations from server");
-const QString kSyncHeader = QStringLiteral("Syncing assignments with Canvas");
+const QString kCustomRegistrationHeader = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Downloading Tallyvox remote registrations from server"));
+const QString kSyncHeader = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Syncing assignments with Canvas"));
 // A request line longer than this is no callback of the LMS.
 const int kMaxCallbackLine = 16 * 1024;
 
@@ -238,28 +242,28 @@ QString D2LIntegrator::signInUrl(quint16 port) const
 QString D2LIntegrator::runBrowserSignIn()
 {
     if (m_waitLoop)
-        return ErrorMessage_SignInBusy;
+        return lmsText(ErrorMessage_SignInBusy);
     releaseListener();
     m_listener = new QTcpServer(this);
     // Loopback only: nobody else on the network may hand us an id and key.
     if (!m_listener->listen(QHostAddress::LocalHost, m_callbackPort)) {
-        const QString message = ErrorMessage_CallbackPortBusy.arg(m_callbackPort);
+        const QString message = lmsText(ErrorMessage_CallbackPortBusy).arg(m_callbackPort);
         releaseListener();
         return message;
     }
     connect(m_listener, &QTcpServer::newConnection, this, &D2LIntegrator::on_newConnection);
 
-    m_signInOutcome = ErrorMessage_SignInCancelled;
+    m_signInOutcome = lmsText(ErrorMessage_SignInCancelled);
     QEventLoop loop;
     m_waitLoop = &loop;
     QTimer timeout;
     timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, this, [this] { finishSignIn(ErrorMessage_SignInTimedOut); });
+    connect(&timeout, &QTimer::timeout, this, [this] { finishSignIn(lmsText(ErrorMessage_SignInTimedOut)); });
     QPointer<D2LIntegrator> alive(this);
     if (!m_browser->openUrl(QUrl(signInUrl(m_listener->serverPort()), QUrl::TolerantMode))) {
         m_waitLoop = nullptr;
         releaseListener();
-        return ErrorMessage_BrowserNotOpened;
+        return lmsText(ErrorMessage_BrowserNotOpened);
     }
     if (m_waitLoop == &loop) {
         timeout.start(m_signInTimeoutMs);
@@ -267,7 +271,7 @@ QString D2LIntegrator::runBrowserSignIn()
         loop.exec();
     }
     if (alive.isNull())
-        return ErrorMessage_SignInCancelled;
+        return lmsText(ErrorMessage_SignInCancelled);
     m_waitLoop = nullptr;
     releaseListener();
     return m_signInOutcome;
@@ -284,7 +288,7 @@ void D2LIntegrator::finishSignIn(const QString &outcome)
 
 void D2LIntegrator::cancelSignIn()
 {
-    finishSignIn(ErrorMessage_SignInCancelled);
+    finishSignIn(lmsText(ErrorMessage_SignInCancelled));
 }
 
 void D2LIntegrator::releaseListener()
@@ -368,7 +372,7 @@ void D2LIntegrator::on_readyRead()
         const QString key = query.queryItemValue(QStringLiteral("x_b"), QUrl::FullyDecoded).trimmed();
         answerCallback(socket, 200, "OK", CallbackReply_Script.toUtf8());
         if (id.isEmpty() || key.isEmpty()) {
-            finishSignIn(ErrorMessage_SignInRefused);
+            finishSignIn(lmsText(ErrorMessage_SignInRefused));
             return;
         }
         m_d2lUserId = id;
@@ -384,8 +388,7 @@ void D2LIntegrator::on_readyRead()
 
 // ---- Paged reads --------------------------------------------------------------------
 
-bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
-                                 qint64 *readSoFar)
+bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead)
 {
     pages->clear();
     failure->clear();
@@ -394,14 +397,13 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
     prepare(http);
     watch(http);
     QString bookmark;
-    // The reply cap holds for the whole read, not for each page.
-    qint64 ownRead = 0;
-    qint64 &read = readSoFar ? *readSoFar : ownRead;
+    // The pages are kept: the cap holds for them together.
+    qint64 read = 0;
     for (bool more = true; more;) {
         if (isAbortRequested())
             return false;
         if (pages->size() >= kMaxPages) {
-            *failure = ErrorMessage_TooManyPages.arg(kMaxPages);
+            *failure = lmsText(ErrorMessage_TooManyPages).arg(kMaxPages);
             return false;
         }
         http.setMaxReplyBytes(HttpCommunication::kMaxReplyBytes - read);
@@ -423,7 +425,7 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
         const QJsonDocument document = QJsonDocument::fromJson(http.responseBytes());
         http.dropResponse();
         if (!document.isArray() && !document.object().value(QStringLiteral("PagingInfo")).isObject()) {
-            *failure = ErrorMessage_UnreadableReply;
+            *failure = lmsText(ErrorMessage_UnreadableReply);
             return false;
         }
         const QJsonValue paging = document.object().value(QStringLiteral("PagingInfo"));
@@ -517,18 +519,18 @@ QString D2LIntegrator::downloadCourseRoster(QString coursePath, QString courseId
             lines.insert(it.key(), it.value());
     }
     if (lines.isEmpty())
-        return ErrorMessge_NoStudentEnrolledInGradeBook;
+        return lmsText(ErrorMessge_NoStudentEnrolledInGradeBook);
 
     QString text = RosterFile_Header;
     for (const QString &line : qAsConst(lines))
         text += QLatin1Char('\n') + line;
     if (!writeToFile(coursePath + QLatin1Char('/') + RosterFile_Name, text))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     // Registrations from some pages only would drop the others' remotes.
     if (!m_registrationsFailed && !formatClickerRegistration(coursePath, m_clickerRegistrations))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     emit on_processRosterCompleted();
-    return m_registrationsFailed ? ErrorMessage_RegistrationsFailed : QString();
+    return m_registrationsFailed ? lmsText(ErrorMessage_RegistrationsFailed) : QString();
 }
 
 QMap<QString, QString> D2LIntegrator::formatCourseRoster(QString reply, QMap<QString, QStringList> &)
@@ -564,7 +566,7 @@ QMap<QString, QString> D2LIntegrator::formatCourseRoster(QString reply, QMap<QSt
                                        QString::number(entries.size()));
     }
 
-    emit on_CustomMessage(kCustomRegistrationHeader, QString());
+    emit on_CustomMessage(lmsText(kCustomRegistrationHeader), QString());
     QPointer<D2LIntegrator> alive(this);
     const bool found = lookupRegistrations(document.toString(1));
     if (alive.isNull())
@@ -631,7 +633,7 @@ int D2LIntegrator::checkDataToUpload()
 
 void D2LIntegrator::stopWithIssue(const QString &text)
 {
-    emit on_completedGradesUpload({QStringList{QStringLiteral("1"), ErrorMessage_ServerError + text, QString(),
+    emit on_completedGradesUpload({QStringList{QStringLiteral("1"), lmsText(ErrorMessage_ServerError) + text, QString(),
                                                QString(), QString(), QString()}});
 }
 
@@ -710,9 +712,9 @@ QList<QStringList> D2LIntegrator::verifyExistingAssignments()
                 continue;
             if (it.value().maxPoints <= points)
                 break;
-            issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_PointsPossible,
-                                  QStringLiteral("Possible Points in LMS:") + pointsText(it.value().maxPoints)
-                                      + QStringLiteral(", Possible points uploaded: ") + pointsText(points),
+            issues << QStringList{QString::number(issues.size() + 1), lmsText(ErrorReporting_PointsPossible),
+                                  QCoreApplication::translate("LMS", "Possible Points in LMS:") + pointsText(it.value().maxPoints)
+                                      + QCoreApplication::translate("LMS", ", Possible points uploaded: ") + pointsText(points),
                                   name, QString(), QString()};
         }
     }
@@ -743,44 +745,50 @@ bool D2LIntegrator::getAllSubmissions()
     HttpCommunication http;
     prepare(http);
     watch(http);
-    bool unreadable = false;
-    QList<int> paged;
     // Without a student's grade values a lower score could replace a higher
-    // one. Each body is parsed as it arrives and let go; one cap holds for them all.
+    // one. Each body is read as it arrives, a part at a time, and let go:
+    // what the reads cost does not grow with a reply's size, each under the
+    // cap of one reply.
+    std::vector<std::unique_ptr<JsonArrayParts>> readers(size_t(students.size()));
+    QList<int> paged;
     const int failed = http.getAll(
         students.size(), [&](int i) { return signedGet(pathOf(students.at(i))); }, QStringLiteral("application/json"),
-        qMin(m_maxScoreWindow, kGradeValueReadsInFlight), [&](int i, QByteArray body) {
-            if (unreadable)
-                return;
-            if (readArrayInParts(body, [&](const QJsonArray &values) {
-                    keepGradeValues(values, students.at(i), &gradeItems);
-                }))
-                return;
-            const QJsonDocument document = QJsonDocument::fromJson(body);
-            body = QByteArray();
-            const QJsonValue paging = document.object().value(QStringLiteral("PagingInfo"));
-            if (!paging.isObject())
-                unreadable = true;
-            // A student with more values than one page holds is read page by page.
-            else if (paging.toObject().value(QStringLiteral("HasMoreItems")).toBool())
+        qMin(m_maxScoreWindow, kGradeValueReadsInFlight),
+        [&](int i, const QByteArray &piece) {
+            std::unique_ptr<JsonArrayParts> &reader = readers[size_t(i)];
+            if (!reader) {
+                const QString student = students.at(i);
+                reader.reset(new JsonArrayParts(
+                    [this, student, &gradeItems](const QJsonArray &values) {
+                        keepGradeValues(values, student, &gradeItems);
+                    }));
+            }
+            reader->feed(piece);
+        },
+        [&](int i) {
+            std::unique_ptr<JsonArrayParts> &reader = readers[size_t(i)];
+            // An object is a page with more to follow, or no list at all (nor
+            // is an empty body): the student's values are read again on their
+            // own, page by page, which tells the two apart.
+            if (!reader || !reader->finish())
                 paged << i;
+            reader.reset();
         });
+    readers.clear();
     if (alive.isNull() || isAbortRequested())
         return false;
     if (failed >= 0) {
         stopWithIssue(failureMessage(http));
         return false;
     }
-    if (unreadable) {
-        stopWithIssue(ErrorMessage_UnreadableReply);
-        return false;
-    }
-    qint64 read = http.replySize();
     std::sort(paged.begin(), paged.end());
     for (const int i : qAsConst(paged)) {
         QStringList pages;
         QString failure;
-        if (!readAllPages(signedGet(pathOf(students.at(i))), &pages, &failure, true, &read)) {
+        // The values read in the first attempt go: the pages hold them all.
+        for (auto it = m_submissionsByAssignment.begin(); it != m_submissionsByAssignment.end(); ++it)
+            it.value().remove(students.at(i));
+        if (!readAllPages(signedGet(pathOf(students.at(i))), &pages, &failure, true)) {
             if (!alive.isNull() && !isAbortRequested())
                 stopWithIssue(failure);
             return false;
@@ -824,19 +832,18 @@ QList<QStringList> D2LIntegrator::verifyExistingSubmissions()
             continue;
         const QHash<QString, double> existing = m_submissionsByAssignment.value(item->id);
         for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
-            if (it.key() < 1)
-                continue;
             const QString student = it.value().value(2).trimmed();
             const QString score = it.value().value(c).trimmed();
-            // A student without a grade value has nothing to lose: a negative
-            // figure is no conflict with a score the LMS does not hold.
-            if (!existing.contains(student))
+            // Only a figure that is sent can lower a grade value: a 0.00 stays
+            // home. A student without a grade value has nothing to lose: a
+            // negative figure is no conflict with a score the LMS does not hold.
+            if (it.key() < 1 || !isRestUploadRow(it.value()) || !isScoreToSend(score) || !existing.contains(student))
                 continue;
             const double points = existing.value(student);
             if (localeNumber(score) < points)
-                issues << QStringList{QString::number(issues.size() + 1), ErrorReporting_ScoreLessThanExistingScore,
-                                      QStringLiteral("LMS Score: ") + QString::number(points, 'g', 6), name, student,
-                                      QStringLiteral("Tallyvox score: ") + score};
+                issues << QStringList{QString::number(issues.size() + 1), lmsText(ErrorReporting_ScoreLessThanExistingScore),
+                                      QCoreApplication::translate("LMS", "LMS Score: ") + QString::number(points, 'g', 6), name, student,
+                                      QCoreApplication::translate("LMS", "Tallyvox score: ") + score};
         }
     }
     return issues;
@@ -852,7 +859,7 @@ void D2LIntegrator::syncAssignmentsWithLMS()
     m_requestKind = RequestKind_GradeItems;
     const QStringList header = m_scoreTable.value(0);
     for (; m_syncColumn < header.size(); ++m_syncColumn) {
-        emit on_CustomMessage(kSyncHeader, QString::number(m_syncColumn) + QStringLiteral(" Of ")
+        emit on_CustomMessage(lmsText(kSyncHeader), QString::number(m_syncColumn) + QCoreApplication::translate("LMS", " Of ")
                                                + QString::number(m_assignmentsByName.size()));
         const QString cell = header.at(m_syncColumn);
         const QString name = fetchSessionName(cell, m_sessionTable).trimmed();
@@ -899,6 +906,8 @@ void D2LIntegrator::createAssignment(QString name, QString courseId, double poin
 {
     QString path = EndPoint_CreateAssignment;
     path.replace(QStringLiteral(":courseid:"), courseId);
+    if (!noteItemsBeforeCreate(name) || endIfCancelled())
+        return;
     m_creatingGradeItem = name.trimmed();
     m_http.post(createAuthenticatedURL(QStringLiteral("POST"), path, m_d2lUserId, m_d2lUserKey), {},
                 QStringLiteral("application/json"), this, QString::fromUtf8(gradeItemBody(name, points)));
@@ -944,7 +953,7 @@ void D2LIntegrator::requestFinished(QString reply)
     const bool created = reply.trimmed().compare(QLatin1String("Created"), Qt::CaseInsensitive) == 0;
     if (m_requestKind == RequestKind_Upload) {
         if (created)
-            scoreWriteFailed(m_http.tag(), QNetworkReply::UnknownContentError, ErrorMessage_ServerError + reply);
+            scoreWriteFailed(m_http.tag(), QNetworkReply::UnknownContentError, lmsText(ErrorMessage_ServerError) + reply);
         else
             scoreWriteAnswered(m_http.tag());
         return;
@@ -962,7 +971,7 @@ void D2LIntegrator::requestFinished(QString reply)
         confirmed = confirmed || known.trimmed().toUpper() == name.toUpper();
     if (!confirmed) {
         if (noteGradeItemOutcome(false, true))
-            stopWithIssue(ErrorMessage_GradeItemNotConfirmed.arg(name));
+            stopWithIssue(lmsText(ErrorMessage_GradeItemNotConfirmed).arg(name));
         return;
     }
     noteGradeItemOutcome(true, true);
@@ -988,7 +997,7 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
         emit on_errReturnedGradesUpload(code, text);
 }
 
-bool D2LIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
+bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)
 {
     QString path = EndPoint_GetAssignmentList;
     path.replace(QStringLiteral(":courseid:"), m_courseId);
@@ -1004,7 +1013,7 @@ bool D2LIntegrator::gradeItemsNamed(const QString &name, QStringList *held)
             const QJsonObject object = value.toObject();
             const QString found = object.value(QStringLiteral("Name")).toString().trimmed();
             if (object.contains(QStringLiteral("Id")) && found.toUpper() == wanted)
-                *held << found;
+                *held << qMakePair(integerText(object.value(QStringLiteral("Id"))), found);
         }
     }
     return true;

@@ -77,9 +77,9 @@ public:
     static const quint16 kCallbackPort = 9080;
     static const int kDefaultSignInTimeoutMs = 5 * 60 * 1000;
     static const int kMaxPages = 1000;
-    // Grade-value reads under way at once. Each may hold tens of MiB in the
-    // network layer's buffers before its bytes reach the cap they share.
-    static constexpr int kGradeValueReadsInFlight = 4;
+    // Grade-value reads under way at once, as many as the score writes:
+    // each body is parsed as it arrives, so memory does not grow with them.
+    static constexpr int kGradeValueReadsInFlight = 8;
 
     // A grade item of the LMS as the upload keeps it.
     struct GradeItem
@@ -160,10 +160,8 @@ private:
     // with *failure set when a page failed or the cap was reached; false with
     // *failure empty when cancelled or when this connector was deleted
     // meanwhile. A "[]" page ends the read uncollected when blankEndsRead is
-    // set. The reply cap holds for the pages together with the *read bytes
-    // of a larger read they belong to, which they are added to.
-    bool readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
-                      qint64 *read = nullptr);
+    // set. The pages are kept, so the reply cap holds for them together.
+    bool readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead);
     // Keeps a student's points in the given grade items (in all of them
     // without a set).
     void keepGradeValues(const QJsonArray &values, const QString &studentId, const QSet<QString> *gradeItems);
@@ -189,7 +187,7 @@ private:
     QString resignedUrl(const QByteArray &method, const QString &url, const QByteArray &body);
     void prepare(HttpCommunication &http);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
-    bool gradeItemsNamed(const QString &name, QStringList *held) override;
+    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held) override;
 
     IWebBrowser *m_browser;
     QTcpServer *m_listener = nullptr;

@@ -94,8 +94,8 @@ struct HttpCommunication::Pending
     QEventLoop *loop = nullptr;
     // Called once the outcome is this object's state (getAll).
     std::function<void()> onDone;
-    // Body bytes of the replies that share one cap (getAll).
-    std::shared_ptr<qint64> sharedCount;
+    // Where the body of a success goes instead of being kept.
+    HttpCommunication::BodySink sink;
 };
 
 HttpCommunication::HttpCommunication(QObject *parent)
@@ -132,7 +132,7 @@ void HttpCommunication::abortAll()
             m_statusText.clear();
             m_statusCode = 0;
             m_lastError = QNetworkReply::OperationCanceledError;
-            m_lastErrorString = QStringLiteral("Operation canceled");
+            m_lastErrorString = tr("Operation canceled");
             m_failure = Failure::NoReply;
             p->loop->quit();
         }
@@ -283,6 +283,8 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     pending->async = connector != nullptr;
     pending->tag = m_nextTag;
     m_nextTag = 0;
+    pending->sink = std::move(m_nextSink);
+    m_nextSink = nullptr;
     m_pending << pending;
     ++m_inFlight;
     if (connector)
@@ -313,7 +315,8 @@ QString HttpCommunication::send(Kind kind, const QString &url, const QByteArray 
 }
 
 int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlAt, const QString &contentType,
-                              int maxInFlight, const std::function<void(int, QByteArray)> &take)
+                              int maxInFlight, const std::function<void(int, const QByteArray &)> &piece,
+                              const std::function<void(int)> &done)
 {
     struct State
     {
@@ -331,7 +334,6 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
     State failedState{};
     QEventLoop loop;
     QPointer<HttpCommunication> alive(this);
-    const auto counted = std::make_shared<qint64>(0);
     QList<std::weak_ptr<Pending>> started;
     std::function<void()> launch = [&] {
         while (failed < 0 && !m_cancelled && next < count && running < qMax(1, maxInFlight)) {
@@ -340,16 +342,18 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
             QNetworkRequest request;
             if (!contentType.trimmed().isEmpty())
                 request.setRawHeader("Content-Type", contentType.trimmed().toUtf8());
+            // Pieces of a read that already failed are of no use.
+            m_nextSink = [&, index](const QByteArray &bytes) {
+                if (failed < 0)
+                    piece(index, bytes);
+            };
             const std::shared_ptr<Pending> pending =
                 start(Kind::Get, urlAt(index), "GET", request, QByteArray(), nullptr, QString());
-            pending->sharedCount = counted;
             started << pending;
             pending->onDone = [&, index] {
                 --running;
                 if (m_lastError == QNetworkReply::NoError && failed < 0) {
-                    QByteArray body;
-                    body.swap(m_responseBytes);
-                    take(index, std::move(body));
+                    done(index);
                 } else if (failed < 0) {
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
@@ -374,7 +378,6 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         loop.exec();
     if (alive.isNull())
         return qMax(failed, 0);
-    m_replySize = *counted;
     if (failed >= 0) {
         m_responseBytes = QByteArray();
         m_statusText = failedState.statusText;
@@ -439,8 +442,14 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     deadline->start(deadlineMs());
 
     auto *reader = new BoundedReplyReader(reply, m_maxReplyBytes);
-    if (pending->sharedCount)
-        reader->shareCount(pending->sharedCount);
+    // Only a success's body goes to the sink: a refusal's stays, to be read.
+    // The status is known before the first byte of the body.
+    if (pending->sink) {
+        connect(reply, &QNetworkReply::metaDataChanged, reader, [reply, reader, sink = pending->sink] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reader->setSink(status >= 200 && status <= 299 ? sink : BoundedReplyReader::Sink());
+        });
+    }
     NetworkRequests::keepCertificateProblem(reply);
     std::weak_ptr<Pending> weak = pending;
     connect(reply, &QNetworkReply::finished, this, [this, weak, reply] {
@@ -462,16 +471,23 @@ void HttpCommunication::release(Pending &pending)
     pending.onOverflow = false;
 }
 
-qint64 HttpCommunication::retryAfterMs(const QByteArray &value, const QDateTime &now)
+namespace {
+
+// Longer than any pause: what delay-seconds beyond it ask for.
+constexpr qint64 kLongestRetryAfterSeconds = 1000000;
+
+qint64 oneRetryAfterMs(const QString &text, const QDateTime &now)
 {
-    // asctime pads a one-digit day with a space: one space stands for any run.
-    const QString text = QString::fromLatin1(value).simplified();
     if (text.isEmpty())
         return -1;
-    bool ok = false;
-    const qint64 seconds = text.toLongLong(&ok);
-    if (ok)
-        return seconds < 0 ? -1 : qMin<qint64>(seconds, 1000000) * 1000;
+    // delay-seconds are digits only: "+5" or "5.0" is no delay.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(text).hasMatch()) {
+        bool ok = false;
+        const qint64 seconds = text.toLongLong(&ok);
+        // Too many digits for 64 bits is still a delay, longer than any.
+        return (ok ? qMin(seconds, kLongestRetryAfterSeconds) : kLongestRetryAfterSeconds) * 1000;
+    }
     // IMF-fixdate "Sun, 06 Nov 1994 08:49:37 GMT", RFC 850 "Sunday, 06-Nov-94
     // 08:49:37 GMT" and asctime "Sun Nov  6 08:49:37 1994", all in GMT.
     static const QRegularExpression imf(
@@ -519,6 +535,27 @@ qint64 HttpCommunication::retryAfterMs(const QByteArray &value, const QDateTime 
     if (!date.isValid() || !time.isValid())
         return -1;
     return qMax<qint64>(0, now.msecsTo(QDateTime(date, time, Qt::UTC)));
+}
+
+} // namespace
+
+qint64 HttpCommunication::retryAfterMs(const QByteArray &value, const QDateTime &now)
+{
+    // asctime pads a one-digit day with a space: one space stands for any run.
+    const QString text = QString::fromLatin1(value).simplified();
+    // A header sent twice arrives joined with ", "; the dates hold a comma
+    // of their own after the day's name. Of several values the longest wait
+    // holds: sent before it, the request would only be refused again.
+    const QStringList parts = text.split(QLatin1Char(','));
+    static const QRegularExpression dayName(QStringLiteral("^[A-Za-z]+$"));
+    qint64 longest = -1;
+    for (int i = 0; i < parts.size(); ++i) {
+        QString one = parts.at(i).trimmed();
+        if (dayName.match(one).hasMatch() && i + 1 < parts.size())
+            one += QLatin1Char(',') + parts.at(++i);
+        longest = qMax(longest, oneRetryAfterMs(one.simplified(), now));
+    }
+    return longest;
 }
 
 int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
@@ -651,7 +688,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     m_certificateProblem.clear();
     m_redirectTarget.clear();
     m_lastError = QNetworkReply::OperationCanceledError;
-    m_lastErrorString = QStringLiteral("Not sent again to %1: the request was cancelled")
+    m_lastErrorString = tr("Not sent again to %1: the request was cancelled")
                             .arg(urlForLog(pending->request.url()));
     m_failure = Failure::Dropped;
     m_requestWritten = pending->mayHaveArrived;
@@ -715,38 +752,40 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     if (reply->property(kTooLarge).toBool()) {
         error = QNetworkReply::UnknownContentError;
         m_failure = Failure::TooLarge;
-        errorString = QStringLiteral("The reply from %1 was larger than %2 MiB and was refused")
+        errorString = tr("The reply from %1 was larger than %2 MiB and was refused")
                           .arg(urlForLog(reply->url()))
                           .arg(m_maxReplyBytes / (1024 * 1024));
     } else if (reply->property(kDeadlinePassed).toBool()) {
         error = QNetworkReply::TimeoutError;
         m_failure = Failure::TimedOut;
-        errorString = QStringLiteral("Connection to %1 timed out: no complete reply within %2 s")
+        errorString = tr("Connection to %1 timed out: no complete reply within %2 s")
                           .arg(urlForLog(reply->url()))
                           .arg(deadlineMs() / 1000.0);
     } else if (undecodable) {
         error = QNetworkReply::ProtocolFailure;
-        errorString = QStringLiteral("The compressed reply from %1 could not be decompressed")
+        errorString = tr("The compressed reply from %1 could not be decompressed")
                           .arg(urlForLog(reply->url()));
     } else if (cutShort) {
         error = QNetworkReply::RemoteHostClosedError;
-        errorString = QStringLiteral("Connection to %1 closed before the whole reply arrived")
+        errorString = tr("Connection to %1 closed before the whole reply arrived")
                           .arg(urlForLog(reply->url()));
-    } else if (error == QNetworkReply::NoError) {
-        // A redirect or other non-2xx reply that Qt does not count as an error.
-        error = QNetworkReply::UnknownContentError;
-        errorString = QStringLiteral("Error transferring %1 - server replied: %2")
+    } else if (error == QNetworkReply::NoError || notSuccess) {
+        // A failure status, in words of our own (Qt's are English only); a
+        // redirect or other non-2xx reply that Qt does not count as an error.
+        if (error == QNetworkReply::NoError)
+            error = QNetworkReply::UnknownContentError;
+        errorString = tr("Error transferring %1 - server replied: %2")
                           .arg(urlForLog(reply->url()), reason);
     } else if (error == QNetworkReply::OperationCanceledError && !reply->property(kAbortedByUs).toBool()) {
         // Only the transfer time-out cancels a request we did not abort.
         error = QNetworkReply::TimeoutError;
         m_failure = Failure::TimedOut;
-        errorString = QStringLiteral("Connection to %1 timed out").arg(urlForLog(reply->url()));
+        errorString = tr("Connection to %1 timed out").arg(urlForLog(reply->url()));
     } else if (error == QNetworkReply::ContentReSendError) {
         // Qt wanted to send the write again after the connection closed
         // without an answer; the server may hold the first copy.
         error = QNetworkReply::RemoteHostClosedError;
-        errorString = QStringLiteral("Connection to %1 closed before any reply arrived")
+        errorString = tr("Connection to %1 closed before any reply arrived")
                           .arg(urlForLog(reply->url()));
     } else {
         errorString = scrubbed(reply->errorString(), reply->url(), url);
@@ -754,8 +793,12 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     if (error == QNetworkReply::SslHandshakeFailedError) {
         m_failure = Failure::Certificate;
         m_certificateProblem = NetworkRequests::certificateProblem(reply);
-        if (m_certificateProblem.isEmpty())
+        // No certificate came to refuse: the server does not speak TLS there
+        // (plain HTTP behind an https:// address).
+        if (m_certificateProblem.isEmpty()) {
+            m_failure = Failure::NotSecure;
             m_certificateProblem = errorString;
+        }
     }
     if (m_statusCode >= 300 && m_statusCode < 400) {
         m_failure = Failure::Redirect;

@@ -64,7 +64,8 @@ public:
     // Dropped: a request waiting to be sent again that a cancel ended;
     // requestWritten() tells whether an earlier attempt may have reached the
     // server (its body went out, and no answer or a 5xx came back).
-    enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, Redirect, Dropped };
+    // NotSecure: the TLS handshake failed without a certificate to refuse.
+    enum class Failure { None, Status, NoReply, TimedOut, TooLarge, Certificate, NotSecure, Redirect, Dropped };
 
     explicit HttpCommunication(QObject *parent = nullptr);
     ~HttpCommunication() override;
@@ -82,14 +83,23 @@ public:
     // at "," into headerValues() (one empty part when absent).
     QString get(QString url, QString contentType, QString headerName);
 
+    // The body of the next request, when it is a success (2xx), goes to sink
+    // piece by piece as it arrives instead of being kept (responseBytes()
+    // stays empty), so that what a page costs is what its reader keeps of it.
+    // The reply cap holds for it as for any.
+    using BodySink = std::function<void(const QByteArray &piece)>;
+    void setNextBodySink(BodySink sink) { m_nextSink = std::move(sink); }
+
     // Always blocking: GETs the addresses urlAt(0) .. urlAt(count - 1), at most
-    // maxInFlight at once, each made when it is sent; each body goes to take
-    // as it arrives and is not kept. The reply cap holds for all of them
-    // together, counted as they arrive. -1 when every one succeeded; else the
-    // index of the first that failed (nothing more is sent, the others are
-    // broken off), and this object's state is that request's.
+    // maxInFlight at once, each made when it is sent; each body goes to piece
+    // as it arrives, under the cap of one reply, and is not kept; done(index)
+    // follows the last piece of one that succeeded. -1 when every one
+    // succeeded; else the index of the first that failed (nothing more is
+    // sent, the others are broken off), and this object's state is that
+    // request's.
     int getAll(int count, const std::function<QString(int)> &urlAt, const QString &contentType, int maxInFlight,
-               const std::function<void(int index, QByteArray body)> &take);
+               const std::function<void(int index, const QByteArray &piece)> &piece,
+               const std::function<void(int index)> &done);
 
     // Host (and port) of a URL: the text before the first "/" after the scheme.
     static QString getHostName(QString url);
@@ -140,7 +150,7 @@ public:
     static const int kMaxRefusalBytes = 4096;
     // Bytes of the last reply's body as they counted against the cap
     // (inflated, before any cut at a NUL); what a read of several pages adds
-    // up. After getAll, the bytes of all its replies.
+    // up.
     qint64 replySize() const { return m_replySize; }
     QStringList headerValues() const { return m_headerValues; }
     // The error of the last request, QNetworkReply::NoError when it succeeded.
@@ -164,8 +174,10 @@ public:
     bool isCancelled() const { return m_cancelled; }
 
     // Milliseconds a Retry-After value asks to wait at the time now: delay
-    // seconds, or an HTTP date in any of its three forms (IMF-fixdate, RFC 850,
-    // asctime); 0 for a date already past, -1 when absent or unreadable.
+    // seconds (digits only; more than 64 bits hold count as a million
+    // seconds), or an HTTP date in any of its three forms (IMF-fixdate, RFC
+    // 850, asctime); 0 for a date already past, -1 when absent or unreadable.
+    // Of several values (a header sent twice) the longest wait.
     static qint64 retryAfterMs(const QByteArray &value, const QDateTime &now);
     // Asynchronous requests waiting to be sent again are not sent: each ends,
     // from the event loop, as a Dropped failure delivered to its connector.
@@ -226,6 +238,7 @@ private:
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;
     int m_nextTag = 0;
+    BodySink m_nextSink;
     int m_tag = 0;
     int m_inFlight = 0;
     bool m_cancelled = false;

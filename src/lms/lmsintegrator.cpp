@@ -3,9 +3,11 @@
 #include "foundation/savefile.h"
 #include "foundation/xmlguard.h"
 #include "registration/studentidmaps.h"
+#include "lms/jsonarrayparts.h"
 #include "lms/lmsconfig.h"
 #include "registration/registrationlines.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,13 +24,13 @@ const QString LMSIntegrator::CourseXML_CourseName_TG = QStringLiteral("name");
 const QString LMSIntegrator::CourseXML_Published_TG = QStringLiteral("published");
 const QString LMSIntegrator::CourseXML_CourseMembership_TG = QStringLiteral("coursemembership");
 const QString LMSIntegrator::ErrorMessge_NoStudentEnrolledInGradeBook =
-    QStringLiteral("No student enrollment found in the roster.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "No student enrollment found in the roster."));
 const QString LMSIntegrator::ErrorMessage_UsernmameEmpty_Message =
-    QStringLiteral("Username is required and cannot be blank");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Username is required and cannot be blank"));
 const QString LMSIntegrator::ErrorMessage_PasswordEmpty_Message =
-    QStringLiteral("Password is required and cannot be blank");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Password is required and cannot be blank"));
 const QString LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message =
-    QStringLiteral("SSO Key is required and cannot be blank");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "SSO Key is required and cannot be blank"));
 const QString LMSIntegrator::UploadXml_RootElement_Name_Tg =
     QStringLiteral("<coursegradebook></coursegradebook>");
 const QString LMSIntegrator::UploadXml_RootElement_CourseId_Tg = QStringLiteral("courseid");
@@ -46,34 +48,39 @@ const QString LMSIntegrator::UploadXml_UserElement_LineItem_PointsPossible_Defau
 const QString LMSIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue =
     QStringLiteral("tallyvox polling scores");
 const QString LMSIntegrator::ErrorReporting_StudentNotEnrolled =
-    QStringLiteral("Student(s) not enrolled in LMS");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Student(s) not enrolled in LMS"));
 const QString LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore =
-    QStringLiteral("Uploaded score less than existing score in LMS");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Uploaded score less than existing score in LMS"));
 const QString LMSIntegrator::ErrorReporting_PointsPossible =
-    QStringLiteral("Uploaded points possible less than existing points possible in LMS");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Uploaded points possible less than existing points possible in LMS"));
 const QString LMSIntegrator::ErrorReporting_PointsPossiblePost =
-    QStringLiteral("Uploaded points possible less than existing points possible in LMS");
-const QString LMSIntegrator::ErrorReporting_GenericError = QStringLiteral("Generic Error");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Uploaded points possible less than existing points possible in LMS"));
+const QString LMSIntegrator::ErrorReporting_GenericError = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Generic Error"));
 const QString LMSIntegrator::ErrorUploadScore_ExistAssignment =
     QStringLiteral("Error: upload score with exist assignment");
-const QString LMSIntegrator::ErrorMessage_NoDataToUpload = QStringLiteral("No data found to upload.");
-const QString LMSIntegrator::ErrorMessage_NoRosterFound = QStringLiteral("No roster found");
+const QString LMSIntegrator::ErrorMessage_NoDataToUpload = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "No data found to upload."));
+const QString LMSIntegrator::ErrorMessage_NoRosterFound = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "No roster found"));
 const QString LMSIntegrator::ErrorMessage_UnreadableReply =
-    QStringLiteral("The LMS sent a reply that could not be read.");
-const QString LMSIntegrator::ErrorMessage_WritingToDisk = QStringLiteral("Error writing to disk");
-const QString LMSIntegrator::ErrorMessage_NoReply = QStringLiteral(
-    "The LMS server could not be reached. Please check the LMS URL and your connection and try again.");
-const QString LMSIntegrator::ErrorMessage_CertificateRefused = QStringLiteral(
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS sent a reply that could not be read."));
+const QString LMSIntegrator::ErrorMessage_WritingToDisk = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Error writing to disk"));
+const QString LMSIntegrator::ErrorMessage_NoReply = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The LMS server could not be reached. Please check the LMS URL and your connection and try again."));
+const QString LMSIntegrator::ErrorMessage_CertificateRefused = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The LMS server's certificate was refused (%1), so nothing was sent to it. Please check the LMS URL or ask "
-    "the LMS administrator about the server's certificate.");
-const QString LMSIntegrator::ErrorMessage_Redirected = QStringLiteral(
-    "The LMS address redirects to %1. Please enter that address as the LMS URL and try again.");
+    "the LMS administrator about the server's certificate."));
+const QString LMSIntegrator::ErrorMessage_Redirected = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The LMS address redirects to %1. Please enter that address as the LMS URL and try again."));
 const QString LMSIntegrator::ErrorMessage_ReplyTooLarge =
-    QStringLiteral("The LMS sent a reply larger than %1 MiB. It was refused and nothing was changed.");
-const QString LMSIntegrator::ErrorMessage_TimedOut = QStringLiteral(
-    "The LMS server did not send its whole reply in time. Please try again later.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS sent a reply larger than %1 MiB. It was refused and nothing was changed."));
+const QString LMSIntegrator::ErrorMessage_NotSecure = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The LMS server did not answer over a secure connection (https). Please check the LMS URL: the server may "
+    "only speak plain http."));
+const QString LMSIntegrator::ErrorMessage_ConnectionClosed = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The LMS server closed the connection before its whole reply arrived. Please try again later."));
+const QString LMSIntegrator::ErrorMessage_TimedOut = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The LMS server did not send its whole reply in time. Please try again later."));
 const QString LMSIntegrator::ErrorMessage_ServerAnswered =
-    QStringLiteral("The LMS server refused the request (%1). Please try again later.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS server refused the request (%1). Please try again later."));
 
 namespace {
 
@@ -127,6 +134,11 @@ QString lmsStudentId(const QString &studentId, const QMap<QString, QString> &idM
 }
 
 } // namespace
+
+QString LMSIntegrator::lmsText(const QString &source)
+{
+    return QCoreApplication::translate("LMS", source.toUtf8().constData());
+}
 
 LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 {
@@ -201,80 +213,12 @@ bool LMSIntegrator::blockingPost(HttpCommunication &http, const QString &url, co
     return !alive.isNull();
 }
 
-namespace {
-
-// A page larger than this is parsed a part at a time: Qt's JSON parser takes
-// several times a document's size while it works.
-constexpr int kParsePartBytes = 4 * 1024 * 1024;
-
-} // namespace
-
-// The parts are cut between items, at the commas of the outer array, each of
-// about kParsePartBytes of text at most.
 bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume)
 {
-    if (json.size() <= kParsePartBytes) {
-        const QJsonDocument document = QJsonDocument::fromJson(json);
-        if (!document.isArray())
-            return false;
-        consume(document.array());
-        return true;
-    }
-    const char *const data = json.constData();
-    const int size = json.size();
-    int at = 0;
-    while (at < size && QChar::isSpace(uchar(data[at])))
-        ++at;
-    if (at == size || data[at] != '[')
-        return false;
-    int partStart = ++at;
-    int depth = 1;
-    bool inString = false;
-    auto parsePart = [&](int end) {
-        QByteArray text;
-        text.reserve(end - partStart + 2);
-        text.append('[').append(data + partStart, end - partStart).append(']');
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-        // A part with no item before a comma would hide a doubled comma.
-        if (error.error != QJsonParseError::NoError || !document.isArray()
-            || (document.array().isEmpty() && data[end] == ','))
-            return false;
-        consume(document.array());
-        return true;
-    };
-    for (; at < size; ++at) {
-        const char c = data[at];
-        if (inString) {
-            if (c == '\\')
-                ++at;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            if (--depth == 0) {
-                if (c != ']' || !parsePart(at))
-                    return false;
-                for (++at; at < size; ++at) {
-                    if (!QChar::isSpace(uchar(data[at])))
-                        return false;
-                }
-                return true;
-            }
-        } else if (c == ',' && depth == 1 && at - partStart >= kParsePartBytes) {
-            if (!parsePart(at))
-                return false;
-            partStart = at + 1;
-        }
-    }
-    return false;
+    JsonArrayParts parts(consume);
+    parts.feed(json);
+    return parts.finish();
 }
-
 
 bool LMSIntegrator::isOkStatus(int statusCode)
 {
@@ -402,23 +346,25 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
 {
     switch (http.failure()) {
     case HttpCommunication::Failure::Certificate:
-        return ErrorMessage_CertificateRefused.arg(http.certificateProblem());
+        return lmsText(ErrorMessage_CertificateRefused).arg(http.certificateProblem());
+    case HttpCommunication::Failure::NotSecure:
+        return lmsText(ErrorMessage_NotSecure);
     case HttpCommunication::Failure::Redirect:
-        return ErrorMessage_Redirected.arg(http.redirectTarget());
+        return lmsText(ErrorMessage_Redirected).arg(http.redirectTarget());
     case HttpCommunication::Failure::TooLarge:
-        return ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / (1024 * 1024));
+        return lmsText(ErrorMessage_ReplyTooLarge).arg(HttpCommunication::kMaxReplyBytes / (1024 * 1024));
     case HttpCommunication::Failure::TimedOut:
-        return ErrorMessage_TimedOut;
+        return lmsText(ErrorMessage_TimedOut);
     default:
         break;
     }
     // A reply that came whole but does not inflate was no refusal.
     if (http.lastError() == QNetworkReply::ProtocolFailure
         && (http.statusCode() == 0 || (http.statusCode() >= 200 && http.statusCode() <= 299)))
-        return ErrorMessage_UnreadableReply;
+        return lmsText(ErrorMessage_UnreadableReply);
     if (http.statusCode() == 0)
-        return ErrorMessage_NoReply;
-    return ErrorMessage_ServerAnswered.arg(
+        return lmsText(ErrorMessage_NoReply);
+    return lmsText(ErrorMessage_ServerAnswered).arg(
         (QString::number(http.statusCode()) + QLatin1Char(' ') + http.statusText()).trimmed());
 }
 
@@ -433,6 +379,7 @@ bool LMSIntegrator::mayHaveReachedLms(const HttpCommunication &http)
         return http.statusCode() / 100 == 5 && http.requestWritten();
     case HttpCommunication::Failure::Redirect:
     case HttpCommunication::Failure::Certificate:
+    case HttpCommunication::Failure::NotSecure:
         return false;
     case HttpCommunication::Failure::Dropped:
         // An earlier attempt may have reached it before the retry was dropped.
@@ -541,7 +488,7 @@ void LMSIntegrator::reportUploadReply(const QString &report, const QString &refu
     // An answer that is no report confirms nothing: the chunk may be in the LMS.
     m_uploadMayHaveArrived = !isReadableUploadReply(report);
     if (!isReadableUploadReply(report))
-        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, ErrorMessage_UnreadableReply);
+        emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, lmsText(ErrorMessage_UnreadableReply));
     else if (!refusal.isEmpty())
         emit on_errReturnedGradesUpload(QNetworkReply::UnknownContentError, refusal);
     else
@@ -709,18 +656,38 @@ bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist)
     // Only what the LMS holds now tells whether the create was carried out;
     // after a cancel nothing more is asked.
     QPointer<LMSIntegrator> alive(this);
-    QStringList held;
+    QList<QPair<QString, QString>> held;
     const bool read = !m_abortRequested && gradeItemsNamed(name, &held);
     if (alive.isNull())
         return false;
-    if (read)
-        m_gradeItemsCreated += held;
-    else
+    if (!read) {
         m_gradeItemsUnconfirmed << name;
+        return true;
+    }
+    for (const QPair<QString, QString> &item : qAsConst(held)) {
+        if (!m_gradeItemIdsBeforeCreate.contains(item.first))
+            m_gradeItemsCreated << item.second;
+    }
     return true;
 }
 
-bool LMSIntegrator::gradeItemsNamed(const QString &, QStringList *)
+bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
+{
+    m_gradeItemIdsBeforeCreate.clear();
+    QPointer<LMSIntegrator> alive(this);
+    QList<QPair<QString, QString>> held;
+    // Unread, nothing of that name is known: the read at the start found none.
+    const bool read = !m_abortRequested && gradeItemsNamed(name, &held);
+    if (alive.isNull())
+        return false;
+    if (read) {
+        for (const QPair<QString, QString> &item : qAsConst(held))
+            m_gradeItemIdsBeforeCreate.insert(item.first);
+    }
+    return true;
+}
+
+bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *)
 {
     return false;
 }
@@ -857,7 +824,7 @@ QList<QStringList> LMSIntegrator::processResponseForUploadScores(QString reply)
         for (QDomNode node = category.firstChild(); !node.isNull(); node = node.nextSibling()) {
             const QDomElement entry = node.toElement();
             if (name == QLatin1String("USERDOESNOTEXISTERRORS")) {
-                rows << QStringList{number(), ErrorReporting_StudentNotEnrolled, QString(), QString(),
+                rows << QStringList{number(), lmsText(ErrorReporting_StudentNotEnrolled), QString(), QString(),
                                     translated(entry.attribute(QStringLiteral("id"))), QString()};
             } else if (name == QLatin1String("GENERICERRORS")) {
                 // Which part of the entry names the student is the plug-in's
@@ -865,17 +832,17 @@ QList<QStringList> LMSIntegrator::processResponseForUploadScores(QString reply)
                 const QString value = entry.hasAttribute(QStringLiteral("id"))
                                           ? entry.attribute(QStringLiteral("id"))
                                           : (entry.isNull() ? node.nodeValue() : entry.text()).trimmed();
-                rows << QStringList{number(), ErrorReporting_GenericError, QString(), QString(),
+                rows << QStringList{number(), lmsText(ErrorReporting_GenericError), QString(), QString(),
                                     translated(value), QString()};
             } else if (name == QLatin1String("SCOREUPDATEERRORS")
                        || name == QLatin1String("POINTSPOSSIBLEUPDATEERRORS")
                        || name == QLatin1String("POINTSPOSSIBLEPOSTERRORS")) {
                 const bool score = name == QLatin1String("SCOREUPDATEERRORS");
                 const QDomElement item = entry.firstChild().toElement();
-                const QString text = score ? ErrorReporting_ScoreLessThanExistingScore
+                const QString text = score ? lmsText(ErrorReporting_ScoreLessThanExistingScore)
                                      : name == QLatin1String("POINTSPOSSIBLEUPDATEERRORS")
-                                         ? ErrorReporting_PointsPossible
-                                         : ErrorReporting_PointsPossiblePost;
+                                         ? lmsText(ErrorReporting_PointsPossible)
+                                         : lmsText(ErrorReporting_PointsPossiblePost);
                 rows << QStringList{number(), text, QString(),
                                     item.attribute(QStringLiteral("name")),
                                     translated(entry.attribute(QStringLiteral("id"))),

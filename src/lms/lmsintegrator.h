@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -74,6 +76,16 @@ public:
     static const QString ErrorMessage_Redirected;         // "%1": where to
     static const QString ErrorMessage_ReplyTooLarge;      // "%1": the cap in MiB
     static const QString ErrorMessage_TimedOut;
+    static const QString ErrorMessage_NotSecure;        // no TLS behind an https:// address
+    static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
+
+    // A score cell that goes to the LMS: a number other than 0 (negative
+    // totals are sent); empty, zero and non-numeric cells are not.
+    static bool isScoreToSend(const QString &text);
+
+    // A text of the LMS layer (one of the constants, marked for translation
+    // in the context "LMS") in the interface language.
+    static QString lmsText(const QString &source);
 
     static const int Upload_DataCheck_Success = 0;
     static const int Upload_DataCheck_NoScoreAvailable = 1;
@@ -265,9 +277,6 @@ protected:
     // else Upload_DataCheck_NoScoreAvailable when there is a sendable row,
     // Upload_DataCheck_NoStudentRegistered when there is none.
     static int restDataCheck(const QMap<int, QStringList> &scores);
-    // A score cell that goes to the LMS: a number other than 0 (negative
-    // totals are sent); empty, zero and non-numeric cells are not.
-    static bool isScoreToSend(const QString &text);
     // The scores to send, one (grade item id, student ID, score, grade item name) per score
     // to send of a sendable row, by row then column; a column whose grade item
     // (matched by name, trimmed, any case) has no id is left out.
@@ -307,10 +316,15 @@ protected:
     // (the latter after reading what the LMS holds, unless cancelled). False
     // when this connector was deleted during that read.
     bool noteGradeItemOutcome(bool confirmed, bool mayExist);
-    // Reads the course's grade items (blocking) and gives the name of each
-    // one the LMS holds under that name (trimmed, any case); false when
+    // Reads the course's grade items (blocking) and gives the id and name of
+    // each one the LMS holds under that name (trimmed, any case); false when
     // they cannot be read.
-    virtual bool gradeItemsNamed(const QString &name, QStringList *held);
+    virtual bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held);
+    // Just before a create: notes the ids of the items the LMS already holds
+    // under its name, so that after an unconfirmed create only another one
+    // counts as created (a teacher's own column of that name never does).
+    // False when this connector was deleted during that read.
+    bool noteItemsBeforeCreate(const QString &name);
 
     bool m_uploadDone = false;
     bool m_uploadMayHaveArrived = false;
@@ -330,6 +344,7 @@ protected:
     bool m_scoreWriteStopIsIssue = false;
     // The grade item whose create is under way; "" when none.
     QString m_creatingGradeItem;
+    QSet<QString> m_gradeItemIdsBeforeCreate;
     QStringList m_gradeItemsCreated;
     QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;

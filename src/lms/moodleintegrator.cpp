@@ -22,19 +22,19 @@ QString MoodleIntegrator::processResponse(QString reply)
     const QString lower = reply.toLower();
     if (lower.contains(QLatin1String("<title>404 - file or directory not found.</title>"))
         || lower.contains(QLatin1String("object not found!")))
-        return ErrorMessage_NotDeployed;
+        return lmsText(ErrorMessage_NotDeployed);
     if (lower.contains(QLatin1String("tallyvox_service.php:791")) || lower.contains(QLatin1String("tallyvox_service.php:789")))
-        return ErrorMessage_SingleSignOn;
+        return lmsText(ErrorMessage_SingleSignOn);
     if (reply.trimmed() == QLatin1String("title=\"Site Unavailable\""))
-        return ErrorMessage_TimedOut;
+        return lmsText(ErrorMessage_TimedOut);
     if (reply.contains(QLatin1String("tallyvox_service.php:822")))
-        return ErrorMessage_KeyMismatch;
+        return lmsText(ErrorMessage_KeyMismatch);
     if (reply.contains(QLatin1String("tallyvox_service.php:289")))
-        return ErrorMessage_InvalidCredentials;
+        return lmsText(ErrorMessage_InvalidCredentials);
     if (reply.contains(QLatin1String("SSL_REQUIRED")))
-        return ErrorMessage_SslRequired;
+        return lmsText(ErrorMessage_SslRequired);
     if (reply.startsWith(QLatin1String("403")))
-        return ErrorMessage_NotRecognized;
+        return lmsText(ErrorMessage_NotRecognized);
     return reply;
 }
 

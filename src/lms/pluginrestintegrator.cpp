@@ -11,20 +11,20 @@
 const QString PluginRestIntegrator::m_Success = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
 const QString PluginRestIntegrator::ErrorMessage_NotDeployed =
-    QStringLiteral("The Tallyvox integrate plug-in is not deployed on this LMS server.");
-const QString PluginRestIntegrator::ErrorMessage_SingleSignOn = QStringLiteral(
-    "This LMS server is configured to use single sign-on. Please check your SSO settings and try again.");
-const QString PluginRestIntegrator::ErrorMessage_TimedOut = QStringLiteral(
-    "The server is not responding and has timed out. Please check your entries and try again.");
-const QString PluginRestIntegrator::ErrorMessage_KeyMismatch = QStringLiteral(
-    "The key entered does not match the shared key on the LMS. Please check your entry and try again.");
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The Tallyvox integrate plug-in is not deployed on this LMS server."));
+const QString PluginRestIntegrator::ErrorMessage_SingleSignOn = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "This LMS server is configured to use single sign-on. Please check your SSO settings and try again."));
+const QString PluginRestIntegrator::ErrorMessage_TimedOut = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The server is not responding and has timed out. Please check your entries and try again."));
+const QString PluginRestIntegrator::ErrorMessage_KeyMismatch = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The key entered does not match the shared key on the LMS. Please check your entry and try again."));
 const QString PluginRestIntegrator::ErrorMessage_InvalidCredentials =
-    QStringLiteral("The login credentials entered are not valid. Please check your entries and try again.");
-const QString PluginRestIntegrator::ErrorMessage_SslRequired = QStringLiteral(
+    QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The login credentials entered are not valid. Please check your entries and try again."));
+const QString PluginRestIntegrator::ErrorMessage_SslRequired = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The server you have specified requires SSL encryption. Please update the URL to use https or specify a "
-    "different server.");
-const QString PluginRestIntegrator::ErrorMessage_NotRecognized = QStringLiteral(
-    "The login credentials you entered were not recognized. Please check your entries and try again.");
+    "different server."));
+const QString PluginRestIntegrator::ErrorMessage_NotRecognized = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The login credentials you entered were not recognized. Please check your entries and try again."));
 
 PluginRestIntegrator::PluginRestIntegrator(const Protocol &protocol, QObject *parent)
     : LMSIntegrator(parent), m_protocol(protocol)
@@ -102,7 +102,7 @@ QMap<QString, QString> PluginRestIntegrator::downloadCourseList()
         return {};
     }
     if (!isReadableUploadReply(http.responseBody())) {
-        m_lastErrorMessage = ErrorMessage_UnreadableReply;
+        m_lastErrorMessage = lmsText(ErrorMessage_UnreadableReply);
         return {};
     }
     return processCourseList(http.responseBody());
@@ -148,8 +148,8 @@ QString PluginRestIntegrator::downloadCourseRoster(QString coursePath, QString c
     QString result;
     if (isOkStatus(http.statusCode())) {
         result = completeRoster(http.statusCode(), http.responseBody(), coursePath);
-        if (result == ErrorMessage_NoRosterFound)
-            result = ErrorMessge_NoStudentEnrolledInGradeBook;
+        if (result == lmsText(ErrorMessage_NoRosterFound))
+            result = lmsText(ErrorMessge_NoStudentEnrolledInGradeBook);
     } else {
         result = failureText(http, rewriteForbidden(status, http.statusCode()));
     }
@@ -162,11 +162,11 @@ QString PluginRestIntegrator::completeRoster(int statusCode, const QString &body
     Q_UNUSED(statusCode)
     QDomDocument readable;
     if (!XmlGuard::parse(body.trimmed().toUtf8(), &readable) || readable.documentElement().isNull())
-        return ErrorMessage_UnreadableReply;
+        return lmsText(ErrorMessage_UnreadableReply);
     QMap<QString, QStringList> internalIds;
     const QMap<QString, QString> lines = formatCourseRoster(body, internalIds);
     if (lines.isEmpty())
-        return ErrorMessage_NoRosterFound;
+        return lmsText(ErrorMessage_NoRosterFound);
     return writeRoster(lines, internalIds, coursePath);
 }
 
@@ -228,12 +228,12 @@ QString PluginRestIntegrator::writeRoster(const QMap<QString, QString> &lines,
         text += line + QLatin1Char('\n');
     }
     if (text.trimmed().isEmpty())
-        return ErrorMessage_NoRosterFound;
+        return lmsText(ErrorMessage_NoRosterFound);
     if (!writeToFile(coursePath + QLatin1Char('/') + m_protocol.rosterFileName,
                      m_protocol.rosterHeader + QLatin1Char('\n') + text))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     if (!formatClickerRegistration(coursePath, m_clickerRegistrations))
-        return ErrorMessage_WritingToDisk;
+        return lmsText(ErrorMessage_WritingToDisk);
     return QString();
 }
 
@@ -248,7 +248,7 @@ QString PluginRestIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<i
     const qint64 stamp = QDateTime::currentSecsSinceEpoch();
     if (document.trimmed().isEmpty()) {
         emit on_noScoresToUpload();
-        return ErrorMessage_NoDataToUpload;
+        return lmsText(ErrorMessage_NoDataToUpload);
     }
     const QString address = requestAddress(m_protocol.uploadGrades + courseId);
     QMap<QString, QString> params = fields(QStringLiteral("post"), stamp);

@@ -20,19 +20,19 @@ QString SakaiIntegrator::processResponse(QString reply)
 {
     const QString lower = reply.toLower();
     if (reply.trimmed().startsWith(QLatin1String("401")))
-        return ErrorMessage_NotRecognized;
+        return lmsText(ErrorMessage_NotRecognized);
     if (lower.contains(QLatin1String("object not found!")))
-        return ErrorMessage_NotDeployed;
+        return lmsText(ErrorMessage_NotDeployed);
     if (lower.contains(QLatin1String("tallyvox_service.php:791")) || lower.contains(QLatin1String("tallyvox_service.php:789")))
-        return ErrorMessage_SingleSignOn;
+        return lmsText(ErrorMessage_SingleSignOn);
     if (reply.trimmed() == QLatin1String("title=\"Site Unavailable\""))
-        return ErrorMessage_TimedOut;
+        return lmsText(ErrorMessage_TimedOut);
     if (reply.contains(QLatin1String("tallyvox_service.php:820")) || reply.contains(QLatin1String("tallyvox_service.php:822")))
-        return ErrorMessage_KeyMismatch;
+        return lmsText(ErrorMessage_KeyMismatch);
     if (reply.contains(QLatin1String("tallyvox_service.php:289")))
-        return ErrorMessage_InvalidCredentials;
+        return lmsText(ErrorMessage_InvalidCredentials);
     if (reply.contains(QLatin1String("SSL_REQUIRED")))
-        return ErrorMessage_SslRequired;
+        return lmsText(ErrorMessage_SslRequired);
     return reply;
 }
 

@@ -24,7 +24,7 @@ void showCourseNotFound(QWidget *dialog)
 {
     SheetPrompt::tell(dialog, IUserPrompt::NoIcon, dialog->windowTitle(),
               QCoreApplication::translate("LmsLoginDialogs", "Course not found in LMS"),
-              QStringLiteral("Previously selected course was not found in LMS"));
+              QCoreApplication::translate("LmsLoginDialogs", "Previously selected course was not found in LMS"));
 }
 
 void showNotWritten(QWidget *dialog)

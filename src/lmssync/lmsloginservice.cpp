@@ -22,7 +22,7 @@ const QString kMoodle = QStringLiteral("MOODLE");
 const QString kSakai = QStringLiteral("SAKAI");
 const QString kCanvas = QStringLiteral("CANVAS");
 const QString kD2L = QStringLiteral("D2L");
-const QString kTokenEmpty = QStringLiteral("Please enter authentication token.");
+const QString kTokenEmpty = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Please enter authentication token."));
 
 bool isPluginType(const QString &type)
 {
@@ -205,11 +205,11 @@ LmsLoginOutcome pluginLogin(const PluginLoginInput &input, TallyvoxSettings *set
     const QString username = input.username.trimmed();
     const QString key = input.securityKey.trimmed();
     if (username.isEmpty())
-        return blank(LmsLoginOutcome::UsernameField, LMSIntegrator::ErrorMessage_UsernmameEmpty_Message);
+        return blank(LmsLoginOutcome::UsernameField, LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_UsernmameEmpty_Message));
     if (!singleSignOn && input.password.trimmed().isEmpty())
-        return blank(LmsLoginOutcome::SecretField, LMSIntegrator::ErrorMessage_PasswordEmpty_Message);
+        return blank(LmsLoginOutcome::SecretField, LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_PasswordEmpty_Message));
     if (singleSignOn && key.isEmpty())
-        return blank(LmsLoginOutcome::KeyField, LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message);
+        return blank(LmsLoginOutcome::KeyField, LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message));
     if (!PlainHttpWarning::mayConnect(connector->m_lmsUrl, input.promptParent))
         return simple(LmsLoginOutcome::Declined);
 
@@ -276,11 +276,11 @@ LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *set
     const QString token = input.tokenMasked ? config.getAdminSso().trimmed() : input.token.trimmed();
     const QString key = input.securityKey.trimmed();
     if (username.isEmpty())
-        return blank(LmsLoginOutcome::UsernameField, LMSIntegrator::ErrorMessage_UsernmameEmpty_Message);
+        return blank(LmsLoginOutcome::UsernameField, LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_UsernmameEmpty_Message));
     if (token.isEmpty() || token == maskedToken())
-        return blank(LmsLoginOutcome::SecretField, kTokenEmpty);
+        return blank(LmsLoginOutcome::SecretField, LMSIntegrator::lmsText(kTokenEmpty));
     if (key.isEmpty())
-        return blank(LmsLoginOutcome::KeyField, LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message);
+        return blank(LmsLoginOutcome::KeyField, LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_SsoKeyEmpty_Message));
     if (!PlainHttpWarning::mayConnect(config.getLmsURL(), input.promptParent))
         return simple(LmsLoginOutcome::Declined);
 

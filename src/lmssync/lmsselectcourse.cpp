@@ -41,7 +41,7 @@ void LMSSelectCourse::selectButtonClicked()
     if (selected.isEmpty()) {
         IUserPrompt::Box box;
         box.icon = IUserPrompt::NoIcon;
-        box.text = QStringLiteral("Please select a course and try again.");
+        box.text = tr("Please select a course and try again.");
         box.parent = this;
         UserPrompt::instance()->askBox(box);
         return;

@@ -4,9 +4,29 @@
 
 #include <QCoreApplication>
 
-const QString ScoreUploadRun::Issue_NotSent = QStringLiteral("Not sent");
-const QString ScoreUploadRun::Issue_Unconfirmed = QStringLiteral("Unconfirmed");
-const QString ScoreUploadRun::Issue_GradeItemCreated = QStringLiteral("Grade item created");
+namespace {
+
+// A row of the table that is a student: a remote registered to no one ("#")
+// is none.
+bool isStudentRow(const QStringList &row)
+{
+    return !row.value(0).trimmed().startsWith(QLatin1Char('#')) && !row.value(2).trimmed().startsWith(QLatin1Char('#'));
+}
+
+bool hasFigureToSend(const QStringList &row)
+{
+    for (int c = 4; c < row.size(); ++c) {
+        if (LMSIntegrator::isScoreToSend(row.at(c)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const QString ScoreUploadRun::Issue_NotSent = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Not sent"));
+const QString ScoreUploadRun::Issue_Unconfirmed = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Unconfirmed"));
+const QString ScoreUploadRun::Issue_GradeItemCreated = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Grade item created"));
 
 ScoreUploadRun::ScoreUploadRun(SyncProgress *progress, QObject *parent)
     : QObject(parent)
@@ -219,8 +239,8 @@ QList<QStringList> ScoreUploadRun::reportRows() const
     // A run that stopped before its scores were sent says which grade items
     // it left in the LMS.
     if (m_end != End::Uploaded) {
-        for (const auto &pair : {qMakePair(&m_createdItems, Issue_GradeItemCreated),
-                                 qMakePair(&m_unconfirmedItems, Issue_Unconfirmed)}) {
+        for (const auto &pair : {qMakePair(&m_createdItems, LMSIntegrator::lmsText(Issue_GradeItemCreated)),
+                                 qMakePair(&m_unconfirmedItems, LMSIntegrator::lmsText(Issue_Unconfirmed))}) {
             for (const QString &name : *pair.first)
                 rows << QStringList{QString::number(rows.size() + 1), pair.second, m_uploadCourseId, name, QString(),
                                     QString()};
@@ -235,23 +255,35 @@ QList<QStringList> ScoreUploadRun::reportRows() const
     };
     // A REST run that stopped part way says which scores the LMS did not confirm.
     if (countsScoreWrites()) {
-        appendWrites(m_unconfirmedWrites, Issue_Unconfirmed);
-        appendWrites(m_unsentWrites, Issue_NotSent);
-        appendWrites(m_unsendable, Issue_NotSent);
+        appendWrites(m_unconfirmedWrites, LMSIntegrator::lmsText(Issue_Unconfirmed));
+        appendWrites(m_unsentWrites, LMSIntegrator::lmsText(Issue_NotSent));
+        appendWrites(m_unsendable, LMSIntegrator::lmsText(Issue_NotSent));
         return rows;
     }
     if (sentCount() < 0) {
-        appendWrites(m_unsendable, Issue_NotSent);
+        appendWrites(m_unsendable, LMSIntegrator::lmsText(Issue_NotSent));
         return rows;
     }
     const int unconfirmed = unconfirmedCount();
     for (auto it = m_scoreRows.upperBound(m_confirmedRow); it != m_scoreRows.constEnd(); ++it) {
         const QStringList &row = it.value();
+        // Nothing of a row without a figure was to go: the summary counts it.
+        if (!isStudentRow(row) || !hasFigureToSend(row))
+            continue;
         const bool underWay = it.key() <= m_confirmedRow + unconfirmed;
-        rows << QStringList{QString::number(rows.size() + 1), underWay ? Issue_Unconfirmed : Issue_NotSent,
+        rows << QStringList{QString::number(rows.size() + 1), underWay ? LMSIntegrator::lmsText(Issue_Unconfirmed) : LMSIntegrator::lmsText(Issue_NotSent),
                             m_uploadCourseId, QString(), row.value(2), QString()};
     }
     return rows;
+}
+
+
+int ScoreUploadRun::studentsWithNothingToSend() const
+{
+    int count = 0;
+    for (auto it = m_scoreRows.upperBound(0); it != m_scoreRows.constEnd(); ++it)
+        count += isStudentRow(it.value()) && !hasFigureToSend(it.value());
+    return count;
 }
 
 QString ScoreUploadRun::summary() const
@@ -259,19 +291,41 @@ QString ScoreUploadRun::summary() const
     QString text;
     const int sent = sentCount();
     const int unconfirmed = unconfirmedCount();
+    // Every student is counted once: sent, not sent, unconfirmed, or at home
+    // with no figure to send (a 0.00 is never sent).
+    const int home = studentsWithNothingToSend();
     if (countsScoreWrites()) {
         text = QCoreApplication::translate("SyncLMS", "%1 of %2 scores sent, %3 not sent.")
                    .arg(m_writesAnswered)
                    .arg(m_writeTotal + m_unsendable.size())
                    .arg(m_unsentWrites.size() + m_unsendable.size());
     } else if (sent >= 0) {
+        int students = 0;
+        int sentStudents = 0;
+        int unconfirmedStudents = 0;
+        for (auto it = m_scoreRows.upperBound(0); it != m_scoreRows.constEnd(); ++it) {
+            if (!isStudentRow(it.value()))
+                continue;
+            ++students;
+            if (!hasFigureToSend(it.value()))
+                continue;
+            if (it.key() <= sent)
+                ++sentStudents;
+            else if (it.key() <= sent + unconfirmed)
+                ++unconfirmedStudents;
+        }
         text = QCoreApplication::translate("SyncLMS", "%1 of %2 students sent, %3 not sent.")
-                   .arg(sent)
-                   .arg(m_total)
-                   .arg(m_total - sent - unconfirmed);
+                   .arg(sentStudents)
+                   .arg(students)
+                   .arg(students - home - sentStudents - unconfirmedStudents);
     } else {
         text = QCoreApplication::translate("SyncLMS", "The LMS reported %1 issue(s).").arg(m_issues.size());
     }
+    if (home > 0 && sent != -1)
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("SyncLMS", "%1 student(s) had no score to send (0.00 or empty): "
+                                                         "nothing was sent for them.")
+                      .arg(home);
     if (unconfirmed > 0)
         text += QLatin1Char(' ')
                 + QCoreApplication::translate("SyncLMS", "%1 unconfirmed: sent, but the LMS did not confirm them.")

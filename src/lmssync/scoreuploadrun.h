@@ -73,7 +73,10 @@ public:
     // Scores of a REST run that no request could carry; 0 otherwise.
     int unsendableCount() const { return m_unsendable.size(); }
     QString errorText() const { return m_errorText; }
-    // Sent and unsent counts and, after a failure, the error in full.
+    // Student rows (not "#" ones) without any figure to send: they stay home.
+    int studentsWithNothingToSend() const;
+    // Sent and unsent counts, the students with nothing to send and, after a
+    // failure, the error in full.
     QString summary() const;
     // Whether the end wants the transmission report: issues, a failure, a
     // score not sent, or a cancel after part of the scores went out.

@@ -50,9 +50,8 @@ void SyncProgress::processedStudentRoster(QString pVarCurrentPage, QString pVarM
                                           QString pVarMax)
 {
     m_rosterCompleted = false;
-    m_state.header = QStringLiteral("Received roster information, processing... - page %1 of %2")
-                         .arg(pVarCurrentPage, pVarMaxPages);
-    m_state.detail = QStringLiteral("Student %1 Of %2").arg(pVarCurrent, pVarMax);
+    m_state.header = tr("Received roster information, processing... - page %1 of %2").arg(pVarCurrentPage, pVarMaxPages);
+    m_state.detail = tr("Student %1 Of %2").arg(pVarCurrent, pVarMax);
     m_state.value = pVarCurrent.toInt();
     m_state.barVisible = true;
     emit changed();
@@ -63,7 +62,7 @@ void SyncProgress::processRosterCompleted()
     // After a failure the message stays: the download did not succeed.
     if (!m_rosterFailed) {
         m_state.header.clear();
-        m_state.detail = QStringLiteral("Student roster downloaded successfully.");
+        m_state.detail = tr("Student roster downloaded successfully.");
         m_rosterCompleted = true;
     }
     finish();
@@ -96,7 +95,7 @@ void SyncProgress::uploadStarted(int total)
 
 void SyncProgress::uploadStep(int row, int total)
 {
-    m_state.detail = tr(qPrintable(QStringLiteral("Student %1 of %2").arg(row).arg(total)));
+    m_state.detail = tr("Student %1 of %2").arg(row).arg(total);
     m_state.value = row;
     m_state.barVisible = true;
     emit changed();
@@ -112,7 +111,7 @@ void SyncProgress::uploadSucceeded()
 void SyncProgress::noScoresToUpload()
 {
     m_state.header.clear();
-    m_state.detail = QStringLiteral("No scores to upload.");
+    m_state.detail = tr("No scores to upload.");
     finish();
 }
 
@@ -125,8 +124,9 @@ void SyncProgress::uploadFailed(const QString &errorText)
 
 QString SyncProgress::uploadFailureText(const QString &errorText)
 {
+    // The HTTP layer's "... server replied: <status>": the status on a line of its own.
     static const QString marker = QStringLiteral("replied:");
     const int at = errorText.indexOf(marker);
     const int cut = at < 0 ? errorText.size() : qMin(errorText.size(), at + marker.size() + 1);
-    return QStringLiteral("Failed to upload scores. \n%1\n%2").arg(errorText.left(cut), errorText.mid(cut));
+    return tr("Failed to upload scores.") + QStringLiteral(" \n%1\n%2").arg(errorText.left(cut), errorText.mid(cut));
 }

@@ -74,6 +74,8 @@ private slots:
     void throttledCreateIsSentAgain();
     void uploadChecks_data();
     void uploadChecks();
+    void figureAgainstHeldScore_data();
+    void figureAgainstHeldScore();
 
 private:
     CanvasIntegrator *makeConnector();
@@ -496,7 +498,8 @@ void TestCanvasIntegrator::upload40x3()
     sent.sort();
     expected.sort();
     QCOMPARE(sent, expected);
-    QCOMPARE(m_server->count("/api/v1/courses/77/assignments"), 2);
+    // The read, the read just before the one create, the create.
+    QCOMPARE(m_server->count("/api/v1/courses/77/assignments"), 3);
 }
 
 void TestCanvasIntegrator::uploadNamesRoundTrip()
@@ -666,7 +669,8 @@ void TestCanvasIntegrator::uploadChecks_data()
         << QStringList{CanvasIntegrator::ErrorMessage_ServerError
                        + LMSIntegrator::ErrorMessage_ServerAnswered.arg("500 Internal Server Error") + "||||"};
     QTest::newRow("submissions fail")
-        << none << QList<QJsonObject>{{{"assignment_id", 1}, {"user_id", "S4"}, {"score", 9}}}
+        << QList<QJsonObject>{assignment(1, "Session 1_Total", 10, true)}
+        << QList<QJsonObject>{{{"assignment_id", 1}, {"user_id", "S4"}, {"score", 9}}}
         << QByteArray("/api/v1/courses/77/students/submissions") << 100 << QString()
         << QStringList{CanvasIntegrator::ErrorMessage_ServerError
                        + LMSIntegrator::ErrorMessage_ServerAnswered.arg("500 Internal Server Error") + "||||"};
@@ -713,6 +717,62 @@ void TestCanvasIntegrator::uploadChecks()
     QCOMPARE(second->uploadGrades(empty, uploadSessions(1), QStringLiteral("77"), nextRow, 30, false), QString());
     QCOMPARE(noScores.size(), 1);
     QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestCanvasIntegrator::figureAgainstHeldScore_data()
+{
+    // A figure that is never sent leaves Canvas's score as it is: only a sent
+    // one that is lower stops the run to ask.
+    QTest::addColumn<QString>("figure"); // S1's figure
+    QTest::addColumn<QJsonValue>("held"); // S1's score in Canvas
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("0.00 against 4") << "0.00" << QJsonValue(4) << false;
+    QTest::newRow("0 against 4") << "0" << QJsonValue(4) << false;
+    QTest::newRow("empty against 4") << "" << QJsonValue(4) << false;
+    QTest::newRow("0.00 against -2") << "0.00" << QJsonValue(-2) << false;
+    QTest::newRow("1.00 against 1.00") << "1.00" << QJsonValue(1) << false;
+    QTest::newRow("-0.50 against -1.00") << "-0.50" << QJsonValue(-1) << false;
+    QTest::newRow("-0.50 against 1.00") << "-0.50" << QJsonValue(1) << true;
+    QTest::newRow("0.50 against 1.00") << "0.50" << QJsonValue(1) << true;
+}
+
+void TestCanvasIntegrator::figureAgainstHeldScore()
+{
+    QFETCH(QString, figure);
+    QFETCH(QJsonValue, held);
+    QFETCH(bool, asked);
+    m_canvas->assignments = {assignment(41, "Session 1_Total", 10, true)};
+    m_canvas->submissions = {{{"assignment_id", 41}, {"user_id", "S1"}, {"score", held}},
+                             {{"assignment_id", 41}, {"user_id", "S2"}, {"score", 9}}};
+    const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
+                            {1, {"=Halvik, \"N\"", "Nora", "S1", "R1", figure}},
+                            {2, {"Lund", "Åsa", "S2", "R2", "9.50"}},
+                            // No remote: never sent, so never compared.
+                            {3, {"Berg", "Ola", "S3", " ", "0.00"}}};
+    m_canvas->submissions << QJsonObject{{"assignment_id", 41}, {"user_id", "S3"}, {"score", 7}};
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QStringList written;
+    for (const FakeCanvas::Write &put : m_canvas->scorePuts())
+        written << QString::fromUtf8(put.path.mid(put.path.lastIndexOf('/') + 1)) + '='
+                       + put.form.value("submission[posted_grade]");
+    if (asked) {
+        QCOMPARE(driver.end, SyncRunDriver::End::Issues);
+        QCOMPARE(driver.issues.size(), 1);
+        QCOMPARE(driver.issues.at(0).mid(1).join('|'), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
+                                                           + "|LMS Score: 1|Session 1_Total|S1|Tallyvox score: "
+                                                           + figure);
+        QCOMPARE(written, QStringList());
+        return;
+    }
+    QCOMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QStringList expected;
+    if ((figure.toDouble() != 0))
+        expected << "S1=" + QString::number(figure.toDouble());
+    expected << "S2=9.5";
+    QCOMPARE(written, expected);
 }
 
 QTEST_MAIN(TestCanvasIntegrator)

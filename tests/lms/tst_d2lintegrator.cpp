@@ -98,6 +98,8 @@ private slots:
     void uploadNumbersInLocale();
     void uploadChecks_data();
     void uploadChecks();
+    void figureAgainstHeldGradeValue_data();
+    void figureAgainstHeldGradeValue();
     void uploadNothingToSend();
     void uploadStopsAtFailedWrite();
     void uploadItemNotConfirmed();
@@ -644,7 +646,8 @@ void TestD2LIntegrator::uploadRun()
 
     // Grade values were read for every student that may be sent (not "#S13").
     QCOMPARE(m_server->count("/d2l/api/le/1.0/77/grades/values/S1/"), 1);
-    QCOMPARE(m_server->count("/d2l/api/le/1.0/77/grades/"), 2); // the read and the create
+    // The read, the read just before the create, and the create.
+    QCOMPARE(m_server->count("/d2l/api/le/1.0/77/grades/"), 3);
 
     const QList<FakeD2L::Write> writes = m_d2l->writes;
     QVERIFY(writes.size() > 2);
@@ -709,8 +712,9 @@ void TestD2LIntegrator::uploadItemNotConfirmed()
     QCOMPARE(driver.issues.at(0).value(1), D2LIntegrator::ErrorMessage_ServerError
                                                + D2LIntegrator::ErrorMessage_GradeItemNotConfirmed.arg("Session 1_Total"));
     // The items read again after the create hold none of that name: nothing to name.
-    QCOMPARE(m_server->requests("/d2l/api/le/1.0/77/grades/").size(), 3);
-    QCOMPARE(m_server->requests().size(), 6); // the item read, three students' values, the create, the read again
+    QCOMPARE(m_server->requests("/d2l/api/le/1.0/77/grades/").size(), 4);
+    // The item read, three students' values, the read before the create, the create, the read again.
+    QCOMPARE(m_server->requests().size(), 7);
     QCOMPARE(connector->gradeItemsCreated(), QStringList());
     QCOMPARE(connector->gradeItemsUnconfirmed(), QStringList());
 }
@@ -802,6 +806,56 @@ void TestD2LIntegrator::uploadChecks()
     QCOMPARE(got, issues);
     QTest::qWait(20);
     QCOMPARE(m_d2l->writes.size(), 0);
+}
+
+void TestD2LIntegrator::figureAgainstHeldGradeValue_data()
+{
+    // A figure that is never sent leaves the grade value as it is: only a
+    // sent one that is lower stops the run to ask.
+    QTest::addColumn<QString>("figure"); // S1's figure
+    QTest::addColumn<double>("held");    // S1's grade value
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("0.00 against 4") << "0.00" << 4.0 << false;
+    QTest::newRow("empty against 4") << "" << 4.0 << false;
+    QTest::newRow("0.00 against -2") << "0.00" << -2.0 << false;
+    QTest::newRow("1.00 against 1.00") << "1.00" << 1.0 << false;
+    QTest::newRow("-0.50 against -1.00") << "-0.50" << -1.0 << false;
+    QTest::newRow("-0.50 against 1.00") << "-0.50" << 1.0 << true;
+}
+
+void TestD2LIntegrator::figureAgainstHeldGradeValue()
+{
+    QFETCH(QString, figure);
+    QFETCH(double, held);
+    QFETCH(bool, asked);
+    m_d2l->gradeItems = {gradeItem(41, "Session 1_Total", 10)};
+    m_d2l->gradeValues["41"].insert("S1", held);
+    m_d2l->gradeValues["41"].insert("S2", 9);
+    m_d2l->gradeValues["41"].insert("S3", 7);
+    const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
+                            {1, {"=Halvik, \"N\"", "Nora", "S1", "R1", figure}},
+                            {2, {"Lund", "Åsa", "S2", "R2", "9.50"}},
+                            // No remote: never sent, so never compared.
+                            {3, {"Berg", "Ola", "S3", " ", "0.00"}}};
+    std::unique_ptr<D2LIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    if (asked) {
+        QCOMPARE(driver.end, SyncRunDriver::End::Issues);
+        QCOMPARE(driver.issues.size(), 1);
+        QCOMPARE(driver.issues.at(0).mid(1).join('|'), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
+                                                           + "|LMS Score: 1|Session 1_Total|S1|Tallyvox score: "
+                                                           + figure);
+        QCOMPARE(m_d2l->gradeValuePuts().size(), 0);
+        return;
+    }
+    QCOMPARE(driver.end, SyncRunDriver::End::Uploaded);
+    QCOMPARE(m_d2l->gradeValues.value("41").value("S1"),
+             (figure.toDouble() != 0) ? figure.toDouble() : held);
+    QCOMPARE(m_d2l->gradeValues.value("41").value("S2"), 9.5);
+    QCOMPARE(m_d2l->gradeValues.value("41").value("S3"), 7.0);
+    QCOMPARE(m_d2l->gradeValuePuts().size(), (figure.toDouble() != 0) ? 2 : 1);
 }
 
 void TestD2LIntegrator::uploadNothingToSend()

@@ -193,10 +193,12 @@ private slots:
     void refusedAtTheCap();
     void nearCapRosterPageReadInBoundedMemory();
     void compressedReplyWithinTheCapIsRead();
-    void pagesCutAtANulStillShareTheCap();
+    void rosterPagesPastTheCapTogetherAreRead();
+    void pageCutAtANulCountsEveryByte();
     void largeCanvasPagesReadInBoundedMemory_data();
     void largeCanvasPagesReadInBoundedMemory();
-    void gradeValueBodiesShareOneCap();
+    void largeGradeValueBodiesReadInBoundedMemory_data();
+    void largeGradeValueBodiesReadInBoundedMemory();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
@@ -243,7 +245,7 @@ void TestHostileReplies::refusedAtTheCap_data()
     QTest::newRow("gzip bomb, 3 MB to 3 GiB, get") << "bomb" << false << false;
     QTest::newRow("endless fast chunked reply, roster") << "endless" << true << false;
     QTest::newRow("300 MB chunked reply, get") << "300 MB" << false << false;
-    QTest::newRow("six roster pages of 57.5 MiB") << "pages" << true << false;
+    QTest::newRow("a roster page of 70 MiB") << "pages" << true << false;
     // Plain HTTP outpaces TLS on this loopback by far.
     QTest::newRow("gzip bomb, plain HTTP get") << "bomb" << false << true;
     QTest::newRow("300 MB chunked reply, plain HTTP get") << "300 MB" << false << true;
@@ -267,7 +269,7 @@ void TestHostileReplies::refusedAtTheCap()
     } else {
         server.setRoute(path, [&server](const QByteArray &target) {
             const int page = QUrlQuery(QUrl(QString::fromUtf8(target)).query()).queryItemValue("page").toInt();
-            return rosterPage(server.baseUrl(), qMax(page, 1), 6, qint64(57.5 * kMiB));
+            return rosterPage(server.baseUrl(), qMax(page, 1), 1, 70 * kMiB);
         });
     }
     QVERIFY(server.begin());
@@ -374,22 +376,48 @@ void TestHostileReplies::compressedReplyWithinTheCapIsRead()
     QVERIFY(http.responseBody().isEmpty());
 }
 
-void TestHostileReplies::pagesCutAtANulStillShareTheCap()
+void TestHostileReplies::rosterPagesPastTheCapTogetherAreRead()
 {
-    // Each page is an empty list, a NUL, then 30 MiB: read as the list alone,
-    // yet every byte of it was received and held; the third passes the cap
-    // the pages share.
-    const QByteArray body = HostileServer::gzipped(QByteArray("[]", 3)) + HostileServer::gzipBombBytes(30);
+    // Three pages of 30 MiB: more than the cap together, each below it. Each
+    // is parsed as it arrives and let go, so the roster is read, and the
+    // process holds its students, not its pages.
+    HostileServer server{QString(), QString()};
+    server.setRoute("/api/v1/courses/77/enrollments", [&server](const QByteArray &target) {
+        const int page = QUrlQuery(QUrl(QString::fromUtf8(target)).query()).queryItemValue("page").toInt();
+        return rosterPage(server.baseUrl(), qMax(page, 1), 3, 30 * kMiB);
+    });
+    QVERIFY(server.begin());
+    const bool peakReset = resetPeakResident();
+    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
+    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
+    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    // The remotes' service is down: the roster is written all the same.
+    QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
+             CanvasIntegrator::ErrorMessage_RegistrationsFailed);
+    QVERIFY(server.bodyBytesSent() > 80 * kMiB);
+    QFile roster(coursePath() + QLatin1Char('/') + CanvasIntegrator::RosterFile_Name);
+    QVERIFY(roster.open(QIODevice::ReadOnly));
+    // Two header lines, 1000 distinct students a page, and the last empty line.
+    QCOMPARE(roster.readAll().split('\n').size(), 2 + 3000 + 1);
+    const qint64 peak = peakResidentBytes();
+    m_highest = qMax(m_highest, peak);
+    qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
+    // As for a single reply at the cap: the network layer's buffers and the
+    // server's queues in this process vary with the load.
+    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
+}
+
+void TestHostileReplies::pageCutAtANulCountsEveryByte()
+{
+    // An empty list, a NUL, then 70 MiB: read as the list alone, yet every
+    // byte of it was received, and the cap counts them all.
+    const QByteArray body = HostileServer::gzipped(QByteArray("[]", 3)) + HostileServer::gzipBombBytes(70);
     HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
     std::atomic<int> pages{0};
-    server.setRoute("/api/v1/courses/77/enrollments", [&server, &pages, body](const QByteArray &target) {
+    server.setRoute("/api/v1/courses/77/enrollments", [&pages, body](const QByteArray &) {
         ++pages;
-        const int page = qMax(1, QUrlQuery(QUrl(QString::fromUtf8(target)).query()).queryItemValue("page").toInt());
         HostileServer::Reply reply;
         reply.head += "Content-Encoding: gzip\r\n";
-        if (page < 4)
-            reply.head += "Link: <" + server.baseUrl().toUtf8() + "/api/v1/courses/77/enrollments?page="
-                          + QByteArray::number(page + 1) + "&per_page=100>; rel=\"next\"\r\n";
         reply.contentLength = body.size();
         auto sent = std::make_shared<bool>(false);
         reply.next = [body, sent] {
@@ -406,7 +434,7 @@ void TestHostileReplies::pagesCutAtANulStillShareTheCap()
     connector->m_accessToken = QStringLiteral("Tok=en,1");
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
              LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
-    QCOMPARE(pages.load(), 3);
+    QCOMPARE(pages.load(), 1);
     QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
 }
 
@@ -415,33 +443,56 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory_data()
     QTest::addColumn<QString>("page");
     QTest::newRow("41 MB assignment page") << "assignments";
     QTest::newRow("42 MB submissions page") << "submissions";
+    QTest::newRow("41 MB assignment page, whole upload") << "whole upload";
 }
 
 void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
 {
     // One page far above what Canvas sends, under the cap: parsed once, a
-    // part at a time, keeping only the fields the upload compares. The run
-    // ends on the issue the page holds (points in the LMS above the
-    // session's, or a higher score of the student).
+    // part at a time as it arrives, keeping only the fields the upload
+    // compares. The run ends on the issue the page holds (points in the LMS
+    // above the session's, or a higher score of the student), or, with
+    // nothing to ask about, uploads.
     QFETCH(QString, page);
-    const bool assignments = page == "assignments";
+    const bool assignments = page != "submissions";
+    const bool whole = page == "whole upload";
     HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
-    server.setRoute("/api/v1/courses/77/assignments", [assignments](const QByteArray &) {
+    server.setRoute("/api/v1/courses/77/assignments", [assignments, whole](const QByteArray &) {
         if (!assignments)
             return jsonArray(1, [](qint64) {
                 return QByteArray("{\"id\":41,\"name\":\"Session 1_Total\",\"points_possible\":10,\"published\":true}");
             });
-        return jsonArray(41 * 1000 * 1000, [](qint64 i) {
-            return i == 0 ? QByteArray("{\"id\":41,\"name\":\"Session 1_Total\",\"points_possible\":50,"
-                                       "\"published\":true}")
+        return jsonArray(41 * 1000 * 1000, [whole](qint64 i) {
+            return i == 0 ? QByteArray("{\"id\":41,\"name\":\"Session 1_Total\",\"points_possible\":")
+                                + (whole ? "10" : "50") + ",\"published\":true}"
                           : assignmentItem(i);
         });
     });
-    server.setRoute("/api/v1/courses/77/students/submissions", [](const QByteArray &) {
+    server.setRoute("/api/v1/courses/77/students/submissions", [whole](const QByteArray &) {
+        if (whole)
+            return jsonArray(1, [](qint64) { return QByteArray("{\"assignment_id\":41,\"user_id\":\"S1\",\"score\":1}"); });
         return jsonArray(42 * 1000 * 1000, [](qint64 i) {
             return i == 0 ? QByteArray("{\"assignment_id\":41,\"user_id\":\"S1\",\"score\":100}") : submissionItem(i);
         });
     });
+    std::atomic<int> writes{0};
+    for (int student = 1; student <= 10; ++student) {
+        const QByteArray id = "S" + QByteArray::number(student);
+        server.setRoute("/api/v1/courses/77/assignments/41/submissions/" + id, [id, &writes](const QByteArray &) {
+            ++writes;
+            const QByteArray submission = "{\"assignment_id\":41,\"user_id\":\"" + id + "\"}";
+            HostileServer::Reply reply;
+            reply.contentLength = submission.size();
+            auto sent = std::make_shared<bool>(false);
+            reply.next = [submission, sent] {
+                if (*sent)
+                    return QByteArray();
+                *sent = true;
+                return submission;
+            };
+            return reply;
+        });
+    }
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
     std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
@@ -450,12 +501,20 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
     QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
     int row = 1;
     connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
-    QCOMPARE(completed.size(), 1);
-    const QList<QStringList> issues = completed.at(0).at(0).value<QList<QStringList>>();
-    QCOMPARE(issues.size(), 1);
-    QCOMPARE(issues.at(0).value(1), assignments ? LMSIntegrator::ErrorReporting_PointsPossible
-                                                : LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
-    QCOMPARE(issues.at(0).value(3), QStringLiteral("Session 1_Total"));
+    if (whole) {
+        // Students 5 and 10 have no figure to send.
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 60000);
+        QCOMPARE(completed.at(0).at(0).value<QList<QStringList>>(), QList<QStringList>());
+        QCOMPARE(connector->scoreWritesAnswered(), 8);
+        QCOMPARE(writes.load(), 8);
+    } else {
+        QCOMPARE(completed.size(), 1);
+        const QList<QStringList> issues = completed.at(0).at(0).value<QList<QStringList>>();
+        QCOMPARE(issues.size(), 1);
+        QCOMPARE(issues.at(0).value(1), assignments ? LMSIntegrator::ErrorReporting_PointsPossible
+                                                    : LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
+        QCOMPARE(issues.at(0).value(3), QStringLiteral("Session 1_Total"));
+    }
     const qint64 peak = peakResidentBytes();
     m_highest = qMax(m_highest, peak);
     qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
@@ -463,24 +522,44 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
     VERIFY_PEAK_BELOW(peak, 250 * 1000 * 1000);
 }
 
-void TestHostileReplies::gradeValueBodiesShareOneCap()
+void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory_data()
 {
-    // Ten students' grade values of 46 MB each, read several at once: one
-    // cap holds for them all, counted as they arrive, so the read is refused
-    // with the process far below ten bodies' worth.
-    HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
+    QTest::addColumn<qint64>("bodyBytes");
+    QTest::addColumn<bool>("tooLarge");
+    // Ten bodies of 46 MB, 8 at once: each under the cap, together far above.
+    QTest::newRow("ten bodies of 46 MB") << qint64(46 * 1000 * 1000) << false;
+    QTest::newRow("ten bodies of 70 MiB") << 70 * kMiB << true;
+}
+
+void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory()
+{
+    // Ten students' grade values far above what the LMS sends, read 8 at
+    // once: each is parsed as it arrives and let go, so the process stays far
+    // below the bodies' worth; one above the cap is refused. Plain HTTP: the
+    // server's own queues (8 MB a connection) count in this process too.
+    QFETCH(qint64, bodyBytes);
+    QFETCH(bool, tooLarge);
+    HostileServer server{QString(), QString()};
     server.setRoute("/d2l/api/le/1.0/77/grades/", [](const QByteArray &) {
         return jsonArray(1, [](qint64) {
             return QByteArray("{\"Id\":501,\"Name\":\"Session 1_Total\",\"MaxPoints\":10,\"GradeType\":\"Numeric\"}");
         });
     });
     std::atomic<int> reads{0};
+    std::atomic<int> writes{0};
     for (int student = 1; student <= 10; ++student) {
-        server.setRoute("/d2l/api/le/1.0/77/grades/values/S" + QByteArray::number(student) + '/',
-                        [&reads](const QByteArray &) {
-                            ++reads;
-                            return jsonArray(46 * 1000 * 1000, gradeValueItem);
-                        });
+        const QByteArray id = "S" + QByteArray::number(student);
+        server.setRoute("/d2l/api/le/1.0/77/grades/values/" + id + '/', [&reads, bodyBytes](const QByteArray &) {
+            ++reads;
+            return jsonArray(bodyBytes, gradeValueItem);
+        });
+        server.setRoute("/d2l/api/le/1.0/77/grades/501/values/" + id, [&writes](const QByteArray &) {
+            ++writes;
+            HostileServer::Reply reply;
+            reply.contentLength = 0;
+            reply.next = [] { return QByteArray(); };
+            return reply;
+        });
     }
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
@@ -491,15 +570,27 @@ void TestHostileReplies::gradeValueBodiesShareOneCap()
     QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
     int row = 1;
     connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
-    QCOMPARE(completed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 120000);
     const QList<QStringList> issues = completed.at(0).at(0).value<QList<QStringList>>();
-    QCOMPARE(issues.size(), 1);
-    QCOMPARE(issues.at(0).value(1), D2LIntegrator::ErrorMessage_ServerError
-                                        + LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
-    QVERIFY(reads.load() <= 10);
+    if (tooLarge) {
+        QCOMPARE(issues.size(), 1);
+        QCOMPARE(issues.at(0).value(1),
+                 D2LIntegrator::ErrorMessage_ServerError
+                     + LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
+        QVERIFY(reads.load() <= 10);
+        QCOMPARE(writes.load(), 0);
+    } else {
+        // Students 5 and 10 have no figure to send.
+        QCOMPARE(issues, QList<QStringList>());
+        QCOMPARE(reads.load(), 10);
+        QCOMPARE(writes.load(), 8);
+    }
     const qint64 peak = peakResidentBytes();
     m_highest = qMax(m_highest, peak);
-    qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
+    qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
+          peakReset ? "" : " (since the test began)");
+    // About 120 MiB on an idle machine, of which the server's queues take 64;
+    // more under load, far below the 460 MB of the bodies.
     VERIFY_PEAK_BELOW(peak, 300 * 1000 * 1000);
 }
 

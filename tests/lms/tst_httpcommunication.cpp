@@ -502,6 +502,16 @@ void TestHttpCommunication::retryAfterValues_data()
     QTest::newRow("no such month") << QByteArray("Sun, 06 Nox 1994 08:49:41 GMT") << qint64(-1);
     QTest::newRow("no such day") << QByteArray("Sun, 31 Nov 1994 08:49:41 GMT") << qint64(-1);
     QTest::newRow("negative seconds") << QByteArray("-5") << qint64(-1);
+    QTest::newRow("a sign is no delay-seconds") << QByteArray("+5") << qint64(-1);
+    QTest::newRow("seconds with a fraction") << QByteArray("5.0") << qint64(-1);
+    // Longer than any pause, not unreadable (which would mean the usual pause).
+    QTest::newRow("seconds beyond 64 bits") << QByteArray("99999999999999999999999") << qint64(1000000000);
+    // A header sent twice reaches the reply joined with ", ".
+    QTest::newRow("two delays") << QByteArray("5, 120") << qint64(120000);
+    QTest::newRow("a date, then a shorter delay") << QByteArray("Sun, 06 Nov 1994 08:49:47 GMT, 2") << qint64(10000);
+    QTest::newRow("a delay, then a later RFC 850 date") << QByteArray("2, Sunday, 06-Nov-94 08:49:47 GMT")
+                                                       << qint64(10000);
+    QTest::newRow("a delay and garbage") << QByteArray("3, soon") << qint64(3000);
     QTest::newRow("absent") << QByteArray() << qint64(-1);
 }
 
@@ -530,6 +540,10 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked_data()
     // Sent within the longest pause it would come too early: not sent again.
     QTest::newRow("put, beyond the longest pause") << QByteArray("PUT") << QByteArray("120") << 1;
     QTest::newRow("put, a date beyond the longest pause") << QByteArray("PUT") << QByteArray("asctime+120") << 1;
+    QTest::newRow("put, seconds beyond 64 bits") << QByteArray("PUT") << QByteArray("99999999999999999999") << 1;
+    // Two Retry-After headers ("a|b"): the longer wait holds.
+    QTest::newRow("put, two headers, the second beyond the longest pause") << QByteArray("PUT") << QByteArray("1|120")
+                                                                           << 1;
 }
 
 void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
@@ -562,7 +576,8 @@ void TestHttpCommunication::retryNeverBeforeTheTimeAsked()
             if (form == "asctime" && notBefore.date().day() < 10)
                 value.replace(value.indexOf(' ', 4), 1, "  ");
         }
-        refused.headers << qMakePair(QByteArray("Retry-After"), value);
+        for (const QByteArray &one : value.split('|'))
+            refused.headers << qMakePair(QByteArray("Retry-After"), one);
         return refused;
     });
     RecordingConnector connector;

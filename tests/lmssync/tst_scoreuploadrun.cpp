@@ -85,6 +85,8 @@ private slots:
     void scoreRowsThatCannotBeSentAreNamed();
     void gatewayFailedWriteDroppedByCancelIsUnconfirmed_data();
     void gatewayFailedWriteDroppedByCancelIsUnconfirmed();
+    void summaryAccountsForEveryRow_data();
+    void summaryAccountsForEveryRow();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -649,6 +651,50 @@ void TestScoreUploadRun::gatewayFailedWriteDroppedByCancelIsUnconfirmed()
     QCOMPARE(m_run->scoreWritesAnswered(), held.size());
     QCOMPARE(held.size() + unconfirmed.size() + notSent.size(), 12);
     QVERIFY2(m_run->summary().contains(QStringLiteral(" 1 unconfirmed: ")), qPrintable(m_run->summary()));
+}
+
+void TestScoreUploadRun::summaryAccountsForEveryRow_data()
+{
+    // Four students; those named in zeros have 0.00 (or nothing) in every
+    // column and stay home. A "#" row is a remote registered to no one, no
+    // student. Every student is counted in the summary.
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QList<int>>("zeros");
+    QTest::addColumn<QString>("summary");
+    const QString home = QStringLiteral(" %1 student(s) had no score to send (0.00 or empty): nothing was sent for them.");
+    QTest::newRow("plug-in, one at 0.00") << true << QList<int>{2} << "3 of 4 students sent, 0 not sent." + home.arg(1);
+    QTest::newRow("plug-in, two without a figure") << true << QList<int>{1, 4}
+                                                   << "2 of 4 students sent, 0 not sent." + home.arg(2);
+    QTest::newRow("plug-in, all with a figure") << true << QList<int>{} << "4 of 4 students sent, 0 not sent.";
+    QTest::newRow("Canvas, one at 0.00") << false << QList<int>{2} << "3 of 3 scores sent, 0 not sent." + home.arg(1);
+    QTest::newRow("Canvas, all with a figure") << false << QList<int>{} << "4 of 4 scores sent, 0 not sent.";
+}
+
+void TestScoreUploadRun::summaryAccountsForEveryRow()
+{
+    QFETCH(bool, chunked);
+    QFETCH(QList<int>, zeros);
+    QFETCH(QString, summary);
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    ScoreTable table = scoredTable(4);
+    for (int row : zeros)
+        table[row][4] = row == 4 ? QString() : QStringLiteral("0.00");
+    table.insert(5, {"#0000005C", "#0000005C", "#0000005C", "#0000005C", "0.00"});
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(chunked ? static_cast<LMSIntegrator *>(makeConnector()) : makeCanvas(canvas), table, kSessions,
+                 QStringLiteral("C7"), chunked);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Uploaded);
+    int received = canvas.scorePuts().size();
+    for (const QString &document : qAsConst(m_plugin->uploadedDocuments))
+        received += document.count(QStringLiteral("<user id="));
+    QCOMPARE(received, 4 - zeros.size());
+    QCOMPARE(m_run->summary(), summary);
+    QCOMPARE(m_run->studentsWithNothingToSend(), zeros.size());
+    QCOMPARE(m_run->reportRows(), QList<QStringList>());
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

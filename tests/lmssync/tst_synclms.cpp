@@ -632,8 +632,10 @@ void TestSyncLMS::uploadIssuesOpenOneReport()
     QCOMPARE(rows, 1);
     QCOMPARE(firstIssue, LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
     QCOMPARE(student, QStringLiteral("nhalvik"));
+    // One row of the course is a remote registered to no one: no student.
     const int total = m_sync->uploadRun()->studentTotal();
-    QCOMPARE(summary, QStringLiteral("%1 of %1 students sent, 0 not sent.").arg(total));
+    QCOMPARE(m_sync->uploadRun()->studentsWithNothingToSend(), 0);
+    QCOMPARE(summary, QStringLiteral("%1 of %1 students sent, 0 not sent.").arg(total - 1));
     QVERIFY(!m_sync->isVisible());
 }
 
@@ -664,7 +666,7 @@ void TestSyncLMS::cancelledUploadSendsNoMore()
     QCOMPARE(detail, QStringLiteral("Student 0 of %1").arg(total));
     QCOMPARE(m_sync->uploadRun()->end(), ScoreUploadRun::End::Cancelled);
     QVERIFY(reportShown);
-    QCOMPARE(summary, QStringLiteral("%1 of %1 students sent, 0 not sent. The upload was cancelled.").arg(total));
+    QCOMPARE(summary, QStringLiteral("%1 of %1 students sent, 0 not sent. The upload was cancelled.").arg(total - 1));
     QTRY_COMPARE(m_server->pendingCount(), 0);
     QTRY_VERIFY(m_sync->connector() == nullptr);
     QCOMPARE(m_server->requests().size(), 1);

@@ -62,6 +62,8 @@ private slots:
     void eachWriteArrivesOnceAndIsReported_data();
     void eachWriteArrivesOnceAndIsReported();
     void createNotKeptIsNotNamed();
+    void sameNameItemMadeMeanwhileIsNotCreated_data();
+    void sameNameItemMadeMeanwhileIsNotCreated();
 
 private:
     LMSIntegrator *makeConnector(Lms lms);
@@ -309,10 +311,59 @@ void TestWriteOnce::createNotKeptIsNotNamed()
     m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
-    QCOMPARE(m_server->requests("/api/v1/courses/C7/assignments").size(), 3); // read, create, read again
+    // Read, read before the create, create, read again.
+    QCOMPARE(m_server->requests("/api/v1/courses/C7/assignments").size(), 4);
     QCOMPARE(m_run->gradeItemsCreated(), QStringList());
     QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
     QVERIFY(!m_run->summary().contains(QStringLiteral("grade item")));
+}
+
+void TestWriteOnce::sameNameItemMadeMeanwhileIsNotCreated_data()
+{
+    QTest::addColumn<int>("lms");
+    QTest::newRow("Canvas") << int(Lms::Canvas);
+    QTest::newRow("Desire2Learn") << int(Lms::D2L);
+}
+
+void TestWriteOnce::sameNameItemMadeMeanwhileIsNotCreated()
+{
+    // The teacher makes a column of the item's name after the run read the
+    // list; the create is then kept but unanswered. Read again, the LMS holds
+    // two items of that name: only the one that was not there before the
+    // create is reported created.
+    QFETCH(int, lms);
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    if (m_canvas)
+        m_canvas->nextAssignmentId = 41;
+    else
+        m_d2l->nextGradeItemId = 41;
+    bool made = false;
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        int reads = 0;
+        for (const FakeLmsServer::Request &request : m_server->requests(list))
+            reads += request.method == "GET";
+        // Made once the run has read the list at its start.
+        if (path != list || reads != 2 || made)
+            return;
+        made = true;
+        if (m_canvas)
+            m_canvas->assignments << QJsonObject{{"id", 99}, {"name", kItem}, {"points_possible", 10},
+                                                 {"published", true}};
+        else
+            m_d2l->gradeItems << d2lItem(99, 10);
+    });
+    m_server->setAftermath([list](const FakeLmsServer::Request &request) {
+        return request.method == "POST" && request.path == list;
+    }, FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QCOMPARE(m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size(), 2);
+    QCOMPARE(m_run->gradeItemsCreated(), QStringList{kItem});
+    QCOMPARE(rowsOf(ScoreUploadRun::Issue_GradeItemCreated, 3), QStringList{kItem});
+    QVERIFY2(m_run->summary().contains(QStringLiteral("1 grade item(s) created in the LMS.")),
+             qPrintable(m_run->summary()));
 }
 
 QTEST_MAIN(TestWriteOnce)

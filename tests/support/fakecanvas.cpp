@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QSet>
 #include <QUrlQuery>
 
 const QByteArray FakeCanvas::kServicePath = "/ws/lmsservice.asmx";
@@ -132,9 +133,25 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
             return paged(request, assignments);
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/students/submissions$")).match(path);
         if (m.hasMatch()) {
-            if (!QByteArray::fromPercentEncoding(request.query).split('&').contains("student_ids[]=all"))
+            const QList<QByteArray> items = QByteArray::fromPercentEncoding(request.query).split('&');
+            if (!items.contains("student_ids[]=all"))
                 return jsonReply("{\"errors\":[{\"message\":\"student_ids required\"}]}", 400);
-            return paged(request, submissions);
+            // As Canvas: only the assignments asked for, when any are.
+            QSet<QString> wanted;
+            for (const QByteArray &item : items) {
+                if (item.startsWith("assignment_ids[]="))
+                    wanted.insert(QString::fromUtf8(item.mid(17)));
+            }
+            if (wanted.isEmpty())
+                return paged(request, submissions);
+            QList<QJsonObject> chosen;
+            for (const QJsonObject &submission : qAsConst(submissions)) {
+                const QVariant id = submission.value(QStringLiteral("assignment_id")).toVariant();
+                if (wanted.contains(id.type() == QVariant::Double ? QString::number(qint64(id.toDouble()))
+                                                                  : id.toString()))
+                    chosen << submission;
+            }
+            return paged(request, chosen);
         }
         return jsonReply("{}", 404);
     }

@@ -41,6 +41,15 @@ private:
         const int end = m_request.indexOf("\r\n\r\n");
         if (end < 0)
             return;
+        // A write's body is read whole before the answer: closing on unread
+        // bytes would reset the connection under the answer.
+        const int lengthAt = m_request.toLower().indexOf("\r\ncontent-length:");
+        if (lengthAt >= 0 && lengthAt < end) {
+            const int lineEnd = m_request.indexOf("\r\n", lengthAt + 2);
+            const int length = m_request.mid(lengthAt + 17, lineEnd - lengthAt - 17).trimmed().toInt();
+            if (m_request.size() < end + 4 + length)
+                return;
+        }
         const QList<QByteArray> first = m_request.left(m_request.indexOf("\r\n")).split(' ');
         const QByteArray target = first.value(1);
         const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));

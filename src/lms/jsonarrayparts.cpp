@@ -1,0 +1,91 @@
+#include "lms/jsonarrayparts.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+JsonArrayParts::JsonArrayParts(Consumer consume, int partBytes) : m_consume(std::move(consume)), m_partBytes(partBytes)
+{
+}
+
+void JsonArrayParts::feed(const QByteArray &piece)
+{
+    const char *const data = piece.constData();
+    const int size = piece.size();
+    int from = 0; // start of the bytes not yet held
+    for (int at = 0; at < size && !m_failed && !m_atNul; ++at) {
+        const char c = data[at];
+        if (c == '\0') {
+            m_atNul = true;
+            if (m_started && !m_ended)
+                m_held.append(data + from, at - from);
+            return;
+        }
+        if (!m_started) {
+            if (c == '[') {
+                m_started = true;
+                m_depth = 1;
+                from = at + 1;
+            } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                m_failed = true;
+            }
+            continue;
+        }
+        if (m_ended) {
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                m_failed = true;
+            continue;
+        }
+        if (m_inString) {
+            if (m_escaped)
+                m_escaped = false;
+            else if (c == '\\')
+                m_escaped = true;
+            else if (c == '"')
+                m_inString = false;
+            continue;
+        }
+        if (c == '"') {
+            m_inString = true;
+        } else if (c == '[' || c == '{') {
+            ++m_depth;
+        } else if (c == ']' || c == '}') {
+            if (--m_depth == 0) {
+                m_held.append(data + from, at - from);
+                from = at + 1;
+                m_ended = true;
+                if (c != ']' || !cut(false))
+                    m_failed = true;
+            }
+        } else if (c == ',' && m_depth == 1 && m_held.size() + (at - from) >= m_partBytes) {
+            m_held.append(data + from, at - from);
+            from = at + 1;
+            if (!cut(true))
+                m_failed = true;
+        }
+    }
+    if (!m_failed && !m_atNul && m_started && !m_ended)
+        m_held.append(data + from, size - from);
+}
+
+bool JsonArrayParts::cut(bool atComma)
+{
+    QByteArray text;
+    text.reserve(m_held.size() + 2);
+    text.append('[').append(m_held).append(']');
+    m_held = QByteArray();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    text = QByteArray();
+    // An empty part next to a cut hides a doubled or trailing comma.
+    if (error.error != QJsonParseError::NoError || !document.isArray()
+        || (document.array().isEmpty() && (atComma || m_cutAtComma)))
+        return false;
+    m_cutAtComma = atComma;
+    m_consume(document.array());
+    return true;
+}
+
+bool JsonArrayParts::finish()
+{
+    return !m_failed && m_ended;
+}
