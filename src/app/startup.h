@@ -29,11 +29,13 @@ public:
     // log is left missing.
     static bool capLog(qint64 capBytes = kLogCapBytes);
     // Saves killed half-way leave temporary files (SaveFile) that may hold
-    // a password: those older than a day go from every folder the program
-    // saves in (the working folder, Resources, Classes, each course folder
-    // and its folders), and so do earlier versions' leftovers of the form
-    // SaveFile::isEarlierTemporaryName takes. A person's
-    // "Config.xml.backup" stays. Returns how many went.
+    // a password. Those older than olderThanSeconds go from the working
+    // folder, Resources, Classes, each course folder and each folder in one:
+    // the marked ones of any file, and an earlier version's unmarked ones
+    // only beside a file the program saves in that folder, named after it
+    // exactly. A link to a folder is not followed; a person's files
+    // ("thesis.docx.oldVer", "Config.xml.backup") stay. Returns how many
+    // went.
     static constexpr qint64 kStaleSaveSeconds = 24 * 60 * 60;
     static int removeStaleSaves(qint64 olderThanSeconds = kStaleSaveSeconds);
     // The space available in folder, in units of 1000 bytes; 0 when it

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <memory>
@@ -51,60 +52,90 @@ QString stemOf(const QString &targetName)
 }
 
 // Where a save of path writes: through links, as QSaveFile did, so a link
-// the user made stays a link.
+// the user made stays a link. A relative link's text is read from the
+// link's folder as the system reads it: "../shared" in a linked folder
+// leads beside the folder the link leads to, not beside the link.
 QString finalPathOf(const QString &path)
 {
-    QFileInfo info(path);
-    int depth = 128;
-    while (--depth > 0 && info.isSymLink())
-        info.setFile(info.symLinkTarget());
-    return depth > 0 ? info.filePath() : path;
+    QString current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        if (!QFileInfo(current).isSymLink())
+            return current;
+        const QString text = FileSystem::linkText(current);
+        if (text.isEmpty())
+            return path;
+        // Joined as text, never cleaned: the link's own folder and any ".."
+        // are resolved on the disk; a missing folder leaves the path for the
+        // save to fail on.
+        const int cut = current.lastIndexOf(QLatin1Char('/'));
+        const QString linkFolder = cut < 0 ? QStringLiteral(".") : cut == 0 ? QStringLiteral("/") : current.left(cut);
+        const QString next = QDir::isAbsolutePath(text) ? text : linkFolder + QLatin1Char('/') + text;
+        const int slash = next.lastIndexOf(QLatin1Char('/'));
+        const QString folder = QDir(slash > 0 ? next.left(slash) : QStringLiteral("/")).canonicalPath();
+        if (folder.isEmpty())
+            return next;
+        current = (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + next.mid(slash + 1);
+    }
+    return path; // a loop: the save fails on the original name
 }
 
 bool isStale(const QFileInfo &file, qint64 olderThanSeconds)
 {
     return file.isFile() && !file.isSymLink()
-           && file.lastModified().secsTo(QDateTime::currentDateTimeUtc()) > olderThanSeconds;
+           && (olderThanSeconds < 0
+               || file.lastModified().secsTo(QDateTime::currentDateTimeUtc()) > olderThanSeconds);
 }
 
-// What a save killed earlier left of this target's temporary files. Names
-// are compared as they are: a wildcard filter would be compiled into a
-// regular expression on every save, and would read a '[' or '*' in the
-// target's name as a pattern.
-void removeStaleTemporariesOf(const QString &path)
+// Writes all of bytes: on a full disk the system takes what fits and then
+// refuses with the reason, which Qt reports only for a write that took
+// nothing.
+bool writeWhole(QFileDevice &file, const QByteArray &bytes, QString *error)
 {
-    const QFileInfo target(path);
-    const QString name = target.fileName();
-    QStringList stale;
-    QDirIterator entries(target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString entry = entries.fileName();
-        if ((isTemporaryName(entry, name) && isStale(entries.fileInfo(), kStaleSeconds))
-            || (isEarlierTemporaryName(entry, name) && isStale(entries.fileInfo(), kEarlierStaleSeconds)))
-            stale << entries.filePath();
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const qint64 written = file.write(data, left);
+        if (written <= 0) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        data += written;
+        left -= written;
     }
-    for (const QString &file : stale)
-        QFile::remove(file);
+    return true;
 }
 
-struct Pending {
-    QString target;
-    std::unique_ptr<QTemporaryFile> file; // removes its file unless renamed
+// Unbuffered, so that every write reaches the system at once and a short one
+// is seen and retried (a buffered flush would name no reason).
+class TemporaryFile : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
 };
 
-// Every new file is written, flushed, synced and checked before the first
-// rename.
-bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error, Access access)
-{
-    std::vector<Pending> pending;
-    auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false; // the temporary files go with pending
-    };
-    for (const QString &path : paths) {
-        const QString target = finalPathOf(path);
+} // namespace
+
+// One save on its way: the temporary file beside the target, written and
+// checked, renamed over the target by place().
+struct Stream::Private {
+    QString target;
+    Access access = Access::Default;
+    std::unique_ptr<TemporaryFile> file; // removes its file unless renamed
+    QString error;
+    bool failed = false;
+
+    bool fail(const QString &reason)
+    {
+        error = reason;
+        failed = true;
+        file.reset();
+        return false;
+    }
+
+    bool prepare()
+    {
         const QFileInfo existing(target);
         // Qt's own words, as QSaveFile refused them: a file made read-only
         // is not replaced.
@@ -112,13 +143,13 @@ bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error,
             return fail(QCoreApplication::translate("QSaveFile", "Filename refers to a directory"));
         if (existing.exists() && !existing.isWritable())
             return fail(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(target));
-        removeStaleTemporariesOf(target);
-        pending.push_back({target, std::make_unique<QTemporaryFile>(temporaryTemplate(target))});
-        QTemporaryFile &file = *pending.back().file;
+        removeStaleTemporaryFiles(existing.absolutePath(), QStringList{existing.fileName()}, Marked::OfTheTargets,
+                                  kStaleSeconds, kEarlierStaleSeconds);
+        file = std::make_unique<TemporaryFile>(temporaryTemplate(target));
         // Made owner-only: a password is never readable by others, not even
         // before the permissions below are set.
-        if (!file.open())
-            return fail(file.errorString());
+        if (!file->openUnbuffered())
+            return fail(file->errorString());
         QFileDevice::Permissions permissions;
         if (access == Access::OwnerOnly) {
             permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -130,22 +161,69 @@ bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error,
         } else {
             permissions = FileSystem::newFilePermissions();
         }
-        if (!file.setPermissions(permissions))
-            return fail(file.errorString());
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            return fail(file.errorString());
-        QString reason;
-        if (!FileSystem::syncToDisk(file, &reason))
-            return fail(reason);
+        if (!file->setPermissions(permissions))
+            return fail(file->errorString());
+        return true;
     }
-    for (Pending &save : pending) {
-        // Named only now where the file system makes nameless files.
-        const QString temporary = save.file->fileName();
+
+    bool append(const QByteArray &bytes)
+    {
+        if (failed || !file)
+            return false;
         QString reason;
-        if (!isTemporaryName(QFileInfo(temporary).fileName()) || temporary == temporaryTemplate(save.target)
-            || !FileSystem::replace(temporary, save.target, &reason))
-            return fail(reason.isEmpty() ? save.file->errorString() : reason);
-        save.file->setAutoRemove(false);
+        return writeWhole(*file, bytes, &reason) || fail(reason);
+    }
+
+    // On the disk, not yet under the target's name.
+    bool finish()
+    {
+        if (failed || !file)
+            return false;
+        QString reason;
+        if (!file->flush())
+            return fail(file->errorString());
+        return FileSystem::syncToDisk(*file, &reason) || fail(reason);
+    }
+
+    bool place()
+    {
+        if (failed || !file)
+            return false;
+        // Named only now where the file system makes nameless files.
+        const QString temporary = file->fileName();
+        QString reason;
+        if (!isTemporaryName(QFileInfo(temporary).fileName()) || temporary == temporaryTemplate(target)
+            || !FileSystem::replace(temporary, target, &reason))
+            return fail(reason.isEmpty() ? file->errorString() : reason);
+        file->setAutoRemove(false);
+        file->close();
+        return true;
+    }
+};
+
+namespace {
+
+// Every new file is written, flushed, synced and checked before the first
+// rename.
+bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error, Access access)
+{
+    std::vector<std::unique_ptr<Stream::Private>> pending;
+    auto fail = [&](const Stream::Private &save) {
+        if (error)
+            *error = save.error;
+        return false; // the temporary files go with pending
+    };
+    for (const QString &path : paths) {
+        pending.push_back(std::make_unique<Stream::Private>());
+        Stream::Private &save = *pending.back();
+        save.target = finalPathOf(path);
+        save.access = access;
+        if (!save.prepare() || !save.append(bytes) || !save.finish())
+            return fail(save);
+    }
+    for (const auto &save : pending) {
+        if (!save->place())
+            return fail(*save);
     }
     return true;
 }
@@ -166,12 +244,12 @@ bool write(const QString &path, const QByteArray &bytes, QString *error, Access 
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir()) {
         QFile device(path);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size()) {
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             if (error)
                 *error = device.errorString();
             return false;
         }
-        return true;
+        return writeWhole(device, bytes, error);
     }
     return writeAll(QStringList{path}, bytes, error, access);
 }
@@ -197,10 +275,8 @@ bool isTemporaryName(const QString &fileName, const QString &target)
 bool isEarlierTemporaryName(const QString &fileName, const QString &target)
 {
     const int dot = fileName.size() - kDrawn - 1;
-    if (dot < 1 || fileName.at(dot) != QLatin1Char('.') || !endsWithDrawnLetters(fileName))
-        return false;
-    const QStringRef stem = fileName.leftRef(dot);
-    if (target.isEmpty() ? !stem.contains(QLatin1Char('.')) : stem != target)
+    if (target.isEmpty() || dot < 1 || fileName.at(dot) != QLatin1Char('.') || !endsWithDrawnLetters(fileName)
+        || fileName.leftRef(dot) != target)
         return false;
     // QSaveFile drew each letter's case at random; a person's suffix is in
     // one case, or capitalised only.
@@ -218,17 +294,88 @@ bool isEarlierTemporaryName(const QString &fileName, const QString &target)
     return upper && lower && laterUpper;
 }
 
-int removeStaleTemporaryFiles(const QString &folder, qint64 olderThanSeconds, const QString &target)
+int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets, Marked marked, qint64 markedAge,
+                              qint64 earlierAge)
 {
+    // Names are compared as they are: a wildcard filter would be compiled
+    // into a regular expression, and would read a '[' or '*' in a target's
+    // name as a pattern.
+    QSet<QString> stems;
+    QSet<QString> names;
+    for (const QString &target : targets) {
+        stems.insert(stemOf(target));
+        names.insert(target);
+    }
+    QStringList stale;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
+        qint64 age;
+        if (isTemporaryName(name)) {
+            if (marked == Marked::OfTheTargets
+                && !stems.contains(name.left(name.size() - kDrawn - int(kMarker.size()))))
+                continue;
+            age = markedAge;
+        } else {
+            if (name.size() <= kDrawn + 1)
+                continue;
+            const QString target = name.left(name.size() - kDrawn - 1);
+            if (!names.contains(target) || !isEarlierTemporaryName(name, target))
+                continue;
+            age = earlierAge;
+        }
+        if (isStale(entries.fileInfo(), age))
+            stale << entries.filePath();
+    }
     int removed = 0;
-    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString name = file.fileName();
-        if ((isTemporaryName(name, target) || isEarlierTemporaryName(name, target))
-            && (olderThanSeconds < 0 ? file.isFile() && !file.isSymLink() : isStale(file, olderThanSeconds))
-            && QFile::remove(file.absoluteFilePath()))
+    for (const QString &file : qAsConst(stale)) {
+        if (QFile::remove(file))
             ++removed;
     }
     return removed;
+}
+
+Stream::Stream(const QString &path, Access access)
+    : d(std::make_unique<Private>())
+{
+    d->target = finalPathOf(path);
+    d->access = access;
+}
+
+Stream::~Stream() = default;
+
+bool Stream::open()
+{
+    d->failed = false;
+    d->error.clear();
+    return d->prepare();
+}
+
+bool Stream::write(const QByteArray &piece)
+{
+    return d->append(piece);
+}
+
+bool Stream::commit()
+{
+    return d->finish() && d->place();
+}
+
+void Stream::cancel()
+{
+    d->file.reset();
+    d->failed = true;
+}
+
+QString Stream::errorString() const
+{
+    return d->error;
+}
+
+QString Stream::fileName() const
+{
+    return d->target;
 }
 
 } // namespace SaveFile

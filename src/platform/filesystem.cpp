@@ -61,6 +61,20 @@ bool syncToDisk(const QFileDevice &file, QString *error)
     return true;
 }
 
+QString linkText(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray text(4096, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(name.constData(), text.data(), size_t(text.size()));
+        if (length < 0)
+            return QString();
+        if (length < text.size())
+            return QFile::decodeName(text.left(int(length)));
+        text.resize(text.size() * 2);
+    }
+}
+
 QFileDevice::Permissions newFilePermissions()
 {
     const mode_t mode = 0666 & ~currentUmask();

@@ -22,6 +22,10 @@ bool syncToDisk(const QFileDevice &file, QString *error);
 // writing for all: those less the process's umask.
 QFileDevice::Permissions newFilePermissions();
 
+// The text of the link at path as it was made (relative or absolute, with
+// any ".." in it), empty when path is no link.
+QString linkText(const QString &path);
+
 enum class OpenResult { Opened, Unreadable, NotAFile };
 // Opens path for reading when it names a regular file (following links),
 // with *size the size it reports. A pipe without a writer is refused at

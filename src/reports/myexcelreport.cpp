@@ -1,6 +1,7 @@
 #include "reports/myexcelreport.h"
 
 #include "foundation/savefile.h"
+#include "platform/filesystem.h"
 #include "records/clssession.h"
 #include "reports/myxsltmain.h"
 #include "reports/myzip.h"
@@ -410,8 +411,13 @@ bool myexcelreport::isCoursePicture(const QString &source, const QString &file)
     if (!QDir::isAbsolutePath(source) || QDir::cleanPath(source) != source || info.fileName().trimmed() != file)
         return false;
     const QFileInfo folder(info.path());
-    return clsSession::isImageFolderName(folder.fileName()) && !folder.isSymLink() && folder.isDir()
-           && !info.isSymLink() && info.isFile();
+    if (!clsSession::isImageFolderName(folder.fileName()) || folder.isSymLink() || !folder.isDir() || info.isSymLink()
+        || !info.isFile())
+        return false;
+    // One the copy step cannot read (mode 000) would fail the whole workbook.
+    QFile picture;
+    qint64 size = 0;
+    return FileSystem::openRegularFile(source, &picture, &size) == FileSystem::OpenResult::Opened;
 }
 
 int myexcelreport::processCOPY_CMD(const QString &step)

@@ -53,8 +53,8 @@ public:
     // directly in a course's picture folder ("Images", or what a record
     // folder such as "SessionData (1)" names its pictures' folder), itself
     // no link, under the name file (the file's name trimmed, as the session
-    // writer gives it). Anything else is left out: a link may lead to any
-    // file of the computer.
+    // writer gives it), that this process can read. Anything else is left
+    // out: a link may lead to any file of the computer.
     static bool isCoursePicture(const QString &source, const QString &file);
     static int zipFolder(const QString &outputFileName);
 

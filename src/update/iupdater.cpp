@@ -538,7 +538,8 @@ bool IUpdater::settleInstallation()
 void IUpdater::removeJournalTemporaries()
 {
     // Of any age: the install lock keeps any other save of the journal away.
-    SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), -1, updateFlagFileName);
+    SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), QStringList{updateFlagFileName},
+                                        SaveFile::Marked::OfTheTargets, -1, -1);
 }
 
 bool IUpdater::removeEmptyVersionFolder(const QString &path)

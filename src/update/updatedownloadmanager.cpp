@@ -8,7 +8,6 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <limits>
@@ -105,8 +104,8 @@ void UpdateDownloadManager::startDownloadUpdate()
         fail(tr("The update package has no valid name."));
         return;
     }
-    m_file = std::make_unique<QSaveFile>(IUpdater::currentPath(name));
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<SaveFile::Stream>(IUpdater::currentPath(name));
+    if (!m_file->open()) {
         m_file.reset();
         fail(tr("Error writing to disk"));
         return;
@@ -177,7 +176,7 @@ void UpdateDownloadManager::write(QNetworkReply *reply, const QByteArray &piece)
     if (reply != m_reply || !m_file || m_stop != Stop::None || !isSuccess(reply))
         return;
     m_received += piece.size();
-    if (m_file->write(piece) != piece.size())
+    if (!m_file->write(piece))
         stopReply(Stop::WriteFailed);
 }
 
@@ -257,13 +256,12 @@ void UpdateDownloadManager::downloadFinished(QNetworkReply *data)
     }
     m_reply = nullptr;
     const QString problem = failure(data);
-    std::unique_ptr<QSaveFile> file = std::move(m_file);
+    std::unique_ptr<SaveFile::Stream> file = std::move(m_file);
     if (!problem.isEmpty()) {
         fail(problem);
         return;
     }
-    // QSaveFile::commit() misses a failed flush of its last buffer.
-    if (!file || !file->flush()) {
+    if (!file) {
         fail(tr("Error writing to disk"));
         return;
     }

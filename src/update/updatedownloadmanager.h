@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/savefile.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -10,7 +12,6 @@
 
 class IUpdater;
 class QNetworkAccessManager;
-class QSaveFile;
 class TallyvoxVariables;
 class UpdaterGUI;
 
@@ -104,7 +105,7 @@ private:
     qint64 m_minimumBytesPerSecond = MinimumBytesPerSecond;
     qint64 m_deadlineMs = 0;
     // The open download's package file, its bytes so far and why it stopped.
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<SaveFile::Stream> m_file;
     qint64 m_received = 0;
     Stop m_stop = Stop::None;
 };

@@ -36,6 +36,8 @@ private slots:
     void freeSpace();
     void startUpRemovesOnlyTheProgramsOwnDayOldLeftovers();
     void startUpSweepPassesOverAReadOnlyFolder();
+    void startUpSweepKeepsEveryPersonsFile_data();
+    void startUpSweepKeepsEveryPersonsFile();
 };
 
 void TestStartup::workingFolderFor_data()
@@ -256,7 +258,7 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
     for (const QString &sub : {QStringLiteral("Resources"), course + "SessionData", course + "SessionData (1)",
                                course + "Images/old", course + "Reports", QStringLiteral("Classes")})
         QVERIFY(QDir(folder.path()).mkpath(sub));
-    // A course kept elsewhere, linked into Classes: the program saves there too.
+    // A course kept elsewhere, linked into Classes.
     QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Bio, =Lab/SessionData")));
     QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Bio, =Lab")), folder.filePath(QStringLiteral("Classes/Bio Link"))));
     const qint64 day = Startup::kStaleSaveSeconds;
@@ -305,16 +307,19 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
         kept << copy.second;
 
     // What saves killed half-way left: in every folder, a day old and more.
+    // Through the linked course they stay: the sweep follows no link (the
+    // next save of each target removes its own).
     QStringList stale;
     for (const QString &target : targets) {
         for (int i = 0; i < 3; ++i)
-            stale << leftover(folder, target, day + 60 + i * day);
+            (target.startsWith(QLatin1String("Classes/Bio Link/")) ? kept : stale)
+                << leftover(folder, target, day + 60 + i * day);
     }
     // Earlier versions' leftovers: Qt's six letters of both cases.
     stale << "Resources/Web_Voting_Config.xml.QbRtuZ" << course + "SessionData/RemoteID.csv.sDFghJ";
     for (const QString &name : stale.mid(stale.size() - 2))
         QVERIFY(folder.write(name, "password=older") && age(folder.filePath(name), day + 60));
-    QVERIFY(!stale.contains(QString()));
+    QVERIFY(!stale.contains(QString()) && !kept.contains(QString()));
 
     // Younger ones may belong to a save still running.
     QStringList young;
@@ -368,6 +373,110 @@ void TestStartup::startUpSweepPassesOverAReadOnlyFolder()
     QCOMPARE(removed, 1);
     QVERIFY(QFileInfo::exists(folder.filePath(locked)));
     QVERIFY(!QFileInfo::exists(folder.filePath(open)));
+}
+
+void TestStartup::startUpSweepKeepsEveryPersonsFile_data()
+{
+    QTest::addColumn<QString>("sub");    // the folder, in the working folder
+    QTest::addColumn<QString>("saved");  // a file the program saves there
+    QTest::addColumn<bool>("linked");    // reached through a link to a folder
+    const QString course = QStringLiteral("Classes/Chem 101 (1)/");
+    QTest::newRow("working folder") << "" << "updateFlag" << false;
+    QTest::newRow("Resources") << "Resources" << "Config.xml" << false;
+    QTest::newRow("Classes") << "Classes" << "Options.csv" << false;
+    QTest::newRow("course") << course.chopped(1) << "roster.txt" << false;
+    QTest::newRow("records") << course + "SessionData" << "RemoteID.csv" << false;
+    QTest::newRow("a record") << course + "SessionData" << "L2601011000.xml" << false;
+    QTest::newRow("second records") << course + "SessionData (1)" << "L2512011000.xraw" << false;
+    QTest::newRow("pictures") << course + "Images" << "L2601011000_Q12.jpg" << false;
+    QTest::newRow("reports") << course + "Reports" << "" << false;
+    QTest::newRow("teacher's own folder") << course + "Handouts" << "" << false;
+    QTest::newRow("linked folder in a course") << course + "Documents" << "" << true;
+    QTest::newRow("linked course") << "Classes/Bio Link" << "roster.txt" << true;
+    QTest::newRow("linked course's records") << "Classes/Bio Link/SessionData" << "RemoteID.csv" << true;
+}
+
+// Whatever its age, nothing goes that this program cannot have written: a
+// person's copies, editors' locks and swap files, a sync service's conflict
+// copies, and the old form beside a file the program does not save there.
+// Through a link to a folder nothing goes at all.
+void TestStartup::startUpSweepKeepsEveryPersonsFile()
+{
+    QFETCH(QString, sub);
+    QFETCH(QString, saved);
+    QFETCH(bool, linked);
+    TempWorkingFolder folder;
+    QTemporaryDir elsewhere; // a person's folders outside the working folder
+    QVERIFY(elsewhere.isValid());
+    const QString course = QStringLiteral("Classes/Chem 101 (1)/");
+    for (const QString &made : {QStringLiteral("Resources"), course + "SessionData", course + "SessionData (1)",
+                                course + "Images", course + "Reports", course + "Handouts"})
+        QVERIFY(QDir(folder.path()).mkpath(made));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Documents")));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Bio/SessionData")));
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Documents")), folder.filePath(course + "Documents")));
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Bio")), folder.filePath(QStringLiteral("Classes/Bio Link"))));
+    const QString prefix = sub.isEmpty() ? QString() : sub + QLatin1Char('/');
+    const qint64 twoDays = 2 * Startup::kStaleSaveSeconds;
+
+    QStringList mine{"thesis.docx",
+                     "thesis.docx.oldVer",
+                     "exam.odt",
+                     "exam.odt.backUp",
+                     "Grades.csv.myCopy",
+                     "Syllabus.docx.DraftB",
+                     "Plan, =Week 1.txt.FinalV",
+                     "notes.txt",
+                     "notes.txt.backup",
+                     "notes.txt.Backup",
+                     "notes.txt.bak",
+                     "notes.txt.orig",
+                     "notes.txt~",
+                     ".~lock.notes.txt#",
+                     "notes.txt.lock",
+                     ".notes.txt.swp",
+                     "notes.sync-conflict-20260102-101500-QWERTYZ.txt",
+                     "notes (conflicted copy 2026-01-02).txt",
+                     "notes (Ana's conflicted copy 2026-01-02).txt",
+                     // The program's names where it does not save them.
+                     "Config.xml.QbRtuZ",
+                     "RemoteID.csv.SdbkYe",
+                     "L2601011000.xml.KmPqXw"};
+    if (sub == QLatin1String("Resources"))
+        mine.removeAll(QStringLiteral("Config.xml.QbRtuZ"));
+    if (sub.contains(QLatin1String("SessionData"))) {
+        mine.removeAll(QStringLiteral("RemoteID.csv.SdbkYe"));
+        mine.removeAll(QStringLiteral("L2601011000.xml.KmPqXw"));
+    }
+    QStringList gone;
+    QStringList young;
+    if (!saved.isEmpty()) {
+        QVERIFY(folder.write(prefix + saved, "program's") && age(folder.filePath(prefix + saved), twoDays));
+        for (const char *suffix : {".backup", ".bak", ".orig", "~", ".BACKUP"})
+            mine << saved + QLatin1String(suffix);
+        mine << QStringLiteral(".~lock.%1#").arg(saved);
+        // An earlier version's leftover of the saved file, a day old and
+        // more; one younger may still be written.
+        (linked ? mine : gone) << saved + QStringLiteral(".QbRtuZ");
+        young << saved + QStringLiteral(".KmPqXw");
+    }
+    for (const QString &name : qAsConst(mine))
+        QVERIFY(folder.write(prefix + name, "mine") && age(folder.filePath(prefix + name), twoDays));
+    for (const QString &name : gone + young) {
+        QVERIFY(folder.write(prefix + name, "password=older"));
+        QVERIFY(age(folder.filePath(prefix + name), gone.contains(name) ? twoDays : 3600));
+    }
+    // The program's own marked leftovers go wherever the sweep looks.
+    const QString target = prefix + (saved.isEmpty() ? QStringLiteral("notes.txt") : saved);
+    const QString marked = leftover(folder, target, twoDays);
+    QVERIFY(!marked.isEmpty());
+    (linked ? mine : gone) << QFileInfo(marked).fileName();
+
+    QCOMPARE(Startup::removeStaleSaves(), linked ? 0 : gone.size());
+    for (const QString &name : qAsConst(gone))
+        QVERIFY2(!QFileInfo::exists(folder.filePath(prefix + name)), qPrintable(name));
+    for (const QString &name : mine + young)
+        QVERIFY2(QFileInfo::exists(folder.filePath(prefix + name)), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

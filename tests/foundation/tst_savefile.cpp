@@ -1,5 +1,6 @@
 #include "foundation/savefile.h"
 #include "support/filesizelimit.h"
+#include "support/fulldisk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -39,6 +42,12 @@ private slots:
     void permissions_data();
     void permissions();
     void linkedFileStaysALink();
+    void linkInALinkedFolderLeadsWhereTheSystemReadsIt_data();
+    void linkInALinkedFolderLeadsWhereTheSystemReadsIt();
+    void fullDiskSaysTheDiskIsFull_data();
+    void fullDiskSaysTheDiskIsFull();
+    void streamWritesInPieces();
+    void streamOnAFullDiskKeepsTheOldFile();
     void readOnlyFolderKeepsTheOldFile();
 
 private:
@@ -246,19 +255,22 @@ void TestSaveFile::temporaryNames_data()
     QTest::newRow("copy of one") << "RemoteID.csv.tallyvox-save-SdbkYe.bak" << "" << false << false;
     // A person's copies.
     for (const char *suffix : {".backup", ".Backup", ".BACKUP", ".bak", ".orig", ".backUP"}) {
-        QTest::addRow("Config.xml%s", suffix) << QStringLiteral("Config.xml") + suffix << "" << false
-                                              << (qstrcmp(suffix, ".backUP") == 0);
+        QTest::addRow("Config.xml%s", suffix) << QStringLiteral("Config.xml") + suffix << "" << false << false;
         QTest::addRow("Config.xml%s of the target", suffix) << QStringLiteral("Config.xml") + suffix << "Config.xml"
                                                             << false << (qstrcmp(suffix, ".backUP") == 0);
     }
-    // Earlier versions' names: both cases, a capital after the first letter.
+    // Earlier versions' names: both cases, a capital after the first letter,
+    // beside the file the program saved. Without a target the form says
+    // nothing: "thesis.docx.oldVer" has it too.
     QTest::newRow("earlier") << "RemoteID.csv.SdbkYe" << "RemoteID.csv" << false << true;
-    QTest::newRow("earlier, any target") << "RemoteID.csv.sDbkye" << "" << false << true;
+    QTest::newRow("earlier, no target") << "RemoteID.csv.sDbkye" << "" << false << false;
+    QTest::newRow("a person's, no target") << "thesis.docx.oldVer" << "" << false << false;
     QTest::newRow("earlier, other target") << "RemoteID.csv.SdbkYe" << "roster.txt" << false << false;
-    QTest::newRow("earlier, no extension") << "updateFlag.SdbkYe" << "" << false << false;
-    QTest::newRow("earlier, one case") << "RemoteID.csv.sdbkye" << "" << false << false;
-    QTest::newRow("earlier, capitalised") << "RemoteID.csv.Sdbkye" << "" << false << false;
-    QTest::newRow("earlier, letter beyond ASCII") << "RemoteID.csv.SdbK\u00e9e" << "" << false << false;
+    QTest::newRow("earlier, target's prefix") << "RemoteID.csv.SdbkYe" << "RemoteID" << false << false;
+    QTest::newRow("earlier, no extension") << "updateFlag.SdbkYe" << "updateFlag" << false << true;
+    QTest::newRow("earlier, one case") << "RemoteID.csv.sdbkye" << "RemoteID.csv" << false << false;
+    QTest::newRow("earlier, capitalised") << "RemoteID.csv.Sdbkye" << "RemoteID.csv" << false << false;
+    QTest::newRow("earlier, letter beyond ASCII") << "RemoteID.csv.SdbK\u00e9e" << "RemoteID.csv" << false << false;
     QTest::newRow("earlier, no name") << ".SdbkYe" << "" << false << false;
 }
 
@@ -359,12 +371,15 @@ void TestSaveFile::permissions_data()
     QTest::addColumn<int>("before"); // -1: no file yet
     QTest::addColumn<bool>("ownerOnly");
     QTest::addColumn<int>("after"); // -1: what the umask gives a new file
-    QTest::newRow("new file") << -1 << false << -1;
-    QTest::newRow("kept 0640") << 0640 << false << 0640;
-    QTest::newRow("kept 0604") << 0604 << false << 0604;
-    QTest::newRow("read-only kept") << 0444 << false << 0444;
-    QTest::newRow("new credentials") << -1 << true << 0600;
-    QTest::newRow("credentials narrowed") << 0644 << true << 0600;
+    QTest::addColumn<bool>("writable"); // may the user replace the file
+    QTest::newRow("new file") << -1 << false << -1 << true;
+    QTest::newRow("kept 0640") << 0640 << false << 0640 << true;
+    QTest::newRow("kept 0604") << 0604 << false << 0604 << true;
+    // A file its user made read-only is refused; only the superuser may
+    // write it, and its mode stays.
+    QTest::newRow("read-only kept") << 0444 << false << 0444 << false;
+    QTest::newRow("new credentials") << -1 << true << 0600 << true;
+    QTest::newRow("credentials narrowed") << 0644 << true << 0600 << true;
 }
 
 void TestSaveFile::permissions()
@@ -372,6 +387,7 @@ void TestSaveFile::permissions()
     QFETCH(int, before);
     QFETCH(bool, ownerOnly);
     QFETCH(int, after);
+    QFETCH(bool, writable);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LMS_Wizard.xml"));
     if (before >= 0) {
@@ -389,11 +405,16 @@ void TestSaveFile::permissions()
         after = int(made.st_mode & 07777);
         QVERIFY(QFile::remove(plain));
     }
-    QVERIFY(SaveFile::write(path, "new", nullptr, ownerOnly ? SaveFile::Access::OwnerOnly : SaveFile::Access::Default));
+    const bool refused = !writable && ::geteuid() != 0;
+    QString error;
+    QCOMPARE(SaveFile::write(path, "new", &error, ownerOnly ? SaveFile::Access::OwnerOnly : SaveFile::Access::Default),
+             !refused);
+    QCOMPARE(error.isEmpty(), !refused);
     struct stat saved;
     QVERIFY(::stat(QFile::encodeName(path).constData(), &saved) == 0);
     QCOMPARE(int(saved.st_mode & 07777), after);
-    QCOMPARE(readAll(path), QByteArray("new"));
+    QCOMPARE(readAll(path), QByteArray(refused ? "old" : "new"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"LMS_Wizard.xml"});
 }
 
 // A file the user linked to a shared copy is saved there; the link stays.
@@ -411,6 +432,151 @@ void TestSaveFile::linkedFileStaysALink()
     QCOMPARE(readAll(real), QByteArray("new"));
     QCOMPARE(filesIn(dir.filePath(QStringLiteral("shared (1)"))), QStringList{"Options.csv"});
     QCOMPARE(filesIn(dir.filePath(QStringLiteral("course"))), QStringList{"Options.csv"});
+}
+
+void TestSaveFile::linkInALinkedFolderLeadsWhereTheSystemReadsIt_data()
+{
+    QTest::addColumn<QString>("folderLink"); // Classes/Bio's text
+    QTest::addColumn<QString>("fileLink");   // Bio/roster.txt's text
+    QTest::newRow("absolute folder link") << "@/usb/Bio" << "../shared (1)/roster.txt";
+    QTest::newRow("relative folder link") << "../usb/Bio" << "../shared (1)/roster.txt";
+    QTest::newRow("file link through ./") << "../usb/Bio" << "./../shared (1)/roster.txt";
+    QTest::newRow("link to a link") << "../usb/Bio" << "roster (link).txt";
+}
+
+// Classes/Bio leads to a stick, and Bio/roster.txt to "../shared (1)" there:
+// the save replaces the stick's roster, as every other program reading the
+// link would find it, not a "Classes/shared (1)/roster.txt" beside the link.
+void TestSaveFile::linkInALinkedFolderLeadsWhereTheSystemReadsIt()
+{
+    QFETCH(QString, folderLink);
+    QFETCH(QString, fileLink);
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    for (const char *made : {"usb/Bio", "usb/shared (1)", "Classes/shared (1)"})
+        QVERIFY(root.mkpath(QLatin1String(made)));
+    const QString real = root.filePath(QStringLiteral("usb/shared (1)/roster.txt"));
+    const QString decoy = root.filePath(QStringLiteral("Classes/shared (1)/roster.txt"));
+    QVERIFY(plant(real, "old", 0) && plant(decoy, "someone else's", 0));
+    QVERIFY(QFile::link(folderLink.startsWith(QLatin1Char('@')) ? dir.path() + folderLink.mid(1) : folderLink,
+                        root.filePath(QStringLiteral("Classes/Bio"))));
+    QVERIFY(QFile::link(QStringLiteral("../shared (1)/roster.txt"), root.filePath(QStringLiteral("usb/Bio/roster (link).txt"))));
+    QVERIFY(QFile::link(fileLink, root.filePath(QStringLiteral("usb/Bio/roster.txt"))));
+    const QString path = root.filePath(QStringLiteral("Classes/Bio/roster.txt"));
+    QCOMPARE(readAll(path), QByteArray("old"));
+
+    QString error;
+    QVERIFY2(SaveFile::write(path, "new", &error), qPrintable(error));
+    QCOMPARE(readAll(real), QByteArray("new"));
+    QCOMPARE(readAll(path), QByteArray("new"));
+    QCOMPARE(readAll(decoy), QByteArray("someone else's"));
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("usb/Bio/roster.txt"))).isSymLink());
+    QCOMPARE(filesIn(root.filePath(QStringLiteral("usb/shared (1)"))), QStringList{"roster.txt"});
+    QCOMPARE(filesIn(root.filePath(QStringLiteral("Classes/shared (1)"))), QStringList{"roster.txt"});
+}
+
+void TestSaveFile::fullDiskSaysTheDiskIsFull_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("size");
+    QTest::newRow("part fits, small file") << 100 << 2000;
+    QTest::newRow("part fits, large file") << 70000 << 300000;
+    QTest::newRow("nothing fits") << 0 << 2000;
+}
+
+// A full disk takes what fits and refuses the rest; Qt reports the reason
+// only for a write that took nothing, and the part that fitted read
+// "Unknown error".
+void TestSaveFile::fullDiskSaysTheDiskIsFull()
+{
+    QFETCH(int, room);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("L2601011000.xml"));
+    QVERIFY(SaveFile::write(path, "<old/>"));
+    QString error;
+    bool saved = true;
+    {
+        FullDisk disk(room);
+        saved = SaveFile::write(path, QByteArray(size, 'x'), &error);
+    }
+    QVERIFY(!saved);
+    QVERIFY2(error == QLatin1String("No space left on device") || error == QString::fromLocal8Bit(strerror(ENOSPC)),
+             qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("<old/>"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"L2601011000.xml"});
+}
+
+// A download arrives in pieces: none of it stands under the target's name
+// before the commit, and a dropped one leaves the old file and nothing else.
+void TestSaveFile::streamWritesInPieces()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tallyvox-1.2.tar.gz"));
+    QVERIFY(plant(path, "old package", 0));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QByteArray whole;
+    {
+        SaveFile::Stream stream(path);
+        QVERIFY2(stream.open(), qPrintable(stream.errorString()));
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray piece(1000 + i * 37, char('a' + i % 26));
+            whole += piece;
+            QVERIFY(stream.write(piece));
+        }
+        QCOMPARE(readAll(path), QByteArray("old package"));
+        for (const QString &name : filesIn(dir.path())) {
+            if (name != QLatin1String("tallyvox-1.2.tar.gz"))
+                QVERIFY2(SaveFile::isTemporaryName(name, QStringLiteral("tallyvox-1.2.tar.gz")), qPrintable(name));
+        }
+        QVERIFY2(stream.commit(), qPrintable(stream.errorString()));
+        QCOMPARE(stream.fileName(), path);
+    }
+    QCOMPARE(readAll(path), whole);
+    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(filesIn(dir.path()), QStringList{"tallyvox-1.2.tar.gz"});
+
+    {
+        SaveFile::Stream dropped(path);
+        QVERIFY(dropped.open());
+        QVERIFY(dropped.write("half a package"));
+    }
+    {
+        SaveFile::Stream cancelled(path);
+        QVERIFY(cancelled.open());
+        QVERIFY(cancelled.write("half a package"));
+        cancelled.cancel();
+        QVERIFY(!cancelled.write("more"));
+        QVERIFY(!cancelled.commit());
+    }
+    QCOMPARE(readAll(path), whole);
+    QCOMPARE(filesIn(dir.path()), QStringList{"tallyvox-1.2.tar.gz"});
+}
+
+void TestSaveFile::streamOnAFullDiskKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tallyvox-1.2.tar.gz"));
+    QVERIFY(plant(path, "old package", 0));
+    SaveFile::Stream stream(path);
+    QVERIFY(stream.open());
+    {
+        FullDisk disk(1500);
+        QVERIFY(stream.write(QByteArray(1000, 'a')));
+        QVERIFY(!stream.write(QByteArray(1000, 'b')));
+        QVERIFY(!stream.write(QByteArray(10, 'c')));
+    }
+    QVERIFY(!stream.commit());
+    QVERIFY2(stream.errorString() == QLatin1String("No space left on device")
+                 || stream.errorString() == QString::fromLocal8Bit(strerror(ENOSPC)),
+             qPrintable(stream.errorString()));
+    QCOMPARE(readAll(path), QByteArray("old package"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"tallyvox-1.2.tar.gz"});
+
+    SaveFile::Stream missing(dir.filePath(QStringLiteral("gone/tallyvox-1.2.tar.gz")));
+    QVERIFY(!missing.open());
+    QVERIFY(!missing.errorString().isEmpty());
 }
 
 // Run again as an unprivileged user (root ignores folder permissions).

@@ -660,6 +660,7 @@ void TestReportRun::pictureThatIsNoFileIsLeftOutAlone_data()
     QTest::newRow("pipe") << "pipe";
     QTest::newRow("folder") << "folder";
     QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("unreadable file") << "unreadable";
 }
 
 // Under the first question's picture name lies something that is no picture
@@ -670,6 +671,9 @@ void TestReportRun::pictureThatIsNoFileIsLeftOutAlone()
     QFETCH(QString, kind);
     if (!m_haveOpenpyxl)
         QSKIP("python3-openpyxl is not installed");
+    // The suite runs as an ordinary user too (.ci/run), where it holds.
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("the superuser reads a file of mode 000; this row runs as an ordinary user");
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString working = root.filePath(QStringLiteral("tallyvox (1)"));
@@ -694,6 +698,9 @@ void TestReportRun::pictureThatIsNoFileIsLeftOutAlone()
             QVERIFY(::mkfifo(QFile::encodeName(first).constData(), 0600) == 0);
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(first));
+        } else if (kind == QLatin1String("unreadable")) {
+            QVERIFY(image.save(first, "JPG"));
+            QVERIFY(QFile::setPermissions(first, QFileDevice::Permissions()));
         } else {
             QVERIFY(QFile::link(QStringLiteral("../gone.jpg"), first));
         }

@@ -1,3 +1,4 @@
+#include "foundation/savefile.h"
 #include "foundation/tallyvoxvariables.h"
 #include "support/filesizelimit.h"
 #include "support/hostileserver.h"
@@ -172,8 +173,16 @@ void TestUpdateDownload::cancelledDownloadWritesNothing()
     rig.http.setReply(kPackagePath, LocalHttpServer::Reply{200, rig.package, false, true});
     QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
     QSignalSpy stored(&rig.downloads, &UpdateDownloadManager::packageStored);
+    const QStringList before = QDir(rig.folder.path()).entryList(QDir::Files | QDir::Hidden);
     rig.downloads.startDownloadUpdate();
     QTRY_COMPARE(rig.http.heldCount(kPackagePath), 1);
+    // On its way the package stands under the save's marked name, which a
+    // start after a kill knows for the program's own.
+    QStringList during = QDir(rig.folder.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : before)
+        during.removeOne(name);
+    QCOMPARE(during.size(), 1);
+    QVERIFY2(SaveFile::isTemporaryName(during.first(), kPackage), qPrintable(during.first()));
     rig.downloads.abortDownload();
     QCOMPARE(rig.installer.cleanUps, 1);
     rig.http.release(kPackagePath);
@@ -181,6 +190,7 @@ void TestUpdateDownload::cancelledDownloadWritesNothing()
     QCOMPARE(failed.size(), 0);
     QCOMPARE(stored.size(), 0);
     QVERIFY(!QFile::exists(rig.folder.filePath(kPackage)));
+    QCOMPARE(QDir(rig.folder.path()).entryList(QDir::Files | QDir::Hidden), before);
 
     // Started again, it completes once.
     rig.http.setReply(kPackagePath, 200, rig.package);
