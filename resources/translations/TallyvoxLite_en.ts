@@ -2565,18 +2565,6 @@ Not able to check if multiple instance are used</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Synchronization complete. %1 records were updated.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Synchronization finished with errors. %1 records were updated.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Synchronization stopped. %1 records were updated.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Error writing to disk</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2599,6 +2587,27 @@ Not able to check if multiple instance are used</source>
     <message>
         <source>%1 registrations hold IDs that cannot be registered and were not written: %2.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Synchronization complete. %n registrations were updated.</source>
+        <translation>
+            <numerusform>Synchronization complete. %n registration was updated.</numerusform>
+            <numerusform>Synchronization complete. %n registrations were updated.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Synchronization finished with errors. %n registrations were updated.</source>
+        <translation>
+            <numerusform>Synchronization finished with errors. %n registration was updated.</numerusform>
+            <numerusform>Synchronization finished with errors. %n registrations were updated.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Synchronization stopped. %n registrations were updated.</source>
+        <translation>
+            <numerusform>Synchronization stopped. %n registration was updated.</numerusform>
+            <numerusform>Synchronization stopped. %n registrations were updated.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2625,12 +2634,6 @@ Not able to check if multiple instance are used</source>
 </context>
 <context>
     <name>Reports</name>
-    <message>
-        <source>%1: Error: createReport(%2)
-error(%3)
-%4</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>No temporary folder for the report data: %1</source>
         <translation type="unfinished"></translation>
@@ -2696,15 +2699,21 @@ error(%3)
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Report Error ???</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Error openUrl</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1: Error writing to disk (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the workbook could not be made (error %2, %3).
+%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some reports could not be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report could not be opened:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2905,10 +2914,6 @@ error(%3)
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Comma Seperated Files (*.csv)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Some lines of this file name no student and are left out of the roster:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2954,6 +2959,10 @@ error(%3)
     </message>
     <message>
         <source>%1 is not a regular file (a device or a pipe, for example) and is not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma Separated Files (*.csv)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3527,10 +3536,6 @@ They are used for this session only.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>You must update your base firmware to run an Tallyvox session. Visit the </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source> website to download the firmware updater utility or contact your school admin for assistance.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3547,11 +3552,15 @@ They are used for this session only.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>There was an error initiating an Mobivox session. Verify your Mobivox settings or temporarily disable Mobivox and continue with the session. If you continue, only students with physical clickers may vote.</source>
+        <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Settings</source>
+        <source>You must update your base firmware to run a Tallyvox session. Visit the </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error initiating a Mobivox session. Verify your Mobivox settings or temporarily disable Mobivox and continue with the session. If you continue, only students with physical clickers may vote.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

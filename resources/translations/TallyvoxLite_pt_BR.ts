@@ -152,7 +152,7 @@ Abra-o você mesmo em um navegador.</translation>
     </message>
     <message>
         <source>Roll Call Registration</source>
-        <translation>Registro por chamada</translation>
+        <translation>Cadastro por chamada</translation>
     </message>
     <message>
         <source>Separator</source>
@@ -168,7 +168,7 @@ Abra-o você mesmo em um navegador.</translation>
     </message>
     <message>
         <source>Sync web registrations.</source>
-        <translation>Sincronizar os registros da web.</translation>
+        <translation>Sincronizar os cadastros da web.</translation>
     </message>
     <message>
         <source>Sync Roster</source>
@@ -298,7 +298,7 @@ Abra-o você mesmo em um navegador.</translation>
     </message>
     <message>
         <source>The Mobivox ID entered is registered to another user. Please check your Mobivox ID and try again.</source>
-        <translation>O ID Mobivox informado está registrado para outro usuário. Verifique o seu ID Mobivox e tente novamente.</translation>
+        <translation>O ID Mobivox informado está cadastrado para outro usuário. Verifique o seu ID Mobivox e tente novamente.</translation>
     </message>
     <message>
         <source>Duplicate Tallyvox Remote Entry</source>
@@ -306,7 +306,7 @@ Abra-o você mesmo em um navegador.</translation>
     </message>
     <message>
         <source>The Tallyvox remote ID entered is registered to another user. Please check your Tallyvox remote ID and try again.</source>
-        <translation>O ID do controle Tallyvox informado está registrado para outro usuário. Verifique o ID do seu controle Tallyvox e tente novamente.</translation>
+        <translation>O ID do controle Tallyvox informado está cadastrado para outro usuário. Verifique o ID do seu controle Tallyvox e tente novamente.</translation>
     </message>
 </context>
 <context>
@@ -424,7 +424,7 @@ Abra-o você mesmo em um navegador.</translation>
     </message>
     <message>
         <source>the web voting service gave no registration</source>
-        <translation>o serviço de votação pela web não retornou nenhum registro</translation>
+        <translation>o serviço de votação pela web não retornou nenhum cadastro</translation>
     </message>
     <message>
         <source>the lookup page sent an unusable address</source>
@@ -502,7 +502,7 @@ Abra-o você mesmo em um navegador.</translation>
     <message>
         <source>This name does not need to match the official course name in your LMS.
 You can always change your Course Name later in Course Settings.</source>
-        <translation>Este nome não precisa ser igual ao nome oficial do curso no seu AVA.
+        <translation>Este nome não precisa ser igual ao nome oficial do curso no seu LMS.
 Você pode mudar o nome do curso depois nas Configurações do curso.</translation>
     </message>
     <message>
@@ -576,7 +576,7 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     </message>
     <message>
         <source>%1, question %2: %3 is not a picture file of the course&apos;s Images folder; it is left out</source>
-        <translation>%1, questão %2: %3 não é um arquivo de imagem da pasta Images do curso e fica de fora</translation>
+        <translation>%1, pergunta %2: %3 não é um arquivo de imagem da pasta Images do curso e fica de fora</translation>
     </message>
 </context>
 <context>
@@ -1411,7 +1411,7 @@ participação</translation>
     </message>
     <message>
         <source>Locally-hosted registration database</source>
-        <translation>Banco de dados de registro hospedado localmente</translation>
+        <translation>Banco de dados de cadastros hospedado localmente</translation>
     </message>
     <message>
         <source>Server URL:</source>
@@ -1768,7 +1768,7 @@ participação</translation>
     </message>
     <message>
         <source>The student you selected already has a registered remote:</source>
-        <translation>O aluno selecionado já tem um controle registrado:</translation>
+        <translation>O aluno selecionado já tem um controle cadastrado:</translation>
     </message>
     <message>
         <source>Assigning remote #%1 will allow this student to use either remote for %2</source>
@@ -1780,7 +1780,7 @@ participação</translation>
     </message>
     <message>
         <source>Assigning this remote to %1 will delete the existing registration.</source>
-        <translation>Atribuir este controle a %1 excluirá o registro existente.</translation>
+        <translation>Atribuir este controle a %1 excluirá o cadastro existente.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
@@ -2261,11 +2261,11 @@ e não pode ser instalado.</translation>
     </message>
     <message>
         <source>Course registration</source>
-        <translation>Registro do curso</translation>
+        <translation>Cadastro do curso</translation>
     </message>
     <message>
         <source>When Mobivox is allowed, students use this registration information to find and join your session with their mobile device.</source>
-        <translation>Quando o Mobivox é permitido, os alunos usam estas informações de registro para encontrar sua sessão e participar dela com o dispositivo móvel.</translation>
+        <translation>Quando o Mobivox é permitido, os alunos usam estas informações de cadastro para encontrar sua sessão e participar dela com o dispositivo móvel.</translation>
     </message>
     <message>
         <source>Mobivox:</source>
@@ -2281,7 +2281,7 @@ e não pode ser instalado.</translation>
     </message>
     <message>
         <source>[Not Yet Registered]</source>
-        <translation>[Ainda não registrado]</translation>
+        <translation>[Ainda não cadastrado]</translation>
     </message>
     <message>
         <source>School ZIP/Postal Code:</source>
@@ -2316,7 +2316,7 @@ e não pode ser instalado.</translation>
     </message>
     <message>
         <source>Mobivox Registration</source>
-        <translation>Registro no Mobivox</translation>
+        <translation>Cadastro no Mobivox</translation>
     </message>
     <message>
         <source>Your Email Address</source>
@@ -2647,15 +2647,15 @@ Não foi possível verificar se há outras instâncias em execução</translatio
     </message>
     <message>
         <source>Synchronization complete. %1 records were updated.</source>
-        <translation>Sincronização concluída. %1 registros foram atualizados.</translation>
+        <translation type="vanished">Sincronização concluída. %1 registros foram atualizados.</translation>
     </message>
     <message>
         <source>Synchronization finished with errors. %1 records were updated.</source>
-        <translation>Sincronização concluída com erros. %1 registros foram atualizados.</translation>
+        <translation type="vanished">Sincronização concluída com erros. %1 registros foram atualizados.</translation>
     </message>
     <message>
         <source>Synchronization stopped. %1 records were updated.</source>
-        <translation>Sincronização interrompida. %1 registros foram atualizados.</translation>
+        <translation type="vanished">Sincronização interrompida. %1 registros foram atualizados.</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
@@ -2663,15 +2663,15 @@ Não foi possível verificar se há outras instâncias em execução</translatio
     </message>
     <message>
         <source>The registration service failed %1 lookups in a row, so the synchronization stopped.</source>
-        <translation>O serviço de registro falhou em %1 consultas seguidas, por isso a sincronização foi interrompida.</translation>
+        <translation>O serviço de cadastro falhou em %1 consultas seguidas, por isso a sincronização foi interrompida.</translation>
     </message>
     <message>
         <source>Failed to get student registration for Tallyvox ID %1.</source>
-        <translation>Falha ao obter o registro do aluno para o ID Tallyvox %1.</translation>
+        <translation>Falha ao obter o cadastro do aluno para o ID Tallyvox %1.</translation>
     </message>
     <message>
         <source>Failed to get student registration for %1 of %2 Tallyvox IDs: %3.</source>
-        <translation>Falha ao obter o registro de alunos para %1 de %2 IDs Tallyvox: %3.</translation>
+        <translation>Falha ao obter o cadastro de alunos para %1 de %2 IDs Tallyvox: %3.</translation>
     </message>
     <message>
         <source>%1 IDs are neither a remote nor a Mobivox ID and were skipped: %2.</source>
@@ -2679,7 +2679,28 @@ Não foi possível verificar se há outras instâncias em execução</translatio
     </message>
     <message>
         <source>%1 registrations hold IDs that cannot be registered and were not written: %2.</source>
-        <translation>%1 registros contêm IDs que não podem ser registrados e não foram gravados: %2.</translation>
+        <translation>%1 cadastros contêm IDs que não podem ser cadastrados e não foram gravados: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Synchronization complete. %n registrations were updated.</source>
+        <translation>
+            <numerusform>Sincronização concluída. %n cadastro foi atualizado.</numerusform>
+            <numerusform>Sincronização concluída. %n cadastros foram atualizados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Synchronization finished with errors. %n registrations were updated.</source>
+        <translation>
+            <numerusform>Sincronização concluída com erros. %n cadastro foi atualizado.</numerusform>
+            <numerusform>Sincronização concluída com erros. %n cadastros foram atualizados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Synchronization stopped. %n registrations were updated.</source>
+        <translation>
+            <numerusform>Sincronização interrompida. %n cadastro foi atualizado.</numerusform>
+            <numerusform>Sincronização interrompida. %n cadastros foram atualizados.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2694,7 +2715,7 @@ Não foi possível verificar se há outras instâncias em execução</translatio
     </message>
     <message>
         <source>The student ID %1 holds a double quote or a line break, which the registration file cannot store.</source>
-        <translation>O ID do aluno %1 contém aspas duplas ou uma quebra de linha, que o arquivo de registros não pode armazenar.</translation>
+        <translation>O ID do aluno %1 contém aspas duplas ou uma quebra de linha, que o arquivo de cadastros não pode armazenar.</translation>
     </message>
 </context>
 <context>
@@ -2710,7 +2731,7 @@ Não foi possível verificar se há outras instâncias em execução</translatio
         <source>%1: Error: createReport(%2)
 error(%3)
 %4</source>
-        <translation>%1: Erro: createReport(%2)
+        <translation type="vanished">%1: Erro: createReport(%2)
 erro(%3)
 %4</translation>
     </message>
@@ -2780,15 +2801,31 @@ erro(%3)
     </message>
     <message>
         <source>Report Error ???</source>
-        <translation>Erro de relatório ???</translation>
+        <translation type="vanished">Erro de relatório ???</translation>
     </message>
     <message>
         <source>Error openUrl</source>
-        <translation>Erro em openUrl</translation>
+        <translation type="vanished">Erro em openUrl</translation>
     </message>
     <message>
         <source>%1: Error writing to disk (%2)</source>
         <translation>%1: Erro ao gravar no disco (%2)</translation>
+    </message>
+    <message>
+        <source>%1: the workbook could not be made (error %2, %3).
+%4</source>
+        <translation>%1: não foi possível gerar a planilha (erro %2, %3).
+%4</translation>
+    </message>
+    <message>
+        <source>Some reports could not be made.</source>
+        <translation>Não foi possível gerar alguns relatórios.</translation>
+    </message>
+    <message>
+        <source>The report could not be opened:
+%1</source>
+        <translation>Não foi possível abrir o relatório:
+%1</translation>
     </message>
 </context>
 <context>
@@ -2882,7 +2919,7 @@ erro(%3)
     </message>
     <message>
         <source>Registered:</source>
-        <translation>Registrados:</translation>
+        <translation>Cadastrados:</translation>
     </message>
     <message>
         <source>Time remaining:</source>
@@ -2898,11 +2935,11 @@ erro(%3)
     </message>
     <message>
         <source>Roll Call Registration</source>
-        <translation>Registro por chamada</translation>
+        <translation>Cadastro por chamada</translation>
     </message>
     <message>
         <source>Register by pressing the %1-letter code shown in your box: unregister by pressing code &quot;DD&quot;</source>
-        <translation>Registre-se pressionando o código de %1 letras mostrado no seu quadro: cancele o registro pressionando o código &quot;DD&quot;</translation>
+        <translation>Cadastre-se pressionando o código de %1 letras mostrado no seu quadro: cancele o cadastro pressionando o código &quot;DD&quot;</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
@@ -2911,7 +2948,7 @@ erro(%3)
     <message>
         <source>The roll call&apos;s registrations could not be saved.
 %1</source>
-        <translation>Não foi possível salvar os registros da chamada.
+        <translation>Não foi possível salvar os cadastros da chamada.
 %1</translation>
     </message>
     <message>
@@ -2927,7 +2964,7 @@ erro(%3)
     </message>
     <message>
         <source>In-class (roll call) registration</source>
-        <translation>Registro em sala (por chamada)</translation>
+        <translation>Cadastro em sala (por chamada)</translation>
     </message>
     <message>
         <source>Display student:</source>
@@ -2955,7 +2992,7 @@ erro(%3)
     </message>
     <message>
         <source>Once a student registers in roll call:</source>
-        <translation>Quando um aluno se registra na chamada:</translation>
+        <translation>Quando um aluno se cadastra na chamada:</translation>
     </message>
     <message>
         <source>Student continues to be displayed</source>
@@ -2990,7 +3027,7 @@ erro(%3)
     </message>
     <message>
         <source>Comma Seperated Files (*.csv)</source>
-        <translation>Arquivos separados por vírgula (*.csv)</translation>
+        <translation type="vanished">Arquivos separados por vírgula (*.csv)</translation>
     </message>
     <message>
         <source>Some lines of this file name no student and are left out of the roster:</source>
@@ -3039,6 +3076,10 @@ erro(%3)
     <message>
         <source>%1 is not a regular file (a device or a pipe, for example) and is not read.</source>
         <translation>%1 não é um arquivo comum (é um dispositivo ou um pipe, por exemplo) e não será lido.</translation>
+    </message>
+    <message>
+        <source>Comma Separated Files (*.csv)</source>
+        <translation>Arquivos separados por vírgula (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -3621,7 +3662,7 @@ Elas serão usadas somente nesta sessão.</translation>
     </message>
     <message>
         <source>You must update your base firmware to run an Tallyvox session. Visit the </source>
-        <translation>Você precisa atualizar o firmware da base para realizar uma sessão Tallyvox. Visite o site </translation>
+        <translation type="vanished">Você precisa atualizar o firmware da base para realizar uma sessão Tallyvox. Visite o site </translation>
     </message>
     <message>
         <source> website to download the firmware updater utility or contact your school admin for assistance.</source>
@@ -3641,11 +3682,19 @@ Elas serão usadas somente nesta sessão.</translation>
     </message>
     <message>
         <source>There was an error initiating an Mobivox session. Verify your Mobivox settings or temporarily disable Mobivox and continue with the session. If you continue, only students with physical clickers may vote.</source>
-        <translation>Ocorreu um erro ao iniciar uma sessão do Mobivox. Verifique as configurações do Mobivox ou desative temporariamente o Mobivox e continue a sessão. Se você continuar, somente os alunos com controles físicos poderão votar.</translation>
+        <translation type="vanished">Ocorreu um erro ao iniciar uma sessão do Mobivox. Verifique as configurações do Mobivox ou desative temporariamente o Mobivox e continue a sessão. Se você continuar, somente os alunos com controles físicos poderão votar.</translation>
     </message>
     <message>
         <source>Settings</source>
         <translation>Configurações</translation>
+    </message>
+    <message>
+        <source>You must update your base firmware to run a Tallyvox session. Visit the </source>
+        <translation>Você precisa atualizar o firmware da base para realizar uma sessão Tallyvox. Visite o site </translation>
+    </message>
+    <message>
+        <source>There was an error initiating a Mobivox session. Verify your Mobivox settings or temporarily disable Mobivox and continue with the session. If you continue, only students with physical clickers may vote.</source>
+        <translation>Ocorreu um erro ao iniciar uma sessão do Mobivox. Verifique as configurações do Mobivox ou desative temporariamente o Mobivox e continue a sessão. Se você continuar, somente os alunos com controles físicos poderão votar.</translation>
     </message>
 </context>
 <context>
@@ -3714,7 +3763,7 @@ Elas serão usadas somente nesta sessão.</translation>
     </message>
     <message>
         <source>Registered Tallyvox IDs:</source>
-        <translation>IDs Tallyvox registrados:</translation>
+        <translation>IDs Tallyvox cadastrados:</translation>
     </message>
     <message>
         <source>Add</source>
@@ -3762,7 +3811,7 @@ Elas serão usadas somente nesta sessão.</translation>
     </message>
     <message>
         <source>The registrations are not loaded.</source>
-        <translation>Os registros não estão carregados.</translation>
+        <translation>Os cadastros não estão carregados.</translation>
     </message>
     <message>
         <source>The session record %1 could not be written.</source>
@@ -3895,7 +3944,7 @@ Elas serão usadas somente nesta sessão.</translation>
     </message>
     <message>
         <source>Synchronizing student Tallyvox remote and Mobivox registrations...</source>
-        <translation>Sincronizando os registros de controles Tallyvox e do Mobivox dos alunos...</translation>
+        <translation>Sincronizando os cadastros de controles Tallyvox e do Mobivox dos alunos...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -4021,11 +4070,11 @@ Verifique sua conexão com a Internet e tente novamente.</translation>
     <name>UnregisteredClicker</name>
     <message>
         <source>Unregistered Clicker</source>
-        <translation>Controle não registrado</translation>
+        <translation>Controle não cadastrado</translation>
     </message>
     <message>
         <source>Unregistered Clicker:</source>
-        <translation>Controle não registrado:</translation>
+        <translation>Controle não cadastrado:</translation>
     </message>
     <message>
         <source>TextLabel</source>
@@ -4057,7 +4106,7 @@ Verifique sua conexão com a Internet e tente novamente.</translation>
     </message>
     <message>
         <source>The registrations are not loaded.</source>
-        <translation>Os registros não estão carregados.</translation>
+        <translation>Os cadastros não estão carregados.</translation>
     </message>
     <message>
         <source>The session record %1 could not be written.</source>
@@ -4439,7 +4488,7 @@ longa</translation>
     <name>WebRegistration</name>
     <message>
         <source>Synchronize Web Registrations</source>
-        <translation>Sincronizar registros da web</translation>
+        <translation>Sincronizar cadastros da web</translation>
     </message>
     <message>
         <source>Accept</source>
@@ -4505,7 +4554,7 @@ Instale o aplicativo novamente.</translation>
     </message>
     <message>
         <source>Roll Call Registration</source>
-        <translation>Registro por chamada</translation>
+        <translation>Cadastro por chamada</translation>
     </message>
     <message>
         <source>The roll call cannot start</source>

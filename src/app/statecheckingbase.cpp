@@ -107,7 +107,7 @@ void StateCheckingBase::report(Outcome outcome)
     case FirmwareUpdateRequired:
         box.text = tr("Base Firmware Update Required");
         box.informativeText =
-            tr("You must update your base firmware to run an Tallyvox session. Visit the ")
+            tr("You must update your base firmware to run a Tallyvox session. Visit the ")
             + m_siteHost
             + tr(" website to download the firmware updater utility or contact your school admin "
                  "for assistance.");
@@ -125,7 +125,7 @@ void StateCheckingBase::report(Outcome outcome)
     case SessionError:
         box.text = tr("Mobivox Session Error");
         box.informativeText =
-            tr("There was an error initiating an Mobivox session. Verify your Mobivox settings "
+            tr("There was an error initiating a Mobivox session. Verify your Mobivox settings "
                "or temporarily disable Mobivox and continue with the session. If you continue, "
                "only students with physical clickers may vote.");
         box.buttons = {disable,

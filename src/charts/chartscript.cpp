@@ -1,5 +1,7 @@
 #include "charts/chartscript.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 QString ChartScript::stringLiteral(const QString &text)
@@ -79,6 +81,7 @@ QStringList ChartScript::updateValues(const QMap<QString, int> &values, unsigned
 QStringList ChartScript::updateHistogramData(const QString &histogram, unsigned int shownVotes)
 {
     return {
+        QStringLiteral("setDecimalPoint(%1)").arg(stringLiteral(QLocale().decimalPoint())),
         QStringLiteral("updateTotalVotes(%1)").arg(shownVotes),
         QStringLiteral("updateData(%1)").arg(histogram),
     };

@@ -28,8 +28,9 @@ public:
     // "updateTotalVotes", "updateCurrentIndex", "updateData" for the bar pages.
     static QStringList updateValues(const QMap<QString, int> &values, unsigned int totalVotes,
                                     unsigned int firstIndex, int answerCount, int maxKeyLength);
-    // "updateTotalVotes", "updateData" for the histogram page; histogram is the
-    // object text built by HistogramData, passed on unchanged.
+    // "setDecimalPoint" (the interface language's), "updateTotalVotes" and
+    // "updateData" for the histogram page; histogram is the object text built
+    // by HistogramData, passed on unchanged.
     static QStringList updateHistogramData(const QString &histogram, unsigned int shownVotes);
     static QStringList reInitVertical();
     static QStringList reInitHorizontal();

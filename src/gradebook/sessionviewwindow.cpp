@@ -33,6 +33,8 @@
 #include <QRegExpValidator>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolBar>
@@ -280,10 +282,11 @@ void SessionViewWindow::buildForm()
     m_table->horizontalHeader()->setDefaultSectionSize(defaultSectionSize);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Share, votes and points are short numbers: at the window's first size
-    // they stay in view beside the full bar column. Set before the stretch,
-    // which never shrinks the last column below the width it had then.
+    // they stay in view beside the full bar column, yet as wide as their
+    // header in the language shown. Set before the stretch, which never
+    // shrinks the last column below the width it had then.
     for (int column : {int(PercentColumn), int(VotesColumn), int(PointsColumn)})
-        m_table->setColumnWidth(column, 70);
+        m_table->setColumnWidth(column, qMax(70, headerTextWidth(column)));
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     if (QTableWidgetItem *first = m_table->horizontalHeaderItem(0))
@@ -301,6 +304,19 @@ void SessionViewWindow::buildForm()
     if (m_actions && m_actions->sessionViewToolbar)
         addToolBar(Qt::TopToolBarArea, m_actions->sessionViewToolbar);
     retranslateForm();
+}
+
+int SessionViewWindow::headerTextWidth(int column) const
+{
+    // The header's own hint counts room for a sort arrow in every column;
+    // only the sorted one shows it.
+    QHeaderView *header = m_table->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = column;
+    option.orientation = Qt::Horizontal;
+    option.text = m_table->horizontalHeaderItem(column) ? m_table->horizontalHeaderItem(column)->text() : QString();
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
 void SessionViewWindow::retranslateForm()

@@ -111,6 +111,8 @@ protected:
 private:
     void buildForm();
     void retranslateForm();
+    // What a column's header text needs, without a sort arrow.
+    int headerTextWidth(int column) const;
     void clearResponseRows();
     void rebuildTable();
     // Ticks from the answers, colours, editability; nothing written.

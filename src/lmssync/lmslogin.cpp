@@ -18,6 +18,7 @@ LMSLogin::LMSLogin(TallyvoxSettings *settings, TallyvoxVariables *variables, LMS
     , integrator(integrator)
 {
     form->setupUi(this);
+    LmsLoginDialogs::fitLabelColumn({form->label_2, form->label_3, form->lblSsoKeyMessage});
     LmsLoginDialogs::wireLoginButtons(this, form->buttonBox, tr("Learning Management System"), tr("Log In"));
     connect(form->whatIsThisLabel, &QLabel::linkActivated, this, &LMSLogin::on_link_Clicked);
 

@@ -17,6 +17,8 @@ LmsLoginCanvas::LmsLoginCanvas(TallyvoxSettings *settings, TallyvoxVariables *va
     , integrator(integrator)
 {
     form->setupUi(this);
+    LmsLoginDialogs::fitLabelColumn({form->label_2, form->label_3, form->lblSsoKeyMessage});
+    LmsLoginDialogs::fitPlacedForm(this);
     setFixedSize(size());
     LmsLoginDialogs::wireLoginButtons(this, form->buttonBox, tr("Learning Management System"), tr("Log In"));
     for (QLabel *link : {form->lblWhatIsThis_Auth, form->lblWhatIsThis_Username, form->lblWhatIsThis_SSO})

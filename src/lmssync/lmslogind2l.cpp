@@ -18,6 +18,7 @@ LmsLoginD2L::LmsLoginD2L(TallyvoxSettings *settings, TallyvoxVariables *variable
     , integrator(integrator)
 {
     form->setupUi(this);
+    LmsLoginDialogs::fitPlacedForm(this);
     setFixedSize(size());
     LmsLoginDialogs::wireLoginButtons(this, form->buttonBox, tr("Learning Management System"), tr("Log In"));
 

@@ -5,8 +5,10 @@
 #include "lmssync/lmsloginservice.h"
 #include "lmssync/lmsselectcourse.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QWidget>
 
 namespace LmsLoginDialogs {
@@ -66,6 +68,60 @@ bool conclude(QDialog *dialog, const LmsLoginOutcome &outcome, TallyvoxSettings 
     default:
         return false;
     }
+}
+
+void fitLabelColumn(const QList<QLabel *> &labels)
+{
+    int width = 0;
+    for (QLabel *label : labels) {
+        label->ensurePolished();
+        width = qMax(width, qMax(label->minimumWidth(), label->sizeHint().width()));
+    }
+    for (QLabel *label : labels)
+        label->setFixedWidth(width);
+}
+
+void fitPlacedForm(QDialog *dialog)
+{
+    dialog->ensurePolished();
+    QList<QWidget *> placed;
+    int right = 0;
+    int bottom = 0;
+    for (QWidget *widget : dialog->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (widget->isWindow())
+            continue;
+        widget->ensurePolished();
+        placed << widget;
+        right = qMax(right, widget->geometry().right());
+        bottom = qMax(bottom, widget->geometry().bottom());
+    }
+    const int rightMargin = dialog->width() - right;
+    const int bottomMargin = dialog->height() - bottom;
+    for (QWidget *widget : qAsConst(placed)) {
+        const QRect was = widget->geometry();
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap()) {
+            const int grow = label->heightForWidth(was.width()) - was.height();
+            if (grow <= 0)
+                continue;
+            label->resize(was.width(), was.height() + grow);
+            for (QWidget *below : qAsConst(placed)) {
+                if (below != label && below->y() >= was.bottom())
+                    below->move(below->x(), below->y() + grow);
+            }
+        } else if (label || qobject_cast<QAbstractButton *>(widget)) {
+            widget->resize(qMax(was.width(), widget->sizeHint().width()), was.height());
+        } else if (widget->layout()) {
+            widget->resize(qMax(was.width(), widget->minimumSizeHint().width()), was.height());
+        }
+    }
+    right = 0;
+    bottom = 0;
+    for (QWidget *widget : qAsConst(placed)) {
+        right = qMax(right, widget->geometry().right());
+        bottom = qMax(bottom, widget->geometry().bottom());
+    }
+    dialog->resize(qMax(dialog->width(), right + rightMargin), qMax(dialog->height(), bottom + bottomMargin));
 }
 
 } // namespace LmsLoginDialogs

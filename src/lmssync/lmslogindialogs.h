@@ -9,6 +9,7 @@
 
 struct LmsLoginOutcome;
 class QDialog;
+class QLabel;
 class QWidget;
 class TallyvoxSettings;
 class TallyvoxVariables;
@@ -33,6 +34,16 @@ bool pickCourse(TallyvoxSettings *settings, TallyvoxVariables *variables, const 
 // the dialog answers itself (blank field, refusal, unhandled type).
 bool conclude(QDialog *dialog, const LmsLoginOutcome &outcome, TallyvoxSettings *settings,
               TallyvoxVariables *variables);
+
+// Gives the labels in front of a login form's fields one width, that of the
+// widest text at least the form's own: the fields line up, and a longer
+// language cuts nothing.
+void fitLabelColumn(const QList<QLabel *> &labels);
+
+// For a form that places its widgets itself: labels and check boxes grow to
+// their texts (a wrapped label grows down and pushes what stands below it),
+// and the dialog grows to hold them. Made once, after the form is set up.
+void fitPlacedForm(QDialog *dialog);
 
 // Window-modal, titled, OK relabelled and wired with Cancel to the login
 // dialog's slots.

@@ -34,6 +34,8 @@ LmsSignOnHelp::LmsSignOnHelp(const QString &objectName, const QString &instructi
     heading->setText(QStringLiteral("<html><head/><body><p><span style=\" font-size:16pt; color:#004080;\">%1"
                                     "</span></p></body></html>")
                          .arg(tr("How to find your Single Sign-On security key")));
+    // A longer language takes a second line instead of losing the end.
+    heading->setWordWrap(true);
     layout->addWidget(heading);
 
     m_instruction = new QLabel(instruction, this);
@@ -53,6 +55,7 @@ LmsSignOnHelp::LmsSignOnHelp(const QString &objectName, const QString &instructi
     m_closing = new QLabel(closing, this);
     m_closing->setObjectName(QStringLiteral("label_3"));
     m_closing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_closing->setWordWrap(true);
     layout->addWidget(m_closing);
 
     auto *line = new QFrame(this);
@@ -70,7 +73,10 @@ LmsSignOnHelp::LmsSignOnHelp(const QString &objectName, const QString &instructi
     layout->addLayout(buttons);
 
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
-    setFixedSize(543, 396);
+    // The width of the login dialogs; as high as the texts need at that width.
+    const int width = 543;
+    setFixedWidth(width);
+    setFixedHeight(qMax(396, heightForWidth(width)));
 }
 
 LmsLoginBB_WhatIsThis::LmsLoginBB_WhatIsThis(QWidget *parent)

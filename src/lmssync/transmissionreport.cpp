@@ -1,5 +1,7 @@
 #include "lmssync/transmissionreport.h"
 
+#include "foundation/displayformats.h"
+
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -9,6 +11,10 @@
 
 namespace {
 const int kColumns = 6;
+const int kScoreColumn = 5;
+// A column as wide as its header and its texts, but a long issue text does
+// not push the others out of sight; its tooltip shows it whole.
+const int kWidestColumn = 360;
 }
 
 TransmissionReport::TransmissionReport(QWidget *parent) : QDialog(parent)
@@ -47,6 +53,16 @@ void TransmissionReport::retranslate()
     setWindowTitle(tr("Transmission Report"));
     table->setHorizontalHeaderLabels({tr("#"), tr("Transmission Issue"), tr("LMS Course"), tr("Tallyvox Session"),
                                       tr("Student ID"), tr("Score")});
+    fitColumns();
+}
+
+void TransmissionReport::fitColumns()
+{
+    QHeaderView *header = table->horizontalHeader();
+    // QTableView hides the public size hint of its base.
+    const QAbstractItemView *view = table;
+    for (int c = 0; c < table->columnCount(); ++c)
+        header->resizeSection(c, qMax(header->sectionSizeHint(c), qMin(view->sizeHintForColumn(c), kWidestColumn)));
 }
 
 void TransmissionReport::setSummary(const QString &text)
@@ -66,9 +82,15 @@ void TransmissionReport::loadTable()
         const QStringList &row = issueRows.at(r);
         for (int c = 0; c < kColumns; ++c) {
             // A short row shows empty cells where it has no text.
-            auto *item = new QTableWidgetItem(row.value(c));
-            if (c == 0)
-                item->setData(Qt::DisplayRole, r); // a number, so it sorts as one
+            auto *item = new QTableWidgetItem(c == kScoreColumn ? DisplayFormats::fromCNumber(row.value(c))
+                                                                : row.value(c));
+            if (c == 0) {
+                // The report counts its own rows from 1 (each LMS reply counts
+                // its own from 1 again); a number, so it sorts as one.
+                item->setData(Qt::DisplayRole, r + 1);
+            } else if (!row.value(c).isEmpty()) {
+                item->setToolTip(row.value(c));
+            }
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             item->setStatusTip(QString::number(r));
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -76,6 +98,7 @@ void TransmissionReport::loadTable()
         }
         table->setRowHeight(r, 30);
     }
+    fitColumns();
     // Enabling sorting sorts at once: by number, in the order of the list.
     table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     table->setSortingEnabled(true);

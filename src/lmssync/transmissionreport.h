@@ -18,11 +18,12 @@ public:
     explicit TransmissionReport(QWidget *parent);
 
     // Six texts per row: number (not shown), issue, LMS course, session,
-    // student ID, score. Replaced before each showing.
+    // student ID, score (C form, shown in the interface's). Replaced before
+    // each showing.
     QList<QStringList> issueRows;
 
     void setSummary(const QString &text);
-    // Fills the table from issueRows; the first column numbers the rows from 0.
+    // Fills the table from issueRows; the first column numbers the rows from 1.
     void loadTable();
 
     QTableWidget *table;
@@ -37,4 +38,5 @@ protected:
 
 private:
     void retranslate();
+    void fitColumns();
 };

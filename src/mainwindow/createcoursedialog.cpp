@@ -6,6 +6,7 @@
 #include "foundation/error.h"
 
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -55,17 +56,29 @@ CreateCourseDialog::CreateCourseDialog(QDir *classesDir, QWidget *parent)
 
     QFont small = font();
     small.setPointSize(10);
-    courseNameLabel->move(32, 44);
-    courseNameEdit->setGeometry(131, 50, 252, 20);
-    errorLabel->setGeometry(131, 71, 252, 20);
     errorLabel->setFont(small);
     // Wrapped, so the hint fits whatever the system font's width.
     hintLabel->setWordWrap(true);
-    // Its four lines at 10 points need all the room down to the buttons.
-    hintLabel->setGeometry(32, 90, 362, 66);
     hintLabel->setFont(small);
-    buttonBox->setGeometry(194, 156, 200, 32);
-    setFixedSize(406, 194);
+    courseNameEdit->setMinimumWidth(252);
+    // The line keeps its room while no error is shown, so nothing jumps.
+    QSizePolicy keepRoom = errorLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    errorLabel->setSizePolicy(keepRoom);
+    errorLabel->setMinimumHeight(errorLabel->fontMetrics().height());
+    // The dialog takes the size its texts need in the language shown: the
+    // label stands clear of the field however long it is.
+    auto *form = new QGridLayout;
+    form->setContentsMargins(20, 20, 0, 0);
+    form->setHorizontalSpacing(12);
+    form->addWidget(courseNameLabel, 0, 0);
+    form->addWidget(courseNameEdit, 0, 1);
+    form->addWidget(errorLabel, 1, 1);
+    form->addWidget(hintLabel, 2, 0, 1, 2);
+    form->setColumnStretch(1, 1);
+    layout->addLayout(form);
+    layout->addWidget(buttonBox);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     courseNameEdit->setFocus();
 
     connect(createButton, &QPushButton::clicked, this, &CreateCourseDialog::createButtonClicked);

@@ -190,9 +190,16 @@ void FirmwarePanel::restoreInput()
 
 void FirmwarePanel::showCloseRefused()
 {
+    // A write that ended before this turn came needs no waiting any more.
+    if (!isWriting()) {
+        closeRefusedShown = false;
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, window->windowTitle(), translated(CloseRefusedWhileWriting),
                     QMessageBox::Ok, window);
+    closeRefusedBox = &box;
     window->execBox(box);
+    closeRefusedBox = nullptr;
     closeRefusedShown = false;
 }
 
@@ -224,6 +231,9 @@ void FirmwarePanel::writingFinished(int result)
         cursorOverridden = false;
     }
     restoreInput();
+    // The request to wait is over: the status below says how the write ended.
+    if (closeRefusedBox)
+        closeRefusedBox->done(QMessageBox::Ok);
     // The debug view keeps its widgets; the plain bar was only for the write.
     if (window->ui->labelBurnFlash->isHidden())
         window->ui->progressBar->hide();

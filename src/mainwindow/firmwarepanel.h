@@ -10,6 +10,7 @@ class BaseFirmwareUpdate;
 class Controller;
 class MainWindow;
 class QAction;
+class QMessageBox;
 class QWidget;
 class TallyvoxVariables;
 
@@ -71,6 +72,8 @@ private:
     bool inputBlocked = false;
     bool cursorOverridden = false;
     bool closeRefusedShown = false;
+    // The box asking to wait while it is open, closed when the write ends.
+    QPointer<QMessageBox> closeRefusedBox;
     // What writing switched off, to be switched on again afterwards.
     QList<QPointer<QWidget>> blockedWidgets;
     QList<QPointer<QAction>> blockedActions;

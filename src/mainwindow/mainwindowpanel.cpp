@@ -38,9 +38,10 @@ QString joinLines(std::initializer_list<const char *> texts)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-// Qt's longest reason for a refused certificate, for the room the status takes.
-const char kLongestRefusal[] = "The host name did not match any of the valid hosts for this certificate";
-const int kLongestRefusalLength = int(sizeof(kLongestRefusal)) - 1;
+// A long reason for a refused certificate (Qt's reasons for two errors), for
+// the room the status keeps; a longer one makes the status taller.
+const char kLongestRefusal[] = "The certificate is self-signed, and untrusted; The host name did not match any of "
+                               "the valid hosts for this certificate";
 
 const char kNotSupported[] = QT_TRANSLATE_NOOP(
     "MainWindow",
@@ -70,14 +71,10 @@ MainWindow::StatusDisplay MainWindow::statusDisplay(int status, const QString &r
         display.red = true;
         break;
     case StatusServerRefused:
-        // Several certificate errors make a long reason: it is cut to the
-        // length the status block is made for.
+        // The reason is shown whole, however many certificate errors it names.
         display.text = refusal == FirmwareServer::AddressNotHttps
                            ? translated(BaseFirmwareUpdate::ServerAddressRefused)
-                           : translated(BaseFirmwareUpdate::ServerRefused)
-                                 .arg(refusal.size() <= kLongestRefusalLength
-                                          ? refusal
-                                          : refusal.left(kLongestRefusalLength - 1) + QChar(0x2026));
+                           : translated(BaseFirmwareUpdate::ServerRefused).arg(refusal);
         display.red = true;
         break;
     case StatusUpdateAvailable:
@@ -273,6 +270,9 @@ void MainWindow::fitStatusBlock()
                  .arg(QStringLiteral("update_v0700.hex"), QStringLiteral("6.02"), QStringLiteral("7.0"));
     for (const QString &text : texts)
         block = std::max(block, heightOf(text));
+    // A status taller than all of those (a refusal naming more errors) is
+    // shown whole all the same.
+    block = std::max(block, heightOf(status->text(), status->textFormat()));
 
     // The form's own line for the link stays empty: the link is in the status.
     ui->labelHyperLink->clear();

@@ -563,7 +563,8 @@ QDateTime clsSession::sessionDateTime() const
 
 QString clsSession::getSessionDate() const
 {
-    return QLocale::system().toString(sessionDateTime().date(), QLocale::ShortFormat);
+    // Shown in gradebook and review headers: the interface language's form.
+    return QLocale().toString(sessionDateTime().date(), QLocale::ShortFormat);
 }
 
 QString clsSession::getSessionLongDate() const
@@ -578,7 +579,7 @@ QString clsSession::getSessionTime() const
 
 QString clsSession::getSessionAPTime() const
 {
-    return QLocale::c().toString(sessionDateTime().time(), QStringLiteral("h:m AP"));
+    return QLocale::c().toString(sessionDateTime().time(), QStringLiteral("h:mm AP"));
 }
 
 QString clsSession::getTypeOfQuestion(int idx) const

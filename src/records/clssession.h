@@ -119,10 +119,10 @@ public:
     // modification time for a name that does not read. File systems keep no
     // reliable birth time, and every save would reset one.
     QDateTime sessionDateTime() const;
-    QString getSessionDate() const;     // system locale's short date
+    QString getSessionDate() const;     // the interface language's short date
     QString getSessionLongDate() const; // "MMMM d, yyyy"
     QString getSessionTime() const;     // "hh:mm:ss"
-    QString getSessionAPTime() const;   // "h:m AP"
+    QString getSessionAPTime() const;   // "h:mm AP"
     // "MC" for a question not in the record.
     QString getTypeOfQuestion(int idx) const;
     // The correct answers split at "|" (one empty text when none is set);

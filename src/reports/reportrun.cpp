@@ -46,7 +46,7 @@ bool ReportRun::makeWorkbook(const QString &report, const QString &destination, 
     }
     int error = 0;
     const QString text = myexcelreport::GetLastError(&error);
-    result.failures << QCoreApplication::translate("Reports", "%1: Error: createReport(%2)\nerror(%3)\n%4")
+    result.failures << QCoreApplication::translate("Reports", "%1: the workbook could not be made (error %2, %3).\n%4")
                            .arg(output)
                            .arg(code)
                            .arg(error)

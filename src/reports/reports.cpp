@@ -326,7 +326,7 @@ void Reports::finishRun()
     if (!m_result.failures.isEmpty()) {
         IUserPrompt::Box box;
         box.icon = IUserPrompt::Warning;
-        box.text = tr("Report Error ???");
+        box.text = tr("Some reports could not be made.");
         box.informativeText = m_result.failures.join(QStringLiteral("\n\n"));
         box.parent = m_gradebook;
         if (IUserPrompt *prompt = UserPrompt::instance())
@@ -337,7 +337,7 @@ void Reports::finishRun()
         if (!file.isEmpty()) {
             const QUrl url = QUrl::fromLocalFile(file);
             if (!m_openUrl(url))
-                UserPrompt::warning(QString(), tr("Error openUrl") + url.toString());
+                UserPrompt::warning(QString(), tr("The report could not be opened:\n%1").arg(url.toDisplayString(QUrl::PreferLocalFile)));
         }
     }
     emit runFinished();

@@ -1,5 +1,6 @@
 #include "reports/sessionpicklist.h"
 
+#include "foundation/displayformats.h"
 #include "gradebook/gradebookfigures.h"
 #include "records/clssession.h"
 #include "reports/dlexportdata.h"
@@ -23,7 +24,7 @@ QVector<SessionPickList::Row> SessionPickList::rows(const DLExportData &builder)
             row.date = GradebookFigures::unreadableText();
             row.toolTip = GradebookFigures::unreadableReason(*session);
         } else {
-            row.date = session->getSessionLongDate() + QStringLiteral(", ") + session->getSessionAPTime();
+            row.date = DisplayFormats::dateTime(session->sessionDateTime());
             row.toolTip = row.date;
         }
         rows.append(row);

@@ -206,10 +206,10 @@ QString RegistrationSync::progressText() const
 QString RegistrationSync::endText() const
 {
     if (m_syncFinished && m_failedIDs.isEmpty())
-        return tr("Synchronization complete. %1 records were updated.").arg(m_updatedCount);
+        return tr("Synchronization complete. %n registrations were updated.", nullptr, m_updatedCount);
     if (m_syncFinished)
-        return tr("Synchronization finished with errors. %1 records were updated.").arg(m_updatedCount);
-    return tr("Synchronization stopped. %1 records were updated.").arg(m_updatedCount);
+        return tr("Synchronization finished with errors. %n registrations were updated.", nullptr, m_updatedCount);
+    return tr("Synchronization stopped. %n registrations were updated.", nullptr, m_updatedCount);
 }
 
 QString RegistrationSync::failureText() const

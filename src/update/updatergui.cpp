@@ -327,10 +327,10 @@ void UpdaterGUI::updateProgressBar(qint64 bytesReceived, qint64 bytesTotal)
         return;
     m_progress->setMaximum(100);
     m_progress->setValue(int(bytesReceived * 100 / bytesTotal));
-    const QLocale c = QLocale::c();
+    const QLocale shown;
     m_progressLabel->setText(QStringLiteral("[%1 %2/ %3 %2]")
-                                 .arg(c.toString(bytesReceived / 1000000.0, 'f', 1), m_megabyte,
-                                      c.toString(bytesTotal / 1000000.0, 'f', 1)));
+                                 .arg(shown.toString(bytesReceived / 1000000.0, 'f', 1), m_megabyte,
+                                      shown.toString(bytesTotal / 1000000.0, 'f', 1)));
 }
 
 void UpdaterGUI::setReadyForInstall()

@@ -107,7 +107,8 @@ QString UpdateXmlParser::getDate() const
 
 QString UpdateXmlParser::getSize() const
 {
-    return QLocale::c().toString(QLocale::c().toDouble(size) / 1000.0, 'f', 2);
+    // Shown beside the update's name; the size read is the file's C form.
+    return QLocale().toString(QLocale::c().toDouble(size) / 1000.0, 'f', 2);
 }
 
 qint64 UpdateXmlParser::getSizeKb() const

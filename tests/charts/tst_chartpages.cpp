@@ -31,6 +31,7 @@ private slots:
     void emptyHistogramDrawsAnEmptyChart();
     void lastTickBelongsToTheLastBin();
     void tickLabelsDoNotRunIntoEachOther();
+    void histogramNumbersTakeTheInterfaceDecimalPoint();
     void menuEntriesCallBack();
     void precisionEntryEmptiesTheMarks();
 
@@ -49,6 +50,8 @@ private:
 
 void TestChartPages::init()
 {
+    // The English interface, as the language choice sets it.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_bridge = new ChartWebKit(nullptr, new WebKitChartView);
     m_bridge->resize(430, 330);
     m_view = static_cast<WebKitChartView *>(m_bridge->view());
@@ -313,6 +316,28 @@ void TestChartPages::tickLabelsDoNotRunIntoEachOther()
     click(".tickAxis .tick:eq(1)");
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).first().toString(), QStringLiteral("8.63316"));
+}
+
+// The class read "9.96" under a Portuguese interface.
+void TestChartPages::histogramNumbersTakeTheInterfaceDecimalPoint()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    load(IVoteConstants::Numeric, false);
+    QSignalSpy clicked(m_bridge, QOverload<QString>::of(&ChartWebKit::correctAnswerSignal));
+    m_bridge->updateHistogramData(
+        "{mean: \"9.96\",median: 9.9,stdev: \"0.48\",binNum: 2,numInHisto: 3,totalVotesRegistered: 3,"
+        "totalVotes: 3,min: 9.5,max: 10.5,showStat: 1,binTicks: [\"9.5\",\"10\",\"10.5\"],"
+        "histoValues: [1,2],chartData: [{key:\"9.5\", value:1},{key:\"10\", value:2}]}",
+        3);
+    QCOMPARE(js("$('.tickAxis .tick text').map(function () { return $(this).text(); }).get().join(' ')").toString(),
+             QStringLiteral("9,5 10 10,5"));
+    const QString stats = js("$('.stats .mean').text() + '|' + $('.stats .stdev').text()").toString();
+    QVERIFY2(stats.contains(QStringLiteral("9,96")) && stats.contains(QStringLiteral("0,48")), qPrintable(stats));
+    QVERIFY2(!stats.contains(QStringLiteral("9.96")) && !stats.contains(QStringLiteral("0.48")), qPrintable(stats));
+    // A click still answers the bin's own key.
+    click(".tickAxis .tick:eq(0)");
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).first().toString(), QStringLiteral("9.5"));
 }
 
 void TestChartPages::menuEntriesCallBack()

@@ -101,7 +101,8 @@ void TestChartScript::histogramObjectIsPassedUnchanged()
 {
     const QString object = QStringLiteral("{mean: \"2\",binTicks: []}");
     QCOMPARE(ChartScript::updateHistogramData(object, 3),
-             (QStringList{"updateTotalVotes(3)", "updateData({mean: \"2\",binTicks: []})"}));
+             (QStringList{QStringLiteral("setDecimalPoint(\"%1\")").arg(QLocale().decimalPoint()), "updateTotalVotes(3)",
+                          "updateData({mean: \"2\",binTicks: []})"}));
 }
 
 void TestChartScript::pagePerVoteMode_data()

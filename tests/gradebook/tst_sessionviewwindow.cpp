@@ -12,6 +12,7 @@
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/textfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,8 +25,16 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 #include <functional>
 
@@ -68,6 +77,8 @@ class TestSessionViewWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void textsShowWhole_data();
+    void textsShowWhole();
     void init();
     void cleanup();
     void viewCellOpensTheSessionAndHidesTheGradebook();
@@ -159,6 +170,42 @@ QTableWidgetItem *TestSessionViewWindow::checkItem(const QString &key) const
             return item;
     }
     return nullptr;
+}
+
+void TestSessionViewWindow::textsShowWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+}
+
+// The table's "% de votos" header lost its end to the column's English width.
+void TestSessionViewWindow::textsShowWhole()
+{
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    // The windows made again, in the language.
+    cleanup();
+    init();
+    m_gradebook->itemClicked(m_gradebook->tableWidget()->item(0, kColumn));
+    SessionViewWindow *review = m_gradebook->sessionViewWindow();
+    QVERIFY(review);
+    QVERIFY(QTest::qWaitForWindowExposed(review));
+    QStringList cut;
+    for (int question = 0; question < review->listWidget()->count(); ++question) {
+        review->listWidget()->setCurrentRow(question);
+        QCoreApplication::processEvents();
+        const QList<TextFit::Cut> cuts = TextFit::cutTexts(review);
+        if (!cuts.isEmpty())
+            cut << QStringLiteral("question %1:\n").arg(question + 1) + TextFit::describe(cuts);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TestSessionViewWindow::viewCellOpensTheSessionAndHidesTheGradebook()

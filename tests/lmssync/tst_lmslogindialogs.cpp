@@ -15,6 +15,7 @@
 #include "support/filesizelimit.h"
 #include "support/modaldialogs.h"
 #include "support/scriptedprompt.h"
+#include "support/textfit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,11 +25,19 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
 
 using Credentials = QMap<QString, QString>;
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 namespace {
 
@@ -103,6 +112,8 @@ private slots:
     void pickerOnFullDisk();
     void helpDialogs_data();
     void helpDialogs();
+    void textsShowWhole_data();
+    void textsShowWhole();
 
 private:
     void setUpMoodle(const QString &type, const QString &adminKey = QString());
@@ -550,7 +561,8 @@ void TestLmsLoginDialogs::helpDialogs()
         if (auto *help = qobject_cast<LmsSignOnHelp *>(dialog)) {
             QCOMPARE(help->pictureLabel()->pixmap(Qt::ReturnByValue).size(), picture);
             QVERIFY(help->instructionLabel()->text().contains(names));
-            QCOMPARE(help->size(), QSize(543, 396));
+            QCOMPARE(help->width(), 543);
+            QVERIFY(help->height() >= 396);
             help->closeButton()->click();
         }
     });
@@ -562,6 +574,54 @@ void TestLmsLoginDialogs::helpDialogs()
     });
     QVERIFY2(watcher.seen.contains(className), qPrintable(watcher.seen.join(',')));
     QVERIFY(f->server.requests().isEmpty());
+}
+
+void TestLmsLoginDialogs::textsShowWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("dialog");
+    for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
+        const QString language = catalogue.isEmpty() ? QStringLiteral("English ") : QStringLiteral("Portuguese ");
+        for (const QString &dialog : {"plug-in", "single sign-on", "Canvas", "Desire2Learn", "help BB", "help MOODLE",
+                                      "help SAKAI"})
+            QTest::newRow(qPrintable(language + dialog)) << catalogue << dialog;
+    }
+}
+
+// "Token de autent…", "Chave de segur…", "Usuário do LMS" without its colon,
+// and the help's heading without "login único (SSO)".
+void TestLmsLoginDialogs::textsShowWhole()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, dialog);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    std::unique_ptr<QDialog> shown;
+    if (dialog == QLatin1String("plug-in")) {
+        setUpMoodle(QStringLiteral("MOODLE"));
+        shown.reset(new LMSLogin(f->settings.get(), nullptr, nullptr));
+    } else if (dialog == QLatin1String("single sign-on")) {
+        setUpMoodle(QStringLiteral("BB"), QStringLiteral("adm1n"));
+        shown.reset(new LMSLogin(f->settings.get(), nullptr, nullptr));
+    } else if (dialog == QLatin1String("Canvas")) {
+        setUpCanvas({});
+        shown.reset(new LmsLoginCanvas(f->settings.get(), nullptr, nullptr));
+    } else if (dialog == QLatin1String("Desire2Learn")) {
+        QVERIFY(f->writeWizard(QStringLiteral("D2L")));
+        shown.reset(new LmsLoginD2L(f->settings.get(), nullptr, nullptr));
+    } else {
+        shown.reset(LmsSignOnHelp::forType(dialog.mid(5), nullptr));
+    }
+    QVERIFY(shown);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    const QList<TextFit::Cut> cuts = TextFit::cutTexts(shown.get());
+    QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
 }
 
 QTEST_MAIN(TestLmsLoginDialogs)

@@ -9,15 +9,24 @@
 #include "settings/tallyvoxsettings.h"
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
+#include "support/textfit.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 #include <functional>
 #include <memory>
@@ -30,6 +39,8 @@ class TestUploadSessionData : public QObject
 private slots:
     void init();
     void cleanup();
+    void reportShowsItsHeadersWhole_data();
+    void reportShowsItsHeadersWhole();
 
     void courseWithoutSessionsShowsOnlyTheBox();
     void nothingCheckedWarns();
@@ -267,6 +278,10 @@ void TestUploadSessionData::backReopensTheChoice()
 
 void TestUploadSessionData::reportNumbersRowsAndForgetsEarlierOnes()
 {
+    // Portuguese figures, whatever the locale the test runs under.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
     TransmissionReport report(m_gradebook.get());
     report.issueRows = {{"7", "Student(s) not enrolled in LMS", "C1", "Quiz", "s1", "2.00"},
                         {"9", "Uploaded score is greater than points possible", "C1", "Quiz", "s2", "12.00"},
@@ -275,9 +290,12 @@ void TestUploadSessionData::reportNumbersRowsAndForgetsEarlierOnes()
     QCOMPARE(report.table->rowCount(), 3);
     QCOMPARE(report.table->columnCount(), 6);
     QCOMPARE(report.table->horizontalHeaderItem(3)->text(), QStringLiteral("Tallyvox Session"));
+    // The report's own numbers from 1, whatever the rows' numbers within their replies.
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(report.table->item(r, 0)->text(), QString::number(r));
-    QCOMPARE(report.table->item(1, 5)->text(), QStringLiteral("12.00"));
+        QCOMPARE(report.table->item(r, 0)->text(), QString::number(r + 1));
+    // Scores come in the C form and are shown in the interface language's.
+    QCOMPARE(report.table->item(1, 5)->text(), QStringLiteral("12,00"));
+    QCOMPARE(report.table->item(0, 5)->text(), QStringLiteral("2,00"));
     QCOMPARE(report.table->item(2, 4)->text(), QString());
     QVERIFY(!(report.table->item(0, 1)->flags() & Qt::ItemIsEditable));
 
@@ -288,6 +306,38 @@ void TestUploadSessionData::reportNumbersRowsAndForgetsEarlierOnes()
     report.issueRows.clear();
     report.loadTable();
     QCOMPARE(report.table->rowCount(), 0);
+}
+
+void TestUploadSessionData::reportShowsItsHeadersWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+}
+
+// "Problema de tra…": every column kept its English width.
+void TestUploadSessionData::reportShowsItsHeadersWhole()
+{
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    TransmissionReport report(m_gradebook.get());
+    report.issueRows = {{"1", "Student(s) not enrolled in LMS", "C1", "Quiz", "s1", "2.00"}};
+    report.loadTable();
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    const QList<TextFit::Cut> cuts = TextFit::cutTexts(&report);
+    QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
+    // A language change while shown keeps them whole too.
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::processEvents();
+    const QList<TextFit::Cut> afterChange = TextFit::cutTexts(&report);
+    QVERIFY2(afterChange.isEmpty(), qPrintable(TextFit::describe(afterChange)));
 }
 
 QTEST_MAIN(TestUploadSessionData)

@@ -82,6 +82,8 @@ public:
     };
     // Picks the button by its text; empty closes the box without one.
     std::function<QString(const Box &)> answer = [](const Box &) { return QString(); };
+    // Shows each box for real after recording it (answer is then not asked).
+    bool showBoxes = false;
     QList<Box> boxes;
     QList<QUrl> opened;
 
@@ -94,6 +96,8 @@ protected:
         for (QAbstractButton *button : box.buttons())
             seen.buttons << button->text();
         boxes.append(seen);
+        if (showBoxes)
+            return MainWindow::execBox(box);
         const QString pick = answer(seen);
         for (QAbstractButton *button : box.buttons()) {
             if (!pick.isEmpty() && button->text() == pick)

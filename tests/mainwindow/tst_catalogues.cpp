@@ -1,7 +1,7 @@
 // The translation catalogues against the texts of the sources, as lupdate
 // finds them now: every text is in both catalogues, every text of every
-// window and message is translated into Portuguese, and no translation
-// loses or adds a placeholder. A failure names the texts;
+// window and message is translated into Portuguese, no translation loses or
+// adds a placeholder, and the Portuguese keeps the glossary's terms. A failure names the texts;
 // scripts/update-translations.sh brings the catalogues up to date, and the
 // translations are then written into resources/translations/TallyvoxLite_pt_BR.ts.
 #include <QDir>
@@ -141,6 +141,64 @@ QString list(const QStringList &names)
     return QStringLiteral("\n  ") + names.join(QStringLiteral("\n  "));
 }
 
+// A row of the glossary's first table: English terms, and Portuguese forms
+// never used for them.
+struct GlossaryRule
+{
+    QString line;
+    QRegularExpression english;
+    QRegularExpression never;
+};
+
+// Terms match at the start of a word; a form matches as a whole word, or at
+// the start of one when it ends with '*'. Any case.
+QRegularExpression wordsPattern(const QString &cell, bool prefixes)
+{
+    QStringList alternatives;
+    for (QString word : cell.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        word = word.trimmed();
+        const bool prefix = prefixes || word.endsWith(QLatin1Char('*'));
+        if (word.endsWith(QLatin1Char('*')))
+            word.chop(1);
+        if (!word.isEmpty())
+            alternatives << QRegularExpression::escape(word) + (prefix ? QString() : QStringLiteral("(?![\\w-])"));
+    }
+    if (alternatives.isEmpty())
+        return QRegularExpression();
+    return QRegularExpression(QStringLiteral("(?<![\\w-])(") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')'),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+QList<GlossaryRule> readGlossary(const QString &path, QString *error)
+{
+    QList<GlossaryRule> rules;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return rules;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bool inTable = false;
+    for (const QString &line : lines) {
+        if (!line.startsWith(QLatin1Char('|'))) {
+            // Only the first table holds rules.
+            if (inTable)
+                break;
+            continue;
+        }
+        inTable = true;
+        const QStringList cells = line.split(QLatin1Char('|'));
+        // "| a | b | c |" splits into five cells, the outer two empty.
+        if (cells.size() != 5 || cells.at(1).trimmed() == QLatin1String("English") || cells.at(1).startsWith(QLatin1Char('-')))
+            continue;
+        const QRegularExpression never = wordsPattern(cells.at(3), false);
+        if (never.pattern().isEmpty())
+            continue;
+        rules << GlossaryRule{line.trimmed(), wordsPattern(cells.at(1), true), never};
+    }
+    return rules;
+}
+
 } // namespace
 
 class TestCatalogues : public QObject
@@ -156,6 +214,9 @@ private slots:
     void translationsKeepThePlaceholders();
     void placeholdersAreFound_data();
     void placeholdersAreFound();
+    void portugueseKeepsTheGlossary();
+    void glossaryRulesMatchWords_data();
+    void glossaryRulesMatchWords();
 
 private:
     QTemporaryDir work;
@@ -306,6 +367,61 @@ void TestCatalogues::placeholdersAreFound()
     QFETCH(QString, text);
     QFETCH(QStringList, found);
     QCOMPARE(placeholders(text), found);
+}
+
+// "registro" stood for both a remote's registration and a session's record,
+// "AVA" beside "LMS", "questão" beside "pergunta".
+void TestCatalogues::portugueseKeepsTheGlossary()
+{
+    QString error;
+    const QList<GlossaryRule> rules = readGlossary(kCatalogues + QStringLiteral("GLOSSARY.md"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(rules.size() >= 3, qPrintable(QString::number(rules.size())));
+    const QList<Message> entries = readCatalogue(kCatalogues + QStringLiteral("TallyvoxLite_pt_BR.ts"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList wrong;
+    for (const Message &entry : entries) {
+        if (!entry.current() || !entry.type.isEmpty())
+            continue;
+        for (const GlossaryRule &rule : rules) {
+            if (!rule.english.match(entry.source).hasMatch())
+                continue;
+            for (const QString &translation : entry.translations) {
+                const QRegularExpressionMatch found = rule.never.match(translation);
+                if (found.hasMatch())
+                    wrong << entry.name() + QStringLiteral(" -> \"") + translation.left(90) + QStringLiteral("\" (")
+                                 + found.captured(1) + QStringLiteral("; ") + rule.line + QLatin1Char(')');
+            }
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 translations use a form the glossary "
+                                                        "(resources/translations/GLOSSARY.md) rules out:")
+                                             .arg(wrong.size())
+                                         + list(wrong)));
+}
+
+void TestCatalogues::glossaryRulesMatchWords_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("prefixes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matched");
+    QTest::newRow("term starts a longer word") << "register" << true << "Registered remotes" << true;
+    QTest::newRow("term inside a word") << "register" << true << "unregistered" << false;
+    QTest::newRow("whole word") << "AVA" << false << "no seu AVA." << true;
+    QTest::newRow("not a word's start") << "AVA" << false << "avaliação" << false;
+    QTest::newRow("form with a star") << "registr*" << false << "o registro existente" << true;
+    QTest::newRow("accented word") << "questão, questões" << false << "Questões da sessão" << true;
+    QTest::newRow("hyphenated word") << "AVA" << false << "AVA-2" << false;
+}
+
+void TestCatalogues::glossaryRulesMatchWords()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, prefixes);
+    QFETCH(QString, text);
+    QFETCH(bool, matched);
+    QCOMPARE(wordsPattern(cell, prefixes).match(text).hasMatch(), matched);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogues)

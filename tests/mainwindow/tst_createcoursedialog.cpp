@@ -3,6 +3,7 @@
 #include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/textfit.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -11,8 +12,16 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 #include <memory>
 
@@ -22,6 +31,8 @@ class TestCreateCourseDialog : public QObject
 private slots:
     void init();
     void cleanup();
+    void textsShowWhole_data();
+    void textsShowWhole();
 
     void validate_data();
     void validate();
@@ -181,6 +192,48 @@ void TestCreateCourseDialog::failedFolderIsReportedNotAnExit()
     QVERIFY(box.text.contains(classes->absoluteFilePath(QStringLiteral("Biology"))));
     QVERIFY(!box.text.contains(QStringLiteral("must now close")));
     QCOMPARE(dialog->errorMessageLabel()->text(), QStringLiteral("The course could not be created."));
+}
+
+void TestCreateCourseDialog::textsShowWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+}
+
+// "Nome do curso:" ran into its field at the form's English width.
+void TestCreateCourseDialog::textsShowWhole()
+{
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    CreateCourseDialog shown(classes.get());
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QList<TextFit::Cut> cuts = TextFit::cutTexts(&shown);
+    QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
+    // The label stands clear of the field.
+    QLabel *label = nullptr;
+    for (QLabel *candidate : shown.findChildren<QLabel *>()) {
+        if (candidate->text() == QCoreApplication::translate("CreateCourseDialog", "Course Name:"))
+            label = candidate;
+    }
+    QVERIFY(label);
+    QLineEdit *field = shown.findChild<QLineEdit *>();
+    QVERIFY(field);
+    const int textRight = label->x() + label->contentsRect().left() + label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(textRight + 4 <= field->x(), qPrintable(QStringLiteral("text ends at %1, field at %2").arg(textRight).arg(field->x())));
+    // An error shown keeps every text whole.
+    shown.errorMessageLabel()->setText(QCoreApplication::translate("CreateCourseDialog", "Course name must be a plain folder name."));
+    shown.errorMessageLabel()->show();
+    QCoreApplication::processEvents();
+    cuts = TextFit::cutTexts(&shown);
+    QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
 }
 
 // With the font an X11 desktop without settings gives, the hint's last line

@@ -855,11 +855,12 @@ void TestClsSession::datesComeFromTheRecordName()
     QCOMPARE(s->sessionDateTime(), QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
     QCOMPARE(s->getSessionLongDate(), QStringLiteral("March 14, 2026"));
     QCOMPARE(s->getSessionTime(), QStringLiteral("10:00:00"));
-    QCOMPARE(s->getSessionAPTime(), QStringLiteral("10:0 AM"));
-    QCOMPARE(s->getSessionDate(), QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat));
+    // The minutes keep their zero: "10:0 AM" read as ten past ten.
+    QCOMPARE(s->getSessionAPTime(), QStringLiteral("10:00 AM"));
+    QCOMPARE(s->getSessionDate(), QLocale().toString(QDate(2026, 3, 14), QLocale::ShortFormat));
     // Without a start time, the name's time.
     const auto noStart = load(session("part=\"1\"", QByteArray()), QStringLiteral("L2603141405.xml"));
-    QCOMPARE(noStart->getSessionAPTime(), QStringLiteral("2:5 PM"));
+    QCOMPARE(noStart->getSessionAPTime(), QStringLiteral("2:05 PM"));
 }
 
 QTEST_GUILESS_MAIN(TestClsSession)

@@ -6,9 +6,18 @@
 #include "support/remoteidchecksumcases.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/textfit.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QtTest>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 // The loaner dialog: its entry checks, term loans written to RemoteID.csv,
 // session loans held for the session record, and the resume of a session.
@@ -16,6 +25,8 @@ class TestLoanClicker : public QObject
 {
     Q_OBJECT
 private slots:
+    void textsShowWhole_data();
+    void textsShowWhole();
     void init();
     void cleanup();
     void remoteIdCheckSharesTheChecksum_data();
@@ -70,6 +81,44 @@ void TestLoanClicker::init()
     m_events = new VoteEventsQt;
     m_prompt = new ScriptedPrompt;
     m_dialog = new LoanClicker(m_settings, nullptr, nullptr, m_events, nullptr, nullptr, &m_roster);
+}
+
+void TestLoanClicker::textsShowWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<bool>("sessionRunning");
+    QTest::newRow("English") << QString() << false;
+    QTest::newRow("English, session running") << QString() << true;
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR") << false;
+    QTest::newRow("Portuguese, session running") << QStringLiteral("TallyvoxLite_pt_BR") << true;
+}
+
+// "Permanente (período" lost its bracket to the form's English width.
+void TestLoanClicker::textsShowWhole()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(bool, sessionRunning);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    // Made in the language, and switched to it while open.
+    for (bool madeInTheLanguage : {true, false}) {
+        delete m_dialog;
+        if (!madeInTheLanguage)
+            QCoreApplication::removeTranslator(&translator);
+        m_dialog = new LoanClicker(m_settings, nullptr, nullptr, m_events, nullptr, nullptr, &m_roster);
+        open(sessionRunning);
+        if (!madeInTheLanguage && !catalogue.isEmpty())
+            QCoreApplication::installTranslator(&translator);
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+        QCoreApplication::processEvents();
+        const QList<TextFit::Cut> cuts = TextFit::cutTexts(m_dialog);
+        QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
+    }
 }
 
 void TestLoanClicker::cleanup()

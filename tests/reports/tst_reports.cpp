@@ -280,8 +280,9 @@ void TestReports::failedOpenShowsTheUrl()
     runToTheEnd();
     QCOMPARE(m_prompt->asked().size(), 1);
     QCOMPARE(m_prompt->asked().first().icon, IUserPrompt::Warning);
+    // The path on a line of its own, not glued to a debugging word.
     QCOMPARE(m_prompt->asked().first().text,
-             QStringLiteral("Error openUrl") + QUrl::fromLocalFile(m_chosenFile).toString());
+             QStringLiteral("The report could not be opened:\n") + QDir::toNativeSeparators(m_chosenFile));
 }
 
 void TestReports::failuresAreListedInOneBox()
@@ -298,8 +299,9 @@ void TestReports::failuresAreListedInOneBox()
     QCOMPARE(m_prompt->asked().size(), 1);
     QCOMPARE(m_prompt->asked().first().icon, IUserPrompt::Warning);
     const QString text = m_prompt->asked().first().text;
-    QVERIFY(text.startsWith(QStringLiteral("Report Error ???")));
-    QCOMPARE(text.count(QStringLiteral("Error: createReport(")), 3);
+    QVERIFY(text.startsWith(QStringLiteral("Some reports could not be made.")));
+    QCOMPARE(text.count(QStringLiteral(": the workbook could not be made (error ")), 3);
+    QVERIFY(!text.contains(QStringLiteral("createReport")));
     QVERIFY(text.contains(QStringLiteral("overallSummary.xlsx")));
     QCOMPARE(m_dialog->lastResult().failures.size(), 3);
     // Nothing was made, so nothing is offered.

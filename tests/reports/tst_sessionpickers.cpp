@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <functional>
@@ -45,6 +46,8 @@ private slots:
     void cleanup();
 
     void modelMarksTheDamagedRecord();
+    void datesReadInTheInterfaceLanguage_data();
+    void datesReadInTheInterfaceLanguage();
     void damagedRecordIsListedAsUnreadable_data();
     void damagedRecordIsListedAsUnreadable();
     void damagedRecordAloneSaysWhyAndStays_data();
@@ -152,6 +155,36 @@ int TestSessionPickers::rowOf(QTableWidget *table, const QString &title) const
         if (table->item(row, 0)->text() == title)
             return row;
     return -1;
+}
+
+void TestSessionPickers::datesReadInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("pattern");
+    // "janeiro 26, 2026, 10:0 AM" mixed the English order into Portuguese
+    // and dropped the minutes' zero in both languages.
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                             << "^[A-Z][a-z]+ \\d{1,2}, \\d{4}, \\d{1,2}:\\d{2} [AP]M$";
+    QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                << "^\\d{1,2} de [a-zç]+ de \\d{4}, \\d{2}:\\d{2}$";
+}
+
+void TestSessionPickers::datesReadInTheInterfaceLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, pattern);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    DLExportData builder;
+    builder.loadLectures(ExportCourse::load(m_course.coursePath(), 1));
+    const QVector<SessionPickList::Row> rows = SessionPickList::rows(builder);
+    QVERIFY(rows.size() > 1);
+    const QRegularExpression form(pattern);
+    for (const SessionPickList::Row &row : rows) {
+        if (!row.unreadable)
+            QVERIFY2(form.match(row.date).hasMatch(), qPrintable(row.date));
+    }
 }
 
 void TestSessionPickers::modelMarksTheDamagedRecord()

@@ -4,7 +4,26 @@
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"
 
+#include <QTranslator>
 #include <QtTest>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
+
+namespace {
+
+// The end text as the English catalogue says it: "1 registration was updated".
+QString updated(const QString &start, int count)
+{
+    return start
+           + (count == 1 ? QStringLiteral(" 1 registration was updated.")
+                         : QStringLiteral(" %1 registrations were updated.").arg(count));
+}
+
+} // namespace
 
 // A scripted instructor in the matching dialog.
 class ScriptedMatcher : public IRegistrationMatcher
@@ -35,7 +54,11 @@ class TestRegistrationSync : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
+    void countsTakeTheirPluralForm_data();
+    void countsTakeTheirPluralForm();
     void matching_data();
     void matching();
     void ignoreAllLastsOneRun();
@@ -57,7 +80,48 @@ private:
     FakeRegistrationCourse m_course;
     ScriptedMatcher m_matcher;
     std::unique_ptr<RegistrationSync> m_sync;
+    QTranslator m_english;
 };
+
+void TestRegistrationSync::initTestCase()
+{
+    // The English catalogue, as the application loads it: it holds the plural forms.
+    loadTranslations();
+    QVERIFY(m_english.load(QStringLiteral("TallyvoxLite_en"), QStringLiteral(":/translations/")));
+    QCoreApplication::installTranslator(&m_english);
+}
+
+void TestRegistrationSync::cleanupTestCase()
+{
+    QCoreApplication::removeTranslator(&m_english);
+}
+
+// "1 records were updated" and "1 registros" read wrong in both languages.
+void TestRegistrationSync::countsTakeTheirPluralForm_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English one") << "TallyvoxLite_en" << 1 << "Synchronization complete. 1 registration was updated.";
+    QTest::newRow("English many") << "TallyvoxLite_en" << 12
+                                  << "Synchronization complete. 12 registrations were updated.";
+    QTest::newRow("Portuguese one") << "TallyvoxLite_pt_BR" << 1 << "Sincronização concluída. 1 cadastro foi atualizado.";
+    QTest::newRow("Portuguese many") << "TallyvoxLite_pt_BR" << 12
+                                     << "Sincronização concluída. 12 cadastros foram atualizados.";
+}
+
+void TestRegistrationSync::countsTakeTheirPluralForm()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+    QCoreApplication::installTranslator(&translator);
+    const QString shown = QCoreApplication::translate("RegistrationSync", "Synchronization complete. %n registrations were updated.", nullptr, count);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown, text);
+}
 
 void TestRegistrationSync::init()
 {
@@ -131,7 +195,7 @@ void TestRegistrationSync::matching()
     QCOMPARE(m_sync->updatedCount(), writes.size());
     QVERIFY(m_sync->isFinished());
     QVERIFY(m_sync->failureText().isEmpty());
-    QCOMPARE(m_sync->endText(), QString("Synchronization complete. %1 records were updated.").arg(writes.size()));
+    QCOMPARE(m_sync->endText(), updated(QStringLiteral("Synchronization complete."), writes.size()));
 }
 
 void TestRegistrationSync::ignoreAllLastsOneRun()
@@ -165,7 +229,7 @@ void TestRegistrationSync::failuresAreCountedAndReported()
     QCOMPARE(m_sync->failedIDs(), (QStringList{"00000007", "00000132", "00000257", "00000382"}));
     QVERIFY(m_sync->isFinished());
     QCOMPARE(m_sync->updatedCount(), 1);
-    QCOMPARE(m_sync->endText(), QStringLiteral("Synchronization finished with errors. 1 records were updated."));
+    QCOMPARE(m_sync->endText(), QStringLiteral("Synchronization finished with errors. 1 registration was updated."));
     QVERIFY(m_sync->failureText().contains("Failed to get student registration for 4 of 500 Tallyvox IDs"));
     QVERIFY(m_sync->shouldReloadGradebook());
 }
@@ -203,7 +267,7 @@ void TestRegistrationSync::noVotersIsCompleteAtOnce()
     QVERIFY(m_sync->start());
     QCOMPARE(finished.size(), 1);
     QVERIFY(m_sync->isFinished());
-    QCOMPARE(m_sync->endText(), QStringLiteral("Synchronization complete. 0 records were updated."));
+    QCOMPARE(m_sync->endText(), QStringLiteral("Synchronization complete. 0 registrations were updated."));
     QVERIFY(m_server->server.requests().isEmpty());
 }
 

@@ -164,8 +164,8 @@ void TestRosterImport::filterFollowsType_data()
     QTest::addColumn<uint>("type");
     QTest::addColumn<QString>("filter");
     QTest::newRow("Moodle") << 6u << "Text Files (*.txt)";
-    QTest::newRow("Angel") << 2u << "Comma Seperated Files (*.csv)";
-    QTest::newRow("Sakai") << 7u << "Comma Seperated Files (*.csv)";
+    QTest::newRow("Angel") << 2u << "Comma Separated Files (*.csv)";
+    QTest::newRow("Sakai") << 7u << "Comma Separated Files (*.csv)";
 }
 
 void TestRosterImport::filterFollowsType()

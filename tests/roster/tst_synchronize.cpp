@@ -250,7 +250,7 @@ void TestSynchronize::finishedRunShowsEndState()
         return closeSync(true)(w);
     }});
     m_sync->displaySynchronizeWindow();
-    QCOMPARE(text, QStringLiteral("Synchronization complete. 0 records were updated."));
+    QCOMPARE(text, QStringLiteral("Synchronization complete. 0 registrations were updated."));
     QCOMPARE(buttonText, QStringLiteral("Close"));
     QVERIFY(!barShown);
     QCOMPARE(reload.size(), 0); // no remote voted: nothing to reload

@@ -1,6 +1,7 @@
 #include "settings/ui/generalpage.h"
 #include "settings/ui/settingswidget.h"
 #include "support/scriptedprompt.h"
+#include "support/textfit.h"
 #include "tst_settingswidget_fixture.h"
 
 #include <QDialogButtonBox>
@@ -9,8 +10,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QtTest>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void loadTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}
 
 // The course settings window: its tabs, showing, saving, keys and the scan state.
 class TestSettingsWidget : public QObject
@@ -46,6 +55,8 @@ private slots:
     void returnSavesEvenWithSaveDisabledWhenTheNameFieldHasNoFocus();
     void updateLMSModelReachesTheGradebookPage();
     void languageChangeRetitlesTheTabs();
+    void everyPageShowsItsTextsWhole_data();
+    void everyPageShowsItsTextsWhole();
 
 private:
     SettingsWidget *makeWindow(SettingsWidget::Parts parts = SettingsWidget::Parts());
@@ -551,6 +562,39 @@ void TestSettingsWidget::languageChangeRetitlesTheTabs()
     QCoreApplication::sendEvent(m_window, &change);
     QCOMPARE(m_window->tabWidget()->tabText(0), QStringLiteral("General"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Course Settings"));
+}
+
+void TestSettingsWidget::everyPageShowsItsTextsWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+}
+
+// "ID do controle do profe…": a label kept at the width of its English text.
+void TestSettingsWidget::everyPageShowsItsTextsWhole()
+{
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        loadTranslations();
+        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    m_folder->settings->setCurrentCoursePath(m_folder->makeCourse(QStringLiteral("Chem 101")));
+    makeWindow();
+    m_window->displaySettingsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QStringList cut;
+    for (int page = 0; page < m_window->tabWidget()->count(); ++page) {
+        m_window->tabWidget()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const QList<TextFit::Cut> cuts = TextFit::cutTexts(m_window);
+        if (!cuts.isEmpty())
+            cut << m_window->tabWidget()->tabText(page) + QStringLiteral(":\n") + TextFit::describe(cuts);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSettingsWidget)

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -162,6 +163,7 @@ class TestFirmwarePanel : public QObject
     Q_OBJECT
 private slots:
     void updateFirmwareWritesAndShowsTheNewVersion();
+    void waitBoxClosesWhenTheWriteEnds();
     void droppedAcknowledgementShowsTheFailure();
     void failedDownloadShowsItsStatusAndKeepsTheFiles();
     void localPairWithTheDebugView();
@@ -230,6 +232,49 @@ void TestFirmwarePanel::updateFirmwareWritesAndShowsTheNewVersion()
     QCOMPARE(rig.folder.read(QStringLiteral("Resources/update_v0603.hex")), FirmwarePanelRig::fixtureBytes("rf_good.hex"));
 
     // Closing works again once the write is over.
+    QVERIFY(rig.window->close());
+}
+
+// Closing during a write asks to wait; that box once stayed open over "Your
+// base firmware update is complete." until the teacher dismissed it.
+void TestFirmwarePanel::waitBoxClosesWhenTheWriteEnds()
+{
+    FirmwarePanelRig rig;
+    rig.serve();
+    rig.connectBase();
+    QTRY_VERIFY(rig.ui->updateFirmware->isEnabled());
+    rig.window->showBoxes = true;
+
+    DuringWrite seen;
+    watchWrite(rig, seen);
+    int boxesAtEnd = -1;
+    bool openAtEnd = false;
+    QString statusAtEnd;
+    // Connected after the panel, so it runs once the panel has shown the outcome.
+    QObject::connect(rig.update->writer(), &BaseFirmwareWriter::writingFinished, rig.window.get(), [&] {
+        boxesAtEnd = rig.window->boxes.size();
+        statusAtEnd = rig.ui->baseStatus->text();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                openAtEnd = true;
+                box->done(QMessageBox::Ok); // lets the test end either way
+            }
+        }
+    });
+    QSignalSpy finished(rig.update->writer(), &BaseFirmwareWriter::writingFinished);
+    QTest::mouseClick(rig.ui->updateFirmware, Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+
+    QVERIFY(!seen.closed);
+    QCOMPARE(boxesAtEnd, 1);
+    QCOMPARE(rig.window->boxes.first().text, translated(FirmwarePanel::CloseRefusedWhileWriting));
+    QVERIFY(!openAtEnd);
+    QCOMPARE(statusAtEnd, QStringLiteral("Your base firmware update is complete."));
+    // Nothing asks to wait afterwards, and the window closes.
+    QTest::qWait(0);
+    QCOMPARE(rig.window->boxes.size(), 1);
     QVERIFY(rig.window->close());
 }
 
@@ -424,7 +469,8 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
                                              "match any of the valid hosts for this certificate");
     const QStringList refusals{MainWindow::statusDisplay(MainWindow::StatusServerRefused, twoErrors).text,
                                MainWindow::statusDisplay(MainWindow::StatusServerRefused, FirmwareServer::AddressNotHttps).text};
-    QVERIFY(refusals.first().contains(QStringLiteral("(The certificate is self-signed")));
+    // The reason whole: it was cut at 71 characters.
+    QVERIFY2(refusals.first().contains(QLatin1Char('(') + twoErrors + QLatin1Char(')')), qPrintable(refusals.first()));
     const int lineSpacing = rig.ui->baseStatus->fontMetrics().lineSpacing();
     for (const QString &text : texts + pairNotUsed + refusals) {
         rig.ui->baseStatus->setText(text);

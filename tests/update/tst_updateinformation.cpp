@@ -93,7 +93,7 @@ void TestUpdateInformation::answerFromTheServer()
         QCOMPARE(reader.getPackageName(), packageName);
     if (found) {
         QCOMPARE(reader.getVersion(), QStringLiteral("1.0.4"));
-        QCOMPARE(reader.getSize(), QStringLiteral("0.95"));
+        QCOMPARE(reader.getSize(), QLocale().toString(0.95, 'f', 2));
         QCOMPARE(reader.getSizeKb() + reader.getPackageSizeKb(), qint64(1900));
         QCOMPARE(reader.getDate(), QLocale().toString(QDate(2018, 10, 8), QLocale::ShortFormat));
     }
@@ -162,7 +162,7 @@ void TestUpdateInformation::readerCases()
     QVERIFY(reader.isUpdateFound());
     QCOMPARE(reader.getUrl(), QStringLiteral("second.zip"));
     QCOMPARE(reader.getPackageName(), QStringLiteral("second.zip"));
-    QCOMPARE(reader.getSize(), QStringLiteral("0.00"));
+    QCOMPARE(reader.getSize(), QLocale().toString(0.0, 'f', 2));
     QCOMPARE(reader.getSizeKb(), qint64(0));
     QCOMPARE(reader.getDate(), QString());
 

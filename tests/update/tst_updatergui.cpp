@@ -80,6 +80,9 @@ class TestUpdaterGUI : public QObject
 {
     Q_OBJECT
 private slots:
+    // The English interface's number forms unless a test says otherwise.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
     void offerFillsTheWindow();
     void diskSpace_data();
     void diskSpace();
@@ -250,8 +253,10 @@ void TestUpdaterGUI::progress_data()
     QTest::addColumn<qint64>("total");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("label");
-    QTest::newRow("under way") << qint64(1500000) << qint64(20340000) << 7 << "[1.5 MB/ 20.3 MB]";
-    QTest::newRow("unknown total") << qint64(1500000) << qint64(-1) << 0 << "[-- MB / -- MB]";
+    QTest::addColumn<bool>("portuguese");
+    QTest::newRow("under way") << qint64(1500000) << qint64(20340000) << 7 << "[1.5 MB/ 20.3 MB]" << false;
+    QTest::newRow("unknown total") << qint64(1500000) << qint64(-1) << 0 << "[-- MB / -- MB]" << false;
+    QTest::newRow("Portuguese figures") << qint64(1500000) << qint64(20340000) << 7 << "[1,5 MB/ 20,3 MB]" << true;
 }
 
 void TestUpdaterGUI::progress()
@@ -260,6 +265,9 @@ void TestUpdaterGUI::progress()
     QFETCH(qint64, total);
     QFETCH(int, value);
     QFETCH(QString, label);
+    QFETCH(bool, portuguese);
+    if (portuguese)
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QuietUpdaterGUI window(nullptr, nullptr, &variables);
     window.show();
     window.updateProgressBar(received, total);
@@ -388,6 +396,10 @@ void TestUpdaterGUI::sizeColumnShowsItsText()
     auto *table = child<QTableWidget>(window, "tableVersion");
     QTRY_VERIFY(table->isVisible());
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("40.00 MB"));
+    // A size a person reads takes the interface language's decimal comma.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    window.setReadyForInfo(offer(QStringLiteral("https://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz"), 40000));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("40,00 MB"));
     const int needed = table->fontMetrics().horizontalAdvance(table->item(0, 2)->text());
     QVERIFY2(table->horizontalHeader()->sectionSize(2) > needed,
              qPrintable(QStringLiteral("%1 <= %2").arg(table->horizontalHeader()->sectionSize(2)).arg(needed)));

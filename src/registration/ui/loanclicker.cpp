@@ -57,7 +57,9 @@ LoanClicker::LoanClicker(TallyvoxSettings *settings, Controller *controller,
         push->setDefault(save);
         push->setAutoDefault(save);
     }
-    setFixedSize(size());
+    m_formWidth = width();
+    m_formHeight = height();
+    fitTexts();
 
     if (m_voteEvents)
         connect(m_voteEvents, &VoteEventsQtSignals::captureRemoteIDSignal, this,
@@ -396,9 +398,51 @@ void LoanClicker::showEvent(QShowEvent *event)
 
 void LoanClicker::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        fitTexts();
+    }
     QDialog::changeEvent(event);
+}
+
+// The form places its widgets itself; in a longer language the labels push
+// the fields right, the choices stand side by side as wide as their texts,
+// and the dialog widens to hold them.
+void LoanClicker::fitTexts()
+{
+    ensurePolished();
+    const QList<QLabel *> labels{ui->label, ui->label_2, ui->label_3};
+    const QList<QWidget *> fields{ui->remoteIDLineEdit,      ui->transmitToolButton,    ui->characterCode,
+                                  ui->studentComboBox,       ui->temporaryRadioButton,  ui->reasonTemporaryDisabled,
+                                  ui->permanentRadioButton};
+    const int gap = 5;
+    const int left = ui->label->x();
+    int labelWidth = 90;
+    for (QLabel *label : labels)
+        labelWidth = qMax(labelWidth, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->resize(labelWidth, label->height());
+    const int fieldsLeft = left + labelWidth + gap;
+    const int shift = fieldsLeft - ui->remoteIDLineEdit->x();
+    for (QWidget *field : fields)
+        field->move(field->x() + shift, field->y());
+    const auto fitWidth = [](QWidget *widget, int least) {
+        widget->resize(qMax(least, widget->sizeHint().width()), widget->height());
+    };
+    fitWidth(ui->characterCode, 180);
+    fitWidth(ui->temporaryRadioButton, 160);
+    fitWidth(ui->reasonTemporaryDisabled, 200);
+    fitWidth(ui->permanentRadioButton, 160);
+    ui->characterCode->move(ui->transmitToolButton->geometry().right() + 1 + 6, ui->characterCode->y());
+    ui->permanentRadioButton->move(qMax(fieldsLeft + 175, ui->temporaryRadioButton->geometry().right() + 1 + 15),
+                                   ui->permanentRadioButton->y());
+    int right = 0;
+    for (QWidget *field : fields)
+        right = qMax(right, field->geometry().right() + 1);
+    const int width = qMax(m_formWidth, right + 20);
+    ui->studentComboBox->resize(width - 20 - ui->studentComboBox->x(), ui->studentComboBox->height());
+    ui->layoutWidget->resize(width - 2 * ui->layoutWidget->x(), ui->layoutWidget->height());
+    setFixedSize(width, m_formHeight);
 }
 
 void LoanClicker::clearRemoteIDTemporaryRegistrationIfNewSession()

@@ -81,6 +81,7 @@ protected:
 
 private:
     bool loadData();
+    void fitTexts();
     void showLoanClickerUI();
     void showAgain();
     void hideLoanClickerUI();
@@ -117,4 +118,7 @@ private:
     QMap<QString, TemporaryRegistration> m_temporaryRegistrationMap; // remote ID to loan
     QMap<QString, QString> m_resumedRegistrationMap;                 // remote ID to student ID
     bool m_resumeSessionFlag = false;
+    // The size the form was drawn at; fitTexts() only ever widens it.
+    int m_formWidth = 0;
+    int m_formHeight = 0;
 };

@@ -53,7 +53,7 @@ RosterImport::~RosterImport()
 
 QString RosterImport::fileFilter(quint32 lmsType)
 {
-    return lmsType == 6 ? tr("Text Files (*.txt)") : tr("Comma Seperated Files (*.csv)");
+    return lmsType == 6 ? tr("Text Files (*.txt)") : tr("Comma Separated Files (*.csv)");
 }
 
 void RosterImport::setFilePicker(FilePicker picker)
