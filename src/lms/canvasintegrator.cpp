@@ -264,9 +264,11 @@ QString CanvasIntegrator::verifyCredentials()
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
     http.setBearerToken(m_accessToken);
+    // A cancel breaks the reads off and sends nothing more; the caller sees the abort.
+    watch(http);
 
     http.get(requestAddress(EndPoint_getCourseList), QString(), QString());
-    if (alive.isNull())
+    if (alive.isNull() || isAbortRequested())
         return QString();
     // The token was never shown to a server whose certificate was refused.
     if (http.failure() == HttpCommunication::Failure::Certificate)
@@ -275,7 +277,7 @@ QString CanvasIntegrator::verifyCredentials()
         return ErrorMessage_InvalidToken;
 
     http.get(requestAddress(EndPoint_getUserProfile), QString(), QString());
-    if (alive.isNull())
+    if (alive.isNull() || isAbortRequested())
         return QString();
     // A profile that could not be read gives no identifier at all.
     if (http.lastError() != QNetworkReply::NoError)
@@ -291,7 +293,7 @@ QString CanvasIntegrator::verifyCredentials()
     if (m_username.trimmed().isEmpty() || !candidates.contains(m_username.trimmed(), Qt::CaseInsensitive))
         return ErrorMessage_CredentialsMismatch;
     const bool match = verifyInstructorSsoKey(candidates);
-    if (alive.isNull())
+    if (alive.isNull() || isAbortRequested())
         return QString();
     return match ? QString() : ErrorMessage_CredentialsMismatch;
 }
@@ -305,7 +307,10 @@ bool CanvasIntegrator::verifyInstructorSsoKey(QStringList candidates)
         return false;
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
+    watch(http);
     for (const QString &candidate : qAsConst(candidates)) {
+        if (isAbortRequested())
+            return false;
         if (candidate.trimmed().isEmpty())
             continue;
         QString body = SOAPEndPoint_verifyInstructorSsoBody;
@@ -691,6 +696,8 @@ void CanvasIntegrator::editAssignment(QString name, QString points, QString assi
     QString path = EndPoint_EditAssignment;
     path.replace(QStringLiteral(":id:"), assignmentId);
     m_http.setBearerToken(m_accessToken);
+    // Setting the same fields again changes nothing. (A score write adds a comment: it is not repeatable.)
+    m_http.setNextRepeatable();
     m_http.put(endpoint(path), m_accessToken, assignmentFields(name, points), QString(), this, QString());
 }
 
@@ -715,6 +722,8 @@ void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentI
     path.replace(QStringLiteral(":assignmentid:"), assignmentId);
     path.replace(QStringLiteral(":studentid:"), studentId);
     m_http.setBearerToken(m_accessToken);
+    // The answer is the one submission written.
+    m_http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
     m_http.put(endpoint(path), m_accessToken,
                {{QStringLiteral("submission[posted_grade]"), plainNumber(localeNumber(score))},
                 {QStringLiteral("comment[text_comment]"), UploadXml_UserElement_LineItem_Category_DefaultValue}},

@@ -197,6 +197,7 @@ private slots:
     void largeCanvasPagesReadInBoundedMemory_data();
     void largeCanvasPagesReadInBoundedMemory();
     void gradeValueBodiesShareOneCap();
+    void scoreWriteAnswerIsOneSubmission();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
@@ -501,6 +502,34 @@ void TestHostileReplies::gradeValueBodiesShareOneCap()
     m_highest = qMax(m_highest, peak);
     qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
     QVERIFY2(peak > 0 && peak < 300 * 1000 * 1000, qPrintable(QString::number(peak / kMiB) + " MiB"));
+}
+
+void TestHostileReplies::scoreWriteAnswerIsOneSubmission()
+{
+    // A score write's answer is the one submission it wrote: 60 MB of small
+    // objects is broken off at the write's own cap, not read and parsed whole.
+    HostileServer server{QString(), QString()};
+    const QByteArray path = "/api/v1/courses/77/assignments/41/submissions/S1";
+    server.setRoute(path, [](const QByteArray &) { return HostileServer::chunkedJson(60 * 1000 * 1000); });
+    QVERIFY(server.begin());
+    const bool peakReset = resetPeakResident();
+    RecordingConnector connector;
+    HttpCommunication &http = connector.http();
+    // As the Canvas connector sends its score writes.
+    http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
+    http.put(server.baseUrl() + QString::fromUtf8(path), QStringLiteral("Tok=en,1"),
+             {{"submission[posted_grade]", "7.5"}, {"comment[text_comment]", "polling scores"}}, QString(), &connector,
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 30000);
+    QCOMPARE(http.failure(), HttpCommunication::Failure::TooLarge);
+    // The LMS had the write: maybe sent, never "not sent".
+    QVERIFY(RecordingConnector::mayHaveReachedLms(http));
+    const qint64 peak = peakResidentBytes();
+    m_highest = qMax(m_highest, peak);
+    qInfo("sent %lld MB of the answer; peak resident memory %lld MiB%s", server.bodyBytesSent() / 1000000,
+          peak / kMiB, peakReset ? "" : " (since the test began)");
+    QVERIFY2(server.bodyBytesSent() < 30 * 1000 * 1000, qPrintable(QString::number(server.bodyBytesSent())));
+    QVERIFY2(peak > 0 && peak < kPeakLimitBytes, qPrintable(QString::number(peak / kMiB) + " MiB"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileReplies)
