@@ -241,12 +241,15 @@ void TestCancelStopsTraffic::unansweredWritesEndSoonAfterCancel()
                            FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall), false);
     SyncRunDriver driver(connector.get());
     QElapsedTimer sinceCancel;
+    int arrived = 0;
+    // Once every write under way has arrived (and stalls), as the upload run cancels.
     connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
-        if (!sinceCancel.isValid() && path.startsWith(writes)
-            && m_server->pendingCount() == LMSIntegrator::kDefaultScoreWritesInFlight) {
+        if (!path.startsWith(writes) || ++arrived != LMSIntegrator::kDefaultScoreWritesInFlight)
+            return;
+        QTimer::singleShot(0, this, [&] {
             sinceCancel.start();
             connector->setAbortRequested(true);
-        }
+        });
     });
     driver.upload(uploadScores(30, 1), uploadSessions(1), QStringLiteral("77"));
     QTRY_VERIFY_WITH_TIMEOUT(sinceCancel.isValid(), SyncRunDriver::kRunTimeoutMs);
