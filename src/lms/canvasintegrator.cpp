@@ -263,9 +263,11 @@ QString CanvasIntegrator::verifyCredentials()
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
     http.setBearerToken(m_accessToken);
+    // A cancel breaks the reads off and sends nothing more; the caller sees the abort.
+    watch(http);
 
     http.get(requestAddress(EndPoint_getCourseList), QString(), QString());
-    if (alive.isNull())
+    if (alive.isNull() || isAbortRequested())
         return QString();
     // Only a refusal of the token says the token is wrong: any other failure
     // (a refused certificate, no TLS, a time-out, a reply cut short or
@@ -281,7 +283,7 @@ QString CanvasIntegrator::verifyCredentials()
         return lmsText(ErrorMessage_UnreadableReply);
 
     http.get(requestAddress(EndPoint_getUserProfile), QString(), QString());
-    if (alive.isNull())
+    if (alive.isNull() || isAbortRequested())
         return QString();
     // A profile that could not be read gives no identifier at all.
     if (http.lastError() != QNetworkReply::NoError)
@@ -297,7 +299,7 @@ QString CanvasIntegrator::verifyCredentials()
     if (m_username.trimmed().isEmpty() || !candidates.contains(m_username.trimmed(), Qt::CaseInsensitive))
         return lmsText(ErrorMessage_CredentialsMismatch);
     const bool match = verifyInstructorSsoKey(candidates);
-    if (alive.isNull())
+    if (alive.isNull() || isAbortRequested())
         return QString();
     return match ? QString() : lmsText(ErrorMessage_CredentialsMismatch);
 }
@@ -311,7 +313,10 @@ bool CanvasIntegrator::verifyInstructorSsoKey(QStringList candidates)
         return false;
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
+    watch(http);
     for (const QString &candidate : qAsConst(candidates)) {
+        if (isAbortRequested())
+            return false;
         if (candidate.trimmed().isEmpty())
             continue;
         QString body = SOAPEndPoint_verifyInstructorSsoBody;
@@ -708,6 +713,8 @@ void CanvasIntegrator::editAssignment(QString name, QString points, QString assi
     QString path = EndPoint_EditAssignment;
     path.replace(QStringLiteral(":id:"), assignmentId);
     m_http.setBearerToken(m_accessToken);
+    // Setting the same fields again changes nothing. (A score write adds a comment: it is not repeatable.)
+    m_http.setNextRepeatable();
     m_http.put(endpoint(path), m_accessToken, assignmentFields(name, points), QString(), this, QString());
 }
 
@@ -732,6 +739,8 @@ void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentI
     path.replace(QStringLiteral(":assignmentid:"), assignmentId);
     path.replace(QStringLiteral(":studentid:"), studentId);
     m_http.setBearerToken(m_accessToken);
+    // The answer is the one submission written.
+    m_http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
     m_http.put(endpoint(path), m_accessToken,
                {{QStringLiteral("submission[posted_grade]"), plainNumber(localeNumber(score))},
                 {QStringLiteral("comment[text_comment]"), UploadXml_UserElement_LineItem_Category_DefaultValue}},

@@ -918,6 +918,7 @@ void D2LIntegrator::editAssignment(QString name, double points, QString assignme
     QString path = EndPoint_EditAssignment;
     path.replace(QStringLiteral(":courseid:"), m_courseId);
     path += assignmentId;
+    m_http.setNextRepeatable();
     m_http.put(createAuthenticatedURL(QStringLiteral("PUT"), path, m_d2lUserId, m_d2lUserKey), QString(), {},
                QStringLiteral("application/json"), this, QString::fromUtf8(gradeItemBody(name, points)));
 }
@@ -941,6 +942,9 @@ void D2LIntegrator::uploadStudentScore(QString assignmentId, QString studentId, 
     const QJsonObject body{{QStringLiteral("GradeObjectType"), 1},
                            {QStringLiteral("PointsNumerator"), bodyNumber(localeNumber(score))}};
     // The signed address is the only credential: no Authorization header.
+    // A grade value is set, not added to: sending it twice changes nothing.
+    m_http.setNextRepeatable();
+    m_http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
     m_http.put(createAuthenticatedURL(QStringLiteral("PUT"), path, m_d2lUserId, m_d2lUserKey), QString(), {},
                QStringLiteral("application/json"), this,
                QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));

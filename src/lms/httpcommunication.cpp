@@ -8,10 +8,12 @@
 #include "lms/singlesendbody.h"
 
 #include <QDate>
+#include <QAuthenticator>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTime>
@@ -24,10 +26,20 @@ const QString HttpCommunication::http_ContentType_Default =
 namespace {
 
 const char *const kAbortedByUs = "tallyvoxAbortedByUs";
-const char *const kDeadlinePassed = "tallyvoxDeadlinePassed";
 const char *const kTooLarge = "tallyvoxTooLarge";
 const char *const kBodyWritten = "tallyvoxBodyWritten";
 const char *const kCancelled = "tallyvoxCancelled";
+// The status of an authentication challenge the request was stopped at.
+const char *const kChallenged = "tallyvoxChallenged";
+// A write left unanswered after a cancel, broken off.
+const char *const kGivenUp = "tallyvoxGivenUp";
+// The challenge check of a write that Qt wanted to send again is done.
+const char *const kChallengeChecked = "tallyvoxChallengeChecked";
+
+bool isInformational(int status)
+{
+    return status >= 100 && status <= 199;
+}
 
 // Whether any of the request's body was handed to the connection.
 bool bodyTaken(const QNetworkReply *reply)
@@ -80,6 +92,10 @@ struct HttpCommunication::Pending
     QString headerName;
     QPointer<LMSIntegrator> connector;
     bool async = false;
+    // Carrying it out twice changes nothing (a read, a value set): Qt may send
+    // it again by itself, and a passing server failure sends it again.
+    bool repeatable = false;
+    qint64 maxReplyBytes = 0;
     int tag = 0;
     int attempts = 0;
     bool refusalTried = false;
@@ -90,6 +106,9 @@ struct HttpCommunication::Pending
     bool mayHaveArrived = false;
     QPointer<QNetworkReply> reply;
     bool onOverflow = false;
+    // The manager made for this request alone (a write that must not be
+    // carried out twice), gone with its reply.
+    QPointer<QNetworkAccessManager> ownManager;
     QPointer<QTimer> retryTimer;
     QEventLoop *loop = nullptr;
     // Called once the outcome is this object's state (getAll).
@@ -147,6 +166,7 @@ void HttpCommunication::abortAll()
 void HttpCommunication::cancel()
 {
     m_cancelled = true;
+    giveUpWritesAfter(kCancelGraceMs);
     const QList<std::shared_ptr<Pending>> pending = m_pending;
     for (const std::shared_ptr<Pending> &p : pending) {
         if (p->done)
@@ -173,6 +193,23 @@ void HttpCommunication::dropLater(const std::shared_ptr<Pending> &pending)
                 deliverDropped(p);
         }
     });
+}
+
+void HttpCommunication::giveUpWritesAfter(int ms)
+{
+    for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        QNetworkReply *reply = p->reply.data();
+        if (p->done || !reply || reply->isFinished() || (p->kind != Kind::Post && p->kind != Kind::Put)
+            || reply->property(kGivenUp).isValid())
+            continue;
+        reply->setProperty(kGivenUp, false);
+        QTimer::singleShot(ms, reply, [reply] {
+            if (reply->isFinished())
+                return;
+            reply->setProperty(kGivenUp, true);
+            reply->abort();
+        });
+    }
 }
 
 void HttpCommunication::dropWaitingRetries()
@@ -281,10 +318,14 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     pending->headerName = headerName;
     pending->connector = connector;
     pending->async = connector != nullptr;
+    pending->repeatable = kind == Kind::Get || kind == Kind::Soap || m_nextRepeatable;
+    pending->maxReplyBytes = m_nextMaxReplyBytes > 0 ? qMin(m_maxReplyBytes, m_nextMaxReplyBytes) : m_maxReplyBytes;
     pending->tag = m_nextTag;
     m_nextTag = 0;
     pending->sink = std::move(m_nextSink);
     m_nextSink = nullptr;
+    m_nextRepeatable = false;
+    m_nextMaxReplyBytes = 0;
     m_pending << pending;
     ++m_inFlight;
     if (connector)
@@ -398,30 +439,45 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         return;
     }
     ++pending->attempts;
-    pending->onOverflow = m_onManager >= kConnectionsPerManager;
-    // Made at the first request: a network access manager loads the
-    // system's network plug-ins, which the start need not wait for.
-    if (!m_manager)
-        m_manager = new QNetworkAccessManager(this);
-    QNetworkAccessManager *manager = m_manager;
-    if (pending->onOverflow) {
-        if (!m_overflow)
-            m_overflow = new QNetworkAccessManager(this);
-        manager = m_overflow;
-        ++m_onOverflow;
+    const bool once = !pending->repeatable;
+    QNetworkAccessManager *manager = nullptr;
+    if (once) {
+        // A write that must not be carried out twice goes on a connection
+        // opened for it. A kept connection can be closed by the server for
+        // idleness just as the write leaves; Qt would then send it again, and
+        // could not tell that close from one after the server carried it out.
+        // On a connection of its own, a close before any answer leaves it
+        // unknown, and it is not sent again.
+        manager = newManager();
+        pending->ownManager = manager;
+        pending->onOverflow = false;
     } else {
-        ++m_onManager;
+        pending->onOverflow = m_onManager >= kConnectionsPerManager;
+        manager = NetworkRequests::manager(m_manager, this);
+        if (pending->onOverflow) {
+            manager = NetworkRequests::manager(m_overflow, this);
+            ++m_onOverflow;
+        } else {
+            ++m_onManager;
+        }
     }
+    QNetworkRequest request = pending->request;
+    presendProxyCredentials(request);
     QNetworkReply *reply = nullptr;
-    if (pending->kind == Kind::Get) {
-        reply = manager->get(pending->request);
+    if (pending->kind == Kind::Get || !once) {
+        // Qt may send it again by itself (a kept connection the server closed
+        // before reading it, a proxy's challenge): harmless for this request.
+        reply = NetworkRequests::send(manager, request, pending->maxReplyBytes, deadlineMs(), pending->method,
+                                      pending->body);
     } else {
-        // Qt would send a write a second time by itself after a connection
-        // closed without an answer; this body cannot go out twice.
+        // A challenge is answered before Qt would send it again (see
+        // newManager); any other second send is refused: the server may hold
+        // the first copy.
         auto *body = new SingleSendBody(pending->body);
-        QNetworkRequest request = pending->request;
         request.setHeader(QNetworkRequest::ContentLengthHeader, pending->body.size());
-        reply = manager->sendCustomRequest(request, pending->method, body);
+        request.setRawHeader("Connection", "close");
+        reply = NetworkRequests::send(manager, request, pending->maxReplyBytes, deadlineMs(), pending->method,
+                                      QByteArray(), body);
         body->setParent(reply);
     }
     reply->setProperty("tallyvoxUrl", pending->url);
@@ -432,16 +488,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     });
     pending->reply = reply;
 
-    // The inactivity time-out never ends a server that trickles.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [reply] {
-        reply->setProperty(kDeadlinePassed, true);
-        reply->abort();
-    });
-    deadline->start(deadlineMs());
-
-    auto *reader = new BoundedReplyReader(reply, m_maxReplyBytes);
+    BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     // Only a success's body goes to the sink: a refusal's stays, to be read.
     // The status is known before the first byte of the body.
     if (pending->sink) {
@@ -450,7 +497,6 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             reader->setSink(status >= 200 && status <= 299 ? sink : BoundedReplyReader::Sink());
         });
     }
-    NetworkRequests::keepCertificateProblem(reply);
     std::weak_ptr<Pending> weak = pending;
     connect(reply, &QNetworkReply::finished, this, [this, weak, reply] {
         if (std::shared_ptr<Pending> p = weak.lock())
@@ -460,8 +506,82 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     });
 }
 
+void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
+{
+    // Qt wanted to send the write again: after a close without any answer
+    // (the server may have carried it out), or after an NTLM or Negotiate
+    // challenge, which Qt answers by itself before asking for credentials. A
+    // read of the same address tells them apart: a server that asks for such
+    // credentials asks on every request, before reading it.
+    reply->setProperty(kChallengeChecked, true);
+    QNetworkAccessManager *manager = newManager();
+    QNetworkRequest request = pending->request;
+    presendProxyCredentials(request);
+    QNetworkReply *check = NetworkRequests::send(manager, request, kMaxRefusalBytes, deadlineMs());
+    std::weak_ptr<Pending> weak = pending;
+    QPointer<QNetworkReply> write(reply);
+    connect(check, &QNetworkReply::finished, this, [this, weak, write, check, manager] {
+        int challenge = check->property(kChallenged).toInt();
+        const int status = check->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (challenge == 0 && (status == 401 || status == 407)
+            && check->hasRawHeader(status == 401 ? "WWW-Authenticate" : "Proxy-Authenticate"))
+            challenge = status;
+        manager->deleteLater();
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (!p || !write)
+            return;
+        if (challenge != 0)
+            write->setProperty(kChallenged, challenge);
+        onReplyFinished(p, write);
+    });
+}
+
+QNetworkAccessManager *HttpCommunication::newManager()
+{
+    auto *manager = new QNetworkAccessManager(this);
+    // The program gives an LMS or a proxy no credentials this way: the
+    // challenge is the answer, and the write was refused unread. Qt would
+    // otherwise send the write again (at once, for NTLM or Negotiate).
+    connect(manager, &QNetworkAccessManager::authenticationRequired, this, [](QNetworkReply *reply, QAuthenticator *) {
+        reply->setProperty(kChallenged, 401);
+        reply->abort();
+    });
+    connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [manager](const QNetworkProxy &, QAuthenticator *) {
+                for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    if (!reply->isFinished()) {
+                        reply->setProperty(kChallenged, 407);
+                        reply->abort();
+                    }
+                }
+            });
+    return manager;
+}
+
+void HttpCommunication::presendProxyCredentials(QNetworkRequest &request)
+{
+    // A plain-HTTP request goes to the proxy itself; one that asks for
+    // credentials would answer it 407 and have it sent again. Over a tunnel
+    // (https) the credentials go with the tunnel's set-up, never here.
+    const QUrl url = request.url();
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return;
+    const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+    if ((proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::HttpCachingProxy)
+        || proxy.user().isEmpty())
+        return;
+    request.setRawHeader("Proxy-Authorization",
+                         "Basic " + (proxy.user() + QLatin1Char(':') + proxy.password()).toUtf8().toBase64());
+}
+
 void HttpCommunication::release(Pending &pending)
 {
+    if (pending.ownManager) {
+        // Its reply goes with it.
+        pending.ownManager->deleteLater();
+        pending.ownManager = nullptr;
+        return;
+    }
     if (!pending.reply)
         return;
     if (pending.onOverflow)
@@ -563,7 +683,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
     if (pending.attempts >= kMaxAttempts)
         return -1;
     if (reply->property(kAbortedByUs).toBool() || reply->property(kTooLarge).toBool()
-        || reply->property(kDeadlinePassed).toBool())
+        || NetworkRequests::deadlinePassed(reply))
         return -1;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool limited = status == 429
@@ -571,12 +691,17 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
                              && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
                                  || body.contains("Rate Limit Exceeded")));
     const bool passing = status == 502 || status == 503 || status == 504;
+    // Qt takes an informational answer (102, 103) for the final one and loses
+    // the answer that follows: a request that may be carried out twice is
+    // sent again for it.
+    if (isInformational(status) && reply->error() == QNetworkReply::NoError)
+        return pending.repeatable ? 0 : -1;
     if (!limited && !passing)
         return -1;
     // A rate limit refuses a request before doing anything with it; a gateway
-    // that failed may have passed a POST on, and sending it again could
-    // create a second grade item.
-    if (!limited && pending.kind != Kind::Get && pending.method != "PUT")
+    // that failed may have passed a write on, and sending it again could
+    // create a second grade item or add a second comment.
+    if (!limited && !pending.repeatable)
         return -1;
     const qint64 delay = qMin<qint64>(qint64(m_retryDelayMs) << (pending.attempts - 1), kMaxRetryDelayMs);
     const qint64 asked = retryAfterMs(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
@@ -590,6 +715,11 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
 {
     if (pending->done || reply != pending->reply) {
         reply->deleteLater();
+        return;
+    }
+    if (reply->error() == QNetworkReply::ContentReSendError && !reply->property(kChallengeChecked).toBool()
+        && !m_cancelled) {
+        checkForChallenge(pending, reply);
         return;
     }
     release(*pending);
@@ -607,7 +737,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     const QByteArray peeked = reader->body().left(4096);
     const int delay = retryDelay(*pending, reply, peeked);
     const QVariant answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5))
+    if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5 || isInformational(answered.toInt())))
         pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
     const bool cancelled = m_cancelled || (pending->connector && pending->connector->isAbortRequested());
@@ -640,7 +770,9 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         });
         pending->retryTimer = timer;
         timer->start(delay);
-        emit throttled();
+        // An informational answer asked nothing of the pace.
+        if (!isInformational(answered.toInt()))
+            emit throttled();
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -708,10 +840,19 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_statusCode = status.isValid() ? status.toInt() : 0;
-    const QString reason =
-        QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    const bool notSuccess = status.isValid() && (m_statusCode < 200 || m_statusCode > 299);
+    QString reason = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    const int challenge = reply->property(kChallenged).toInt();
+    if (challenge != 0) {
+        // Stopped at the challenge: the answer is the refusal.
+        m_statusCode = challenge;
+        reason = challenge == 407 ? QStringLiteral("Proxy Authentication Required") : QStringLiteral("Unauthorized");
+    }
+    const bool notSuccess = challenge != 0 || (status.isValid() && (m_statusCode < 200 || m_statusCode > 299));
     QNetworkReply::NetworkError error = reply->error();
+    if (challenge != 0)
+        error = challenge == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
+                                 : QNetworkReply::AuthenticationRequiredError;
+    const bool informational = challenge == 0 && isInformational(m_statusCode) && error == QNetworkReply::NoError;
     const QString url = reply->property("tallyvoxUrl").toString();
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     m_replySize = reader->bodySize();
@@ -722,8 +863,9 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
                           && reader->wireSize() < announced.toLongLong();
     const bool undecodable = reader->undecodable() && !reader->tooLarge()
                              && (error == QNetworkReply::NoError || error == QNetworkReply::OperationCanceledError);
-    // Without a body there is no telling: it may have gone out.
-    m_requestWritten = pending.body.isEmpty() || bodyTaken(reply);
+    // Without a body there is no telling: it may have gone out. A challenge
+    // refused it unread.
+    m_requestWritten = challenge == 0 && (pending.body.isEmpty() || bodyTaken(reply));
     m_certificateProblem.clear();
     m_redirectTarget.clear();
 
@@ -747,15 +889,30 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
                          ? (bytes.isEmpty() ? reader->takeBody() : bytes).left(kMaxRefusalBytes)
                          : QByteArray();
     m_statusText = reason;
-    m_failure = notSuccess ? Failure::Status : Failure::NoReply;
+    m_failure = notSuccess && !informational ? Failure::Status : Failure::NoReply;
     QString errorString;
-    if (reply->property(kTooLarge).toBool()) {
+    if (informational) {
+        // The server had the request and was working on it; its final answer is lost.
+        error = QNetworkReply::ProtocolFailure;
+        m_statusCode = 0;
+        m_statusText.clear();
+        errorString = QStringLiteral("The final answer from %1 was lost after an informational answer (%2)")
+                          .arg(urlForLog(reply->url()))
+                          .arg(status.toInt());
+    } else if (challenge != 0) {
+        errorString = QStringLiteral("Error transferring %1 - server replied: %2")
+                          .arg(urlForLog(reply->url()), reason);
+    } else if (reply->property(kGivenUp).toBool()) {
+        error = QNetworkReply::OperationCanceledError;
+        errorString = QStringLiteral("No answer from %1 came before the cancel ended the wait")
+                          .arg(urlForLog(reply->url()));
+    } else if (reply->property(kTooLarge).toBool()) {
         error = QNetworkReply::UnknownContentError;
         m_failure = Failure::TooLarge;
         errorString = tr("The reply from %1 was larger than %2 MiB and was refused")
                           .arg(urlForLog(reply->url()))
-                          .arg(m_maxReplyBytes / (1024 * 1024));
-    } else if (reply->property(kDeadlinePassed).toBool()) {
+                          .arg(qMax<qint64>(1, reader->maxBytes() / (1024 * 1024)));
+    } else if (NetworkRequests::deadlinePassed(reply)) {
         error = QNetworkReply::TimeoutError;
         m_failure = Failure::TimedOut;
         errorString = tr("Connection to %1 timed out: no complete reply within %2 s")
@@ -806,7 +963,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         m_redirectTarget = urlForLog(reply->url().resolved(target));
     }
     // A transfer that broke off is no HTTP reply, whatever its headers said.
-    if (error < QNetworkReply::ContentAccessDenied) {
+    if (error < QNetworkReply::ContentAccessDenied && challenge == 0) {
         m_statusText.clear();
         m_statusCode = 0;
     }

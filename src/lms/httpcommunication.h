@@ -35,12 +35,19 @@ class QUrl;
 // passing server failure (429, 502-504, a 403 with no requests remaining)
 // is sent again after a growing pause, a bounded number of times, never
 // before the Retry-After the server asked (not at all when it asks more than
-// kMaxRetryDelayMs). A POST is sent again only after a rate limit, which means
-// the server did nothing with it: after a gateway failure it may have created
-// something. Nothing is sent again for a connector whose abort was requested.
-// Nor does Qt send a write again by itself: a POST or PUT whose connection
-// closes without an answer after its body went out fails (as a closed
-// connection) and is never repeated unasked.
+// kMaxRetryDelayMs). A write is sent again only after a rate limit, which
+// means the server did nothing with it, unless it was declared repeatable
+// (setNextRepeatable: carrying it out twice changes nothing): after a gateway
+// failure it may have created something or added a comment. Nothing is sent
+// again for a connector whose abort was requested.
+// A write that is not repeatable goes on a connection opened for it alone, so
+// a kept connection the server closes for idleness can never meet it; when
+// that connection closes without an answer after its body went out, it fails
+// (as a closed connection) and is never repeated unasked. An authentication
+// challenge to it (401, or 407 from a proxy without credentials) ends it as
+// refused; a proxy's Basic credentials are sent with it in advance. Reads and
+// repeatable writes share kept connections, and Qt sends them again by itself
+// when such a connection closes before the answer began.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
@@ -59,6 +66,11 @@ public:
     static const int kDefaultRetryDelayMs = 1000;
     static const int kMaxRetryDelayMs = 30000;
     static const int kConnectionsPerManager = 6;
+    // The cap on the answer to a score write: the one submission or grade
+    // value it wrote.
+    static const qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
+    // How long a cancel waits for the answer to a write under way.
+    static const int kCancelGraceMs = 500;
 
     // Why a request failed beyond its status, for the message a user sees.
     // Dropped: a request waiting to be sent again that a cancel ended;
@@ -132,6 +144,12 @@ public:
     // The tag the next asynchronous request carries, and the tag of the
     // request whose outcome is being delivered (0 unless set).
     void setNextTag(int tag) { m_nextTag = tag; }
+    // The next POST or PUT may be carried out twice without harm (a value
+    // set, no comment added): it shares kept connections and is sent again
+    // after a passing server failure.
+    void setNextRepeatable() { m_nextRepeatable = true; }
+    // The next request's reply is refused beyond this many bytes (at most maxReplyBytes()).
+    void setNextMaxReplyBytes(qint64 bytes) { m_nextMaxReplyBytes = bytes; }
     int tag() const { return m_tag; }
     // Requests sent through this object that are not finished yet.
     int inFlight() const { return m_inFlight; }
@@ -169,8 +187,11 @@ public:
     // A cancel of a blocking channel: from now on nothing is sent through
     // this object. Reads under way are broken off and requests waiting to be
     // sent again are dropped, each ending as a Dropped failure; a write under
-    // way is left to be answered, so its outcome is known.
+    // way is left kCancelGraceMs to be answered, so its outcome is known, and
+    // then broken off (requestWritten() says whether it may have arrived).
     void cancel();
+    // Writes under way that have no answer within ms are broken off.
+    void giveUpWritesAfter(int ms);
     bool isCancelled() const { return m_cancelled; }
 
     // Milliseconds a Retry-After value asks to wait at the time now: delay
@@ -208,6 +229,10 @@ private:
     // Ends a request whose retry a cancel dropped.
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     void attach(LMSIntegrator *connector);
+    void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
+    // A manager for one write that must not be carried out twice.
+    QNetworkAccessManager *newManager();
+    static void presendProxyCredentials(QNetworkRequest &request);
     // Ends a request that a cancel keeps from being sent, from the event loop.
     void dropLater(const std::shared_ptr<Pending> &pending);
 
@@ -239,6 +264,8 @@ private:
     QList<std::shared_ptr<Pending>> m_pending;
     int m_nextTag = 0;
     BodySink m_nextSink;
+    bool m_nextRepeatable = false;
+    qint64 m_nextMaxReplyBytes = 0;
     int m_tag = 0;
     int m_inFlight = 0;
     bool m_cancelled = false;

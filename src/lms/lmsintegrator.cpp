@@ -179,6 +179,8 @@ int LMSIntegrator::setAbortRequested(bool abort)
     m_abortRequested = abort;
     if (abort) {
         m_http.dropWaitingRetries();
+        // A write the LMS does not answer soon is not waited for: it counts as maybe sent.
+        m_http.giveUpWritesAfter(HttpCommunication::kCancelGraceMs);
         const QList<QPointer<HttpCommunication>> channels = m_blockingChannels;
         for (const QPointer<HttpCommunication> &channel : channels) {
             if (channel)

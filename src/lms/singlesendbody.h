@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QIODevice>
 
-// The body of a write, handed to Qt so that it can go out at most once. Qt's
-// HTTP/1.1 channel sends a request again by itself when the connection closes
-// before any byte of the answer, rewinding the body first: this device refuses
-// to rewind once Qt has read from it, and Qt then fails the request with
+// The body of a write that must not be carried out twice, handed to Qt so
+// that it goes out at most once. Qt's HTTP/1.1 channel sends a request again by
+// itself when the connection closes before any byte of the answer, rewinding
+// the body first; on the connection opened for the write, that close may come
+// after the server carried it out. This device refuses to rewind once Qt has
+// read from it, and Qt then fails the request with
 // QNetworkReply::ContentReSendError instead of sending it twice. A rewind
 // before the first read (a connection that failed before anything was sent)
 // is allowed. Not a QBuffer: Qt copies a QBuffer's bytes and rewinds its copy.

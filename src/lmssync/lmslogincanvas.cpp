@@ -2,6 +2,7 @@
 #include "gradebook/sheetprompt.h"
 
 #include "lms/lmsconfig.h"
+#include "lms/lmsintegrator.h"
 #include "lmssync/lmslogindialogs.h"
 #include "lmssync/lmsloginservice.h"
 #include "ui_lmslogincanvas.h"
@@ -88,6 +89,12 @@ void LmsLoginCanvas::loginButtonClicked()
 void LmsLoginCanvas::cancelButtonClicked()
 {
     m_bCancelled = true;
+    // A login under way (its connector is this dialog's child) reads nothing
+    // more and stores nothing.
+    for (LMSIntegrator *attempt : findChildren<LMSIntegrator *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (attempt != integrator)
+            attempt->setAbortRequested(true);
+    }
 }
 
 QString LmsLoginCanvas::helpText(const QString &link)

@@ -293,7 +293,8 @@ LmsLoginOutcome canvasLogin(const CanvasLoginInput &input, TallyvoxSettings *set
     connector->m_lmsUrl = config.getLmsURL();
 
     const QString refusal = connector->verifyCredentials();
-    if (!connector.alive())
+    // Cancelled: nothing is stored, nothing more is asked.
+    if (!connector.alive() || connector->isAbortRequested())
         return simple(LmsLoginOutcome::Refused);
     if (!refusal.trimmed().isEmpty())
         return simple(LmsLoginOutcome::Refused, refusal);

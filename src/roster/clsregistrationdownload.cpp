@@ -77,7 +77,6 @@ void ClsRegistrationDownload::downloadRegistration(QString id)
     m_redirectAttempts = 0;
     m_httpRedirects = 0;
     m_errorRetries = 0;
-    m_deadlinePassed = false;
     m_lastError.clear();
     if (id.size() == 12) {
         mobivoxLookup(id);
@@ -130,25 +129,11 @@ void ClsRegistrationDownload::httpGET(QUrl url)
     // Redirects are followed here, so that each can be checked and counted.
     const QNetworkRequest request =
         NetworkRequests::make(url, m_timeoutMs, (QStringLiteral("tallyvox ") + version).toLocal8Bit());
-    // Made at the first download: a network access manager loads the
-    // system's network plug-ins, which the start need not wait for.
-    if (!m_networkManager) {
-        m_networkManager = new QNetworkAccessManager(this);
-        connect(m_networkManager, &QNetworkAccessManager::finished, this,
-                &ClsRegistrationDownload::downloadFinished);
-    }
-    m_reply = m_networkManager->get(request);
-    new BoundedReplyReader(m_reply, maxReplyBytes);
-    // The transfer time-out counts only silence: a server that trickles
-    // would hold the lookup for ever.
-    auto *deadline = new QTimer(m_reply);
-    deadline->setSingleShot(true);
-    QNetworkReply *reply = m_reply;
-    connect(deadline, &QTimer::timeout, this, [this, reply] {
-        m_deadlinePassed = true;
-        reply->abort();
-    });
-    deadline->start(m_deadlineMs);
+    bool made = false;
+    QNetworkAccessManager *manager = NetworkRequests::manager(m_networkManager, this, &made);
+    if (made)
+        connect(manager, &QNetworkAccessManager::finished, this, &ClsRegistrationDownload::downloadFinished);
+    m_reply = NetworkRequests::send(manager, request, maxReplyBytes, m_deadlineMs);
     connect(m_reply, &QNetworkReply::errorOccurred, this,
             &ClsRegistrationDownload::error);
     if (m_bIgnoreRegSslError)
@@ -232,7 +217,7 @@ void ClsRegistrationDownload::downloadFinished(QNetworkReply *reply)
         fail(NetworkFailed, tr("the reply was too large"));
         return;
     }
-    if (m_deadlinePassed) {
+    if (NetworkRequests::deadlinePassed(reply)) {
         fail(NetworkFailed, tr("the lookup page did not send its reply in time"));
         return;
     }
@@ -240,6 +225,12 @@ void ClsRegistrationDownload::downloadFinished(QNetworkReply *reply)
     if (reader->undecodable()
         && (reply->error() == QNetworkReply::NoError || reply->error() == QNetworkReply::OperationCanceledError)) {
         fail(NetworkFailed, tr("the reply could not be decompressed"));
+        return;
+    }
+    // A refused certificate is refused again: the reason is the answer.
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError && !m_bIgnoreRegSslError) {
+        const QString problem = NetworkRequests::certificateProblem(reply);
+        fail(NetworkFailed, problem.isEmpty() ? reply->errorString() : problem);
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

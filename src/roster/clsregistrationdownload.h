@@ -102,7 +102,6 @@ private:
     int m_errorRetries = 0;
     int m_timeoutMs = defaultTimeoutMs;
     int m_deadlineMs = defaultDeadlineMs;
-    bool m_deadlinePassed = false;
     QUrl m_requestUrl;
     QString m_lastError;
     MobivoxLookup m_mobivoxLookup;

@@ -23,7 +23,6 @@ constexpr int FirmwareServer::TransferTimeoutMs;
 constexpr int FirmwareServer::RequestTimeoutMs;
 
 namespace {
-const char *const kTimedOut = "tallyvoxTimedOut";
 } // namespace
 
 FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
@@ -83,24 +82,11 @@ QNetworkReply *FirmwareServer::get(const QUrl &address, Kind kind, qint64 maximu
     // A redirect could lead to plain HTTP: a 3xx is a failed request.
     const QNetworkRequest request = NetworkRequests::make(
         address, TransferTimeoutMs, (variables->appKey + QLatin1Char(' ') + variables->buildNumber).toLocal8Bit());
-    // Made at the first request: a network access manager loads the
-    // system's network plug-ins, which the start window need not wait for.
-    if (!networkManager)
-        networkManager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = networkManager->get(request);
-    new BoundedReplyReader(reply, maximumBytes);
-    // The transfer time-out only sees silence: a server sending a byte now
-    // and then would keep the request open for ever without this one.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    NetworkRequests::keepCertificateProblem(reply);
-    connect(deadline, &QTimer::timeout, reply, [reply] {
-        reply->setProperty(kTimedOut, true);
-        reply->abort();
-    });
     // The USB file gets what the RF file left of the pair's time.
-    deadline->start(kind == Kind::USBFile ? int(qMax<qint64>(0, requestTimeoutMs - pairClock.elapsed()))
-                                          : requestTimeoutMs);
+    const qint64 deadlineMs =
+        kind == Kind::USBFile ? qMax<qint64>(0, requestTimeoutMs - pairClock.elapsed()) : requestTimeoutMs;
+    QNetworkReply *reply =
+        NetworkRequests::send(NetworkRequests::manager(networkManager, this), request, maximumBytes, deadlineMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, kind] { onFinished(reply, kind); });
     return reply;
 }
@@ -169,7 +155,7 @@ bool FirmwareServer::completeBody(QNetworkReply *reply, QByteArray &body, QStrin
         error = QStringLiteral("reply too large");
         return false;
     }
-    if (reply->property(kTimedOut).toBool()) {
+    if (NetworkRequests::deadlinePassed(reply)) {
         error = QStringLiteral("no complete reply within the time allowed");
         return false;
     }

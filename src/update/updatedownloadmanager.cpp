@@ -115,31 +115,19 @@ void UpdateDownloadManager::startDownloadUpdate()
     const QNetworkRequest request = NetworkRequests::make(
         address, TransferTimeoutMs,
         ("tallyvox " + (m_variables ? m_variables->downloadVersion : QString())).toLocal8Bit());
-    // Made at the first download: a network access manager loads the
-    // system's network plug-ins, which the start need not wait for.
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        connect(m_network, &QNetworkAccessManager::finished, this, &UpdateDownloadManager::downloadFinished);
-    }
-    m_reply = m_network->get(request);
+    bool made = false;
+    QNetworkAccessManager *network = NetworkRequests::manager(m_network, this, &made);
+    if (made)
+        connect(network, &QNetworkAccessManager::finished, this, &UpdateDownloadManager::downloadFinished);
+    m_deadlineMs = deadlineMs(largestSize(m_expectedKb), m_requestTimeoutMs, m_minimumBytesPerSecond);
+    m_reply = NetworkRequests::send(network, request, largestSize(m_expectedKb), m_deadlineMs);
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::downloadProgress, this, &UpdateDownloadManager::downloadProgress);
     connect(reply, &QNetworkReply::errorOccurred, this, &UpdateDownloadManager::error);
-    auto *reader = new BoundedReplyReader(reply, largestSize(m_expectedKb));
+    BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     // The package is the file as stored, whatever encoding the server names.
     reader->keepStoredBytes();
-    NetworkRequests::keepCertificateProblem(reply);
     reader->setSink([this, reply](const QByteArray &piece) { write(reply, piece); });
-    // The transfer time-out only sees silence; a server that trickles would
-    // keep the download open for ever without this one.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [this, reply] {
-        if (reply == m_reply)
-            stopReply(Stop::TimedOut);
-    });
-    m_deadlineMs = deadlineMs(largestSize(m_expectedKb), m_requestTimeoutMs, m_minimumBytesPerSecond);
-    deadline->start(int(qMin<qint64>(m_deadlineMs, std::numeric_limits<int>::max())));
     if (m_window)
         m_window->setReadyForDownload();
 }
@@ -248,6 +236,8 @@ void UpdateDownloadManager::downloadFinished(QNetworkReply *data)
     data->deleteLater();
     if (data != m_reply)
         return;
+    if (NetworkRequests::deadlinePassed(data) && m_stop == Stop::None)
+        m_stop = Stop::TimedOut;
     // Whatever is left after the last readyRead.
     if (BoundedReplyReader *reader = BoundedReplyReader::of(data)) {
         reader->finish();

@@ -15,6 +15,7 @@ public:
     using LMSIntegrator::requestAddress;
     using LMSIntegrator::isRefusalOfRequest;
     using LMSIntegrator::refusalReason;
+    using LMSIntegrator::mayHaveReachedLms;
 
     QMap<QString, QString> downloadCourseList() override { return {}; }
     QString verifyCredentials() override { return {}; }

@@ -54,6 +54,8 @@ private slots:
 
     void nothingIsSentAfterCancel_data();
     void nothingIsSentAfterCancel();
+    void unansweredWritesEndSoonAfterCancel_data();
+    void unansweredWritesEndSoonAfterCancel();
 
 private:
     TempWorkingFolder *m_folder = nullptr;
@@ -196,6 +198,67 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
     for (int i = requestsAtCancel; i < requests.size(); ++i)
         after << QString::fromUtf8(requests.at(i).method + ' ' + requests.at(i).path);
     QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral(", "))));
+}
+
+void TestCancelStopsTraffic::unansweredWritesEndSoonAfterCancel_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::newRow("Canvas") << "canvas";
+    QTest::newRow("Desire2Learn") << "d2l";
+}
+
+void TestCancelStopsTraffic::unansweredWritesEndSoonAfterCancel()
+{
+    // The LMS reads the writes and never answers: the run does not wait the
+    // minute of the time-out after a Cancel, and the writes count as maybe sent.
+    QFETCH(QString, lms);
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    std::unique_ptr<CallbackBrowser> browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    QByteArray writes;
+    if (lms == "canvas") {
+        canvas.reset(new FakeCanvas(m_server));
+        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                           {"published", true}}};
+        auto *c = new CanvasIntegrator;
+        c->m_lmsUrl = m_server->baseUrl();
+        c->m_accessToken = canvas->token;
+        connector.reset(c);
+        writes = "/api/v1/courses/77/assignments/41/submissions/";
+    } else {
+        d2l.reset(new FakeD2L(m_server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
+        browser.reset(new CallbackBrowser);
+        auto *d = new D2LIntegrator(nullptr, browser.get());
+        d->m_lmsUrl = m_server->baseUrl();
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+        writes = "/d2l/api/le/1.0/77/grades/501/values/";
+    }
+    m_server->setAftermath([writes](const FakeLmsServer::Request &request) { return request.path.startsWith(writes); },
+                           FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall), false);
+    SyncRunDriver driver(connector.get());
+    QElapsedTimer sinceCancel;
+    int arrived = 0;
+    // Once every write under way has arrived (and stalls), as the upload run cancels.
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (!path.startsWith(writes) || ++arrived != LMSIntegrator::kDefaultScoreWritesInFlight)
+            return;
+        QTimer::singleShot(0, this, [&] {
+            sinceCancel.start();
+            connector->setAbortRequested(true);
+        });
+    });
+    driver.upload(uploadScores(30, 1), uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(sinceCancel.isValid(), SyncRunDriver::kRunTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connector->requestsInFlight(), 0, SyncRunDriver::kRunTimeoutMs);
+    const qint64 endedMs = sinceCancel.elapsed();
+    qInfo("%s: the writes ended %lld ms after the cancel", QTest::currentDataTag(), endedMs);
+    QVERIFY2(endedMs < 3000, qPrintable(QString::number(endedMs)));
+    QCOMPARE(connector->unansweredScoreWrites(true).size(), LMSIntegrator::kDefaultScoreWritesInFlight);
+    QCOMPARE(connector->scoreWritesAnswered(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCancelStopsTraffic)

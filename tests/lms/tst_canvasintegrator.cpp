@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QLocale>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <limits>
@@ -65,9 +66,12 @@ private slots:
     void credentials_data();
     void credentials();
     void loginToARefusedCertificateSaysSo();
+    void cancelledLoginReadsNothingMore();
     void upload40x3();
     void uploadNamesRoundTrip();
     void uploadStopsAtFailedPut();
+    void gatewayFailureAfterStoringIsNotSentAgain_data();
+    void gatewayFailureAfterStoringIsNotSentAgain();
     void createReplyNamingNoAssignmentStops();
     void rateLimitSlowsButDoesNotEnd();
     void throttledCreateIsSentAgain_data();
@@ -454,6 +458,27 @@ void TestCanvasIntegrator::loginToARefusedCertificateSaysSo()
     QCOMPARE(stranger.requests().size(), 0);
 }
 
+void TestCanvasIntegrator::cancelledLoginReadsNothingMore()
+{
+    // A Cancel while the course list is on its way: the read is broken off,
+    // the profile and the key are never asked for.
+    m_canvas->profile = {{"id", 10000000000123LL}, {"login_id", "nhalvik"}};
+    m_canvas->instructorKeys = {{"nhalvik", "K3y"}};
+    m_server->setLatencyMs(5000);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    connector->m_username = QStringLiteral("nhalvik");
+    connector->m_instructorSsoKey = QStringLiteral("K3y");
+    connect(m_server, &FakeLmsServer::requestReceived, connector.get(),
+            [&connector] { connector->setAbortRequested(true); });
+    QElapsedTimer clock;
+    clock.start();
+    connector->verifyCredentials();
+    QVERIFY(connector->isAbortRequested());
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_server->requests().size(), 1);
+    QVERIFY(m_canvas->keyUsernames.isEmpty());
+}
+
 void TestCanvasIntegrator::upload40x3()
 {
     // Session 1 in line, session 2 with fewer points (edited), session 3 missing (created).
@@ -540,6 +565,47 @@ void TestCanvasIntegrator::uploadStopsAtFailedPut()
     QTest::qWait(50);
     QCOMPARE(m_canvas->scorePuts().size(), answered + 1);
     QCOMPARE(m_canvas->writes.size(), answered + 1);
+}
+
+void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("502 Bad Gateway") << 502;
+    QTest::newRow("503 Service Unavailable") << 503;
+    QTest::newRow("504 Gateway Timeout") << 504;
+}
+
+void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
+{
+    // Canvas stores the third score write (and its comment), and the gateway
+    // in front answers it with a failure: sent again, the student would get
+    // the comment twice. It counts as maybe sent instead.
+    QFETCH(int, status);
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
+    int puts = 0;
+    QByteArray third;
+    m_server->setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.method != "PUT" || !request.path.contains("/submissions/") || ++puts != 3)
+                return false;
+            third = request.path;
+            return true;
+        },
+        FakeLmsServer::Reply::withStatus(status, "<html>upstream failed</html>"), true);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(12, 1), uploadSessions(1), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
+    QTRY_COMPARE(connector->requestsInFlight(), 0);
+    int stored = 0;
+    for (const FakeCanvas::Write &write : m_canvas->scorePuts())
+        stored += write.path == third ? 1 : 0;
+    QCOMPARE(stored, 1);
+    QStringList unconfirmed;
+    for (const QStringList &write : connector->unansweredScoreWrites(true))
+        unconfirmed << write.value(1);
+    QVERIFY2(unconfirmed.contains(QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1))),
+             qPrintable(unconfirmed.join(',') + " / " + third));
 }
 
 void TestCanvasIntegrator::createReplyNamingNoAssignmentStops()

@@ -199,6 +199,7 @@ private slots:
     void largeCanvasPagesReadInBoundedMemory();
     void largeGradeValueBodiesReadInBoundedMemory_data();
     void largeGradeValueBodiesReadInBoundedMemory();
+    void scoreWriteAnswerIsOneSubmission();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
@@ -592,6 +593,33 @@ void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory()
     // About 120 MiB on an idle machine, of which the server's queues take 64;
     // more under load, far below the 460 MB of the bodies.
     VERIFY_PEAK_BELOW(peak, 300 * 1000 * 1000);
+}
+
+void TestHostileReplies::scoreWriteAnswerIsOneSubmission()
+{
+    // A score write's answer is the one submission it wrote: 60 MB of small
+    // objects is broken off at the write's own cap, not read and parsed whole.
+    HostileServer server{QString(), QString()};
+    const QByteArray path = "/api/v1/courses/77/assignments/41/submissions/S1";
+    server.setRoute(path, [](const QByteArray &) { return HostileServer::chunkedJson(60 * 1000 * 1000); });
+    QVERIFY(server.begin());
+    const bool peakReset = resetPeakResident();
+    RecordingConnector connector;
+    HttpCommunication &http = connector.http();
+    // As the Canvas connector sends its score writes.
+    http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
+    http.put(server.baseUrl() + QString::fromUtf8(path), QStringLiteral("Tok=en,1"),
+             {{"submission[posted_grade]", "7.5"}, {"comment[text_comment]", "polling scores"}}, QString(), &connector,
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 30000);
+    QCOMPARE(http.failure(), HttpCommunication::Failure::TooLarge);
+    // The LMS had the write: maybe sent, never "not sent".
+    QVERIFY(RecordingConnector::mayHaveReachedLms(http));
+    const qint64 peak = peakResidentBytes();
+    m_highest = qMax(m_highest, peak);
+    // The server's own buffers hold much of what it sent.
+    qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
+    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
 }
 
 QTEST_GUILESS_MAIN(TestHostileReplies)

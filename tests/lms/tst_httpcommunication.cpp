@@ -471,6 +471,9 @@ void TestHttpCommunication::rateLimitedRequestSentAgain()
     if (kind == "get") {
         connector.http().get(url("r"), QString(), QString());
     } else {
+        // A value set without a comment: repeatable, as the connectors declare it.
+        if (kind == "put")
+            connector.http().setNextRepeatable();
         if (kind == "put")
             connector.http().put(url("r"), QString(), {}, QString(), &connector, QString());
         else
@@ -634,6 +637,7 @@ void TestHttpCommunication::cancelDropsWaitingRetry()
     m_server->setReply("/u", slow);
     RecordingConnector connector;
     connector.http().setNextTag(7);
+    connector.http().setNextRepeatable();
     connector.http().put(url("d"), QString(), {}, QString(), &connector, QStringLiteral("score=7"));
     connector.http().put(url("u"), QString(), {}, QString(), &connector, QString());
     QTRY_COMPARE(m_server->count("/d"), 1);

@@ -1,6 +1,21 @@
+#include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "lms/httpcommunication.h"
+#include "lms/moodleintegrator.h"
 #include "recordingconnector.h"
+#include "support/authenticatingproxy.h"
+#include "support/callbackbrowser.h"
+#include "support/fakecanvas.h"
+#include "support/faked2l.h"
+#include "support/fakelmsplugins.h"
+#include "support/delayrelay.h"
+#include "support/fakelmsserver.h"
+#include "syncrundriver.h"
+#include "uploadfixture.h"
 
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -37,6 +52,7 @@ public:
 
     Then then = Then::Reset;
     QList<QByteArray> bodies;
+    int reads = 0;
     int peerClosed = 0;
 
 private:
@@ -54,6 +70,13 @@ private:
         }
         if (buffer.size() < end + 4 + length)
             return;
+        // A read (the check of a write Qt wanted to send again) is no write.
+        if (buffer.startsWith("GET ")) {
+            ++reads;
+            buffer.clear();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
         bodies << buffer.mid(end + 4, length);
         buffer.clear();
         switch (then) {
@@ -76,10 +99,39 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
+enum class Write { RepeatablePut, PutWithComment, Post };
+
+// Sends one write of that kind through http, for the connector.
+void sendWrite(HttpCommunication &http, RecordingConnector &connector, Write kind, const QString &url)
+{
+    switch (kind) {
+    case Write::RepeatablePut:
+        http.setNextRepeatable();
+        http.put(url, QString(), {{"points", "7.50"}}, QString(), &connector, QString());
+        break;
+    case Write::PutWithComment:
+        http.put(url, QString(), {{"submission[posted_grade]", "7.50"}, {"comment[text_comment]", "polling scores"}},
+                 QString(), &connector, QString());
+        break;
+    case Write::Post:
+        http.post(url, {{"assignment[name]", "Session 1_Total"}}, QString(), &connector, QString());
+        break;
+    }
+}
+
+FakeLmsServer::Reply okJson()
+{
+    FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok("{\"id\":41}");
+    reply.contentType = "application/json";
+    return reply;
+}
+
 } // namespace
 
 // Qt's HTTP/1.1 channel sends a request again by itself when the connection
-// closes before any byte of the answer: a write must reach the server once.
+// closes before any byte of the answer, and when a server or a proxy asks for
+// credentials. Nothing may be carried out twice, and nothing the server never
+// read may count as maybe sent.
 class TestWriteSentOnce : public QObject
 {
     Q_OBJECT
@@ -87,7 +139,23 @@ private slots:
     void closedWithoutAnswerArrivesOnce_data();
     void closedWithoutAnswerArrivesOnce();
     void keptConnectionClosedWhileIdleStillCarriesTheNextWrite();
+    void writeSentAsTheServerClosesTheIdleConnectionArrivesOnce_data();
+    void writeSentAsTheServerClosesTheIdleConnectionArrivesOnce();
+    void writesThroughAProxyThatAsksForCredentials_data();
+    void writesThroughAProxyThatAsksForCredentials();
+    void authenticationChallengeIsARefusal_data();
+    void authenticationChallengeIsARefusal();
+    void informationalAnswerBeforeTheFinalOne_data();
+    void informationalAnswerBeforeTheFinalOne();
+    void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
+    void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
+    void cleanup();
 };
+
+void TestWriteSentOnce::cleanup()
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
 
 void TestWriteSentOnce::closedWithoutAnswerArrivesOnce_data()
 {
@@ -164,6 +232,298 @@ void TestWriteSentOnce::keptConnectionClosedWhileIdleStillCarriesTheNextWrite()
     QCOMPARE(http.lastError(), QNetworkReply::NoError);
     QCOMPARE(server.bodies, (QList<QByteArray>{"points=10", "points=12"}));
     QCOMPARE(server.kept().size(), 2);
+}
+
+void TestWriteSentOnce::writeSentAsTheServerClosesTheIdleConnectionArrivesOnce_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("offsetMs");
+    // When the write leaves, against when the server closes the kept connection:
+    // with 20 ms each way, from -20 to +20 it meets the close on its way.
+    for (const int offset : {-60, -40, -20, 0, 20, 40})
+        QTest::addRow("repeatable PUT, %+d ms", offset) << int(Write::RepeatablePut) << offset;
+    for (const int offset : {-20, 0, 20}) {
+        QTest::addRow("PUT with a comment, %+d ms", offset) << int(Write::PutWithComment) << offset;
+        QTest::addRow("POST, %+d ms", offset) << int(Write::Post) << offset;
+    }
+}
+
+void TestWriteSentOnce::writeSentAsTheServerClosesTheIdleConnectionArrivesOnce()
+{
+    QFETCH(int, kind);
+    QFETCH(int, offsetMs);
+    const int idleMs = 300;
+    const int delayMs = 20;
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(idleMs);
+    server.setReply("/api/v1/read", okJson());
+    server.setReply("/api/v1/write", okJson());
+    DelayRelay relay(server.port(), delayMs);
+    QVERIFY(relay.start());
+
+    RecordingConnector connector;
+    HttpCommunication &http = connector.http();
+    // A read leaves a kept connection behind; the server's idle clock starts as it answers.
+    QCOMPARE(http.get(relay.baseUrl() + "api/v1/read", QString(), QString()), QStringLiteral("OK"));
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    const int sendAtMs = idleMs - delayMs + offsetMs;
+    qint64 sentAtMs = -1;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        sentAtMs = sinceAnswer.elapsed();
+        sendWrite(http, connector, Write(kind), relay.baseUrl() + "api/v1/write");
+    });
+    timer.start(sendAtMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 20000);
+    // Under load the write may miss the close: the outcome must hold either way.
+    qInfo("sent %lld ms after the answer (aimed at %d); %d connection(s); %d piece(s) met a closed connection",
+          sentAtMs, sendAtMs, relay.connections(), relay.lostPieces());
+
+    // Neither a failure of a write the server never carried out, nor a second arrival.
+    QVERIFY2(connector.errors.isEmpty(), qPrintable(connector.errors.value(0).second));
+    QCOMPARE(server.count("/api/v1/write"), 1);
+}
+
+void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("credentials");
+    QTest::newRow("repeatable PUT") << int(Write::RepeatablePut) << true;
+    QTest::newRow("PUT with a comment") << int(Write::PutWithComment) << true;
+    QTest::newRow("POST") << int(Write::Post) << true;
+    QTest::newRow("PUT with a comment, no credentials") << int(Write::PutWithComment) << false;
+    QTest::newRow("POST, no credentials") << int(Write::Post) << false;
+}
+
+void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, credentials);
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setReply("/api/v1/write", okJson());
+    AuthenticatingProxy proxy(server.port(), "d.o'neil", "p@ss:w=rd");
+    QVERIFY(proxy.listen());
+    // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), credentials ? QStringLiteral("d.o'neil") : QString(),
+                                                     credentials ? QStringLiteral("p@ss:w=rd") : QString()));
+    RecordingConnector connector;
+    HttpCommunication &http = connector.http();
+    sendWrite(http, connector, Write(kind), QStringLiteral("http://lms.tallyvox.test/api/v1/write"));
+    QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 20000);
+    if (credentials) {
+        QVERIFY2(connector.errors.isEmpty(), qPrintable(connector.errors.value(0).second));
+        QCOMPARE(server.count("/api/v1/write"), 1);
+        QCOMPARE(proxy.forwarded, 1);
+        return;
+    }
+    // Refused by the proxy, never passed on: not sent, and said so.
+    QCOMPARE(server.count("/api/v1/write"), 0);
+    QVERIFY(proxy.challenges >= 1);
+    QCOMPARE(http.statusCode(), 407);
+    QCOMPARE(http.failure(), HttpCommunication::Failure::Status);
+    QVERIFY(!RecordingConnector::mayHaveReachedLms(http));
+}
+
+void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("scheme");
+    QTest::newRow("PUT with a comment, NTLM") << int(Write::PutWithComment) << QByteArray("NTLM");
+    QTest::newRow("POST, NTLM and Negotiate") << int(Write::Post) << QByteArray("NTLM\r\nWWW-Authenticate: Negotiate");
+    QTest::newRow("POST, Basic") << int(Write::Post) << QByteArray("Basic realm=\"LMS\"");
+}
+
+void TestWriteSentOnce::authenticationChallengeIsARefusal()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, scheme);
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    // NTLM and Negotiate belong to a connection: such a server keeps it open.
+    server.setKeepAlive(5000);
+    FakeLmsServer::Reply challenge = FakeLmsServer::Reply::withStatus(401, "<html>Sign in</html>");
+    challenge.headers << qMakePair(QByteArray("WWW-Authenticate"), scheme);
+    server.setReply("/api/v1/write", challenge);
+    RecordingConnector connector;
+    HttpCommunication &http = connector.http();
+    sendWrite(http, connector, Write(kind), server.baseUrl() + "api/v1/write");
+    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 20000);
+    QCOMPARE(http.statusCode(), 401);
+    QCOMPARE(http.statusText(), QStringLiteral("Unauthorized"));
+    QCOMPARE(http.failure(), HttpCommunication::Failure::Status);
+    QVERIFY(!http.requestWritten());
+    // "Not sent", with the server's refusal: not "maybe sent", not "could not be reached".
+    QVERIFY(!RecordingConnector::mayHaveReachedLms(http));
+    QVERIFY2(RecordingConnector::messageFor(http).contains(QStringLiteral("401 Unauthorized")),
+             qPrintable(RecordingConnector::messageFor(http)));
+    // The write went out once (and was refused); what else came was read.
+    int writes = 0;
+    for (const FakeLmsServer::Request &request : server.requests(QByteArrayLiteral("/api/v1/write")))
+        writes += request.method == "GET" ? 0 : 1;
+    QCOMPARE(writes, 1);
+}
+
+void TestWriteSentOnce::informationalAnswerBeforeTheFinalOne_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("interim");
+    // Qt takes the informational answer for the final one and loses the
+    // final one: a request that may be carried out twice is asked again.
+    QTest::newRow("GET, 103 Early Hints") << "GET" << 103;
+    QTest::newRow("repeatable PUT, 102 Processing") << "PUT" << 102;
+    QTest::newRow("PUT with a comment, 103 Early Hints") << "PUT with comment" << 103;
+    QTest::newRow("POST, 102 Processing") << "POST" << 102;
+}
+
+void TestWriteSentOnce::informationalAnswerBeforeTheFinalOne()
+{
+    QFETCH(QString, method);
+    QFETCH(int, interim);
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    FakeLmsServer::Reply reply = okJson();
+    reply.interim = "HTTP/1.1 " + QByteArray::number(interim)
+                    + (interim == 103 ? " Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n" : " Processing\r\n\r\n");
+    // Early hints on the first answer only: the request asked again gets the final one at once.
+    server.setReplies("/api/v1/item", {reply, okJson()});
+    RecordingConnector connector;
+    HttpCommunication &http = connector.http();
+    const QString url = server.baseUrl() + "api/v1/item";
+    if (method == "GET") {
+        QCOMPARE(http.get(url, QString(), QString()), QStringLiteral("OK"));
+        QCOMPARE(http.responseBody(), QStringLiteral("{\"id\":41}"));
+        return;
+    }
+    sendWrite(http, connector,
+              method == "PUT" ? Write::RepeatablePut : method == "POST" ? Write::Post : Write::PutWithComment, url);
+    QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 20000);
+    if (method == "PUT") {
+        // Setting a value twice changes nothing: it is asked again for the final answer.
+        QCOMPARE(connector.bodies, QStringList{QStringLiteral("{\"id\":41}")});
+        return;
+    }
+    // Carried out, its answer lost: maybe sent, never "not sent", and not sent again.
+    QCOMPARE(connector.errors.size(), 1);
+    QVERIFY(RecordingConnector::mayHaveReachedLms(http));
+    QCOMPARE(server.count("/api/v1/item"), 1);
+}
+
+void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
+{
+    QTest::addColumn<QString>("lms");
+    for (const char *lms : {"canvas", "d2l", "moodle"}) {
+        for (int run = 1; run <= 2; ++run)
+            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms);
+    }
+}
+
+void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
+{
+    QFETCH(QString, lms);
+    // The server lets kept connections go after a second; writes refused for
+    // the rate are asked to wait that second, so they go out just as it closes.
+    const int idleMs = 1000;
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(idleMs);
+    DelayRelay relay(server.port(), 20);
+    QVERIFY(relay.start());
+    FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":[{\"message\":\"slow down\"}]}");
+    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(idleMs / 1000));
+
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    std::unique_ptr<FakeRestPlugin> moodle;
+    std::unique_ptr<CallbackBrowser> browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    QByteArray writePath;
+    int students = 24;
+    if (lms == "canvas") {
+        canvas.reset(new FakeCanvas(&server));
+        // Session 2's assignment is created by the run.
+        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                           {"published", true}}};
+        auto *c = new CanvasIntegrator;
+        c->m_lmsUrl = relay.baseUrl();
+        c->m_accessToken = canvas->token;
+        connector.reset(c);
+        writePath = "/api/v1/courses/77/assignments/";
+    } else if (lms == "d2l") {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
+        browser.reset(new CallbackBrowser);
+        auto *d = new D2LIntegrator(nullptr, browser.get());
+        d->m_lmsUrl = relay.baseUrl();
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+        writePath = "/d2l/api/le/1.0/77/grades/";
+    } else {
+        moodle.reset(new FakeRestPlugin(&server, FakeRestPlugin::Kind::Moodle));
+        auto *m = new MoodleIntegrator;
+        m->m_lmsUrl = relay.baseUrl();
+        m->m_username = moodle->account.username;
+        m->m_password = moodle->account.password;
+        m->m_adminSsoKey = moodle->account.adminKey;
+        m->m_instructorSsoKey = moodle->account.instructorKey;
+        connector.reset(m);
+        writePath = moodle->prefix();
+        students = 70;
+    }
+    // Some writes are refused for the rate (and not carried out) the first time they come.
+    int writes = 0;
+    server.setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.method == "GET" || !request.path.startsWith(writePath) || request.path.endsWith("authenticate"))
+                return false;
+            ++writes;
+            return writes == 2 || writes == 9 || writes == 17;
+        },
+        slowDown, false);
+
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    qInfo("%d writes; the server closed %d idle connections, %d of them holding an unread request", writes,
+          server.idleCloses(), server.idleClosesWithUnreadRequest());
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+
+    // Every score the table sends was applied, and once.
+    QMap<QString, int> applied;
+    if (canvas) {
+        for (const FakeCanvas::Write &write : canvas->scorePuts())
+            ++applied[QString::fromUtf8(write.path)];
+        QCOMPARE(canvas->assignments.size(), 2);
+    } else if (d2l) {
+        for (const FakeD2L::Write &write : d2l->gradeValuePuts())
+            ++applied[QString::fromUtf8(write.path)];
+    } else {
+        for (const QString &document : moodle->uploadedDocuments) {
+            const QStringList users = document.split(QStringLiteral("<user id=\"")).mid(1);
+            for (const QString &user : users)
+                ++applied[user.section(QLatin1Char('"'), 0, 0)];
+        }
+    }
+    int expected = 0;
+    const ScoreTable scores = uploadScores(students, 2);
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = scores.value(row);
+        if (cells.value(2).startsWith(QLatin1Char('#')))
+            continue;
+        int sent = 0;
+        for (int c = 4; c < cells.size(); ++c)
+            sent += cells.at(c).toDouble() != 0 ? 1 : 0;
+        expected += lms == "moodle" ? (sent > 0 ? 1 : 0) : sent;
+    }
+    QCOMPARE(applied.size(), expected);
+    for (auto it = applied.constBegin(); it != applied.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" applied %1 times").arg(it.value())));
 }
 
 QTEST_MAIN(TestWriteSentOnce)

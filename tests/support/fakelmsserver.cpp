@@ -33,12 +33,15 @@ QByteArray usualReason(int status)
     case 429: return "Too Many Requests";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 407: return "Proxy Authentication Required";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 409: return "Conflict";
     case 422: return "Unprocessable Entity";
     case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
     default: return "Status";
     }
 }
@@ -231,11 +234,39 @@ void FakeLmsServer::onConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
+        idle(socket, true);
     }
+}
+
+void FakeLmsServer::idle(QTcpSocket *socket, bool idle)
+{
+    if (m_idleCloseMs <= 0)
+        return;
+    auto *timer = socket->findChild<QTimer *>(QStringLiteral("idleClose"));
+    if (!timer) {
+        timer = new QTimer(socket);
+        timer->setObjectName(QStringLiteral("idleClose"));
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, [this, socket] {
+            ++m_idleCloses;
+            // What came in since is not read: the server had let the connection go.
+            if (socket->bytesAvailable() > 0 || !m_buffers.value(socket).isEmpty())
+                ++m_idleClosesUnread;
+            socket->disconnectFromHost();
+        });
+    }
+    if (idle)
+        timer->start(m_idleCloseMs);
+    else
+        timer->stop();
 }
 
 void FakeLmsServer::onReadyRead(QTcpSocket *socket)
 {
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    idle(socket, false);
     QByteArray &buffer = m_buffers[socket];
     buffer += socket->readAll();
     for (;;) {
@@ -316,14 +347,15 @@ void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
         socket->disconnectFromHost();
         return;
     }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+    QByteArray head = reply.interim + "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
                       + (reply.reason.isEmpty() ? usualReason(reply.status) : reply.reason) + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
     for (const Header &header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += m_idleCloseMs > 0 && reply.action == Reply::Answer ? "Connection: keep-alive\r\n\r\n"
+                                                                : "Connection: close\r\n\r\n";
     socket->write(head);
     if (reply.action == Reply::CloseMidBody) {
         socket->write(reply.body.left(reply.body.size() / 2));
@@ -331,5 +363,9 @@ void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
         return;
     }
     socket->write(reply.body);
+    if (m_idleCloseMs > 0) {
+        idle(socket, true);
+        return;
+    }
     socket->disconnectFromHost();
 }

@@ -61,6 +61,8 @@ public:
         QByteArray body;
         QByteArray contentType = "text/xml; charset=utf-8";
         int delayMs = 0;
+        // Raw bytes sent before the status line (an informational answer).
+        QByteArray interim;
 
         static Reply ok(const QByteArray &body);
         static Reply withStatus(int status, const QByteArray &body = QByteArray(),
@@ -95,6 +97,15 @@ public:
                   const QString &pageItem = QStringLiteral("page"));
     // Added to every answer, on top of a reply's own delay.
     void setLatencyMs(int ms) { m_latencyMs = ms; }
+    // Above 0: connections are kept open after an answer (HTTP/1.1
+    // keep-alive) and closed once idle for this long, as web servers do: a
+    // request still on its way when the time is up is never read (nor
+    // counted), as on a real server. 0: every answer closes its connection.
+    void setKeepAlive(int idleCloseMs) { m_idleCloseMs = idleCloseMs; }
+    // Kept connections closed for idleness, and of those the ones that held
+    // unread bytes of a request when they were closed.
+    int idleCloses() const { return m_idleCloses; }
+    int idleClosesWithUnreadRequest() const { return m_idleClosesUnread; }
     // Requests the predicate picks are carried out by their handler as usual
     // (a fake LMS keeps the write), then answered with this reply instead;
     // not carried out at all unless carriedOut.
@@ -121,6 +132,8 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void dispatch(QTcpSocket *socket, const Request &request);
     void answer(QTcpSocket *socket, const Reply &reply);
+    // Starts or stops a kept connection's idle clock.
+    void idle(QTcpSocket *socket, bool idle);
 
     Listener *m_listener = nullptr;
     bool m_tls = false;
@@ -130,6 +143,9 @@ private:
     QList<QPointer<QTcpSocket>> m_pending;
     QList<Request> m_requests;
     int m_latencyMs = 0;
+    int m_idleCloseMs = 0;
+    int m_idleCloses = 0;
+    int m_idleClosesUnread = 0;
     std::function<bool(const Request &)> m_aftermathWhich;
     Reply m_aftermath;
     bool m_aftermathCarriedOut = true;
