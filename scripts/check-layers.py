@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Fails when a lower room includes an upper one (README, Layout).
+"""Fails when a lower room includes an upper one, or system calls leave
+src/platform (README, Layout).
 
   python3 scripts/check-layers.py [tree]
 
-Three rules, each include that breaks one printed as "file:line: includes header (rule)":
+Four rules, each include that breaks one printed as "file:line: includes header (rule)":
   - a file compiled into tallyvox_core includes a header of tallyvox_ui or one
     in a ui/ folder;
   - a file of a lower folder (below, outside ui/) includes a header of app/,
     of a window folder, or of a ui/ folder;
   - a file of tallyvox_core or tallyvox_ui includes a header of a window
     library (tallyvox_chartview, tallyvox_rollcall: the windows that need
-    QtWebKit or Qt Quick, which the executable loads when they first open).
+    QtWebKit or Qt Quick, which the executable loads when they first open);
+  - a file outside src/platform includes a header of the system's calls
+    (<unistd.h>, <fcntl.h>, <sys/...>, ...), unless SYSTEM_CALLS names it.
 A file's layer is read from the target_sources() calls of the CMake lists.
 """
 import os
@@ -27,6 +30,18 @@ UPPER = ('app', 'gradebook', 'lmssync', 'toolbar', 'mainwindow', 'charts', 'repo
 WINDOW_LIBRARIES = ('tallyvox_chartview', 'tallyvox_rollcall')
 
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c')
+
+# Headers of the system's calls, which src/platform alone includes ...
+SYSTEM_HEADER = re.compile(r'^\s*#\s*include\s*<((?:sys/[^>]+)|unistd\.h|fcntl\.h|signal\.h|dirent\.h|termios\.h'
+                           r'|poll\.h|dlfcn\.h|pwd\.h|grp\.h|spawn\.h)>')
+# ... but for these files, each a piece of one platform by nature.
+SYSTEM_CALLS = {
+    'update/updaterlinux.cpp': 'the Linux installer: the one-step folder exchange, the kinds, owners and rights '
+                               'of an unpacked tree, tar and the new program as processes',
+    'base/driver/tallyvox24ghzserial.cpp': "the 2.4 GHz base's serial-port driver",
+    'base/driver/tallyvox24ghzenumerate.cpp': "the 2.4 GHz base's device enumeration",
+    'reports/myxsltmain.cpp': "the compiled stylesheets' cache, keyed by the file's identity",
+}
 
 
 def read_layers(src):
@@ -81,6 +96,9 @@ def main():
             with open(full, encoding='utf-8', errors='replace') as f:
                 lines = f.read().splitlines()
             for number, line in enumerate(lines, 1):
+                system = SYSTEM_HEADER.match(line)
+                if system and rel.split('/')[0] != 'platform' and rel not in SYSTEM_CALLS:
+                    bad.append(f'src/{rel}:{number}: includes <{system.group(1)}> (system calls live in src/platform)')
                 m = include.match(line)
                 if not m:
                     continue

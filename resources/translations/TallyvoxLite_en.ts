@@ -3077,6 +3077,10 @@ Not able to check if multiple instance are used</source>
         <source>The language could not be stored. It is used until the application is closed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The language could not be saved for the next start, because %1 cannot be written. The next start asks for it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SessionListDialog</name>

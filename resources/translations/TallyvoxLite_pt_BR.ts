@@ -3193,6 +3193,10 @@ erro(%3)
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>The language could not be saved for the next start, because %1 cannot be written. The next start asks for it again.</source>
+        <translation>Não foi possível guardar o idioma para a próxima vez que o aplicativo for aberto, porque não é possível gravar em %1. Ele será perguntado novamente nessa ocasião.</translation>
+    </message>
 </context>
 <context>
     <name>SessionListDialog</name>

@@ -159,9 +159,16 @@ Startup::InstanceLock::Result Startup::InstanceLock::acquire()
         return CheckFailed;
     // Only what this process got at its start counts as handed over.
     static bool inheritanceChecked = false;
-    const bool adopt = !inheritanceChecked && !m_lock->isHeld();
+    const bool firstCall = !inheritanceChecked;
     inheritanceChecked = true;
-    switch (m_lock->lock(adopt)) {
+    const ProcessLock::Result result = m_lock->lock(firstCall && !m_lock->isHeld());
+    // Another version's lock, handed over by an installer whose update
+    // information named the wrong version, would otherwise stay open for the
+    // program's whole life and pass to every program it opens (a browser),
+    // which would keep that version out.
+    if (firstCall)
+        m_lock->closeInheritedSiblings(QStringLiteral("tallyvox-base-utility-*.lock"));
+    switch (result) {
     case ProcessLock::Locked:
         break;
     case ProcessLock::Busy:

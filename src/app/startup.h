@@ -46,7 +46,9 @@ public:
     // folder is: copies in two folders would compete for the one base. The
     // lock is a system lock on a file, which the system releases when the
     // last process holding it ends in any way, so an instance that crashed or
-    // was killed never keeps the next one out. An installer hands it to the
+    // was killed never keeps the next one out (where the system cannot lock
+    // files the file names its holder instead, and a holder that has gone
+    // keeps nobody out either). An installer hands it to the
     // new program it starts (a reinstall of the same version) by letting that
     // program inherit it: both hold it until the installer ends, so no other
     // start of this version can take it in between.
@@ -73,6 +75,8 @@ public:
         // the process only): Acquired, AlreadyRunning when another live
         // process holds it, CheckFailed when the lock file cannot be made or
         // locked. When held already, names this process as its holder again.
+        // The first call also closes what this process inherited of another
+        // version's lock.
         Result acquire();
         bool isHeld() const;
         // While on, a program this process starts inherits the lock and holds

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QLocale>
 #include <QSettings>
 #include <QSplashScreen>
@@ -68,7 +69,7 @@ QString SelectLanguage::languageForLocale(const QString &localeName)
 
 QString SelectLanguage::chosenLanguage() const
 {
-    return languages.language(settings ? settings->getLanguage() : QString());
+    return languages.language(settings ? settings->languageOfAnEarlierVersion() : QString());
 }
 
 QString SelectLanguage::currentChoice() const
@@ -113,10 +114,13 @@ void SelectLanguage::setVisible(bool visible)
     }
     if (!visible)
         return;
-    // A language chosen the old way moves into the user's store, so that
-    // the next working folder has it too.
-    if (settings && !languages.adopt(settings->getLanguage()))
-        qWarning("SelectLanguage: the language could not be copied into the user's settings");
+    // A language an earlier version kept in the working folder moves into
+    // the user's store, so that the next working folder has it too; once:
+    // written again, the folder's file says it holds a copy, which is never
+    // taken over (another user starting here has a choice of his own).
+    if (settings && languages.adopt(settings->languageOfAnEarlierVersion())
+        && !settings->saveGlobalPersistence(QStringLiteral("./")))
+        qWarning("SelectLanguage: the working folder's settings could not be written");
     if ((settings && settings->getShowLanguageSelection()) || thisBuildFirstTimeLaunched()) {
         const QString stored = chosenLanguage();
         // The window behind the chooser, and the chooser if closed without
@@ -175,9 +179,13 @@ void SelectLanguage::setupLocaleFromUI()
     const bool stored = languages.save(currentLanguage, launchMarker);
     removeTranslators();
     applyLanguage();
-    // Said in the language just chosen.
+    // Said in the language just chosen. Nothing else keeps the choice for
+    // this user: the next start asks again.
     if (!stored)
-        languageNotStored();
+        UserPrompt::critical(tr("Error writing to disk"),
+                             tr("The language could not be saved for the next start, because %1 cannot be "
+                                "written. The next start asks for it again.")
+                                 .arg(QDir::toNativeSeparators(languages.location())));
 }
 
 void SelectLanguage::storeLanguageSettings()

@@ -1,10 +1,17 @@
 #include "platform/processlock.h"
 
+#include "platform/lockholder.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QFile>
+#include <QFileInfo>
+#include <QPair>
 #include <QStringList>
 
 #include <cerrno>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,6 +40,34 @@ int inheritedHandle(const QString &path)
     return -1;
 }
 
+// The system cannot lock files there (a network share without a lock
+// service, a file system without locks).
+bool locksUnsupported(int error)
+{
+    return error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+QByteArray contentsOf(int handle)
+{
+    QByteArray contents(4096, '\0');
+    const ssize_t size = ::pread(handle, contents.data(), size_t(contents.size()), 0);
+    return size > 0 ? contents.left(int(size)) : QByteArray();
+}
+
+qint64 holderOf(const QByteArray &contents)
+{
+    return contents.split('\n').value(0).trimmed().toLongLong();
+}
+
+// The lock files this process holds by naming itself: a file naming this
+// process's number that is not among them is an earlier process's, which
+// had the same number (a container's programs often do).
+QSet<QString> &heldByName()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 } // namespace
 
 ProcessLock::ProcessLock(const QString &path)
@@ -49,21 +84,70 @@ ProcessLock::Result ProcessLock::lock(bool adoptInherited)
 {
     if (m_handle >= 0)
         return Locked;
-    int handle = adoptInherited ? inheritedHandle(m_path) : -1;
+    const int inherited = adoptInherited ? inheritedHandle(m_path) : -1;
+    int handle = inherited;
     if (handle < 0)
         handle = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle < 0)
         return Failed;
     // A handed-over descriptor holds the lock already; locking it again
     // keeps it.
+    bool byHolder = false;
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(handle);
-        return error == EWOULDBLOCK ? Busy : Failed;
+        if (!locksUnsupported(error)) {
+            ::close(handle);
+            return error == EWOULDBLOCK ? Busy : Failed;
+        }
+        // Without system locks the file's holder decides, as with Qt's lock
+        // files: a live process other than this one keeps it. What was
+        // handed over is taken as it is.
+        const QByteArray contents = contentsOf(handle);
+        const qint64 holder = holderOf(contents);
+        struct stat info;
+        const qint64 age = ::fstat(handle, &info) == 0 ? qint64(::time(nullptr)) - qint64(info.st_mtime) : 0;
+        const bool mine = holder == QCoreApplication::applicationPid();
+        const bool free = contents.trimmed().isEmpty() || (mine && !heldByName().contains(m_path))
+                          || (!mine && LockHolder::gone(contents, age));
+        if (handle != inherited && !free) {
+            ::close(handle);
+            return Busy;
+        }
+        byHolder = true;
     }
     ::fcntl(handle, F_SETFD, FD_CLOEXEC);
     m_handle = handle;
+    m_byHolder = byHolder;
+    if (byHolder)
+        heldByName().insert(m_path);
+    if (byHolder)
+        writeContents(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
     return Locked;
+}
+
+void ProcessLock::closeInheritedSiblings(const QString &nameFilter)
+{
+    QSet<QPair<quint64, quint64>> files;
+    const QFileInfo lockFile(m_path);
+    const QDir folder = lockFile.dir();
+    for (const QString &name : folder.entryList({nameFilter}, QDir::Files | QDir::Hidden | QDir::System)) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(folder.filePath(name)).constData(), &info) == 0 && S_ISREG(info.st_mode))
+            files.insert(qMakePair(quint64(info.st_dev), quint64(info.st_ino)));
+    }
+    const QStringList handles = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System);
+    for (const QString &name : handles) {
+        bool number = false;
+        const int handle = name.toInt(&number);
+        struct stat info;
+        if (!number || handle == m_handle || ::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)
+            || !files.contains(qMakePair(quint64(info.st_dev), quint64(info.st_ino))))
+            continue;
+        const int flags = ::fcntl(handle, F_GETFD);
+        // Closing never unlocks: the process that handed it over keeps it.
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::close(handle);
+    }
 }
 
 bool ProcessLock::writeContents(const QByteArray &contents)
@@ -80,7 +164,15 @@ void ProcessLock::shareWithChildren(bool on)
 
 void ProcessLock::close()
 {
+    // Without system locks the file names its holder: a file naming this
+    // process would keep the next start out while this process runs on.
+    if (m_handle >= 0 && m_byHolder) {
+        heldByName().remove(m_path);
+        if (holderOf(contentsOf(m_handle)) == QCoreApplication::applicationPid())
+            ::ftruncate(m_handle, 0);
+    }
     if (m_handle >= 0)
         ::close(m_handle);
     m_handle = -1;
+    m_byHolder = false;
 }

@@ -8,7 +8,9 @@
 // handed to a program this process starts: the program inherits it, and
 // both hold it until each has ended or closed it. The file is never
 // removed: removed, a process that had just opened it would lock a file
-// nobody else sees. Main thread.
+// nobody else sees. Where the system cannot lock files (a network share
+// without a lock service) the file names its holder, as Qt's lock files do,
+// and a live holder other than this process keeps it. Main thread.
 class ProcessLock
 {
 public:
@@ -34,8 +36,15 @@ public:
     // Closes this process's hold, never unlocking: an unlock would take the
     // lock from a program it was handed to as well.
     void close();
+    // Closes every descriptor this process inherited (close-on-exec off) of
+    // a file in the lock file's folder whose name matches nameFilter, but the
+    // one it holds: a lock handed over that this process does not adopt
+    // (another version's) would pass to every program it starts.
+    void closeInheritedSiblings(const QString &nameFilter);
 
 private:
     QString m_path;
     int m_handle = -1;
+    // Held by naming this process in the file, without a system lock.
+    bool m_byHolder = false;
 };

@@ -14,17 +14,22 @@ bool known(const QString &language)
 
 LanguageStore::LanguageStore(QSettings *store) : store(store) {}
 
-QString LanguageStore::language(const QString &workingFolderLanguage) const
+QString LanguageStore::language(const QString &earlierVersionLanguage) const
 {
     const QString stored = store ? store->value(LanguageKey).toString() : QString();
-    return known(stored) ? stored : workingFolderLanguage;
+    return known(stored) ? stored : earlierVersionLanguage;
 }
 
-bool LanguageStore::adopt(const QString &workingFolderLanguage)
+bool LanguageStore::adopt(const QString &earlierVersionLanguage)
 {
-    if (!store || !known(workingFolderLanguage) || known(store->value(LanguageKey).toString()))
-        return true;
-    return saveLanguage(workingFolderLanguage);
+    if (!store || !known(earlierVersionLanguage) || known(store->value(LanguageKey).toString()))
+        return false;
+    return saveLanguage(earlierVersionLanguage);
+}
+
+QString LanguageStore::location() const
+{
+    return store ? store->fileName() : QString();
 }
 
 bool LanguageStore::askedFor(const QString &marker) const

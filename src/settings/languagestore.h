@@ -6,9 +6,10 @@ class QSettings;
 
 // The interface language and the build the chooser last completed for, kept
 // together in the user's settings store: a new or another working folder
-// starts in the chosen language without asking again. A language chosen
-// before it lived here is in the working folder's settings file; it is
-// taken over from there while the store holds none. Main thread only.
+// starts in the chosen language without asking again. A language an earlier
+// version kept in the working folder's settings file is taken over from there
+// once, while the store holds none; this version's copy there is never taken
+// (it may be another user's). Main thread only.
 class LanguageStore
 {
 public:
@@ -18,17 +19,19 @@ public:
     // store is not owned; null keeps nothing.
     explicit LanguageStore(QSettings *store);
 
-    // The stored language, else workingFolderLanguage (the old place).
-    QString language(const QString &workingFolderLanguage) const;
-    // Copies workingFolderLanguage in when the store holds no language yet;
-    // false only when that write failed.
-    bool adopt(const QString &workingFolderLanguage);
+    // The stored language, else earlierVersionLanguage (the old place).
+    QString language(const QString &earlierVersionLanguage) const;
+    // Copies earlierVersionLanguage in when the store holds no language yet;
+    // true when it did and the store was written.
+    bool adopt(const QString &earlierVersionLanguage);
     bool askedFor(const QString &marker) const;
 
     // Each writes the store to disk at once; false (nothing to rely on at
     // the next start) when it could not be written.
     bool save(const QString &language, const QString &marker);
     bool saveLanguage(const QString &language);
+    // The store's file, for a message that it could not be written.
+    QString location() const;
 
 private:
     bool written() const;

@@ -63,6 +63,7 @@ const QString TallyvoxSettings::WIDGET_COMMANDBARSIZE = QStringLiteral("CommandB
 const QString TallyvoxSettings::BASEFIRMWAREVERSION = QStringLiteral("BaseFirmwareVersion");
 const QString TallyvoxSettings::GENERAL_SETTING_LANGUAGE = QStringLiteral("Language");
 const QString TallyvoxSettings::GENERAL_SETTING_SHOW_LANGUAGE_SELECTION = QStringLiteral("ShowLanguageSelection");
+const QString TallyvoxSettings::GLOBAL_LANGUAGE_OWNER = QStringLiteral("LanguageOwner");
 const QString TallyvoxSettings::CHECK_NETWORK_IN_POLLING = QStringLiteral("CheckNetworkInPolling");
 const QString TallyvoxSettings::IGNORE_REG_SSL_ERROR = QStringLiteral("IgnoreRegSslError");
 const QString TallyvoxSettings::SELECTED_COURSE_MAP_FOR_LMS = QStringLiteral("SelectedCourseMapForLMS");
@@ -745,6 +746,7 @@ bool TallyvoxSettings::loadConfig(QFile &file)
 
 bool TallyvoxSettings::loadGlobalConfig(QFile &file)
 {
+    m_earlierVersionLanguage.clear();
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         return false;
     if (tooLarge(file)) {
@@ -755,11 +757,17 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
     QTextStream stream(&file);
     prepareReader(stream);
     QString line;
+    QString language;
+    bool usersCopy = false;
     while (stream.readLineInto(&line)) {
         QString name;
         QString text;
         if (!splitSettingsLine(line, &name, &text))
             continue;
+        if (name == GENERAL_SETTING_LANGUAGE && validate(KeyLanguage, text))
+            language = text;
+        if (name == GLOBAL_LANGUAGE_OWNER)
+            usersCopy = text == QLatin1String("user");
         if (name == BASEFIRMWAREVERSION) {
             if (validate(KeyBaseFirmwareVersion, text) || validate(KeyBaseFirmwareVersion, text.toLower())) {
                 bool ok = false;
@@ -776,6 +784,7 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
         }
     }
     file.close();
+    m_earlierVersionLanguage = usersCopy ? QString() : language;
     return true;
 }
 
@@ -787,15 +796,20 @@ QString storedLanguage()
     QTextStream stream(&file);
     prepareReader(stream);
     QString language;
+    bool usersCopy = false;
     QString line;
     while (stream.readLineInto(&line)) {
         QString name;
         QString text;
-        if (splitSettingsLine(line, &name, &text) && name == TallyvoxSettings::GENERAL_SETTING_LANGUAGE
+        if (!splitSettingsLine(line, &name, &text))
+            continue;
+        if (name == TallyvoxSettings::GENERAL_SETTING_LANGUAGE
             && (text == QLatin1String("English") || text == QLatin1String("Portuguese")))
             language = text;
+        if (name == TallyvoxSettings::GLOBAL_LANGUAGE_OWNER)
+            usersCopy = text == QLatin1String("user");
     }
-    return language;
+    return usersCopy ? QString() : language;
 }
 
 namespace {
@@ -835,6 +849,8 @@ QString TallyvoxSettings::exportCSVGlobalConfigFile() const
         if (name != m_keyToName.constEnd())
             out += QLatin1Char('"') + name.value() + QStringLiteral("\",\"") + it.value() + QStringLiteral("\"\n");
     }
+    // Earlier versions read the language from here, and pass over this line.
+    out += QLatin1Char('"') + GLOBAL_LANGUAGE_OWNER + QStringLiteral("\",\"user\"\n");
     return out;
 }
 

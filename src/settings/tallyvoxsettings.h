@@ -132,6 +132,10 @@ public:
     static const QString BASEFIRMWAREVERSION;                                 // 43 "BaseFirmwareVersion"
     static const QString GENERAL_SETTING_LANGUAGE;                            // 44 "Language"
     static const QString GENERAL_SETTING_SHOW_LANGUAGE_SELECTION;             // 45 "ShowLanguageSelection"
+    // The global file's line that says its language is a copy of a user's
+    // choice ("LanguageOwner", "user"), which this version writes: the
+    // choice lives in the user's store, and a copy is never another user's.
+    static const QString GLOBAL_LANGUAGE_OWNER;
     static const QString CHECK_NETWORK_IN_POLLING;                            // 46 "CheckNetworkInPolling"
     static const QString IGNORE_REG_SSL_ERROR;                                // 47 "IgnoreRegSslError"
     static const QString SELECTED_COURSE_MAP_FOR_LMS;                         // 48 "SelectedCourseMapForLMS"
@@ -376,6 +380,9 @@ public:
     // 44-49
     QString getLanguage() const;
     void setLanguage(QString language);
+    // The language the global file held when it was read, if a version that
+    // kept the choice there (an earlier one) wrote it; empty otherwise.
+    QString languageOfAnEarlierVersion() const { return m_earlierVersionLanguage; }
     bool getShowLanguageSelection() const;
     void setShowLanguageSelection(bool show);
     bool getNetworkCheckDuringPolling() const;
@@ -429,6 +436,7 @@ private:
     QMap<QString, Key> m_nameToKey;
     QMap<Key, QVariant> m_globalValues;
     QMap<Key, QString> m_globalTexts;
+    QString m_earlierVersionLanguage;
     QMap<QString, QString> m_names;
     QMap<QString, QVariant> m_namedValues;
     unsigned int m_scanFrequenciesTimeOut = 3;

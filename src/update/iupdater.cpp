@@ -569,7 +569,20 @@ bool IUpdater::removeMarkedFolder(const QString &path)
         }
     }
     QFile::remove(path + QLatin1Char('/') + deleteFlagFileName);
+    reached("marker removed");
     return QDir().rmdir(path);
+}
+
+void IUpdater::removeEmptyFolders()
+{
+    // A kill between a folder's marker and the folder leaves it empty and
+    // unmarked; a version folder without a program is nothing to keep.
+    const QFileInfoList folders = QDir(currentPath(archiveFolderName)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : folders) {
+        const QString name = info.fileName();
+        if (!info.isSymLink() && (name == newVersionFolderName || name.startsWith(QLatin1String("Version_"))))
+            removeEmptyVersionFolder(info.absoluteFilePath());
+    }
 }
 
 void IUpdater::cleanUp()
@@ -588,6 +601,7 @@ void IUpdater::cleanUp()
             qDebug("IUpdater::postInstallation()--subDir=%s, bEmpty=%d, bRmDir=%d", qPrintable(subDir), int(removed),
                    int(removed));
         }
+        removeEmptyFolders();
     }
     // Only the package the journal names goes; the user's own archives in
     // the working folder stay.

@@ -124,7 +124,8 @@ protected:
     // The removals of postInstallation, once the installation is settled:
     // the archive folders marked for deletion, the package the journal
     // names (keptPackage excepted), the journal's leftover temporary files
-    // and the journal itself, in that order.
+    // and the journal itself, in that order; and the version folders and
+    // "newVersion" that a kill left empty.
     void cleanUp();
     // What a journal write killed between its temporary file and the rename
     // left; only the holder of the journal may call it.
@@ -133,6 +134,9 @@ protected:
     // one holding an archive of an earlier update is not this attempt's and
     // stays. False only when an empty one could not be removed.
     static bool removeEmptyVersionFolder(const QString &path);
+    // Removes every "newVersion" and version folder in the archive that holds
+    // nothing but perhaps its deletion marker.
+    static void removeEmptyFolders();
     // Called where a kill could interrupt the installation (a rename, the
     // wait for the new instance); tests stop the process there.
     virtual void reached(const char *point) { Q_UNUSED(point) }

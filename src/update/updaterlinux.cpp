@@ -2,6 +2,7 @@
 
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
+#include "platform/lockholder.h"
 #include "update/tarheaderwalk.h"
 
 #include <QCoreApplication>
@@ -61,16 +62,16 @@ bool inside(const QString &root, const QString &path)
     return path == root || path.startsWith(root + QLatin1Char('/'));
 }
 
-// Whether pid is a process that still runs (not gone, not a zombie).
-bool running(qint64 pid)
+using LockHolder::running;
+
+// Takes the lock at path at once. Where the system cannot lock files (a
+// network share without a lock service) Qt never takes a lock file over, not
+// even one whose holder has gone: such a file goes first.
+bool tryLockNow(QLockFile &lock, const QString &path)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    const char state = end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 'X';
-    return state != 'Z' && state != 'X';
+    if (lock.tryLock(0))
+        return true;
+    return lock.error() == QLockFile::LockFailedError && LockHolder::removeAbandoned(path) && lock.tryLock(0);
 }
 
 // The link's target as written in it.
@@ -220,11 +221,12 @@ QString UpdaterLinux::installingInto(const QStringList &arguments, const QString
 
 bool UpdaterLinux::takeInstallLock()
 {
-    installLock.reset(new QLockFile(currentPath(installLockFileName)));
+    const QString path = currentPath(installLockFileName);
+    installLock.reset(new QLockFile(path));
     // A live installer keeps the lock at the system level; only one that has
     // gone is ever taken over.
     installLock->setStaleLockTime(1000);
-    if (installLock->tryLock(0))
+    if (tryLockNow(*installLock, path))
         return true;
     qDebug("UpdaterLinux::takeInstallLock()--error=%d", int(installLock->error()));
     installLock.reset();
@@ -586,9 +588,10 @@ bool UpdaterLinux::confirmInstallingStart()
 {
     // The installer holds its lock while it waits; a lock that can be taken
     // means it has gone, and the next start removes what it left.
-    QLockFile probe(currentPath(installLockFileName));
+    const QString lockPath = currentPath(installLockFileName);
+    QLockFile probe(lockPath);
     probe.setStaleLockTime(1000);
-    if (probe.tryLock(0)) {
+    if (tryLockNow(probe, lockPath)) {
         qDebug("UpdaterLinux::confirmInstallingStart()--no installer waits");
         return false;
     }
@@ -624,7 +627,7 @@ bool UpdaterLinux::settleInstallation()
         return true;
     QLockFile lock(lockPath);
     lock.setStaleLockTime(1000);
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+    if (!tryLockNow(lock, lockPath) && lock.error() == QLockFile::LockFailedError) {
         qDebug("UpdaterLinux::settleInstallation()--an installer is at work");
         return false;
     }
@@ -645,7 +648,7 @@ void UpdaterLinux::removeLeftovers()
     // Released at the end, which removes the file.
     QLockFile lock(lockPath);
     lock.setStaleLockTime(1000);
-    if (lock.tryLock(0) && !updating())
+    if (tryLockNow(lock, lockPath) && !updating())
         removeJournalTemporaries();
 }
 

@@ -14,6 +14,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +33,9 @@ private slots:
     void otherVersionOrFolderIsNotRefused();
     void lockOfAProcessThatIsGoneIsTakenOver();
     void lockThatCannotBeMadeFailsTheCheck();
+    void lockHeldByAnotherProcessKeepsOtherStartsOut();
+    void lockOfAnotherVersionHandedOverIsClosed();
+    void lockIsTakenWhereTheSystemCannotLock();
     void lockIsInTheUsersRuntimeFolder();
     void messagesAndExitCodes_data();
     void messagesAndExitCodes();
@@ -155,6 +161,68 @@ void TestStartup::lockThatCannotBeMadeFailsTheCheck()
     Startup::InstanceLock lock(folder.filePath(QStringLiteral("missing")), QStringLiteral("1.0.3"));
     QCOMPARE(lock.acquire(), Startup::InstanceLock::CheckFailed);
     QVERIFY(!lock.isHeld());
+}
+
+void TestStartup::lockHeldByAnotherProcessKeepsOtherStartsOut()
+{
+    QTemporaryDir folder;
+    QProcess holder;
+    holder.start(QStringLiteral(INSTANCE_LOCK_HELPER), {folder.path(), QStringLiteral("1.0.3"), QStringLiteral("hold")});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    Startup::InstanceLock start(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(start.acquire(), Startup::InstanceLock::AlreadyRunning);
+    Startup::InstanceLock other(folder.path(), QStringLiteral("1.0.4"));
+    QCOMPARE(other.acquire(), Startup::InstanceLock::Acquired);
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    QTRY_COMPARE(start.acquire(), Startup::InstanceLock::Acquired);
+}
+
+void TestStartup::lockOfAnotherVersionHandedOverIsClosed()
+{
+    // An installer of 1.0.3 hands its lock over, as to a reinstall, to a
+    // program that is 1.0.4 (update information naming the wrong version);
+    // that program opens a browser.
+    QTemporaryDir folder;
+    auto installer = std::make_unique<Startup::InstanceLock>(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(installer->acquire(), Startup::InstanceLock::Acquired);
+    installer->shareWithChildren(true);
+    QProcess started;
+    started.start(QStringLiteral(INSTANCE_LOCK_HELPER), {folder.path(), QStringLiteral("1.0.4"), QStringLiteral("browser")});
+    QVERIFY(started.waitForStarted(30000));
+    installer->shareWithChildren(false);
+    QVERIFY(started.waitForFinished(30000));
+    QCOMPARE(started.exitCode(), 0);
+    const qint64 browser = started.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(browser > 0);
+    struct Ender {
+        qint64 pid;
+        ~Ender() { ::kill(pid_t(pid), SIGKILL); }
+    } ender{browser};
+
+    // The browser holds no lock file open.
+    const QDir handles(QStringLiteral("/proc/%1/fd").arg(browser));
+    for (const QFileInfo &handle : handles.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY2(!handle.symLinkTarget().endsWith(QLatin1String(".lock")), qPrintable(handle.symLinkTarget()));
+    // Once the installer has ended, the archived version starts.
+    installer.reset();
+    Startup::InstanceLock archived(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(archived.acquire(), Startup::InstanceLock::Acquired);
+}
+
+void TestStartup::lockIsTakenWhereTheSystemCannotLock()
+{
+    if (qEnvironmentVariableIsEmpty("TALLYVOX_TEST_NOLOCKS"))
+        QSKIP("Runs as tst_startup_nolocks, where every file lock fails");
+    QTemporaryDir folder;
+    QFile probe(folder.filePath(QStringLiteral("probe")));
+    QVERIFY(probe.open(QIODevice::ReadWrite));
+    QCOMPARE(::flock(probe.handle(), LOCK_EX | LOCK_NB), -1);
+    QCOMPARE(errno, ENOLCK);
+    Startup::InstanceLock lock(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(lock.acquire(), Startup::InstanceLock::Acquired);
+    QVERIFY(Startup::InstanceLock::message(lock.acquire()).isEmpty());
 }
 
 // The lock is the user's, not the working folder's: copies of one version in

@@ -2,6 +2,7 @@
 
 #include "mainwindow/aboutapp.h"
 #include "mainwindow/selectlanguage.h"
+#include "settings/storedlanguage.h"
 #include "support/scriptedprompt.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
@@ -58,6 +59,9 @@ private slots:
     void unstoredLanguageLeavesTheQuestionForTheNextStart();
     void languageFollowsTheUserIntoANewWorkingFolder();
     void languageOfAnEarlierVersionIsTakenOver();
+    void languageOfAWorkingFolderIsNotAnotherUsers_data();
+    void languageOfAWorkingFolderIsNotAnotherUsers();
+    void listPreselectsTheSystemsLanguage();
     void chooserSpeaksTheLanguageSelectedInIt();
     void certificateReasonsInPortuguese();
     void languageChangeKeepsTheBasesFigures();
@@ -302,17 +306,25 @@ void TestSelectLanguage::unstoredLanguageLeavesTheQuestionForTheNextStart()
     chooser->clickOkButton();
     QCOMPARE(prompt.asked().size(), 1);
     QCOMPARE(prompt.asked().first().title, QStringLiteral("Erro ao gravar no disco"));
+    // It says where, and that the next start asks again: nothing more.
+    QVERIFY2(prompt.asked().first().text.contains(path) && prompt.asked().first().text.contains(QStringLiteral("novamente")),
+             qPrintable(prompt.asked().first().text));
     // Used for this run.
     QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
     QVERIFY(chooser->thisBuildFirstTimeLaunched());
+    chooser.reset();
+    QLocale::setDefault(QLocale::c());
 
-    // The next start asks again.
+    // The next start asks again, once, and nothing else is said before the
+    // choice.
     QSettings store(path, QSettings::IniFormat);
     TallyvoxSettings settings;
+    QVERIFY(settings.languageOfAnEarlierVersion().isEmpty());
     SelectLanguage next(qApp, &store, &settings, &rig->variables, nullptr);
     QVERIFY(next.thisBuildFirstTimeLaunched());
     next.setVisible(true);
     QVERIFY(next.isVisible());
+    QCOMPARE(prompt.asked().size(), 1);
     next.close();
     chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
 }
@@ -349,14 +361,18 @@ void TestSelectLanguage::languageFollowsTheUserIntoANewWorkingFolder()
 void TestSelectLanguage::languageOfAnEarlierVersionIsTakenOver()
 {
     rig->store->setValue(QStringLiteral("language"), QStringLiteral("build4"));
-    rig->settings->setLanguage(QStringLiteral("Portuguese"));
-    QVERIFY(rig->settings->saveGlobalPersistence(QStringLiteral("./")));
+    // As an earlier version wrote it.
+    QVERIFY(rig->folder.write(QStringLiteral("Resources/global_config.csv"),
+                              "\"BaseFirmwareVersion\",\"0\"\n\"Language\",\"Portuguese\"\n"
+                              "\"ShowLanguageSelection\",\"false\"\n"));
     TallyvoxSettings earlier; // as a start reads that working folder
     QCOMPARE(earlier.getLanguage(), QStringLiteral("Portuguese"));
     chooser.reset(new SelectLanguage(qApp, rig->store.get(), &earlier, &rig->variables, nullptr));
     chooser->setVisible(true);
     QVERIFY(!chooser->isVisible());
     QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    // Taken over once: the folder's file now says it holds a copy.
+    QVERIFY(rig->folder.read(QStringLiteral("Resources/global_config.csv")).contains("\"LanguageOwner\",\"user\""));
     chooser.reset();
     QLocale::setDefault(QLocale::c());
 
@@ -380,6 +396,104 @@ void TestSelectLanguage::languageOfAnEarlierVersionIsTakenOver()
 
 // The chooser is read before any language is applied: it speaks the language
 // selected in its list, which is the stored one when it asks again.
+void TestSelectLanguage::languageOfAWorkingFolderIsNotAnotherUsers_data()
+{
+    QTest::addColumn<QString>("writer");     // of the working folder's language
+    QTest::addColumn<QString>("ownLanguage"); // in this user's store, or empty
+    QTest::addColumn<bool>("takenOver");
+    QTest::newRow("another user's choice, new user") << "this version's chooser" << "" << false;
+    QTest::newRow("own choice, the user's file deleted") << "this version's chooser" << "" << false;
+    QTest::newRow("the settings window's copy, new user") << "this version's settings window" << "" << false;
+    QTest::newRow("an earlier version's, new user") << "an earlier version" << "" << true;
+    QTest::newRow("an earlier version's, own choice made") << "an earlier version" << "English" << false;
+}
+
+// Where the working folder's language came from decides whether a user
+// without a language of his own starts in it: only an earlier version's,
+// which kept the choice there, is taken over, and only once.
+void TestSelectLanguage::languageOfAWorkingFolderIsNotAnotherUsers()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, ownLanguage);
+    QFETCH(bool, takenOver);
+    // Whatever fails, the chooser over the stores and settings of this
+    // function goes before they do.
+    struct Restore {
+        TestSelectLanguage *test;
+        ~Restore()
+        {
+            test->chooser.reset(new SelectLanguage(qApp, test->rig->store.get(), test->rig->settings.get(),
+                                                   &test->rig->variables, nullptr));
+        }
+    } restore{this};
+    // The folder's language is the one the system would not preselect.
+    const QString system = SelectLanguage::languageForLocale(QLocale::system().name());
+    const QString folders = system == SelectLanguage::Portuguese ? SelectLanguage::English : SelectLanguage::Portuguese;
+    if (writer == QLatin1String("an earlier version")) {
+        QVERIFY(rig->folder.write(QStringLiteral("Resources/global_config.csv"),
+                                  "\"Language\",\"" + folders.toUtf8() + "\"\n\"ShowLanguageSelection\",\"false\"\n"));
+    } else {
+        // The first user chose here with this version.
+        QSettings first(rig->folder.filePath(QStringLiteral("first.ini")), QSettings::IniFormat);
+        TallyvoxSettings settings;
+        SelectLanguage chooserOfFirst(qApp, &first, &settings, &rig->variables, nullptr);
+        chooserOfFirst.setVisible(true);
+        chooserOfFirst.choose(folders);
+        chooserOfFirst.clickOkButton();
+        if (writer == QLatin1String("this version's settings window")) {
+            settings.setLanguage(folders);
+            chooserOfFirst.storeLanguageSettings();
+        }
+        QVERIFY(storedLanguage().isEmpty());
+    }
+    chooser.reset();
+    QLocale::setDefault(QLocale::c());
+
+    // Another user (or the first, his file deleted) starts in that folder.
+    const QString path = rig->folder.filePath(QStringLiteral("second.ini"));
+    auto secondStore = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (!ownLanguage.isEmpty())
+        secondStore->setValue(QStringLiteral("interfaceLanguage"), ownLanguage);
+    TallyvoxSettings settings;
+    chooser.reset(new SelectLanguage(qApp, secondStore.get(), &settings, &rig->variables, nullptr));
+    chooser->setVisible(true);
+    QVERIFY(chooser->isVisible()); // a build this user never answered
+    const QString expected = takenOver ? folders : ownLanguage.isEmpty() ? system : ownLanguage;
+    QCOMPARE(chooser->currentChoice(), expected);
+    QCOMPARE(secondStore->value(QStringLiteral("interfaceLanguage")).toString(),
+             takenOver ? folders : ownLanguage);
+    chooser->close();
+    chooser.reset();
+
+    // Once: a third user finds the folder's language a copy (an earlier
+    // version's nobody took over yet is still there to take).
+    if (writer == QLatin1String("an earlier version") && !takenOver)
+        return;
+    QSettings third(rig->folder.filePath(QStringLiteral("third.ini")), QSettings::IniFormat);
+    TallyvoxSettings thirdSettings;
+    chooser.reset(new SelectLanguage(qApp, &third, &thirdSettings, &rig->variables, nullptr));
+    chooser->setVisible(true);
+    QCOMPARE(chooser->currentChoice(), system);
+    QVERIFY(!third.contains(QStringLiteral("interfaceLanguage")));
+    chooser->close();
+}
+
+// The list opens on the language of the system's locale, as the C library's
+// variables name it: Portuguese on a Brazilian system.
+void TestSelectLanguage::listPreselectsTheSystemsLanguage()
+{
+    QByteArray locale = qgetenv("LC_ALL");
+    if (locale.isEmpty())
+        locale = qgetenv("LC_NUMERIC");
+    if (locale.isEmpty())
+        locale = qgetenv("LANG");
+    const QString expected = locale.startsWith("pt_BR") ? SelectLanguage::Portuguese : SelectLanguage::English;
+    chooser->setVisible(true);
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->currentChoice(), expected);
+    chooser->close();
+}
+
 void TestSelectLanguage::chooserSpeaksTheLanguageSelectedInIt()
 {
     rig->store->setValue(QStringLiteral("interfaceLanguage"), QStringLiteral("Portuguese"));

@@ -444,7 +444,8 @@ void TestSettingsFiles::globalFileWrite()
     m_settings->setBaseFirmwareVersion(1284);
     QVERIFY(m_settings->saveGlobalPersistence(QStringLiteral("./")));
     QCOMPARE(m_folder->read(QStringLiteral("Resources/global_config.csv")),
-             QByteArray("\"BaseFirmwareVersion\",\"1284\"\n\"Language\",\"\"\n\"ShowLanguageSelection\",\"false\"\n"));
+             QByteArray("\"BaseFirmwareVersion\",\"1284\"\n\"Language\",\"\"\n\"ShowLanguageSelection\",\"false\"\n"
+                        "\"LanguageOwner\",\"user\"\n"));
     QVERIFY(!m_settings->exportCSVconfigFile().contains(QStringLiteral("BaseFirmwareVersion")));
     // The language is the application's, chosen before any course: it is read
     // with the global file, at construction too, and no course file holds it.

@@ -165,6 +165,8 @@ private slots:
     void killDuringTheWaitPutsTheOldVersionBack_data();
     void killDuringTheWaitPutsTheOldVersionBack();
     void killDuringTheCleanUpFinishesIt();
+    void killInTheCleanUpLeavesNoEmptyFolder_data();
+    void killInTheCleanUpLeavesNoEmptyFolder();
     void staleDeletionMarkerNeverTakesTheArchive();
     void copiedWorkingFolderWithACommittingJournalSettles_data();
     void copiedWorkingFolderWithACommittingJournalSettles();
@@ -652,6 +654,40 @@ void TestUpdateInstall::killDuringTheCleanUpFinishesIt()
     QCOMPARE(start.exitStatus(), QProcess::CrashExit);
     QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/deleteAfter"))));
     checkSettledAfterKill(folder, true, false);
+}
+
+void TestUpdateInstall::killInTheCleanUpLeavesNoEmptyFolder_data()
+{
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<int>("pass"); // the folder whose marker went last
+    // Without the archive both the old version's folder and "newVersion" are
+    // marked; with it only "newVersion".
+    QTest::newRow("no archive, first folder") << false << 1;
+    QTest::newRow("no archive, second folder") << false << 2;
+    QTest::newRow("archive") << true << 1;
+}
+
+void TestUpdateInstall::killInTheCleanUpLeavesNoEmptyFolder()
+{
+    // The start after an installation is killed between a folder's marker
+    // and the folder itself: the folder is empty and unmarked.
+    QFETCH(bool, archive);
+    QFETCH(int, pass);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setArchive(archive);
+    QVERIFY(updater.run());
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("UPDATE_KILL_HELPER_PASS"), QString::number(pass));
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral(UPDATE_KILL_HELPER),
+                {folder.path(), QStringLiteral("start"), QStringLiteral("marker removed"), QStringLiteral("0")});
+    QVERIFY(start.waitForFinished(30000));
+    QCOMPARE(start.exitStatus(), QProcess::CrashExit);
+    checkSettledAfterKill(folder, true, archive);
 }
 
 void TestUpdateInstall::staleDeletionMarkerNeverTakesTheArchive()

@@ -8,6 +8,7 @@
 // the application folder, separated by commas>]]].
 // With "start" as the package name it does what a start of the program does
 // after an installation (the clean-up) and kills itself at the point named.
+// With UPDATE_KILL_HELPER_PASS set to n, a point is killed at its n-th pass.
 // With UPDATE_KILL_HELPER_STAGED naming a file, the package comes from there
 // as a download stores it: the journal first, then the package under its
 // name.
@@ -60,7 +61,7 @@ protected:
     }
     void reached(const char *point) override
     {
-        if (killPoint == point)
+        if (killPoint == point && ++passes >= killPass)
             std::raise(SIGKILL);
     }
     // The user would be shown the failure here: without a display the
@@ -74,6 +75,9 @@ protected:
 
 private:
     QByteArray killPoint;
+    // The pass at the point that is killed (a point passed for each folder).
+    int killPass = qEnvironmentVariableIntValue("UPDATE_KILL_HELPER_PASS");
+    int passes = 0;
     int killStep;
     bool killAfterWork;
 };

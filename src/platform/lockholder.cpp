@@ -1,0 +1,101 @@
+#include "platform/lockholder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSysInfo>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace LockHolder {
+
+namespace {
+
+constexpr qint64 kUnnamedGraceSeconds = 10;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+}
+
+// The name of the program pid runs, as the system gives it; empty when it
+// cannot be read (another user's process).
+QString programOf(qint64 pid)
+{
+    QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
+    return QFileInfo(target).fileName();
+}
+
+} // namespace
+
+bool running(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    const char state = end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+bool gone(const QByteArray &contents, qint64 ageSeconds)
+{
+    const QList<QByteArray> lines = contents.split('\n');
+    bool number = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&number);
+    if (!number || pid <= 0)
+        return ageSeconds > kUnnamedGraceSeconds;
+    const QString host = QString::fromUtf8(lines.value(2).trimmed());
+    // Another machine's process cannot be seen from here.
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    // Qt's lock files name the boot too: the number of a process of an
+    // earlier boot may be taken again by any process of this one.
+    const QByteArray boot = lines.value(4).trimmed();
+    if (!boot.isEmpty() && boot != readAll(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed())
+        return true;
+    if (!running(pid))
+        return true;
+    const QString named = QString::fromUtf8(lines.value(1).trimmed());
+    const QString program = programOf(pid);
+    return !named.isEmpty() && !program.isEmpty() && named != program
+           && named != QFileInfo(program).baseName();
+}
+
+bool removeAbandoned(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    const QByteArray before = readAll(path);
+    const qint64 age = info.lastModified().secsTo(QDateTime::currentDateTime());
+    if (!gone(before, age))
+        return false;
+    // Moved aside in one step, then checked: a start that has just taken the
+    // lock wrote a file of its own, which goes back.
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray aside =
+        QFile::encodeName(path + QStringLiteral(".abandoned-%1").arg(QCoreApplication::applicationPid()));
+    if (std::rename(from.constData(), aside.constData()) != 0)
+        return false;
+    if (readAll(QFile::decodeName(aside)) != before) {
+        ::link(aside.constData(), from.constData());
+        ::unlink(aside.constData());
+        return false;
+    }
+    ::unlink(aside.constData());
+    return true;
+}
+
+} // namespace LockHolder

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The holder a lock file names, in the layout of Qt's lock files (its process
+// id, the program's name, the machine's, the machine's id and the boot's, one
+// a line; the last two may be missing), for where the system
+// cannot lock files (a network share without a lock service): there a lock
+// file whose holder has gone would keep everyone out for good. Any thread.
+namespace LockHolder {
+
+// The holder named in contents, of the lock file last changed ageSeconds
+// ago, is known to have gone: it names this machine (or none) and a process
+// that no longer runs, or one that runs another program or ran before the
+// machine last started (its number taken again). A file that names no
+// process yet counts as gone only once it is a few seconds old, for its
+// holder may be writing it.
+bool gone(const QByteArray &contents, qint64 ageSeconds);
+
+// Removes the lock file at path when its holder has gone; true when it went.
+// Should another start take the lock meanwhile, its file is put back.
+bool removeAbandoned(const QString &path);
+
+// Whether the process pid runs (not gone, not a zombie).
+bool running(qint64 pid);
+
+} // namespace LockHolder
