@@ -34,6 +34,12 @@ public:
     static QStringList reInitVertical();
     static QStringList reInitHorizontal();
     static QStringList reInitHistogramHorizontal();
+    // The page's own words (menu entries, the histogram's statistics) and
+    // decimal separator in the interface language; the pages are written in
+    // English and keep their menu ids.
+    static QString setTexts();
+    // The English menu entries the pages hold, as their catalogue sources.
+    static QStringList menuSources();
     static QString setBin(const QString &key);
     static QString unsetBin(const QString &key);
 

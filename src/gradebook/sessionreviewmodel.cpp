@@ -125,13 +125,13 @@ QString SessionReviewModel::type() const
 QString SessionReviewModel::typeDisplay(const QString &type)
 {
     if (type == QLatin1String("MC"))
-        return QStringLiteral("Multiple Choice");
+        return QCoreApplication::translate("SessionReviewModel", "Multiple Choice");
     if (type == QLatin1String("NU"))
-        return QStringLiteral("Numeric");
+        return QCoreApplication::translate("SessionReviewModel", "Numeric");
     if (type == QLatin1String("AN"))
-        return QStringLiteral("Short Answer");
+        return QCoreApplication::translate("SessionReviewModel", "Short Answer");
     if (type == QLatin1String("LA"))
-        return QStringLiteral("Long Answer");
+        return QCoreApplication::translate("SessionReviewModel", "Long Answer");
     return QString();
 }
 

@@ -213,12 +213,12 @@ function updateData(histo) {
   tick.append("text").attr("class", "tickLabel")
     .attr("y", 15).attr("text-anchor", "middle")
     .attr("fill", function (t) { return labelFill(t.bin); })
-    .text(function (t) { return t.text; });
+    .text(function (t) { return localNumber(t.text); });
 
   var stats = plot.select(".stats");
   stats.style("display", histo.showStat ? null : "none");
-  stats.select(".mean").text(histo.showStat ? "Mean  = " + histo.mean : "");
-  stats.select(".stdev").text(histo.showStat ? "Std dev = " + histo.stdev : "");
+  stats.select(".mean").text(histo.showStat ? pageText("mean", histo.mean) : "");
+  stats.select(".stdev").text(histo.showStat ? pageText("stdev", histo.stdev) : "");
 }
 
 // A new transition cancels the running one on the same elements, so colours
