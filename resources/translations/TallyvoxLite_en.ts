@@ -2907,6 +2907,14 @@ error(%3)
         <source>Long Answer</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Question %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (Deleted)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SessionScoringValues</name>

@@ -2991,6 +2991,14 @@ erro(%3)
         <source>Long Answer</source>
         <translation>Resposta longa</translation>
     </message>
+    <message>
+        <source>Question %1</source>
+        <translation>Pergunta %1</translation>
+    </message>
+    <message>
+        <source>%1 (Deleted)</source>
+        <translation>%1 (excluída)</translation>
+    </message>
 </context>
 <context>
     <name>SessionScoringValues</name>

@@ -43,6 +43,9 @@ QStringList pageTexts(QWidget *widget)
         ->mainFrame()
         ->evaluateJavaScript(QStringLiteral(
             "(function () { var out = [];"
+            // A page still loading has not been given its words yet.
+            " if (typeof pageTexts === 'undefined' || !pageTexts.applied) return out;"
+            " out.push('#page');"
             " var nodes = document.querySelectorAll('#menu a, svg text');"
             " for (var i = 0; i < nodes.length; ++i) out.push(nodes[i].textContent);"
             " return out; })()"))
@@ -69,7 +72,17 @@ public:
         timer->setInterval(50);
         connect(timer, &QTimer::timeout, this, [this] { walk(); });
         timer->start();
+        // A window a test shows only for a moment is read as it appears too.
+        QCoreApplication::instance()->installEventFilter(this);
         write(QStringLiteral("# checking with %1 English texts").arg(m_sources.size()));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            QTimer::singleShot(0, this, [this] { walk(); });
+        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -89,6 +102,13 @@ private:
                 write(QStringLiteral("# window %1 (%2)").arg(window->windowTitle(), window->metaObject()->className()));
             }
             for (const WidgetText &text : visibleTexts(window, pageTexts)) {
+                if (text.kind == QLatin1String("page") && text.text == QLatin1String("#page")) {
+                    if (!m_pageRead) {
+                        m_pageRead = true;
+                        write(QStringLiteral("# page read"));
+                    }
+                    continue;
+                }
                 const QString source = m_sources.sourceOf(text.text);
                 if (source.isEmpty())
                     continue;
@@ -112,6 +132,7 @@ private:
     EnglishSources m_sources;
     QSet<QString> m_found;
     QSet<QString> m_windows;
+    bool m_pageRead = false;
 };
 
 void startTextCheck()

@@ -28,6 +28,7 @@ function setTexts(texts) {
       }
     }
   }
+  pageTexts.applied = true;
   if (typeof recolour === "function") {
     recolour();
   }
