@@ -114,7 +114,11 @@ void TestSelectLanguage::chooserShownWhenDue()
     chooser->setProperty("visible", true);
     QCOMPARE(chooser->isVisible(), shown);
     QCOMPARE(closed.count(), shown ? 0 : 1);
-    QCOMPARE(chooser->windowTitle(), QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
+    // A shown chooser names the program in the language selected in it (a
+    // Brazilian system preselects Portuguese).
+    const bool portuguese = shown && chooser->currentChoice() == SelectLanguage::Portuguese;
+    QCOMPARE(chooser->windowTitle(), portuguese ? QStringLiteral("Utilitário de firmware Tallyvox 1.0.3")
+                                                : QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
 }
 
 void TestSelectLanguage::sameBuildAppliesTheStoredLanguageAndCloses()
