@@ -29,6 +29,8 @@ packages=(
   libxtst-dev libx11-dev
   fonts-dejavu-core
 )
+# Qt's own Brazilian Portuguese texts (file, progress and message dialogs).
+packages+=(qttranslations5-l10n)
 # Metric twin of "Arial", the font the toolbar's style sheets name.
 packages+=(fonts-liberation2)
 

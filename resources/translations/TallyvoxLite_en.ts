@@ -401,6 +401,53 @@ Please open it in a browser yourself.</source>
     </message>
 </context>
 <context>
+    <name>ChartPage</name>
+    <message>
+        <source>Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[None]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of bins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bar Chart - Vertical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bar Chart - Horizontal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mean = %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Std dev = %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChartWebKit</name>
     <message>
         <source>Form</source>
@@ -470,6 +517,14 @@ Please open it in a browser yourself.</source>
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[ Other Response ]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -659,6 +714,10 @@ as separate entries</source>
         <source>Error writing to disk</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>There is no roster file present for the LMS selected in settings. Please check your settings to ensure you have selected the correct LMS. To manually import your roster, select Import Roster. Click OK to close this window.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FreqAlertMessage</name>
@@ -846,6 +905,28 @@ Please enter a valid Remote ID or leave this field blank.</source>
     </message>
     <message>
         <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ab</source>
+        <comment>absent: no vote in the session</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <comment>opens the session&apos;s review</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Possible Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average %</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3109,6 +3190,53 @@ Not able to check if multiple instance are used</source>
         <source>The record of this session is damaged and cannot be read (%1): %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Multiple Choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numeric</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Long Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (Deleted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionScoringValues</name>
+    <message>
+        <source>100% of questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>all but one question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at least 75% of the questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at least 50% of the questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at least one question</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SessionStatistics</name>
@@ -3439,6 +3567,14 @@ Not able to check if multiple instance are used</source>
     </message>
     <message>
         <source>Session record not changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[ Other Response ]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3983,6 +4119,13 @@ Please check your internet connection and try again.</source>
     </message>
 </context>
 <context>
+    <name>UpdateChangeNotes</name>
+    <message>
+        <source>Released on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UpdateDownloadManager</name>
     <message>
         <source>The update could not be downloaded: %1</source>
@@ -4121,10 +4264,6 @@ This version of the software is the most current version at this time.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Update Tallyvox</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Updates will replace your current version. 
 Your class data and settings are not overwritten and you can choose to archive current version.</source>
         <translation type="unfinished"></translation>
@@ -4199,6 +4338,18 @@ Update canceled.</source>
         <source>The update information is damaged: it announces a size no update package can have.
 
 Update canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4359,6 +4510,18 @@ Answer</source>
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The remote or Mobivox ID #%1 was registered online to the name(s) in the yellow box and may match a student in your roster. Please match the student(s) in the Registration (yellow) box on the left below with the correct student in the Roster list on the right and click Accept.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -410,6 +410,53 @@ Abra-o você mesmo em um navegador.</translation>
     </message>
 </context>
 <context>
+    <name>ChartPage</name>
+    <message>
+        <source>Answer</source>
+        <translation>Resposta</translation>
+    </message>
+    <message>
+        <source>[None]</source>
+        <translation>[Nenhuma]</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Comparar</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>Caracteres</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Number of bins</source>
+        <translation>Número de intervalos</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>Histograma</translation>
+    </message>
+    <message>
+        <source>Bar Chart - Vertical</source>
+        <translation>Gráfico de barras - vertical</translation>
+    </message>
+    <message>
+        <source>Bar Chart - Horizontal</source>
+        <translation>Gráfico de barras - horizontal</translation>
+    </message>
+    <message>
+        <source>Mean = %1</source>
+        <translation>Média = %1</translation>
+    </message>
+    <message>
+        <source>Std dev = %1</source>
+        <translation>Desvio padrão = %1</translation>
+    </message>
+</context>
+<context>
     <name>ChartWebKit</name>
     <message>
         <source>Form</source>
@@ -480,6 +527,14 @@ Abra-o você mesmo em um navegador.</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Outra</translation>
+    </message>
+    <message>
+        <source>[ Other Response ]</source>
+        <translation>[ Outra resposta ]</translation>
     </message>
 </context>
 <context>
@@ -669,6 +724,10 @@ como entradas separadas</translation>
     <message>
         <source>Error writing to disk</source>
         <translation>Erro ao gravar no disco</translation>
+    </message>
+    <message>
+        <source>There is no roster file present for the LMS selected in settings. Please check your settings to ensure you have selected the correct LMS. To manually import your roster, select Import Roster. Click OK to close this window.</source>
+        <translation>Não há arquivo de lista de alunos para o LMS selecionado nas configurações. Verifique as configurações para ter certeza de que selecionou o LMS correto. Para importar a lista de alunos manualmente, selecione Importar lista de alunos. Clique em OK para fechar esta janela.</translation>
     </message>
 </context>
 <context>
@@ -870,6 +929,28 @@ Digite um ID de controle válido ou deixe este campo em branco.</translation>
     <message>
         <source>%1 cannot be read: %2</source>
         <translation>Não é possível ler %1: %2</translation>
+    </message>
+    <message>
+        <source>Ab</source>
+        <comment>absent: no vote in the session</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <comment>opens the session&apos;s review</comment>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>Possible Points</source>
+        <translation>Pontos possíveis</translation>
+    </message>
+    <message>
+        <source>Average Points</source>
+        <translation>Média de pontos</translation>
+    </message>
+    <message>
+        <source>Average %</source>
+        <translation>Média %</translation>
     </message>
 </context>
 <context>
@@ -3225,6 +3306,53 @@ erro(%3)
         <source>The record of this session is damaged and cannot be read (%1): %2</source>
         <translation>O registro desta sessão está danificado e não pode ser lido (%1): %2</translation>
     </message>
+    <message>
+        <source>Multiple Choice</source>
+        <translation>Múltipla escolha</translation>
+    </message>
+    <message>
+        <source>Numeric</source>
+        <translation>Numérica</translation>
+    </message>
+    <message>
+        <source>Short Answer</source>
+        <translation>Resposta curta</translation>
+    </message>
+    <message>
+        <source>Long Answer</source>
+        <translation>Resposta longa</translation>
+    </message>
+    <message>
+        <source>Question %1</source>
+        <translation>Pergunta %1</translation>
+    </message>
+    <message>
+        <source>%1 (Deleted)</source>
+        <translation>%1 (excluída)</translation>
+    </message>
+</context>
+<context>
+    <name>SessionScoringValues</name>
+    <message>
+        <source>100% of questions</source>
+        <translation>100% das perguntas</translation>
+    </message>
+    <message>
+        <source>all but one question</source>
+        <translation>todas as perguntas, exceto uma</translation>
+    </message>
+    <message>
+        <source>at least 75% of the questions</source>
+        <translation>pelo menos 75% das perguntas</translation>
+    </message>
+    <message>
+        <source>at least 50% of the questions</source>
+        <translation>pelo menos 50% das perguntas</translation>
+    </message>
+    <message>
+        <source>at least one question</source>
+        <translation>pelo menos uma pergunta</translation>
+    </message>
 </context>
 <context>
     <name>SessionStatistics</name>
@@ -3564,6 +3692,14 @@ erro(%3)
     <message>
         <source>Session record not changed</source>
         <translation>Registro da sessão não alterado</translation>
+    </message>
+    <message>
+        <source>Question %1</source>
+        <translation>Pergunta %1</translation>
+    </message>
+    <message>
+        <source>[ Other Response ]</source>
+        <translation>[ Outra resposta ]</translation>
     </message>
 </context>
 <context>
@@ -4118,6 +4254,13 @@ Verifique sua conexão com a Internet e tente novamente.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateChangeNotes</name>
+    <message>
+        <source>Released on %1</source>
+        <translation>Lançada em %1</translation>
+    </message>
+</context>
+<context>
     <name>UpdateDownloadManager</name>
     <message>
         <source>The update could not be downloaded: %1</source>
@@ -4259,7 +4402,7 @@ Esta é a versão mais atual do software no momento.</translation>
     </message>
     <message>
         <source>Update Tallyvox</source>
-        <translation>Atualizar o Tallyvox</translation>
+        <translation type="vanished">Atualizar o Tallyvox</translation>
     </message>
     <message>
         <source>Updates will replace your current version. 
@@ -4346,6 +4489,18 @@ Update canceled.</source>
         <translation>As informações de atualização estão danificadas: anunciam um tamanho que nenhum pacote de atualização pode ter.
 
 Atualização cancelada.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Release Date</source>
+        <translation>Data de lançamento</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
     </message>
 </context>
 <context>
@@ -4509,6 +4664,18 @@ longa</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Registration</source>
+        <translation>Cadastro</translation>
+    </message>
+    <message>
+        <source>Roster</source>
+        <translation>Lista de alunos</translation>
+    </message>
+    <message>
+        <source>The remote or Mobivox ID #%1 was registered online to the name(s) in the yellow box and may match a student in your roster. Please match the student(s) in the Registration (yellow) box on the left below with the correct student in the Roster list on the right and click Accept.</source>
+        <translation>O controle ou ID Mobivox nº %1 foi cadastrado on-line com o(s) nome(s) da caixa amarela e pode corresponder a um aluno da sua lista de alunos. Associe o(s) aluno(s) da caixa Cadastro (amarela), à esquerda abaixo, ao aluno correto da lista de alunos à direita e clique em Aceitar.</translation>
     </message>
 </context>
 <context>

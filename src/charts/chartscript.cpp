@@ -1,5 +1,6 @@
 #include "charts/chartscript.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -81,7 +82,6 @@ QStringList ChartScript::updateValues(const QMap<QString, int> &values, unsigned
 QStringList ChartScript::updateHistogramData(const QString &histogram, unsigned int shownVotes)
 {
     return {
-        QStringLiteral("setDecimalPoint(%1)").arg(stringLiteral(QLocale().decimalPoint())),
         QStringLiteral("updateTotalVotes(%1)").arg(shownVotes),
         QStringLiteral("updateData(%1)").arg(histogram),
     };
@@ -100,6 +100,40 @@ QStringList ChartScript::reInitHorizontal()
 QStringList ChartScript::reInitHistogramHorizontal()
 {
     return {clear(), QStringLiteral("initHistogram()")};
+}
+
+namespace {
+const char *const kMenuSources[] = {
+    QT_TRANSLATE_NOOP("ChartPage", "Answer"),
+    QT_TRANSLATE_NOOP("ChartPage", "[None]"),
+    QT_TRANSLATE_NOOP("ChartPage", "Compare"),
+    QT_TRANSLATE_NOOP("ChartPage", "Characters"),
+    QT_TRANSLATE_NOOP("ChartPage", "Type"),
+    QT_TRANSLATE_NOOP("ChartPage", "Number of bins"),
+    QT_TRANSLATE_NOOP("ChartPage", "Histogram"),
+    QT_TRANSLATE_NOOP("ChartPage", "Bar Chart - Vertical"),
+    QT_TRANSLATE_NOOP("ChartPage", "Bar Chart - Horizontal"),
+};
+} // namespace
+
+QStringList ChartScript::menuSources()
+{
+    QStringList sources;
+    for (const char *source : kMenuSources)
+        sources << QString::fromUtf8(source);
+    return sources;
+}
+
+QString ChartScript::setTexts()
+{
+    QStringList menu;
+    for (const char *source : kMenuSources)
+        menu << stringLiteral(QString::fromUtf8(source)) + QLatin1Char(':')
+                    + stringLiteral(QCoreApplication::translate("ChartPage", source));
+    return QStringLiteral("setTexts({mean:%1,stdev:%2,decimalPoint:%3,menu:{%4}})")
+        .arg(stringLiteral(QCoreApplication::translate("ChartPage", "Mean = %1")),
+             stringLiteral(QCoreApplication::translate("ChartPage", "Std dev = %1")),
+             stringLiteral(QString(QLocale().decimalPoint())), menu.join(QLatin1Char(',')));
 }
 
 QString ChartScript::setBin(const QString &key)

@@ -28,13 +28,18 @@ public:
     // "updateTotalVotes", "updateCurrentIndex", "updateData" for the bar pages.
     static QStringList updateValues(const QMap<QString, int> &values, unsigned int totalVotes,
                                     unsigned int firstIndex, int answerCount, int maxKeyLength);
-    // "setDecimalPoint" (the interface language's), "updateTotalVotes" and
-    // "updateData" for the histogram page; histogram is the object text built
+    // "updateTotalVotes" and "updateData" for the histogram page; histogram is the object text built
     // by HistogramData, passed on unchanged.
     static QStringList updateHistogramData(const QString &histogram, unsigned int shownVotes);
     static QStringList reInitVertical();
     static QStringList reInitHorizontal();
     static QStringList reInitHistogramHorizontal();
+    // The page's own words (menu entries, the histogram's statistics) and
+    // decimal separator in the interface language; the pages are written in
+    // English and keep their menu ids.
+    static QString setTexts();
+    // The English menu entries the pages hold, as their catalogue sources.
+    static QStringList menuSources();
     static QString setBin(const QString &key);
     static QString unsetBin(const QString &key);
 

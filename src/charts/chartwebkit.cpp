@@ -212,7 +212,8 @@ void ChartWebKit::readySignalEmitter(bool ok)
 {
     if (!ok)
         return;
-    // A new page starts without the object.
+    // A new page starts without the object, and in English.
     exposeCallback();
+    evaluate(ChartScript::setTexts());
     emit readySignal();
 }

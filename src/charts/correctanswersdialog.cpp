@@ -75,7 +75,15 @@ CorrectAnswersDialog::~CorrectAnswersDialog()
 
 void CorrectAnswersDialog::addRow(const QString &text, bool ticked)
 {
-    auto *item = new QListWidgetItem(text, ui->answersList);
+    // The catch-all rows are named in the interface language; what a tick
+    // stores is the key the poll counts under.
+    QString shown = text;
+    if (text == OtherCorrectAnswerQString)
+        shown = tr("Other");
+    else if (text == OtherResponseCorrectAnswerQString)
+        shown = tr("[ Other Response ]");
+    auto *item = new QListWidgetItem(shown, ui->answersList);
+    item->setData(Qt::UserRole, text);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
@@ -110,7 +118,7 @@ void CorrectAnswersDialog::applySlot()
     for (int i = 0; i < ui->answersList->count(); ++i) {
         if (ui->answersList->item(i)->checkState() != Qt::Checked)
             continue;
-        ticked << (m_histogram ? m_keys.value(i) : ui->answersList->item(i)->text());
+        ticked << (m_histogram ? m_keys.value(i) : ui->answersList->item(i)->data(Qt::UserRole).toString());
     }
     const QStringList old = m_session ? m_session->getCorrectAnswers() : QStringList();
     for (const QString &answer : old) {

@@ -1,14 +1,18 @@
 #include "foundation/tallyvoxvariables.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <boost/filesystem/operations.hpp>
 
 TallyvoxVariables::TallyvoxVariables(QObject *parent)
     : QObject(parent)
 {
-    appTitle = tr("Tallyvox Base Firmware Utility");
-    appName = tr("Tallyvox Base Firmware Utility");
-    mobivoxName = tr("Mobivox");
-    ledgeroName = tr("Ledgero");
+    translateNames();
+    // Built before any catalogue is installed: the names follow the language
+    // applied later, before any window reads them again.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     appKey = QStringLiteral("tallyvox-base-utility");
     bundleName = appKey + QStringLiteral(".app");
     organisationKey = QStringLiteral("norvane");
@@ -22,6 +26,22 @@ TallyvoxVariables::TallyvoxVariables(QObject *parent)
     updateChannel = QStringLiteral("QA");
     osKey = QStringLiteral("mac");
     osName = QStringLiteral("Macintosh");
+}
+
+void TallyvoxVariables::translateNames()
+{
+    appTitle = tr("Tallyvox Base Firmware Utility");
+    appName = tr("Tallyvox Base Firmware Utility");
+    mobivoxName = tr("Mobivox");
+    ledgeroName = tr("Ledgero");
+}
+
+// The application hears of a new catalogue before any of its windows does.
+bool TallyvoxVariables::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance())
+        translateNames();
+    return QObject::eventFilter(watched, event);
 }
 
 quint64 TallyvoxVariables::bytesToKB(qint64 availableBytes)

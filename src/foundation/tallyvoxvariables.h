@@ -41,4 +41,10 @@ public:
     // bytes; 0 when the volume cannot be measured (the only reader then warns
     // before an update rather than proceeding blindly).
     static quint64 measureFreeSpaceKB(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void translateNames();
 };

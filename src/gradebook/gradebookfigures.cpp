@@ -8,13 +8,30 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-const QString GradebookFigures::absenceText = QStringLiteral("Ab");
+// Read at each use: the language is applied after the program starts.
+QString GradebookFigures::absenceText()
+{
+    return QCoreApplication::translate("GradebookFigures", "Ab", "absent: no vote in the session");
+}
+
+QString GradebookFigures::viewText()
+{
+    return QCoreApplication::translate("GradebookFigures", "View", "opens the session's review");
+}
 
 namespace {
-const QString possiblePointsText = QStringLiteral("Possible Points");
-const QString averagePointsText = QStringLiteral("Average Points");
-const QString averagePercentText = QStringLiteral("Average %");
-
+QString possiblePointsText()
+{
+    return QCoreApplication::translate("GradebookFigures", "Possible Points");
+}
+QString averagePointsText()
+{
+    return QCoreApplication::translate("GradebookFigures", "Average Points");
+}
+QString averagePercentText()
+{
+    return QCoreApplication::translate("GradebookFigures", "Average %");
+}
 } // namespace
 
 GradebookFigures::GradebookFigures(const clsLectures *lectures, const RemoteIDFileHandler *registrations)
@@ -122,7 +139,7 @@ QString GradebookFigures::getAveragePercentSession(const QString &, int k) const
 QString GradebookFigures::getPossiblePointsContent(int column, const QString &text, int session) const
 {
     switch (column) {
-    case 0: return possiblePointsText;
+    case 0: return possiblePointsText();
     case 1: return QString();
     case 2: return getPossiblePointsCourseTotal();
     case 3: return getPossiblePointsPerformanceTotal();
@@ -134,7 +151,7 @@ QString GradebookFigures::getPossiblePointsContent(int column, const QString &te
 QString GradebookFigures::getAveragePointsContent(int column, const QString &text, int session) const
 {
     switch (column) {
-    case 0: return averagePointsText;
+    case 0: return averagePointsText();
     case 1: return QString();
     case 2: return getAveragePointsCourseTotal();
     case 3: return getAveragePointsPerformanceTotal();
@@ -146,7 +163,7 @@ QString GradebookFigures::getAveragePointsContent(int column, const QString &tex
 QString GradebookFigures::getAveragePercentContent(int column, const QString &text, int session) const
 {
     switch (column) {
-    case 0: return averagePercentText;
+    case 0: return averagePercentText();
     case 1: return QString();
     case 2: return getAveragePercentCourseTotal();
     case 3: return getAveragePercentPerformanceTotal();
@@ -161,7 +178,7 @@ QString GradebookFigures::getStudentSessionPoints(const QString &name, const QSt
                                                   double &participation) const
 {
     if (k < 0 || k >= sessionCount())
-        return absenceText;
+        return absenceText();
     const clsSession &session = *m_lectures->sessionList.at(k);
     StudentScore score;
     if (name.isEmpty() && studentID.isEmpty()) {
@@ -173,7 +190,7 @@ QString GradebookFigures::getStudentSessionPoints(const QString &name, const QSt
         score = StudentScore::ofStudent(session, registered, studentID);
     }
     if (!score.voted())
-        return absenceText;
+        return absenceText();
     performance += score.performance;
     participation += score.participation;
     return points(score.total());

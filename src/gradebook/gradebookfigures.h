@@ -22,7 +22,8 @@ class RemoteIDFileHandler;
 class GradebookFigures
 {
 public:
-    static const QString absenceText; // "Ab"
+    static QString absenceText(); // "Ab", in the interface language
+    static QString viewText();    // "View", the cell that opens a session's review
 
     GradebookFigures(const clsLectures *lectures, const RemoteIDFileHandler *registrations);
 

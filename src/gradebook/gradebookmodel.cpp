@@ -159,7 +159,7 @@ void GradebookModel::commit()
     Row view;
     view.cells.reserve(columns);
     for (int c = 0; c < columns; ++c)
-        view.cells << (c < 5 ? QString() : QStringLiteral("View"));
+        view.cells << (c < 5 ? QString() : GradebookFigures::viewText());
     rows << view;
     Row possible, average, percent;
     for (int c = 0; c < columns; ++c) {

@@ -35,11 +35,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-const QString GradebookWindow::viewText = QStringLiteral("View");
-const QString GradebookWindow::possiblePointsText = QStringLiteral("Possible Points");
-const QString GradebookWindow::averagePointsText = QStringLiteral("Average Points");
-const QString GradebookWindow::averagePercentText = QStringLiteral("Average %");
-const QString GradebookWindow::absenceText = GradebookFigures::absenceText;
 const char *const GradebookWindow::LMS_Roster_Not_Found_Message = QT_TRANSLATE_NOOP(
     "GradebookWindow",
     "There is no roster file present for the LMS selected in settings. Please check your settings to "
@@ -380,7 +375,7 @@ void GradebookWindow::fillTable()
                 item->setForeground(red);
             } else if (c == 0 && row.kind == GradebookModel::StudentRow) {
                 item->setForeground(row.registered ? blue : red);
-            } else if (row.kind != GradebookModel::FixedRow && text == absenceText) {
+            } else if (row.kind != GradebookModel::FixedRow && text == GradebookFigures::absenceText()) {
                 item->setForeground(red);
             }
             if (c != 0)
@@ -423,7 +418,7 @@ void GradebookWindow::handleRosterImport_Action()
 GradebookWindow::ClickTarget GradebookWindow::clickTarget(int row, int column, const QString &text) const
 {
     if (column >= numOfFixedColumns)
-        return text == viewText && row == 0 ? ClickTarget::Session : ClickTarget::Nothing;
+        return text == GradebookFigures::viewText() && row == 0 ? ClickTarget::Session : ClickTarget::Nothing;
     if (column != 0 || row < numOfFixedRows)
         return ClickTarget::Nothing;
     if (row < numOfFixedRows + maps().unregisteredClickerIDList.size())

@@ -42,11 +42,6 @@ class GradebookWindow : public QMainWindow, public IRegistrationCourse, public I
 public:
     static const int numOfFixedColumns = 5;
     static const int numOfFixedRows = 4;
-    static const QString viewText;
-    static const QString possiblePointsText;
-    static const QString averagePointsText;
-    static const QString averagePercentText;
-    static const QString absenceText;
     static const char *const LMS_Roster_Not_Found_Message;
 
     GradebookWindow(CourseModel *courseModel, Controller *controller, MobivoxManager *manager,

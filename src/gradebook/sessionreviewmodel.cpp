@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -21,7 +22,16 @@ bool containsIgnoringCase(const QStringList &list, const QString &text)
 
 QString SessionReviewModel::Thumbnail::text() const
 {
-    return name + (deleted ? QStringLiteral(" (Deleted) \n") : QStringLiteral("\n"));
+    // The program names a question "Question <n>" itself: such a name is
+    // shown in the interface language, a name of the teacher's as written.
+    static const QRegularExpression own(QStringLiteral("^Question (\\d+)$"));
+    const QRegularExpressionMatch match = own.match(name.trimmed());
+    const QString shown = match.hasMatch()
+                              ? QCoreApplication::translate("SessionReviewModel", "Question %1").arg(match.captured(1))
+                              : name;
+    if (deleted)
+        return QCoreApplication::translate("SessionReviewModel", "%1 (Deleted)").arg(shown) + QStringLiteral(" \n");
+    return shown + QLatin1Char('\n');
 }
 
 void SessionReviewModel::open(clsLectures *lectures, int index, const QString &coursePath)
@@ -125,13 +135,13 @@ QString SessionReviewModel::type() const
 QString SessionReviewModel::typeDisplay(const QString &type)
 {
     if (type == QLatin1String("MC"))
-        return QStringLiteral("Multiple Choice");
+        return QCoreApplication::translate("SessionReviewModel", "Multiple Choice");
     if (type == QLatin1String("NU"))
-        return QStringLiteral("Numeric");
+        return QCoreApplication::translate("SessionReviewModel", "Numeric");
     if (type == QLatin1String("AN"))
-        return QStringLiteral("Short Answer");
+        return QCoreApplication::translate("SessionReviewModel", "Short Answer");
     if (type == QLatin1String("LA"))
-        return QStringLiteral("Long Answer");
+        return QCoreApplication::translate("SessionReviewModel", "Long Answer");
     return QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "records/clssession.h"
 
+#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QLocale>
 
@@ -9,13 +10,33 @@
 
 #include <cstdlib>
 
-const QStringList SessionScoringValues::requirementTexts = {
-    QStringLiteral("100% of questions"),
-    QStringLiteral("all but one question"),
-    QStringLiteral("at least 75% of the questions"),
-    QStringLiteral("at least 50% of the questions"),
-    QStringLiteral("at least one question"),
+namespace {
+const char *const requirementSources[] = {
+    QT_TRANSLATE_NOOP("SessionScoringValues", "100% of questions"),
+    QT_TRANSLATE_NOOP("SessionScoringValues", "all but one question"),
+    QT_TRANSLATE_NOOP("SessionScoringValues", "at least 75% of the questions"),
+    QT_TRANSLATE_NOOP("SessionScoringValues", "at least 50% of the questions"),
+    QT_TRANSLATE_NOOP("SessionScoringValues", "at least one question"),
 };
+
+QStringList englishRequirements()
+{
+    QStringList texts;
+    for (const char *source : requirementSources)
+        texts << QString::fromUtf8(source);
+    return texts;
+}
+} // namespace
+
+const QStringList SessionScoringValues::requirementTexts = englishRequirements();
+
+QStringList SessionScoringValues::requirementDisplayTexts()
+{
+    QStringList texts;
+    for (const char *source : requirementSources)
+        texts << QCoreApplication::translate("SessionScoringValues", source);
+    return texts;
+}
 
 SessionScoringValues SessionScoringValues::read(const clsSession &session)
 {

@@ -14,6 +14,8 @@ public:
     // The requirement items; the record derives its minimum number of
     // answered questions from these exact texts.
     static const QStringList requirementTexts;
+    // The same items as the dialog lists them, in the interface language.
+    static QStringList requirementDisplayTexts();
     // Typed numbers: 0 to 1000 with at most 2 decimals.
     static constexpr double maximumValue = 1000;
     static constexpr int decimals = 2;

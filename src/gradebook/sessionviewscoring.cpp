@@ -52,7 +52,7 @@ SessionViewScoring::SessionViewScoring(const QString &courseName, TallyvoxSettin
         field->setValidator(m_validator);
     if (m_lectures && m_sessionIndex >= 0 && m_sessionIndex < m_lectures->sessionList.size())
         m_session = m_lectures->sessionList.at(m_sessionIndex);
-    m_requirement->addItems(SessionScoringValues::requirementTexts);
+    m_requirement->addItems(SessionScoringValues::requirementDisplayTexts());
     m_done = m_buttonBox->button(QDialogButtonBox::Ok);
     m_done->setText(tr("Done"));
     if (!m_limitTotal->isChecked())

@@ -47,8 +47,6 @@ static void initGradebookResources()
     Q_INIT_RESOURCE(gradebook);
 }
 
-const QString SessionViewWindow::numericSignificantFiguresLabelText = QStringLiteral("Significant Figures:");
-const QString SessionViewWindow::shortAnswerSignificantFiguresLabelText = QStringLiteral("Significant Characters:");
 
 namespace {
 
@@ -432,7 +430,7 @@ void SessionViewWindow::updateQuestionUI()
 {
     m_type = m_model.type();
     m_typeOfQuestion->setText(SessionReviewModel::typeDisplay(m_type));
-    m_questionNum->setText(QStringLiteral("Question %1").arg(m_model.current() + 1));
+    m_questionNum->setText(tr("Question %1").arg(m_model.current() + 1));
     const bool numeric = m_type == QLatin1String("NU");
     const bool shortAnswer = m_type == QLatin1String("AN");
     const bool longAnswer = m_type == QLatin1String("LA");
@@ -489,7 +487,9 @@ void SessionViewWindow::rebuildTable()
         check->setCheckState(row.correct ? Qt::Checked : Qt::Unchecked);
         check->setData(Qt::StatusTipRole, row.key);
         items[CheckColumn] = check;
-        auto *response = new QTableWidgetItem(row.key);
+        // The other responses' row is named in the interface language; its
+        // key stays the one the record stores.
+        auto *response = new QTableWidgetItem(row.other ? tr("[ Other Response ]") : row.key);
         response->setFlags(fixed);
         response->setTextAlignment(longAnswer ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight));
         items[ResponseColumn] = response;

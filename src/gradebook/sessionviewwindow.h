@@ -47,8 +47,6 @@ public:
     static const int defaultSectionSize = 320;
     static const int respColDefaultWidth = 100;
     static const int respColLongAnswerWidth = 400;
-    static const QString numericSignificantFiguresLabelText;
-    static const QString shortAnswerSignificantFiguresLabelText;
 
     // Table columns.
     enum Column { CheckColumn = 0, ResponseColumn, BarColumn, PercentColumn, VotesColumn, PointsColumn };

@@ -2,6 +2,8 @@
 
 #include "lmssync/lmscoursepick.h"
 
+#include <QCoreApplication>
+
 namespace LmsRosterSource {
 
 int rowToCode(int row)
@@ -17,7 +19,7 @@ int codeToRow(int code)
 QString courseLabel(const QString &storedPick)
 {
     if (storedPick.trimmed().isEmpty())
-        return QStringLiteral("[No Course Selected]");
+        return QCoreApplication::translate("LMSRegistrationPage", "[No Course Selected]");
     return LmsCoursePick::courseText(storedPick);
 }
 

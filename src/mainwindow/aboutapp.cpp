@@ -77,6 +77,7 @@ void AboutApp::retranslate()
 {
     if (!variables)
         return;
+    setWindowTitle(variables->appTitle);
     ui->tallyvoxText->setText(tr("%1 for %2\nVersion %3, Build %4")
                                   .arg(variables->appTitle)
                                   .arg(PlatformInfo::systemName())

@@ -70,15 +70,6 @@ const QString MainWindow::supportSiteUrl = QStringLiteral("http://support.tallyv
 const QString MainWindow::supportSiteHost = QStringLiteral("support.tallyvox.com");
 const QString MainWindow::webSiteUrl = QStringLiteral("http://www.tallyvox.com");
 
-namespace {
-
-QString translatedText(const QString &text)
-{
-    return QCoreApplication::translate("MainWindow", text.toUtf8().constData());
-}
-
-} // namespace
-
 MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, MobivoxManager *mobivoxManager,
                        TallyvoxSettings *settings, ILoanClicker *loanClicker, QSettings *store,
                        IResumeSessionParser *resumeParser, ActionList *actionList, IDesignStyle *style,
@@ -256,7 +247,7 @@ bool MainWindow::getMobivoxEnabled() const
 void MainWindow::retranslate()
 {
     if (variables)
-        setWindowTitle(translatedText(variables->appTitle + QLatin1Char(' ') + variables->aboutVersion));
+        setWindowTitle(variables->appTitle + QLatin1Char(' ') + variables->aboutVersion);
 }
 
 // ---- Courses --------------------------------------------------------------
@@ -350,7 +341,7 @@ void MainWindow::convertLegacyRecords()
     if (splash && splash->isVisible())
         splash->close();
     if (variables)
-        box.setWindowTitle(translatedText(variables->appTitle + QLatin1Char(' ') + variables->aboutVersion));
+        box.setWindowTitle(variables->appTitle + QLatin1Char(' ') + variables->aboutVersion);
     box.setIcon(QMessageBox::Question);
     box.setText(tr("You are using data from an older version of Tallyvox. Tallyvox needs to format this data from "
                    "CSV to XML.\n\nIf you do not have a copy of your CSV data files, it is advised you click \"Stop "

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QSplashScreen>
@@ -84,12 +85,15 @@ void SelectLanguage::speak(const QString &language)
     QTranslator preview;
     const bool portuguese = language == Portuguese
                             && preview.load(QStringLiteral("TallyvoxLite_pt_BR"), QStringLiteral(":/translations/"));
-    const auto text = [&preview, portuguese](const char *source) {
-        const QString translated = portuguese ? preview.translate("SelectLanguage", source) : QString();
+    const auto text = [&preview, portuguese](const char *context, const char *source) {
+        const QString translated = portuguese ? preview.translate(context, source) : QString();
         return translated.isEmpty() ? QString::fromUtf8(source) : translated;
     };
-    ui->label->setText(text("Select Language:"));
-    ui->OkButton->setText(text("OK"));
+    ui->label->setText(text("SelectLanguage", "Select Language:"));
+    ui->OkButton->setText(text("SelectLanguage", "OK"));
+    if (variables)
+        setWindowTitle(text("TallyvoxVariables", "Tallyvox Base Firmware Utility") + QLatin1Char(' ')
+                       + variables->aboutVersion);
 }
 
 void SelectLanguage::choose(const QString &language)
@@ -204,6 +208,7 @@ void SelectLanguage::languageNotStored()
 void SelectLanguage::removeTranslators()
 {
     QCoreApplication::removeTranslator(&qtTranslator);
+    QCoreApplication::removeTranslator(&xmlPatternsTranslator);
     QCoreApplication::removeTranslator(&appTranslator);
 }
 
@@ -219,8 +224,13 @@ void SelectLanguage::applyLanguage()
     } else if (currentLanguage == Portuguese) {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         localeName = QStringLiteral("pt_BR");
-        if (qtTranslator.load(QStringLiteral("qt_pt"), catalogueFolder))
+        const QString qtCatalogues = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"), qtCatalogues))
             QCoreApplication::installTranslator(&qtTranslator);
+        else
+            qWarning("SelectLanguage: Qt's Portuguese catalogue is missing from %s", qPrintable(qtCatalogues));
+        if (xmlPatternsTranslator.load(QStringLiteral("qtxmlpatterns_pt_BR"), qtCatalogues))
+            QCoreApplication::installTranslator(&xmlPatternsTranslator);
         if (appTranslator.load(catalogueStem + localeName, catalogueFolder))
             QCoreApplication::installTranslator(&appTranslator);
     }

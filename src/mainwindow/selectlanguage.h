@@ -79,7 +79,10 @@ private:
     TallyvoxVariables *variables;
     QSplashScreen *splash;
     Ui_SelectLanguage *ui;
+    // Qt's own texts (dialogs, certificate reasons) come from the system's Qt
+    // catalogues; the application's from its own, embedded.
     QTranslator qtTranslator;
+    QTranslator xmlPatternsTranslator;
     QTranslator appTranslator;
     QString currentLanguage;
     QString catalogueFolder;

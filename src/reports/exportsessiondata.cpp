@@ -13,7 +13,8 @@
 #include <QPushButton>
 
 namespace {
-const QString kRosterNotFound = QStringLiteral(
+const char *const kRosterNotFound = QT_TRANSLATE_NOOP(
+    "ExportSessionData",
     "There is no roster file present for the LMS selected in settings. Please check your settings "
     "to ensure you have selected the correct LMS. To manually import your roster, select Import "
     "Roster. Click OK to close this window.");
@@ -53,7 +54,7 @@ void ExportSessionData::displayExportSessionDataWindow()
         && LMSManagement::isInfoNeeded(type, coursePath)) {
         IUserPrompt::Box box;
         box.icon = IUserPrompt::Information;
-        box.text = tr(qPrintable(kRosterNotFound));
+        box.text = tr(kRosterNotFound);
         box.parent = m_gradebook;
         box.sheet = true;
         const int importRoster = IUserPrompt::Open;

@@ -3,6 +3,7 @@
 #include "foundation/xmlguard.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QXmlQuery>
 
@@ -29,6 +30,10 @@ QString UpdateChangeNotes::render(const QString &document)
         return QString();
     QXmlQuery query(QXmlQuery::XSLT20);
     query.setFocus(document);
+    const QString released = QCoreApplication::translate("UpdateChangeNotes", "Released on %1");
+    const int date = released.indexOf(QLatin1String("%1"));
+    query.bindVariable(QStringLiteral("releasedBefore"), QVariant(date < 0 ? released + QLatin1Char(' ') : released.left(date)));
+    query.bindVariable(QStringLiteral("releasedAfter"), QVariant(date < 0 ? QString() : released.mid(date + 2)));
     query.setQuery(QString::fromLatin1(sheet.readAll()));
     QString result;
     if (!query.isValid() || !query.evaluateTo(&result))

@@ -27,24 +27,14 @@ UpdaterGUI::UpdaterGUI(IUpdater *updater, UpdateDownloadManager *downloads, Tall
     , m_downloader(downloads)
     , m_variables(variables)
 {
-    const QString appName = variables ? variables->appName : QString();
-    const QString appTitle = variables ? variables->appTitle : QString();
-    m_megabyte = tr("MB", "MegaByte abbreviation");
-    m_checking = tr("Checking for available updates ...");
-    m_upToDate = tr("Your %1 software is up to date.").arg(appName);
-    m_newVersion = tr("A new version of %1 is available. \nWould you like to download it now?").arg(appTitle);
-    m_installNote = tr("Your class data and settings will not be overwritten and your current version will be "
-                       "archived to allow you to easily revert back if needed.");
-    m_currentVersion = tr("%1 v%2 \nThis version of the software is the most current version at this time.");
-
+    m_update = new QAction(this);
+    m_cancel = new QAction(this);
+    translateTexts();
     buildForm();
-    setWindowTitle(tr("%1 Software Update").arg(appName));
     if (m_installer)
         m_installer->setView(this);
     if (m_downloader)
         m_downloader->setViewReference(this);
-    m_update = new QAction(tr("Update %1").arg(appName), this);
-    m_cancel = new QAction(tr("Cancel update"), this);
     for (QAction *action : {m_update, m_cancel}) {
         action->setAutoRepeat(false);
         action->setCheckable(false);
@@ -54,6 +44,22 @@ UpdaterGUI::UpdaterGUI(IUpdater *updater, UpdateDownloadManager *downloads, Tall
     connect(m_updateButton, &QPushButton::clicked, this, &UpdaterGUI::updateClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &UpdaterGUI::cancelClicked);
     connect(m_details, &QPushButton::clicked, this, &UpdaterGUI::showHideDetails);
+}
+
+// Built before the interface language is applied, so read again when it is.
+void UpdaterGUI::translateTexts()
+{
+    const QString appName = m_variables ? m_variables->appName : QString();
+    const QString appTitle = m_variables ? m_variables->appTitle : QString();
+    m_megabyte = tr("MB", "MegaByte abbreviation");
+    m_checking = tr("Checking for available updates ...");
+    m_upToDate = tr("Your %1 software is up to date.").arg(appName);
+    m_newVersion = tr("A new version of %1 is available. \nWould you like to download it now?").arg(appTitle);
+    m_installNote = tr("Your class data and settings will not be overwritten and your current version will be "
+                       "archived to allow you to easily revert back if needed.");
+    m_currentVersion = tr("%1 v%2 \nThis version of the software is the most current version at this time.");
+    m_update->setText(tr("Update %1").arg(appName));
+    m_cancel->setText(tr("Cancel update"));
 }
 
 void UpdaterGUI::buildForm()
@@ -84,8 +90,6 @@ void UpdaterGUI::buildForm()
 
     m_table = new QTableWidget(1, 3, this);
     m_table->setObjectName(QStringLiteral("tableVersion"));
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Release Date"), QStringLiteral("Size")});
     m_table->setFixedHeight(80);
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->verticalHeader()->hide();
@@ -145,7 +149,8 @@ void UpdaterGUI::buildForm()
 
 void UpdaterGUI::retranslateForm()
 {
-    setWindowTitle(tr("Update Tallyvox"));
+    setWindowTitle(tr("%1 Software Update").arg(m_variables ? m_variables->appName : QString()));
+    m_table->setHorizontalHeaderLabels({tr("Name"), tr("Release Date"), tr("Size")});
     m_title->setText(tr("Checking for available updates ..."));
     m_message->setText(tr("Updates will replace your current version. \nYour class data and settings are not "
                           "overwritten and you can choose to archive current version."));
@@ -416,8 +421,10 @@ void UpdaterGUI::reject()
 
 void UpdaterGUI::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        translateTexts();
         retranslateForm();
+    }
     QDialog::changeEvent(event);
 }
 

@@ -68,6 +68,7 @@ protected:
 private:
     void buildForm();
     void retranslateForm();
+    void translateTexts();
     void initGUI();
     void setNoUpdatesAvailable();
     void giveUp();

@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QWebFrame>
 #include <QtTest>
 
@@ -18,6 +20,7 @@ class TestChartPages : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void placeholderLoadsWithoutChartFunctions();
@@ -31,7 +34,7 @@ private slots:
     void emptyHistogramDrawsAnEmptyChart();
     void lastTickBelongsToTheLastBin();
     void tickLabelsDoNotRunIntoEachOther();
-    void histogramNumbersTakeTheInterfaceDecimalPoint();
+    void pageSpeaksTheInterfaceLanguage();
     void menuEntriesCallBack();
     void precisionEntryEmptiesTheMarks();
 
@@ -47,6 +50,13 @@ private:
     ChartWebKit *m_bridge = nullptr;
     WebKitChartView *m_view = nullptr;
 };
+
+// The application speaks English with the English locale's numbers, on a
+// German desktop too.
+void TestChartPages::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 void TestChartPages::init()
 {
@@ -254,7 +264,7 @@ void TestChartPages::histogramBinsMatchTheHistogram()
              QStringLiteral("1,1.4,1.8,2.2,2.6,3"));
     QCOMPARE(js("d3.select('.stats').style('display')").toString(), QStringLiteral("inline"));
     QCOMPARE(js("$('.stats .mean').text() + '|' + $('.stats .stdev').text()").toString(),
-             QStringLiteral("Mean  = 2|Std dev = 1"));
+             QStringLiteral("Mean = 2|Std dev = 1"));
     m_bridge->setCorrectBin("1.8");
     QTRY_COMPARE(fills("rect.bar"), colours("darkred|darkred|limegreen|darkred|darkred"));
     QTRY_COMPARE(fills(".tickAxis text"), colours("black|black|limegreen|black|black|black"));
@@ -318,23 +328,35 @@ void TestChartPages::tickLabelsDoNotRunIntoEachOther()
     QCOMPARE(clicked.at(0).first().toString(), QStringLiteral("8.63316"));
 }
 
-// The class read "9.96" under a Portuguese interface.
-void TestChartPages::histogramNumbersTakeTheInterfaceDecimalPoint()
+// The page is written in English; the application gives it its words and
+// decimal separator in the interface language when it has loaded.
+void TestChartPages::pageSpeaksTheInterfaceLanguage()
 {
+    Q_INIT_RESOURCE(translations);
+    QTranslator portuguese;
+    QVERIFY(portuguese.load(QStringLiteral("TallyvoxLite_pt_BR"), QStringLiteral(":/translations/")));
+    QCoreApplication::installTranslator(&portuguese);
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&portuguese);
+        QLocale::setDefault(before);
+    });
     load(IVoteConstants::Numeric, false);
-    QSignalSpy clicked(m_bridge, QOverload<QString>::of(&ChartWebKit::correctAnswerSignal));
     m_bridge->updateHistogramData(
         "{mean: \"9.96\",median: 9.9,stdev: \"0.48\",binNum: 2,numInHisto: 3,totalVotesRegistered: 3,"
-        "totalVotes: 3,min: 9.5,max: 10.5,showStat: 1,binTicks: [\"9.5\",\"10\",\"10.5\"],"
-        "histoValues: [1,2],chartData: [{key:\"9.5\", value:1},{key:\"10\", value:2}]}",
+        "totalVotes: 3,min: 9.5,max: 10.5,showStat: 1,binTicks: [\"9.5\",\"10\",\"10.5\"],histoValues: [1,2],"
+        "chartData: [{key:\"9.5\", value:1},{key:\"10\", value:2}]}",
         3);
+    QCOMPARE(js("$('#menu a').map(function () { return $(this).text(); }).get().join('|')").toString(),
+             QStringLiteral("Resposta|Comparar|Número de intervalos|3|4|5|6|7|8|9|10|Tipo|Histograma|"
+                            "Gráfico de barras - horizontal"));
+    QCOMPARE(js("$('.stats .mean').text() + '|' + $('.stats .stdev').text()").toString(),
+             QStringLiteral("Média = 9,96|Desvio padrão = 0,48"));
     QCOMPARE(js("$('.tickAxis .tick text').map(function () { return $(this).text(); }).get().join(' ')").toString(),
              QStringLiteral("9,5 10 10,5"));
-    const QString stats = js("$('.stats .mean').text() + '|' + $('.stats .stdev').text()").toString();
-    QVERIFY2(stats.contains(QStringLiteral("9,96")) && stats.contains(QStringLiteral("0,48")), qPrintable(stats));
-    QVERIFY2(!stats.contains(QStringLiteral("9.96")) && !stats.contains(QStringLiteral("0.48")), qPrintable(stats));
-    // A click still answers the bin's own key.
+    // The menu still answers by its ids, and a bin's key keeps its point.
+    QSignalSpy clicked(m_bridge, QOverload<QString>::of(&ChartWebKit::correctAnswerSignal));
     click(".tickAxis .tick:eq(0)");
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).first().toString(), QStringLiteral("9.5"));

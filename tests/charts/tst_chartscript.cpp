@@ -101,7 +101,7 @@ void TestChartScript::histogramObjectIsPassedUnchanged()
 {
     const QString object = QStringLiteral("{mean: \"2\",binTicks: []}");
     QCOMPARE(ChartScript::updateHistogramData(object, 3),
-             (QStringList{QStringLiteral("setDecimalPoint(\"%1\")").arg(QLocale().decimalPoint()), "updateTotalVotes(3)",
+             (QStringList{"updateTotalVotes(3)",
                           "updateData({mean: \"2\",binTicks: []})"}));
 }
 

@@ -71,7 +71,6 @@ void TestChartWebKit::callsAreEvaluatedTextForText()
              (QStringList{"init()", "loadAnswer(\"3\")", "loadAnswer(\"7\")", "setColor(1)", "setColor(0)",
                           "updateTotalVotes(2)", "updateCurrentIndex(\"0\", \"2\")",
                           "updateData([{key: \"A\", value: 2},{key: \"B\", value: 0}],1)",
-                          QStringLiteral("setDecimalPoint(\"%1\")").arg(QLocale().decimalPoint()),
                           "updateTotalVotes(0)", "updateData({binTicks: []})", "clear()", "initVertical()",
                           "clear()", "initHistogram()", "setBin(\"B\")", "unsetBin(\"B\")",
                           "setScrollDirection(\"B\")", "loadPrecision(\"4\")"}));

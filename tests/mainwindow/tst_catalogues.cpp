@@ -319,7 +319,6 @@ void TestCatalogues::translationsKeepThePlaceholders_data()
 {
     QTest::addColumn<QString>("catalogue");
     QTest::newRow("application") << "TallyvoxLite_pt_BR.ts";
-    QTest::newRow("Qt") << "qt_pt.ts";
 }
 
 void TestCatalogues::translationsKeepThePlaceholders()

@@ -11,7 +11,12 @@
 #include "session/votesessionstackprocess.h"
 #include "ui_mainwindow.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTreeView>
 #include <QDomDocument>
 #include <QLabel>
 #include <QLocale>
@@ -64,6 +69,8 @@ private slots:
     void listPreselectsTheSystemsLanguage();
     void chooserSpeaksTheLanguageSelectedInIt();
     void certificateReasonsInPortuguese();
+    void qtDialogsSpeakPortuguese();
+    void applicationNameFollowsTheLanguage();
     void languageChangeKeepsTheBasesFigures();
 
 private:
@@ -111,7 +118,11 @@ void TestSelectLanguage::chooserShownWhenDue()
     chooser->setProperty("visible", true);
     QCOMPARE(chooser->isVisible(), shown);
     QCOMPARE(closed.count(), shown ? 0 : 1);
-    QCOMPARE(chooser->windowTitle(), QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
+    // A shown chooser names the program in the language selected in it (a
+    // Brazilian system preselects Portuguese).
+    const bool portuguese = shown && chooser->currentChoice() == SelectLanguage::Portuguese;
+    QCOMPARE(chooser->windowTitle(), portuguese ? QStringLiteral("Utilitário de firmware Tallyvox 1.0.3")
+                                                : QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
 }
 
 void TestSelectLanguage::sameBuildAppliesTheStoredLanguageAndCloses()
@@ -191,10 +202,11 @@ void TestSelectLanguage::portugueseRetranslatesTheWindows()
     QCOMPARE(ui->enableFixedFreq->text(), QStringLiteral("Ativar frequência fixa"));
     QCOMPARE(ui->checkForUpdate->text(), QStringLiteral("Procurar atualização"));
     QCOMPARE(ui->menuFile->title(), QStringLiteral("Arquivo"));
-    // The title is rebuilt, never the form's empty one.
-    QCOMPARE(rig->window->windowTitle(), QStringLiteral("Tallyvox Base Firmware Utility 1.0.3"));
-    QCOMPARE(about.aboutText(), QStringLiteral("Tallyvox Base Firmware Utility para Linux\nVersão 1.0.3, compilação 4"));
-    QCOMPARE(about.windowTitle(), QStringLiteral("Tallyvox"));
+    // The title is rebuilt, never the form's empty one, with the name in
+    // the language just applied.
+    QCOMPARE(rig->window->windowTitle(), QStringLiteral("Utilitário de firmware Tallyvox 1.0.3"));
+    QCOMPARE(about.aboutText(), QStringLiteral("Utilitário de firmware Tallyvox para Linux\nVersão 1.0.3, compilação 4"));
+    QCOMPARE(about.windowTitle(), QStringLiteral("Utilitário de firmware Tallyvox"));
 
     rig->settings->setLanguage(QStringLiteral("English"));
     chooser->setupLocaleFromSettings();
@@ -519,17 +531,61 @@ void TestSelectLanguage::chooserSpeaksTheLanguageSelectedInIt()
 }
 
 // Qt's reason for a refused certificate goes into the panel's Portuguese
-// sentence: it is Portuguese too.
+// sentence: it is Portuguese too, in the words of the system's Qt catalogue.
 void TestSelectLanguage::certificateReasonsInPortuguese()
 {
     applyPortuguese();
     QCOMPARE(QSslError(QSslError::CertificateExpired).errorString(), QStringLiteral("O certificado expirou"));
     QCOMPARE(QSslError(QSslError::HostNameMismatch).errorString(),
-             QStringLiteral("O nome do servidor não corresponde a nenhum dos nomes válidos deste certificado"));
+             QStringLiteral("O nome da máquina não correspondeu a nenhuma das máquinas válidas para este certificado"));
     const QString status = MainWindow::statusDisplay(MainWindow::StatusServerRefused,
                                                      QSslError(QSslError::SelfSignedCertificate).errorString())
                                .text;
-    QVERIFY2(status.contains(QStringLiteral("autoassinado")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("auto-assinado")), qPrintable(status));
+}
+
+// Qt's own dialogs, as roster import, exports and reports open them, read
+// Portuguese from the system's Qt catalogue.
+void TestSelectLanguage::qtDialogsSpeakPortuguese()
+{
+    applyPortuguese();
+    QFileDialog files(nullptr, QStringLiteral("x"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(files.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Procurar em:"));
+    QCOMPARE(files.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text(),
+             QStringLiteral("&Nome do arquivo:"));
+    QCOMPARE(files.findChild<QLabel *>(QStringLiteral("fileTypeLabel"))->text(), QStringLiteral("Arquivos do tipo:"));
+    auto *list = files.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(list && list->model());
+    QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Data de modificação"));
+
+    QProgressDialog progress;
+    QList<QPushButton *> buttons = progress.findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons.first()->text(), QStringLiteral("Cancelar"));
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("x"), QStringLiteral("x"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Sim"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Não"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancelar"));
+}
+
+// The name in the title bar, the File menu and About is read when the
+// language is applied, not once before any catalogue is installed.
+void TestSelectLanguage::applicationNameFollowsTheLanguage()
+{
+    TallyvoxVariables variables;
+    AboutApp about(&variables);
+    applyPortuguese();
+    QCOMPARE(variables.appTitle, QStringLiteral("Utilitário de firmware Tallyvox"));
+    QCOMPARE(about.windowTitle(), variables.appTitle);
+    QVERIFY2(rig->window->windowTitle().startsWith(variables.appTitle), qPrintable(rig->window->windowTitle()));
+    chooser->choose(QStringLiteral("English"));
+    chooser->setupLocaleFromUI();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(variables.appTitle, QStringLiteral("Tallyvox Base Firmware Utility"));
+    QCOMPARE(about.windowTitle(), variables.appTitle);
 }
 
 // A language change redraws the form; the base's figures, the status and
@@ -549,7 +605,7 @@ void TestSelectLanguage::languageChangeKeepsTheBasesFigures()
     QStringList menu;
     for (QAction *action : ui->menuFile->actions())
         menu << action->text();
-    QCOMPARE(menu, QStringList({"Sobre o Tallyvox Base Firmware Utility", "Fechar"}));
+    QCOMPARE(menu, QStringList({"Sobre o Utilitário de firmware Tallyvox", "Fechar"}));
     QCOMPARE(ui->updateFirmware->text(), QStringLiteral("Atualizar firmware"));
 
     // The failed download of the server's firmware, its sentence ending

@@ -254,7 +254,7 @@ Figures TestOneScore::gradebook(const ExportCourse &course, QMap<QString, double
             qWarning("total of %s reads as no number: %s", qPrintable(s.id), qPrintable(row.at(2)));
         for (int k = 0; k < course.lectures->sessionList.size(); ++k) {
             const QString cell = row.at(5 + k);
-            if (cell == GradebookFigures::absenceText)
+            if (cell == GradebookFigures::absenceText())
                 continue;
             out[s.id][course.lectures->sessionList.at(k)->fileName] = locale.toDouble(cell, &ok);
             if (!ok)

@@ -137,7 +137,7 @@ void TestGeneralPage::retrieveThenSaveRoundTripsEveryControl()
     QVERIFY(button("f1C")->isChecked());
     QVERIFY(button("f2D")->isChecked());
     QCOMPARE(combo("freqAlert")->currentIndex(), 3);
-    QCOMPARE(combo("selectLanguage")->currentText(), QStringLiteral("Portuguese"));
+    QCOMPARE(combo("selectLanguage")->currentData().toString(), QStringLiteral("Portuguese"));
     QVERIFY(button("showLanguageSelection")->isChecked());
     QVERIFY(label("warningCourse")->isHidden());
 
@@ -287,8 +287,9 @@ void TestGeneralPage::languageChoiceActsAtOnce()
 {
     QComboBox *language = combo("selectLanguage");
     QCOMPARE(language->count(), 2);
-    QCOMPARE(language->itemText(0), QLocale::languageToString(QLocale::English));
-    QCOMPARE(language->itemText(1), QLocale::languageToString(QLocale::Portuguese));
+    // Each language in its own words, whatever the interface language.
+    QCOMPARE(language->itemText(0), QStringLiteral("English"));
+    QCOMPARE(language->itemText(1), QStringLiteral("Português"));
     language->setCurrentIndex(0);
     const int before = m_language->calls;
     const int storedBefore = m_language->stores;
@@ -304,7 +305,7 @@ void TestGeneralPage::loadingDoesNotSwitchTheLanguage()
     m_folder->settings->setLanguage(QStringLiteral("Portuguese"));
     const int before = m_language->calls;
     page()->retrieveSettings();
-    QCOMPARE(combo("selectLanguage")->currentText(), QStringLiteral("Portuguese"));
+    QCOMPARE(combo("selectLanguage")->currentData().toString(), QStringLiteral("Portuguese"));
     QCOMPARE(m_language->calls, before);
 }
 

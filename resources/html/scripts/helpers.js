@@ -1,5 +1,50 @@
 // Menu helpers shared by the bar chart pages.
 
+// The words the application gives in the interface language (setTexts);
+// the English ones stand until it does. %1 stands for the number.
+var pageTexts = { mean: "Mean = %1", stdev: "Std dev = %1", decimalPoint: "." };
+
+// texts: {mean, stdev, decimalPoint, menu: {English entry: shown entry}}.
+// Menu entries are found by their English text, kept on the link, so the
+// page may be told twice; only text nodes change, not the menu's markup.
+function setTexts(texts) {
+  for (var key in texts) {
+    if (key !== "menu" && texts.hasOwnProperty(key)) {
+      pageTexts[key] = texts[key];
+    }
+  }
+  var menu = texts.menu || {};
+  var links = document.querySelectorAll("#menu a");
+  for (var i = 0; i < links.length; ++i) {
+    var link = links[i];
+    for (var node = link.firstChild; node; node = node.nextSibling) {
+      if (node.nodeType !== 3) {
+        continue;
+      }
+      var source = link.getAttribute("data-source") || node.nodeValue.trim();
+      if (menu.hasOwnProperty(source)) {
+        link.setAttribute("data-source", source);
+        node.nodeValue = menu[source];
+      }
+    }
+  }
+  pageTexts.applied = true;
+  if (typeof recolour === "function") {
+    recolour();
+  }
+}
+
+// A number written by the application or the page, with the interface's
+// decimal separator.
+function localNumber(text) {
+  return String(text).replace(".", pageTexts.decimalPoint);
+}
+
+// A page text with its number in place of %1.
+function pageText(key, number) {
+  return pageTexts[key].replace("%1", localNumber(number));
+}
+
 // The item with id itemId inside the menu entry with id menuId. Ids are matched
 // as plain text, so an answer key never has to be a valid CSS selector.
 function menuItem(menuId, itemId) {

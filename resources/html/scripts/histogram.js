@@ -1,5 +1,5 @@
 // Numeric answers as a histogram. The application drives it through init,
-// initVertical, clear, setColor, setDecimalPoint, updateTotalVotes, updateData
+// initVertical, clear, setColor, updateTotalVotes, updateData
 // (with the histogram object), loadAnswer, setBin and unsetBin.
 
 var w = 400;
@@ -11,18 +11,6 @@ var duration = 300;
 
 var chartData = [];
 var binTicks = [];
-// The interface language's decimal point for the numbers drawn; the bins'
-// keys keep the point the application reads back.
-var decimalPoint = ".";
-
-function setDecimalPoint(point) {
-  decimalPoint = String(point || ".");
-}
-
-function shownNumber(text) {
-  return String(text).replace(".", decimalPoint);
-}
-
 // The boundaries as drawn: with six significant digits neighbouring labels
 // run into each other, so they get only the decimals that still tell two
 // neighbours apart. The bins keep their full labels as keys.
@@ -224,12 +212,12 @@ function updateData(histo) {
   tick.append("text").attr("class", "tickLabel")
     .attr("y", 15).attr("text-anchor", "middle")
     .attr("fill", function (t) { return labelFill(t.bin); })
-    .text(function (t) { return shownNumber(t.text); });
+    .text(function (t) { return localNumber(t.text); });
 
   var stats = plot.select(".stats");
   stats.style("display", histo.showStat ? null : "none");
-  stats.select(".mean").text(histo.showStat ? "Mean  = " + shownNumber(histo.mean) : "");
-  stats.select(".stdev").text(histo.showStat ? "Std dev = " + shownNumber(histo.stdev) : "");
+  stats.select(".mean").text(histo.showStat ? pageText("mean", histo.mean) : "");
+  stats.select(".stdev").text(histo.showStat ? pageText("stdev", histo.stdev) : "");
 }
 
 // A new transition cancels the running one on the same elements, so colours

@@ -17,8 +17,8 @@ WebRegistration::WebRegistration(const TallyvoxSettings *settings, QWidget *pare
 {
     m_ui->setupUi(this);
     setModal(true);
-    setUpList(m_ui->registrationTable, QStringLiteral("Registration"));
-    setUpList(m_ui->rosterTable, QStringLiteral("Roster"));
+    setUpList(m_ui->registrationTable, tr("Registration"));
+    setUpList(m_ui->rosterTable, tr("Roster"));
     QPalette yellow = m_ui->registrationTable->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         yellow.setColor(group, QPalette::Base, Qt::yellow);
@@ -69,7 +69,7 @@ bool WebRegistration::askMatch(const QString &clickerID, const QString &register
 void WebRegistration::displayWebRegistrationUI(const QString &clickerID, const QString &studentID,
                                                const QString &lastName, const QString &firstName)
 {
-    m_ui->text->setText(QStringLiteral("The remote or Mobivox ID #%1 was registered online to the name(s) in the "
+    m_ui->text->setText(tr("The remote or Mobivox ID #%1 was registered online to the name(s) in the "
                                        "yellow box and may match a student in your roster. Please match the "
                                        "student(s) in the Registration (yellow) box on the left below with the "
                                        "correct student in the Roster list on the right and click Accept.")
@@ -121,7 +121,7 @@ void WebRegistration::loadRoster(const QString &firstName, const QString &lastNa
     table->setSortingEnabled(false);
     table->clear();
     table->setRowCount(roster.size());
-    setUpList(table, QStringLiteral("Roster"));
+    setUpList(table, tr("Roster"));
     table->setSortingEnabled(false);
     rosterIDs.clear();
 

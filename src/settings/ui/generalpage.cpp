@@ -66,8 +66,10 @@ GeneralPage::GeneralPage(TallyvoxSettings *settings, MobivoxManager *mobivoxMana
     ui->courseName->setValidator(
         new BeepRegExpValidator(CourseNames::typingPattern(), ui->courseName, nullptr, true));
 
-    ui->selectLanguage->addItem(QLocale::languageToString(QLocale::English));
-    ui->selectLanguage->addItem(QLocale::languageToString(QLocale::Portuguese));
+    // Each language by its own name, as the start-up chooser lists them; the
+    // item's data is the name the settings store.
+    ui->selectLanguage->addItem(QStringLiteral("English"), QStringLiteral("English"));
+    ui->selectLanguage->addItem(QStringLiteral("Portugu\u00eas"), QStringLiteral("Portuguese"));
 
     if (m_window) {
         m_window->setHotFreq(1, 'A');
@@ -79,7 +81,8 @@ GeneralPage::GeneralPage(TallyvoxSettings *settings, MobivoxManager *mobivoxMana
     connect(ui->frequency2, &QButtonGroup::idClicked, this, &GeneralPage::changedFrequency2);
     connect(ui->courseName, &QLineEdit::editingFinished, this, &GeneralPage::editCourseName);
     connect(ui->courseName, &QLineEdit::textEdited, this, [this] { m_courseNameRefused = false; });
-    connect(ui->selectLanguage, &QComboBox::currentTextChanged, this, &GeneralPage::changedLanguage);
+    connect(ui->selectLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { changedLanguage(ui->selectLanguage->currentData().toString()); });
     connect(ui->showLanguageSelection, &QCheckBox::clicked, this, &GeneralPage::showLanguageClicked);
 }
 
@@ -116,7 +119,9 @@ void GeneralPage::retrieveSettings()
     {
         // Loading shows the stored language; only the user's choice switches it.
         const QSignalBlocker blocker(ui->selectLanguage);
-        ui->selectLanguage->setCurrentText(m_settings->getLanguage());
+        const int stored = ui->selectLanguage->findData(m_settings->getLanguage());
+        if (stored >= 0)
+            ui->selectLanguage->setCurrentIndex(stored);
     }
     ui->showLanguageSelection->setChecked(m_settings->getShowLanguageSelection());
     ui->warningCourse->hide();
@@ -134,7 +139,7 @@ bool GeneralPage::saveSettings()
     m_settings->setFrequencies(QChar(ui->frequency1->checkedId()), QChar(ui->frequency2->checkedId()));
     m_settings->setWelcome(ui->welcome->text().toUpper());
     m_settings->setFreqAlert(unsigned(ui->freqAlert->currentIndex()));
-    m_settings->setLanguage(ui->selectLanguage->currentText());
+    m_settings->setLanguage(ui->selectLanguage->currentData().toString());
     m_settings->setShowLanguageSelection(ui->showLanguageSelection->isChecked());
     return true;
 }
@@ -173,7 +178,7 @@ void GeneralPage::changedFrequency2(int id)
 void GeneralPage::changedLanguage(const QString &)
 {
     if (m_settings)
-        m_settings->setLanguage(ui->selectLanguage->currentText());
+        m_settings->setLanguage(ui->selectLanguage->currentData().toString());
     if (m_selectLanguage) {
         m_selectLanguage->storeLanguageSettings();
         m_selectLanguage->setupLocaleFromSettings();

@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""Fails on texts a person reads that cannot reach the translation catalogues.
+
+  python3 scripts/check-translatable.py [tree]
+
+lupdate sees only the texts inside tr(), translate() and QT_TR*_NOOP(); a text
+written any other way stays English in every language, and a text formatted
+before it is translated is never found in the catalogue. Each finding is
+printed as "file:line: text (rule)":
+  - formatted: tr() or translate() of a text already formatted or built
+    (x.arg(..), QString(..), QStringLiteral(..), a + b): translate the
+    source text, then fill it in;
+  - shown: a QStringLiteral / QLatin1String / plain literal with words in it,
+    handed straight to something a person reads (setText, setWindowTitle,
+    setToolTip, addItem, header labels, message boxes, ...);
+  - constant: a QString constant holding a message (words, starting with a
+    capital letter) outside any catalogue.
+Log lines (qDebug, qWarning, logError, ...) are not read. ALLOWED below lists
+what is not a text for a person (a file name, a key a file or a peer reads),
+each with its reason; ALLOWED_FILES lists files whose texts are being made
+translatable elsewhere.
+"""
+import os
+import re
+import sys
+
+# Texts a check would take for a message but which are not shown: (file, text).
+ALLOWED = {
+    # Stored in session records and read back by the record's own code; the
+    # dialog shows SessionScoringValues::requirementDisplayTexts().
+    ('src/gradebook/sessionscoringvalues.cpp', '100% of questions'),
+    # Folder names inside the working folder.
+    ('src/update/iupdater.cpp', 'Archive'),
+    # The roster file template a new course gets, written to disk.
+    ('src/mainwindow/createcoursedialog.cpp', None),
+    # A label's text before the dialog fills it in; never shown.
+    ('src/gradebook/sessionsummary.cpp', 'TextLabel'),
+    # Each language by its own name, in every interface language.
+    ('src/settings/ui/generalpage.cpp', 'English'),
+    ('src/settings/ui/generalpage.cpp', 'Português'),
+    ('src/settings/ui/generalpage.cpp', 'Portuguese'),  # the stored name, as the item's data
+    ('src/mainwindow/selectlanguage.cpp', 'English'),
+    ('src/mainwindow/selectlanguage.cpp', 'Português'),
+    # The chooser looks these up in the catalogue of the language selected in
+    # it, before any catalogue is installed.
+    ('src/mainwindow/selectlanguage.cpp', 'Select Language:'),
+    ('src/mainwindow/selectlanguage.cpp', 'Tallyvox Base Firmware Utility'),
+    # Keys the records store for the catch-all answers; the windows show
+    # them through tr().
+    ('src/charts/correctanswersdialog.cpp', '[ Other Response ]'),
+    ('src/gradebook/sessionreviewmodel.cpp', '[ Other Response ]'),
+}
+
+# Files whose constants are keys and column names of files other programs or
+# the program itself read (records, settings, the report workbooks' columns).
+KEY_FILES = (
+    'src/records/',
+    'src/settings/tallyvoxsettings.cpp',
+    'src/reports/dl',
+    'src/session/',
+)
+
+# The LMS connectors' texts and the upload run's and its transmission report's
+# are made translatable on another branch; remove these once it is merged.
+ALLOWED_FILES = (
+    'src/lms/',
+    'src/lmssync/',
+)
+
+LOG = re.compile(r'\b(qDebug|qInfo|qWarning|qCritical|qFatal|logError|logMessage|qPrintable\(QStringLiteral)\b')
+STRING = r'"(?:[^"\\]|\\.)*"'
+LITERAL = re.compile(r'(?:QStringLiteral|QLatin1String|QString::fromUtf8|QString::fromLatin1)\(\s*(' + STRING + r')\s*\)|(' + STRING + r')')
+SINKS = ('setText', 'setWindowTitle', 'setToolTip', 'setStatusTip', 'setPlaceholderText', 'setTitle',
+         'setLabelText', 'setTabText', 'setItemText', 'addItem', 'addItems', 'insertItem',
+         'setHorizontalHeaderLabels', 'setVerticalHeaderLabels', 'setHeaderLabels', 'setHeaderLabel',
+         'showMessage', 'setInformativeText', 'setDetailedText', 'setButtonText', 'setCancelButtonText',
+         'information', 'warning', 'critical', 'question', 'addButton', 'setSpecialValueText',
+         'setPrefix', 'setSuffix', 'setWhatsThis', 'setFormat')
+SINK = re.compile(r'(?:\.|->|::|\b)(' + '|'.join(SINKS) + r')\(')
+TRANSLATE = re.compile(r'(?<![\w:])(tr|QObject::tr|QCoreApplication::translate|qApp->translate|translate)\(')
+CONSTANT = re.compile(r'^[ \t]*(?:static\s+)?const\s+QString\s+[\w:]+\s*=\s*QStringLiteral\(\s*((?:' + STRING
+                      + r'\s*)+)\)', re.M)
+WORD = re.compile(r'[A-Za-z]{2,}')
+
+
+def unquote(literal):
+    return bytes(literal[1:-1], 'utf-8').decode('unicode_escape', 'replace') if '\\' in literal else literal[1:-1]
+
+
+def is_words(text):
+    """A text a person reads: letters in words, not a key, path, format or markup alone."""
+    if not WORD.search(text):
+        return False
+    if re.fullmatch(r'[\w.\-/:%#]*', text) and not re.search(r'[A-Z][a-z]+', text):
+        return False  # a key, a path, a format
+    if re.search(r'://|\.(png|svg|csv|xml|ui|qm|txt|html|xsl|hex|css|js)\b|^:/|^\.|[{}<>]|^[a-z_]+$', text):
+        return False
+    if re.fullmatch(r'[A-Za-z]+[A-Z][A-Za-z]*', text) and ' ' not in text:
+        return False  # camelCase or CamelCase: an identifier
+    return True
+
+
+def is_message(text):
+    """A message constant: words starting with a capital letter, more than
+    one or ending as a label or sentence does (one word alone is most often
+    a key or a folder name)."""
+    return (is_words(text) and re.match(r'\W*[A-Z][a-z]', text) is not None
+            and re.search(r'\s|[:.!?]$', text.strip()) is not None)
+
+
+def argument(source, start, whole=False):
+    """The first argument (whole: all arguments) of the call whose '(' is at
+    source[start - 1]."""
+    depth = 0
+    i = start
+    in_string = False
+    while i < len(source):
+        c = source[i]
+        if in_string:
+            if c == '\\':
+                i += 1
+            elif c == '"':
+                in_string = False
+        elif c == '"':
+            in_string = True
+        elif c in '([{':
+            depth += 1
+        elif c in ')]}':
+            if depth == 0:
+                return source[start:i]
+            depth -= 1
+        elif c == ',' and depth == 0 and not whole:
+            return source[start:i]
+        i += 1
+    return source[start:]
+
+
+def without_strings(text):
+    return re.sub(STRING, '""', text)
+
+
+def strip_comments(text):
+    text = re.sub(r'/\*.*?\*/', lambda m: '\n' * m.group(0).count('\n'), text, flags=re.S)
+    return re.sub(r'//[^\n]*', '', text)
+
+
+def check_file(root, rel, findings):
+    with open(os.path.join(root, rel), encoding='utf-8', errors='replace') as f:
+        source = strip_comments(f.read())
+    lines = source.split('\n')
+    offsets = []
+    position = 0
+    for line in lines:
+        offsets.append(position)
+        position += len(line) + 1
+
+    def line_of(index):
+        lo, hi = 0, len(offsets) - 1
+        while lo < hi:
+            mid = (lo + hi + 1) // 2
+            if offsets[mid] <= index:
+                lo = mid
+            else:
+                hi = mid - 1
+        return lo + 1
+
+    def logged(index):
+        statement_start = max(source.rfind(';', 0, index), source.rfind('{', 0, index), source.rfind('}', 0, index))
+        return LOG.search(source[statement_start + 1:index]) is not None
+
+    for match in TRANSLATE.finditer(source):
+        args = source[match.end():]
+        first = argument(source, match.end())
+        if match.group(1) in ('QCoreApplication::translate', 'qApp->translate', 'translate'):
+            # translate(context, source, ...): the source is the second argument.
+            rest = match.end() + len(first) + 1
+            if rest > len(source) or source[rest - 1] != ',':
+                continue
+            first = argument(source, rest)
+        code = without_strings(first).strip()
+        if not code or code.startswith('"'):
+            if '.arg(' not in code and '+' not in code:
+                continue
+        if re.search(r'\.arg\(|\bQString\(|QStringLiteral\(|QLatin1String\(|QString::|\+|qPrintable\(|qUtf8Printable\(',
+                     code):
+            findings.append((rel, line_of(match.start()), first.strip()[:80], 'formatted'))
+
+    for match in SINK.finditer(source):
+        if logged(match.start()):
+            continue
+        call = argument(source, match.end(), whole=True)
+        for literal in LITERAL.finditer(call):
+            text = unquote(literal.group(1) or literal.group(2))
+            before = call[:literal.start()]
+            if re.search(r'(?<![\w:])(tr|translate|QT_TR_NOOP|QT_TRANSLATE_NOOP)\($', before.rstrip()) or \
+                    re.search(r'(tr|translate)\(\s*$', before) or 'tr(' in before or 'translate(' in before:
+                continue
+            if literal.group(2) and re.search(r'(QStringLiteral|QLatin1String|fromUtf8|fromLatin1|QLatin1Char)\(\s*$', before):
+                continue
+            if (rel, text) in ALLOWED or not is_words(text):
+                continue
+            findings.append((rel, line_of(match.start()), text, 'shown'))
+
+    if rel.startswith(KEY_FILES):
+        return
+    for match in CONSTANT.finditer(source):
+        text = ''.join(unquote(part) for part in re.findall(STRING, match.group(1)))
+        if (rel, text) in ALLOWED or (rel, None) in ALLOWED or not is_message(text):
+            continue
+        findings.append((rel, line_of(match.start()), text, 'constant'))
+    # A list of message constants: QStringLiteral items of a file-scope list.
+    for match in re.finditer(r'^(?:static\s+)?const\s+QStringList\s+[\w:]+\s*=\s*\{(.*?)\};', source, re.S | re.M):
+        for literal in re.finditer(r'QStringLiteral\(\s*(' + STRING + r')\s*\)', match.group(1)):
+            text = unquote(literal.group(1))
+            if (rel, text) in ALLOWED or not is_message(text):
+                continue
+            findings.append((rel, line_of(match.start(1) + literal.start()), text, 'constant'))
+
+
+# Snippets the check must judge as shown: (code, rules it must report).
+SELF_TEST = [
+    ('label->setText(QStringLiteral("Possible Points"));', ['shown']),
+    ('table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size")});', ['shown', 'shown']),
+    ('UserPrompt::information(title, QStringLiteral("The file could not be read."));', ['shown']),
+    ('const QString kGone = QStringLiteral("The record was\n"\n    " removed.");', ['constant']),
+    ('box.text = tr(qPrintable(QStringLiteral("Student %1 of %2").arg(row).arg(total)));', ['formatted']),
+    ('text = tr(message.arg(name));', ['formatted']),
+    ('text = QCoreApplication::translate("Ctx", QString("x %1").arg(n).toUtf8());', ['formatted']),
+    ('label->setText(tr("Possible Points"));', []),
+    ('label->setText(tr("Student %1 of %2").arg(row).arg(total));', []),
+    ('qWarning() << QStringLiteral("Could not write the file.");', []),
+    ('logError(QtDebugMsg, QStringLiteral("SelectLanguage::showEvent(): entered"));', []),
+    ('const QString kFolder = QStringLiteral("Archive");', []),
+    ('icon->setPixmap(QPixmap(QStringLiteral(":/resources/images/WebUpdateIcon.png")));', []),
+    ('edit->setText(QStringLiteral("0012ABCD"));', []),
+]
+
+
+def self_test():
+    import tempfile
+    wrong = []
+    for code, expected in SELF_TEST:
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, 'src', 'x'))
+            with open(os.path.join(root, 'src', 'x', 'x.cpp'), 'w', encoding='utf-8') as f:
+                f.write('void f()\n{\n' + code + '\n}\n' if not code.startswith('const') else code + '\n')
+            findings = []
+            check_file(root, 'src/x/x.cpp', findings)
+            rules = sorted(rule for _, _, _, rule in findings)
+            if rules != sorted(expected):
+                wrong.append(f'{code!r}: found {rules}, expected {sorted(expected)}')
+    for line in wrong:
+        print(line)
+    print(f'check-translatable self test: {len(SELF_TEST) - len(wrong)} of {len(SELF_TEST)} judged right')
+    return 1 if wrong else 0
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == '--self-test':
+        return self_test()
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
+    findings = []
+    for folder, _, files in os.walk(os.path.join(root, 'src')):
+        for name in sorted(files):
+            if not name.endswith(('.cpp', '.h')):
+                continue
+            rel = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, '/')
+            if rel.startswith(ALLOWED_FILES) or name.endswith(('_gsoap.h', 'soapnamespaces.cpp')):
+                continue
+            check_file(root, rel, findings)
+    for rel, line, text, rule in sorted(findings):
+        print(f'{rel}:{line}: {text} ({rule})')
+    if findings:
+        print(f'check-translatable: {len(findings)} texts a person reads cannot reach the catalogues',
+              file=sys.stderr)
+        return 1
+    print('check-translatable: every text found passes through a catalogue')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
