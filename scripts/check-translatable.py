@@ -17,8 +17,7 @@ printed as "file:line: text (rule)":
     capital letter) outside any catalogue.
 Log lines (qDebug, qWarning, logError, ...) are not read. ALLOWED below lists
 what is not a text for a person (a file name, a key a file or a peer reads),
-each with its reason; ALLOWED_FILES lists files whose texts are being made
-translatable elsewhere.
+each with its reason; ALLOWED_FILES lists files left out whole (none now).
 """
 import os
 import re
@@ -48,6 +47,9 @@ ALLOWED = {
     # Keys the records store for the catch-all answers; the windows show
     # them through tr().
     ('src/charts/correctanswersdialog.cpp', '[ Other Response ]'),
+    # A result the connectors' callers and tests compare; the issue rows
+    # beside it are what the teacher reads.
+    ('src/lms/lmsintegrator.cpp', 'Error: upload score with exist assignment'),
     ('src/gradebook/sessionreviewmodel.cpp', '[ Other Response ]'),
 }
 
@@ -60,12 +62,7 @@ KEY_FILES = (
     'src/session/',
 )
 
-# The LMS connectors' texts and the upload run's and its transmission report's
-# are made translatable on another branch; remove these once it is merged.
-ALLOWED_FILES = (
-    'src/lms/',
-    'src/lmssync/',
-)
+ALLOWED_FILES = ()
 
 LOG = re.compile(r'\b(qDebug|qInfo|qWarning|qCritical|qFatal|logError|logMessage|qPrintable\(QStringLiteral)\b')
 STRING = r'"(?:[^"\\]|\\.)*"'
@@ -204,6 +201,10 @@ def check_file(root, rel, findings):
     if rel.startswith(KEY_FILES):
         return
     for match in CONSTANT.finditer(source):
+        # The LMS connectors' roster file templates are lines of files the
+        # LMS reads, not messages.
+        if re.search(r'::RosterFile_\w+\s*=', match.group(0)):
+            continue
         text = ''.join(unquote(part) for part in re.findall(STRING, match.group(1)))
         if (rel, text) in ALLOWED or (rel, None) in ALLOWED or not is_message(text):
             continue

@@ -28,8 +28,8 @@ LmsLoginD2L::LmsLoginD2L(TallyvoxSettings *settings, TallyvoxVariables *variable
     if (!config.config_GetShowSavePasswordOptionSetting()) {
         form->chkSaveCredentials->setChecked(false);
         form->chkSaveCredentials->setVisible(false);
-        form->lblMessage->setText(QStringLiteral(
-            "Open your default browser and log into D2L using your D2L credentials before clicking \"Login\" below."));
+        form->lblMessage->setText(
+            tr("Open your default browser and log into D2L using your D2L credentials before clicking \"Login\" below."));
     }
 }
 

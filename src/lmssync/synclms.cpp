@@ -148,7 +148,8 @@ void SyncLMS::showValidationSheet(const QString &message)
     box.icon = IUserPrompt::Information;
     box.title = tr("Validation Error");
     box.text = box.title;
-    box.informativeText = tr(qPrintable(message));
+    // The connector's words, already in the interface language.
+    box.informativeText = message;
     box.parent = this;
     box.sheet = true;
     if (IUserPrompt *prompt = UserPrompt::instance())

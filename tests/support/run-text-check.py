@@ -17,11 +17,8 @@ import sys
 import tempfile
 
 
-# English texts whose translation is being made on another branch (the LMS
-# upload run's texts); remove each once that branch is merged.
-ELSEWHERE = {
-    'Student %1 of %2',
-}
+# English texts the check passes over, each with its reason (none now).
+ELSEWHERE = set()
 
 
 def main():
