@@ -643,7 +643,11 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             // word) are no cut's: they stay as they were, votes and points.
             QList<QDomElement> kept;
             for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
-                const QString key = row.attribute(ClsXml::qResponseLowerString_TAG).trimmed();
+                // Read as scoring reads a row: other tools write its text alone.
+                const QString key = (row.hasAttribute(ClsXml::qResponseLowerString_TAG)
+                                         ? row.attribute(ClsXml::qResponseLowerString_TAG)
+                                         : row.attribute(ClsXml::qResponseExactString_TAG).toLower())
+                                        .trimmed();
                 bool number = false;
                 SessionRecord::number(key, &number);
                 if (!number) {
@@ -651,7 +655,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                     continue;
                 }
                 const double earned = pointsOf(row.attribute(ClsXml::qResponseCountPoint_TAG));
-                oldPoints[key] = std::max(oldPoints.value(key), earned);
+                oldPoints[key] = std::max(oldPoints.value(key, earned), earned);
                 const QString cutKey = cut(key);
                 cutPoints[cutKey] = std::max(cutPoints.value(cutKey, earned), earned);
             }
@@ -668,10 +672,16 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 vote.setAttribute(kOriginalAnswer, full);
                 vote.setAttribute(ClsXml::qFinalAnswer_TG, text);
                 ++votes[text];
-                double earned = cutPoints.value(text, 0);
+                // The largest of the rows found; a penalty (negative points)
+                // stays one, and an answer without a row earns nothing.
                 const QString asBefore = doSigChanges(value, oldSig);
-                earned = std::max(earned, oldPoints.value(asBefore, 0));
-                earnedBy[text] = std::max(earnedBy.value(text, 0), earned);
+                QList<double> found;
+                if (cutPoints.contains(text))
+                    found << cutPoints.value(text);
+                if (oldPoints.contains(asBefore))
+                    found << oldPoints.value(asBefore);
+                const double earned = found.isEmpty() ? 0 : *std::max_element(found.cbegin(), found.cend());
+                earnedBy[text] = std::max(earnedBy.value(text, earned), earned);
             }
             if (votes.isEmpty())
                 return Edit::NotFound;

@@ -72,6 +72,8 @@ private slots:
     void editThatChangesNothingWritesNothing_data();
     void editThatChangesNothingWritesNothing();
     void numericCutKeepsAnswersItCannotRead();
+    void numericCutKeepsThePointsOfEveryRow_data();
+    void numericCutKeepsThePointsOfEveryRow();
     void editsReachEveryQuestionTheReadersRead_data();
     void editsReachEveryQuestionTheReadersRead();
     void shortAnswerCutAgreesWithTheStylesheet_data();
@@ -669,6 +671,34 @@ void TestClsSessionEdits::numericCutKeepsAnswersItCannotRead()
     QVERIFY(session->setSigCharacters(2, 2));
     QCOMPARE(session->getResponses(2).keys(), (QStringList{"1 000", "3.1"}));
     QCOMPARE(session->getParticipant_ScoreForSingleQuestion(2, "#0000000B"), 1.5);
+}
+
+void TestClsSessionEdits::numericCutKeepsThePointsOfEveryRow_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::newRow("penalty") << QByteArray("<respR respLS=\"2.50\" respCP=\"1,1.50\" respS=\"2.50\"/>"
+                                           "<respR respLS=\"-3,14\" respCP=\"1,-0.50\" respS=\"-3,14\"/>");
+    // Rows another tool wrote with respS and no respLS: the readers score
+    // them by their text in lower case.
+    QTest::newRow("rows with their text alone") << QByteArray("<respR respS=\"2.50\" respCP=\"1,1.50\"/>"
+                                                              "<respR respS=\"-3,14\" respCP=\"1,-0.50\"/>");
+}
+
+void TestClsSessionEdits::numericCutKeepsThePointsOfEveryRow()
+{
+    QFETCH(QByteArray, rows);
+    const auto session = load("<ssn part=\"1\"><p idx=\"1\" qType=\"NU\" sig=\"8\" cans=\"2.50\" anspt=\"1\"><respLs>"
+                              + rows + "</respLs><v id=\"#0000000A\" ans=\"2.50\"/><v id=\"#0000000B\" ans=\"-3,14\"/></p></ssn>");
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#0000000A"), 1.5);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#0000000B"), -0.5);
+    QVERIFY(session->setSigCharacters(1, 2));
+    clsSession again(1, session->filePath, m_dir->filePath("Chem"), kName);
+    for (clsSession *read : {session.get(), &again}) {
+        QCOMPARE(read->getResponses(1).keys(), (QStringList{"-3.2", "2.5"}));
+        QCOMPARE(read->getParticipant_ScoreForSingleQuestion(1, "#0000000A"), 1.5);
+        QCOMPARE(read->getParticipant_ScoreForSingleQuestion(1, "#0000000B"), -0.5);
+    }
 }
 
 void TestClsSessionEdits::editsReachEveryQuestionTheReadersRead_data()
