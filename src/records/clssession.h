@@ -223,21 +223,23 @@ public:
     // a short-answer question (16 when not set); 16 for any other question.
     int getSigCharacters(int idx) const;
     // Cuts the answers of numeric question idx to n significant digits (1 to
-    // 8), from the full answers kept in "ansO"; empty and anonymous answers,
-    // and answers the number rule does not read ("1 000"), stay as they are,
-    // their rows and points too. The other responses are rebuilt from the
-    // votes with the largest points of the old responses that cut to them;
-    // the correct answers are cut too (full ones kept in "cansO").
+    // 8; a question without "sig" has 8), from the full answers kept in
+    // "ansO"; empty and anonymous answers, and answers the number rule does
+    // not read ("1 000"), stay as they are, their rows and points too. The
+    // other responses are rebuilt from the votes with the largest points of
+    // the old responses that cut to them; the correct answers are cut too
+    // (full ones kept in "cansO").
     bool setSigCharacters(unsigned int idx, unsigned int n);
     // x cut to n significant digits on its decimal text, toward minus
     // infinity: 0.29 stays 0.29, -4.56 to 2 digits is -4.6.
     static QString doSigChanges(double x, unsigned int n);
     // The same cut for short-answer question idx to n characters (what the
     // significant-characters stylesheet does, on the document): each answer
-    // from its full text in "ansO", one row per cut answer in upper case with
-    // the largest points of the old rows that cut to it or that it begins
-    // with, the correct answers cut too (full ones in "cansO"). A question
-    // without "sig" counts as 16. path: the record (empty: this one).
+    // from its full text in "ansO", one row per cut answer (as scoring keys
+    // it, in lower case; shown in upper case) with the largest points of the
+    // old rows that cut to it or that it begins with, the correct answers
+    // cut too (full ones in "cansO"). A question without "sig" counts as 16.
+    // path: the record (empty: this one).
     bool setSigCharactersForAN(const QString &path, unsigned int idx, unsigned int n);
     // Marks question idx deleted ("Y") or not. Both edits take the first
     // question of that index as the readers read it ("01", " 1 ", in a

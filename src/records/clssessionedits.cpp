@@ -624,9 +624,11 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             if (indexOf(question) != int(idx)
                 || question.attribute(ClsXml::qType_TG, QStringLiteral("MC")).trimmed().toUpper() != QLatin1String("NU"))
                 continue;
+            // As the review shows it: 8 digits when the question sets none.
+            const QString sig = question.attribute(ClsXml::qSigChar_TG).trimmed();
             bool ok = false;
-            const unsigned int current = question.attribute(ClsXml::qSigChar_TG).trimmed().toUInt(&ok);
-            if (ok && current == n)
+            const unsigned int current = sig.toUInt(&ok);
+            if ((ok ? current : (sig.isEmpty() ? 8u : 0u)) == n)
                 return Edit::AlreadySo;
             const auto cut = [n](const QString &text) {
                 bool read = false;
@@ -641,7 +643,11 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             // word) are no cut's: they stay as they were, votes and points.
             QList<QDomElement> kept;
             for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
-                const QString key = row.attribute(ClsXml::qResponseLowerString_TAG).trimmed();
+                // Read as scoring reads a row: other tools write its text alone.
+                const QString key = (row.hasAttribute(ClsXml::qResponseLowerString_TAG)
+                                         ? row.attribute(ClsXml::qResponseLowerString_TAG)
+                                         : row.attribute(ClsXml::qResponseExactString_TAG).toLower())
+                                        .trimmed();
                 bool number = false;
                 SessionRecord::number(key, &number);
                 if (!number) {
@@ -649,7 +655,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                     continue;
                 }
                 const double earned = pointsOf(row.attribute(ClsXml::qResponseCountPoint_TAG));
-                oldPoints[key] = std::max(oldPoints.value(key), earned);
+                oldPoints[key] = std::max(oldPoints.value(key, earned), earned);
                 const QString cutKey = cut(key);
                 cutPoints[cutKey] = std::max(cutPoints.value(cutKey, earned), earned);
             }
@@ -666,10 +672,16 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
                 vote.setAttribute(kOriginalAnswer, full);
                 vote.setAttribute(ClsXml::qFinalAnswer_TG, text);
                 ++votes[text];
-                double earned = cutPoints.value(text, 0);
+                // The largest of the rows found; a penalty (negative points)
+                // stays one, and an answer without a row earns nothing.
                 const QString asBefore = doSigChanges(value, oldSig);
-                earned = std::max(earned, oldPoints.value(asBefore, 0));
-                earnedBy[text] = std::max(earnedBy.value(text, 0), earned);
+                QList<double> found;
+                if (cutPoints.contains(text))
+                    found << cutPoints.value(text);
+                if (oldPoints.contains(asBefore))
+                    found << oldPoints.value(asBefore);
+                const double earned = found.isEmpty() ? 0 : *std::max_element(found.cbegin(), found.cend());
+                earnedBy[text] = std::max(earnedBy.value(text, earned), earned);
             }
             if (votes.isEmpty())
                 return Edit::NotFound;
@@ -758,10 +770,17 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             const QString earned = value.mid(value.indexOf(ClsXml::responseTag_Delimiter) + 1).trimmed();
             bool readable = false;
             const double number = SessionRecord::number(earned, &readable);
+            // A row is scored by its lower-case text; other tools write that
+            // one alone.
+            const QString text = row.hasAttribute(ClsXml::qResponseLowerString_TAG)
+                                     ? row.attribute(ClsXml::qResponseLowerString_TAG)
+                                     : row.attribute(ClsXml::qResponseExactString_TAG);
             if (value.contains(ClsXml::responseTag_Delimiter) && readable)
-                old.append({row.attribute(ClsXml::qResponseExactString_TAG), earned, number});
+                old.append({text.toLower(), earned, number});
         }
         // Each cut starts from the full answer, kept in "ansO" by the first.
+        // Answers are keyed in lower case, as scoring finds a vote's row: the
+        // capitals of "Straße" are longer than it ("STRASSE").
         QMap<QString, int> votes;
         for (QDomElement vote : childElements(question, ClsXml::qVoting_TG)) {
             const QString original = vote.attribute(kOriginalAnswer);
@@ -771,7 +790,7 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             const QString cut = firstCharacters(full, n);
             vote.setAttribute(kOriginalAnswer, full);
             vote.setAttribute(ClsXml::qFinalAnswer_TG, cut);
-            ++votes[cut.toUpper()];
+            ++votes[cut.toLower()];
         }
         question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
         // A row per cut answer, worth the most of the old rows that cut to
@@ -780,12 +799,12 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
         for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
             const OldRow *best = nullptr;
             for (const OldRow &row : qAsConst(old)) {
-                const bool same = firstCharacters(row.text, n).toUpper() == it.key()
-                                  || (!row.text.isEmpty() && it.key().startsWith(row.text.toUpper()));
+                const bool same = firstCharacters(row.text, n) == it.key()
+                                  || (!row.text.isEmpty() && it.key().startsWith(row.text));
                 if (same && (!best || row.value > best->value))
                     best = &row;
             }
-            rows << responseRow(question.ownerDocument(), it.key().toLower(), it.key(),
+            rows << responseRow(question.ownerDocument(), it.key(), it.key().toUpper(),
                                 QString::number(it.value()) + ClsXml::responseTag_Delimiter
                                     + (best ? best->points : points(0)));
         }

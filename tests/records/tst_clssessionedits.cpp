@@ -72,10 +72,14 @@ private slots:
     void editThatChangesNothingWritesNothing_data();
     void editThatChangesNothingWritesNothing();
     void numericCutKeepsAnswersItCannotRead();
+    void numericCutKeepsThePointsOfEveryRow_data();
+    void numericCutKeepsThePointsOfEveryRow();
     void editsReachEveryQuestionTheReadersRead_data();
     void editsReachEveryQuestionTheReadersRead();
     void shortAnswerCutAgreesWithTheStylesheet_data();
     void shortAnswerCutAgreesWithTheStylesheet();
+    void shortAnswerCutKeepsThePointsOfEveryAnswer_data();
+    void shortAnswerCutKeepsThePointsOfEveryAnswer();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = kName);
@@ -618,20 +622,26 @@ void TestClsSessionEdits::editsChangeOnlyWhatTheyName()
 void TestClsSessionEdits::editThatChangesNothingWritesNothing_data()
 {
     QTest::addColumn<Edit>("edit");
-    QTest::newRow("delete a deleted question") << Edit([](clsSession &s) { return s.deleteQuestion(4); });
-    QTest::newRow("restore a question not deleted") << Edit([](clsSession &s) { return s.undeleteQuestion(3); });
-    QTest::newRow("restore a question without a mark") << Edit([](clsSession &s) { return s.undeleteQuestion(2); });
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("delete a deleted question") << Edit([](clsSession &s) { return s.deleteQuestion(4); }) << kMultiLine;
+    QTest::newRow("restore a question not deleted") << Edit([](clsSession &s) { return s.undeleteQuestion(3); }) << kMultiLine;
+    QTest::newRow("restore a question without a mark") << Edit([](clsSession &s) { return s.undeleteQuestion(2); }) << kMultiLine;
     QTest::newRow("short-answer cut to its characters")
-        << Edit([](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 16); });
-    QTest::newRow("numeric cut to its digits") << Edit([](clsSession &s) { return s.setSigCharacters(2, 8); });
-    QTest::newRow("the same name") << Edit([](clsSession &s) { return s.setSessionName("Week 3\nLab\tB\r"); });
-    QTest::newRow("the same points") << Edit([](clsSession &s) { return s.setResponsePoints(1, "paris", 1.5); });
+        << Edit([](clsSession &s) { return s.setSigCharactersForAN(QString(), 1, 16); }) << kMultiLine;
+    QTest::newRow("numeric cut to its digits") << Edit([](clsSession &s) { return s.setSigCharacters(2, 8); }) << kMultiLine;
+    QTest::newRow("the same name") << Edit([](clsSession &s) { return s.setSessionName("Week 3\nLab\tB\r"); }) << kMultiLine;
+    QTest::newRow("the same points") << Edit([](clsSession &s) { return s.setResponsePoints(1, "paris", 1.5); }) << kMultiLine;
+    // The review shows a numeric question without sig at 8 digits.
+    QTest::newRow("numeric cut to 8 without sig")
+        << Edit([](clsSession &s) { return s.setSigCharacters(2, 8); })
+        << QByteArray(kMultiLine).replace("qType=\"NU\" sig=\"8\"", "qType=\"NU\"");
 }
 
 void TestClsSessionEdits::editThatChangesNothingWritesNothing()
 {
     QFETCH(Edit, edit);
-    const auto session = load(kMultiLine);
+    QFETCH(QByteArray, record);
+    const auto session = load(record);
     const QDateTime written = QDateTime::currentDateTimeUtc().addSecs(-3600);
     {
         QFile file(session->filePath);
@@ -639,7 +649,7 @@ void TestClsSessionEdits::editThatChangesNothingWritesNothing()
     }
     QVERIFY(edit(*session));
     QVERIFY(session->editError().isEmpty());
-    QCOMPARE(readAll(session->filePath), kMultiLine);
+    QCOMPARE(readAll(session->filePath), record);
     QCOMPARE(QFileInfo(session->filePath).lastModified().toUTC(), written);
 }
 
@@ -661,6 +671,34 @@ void TestClsSessionEdits::numericCutKeepsAnswersItCannotRead()
     QVERIFY(session->setSigCharacters(2, 2));
     QCOMPARE(session->getResponses(2).keys(), (QStringList{"1 000", "3.1"}));
     QCOMPARE(session->getParticipant_ScoreForSingleQuestion(2, "#0000000B"), 1.5);
+}
+
+void TestClsSessionEdits::numericCutKeepsThePointsOfEveryRow_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::newRow("penalty") << QByteArray("<respR respLS=\"2.50\" respCP=\"1,1.50\" respS=\"2.50\"/>"
+                                           "<respR respLS=\"-3,14\" respCP=\"1,-0.50\" respS=\"-3,14\"/>");
+    // Rows another tool wrote with respS and no respLS: the readers score
+    // them by their text in lower case.
+    QTest::newRow("rows with their text alone") << QByteArray("<respR respS=\"2.50\" respCP=\"1,1.50\"/>"
+                                                              "<respR respS=\"-3,14\" respCP=\"1,-0.50\"/>");
+}
+
+void TestClsSessionEdits::numericCutKeepsThePointsOfEveryRow()
+{
+    QFETCH(QByteArray, rows);
+    const auto session = load("<ssn part=\"1\"><p idx=\"1\" qType=\"NU\" sig=\"8\" cans=\"2.50\" anspt=\"1\"><respLs>"
+                              + rows + "</respLs><v id=\"#0000000A\" ans=\"2.50\"/><v id=\"#0000000B\" ans=\"-3,14\"/></p></ssn>");
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#0000000A"), 1.5);
+    QCOMPARE(session->getParticipant_ScoreForSingleQuestion(1, "#0000000B"), -0.5);
+    QVERIFY(session->setSigCharacters(1, 2));
+    clsSession again(1, session->filePath, m_dir->filePath("Chem"), kName);
+    for (clsSession *read : {session.get(), &again}) {
+        QCOMPARE(read->getResponses(1).keys(), (QStringList{"-3.2", "2.5"}));
+        QCOMPARE(read->getParticipant_ScoreForSingleQuestion(1, "#0000000A"), 1.5);
+        QCOMPARE(read->getParticipant_ScoreForSingleQuestion(1, "#0000000B"), -0.5);
+    }
 }
 
 void TestClsSessionEdits::editsReachEveryQuestionTheReadersRead_data()
@@ -739,6 +777,61 @@ void TestClsSessionEdits::shortAnswerCutAgreesWithTheStylesheet()
     QVERIFY(session->setSigCharactersForAN(QString(), 2, unsigned(n)));
     QCOMPARE(contentOf(SessionRecord::fromBytes(readAll(session->filePath))),
              contentOf(SessionRecord::fromBytes(readAll(TALLYVOX_FINDTESTDATA(golden)))));
+}
+
+
+void TestClsSessionEdits::shortAnswerCutKeepsThePointsOfEveryAnswer_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QStringList>("points"); // of students A, B, C after the cut
+
+    const QString record = QStringLiteral(
+        "<ssn part=\"1\"><p idx=\"1\" qType=\"AN\" sig=\"16\" cans=\"%1\" anspt=\"1\"><respLs>%2</respLs>"
+        "<v id=\"#0000000A\" ans=\"%3\"/><v id=\"#0000000B\" ans=\"%4\"/><v id=\"#0000000C\" ans=\"%5\"/></p></ssn>");
+    // Rows another tool wrote with their lower-case text alone: the readers
+    // score by it.
+    const QByteArray keyOnly = record
+                                   .arg("Paris",
+                                        "<respR respLS=\"paris\" respCP=\"1,1.50\"/>"
+                                        "<respR respLS=\"lyon\" respCP=\"1,-0.50\"/><respR respLS=\"nice\" respCP=\"1,0.00\"/>",
+                                        "Paris", "Lyon", "Nice")
+                                   .toUtf8();
+    QTest::newRow("rows without respS, answers whole") << keyOnly << 10 << QStringList{"1.5", "-0.5", "0"};
+    QTest::newRow("rows without respS, cut to 3") << keyOnly << 3 << QStringList{"1.5", "-0.5", "0"};
+    // German answers whose capitals are longer than they are: "STRASSE".
+    const QByteArray german = record
+                                  .arg(QString::fromUtf8("Stra\xc3\x9f" "e"),
+                                       QString::fromUtf8("<respR respLS=\"stra\xc3\x9f" "e\" respCP=\"1,1.50\" respS=\"Stra\xc3\x9f" "e\"/>"
+                                                         "<respR respLS=\"ma\xc3\x9f\" respCP=\"1,0.50\" respS=\"Ma\xc3\x9f\"/>"
+                                                         "<respR respLS=\"fu\xc3\x9f\" respCP=\"1,0.00\" respS=\"FU\xc3\x9f\"/>"),
+                                       QString::fromUtf8("Stra\xc3\x9f" "e"), QString::fromUtf8("Ma\xc3\x9f"),
+                                       QString::fromUtf8("fu\xc3\x9f"))
+                                  .toUtf8();
+    QTest::newRow("German, answers whole") << german << 10 << QStringList{"1.5", "0.5", "0"};
+    QTest::newRow("German, cut to 5") << german << 5 << QStringList{"1.5", "0.5", "0"};
+}
+
+void TestClsSessionEdits::shortAnswerCutKeepsThePointsOfEveryAnswer()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, n);
+    QFETCH(QStringList, points);
+    const auto session = load(bytes);
+    QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
+    const QStringList students{"#0000000A", "#0000000B", "#0000000C"};
+    QStringList before;
+    for (const QString &id : students)
+        before << QString::number(session->getParticipant_ScoreForSingleQuestion(1, id));
+    QCOMPARE(before, points);
+    QVERIFY(session->setSigCharactersForAN(QString(), 1, unsigned(n)));
+    clsSession again(1, session->filePath, m_dir->filePath("Chem"), kName);
+    for (clsSession *read : {session.get(), &again}) {
+        QStringList after;
+        for (const QString &id : students)
+            after << QString::number(read->getParticipant_ScoreForSingleQuestion(1, id));
+        QCOMPARE(after, points);
+    }
 }
 
 void TestClsSessionEdits::demotedAnswerWithoutAnsptScoresAsAWrongOne()
