@@ -1668,6 +1668,10 @@ Total</source>
         <source>Log In</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open your default browser and log into D2L using your D2L credentials before clicking &quot;Login&quot; below.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LmsLoginDialogs</name>

@@ -1695,6 +1695,10 @@ participação</translation>
         <source>Log In</source>
         <translation>Entrar</translation>
     </message>
+    <message>
+        <source>Open your default browser and log into D2L using your D2L credentials before clicking &quot;Login&quot; below.</source>
+        <translation>Abra o seu navegador padrão e entre no D2L com as suas credenciais do D2L antes de clicar em &quot;Entrar&quot; abaixo.</translation>
+    </message>
 </context>
 <context>
     <name>LmsLoginDialogs</name>
