@@ -4,6 +4,7 @@
 #include "foundation/savefile.h"
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
+#include "platform/lockholder.h"
 #include "platform/processlock.h"
 #include "records/clssession.h"
 
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 QString Startup::workingFolderFor(const QString &applicationDir)
 {
@@ -177,10 +177,7 @@ Startup::InstanceLock::Result Startup::InstanceLock::acquire()
         return CheckFailed;
     }
     // The layout of Qt's lock files, which older versions read.
-    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
-                              + QCoreApplication::applicationName().toUtf8() + '\n'
-                              + QSysInfo::machineHostName().toUtf8() + '\n';
-    if (!m_lock->writeContents(holder))
+    if (!m_lock->writeContents(LockHolder::ofThisProcess()))
         qDebug("Startup::InstanceLock::acquire()--the holder was not written into %s", qPrintable(m_fileName));
     return Acquired;
 }

@@ -9,6 +9,9 @@
 
 #include <cstdio>
 
+#include <cerrno>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace LockHolder {
@@ -41,8 +44,10 @@ bool running(qint64 pid)
     if (pid <= 0)
         return false;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    // Where other users' processes are hidden (hidepid), the system still
+    // says whether the number is taken.
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
     const QByteArray line = stat.readAll();
     const int end = line.lastIndexOf(')');
     const char state = end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 'X';
@@ -60,6 +65,10 @@ bool gone(const QByteArray &contents, qint64 ageSeconds)
     // Another machine's process cannot be seen from here.
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
         return false;
+    // Machines cloned from one image often share their name, not their id.
+    const QByteArray machine = lines.value(3).trimmed();
+    if (!machine.isEmpty() && machine != QSysInfo::machineUniqueId())
+        return false;
     // Qt's lock files name the boot too: the number of a process of an
     // earlier boot may be taken again by any process of this one.
     const QByteArray boot = lines.value(4).trimmed();
@@ -71,6 +80,16 @@ bool gone(const QByteArray &contents, qint64 ageSeconds)
     const QString program = programOf(pid);
     return !named.isEmpty() && !program.isEmpty() && named != program
            && named != QFileInfo(program).baseName();
+}
+
+QByteArray ofThisProcess()
+{
+    // The program as the system names it (what programOf reads back), not
+    // the name it was started under: a launcher's link has another.
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+           + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+           + QSysInfo::bootUniqueId() + '\n';
 }
 
 bool removeAbandoned(const QString &path)

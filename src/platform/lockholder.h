@@ -11,7 +11,8 @@
 namespace LockHolder {
 
 // The holder named in contents, of the lock file last changed ageSeconds
-// ago, is known to have gone: it names this machine (or none) and a process
+// ago, is known to have gone: it names this machine (or none; by its name
+// and, where given, its id, for cloned machines share names) and a process
 // that no longer runs, or one that runs another program or ran before the
 // machine last started (its number taken again). A file that names no
 // process yet counts as gone only once it is a few seconds old, for its
@@ -21,6 +22,9 @@ bool gone(const QByteArray &contents, qint64 ageSeconds);
 // Removes the lock file at path when its holder has gone; true when it went.
 // Should another start take the lock meanwhile, its file is put back.
 bool removeAbandoned(const QString &path);
+
+// What a lock file holds for this process, in that layout.
+QByteArray ofThisProcess();
 
 // Whether the process pid runs (not gone, not a zombie).
 bool running(qint64 pid);

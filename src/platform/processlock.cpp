@@ -121,7 +121,7 @@ ProcessLock::Result ProcessLock::lock(bool adoptInherited)
     if (byHolder)
         heldByName().insert(m_path);
     if (byHolder)
-        writeContents(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+        writeContents(LockHolder::ofThisProcess());
     return Locked;
 }
 

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
+#include "platform/lockholder.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -34,6 +36,9 @@ private slots:
     void lockOfAProcessThatIsGoneIsTakenOver();
     void lockThatCannotBeMadeFailsTheCheck();
     void lockHeldByAnotherProcessKeepsOtherStartsOut();
+    void lockHeldByAStartUnderAnotherNameKeepsOtherStartsOut();
+    void holderIsJudgedGone_data();
+    void holderIsJudgedGone();
     void lockOfAnotherVersionHandedOverIsClosed();
     void lockIsTakenWhereTheSystemCannotLock();
     void lockIsInTheUsersRuntimeFolder();
@@ -177,6 +182,94 @@ void TestStartup::lockHeldByAnotherProcessKeepsOtherStartsOut()
     holder.kill();
     QVERIFY(holder.waitForFinished(10000));
     QTRY_COMPARE(start.acquire(), Startup::InstanceLock::Acquired);
+}
+
+// Started through a link of another name (a launcher in /usr/bin), the live
+// holder still keeps every other start out.
+void TestStartup::lockHeldByAStartUnderAnotherNameKeepsOtherStartsOut()
+{
+    QTemporaryDir folder;
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("tallyvox"));
+    QVERIFY(QFile::link(QStringLiteral(INSTANCE_LOCK_HELPER), link));
+    QProcess holder;
+    holder.start(link, {folder.path(), QStringLiteral("1.0.3"), QStringLiteral("hold")});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    Startup::InstanceLock start(folder.path(), QStringLiteral("1.0.3"));
+    QCOMPARE(start.acquire(), Startup::InstanceLock::AlreadyRunning);
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    QTRY_COMPARE(start.acquire(), Startup::InstanceLock::Acquired);
+}
+
+void TestStartup::holderIsJudgedGone_data()
+{
+    QTest::addColumn<QString>("pid");     // "self", "ended", "other program", or a number
+    QTest::addColumn<QString>("name");    // "self" for this program's name
+    QTest::addColumn<QString>("host");    // "self" for this machine's name
+    QTest::addColumn<QByteArray>("machine"); // "self" for this machine's id
+    QTest::addColumn<QByteArray>("boot");    // "self" for this boot's id
+    QTest::addColumn<int>("age");
+    QTest::addColumn<bool>("gone");
+    const QByteArray self("self");
+    const QByteArray other("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    QTest::newRow("live holder") << "self" << "self" << "self" << self << self << 3600 << false;
+    QTest::newRow("live holder, no machine id") << "self" << "self" << "self" << QByteArray() << QByteArray() << 3600
+                                               << false;
+    QTest::newRow("ended holder") << "ended" << "self" << "self" << self << self << 0 << true;
+    QTest::newRow("number taken by another program") << "other program" << "self" << "self" << self << self << 0
+                                                     << true;
+    QTest::newRow("earlier boot") << "self" << "self" << "self" << self << other << 0 << true;
+    QTest::newRow("another machine") << "self" << "self" << "lab-07" << other << other << 0 << false;
+    // Cloned machines (containers, virtual machines) often share one name.
+    QTest::newRow("another machine of the same name") << "self" << "self" << "self" << other << other << 3600
+                                                      << false;
+    QTest::newRow("another machine of the same name, ended number")
+        << "ended" << "self" << "self" << other << other << 3600 << false;
+    QTest::newRow("empty, being written") << "" << "" << "" << QByteArray() << QByteArray() << 0 << false;
+    QTest::newRow("empty, old") << "" << "" << "" << QByteArray() << QByteArray() << 60 << true;
+    QTest::newRow("garbage, old") << "#!x" << "" << "" << QByteArray() << QByteArray() << 60 << true;
+}
+
+void TestStartup::holderIsJudgedGone()
+{
+    QFETCH(QString, pid);
+    QFETCH(QString, name);
+    QFETCH(QString, host);
+    QFETCH(QByteArray, machine);
+    QFETCH(QByteArray, boot);
+    QFETCH(int, age);
+    QFETCH(bool, gone);
+    QProcess other;
+    if (pid == QLatin1String("self")) {
+        pid = QString::number(QCoreApplication::applicationPid());
+    } else if (pid == QLatin1String("ended")) {
+        other.start(QStringLiteral("true"), QStringList());
+        QVERIFY(other.waitForFinished());
+        pid = QString::number(other.processId());
+    } else if (pid == QLatin1String("other program")) {
+        other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(other.waitForStarted());
+        pid = QString::number(other.processId());
+    }
+    if (name == QLatin1String("self"))
+        name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (host == QLatin1String("self"))
+        host = QSysInfo::machineHostName();
+    if (machine == "self")
+        machine = QSysInfo::machineUniqueId();
+    if (boot == "self")
+        boot = QSysInfo::bootUniqueId();
+    QByteArray contents;
+    if (!pid.isEmpty() || !name.isEmpty())
+        contents = pid.toUtf8() + '\n' + name.toUtf8() + '\n' + host.toUtf8() + '\n' + machine + '\n' + boot + '\n';
+    const bool judged = LockHolder::gone(contents, age);
+    if (other.state() != QProcess::NotRunning) {
+        other.kill();
+        other.waitForFinished();
+    }
+    QCOMPARE(judged, gone);
 }
 
 void TestStartup::lockOfAnotherVersionHandedOverIsClosed()
