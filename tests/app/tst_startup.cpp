@@ -246,8 +246,9 @@ void TestStartup::holderIsJudgedGone()
         pid = QString::number(QCoreApplication::applicationPid());
     } else if (pid == QLatin1String("ended")) {
         other.start(QStringLiteral("true"), QStringList());
-        QVERIFY(other.waitForFinished());
+        QVERIFY(other.waitForStarted());
         pid = QString::number(other.processId());
+        QVERIFY(other.waitForFinished());
     } else if (pid == QLatin1String("other program")) {
         other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
         QVERIFY(other.waitForStarted());
