@@ -203,17 +203,21 @@ bool LMSIntegrator::blockingPost(HttpCommunication &http, const QString &url, co
 
 namespace {
 
-// A page larger than this is parsed a part at a time: Qt's JSON parser takes
-// several times a document's size while it works.
-constexpr int kParsePartBytes = 4 * 1024 * 1024;
+// JSON's own white space: Qt's parser takes no other around a document.
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 } // namespace
 
 // The parts are cut between items, at the commas of the outer array, each of
-// about kParsePartBytes of text at most.
-bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume)
+// about partBytes of text at most. A page read in parts is read as Qt reads
+// it whole, with the same items or refused.
+bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume,
+                                     int partBytes)
 {
-    if (json.size() <= kParsePartBytes) {
+    if (json.size() <= partBytes) {
         const QJsonDocument document = QJsonDocument::fromJson(json);
         if (!document.isArray())
             return false;
@@ -223,11 +227,15 @@ bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function
     const char *const data = json.constData();
     const int size = json.size();
     int at = 0;
-    while (at < size && QChar::isSpace(uchar(data[at])))
+    // A byte order mark, as Qt's parser skips it.
+    if (json.startsWith("\xEF\xBB\xBF"))
+        at = 3;
+    while (at < size && isJsonSpace(data[at]))
         ++at;
     if (at == size || data[at] != '[')
         return false;
-    int partStart = ++at;
+    const int firstStart = ++at;
+    int partStart = firstStart;
     int depth = 1;
     bool inString = false;
     auto parsePart = [&](int end) {
@@ -236,9 +244,10 @@ bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function
         text.append('[').append(data + partStart, end - partStart).append(']');
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-        // A part with no item before a comma would hide a doubled comma.
+        // A part with no item before a comma would hide a doubled comma, and
+        // one after a comma a comma before the array's end.
         if (error.error != QJsonParseError::NoError || !document.isArray()
-            || (document.array().isEmpty() && data[end] == ','))
+            || (document.array().isEmpty() && (data[end] == ',' || partStart != firstStart)))
             return false;
         consume(document.array());
         return true;
@@ -261,12 +270,12 @@ bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function
                 if (c != ']' || !parsePart(at))
                     return false;
                 for (++at; at < size; ++at) {
-                    if (!QChar::isSpace(uchar(data[at])))
+                    if (!isJsonSpace(data[at]))
                         return false;
                 }
                 return true;
             }
-        } else if (c == ',' && depth == 1 && at - partStart >= kParsePartBytes) {
+        } else if (c == ',' && depth == 1 && at - partStart >= partBytes) {
             if (!parsePart(at))
                 return false;
             partStart = at + 1;
