@@ -15,11 +15,12 @@
 namespace {
 
 // Small caps, so that the fuzzer meets them with small archives.
-constexpr qint64 kCap = 256 * 1024;
-constexpr qint64 kDiskRoom = 1024 * 1024;
+constexpr qint64 kCap = 32 * 1024;
+constexpr qint64 kDiskRoom = 128 * 1024;
 constexpr int kMaxMembers = 64;
-// Where inflating stops: the walk stops the unpacker long before.
-constexpr qint64 kInflateLimit = 4 * kCap;
+// Where inflating stops: the walk stops the unpacker long before. Kept
+// small, as a few bytes inflate to a thousand times as many.
+constexpr qint64 kInflateLimit = 2 * kCap;
 // The unpacker's pieces.
 constexpr int kUnpackerPiece = 64 * 1024;
 
@@ -117,8 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int common = qMin(archive.size(), atOnce.size());
     if (archive.left(common) != atOnce.left(common))
         std::abort();
+    // What a damaged package gave before the damage showed depends on how
+    // much was read: the unpacker throws it away.
     if (inPieces != GzipInflater::State::Output && whole != GzipInflater::State::Output
-        && (inPieces != whole || archive != atOnce))
+        && (inPieces != whole || (whole == GzipInflater::State::End && archive != atOnce)))
         std::abort();
     return 0;
 }
