@@ -74,7 +74,7 @@ dict_of() {
   case $1 in
     fuzz_sessionrecord | fuzz_recordedit) echo record.dict ;;
     fuzz_lmsroster | fuzz_lmsuploadreply | fuzz_bbreplies | fuzz_pluginrestreplies) echo lmsplugin.dict ;;
-    fuzz_canvasreplies) echo canvas.dict ;;
+    fuzz_canvasreplies | fuzz_lmsarrayparts) echo canvas.dict ;;
     fuzz_d2lreplies) echo d2l.dict ;;
     fuzz_lmswizard) echo lmswizard.dict ;;
     fuzz_lmsconfigfile) echo lmsconfig.dict ;;
@@ -93,11 +93,12 @@ dict_of() {
 max_len_of() {
   case $1 in
     fuzz_sessionrecord | fuzz_recordedit | fuzz_sessionstatistics) echo 65536 ;;
+    fuzz_packagestream) echo 32768 ;;
     fuzz_legacycsv | fuzz_legacycsvrecord | fuzz_rosterfile | fuzz_updatexml | fuzz_updateinformation \
       | fuzz_lmsuploadreply | fuzz_lmsroster | fuzz_bbreplies | fuzz_pluginrestreplies | fuzz_canvasreplies \
       | fuzz_d2lreplies | fuzz_webconfigfile | fuzz_lmswizard | fuzz_lmsconfigfile | fuzz_soapreplies) echo 32768 ;;
     fuzz_settingsfiles | fuzz_remoteidfile | fuzz_registrationfile | fuzz_removedremotes \
-      | fuzz_registrationdownload) echo 16384 ;;
+      | fuzz_registrationdownload | fuzz_lmsarrayparts) echo 16384 ;;
   esac
 }
 

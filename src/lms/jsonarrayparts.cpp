@@ -21,7 +21,17 @@ void JsonArrayParts::feed(const QByteArray &piece)
             return;
         }
         if (!m_started) {
-            if (c == '[') {
+            // A byte order mark may open the text: Qt's parser skips it.
+            static const char mark[] = "\xEF\xBB\xBF";
+            if (m_leading == m_markBytes && m_markBytes < 3 && c == mark[m_markBytes]) {
+                ++m_markBytes;
+                ++m_leading;
+                continue;
+            }
+            ++m_leading;
+            if (m_markBytes % 3 != 0) {
+                m_failed = true;
+            } else if (c == '[') {
                 m_started = true;
                 m_depth = 1;
                 from = at + 1;

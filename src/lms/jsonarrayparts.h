@@ -35,6 +35,8 @@ private:
     int m_partBytes;
     QByteArray m_held; // text of the items since the last cut
     int m_depth = 0;
+    int m_leading = 0;   // bytes before the array's "["
+    int m_markBytes = 0; // of them, bytes of a leading byte order mark
     bool m_started = false;
     bool m_ended = false;
     bool m_inString = false;

@@ -215,9 +215,10 @@ bool LMSIntegrator::blockingPost(HttpCommunication &http, const QString &url, co
     return !alive.isNull();
 }
 
-bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume)
+bool LMSIntegrator::readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume,
+                                     int partBytes)
 {
-    JsonArrayParts parts(consume);
+    JsonArrayParts parts(consume, partBytes);
     parts.feed(json);
     return parts.finish();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lms/httpcommunication.h"
+#include "lms/jsonarrayparts.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -222,9 +223,14 @@ protected:
     // A blocking channel of this connector for as long as it lives: a cancel,
     // or the connector's end, cancels it (at once when it came earlier).
     void watch(HttpCommunication &http);
-    // The items of a JSON array text, in arrays of a few MiB of text each, so
-    // a large page is never parsed whole; false when it is no JSON array.
-    static bool readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume);
+    // A page larger than this is parsed a part at a time: Qt's JSON parser
+    // takes several times a document's size while it works.
+    static constexpr int kParsePartBytes = JsonArrayParts::kPartBytes;
+    // The items of a JSON array text, in arrays of about partBytes of text
+    // each, so a large page is never parsed whole; false when it is no JSON
+    // array.
+    static bool readArrayInParts(const QByteArray &json, const std::function<void(const QJsonArray &)> &consume,
+                                 int partBytes = kParsePartBytes);
     // The LMS URL with one "/" before the endpoint.
     QString requestAddress(const QString &endpoint) const;
     // True when the reply of an upload chunk can be read: empty, or XML.

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +27,13 @@ ScoreTable scoresFor(int students, const QStringList &titles, const QStringList 
                             + scores);
     return table;
 }
+
+// Reaches the reader of JSON pages in parts.
+struct PartReader : LMSIntegrator
+{
+    using LMSIntegrator::kParsePartBytes;
+    using LMSIntegrator::readArrayInParts;
+};
 
 QByteArray readFile(const QString &path)
 {
@@ -62,6 +71,8 @@ private slots:
     void requestAddress();
     void refusalSaysWhy_data();
     void refusalSaysWhy();
+    void pageReadInPartsAsWhole_data();
+    void pageReadInPartsAsWhole();
 };
 
 void TestLMSIntegrator::cleanup()
@@ -423,6 +434,44 @@ void TestLMSIntegrator::refusalSaysWhy()
         QCOMPARE(RecordingConnector::refusalReason(http), reason);
     else
         QVERIFY(http.refusalBody().isEmpty());
+}
+
+void TestLMSIntegrator::pageReadInPartsAsWhole_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    // The items as compact JSON; empty when the page is refused.
+    QTest::addColumn<QByteArray>("items");
+    const QByteArray roster = R"([{"id":10000000000123,"sortable_name":"Halvik, Nora","sis_login_id":"NHalvik"},)"
+                              R"({"id":9,"sortable_name":"O'Brien, Se\u00e1n [\"x\"], {=1}","sis_login_id":null}])";
+    QTest::newRow("roster") << roster << roster;
+    QTest::newRow("white space around") << QByteArray(" \r\n[ 1 ,\t-2.5 , \"a,b\" ]\n") << QByteArray(R"([1,-2.5,"a,b"])");
+    QTest::newRow("empty") << QByteArray(" [ ] ") << QByteArray("[]");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[0,\"=SUM(A1)\"]") << QByteArray("[0,\"=SUM(A1)\"]");
+    QTest::newRow("comma before the end") << QByteArray("[1,2,]") << QByteArray();
+    QTest::newRow("comma and space before the end") << QByteArray("[{\"id\":1}, ]") << QByteArray();
+    QTest::newRow("doubled comma") << QByteArray("[1,,2]") << QByteArray();
+    QTest::newRow("vertical tab before") << QByteArray("\v[1,2]") << QByteArray();
+    QTest::newRow("no-break space after") << QByteArray("[1,2]\xA0") << QByteArray();
+    QTest::newRow("text after") << QByteArray("[1,2] x") << QByteArray();
+    QTest::newRow("object") << QByteArray(R"({"errors":[{"message":"bad page"}]})") << QByteArray();
+}
+
+// Cut into parts or read whole, a page gives the same items or is refused
+// either way.
+void TestLMSIntegrator::pageReadInPartsAsWhole()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, items);
+    for (const int partBytes : {1, 3, 16, PartReader::kParsePartBytes}) {
+        QJsonArray read;
+        const bool readable = PartReader::readArrayInParts(page, [&read](const QJsonArray &part) {
+            for (const QJsonValue &item : part)
+                read.append(item);
+        }, partBytes);
+        QCOMPARE(readable, !items.isEmpty());
+        if (readable)
+            QCOMPARE(QJsonDocument(read).toJson(QJsonDocument::Compact), QJsonDocument::fromJson(items).toJson(QJsonDocument::Compact));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLMSIntegrator)
