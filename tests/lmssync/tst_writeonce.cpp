@@ -317,8 +317,12 @@ void TestWriteOnce::createNotKeptIsNotNamed()
     m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
-    // Read, read before the create, create, read again.
-    QCOMPARE(m_server->requests("/api/v1/courses/C7/assignments").size(), 4);
+    QByteArrayList methods;
+    for (const FakeLmsServer::Request &request : m_server->requests("/api/v1/courses/C7/assignments"))
+        methods << request.method;
+    // Read, read before the create, create, a read telling a close from a
+    // challenge, read again.
+    QCOMPARE(methods.join(' '), QByteArray("GET GET POST GET GET"));
     QCOMPARE(m_run->gradeItemsCreated(), QStringList());
     QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
     QVERIFY(!m_run->summary().contains(QStringLiteral("grade item")));
