@@ -534,7 +534,14 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
     m_run->start(connector, scoredTable(12), kSessions, QStringLiteral("C7"), false);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
-    QCOMPARE(m_server->count(path), 1);
+    // The write once; a read of its address may follow, telling a close from
+    // a challenge.
+    QByteArrayList methods;
+    for (const FakeLmsServer::Request &request : m_server->requests())
+        if (request.path == path)
+            methods << request.method;
+    QCOMPARE(methods.count("PUT"), 1);
+    QCOMPARE(methods.count("PUT") + methods.count("GET"), methods.size());
     // Unconfirmed: S5, and only what the server received without answering.
     QStringList received;
     for (const FakeLmsServer::Request &request : m_server->requests())
