@@ -838,6 +838,9 @@ void TestCanvasIntegrator::figureAgainstHeldScore()
     if ((figure.toDouble() != 0))
         expected << "S1=" + QString::number(figure.toDouble());
     expected << "S2=9.5";
+    // Each score write goes on a connection of its own: they may arrive in
+    // any order.
+    written.sort();
     QCOMPARE(written, expected);
 }
 

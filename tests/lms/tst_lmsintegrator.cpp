@@ -1,3 +1,4 @@
+#include "lms/jsonarrayparts.h"
 #include "registration/studentidmaps.h"
 #include "recordingconnector.h"
 #include "support/fakelmsserver.h"
@@ -73,6 +74,8 @@ private slots:
     void refusalSaysWhy();
     void pageReadInPartsAsWhole_data();
     void pageReadInPartsAsWhole();
+    void pagesCutAnywhereReadAsWhole_data();
+    void pagesCutAnywhereReadAsWhole();
 };
 
 void TestLMSIntegrator::cleanup()
@@ -471,6 +474,66 @@ void TestLMSIntegrator::pageReadInPartsAsWhole()
         QCOMPARE(readable, !items.isEmpty());
         if (readable)
             QCOMPARE(QJsonDocument(read).toJson(QJsonDocument::Compact), QJsonDocument::fromJson(items).toJson(QJsonDocument::Compact));
+    }
+}
+
+void TestLMSIntegrator::pagesCutAnywhereReadAsWhole_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("readable");
+    // Names as students have them: commas, quotes, a leading =, accents and a
+    // character of four bytes, brackets and commas inside strings.
+    const QByteArray students = QByteArrayLiteral(
+        "[{\"id\":\"AB12\",\"name\":\"Doe, Jane \\\"JD\\\"\"},"
+        " {\"id\":\"ab12\",\"name\":\"=Concei\xc3\xa7\xc3\xa3o [], {x}\"},\n"
+        "{\"id\":\"Cd3\",\"name\":\"Jos\xc3\xa9 \xf0\x9f\x98\x80 \\\\\",\"scores\":[0.00,-0.5,{\"a\":[]}]},"
+        "\"\\u00e9\\\"]\",-1.25e0,null,[]]");
+    QTest::newRow("students, accents, quotes and commas") << students << true;
+    QTest::newRow("empty list") << QByteArray(" [ ]\r\n") << true;
+    QTest::newRow("object, not a list") << QByteArray("{\"errors\":[{\"message\":\"x\"}]}") << false;
+    QTest::newRow("trailing comma") << QByteArray("[1,2,]") << false;
+    QTest::newRow("doubled comma") << QByteArray("[1,,2]") << false;
+    QTest::newRow("leading comma") << QByteArray("[,1]") << false;
+    QTest::newRow("string left open") << QByteArray("[\"a\\\"]") << false;
+    QTest::newRow("text after the list") << QByteArray("[1] [2]") << false;
+    QTest::newRow("brackets crossed") << QByteArray("[{\"a\":1]}") << false;
+}
+
+void TestLMSIntegrator::pagesCutAnywhereReadAsWhole()
+{
+    // A page arrives in network pieces cut anywhere, inside a string or a
+    // character of several bytes too: the items read are those of the page
+    // read whole, and a page that is not one list is refused whatever the cut.
+    QFETCH(QByteArray, page);
+    QFETCH(bool, readable);
+    const QJsonArray whole = QJsonDocument::fromJson(page).array();
+    for (const int partBytes : {1, 7, JsonArrayParts::kPartBytes}) {
+        for (int cut = 0; cut <= page.size(); ++cut) {
+            QJsonArray items;
+            JsonArrayParts parts([&items](const QJsonArray &part) {
+                for (const QJsonValue &item : part)
+                    items.append(item);
+            }, partBytes);
+            parts.feed(page.left(cut));
+            parts.feed(page.mid(cut));
+            const QByteArray where = "part " + QByteArray::number(partBytes) + ", cut at " + QByteArray::number(cut);
+            QVERIFY2(parts.finish() == readable, where.constData());
+            if (readable)
+                QVERIFY2(items == whole, where.constData());
+        }
+        // And byte by byte.
+        QJsonArray items;
+        JsonArrayParts parts([&items](const QJsonArray &part) {
+            for (const QJsonValue &item : part)
+                items.append(item);
+        }, partBytes);
+        for (const char c : page)
+            parts.feed(QByteArray(1, c));
+        QCOMPARE(parts.finish(), readable);
+        if (readable) {
+            QCOMPARE(items, whole);
+            QVERIFY(!whole.isEmpty() || page.contains("[ ]"));
+        }
     }
 }
 

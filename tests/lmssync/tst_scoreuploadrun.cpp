@@ -534,7 +534,14 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
     m_run->start(connector, scoredTable(12), kSessions, QStringLiteral("C7"), false);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
-    QCOMPARE(m_server->count(path), 1);
+    // The write once; a read of its address may follow, telling a close from
+    // a challenge.
+    QByteArrayList methods;
+    for (const FakeLmsServer::Request &request : m_server->requests())
+        if (request.path == path)
+            methods << request.method;
+    QCOMPARE(methods.count("PUT"), 1);
+    QCOMPARE(methods.count("PUT") + methods.count("GET"), methods.size());
     // Unconfirmed: S5, and only what the server received without answering.
     QStringList received;
     for (const FakeLmsServer::Request &request : m_server->requests())
@@ -602,7 +609,9 @@ void TestScoreUploadRun::gatewayFailedWriteDroppedByCancelIsUnconfirmed_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("answeredAfterCancel");
-    QTest::newRow("504, cancel while the retry waits") << 504 << false;
+    // A score write carries its grade comment: after a gateway's answer it is
+    // not sent again, so no retry waits; a read or a plain value write would.
+    QTest::newRow("504, cancel before the answer") << 504 << true;
     QTest::newRow("502, cancel before the answer") << 502 << true;
 }
 

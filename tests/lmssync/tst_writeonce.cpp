@@ -251,19 +251,25 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     const bool refusedScore = kind == Write::Score && what == Fault::Status400;
     QCOMPARE(m_run->end(), refusedScore ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
 
-    // Exactly once: the faulty write, and every other write of the run.
+    // Exactly once: the faulty write, and every other write of the run. A
+    // write that changes nothing when carried out twice (an edit, a
+    // Desire2Learn value with no comment) may go again after a close without
+    // an answer, as Qt sends it on a kept connection.
+    const bool repeatable = kind == Write::Edit || (kind == Write::Score && Lms(lms) == Lms::D2L);
+    const bool closed = what == Fault::Reset || what == Fault::Hangup;
     int faulty = 0;
     QSet<QByteArray> seen;
     for (const FakeLmsServer::Request &request : m_server->requests()) {
         if (request.method != "POST" && request.method != "PUT")
             continue;
-        if (request.method == method && target.match(QString::fromUtf8(request.path)).hasMatch())
+        const bool isFaulty = request.method == method && target.match(QString::fromUtf8(request.path)).hasMatch();
+        if (isFaulty)
             ++faulty;
         const QByteArray key = request.method + ' ' + request.path + '\n' + request.body;
-        QVERIFY2(!seen.contains(key), key.constData());
+        QVERIFY2(!seen.contains(key) || (isFaulty && repeatable && closed), key.constData());
         seen.insert(key);
     }
-    QCOMPARE(faulty, 1);
+    QVERIFY2(faulty == 1 || (repeatable && closed && faulty == 2), QByteArray::number(faulty).constData());
 
     const bool refused = what == Fault::Status400;
     const QStringList unconfirmed = rowsOf(ScoreUploadRun::Issue_Unconfirmed, 4);
@@ -311,8 +317,12 @@ void TestWriteOnce::createNotKeptIsNotNamed()
     m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
-    // Read, read before the create, create, read again.
-    QCOMPARE(m_server->requests("/api/v1/courses/C7/assignments").size(), 4);
+    QByteArrayList methods;
+    for (const FakeLmsServer::Request &request : m_server->requests("/api/v1/courses/C7/assignments"))
+        methods << request.method;
+    // Read, read before the create, create, a read telling a close from a
+    // challenge, read again.
+    QCOMPARE(methods.join(' '), QByteArray("GET GET POST GET GET"));
     QCOMPARE(m_run->gradeItemsCreated(), QStringList());
     QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
     QVERIFY(!m_run->summary().contains(QStringLiteral("grade item")));
