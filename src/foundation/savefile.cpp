@@ -294,8 +294,15 @@ bool isEarlierTemporaryName(const QString &fileName, const QString &target)
     return upper && lower && laterUpper;
 }
 
+QDateTime installedAt()
+{
+    if (!QCoreApplication::instance())
+        return QDateTime();
+    return QFileInfo(QCoreApplication::applicationFilePath()).metadataChangeTime();
+}
+
 int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets, Marked marked, qint64 markedAge,
-                              qint64 earlierAge)
+                              qint64 earlierAge, const QDateTime &earlierBefore)
 {
     // Names are compared as they are: a wildcard filter would be compiled
     // into a regular expression, and would read a '[' or '*' in a target's
@@ -321,7 +328,8 @@ int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets,
             if (name.size() <= kDrawn + 1)
                 continue;
             const QString target = name.left(name.size() - kDrawn - 1);
-            if (!names.contains(target) || !isEarlierTemporaryName(name, target))
+            if (!earlierBefore.isValid() || !names.contains(target) || !isEarlierTemporaryName(name, target)
+                || !(entries.fileInfo().lastModified() < earlierBefore))
                 continue;
             age = earlierAge;
         }
