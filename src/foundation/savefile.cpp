@@ -298,7 +298,11 @@ QDateTime installedAt()
 {
     if (!QCoreApplication::instance())
         return QDateTime();
-    return QFileInfo(QCoreApplication::applicationFilePath()).metadataChangeTime();
+    // Its birth where the file system keeps one: a later chmod or a new
+    // hard link moves the status change, not the birth.
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QDateTime born = program.birthTime();
+    return born.isValid() ? born : program.metadataChangeTime();
 }
 
 int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets, Marked marked, qint64 markedAge,

@@ -95,9 +95,9 @@ constexpr qint64 kEarlierStaleSeconds = 24 * 60 * 60;
 // or those of any target (the marker is this program's alone).
 enum class Marked { OfTheTargets, OfAnyTarget };
 
-// When this version's program file was put in place (its status change,
-// which an installer or a copy cannot carry over from elsewhere); invalid
-// when unknown. An earlier version can have written nothing after it.
+// When this version's program file was put in place (its birth, else its
+// status change: neither can an installer or a copy carry over from
+// elsewhere); invalid when unknown. An earlier version can have written nothing after it.
 QDateTime installedAt();
 
 // Removes, in folder (not below it), the marked temporary files (see
