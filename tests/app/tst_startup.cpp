@@ -410,7 +410,8 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
     QVERIFY(folder.write(deeper, "picture") && age(folder.filePath(deeper), 3 * day));
     kept << linked << pipe << folderNamed << deeper;
 
-    QCOMPARE(Startup::removeStaleSaves(), stale.size());
+    // Installed just now: every earlier-form file above is older.
+    QCOMPARE(Startup::removeStaleSaves(Startup::kStaleSaveSeconds, QDateTime::currentDateTimeUtc()), stale.size());
     for (const QString &name : qAsConst(stale))
         QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
     for (const QString &name : kept + young)
