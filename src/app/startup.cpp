@@ -82,7 +82,7 @@ bool isOwnFolder(const QFileInfo &folder)
     return folder.isDir() && !folder.isSymLink();
 }
 
-int sweep(const QDir &folder, FolderKind kind, qint64 olderThanSeconds)
+int sweep(const QDir &folder, FolderKind kind, qint64 olderThanSeconds, const QDateTime &installed)
 {
     // Only a regular file itself beside its leftover: the save of a link
     // writes where the link leads.
@@ -92,35 +92,35 @@ int sweep(const QDir &folder, FolderKind kind, qint64 olderThanSeconds)
             targets << name;
     }
     return SaveFile::removeStaleTemporaryFiles(folder.path(), targets, SaveFile::Marked::OfAnyTarget, olderThanSeconds,
-                                               olderThanSeconds);
+                                               olderThanSeconds, installed);
 }
 
 } // namespace
 
-int Startup::removeStaleSaves(qint64 olderThanSeconds)
+int Startup::removeStaleSaves(qint64 olderThanSeconds, const QDateTime &installed)
 {
     // The folders the program saves in and the folders of each course. A
     // link to a folder is not followed: it may lead anywhere, and the save
     // through it removes its own target's leftovers there.
     const QDir working(WorkingFolder::path());
-    int removed = sweep(working, FolderKind::Working, olderThanSeconds);
+    int removed = sweep(working, FolderKind::Working, olderThanSeconds, installed);
     const QFileInfo resources(working.filePath(QStringLiteral("Resources")));
     if (isOwnFolder(resources))
-        removed += sweep(QDir(resources.filePath()), FolderKind::Resources, olderThanSeconds);
+        removed += sweep(QDir(resources.filePath()), FolderKind::Resources, olderThanSeconds, installed);
     const QFileInfo classesInfo(working.filePath(QStringLiteral("Classes")));
     if (!isOwnFolder(classesInfo))
         return removed;
     const QDir classes(classesInfo.filePath());
-    removed += sweep(classes, FolderKind::Classes, olderThanSeconds);
+    removed += sweep(classes, FolderKind::Classes, olderThanSeconds, installed);
     for (const QFileInfo &course : classes.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QDir courseFolder(course.filePath());
-        removed += sweep(courseFolder, FolderKind::Course, olderThanSeconds);
+        removed += sweep(courseFolder, FolderKind::Course, olderThanSeconds, installed);
         for (const QFileInfo &sub : courseFolder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
             const QString name = sub.fileName();
             const FolderKind kind = name.contains(QLatin1String("SessionData")) ? FolderKind::Records
                                     : clsSession::isImageFolderName(name)       ? FolderKind::Images
                                                                                 : FolderKind::Other;
-            removed += sweep(QDir(sub.filePath()), kind, olderThanSeconds);
+            removed += sweep(QDir(sub.filePath()), kind, olderThanSeconds, installed);
         }
     }
     return removed;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/savefile.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -35,9 +38,11 @@ public:
     // only beside a file the program saves in that folder, named after it
     // exactly. A link to a folder is not followed; a person's files
     // ("thesis.docx.oldVer", "Config.xml.backup") stay. Returns how many
-    // went.
+    // went. The unmarked ones only if written before installed (this
+    // version's install): a person's "roster.txt.oldVer" made since stays.
     static constexpr qint64 kStaleSaveSeconds = 24 * 60 * 60;
-    static int removeStaleSaves(qint64 olderThanSeconds = kStaleSaveSeconds);
+    static int removeStaleSaves(qint64 olderThanSeconds = kStaleSaveSeconds,
+                                const QDateTime &installed = SaveFile::installedAt());
     // The space available in folder, in units of 1000 bytes; 0 when it
     // cannot be measured (start-up goes on).
     static quint64 freeSpaceKB(const QString &folder);

@@ -294,8 +294,19 @@ bool isEarlierTemporaryName(const QString &fileName, const QString &target)
     return upper && lower && laterUpper;
 }
 
+QDateTime installedAt()
+{
+    if (!QCoreApplication::instance())
+        return QDateTime();
+    // Its birth where the file system keeps one: a later chmod or a new
+    // hard link moves the status change, not the birth.
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QDateTime born = program.birthTime();
+    return born.isValid() ? born : program.metadataChangeTime();
+}
+
 int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets, Marked marked, qint64 markedAge,
-                              qint64 earlierAge)
+                              qint64 earlierAge, const QDateTime &earlierBefore)
 {
     // Names are compared as they are: a wildcard filter would be compiled
     // into a regular expression, and would read a '[' or '*' in a target's
@@ -321,7 +332,8 @@ int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets,
             if (name.size() <= kDrawn + 1)
                 continue;
             const QString target = name.left(name.size() - kDrawn - 1);
-            if (!names.contains(target) || !isEarlierTemporaryName(name, target))
+            if (!earlierBefore.isValid() || !names.contains(target) || !isEarlierTemporaryName(name, target)
+                || !(entries.fileInfo().lastModified() < earlierBefore))
                 continue;
             age = earlierAge;
         }

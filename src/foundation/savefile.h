@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -94,12 +95,19 @@ constexpr qint64 kEarlierStaleSeconds = 24 * 60 * 60;
 // or those of any target (the marker is this program's alone).
 enum class Marked { OfTheTargets, OfAnyTarget };
 
+// When this version's program file was put in place (its birth, else its
+// status change: neither can an installer or a copy carry over from
+// elsewhere); invalid when unknown. An earlier version can have written nothing after it.
+QDateTime installedAt();
+
 // Removes, in folder (not below it), the marked temporary files (see
 // Marked) last written more than markedAge seconds ago, and the earlier
-// versions' leftovers of the targets (file names) more than earlierAge ago;
-// a negative age: of any age. Never a link, a folder or anything but a
-// regular file. Returns how many went.
+// versions' leftovers of the targets (file names) more than earlierAge ago
+// and before earlierBefore (invalid: none); a negative age: of any age. A
+// person's "roster.txt.oldVer" made since the install has the earlier form
+// too, and stays. Never a link, a folder or anything but a regular file.
+// Returns how many went.
 int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets, Marked marked, qint64 markedAge,
-                              qint64 earlierAge);
+                              qint64 earlierAge, const QDateTime &earlierBefore = installedAt());
 
 } // namespace SaveFile

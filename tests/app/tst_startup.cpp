@@ -504,7 +504,8 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
     QVERIFY(folder.write(deeper, "picture") && age(folder.filePath(deeper), 3 * day));
     kept << linked << pipe << folderNamed << deeper;
 
-    QCOMPARE(Startup::removeStaleSaves(), stale.size());
+    // Installed just now: every earlier-form file above is older.
+    QCOMPARE(Startup::removeStaleSaves(Startup::kStaleSaveSeconds, QDateTime::currentDateTimeUtc()), stale.size());
     for (const QString &name : qAsConst(stale))
         QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
     for (const QString &name : kept + young)
@@ -617,8 +618,13 @@ void TestStartup::startUpSweepKeepsEveryPersonsFile()
         for (const char *suffix : {".backup", ".bak", ".orig", "~", ".BACKUP"})
             mine << saved + QLatin1String(suffix);
         mine << QStringLiteral(".~lock.%1#").arg(saved);
+        // A person's copies of the saved file made since the install, in the
+        // earlier version's form: that version cannot have written them.
+        for (const char *suffix : {".oldVer", ".backUp", ".FinalV", ".MyCopy"})
+            mine << saved + QLatin1String(suffix);
         // An earlier version's leftover of the saved file, a day old and
-        // more; one younger may still be written.
+        // more and from before the install; one younger may still be
+        // written.
         (linked ? mine : gone) << saved + QStringLiteral(".QbRtuZ");
         young << saved + QStringLiteral(".KmPqXw");
     }
@@ -626,7 +632,7 @@ void TestStartup::startUpSweepKeepsEveryPersonsFile()
         QVERIFY(folder.write(prefix + name, "mine") && age(folder.filePath(prefix + name), twoDays));
     for (const QString &name : gone + young) {
         QVERIFY(folder.write(prefix + name, "password=older"));
-        QVERIFY(age(folder.filePath(prefix + name), gone.contains(name) ? twoDays : 3600));
+        QVERIFY(age(folder.filePath(prefix + name), gone.contains(name) ? 2 * twoDays : 3600));
     }
     // The program's own marked leftovers go wherever the sweep looks.
     const QString target = prefix + (saved.isEmpty() ? QStringLiteral("notes.txt") : saved);
@@ -634,7 +640,8 @@ void TestStartup::startUpSweepKeepsEveryPersonsFile()
     QVERIFY(!marked.isEmpty());
     (linked ? mine : gone) << QFileInfo(marked).fileName();
 
-    QCOMPARE(Startup::removeStaleSaves(), linked ? 0 : gone.size());
+    const QDateTime installed = QDateTime::currentDateTimeUtc().addSecs(-3 * Startup::kStaleSaveSeconds);
+    QCOMPARE(Startup::removeStaleSaves(Startup::kStaleSaveSeconds, installed), linked ? 0 : gone.size());
     for (const QString &name : qAsConst(gone))
         QVERIFY2(!QFileInfo::exists(folder.filePath(prefix + name)), qPrintable(name));
     for (const QString &name : mine + young)

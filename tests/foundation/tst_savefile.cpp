@@ -207,8 +207,11 @@ void TestSaveFile::staleTemporaryFileOfTheTargetGoesAtTheNextSave()
     const QString stale = leftoverOf(target, "password=old", 3600);
     const QString running = leftoverOf(target, "in progress", 5);
     QVERIFY(!stale.isEmpty() && !running.isEmpty());
-    // An earlier version's leftover goes once it is a day old.
-    QVERIFY(plant(dir.filePath("webconfig.xml.QbRtuZ"), "password=older", 2 * 86400));
+    // An earlier version's leftover goes once it is a day old, if written
+    // before this program was installed (here: built).
+    const qint64 beforeInstall =
+        qMax<qint64>(2 * 86400, SaveFile::installedAt().secsTo(QDateTime::currentDateTimeUtc()) + 86400);
+    QVERIFY(plant(dir.filePath("webconfig.xml.QbRtuZ"), "password=older", beforeInstall));
     QVERIFY(plant(dir.filePath("webconfig.xml.KmPqXw"), "password=older", 3600));
     // Another target's, or a person's own copies.
     const QString other = leftoverOf(dir.filePath("other.xml"), "other", 3600);
