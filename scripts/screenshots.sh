@@ -31,9 +31,11 @@ sleep 1
 
 failed=()
 # Runs a program on a fresh virtual screen with the X11 platform; a failure is
-# noted and the other pictures are still made.
+# noted and the other pictures are still made. The test programs find their
+# data files from their build folder, as ctest tells them.
 on_xvfb() {
-  if ! TALLYVOX_SCREENSHOT_DIR="$docs" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; then
+  if ! TALLYVOX_SCREENSHOT_DIR="$docs" TALLYVOX_TEST_BUILDDIR="$(dirname "$1")" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; then
     failed+=("$(basename "$1")")
   fi
 }
