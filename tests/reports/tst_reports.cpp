@@ -142,7 +142,7 @@ void TestReports::pictureOfTheWorkbook(const QString &xlsx)
     python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         // Pictures were asked for: a missing one is a failure, not a skip.
-        QFAIL(qPrintable(QStringLiteral("no picture of %1 (python3-openpyxl is needed): %2")
+        QFAIL(qPrintable(QStringLiteral("no picture of %1 (python3-openpyxl and tests/reports/xlsxdump.py are needed): %2")
                              .arg(xlsx, QString::fromLocal8Bit(python.readAllStandardError()))));
     const QJsonObject book = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     const QString sheet = book.value(QStringLiteral("sheets")).toArray().first().toString();
