@@ -37,7 +37,7 @@ packages+=(fonts-liberation2)
 if [ "$group" != run ]; then
   packages+=(
     git python3 openssl libxml2-utils
-    libgtest-dev libbenchmark-dev
+    libbenchmark-dev
     xvfb xauth x11-utils
     python3-openpyxl
   )

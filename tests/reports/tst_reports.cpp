@@ -141,7 +141,9 @@ void TestReports::pictureOfTheWorkbook(const QString &xlsx)
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        QSKIP(qPrintable(QStringLiteral("no picture of %1: %2").arg(xlsx, QString::fromLocal8Bit(python.readAllStandardError()))));
+        // Pictures were asked for: a missing one is a failure, not a skip.
+        QFAIL(qPrintable(QStringLiteral("no picture of %1 (python3-openpyxl and tests/reports/xlsxdump.py are needed): %2")
+                             .arg(xlsx, QString::fromLocal8Bit(python.readAllStandardError()))));
     const QJsonObject book = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     const QString sheet = book.value(QStringLiteral("sheets")).toArray().first().toString();
     const QJsonObject cells = book.value(QStringLiteral("cells")).toObject().value(sheet).toObject();
