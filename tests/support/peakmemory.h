@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QtTest>
 
 #include "sanitizerbuild.h"
 
@@ -29,7 +28,8 @@ inline bool resetPeakResident()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// Fails the test when peak resident memory reached limit bytes. Under a
+// Fails the test when peak resident memory reached limit bytes (a QtTest
+// check: the test includes <QtTest>). Under a
 // sanitizer, whose shadow memory inflates every figure, the peak is only
 // reported: the memory goals are checked in the plain build.
 #define VERIFY_PEAK_BELOW(peak, limit)                                                                        \
