@@ -225,6 +225,31 @@ void TestPackageUnpacker::headerWalk_data()
         << whole(paxHeader({"path=a"}) + paxHeader({"path=b"}) + paxHeader({"path=c"}) + paxHeader({"path=d"})
                  + paxHeader({"path=e"}))
         << none << most << refused;
+    // Extended headers tar reads otherwise than the letter of the format:
+    // the walk must read them as tar does, or refuse them, never pass the
+    // data of a member tar takes as headers (here a sparse member).
+    const auto pax = [](char type, const QByteArray &records) { return tarMember("PaxHeaders/x", type, records); };
+    const QByteArray hidden = tarHeader(app + "share/big", 'S', 0);
+    const QByteArray cover = tarHeader(app + "share/cover", '0', hidden.size()) + hidden;
+    const QByteArray emptyCover = tarHeader(app + "share/cover", '0', 0) + hidden;
+    const QByteArray folder = app + "share/d/";
+    QTest::newRow("a PAX size after two blanks") << whole(pax('x', "11  size=0\n") + cover) << none << most
+                                                 << refused;
+    QTest::newRow("a PAX size after a tab") << whole(pax('x', "10\tsize=0\n") + cover) << none << most << refused;
+    QTest::newRow("a global PAX size after two blanks") << whole(pax('g', "11  size=0\n") + cover) << none << most
+                                                        << refused;
+    QTest::newRow("a PAX sparse record after two blanks")
+        << whole(pax('x', "23  GNU.sparse.major=1\n") + cover) << none << most << refused;
+    QTest::newRow("a PAX folder name after two blanks")
+        << whole(pax('x', QByteArray::number(folder.size() + 10) + "  path=" + folder + '\n') + cover) << none << most << refused;
+    // tar reads no record from the first one it cannot read on.
+    QTest::newRow("a PAX length with a plus sign") << whole(pax('x', "+13 size=512\n") + emptyCover) << none << most
+                                                   << int(Verdict::Damaged);
+    QTest::newRow("a PAX size after a key with a NUL")
+        << whole(pax('x', QByteArray("12 size\0x=1\n", 12) + "12 size=512\n") + emptyCover) << none << most
+        << int(Verdict::Damaged);
+    QTest::newRow("a global PAX name") << whole(pax('g', QByteArray::number(folder.size() + 9) + " path=" + folder + '\n') + cover) << none << most
+                                       << refused;
     QTest::newRow("a volume label") << whole(tarHeader("Backup 2024", 'V', 0)) << none << most << refused;
     QByteArray damaged = tarHeader(app + "share/y", '0', 0);
     damaged[0] = 'T';
