@@ -16,6 +16,8 @@ constexpr int PackageUnpacker::StallTimeoutMs;
 namespace {
 
 constexpr int kPieceBytes = 64 * 1024;
+// A few milliseconds of inflating input that makes no output.
+constexpr int kReadsPerTurn = 8;
 constexpr int kOutputKeptBytes = 2048;
 constexpr qint64 kUnpackRatio = 10;
 constexpr qint64 kHeaderRoom = qint64(1) << 20;
@@ -132,9 +134,17 @@ void PackageUnpacker::feed()
         return;
     // One piece waiting for tar is enough: the pipe's own buffer is full.
     QByteArray piece;
+    int reads = 0;
     while (tar->bytesToWrite() < kPieceBytes) {
         GzipInflater::State state = inflater->next(piece, kPieceBytes);
         if (state == GzipInflater::State::NeedInput) {
+            // Input that makes no output (empty gzip members, empty blocks,
+            // padding) could otherwise take the whole package in one turn
+            // of the event loop.
+            if (piece.isEmpty() && ++reads > kReadsPerTurn) {
+                QTimer::singleShot(0, this, &PackageUnpacker::feed);
+                return;
+            }
             const QByteArray input = package.read(kPieceBytes);
             if (input.isEmpty())
                 inflater->endInput();

@@ -79,6 +79,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void stopsAtTheLimitWithTheLoopRunning();
+    void inputWithoutOutputKeepsTheLoopRunning();
     void headerWalk_data();
     void headerWalk();
     void refusedMembersNeverReachTar_data();
@@ -173,6 +174,42 @@ void TestPackageUnpacker::stopsAtTheLimitWithTheLoopRunning()
     QVERIFY2(bytesUnder(run.target) < (1 << 17), qPrintable(QString::number(bytesUnder(run.target))));
     QVERIFY(!QFileInfo::exists(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/share/zeros")));
     QCOMPARE(unpacker.tarProcessId(), qint64(0));
+}
+
+void TestPackageUnpacker::inputWithoutOutputKeepsTheLoopRunning()
+{
+    // 128 MiB of empty gzip members before the archive: gzip reads them as
+    // nothing, and no piece reaches tar while they are inflated.
+    Run run;
+    const QByteArray empty = gzip(QByteArray());
+    QVERIFY(!empty.isEmpty());
+    QFile package(run.package);
+    QVERIFY(package.open(QIODevice::WriteOnly));
+    const QByteArray block = empty.repeated((1 << 20) / empty.size());
+    for (int i = 0; i < 128; ++i)
+        QCOMPARE(package.write(block), qint64(block.size()));
+    QVERIFY(package.write(gzip(plainArchive())) > 0);
+    package.close();
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    });
+    clock.start();
+    timer.start(5);
+    QCOMPARE(run.unpack(1 << 20), PackageUnpacker::Outcome::Unpacked);
+    timer.stop();
+    qInfo("unpacked in %lld ms, longest gap %lld ms", clock.elapsed(), longestGap);
+    // Some 10 ms on a quiet machine; a whole package in one turn takes seconds.
+    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+    QTemporaryDir expected;
+    QVERIFY(writeProgram(expected.path(), "1.0.4"));
+    QCOMPARE(folderHash(run.target), folderHash(expected.path()));
 }
 
 void TestPackageUnpacker::headerWalk_data()
