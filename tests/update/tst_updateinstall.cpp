@@ -1282,7 +1282,11 @@ void TestUpdateInstall::unpackStopsBeforeTheDiskFills_data()
                                         << QStringLiteral("The update package unpacks to more than 11 MB");
     QTest::newRow("announced 48,000 kB") << qint64(48000) << qint64(14000000) << qint64(0) << space;
     QTest::newRow("announced 48,000 kB, the window measured 14 MB")
-        << qint64(48000) << qint64(0) << qint64(13672) << space;
+        << qint64(48000) << qint64(0) << qint64(14000) << space;
+    // The window's figure is in units of 1000 bytes: 53.5 MB less a twentieth
+    // is less than the 51.4 MB the members take on the disk.
+    QTest::newRow("announced 48,000 kB, the window measured 53,500 kB")
+        << qint64(48000) << qint64(0) << qint64(53500) << space;
     QTest::newRow("announced 48,000 kB, 60 MB free") << qint64(48000) << qint64(60000000) << qint64(0) << QString();
 }
 
