@@ -104,6 +104,8 @@ void TestPackageUnpacker::outcomes_data()
     QTest::newRow("an error page") << "html" << damaged;
     QTest::newRow("cut short") << "half" << damaged;
     QTest::newRow("other bytes after the stream") << "trailing" << damaged;
+    // Read to its end even when tar has ended at the archive's end mark.
+    QTest::newRow("other bytes after much padding") << "late trailing" << damaged;
     QTest::newRow("gzip of no archive") << "not tar" << damaged;
     QTest::newRow("no package file") << "missing" << int(PackageUnpacker::Outcome::NotStarted);
 }
@@ -124,6 +126,8 @@ void TestPackageUnpacker::outcomes()
         package = "<html><body>502 Bad Gateway</body></html>";
     else if (form == QLatin1String("half"))
         package = whole.left(whole.size() / 2);
+    else if (form == QLatin1String("late trailing"))
+        package = whole + QByteArray(32 << 20, '\0') + "<html>";
     else if (form == QLatin1String("trailing"))
         package = whole + "<html>";
     else if (form == QLatin1String("not tar"))
