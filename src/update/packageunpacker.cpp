@@ -16,6 +16,8 @@ constexpr int PackageUnpacker::StallTimeoutMs;
 namespace {
 
 constexpr int kPieceBytes = 64 * 1024;
+// A few milliseconds of inflating input that makes no output.
+constexpr int kReadsPerTurn = 8;
 constexpr int kOutputKeptBytes = 2048;
 constexpr qint64 kUnpackRatio = 10;
 constexpr qint64 kHeaderRoom = qint64(1) << 20;
@@ -132,9 +134,17 @@ void PackageUnpacker::feed()
         return;
     // One piece waiting for tar is enough: the pipe's own buffer is full.
     QByteArray piece;
-    while (tar->bytesToWrite() < kPieceBytes) {
+    int reads = 0;
+    while (tarDone || tar->bytesToWrite() < kPieceBytes) {
         GzipInflater::State state = inflater->next(piece, kPieceBytes);
         if (state == GzipInflater::State::NeedInput) {
+            // Input that makes no output (empty gzip members, empty blocks,
+            // padding) could otherwise take the whole package in one turn
+            // of the event loop.
+            if (piece.isEmpty() && ++reads > kReadsPerTurn) {
+                QTimer::singleShot(0, this, &PackageUnpacker::feed);
+                return;
+            }
             const QByteArray input = package.read(kPieceBytes);
             if (input.isEmpty())
                 inflater->endInput();
@@ -173,11 +183,16 @@ void PackageUnpacker::feed()
                 return;
             }
             fed += piece.size();
-            tar->write(piece);
+            // Past the end mark (zeros, as the walk saw) once tar has ended.
+            if (!tarDone)
+                tar->write(piece);
         }
         if (state == GzipInflater::State::End) {
             inputDone = true;
-            tar->closeWriteChannel();
+            if (tarDone)
+                end(Outcome::Unpacked);
+            else
+                tar->closeWriteChannel();
             return;
         }
     }
@@ -201,8 +216,15 @@ void PackageUnpacker::tarEnded(int exitCode, QProcess::ExitStatus status)
     exitText = QStringLiteral("exitStatus=%1, exitCode=%2").arg(int(status)).arg(exitCode);
     if (stopReason != Outcome::Running)
         end(stopReason);
-    else if (status == QProcess::NormalExit && exitCode == 0)
+    else if (status == QProcess::NormalExit && exitCode == 0 && inputDone)
         end(Outcome::Unpacked); // tar read the archive to its end mark
+    else if (status == QProcess::NormalExit && exitCode == 0) {
+        // tar ends at the end mark; what follows is read to its end all the
+        // same, where damage still shows.
+        tarDone = true;
+        stallTimer->stop();
+        QTimer::singleShot(0, this, &PackageUnpacker::feed);
+    }
     else if (tarOutput.contains("No space left on device") || tarOutput.contains("Disk quota exceeded"))
         end(Outcome::NoSpace);
     else

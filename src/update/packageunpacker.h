@@ -100,6 +100,8 @@ private:
     QTimer *stallTimer = nullptr;
     qint64 fed = 0;
     bool inputDone = false;
+    // tar has ended well before the package's end was read.
+    bool tarDone = false;
     Outcome result = Outcome::Running;
     Outcome stopReason = Outcome::Running;
     QByteArray tarOutput;

@@ -280,27 +280,41 @@ void TarHeaderWalk::extendedData()
         m_pending = true;
         return;
     }
-    // Records of "<length> <key>=<value>\n", the length counting the whole.
+    // Records of "<length> <key>=<value>\n", the length counting the whole,
+    // read as GNU tar reads them (blanks around the length, the key up to the
+    // first "=" or NUL): a record read otherwise here would let tar take a
+    // size or a name this walk never saw. Where tar gives up on a record it
+    // reads none of the rest, and nor may this walk.
+    const auto blank = [&data](int at) { return at < data.size() && (data.at(at) == ' ' || data.at(at) == '\t'); };
     int at = 0;
     while (at < data.size()) {
-        const int space = data.indexOf(' ', at);
-        bool ok = false;
-        const int length = space > at ? data.mid(at, space - at).toInt(&ok) : 0;
-        if (!ok || length <= space - at + 1 || qint64(at) + length > data.size() || data.at(at + length - 1) != '\n') {
-            if (data.mid(at).count('\0') == data.size() - at)
+        int p = at;
+        while (blank(p))
+            ++p;
+        if (p == data.size() || data.at(p) == '\0') {
+            if (data.mid(p).count('\0') == data.size() - p)
                 break; // padding some writers leave
             refuse(Verdict::Damaged, QStringLiteral("a damaged extended header"));
             return;
         }
-        const QByteArray record = data.mid(space + 1, at + length - space - 2);
-        at += length;
-        const int equals = record.indexOf('=');
-        if (equals <= 0) {
+        qint64 length = 0;
+        const int digits = p;
+        while (p < data.size() && data.at(p) >= '0' && data.at(p) <= '9' && length <= data.size())
+            length = length * 10 + (data.at(p++) - '0');
+        const int afterDigits = p;
+        while (blank(p))
+            ++p;
+        const qint64 next = at + length;
+        const int equals = next <= data.size() ? data.indexOf('=', p) : -1;
+        const int nul = data.indexOf('\0', p);
+        if (afterDigits == digits || p == afterDigits || next > data.size() || equals < 0 || equals >= next
+            || (nul >= 0 && nul < equals) || data.at(int(next) - 1) != '\n') {
             refuse(Verdict::Damaged, QStringLiteral("a damaged extended header"));
             return;
         }
-        const QByteArray key = record.left(equals);
-        const QByteArray value = record.mid(equals + 1);
+        const QByteArray key = data.mid(p, equals - p);
+        QByteArray value = data.mid(equals + 1, int(next) - equals - 2);
+        at = int(next);
         if (key.startsWith("GNU.sparse.")) {
             refuse(Verdict::Refused, QStringLiteral("a sparse file (%1)").arg(QString::fromUtf8(key)));
             return;
@@ -315,7 +329,17 @@ void TarHeaderWalk::extendedData()
                 return;
             }
             m_paxSize = size;
-        } else if (key == "path" && collect == Collect::Pax) {
+        } else if (key == "path") {
+            // tar gives a global name to every member after it: one that ends
+            // in a slash makes each a folder whose data tar reads as headers.
+            if (collect == Collect::GlobalPax) {
+                refuse(Verdict::Refused, QStringLiteral("a name for every member"));
+                return;
+            }
+            // A name ends at a NUL, for tar as for a file system.
+            const int valueEnd = value.indexOf('\0');
+            if (valueEnd >= 0)
+                value.truncate(valueEnd);
             m_paxPath = QString::fromUtf8(value);
         }
     }

@@ -13,9 +13,10 @@
 // (data in whole 4 KiB blocks, one more for the entry). The number of
 // members is bounded too. Refused: sparse members (type "S" or PAX
 // "GNU.sparse.*" records), hard links, members with a name that is absolute
-// or climbs with "..", kinds tar has no plain meaning for, a member without
-// data that declares some, a damaged header, and anything but zeros after the
-// end mark. Whatever GNU tar takes as a header, this walk has taken as one at
+// or climbs with "..", a name given to every member (global PAX "path"),
+// kinds tar has no plain meaning for, a member without data that declares
+// some, a damaged header or extended header record, and anything but zeros
+// after the end mark. Extended header records are read as GNU tar reads them. Whatever GNU tar takes as a header, this walk has taken as one at
 // the same place, or it has refused the archive.
 // A plain function of the bytes: no process, no file; any thread.
 class TarHeaderWalk

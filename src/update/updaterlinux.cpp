@@ -286,7 +286,8 @@ bool UpdaterLinux::unzip()
     // Never past the free space: the window's figure from before the
     // download, or what is free now when that is less.
     qint64 freeBytes = freeSpaceProbe ? freeSpaceProbe(target) : 0;
-    const qint64 windowFree = variables ? qint64(variables->freeDiskSpaceKB) * 1024 : 0;
+    // The window counts in units of 1000 bytes.
+    const qint64 windowFree = variables ? qint64(qMin<quint64>(variables->freeDiskSpaceKB, quint64(1) << 50)) * 1000 : 0;
     if (windowFree > 0 && (freeBytes <= 0 || windowFree < freeBytes))
         freeBytes = windowFree;
     const qint64 limit = PackageUnpacker::limitFor(QFileInfo(package).size(), unpackedSizeKb);

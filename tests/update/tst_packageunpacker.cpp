@@ -79,6 +79,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void stopsAtTheLimitWithTheLoopRunning();
+    void inputWithoutOutputKeepsTheLoopRunning();
     void headerWalk_data();
     void headerWalk();
     void refusedMembersNeverReachTar_data();
@@ -103,6 +104,8 @@ void TestPackageUnpacker::outcomes_data()
     QTest::newRow("an error page") << "html" << damaged;
     QTest::newRow("cut short") << "half" << damaged;
     QTest::newRow("other bytes after the stream") << "trailing" << damaged;
+    // Read to its end even when tar has ended at the archive's end mark.
+    QTest::newRow("other bytes after much padding") << "late trailing" << damaged;
     QTest::newRow("gzip of no archive") << "not tar" << damaged;
     QTest::newRow("no package file") << "missing" << int(PackageUnpacker::Outcome::NotStarted);
 }
@@ -123,6 +126,8 @@ void TestPackageUnpacker::outcomes()
         package = "<html><body>502 Bad Gateway</body></html>";
     else if (form == QLatin1String("half"))
         package = whole.left(whole.size() / 2);
+    else if (form == QLatin1String("late trailing"))
+        package = whole + QByteArray(32 << 20, '\0') + "<html>";
     else if (form == QLatin1String("trailing"))
         package = whole + "<html>";
     else if (form == QLatin1String("not tar"))
@@ -175,6 +180,42 @@ void TestPackageUnpacker::stopsAtTheLimitWithTheLoopRunning()
     QCOMPARE(unpacker.tarProcessId(), qint64(0));
 }
 
+void TestPackageUnpacker::inputWithoutOutputKeepsTheLoopRunning()
+{
+    // 128 MiB of empty gzip members before the archive: gzip reads them as
+    // nothing, and no piece reaches tar while they are inflated.
+    Run run;
+    const QByteArray empty = gzip(QByteArray());
+    QVERIFY(!empty.isEmpty());
+    QFile package(run.package);
+    QVERIFY(package.open(QIODevice::WriteOnly));
+    const QByteArray block = empty.repeated((1 << 20) / empty.size());
+    for (int i = 0; i < 128; ++i)
+        QCOMPARE(package.write(block), qint64(block.size()));
+    QVERIFY(package.write(gzip(plainArchive())) > 0);
+    package.close();
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    });
+    clock.start();
+    timer.start(5);
+    QCOMPARE(run.unpack(1 << 20), PackageUnpacker::Outcome::Unpacked);
+    timer.stop();
+    qInfo("unpacked in %lld ms, longest gap %lld ms", clock.elapsed(), longestGap);
+    // Some 10 ms on a quiet machine; a whole package in one turn takes seconds.
+    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+    QTemporaryDir expected;
+    QVERIFY(writeProgram(expected.path(), "1.0.4"));
+    QCOMPARE(folderHash(run.target), folderHash(expected.path()));
+}
+
 void TestPackageUnpacker::headerWalk_data()
 {
     using Verdict = TarHeaderWalk::Verdict;
@@ -225,6 +266,31 @@ void TestPackageUnpacker::headerWalk_data()
         << whole(paxHeader({"path=a"}) + paxHeader({"path=b"}) + paxHeader({"path=c"}) + paxHeader({"path=d"})
                  + paxHeader({"path=e"}))
         << none << most << refused;
+    // Extended headers tar reads otherwise than the letter of the format:
+    // the walk must read them as tar does, or refuse them, never pass the
+    // data of a member tar takes as headers (here a sparse member).
+    const auto pax = [](char type, const QByteArray &records) { return tarMember("PaxHeaders/x", type, records); };
+    const QByteArray hidden = tarHeader(app + "share/big", 'S', 0);
+    const QByteArray cover = tarHeader(app + "share/cover", '0', hidden.size()) + hidden;
+    const QByteArray emptyCover = tarHeader(app + "share/cover", '0', 0) + hidden;
+    const QByteArray folder = app + "share/d/";
+    QTest::newRow("a PAX size after two blanks") << whole(pax('x', "11  size=0\n") + cover) << none << most
+                                                 << refused;
+    QTest::newRow("a PAX size after a tab") << whole(pax('x', "10\tsize=0\n") + cover) << none << most << refused;
+    QTest::newRow("a global PAX size after two blanks") << whole(pax('g', "11  size=0\n") + cover) << none << most
+                                                        << refused;
+    QTest::newRow("a PAX sparse record after two blanks")
+        << whole(pax('x', "23  GNU.sparse.major=1\n") + cover) << none << most << refused;
+    QTest::newRow("a PAX folder name after two blanks")
+        << whole(pax('x', QByteArray::number(folder.size() + 10) + "  path=" + folder + '\n') + cover) << none << most << refused;
+    // tar reads no record from the first one it cannot read on.
+    QTest::newRow("a PAX length with a plus sign") << whole(pax('x', "+13 size=512\n") + emptyCover) << none << most
+                                                   << int(Verdict::Damaged);
+    QTest::newRow("a PAX size after a key with a NUL")
+        << whole(pax('x', QByteArray("12 size\0x=1\n", 12) + "12 size=512\n") + emptyCover) << none << most
+        << int(Verdict::Damaged);
+    QTest::newRow("a global PAX name") << whole(pax('g', QByteArray::number(folder.size() + 9) + " path=" + folder + '\n') + cover) << none << most
+                                       << refused;
     QTest::newRow("a volume label") << whole(tarHeader("Backup 2024", 'V', 0)) << none << most << refused;
     QByteArray damaged = tarHeader(app + "share/y", '0', 0);
     damaged[0] = 'T';

@@ -1119,6 +1119,13 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering_data()
     QTest::newRow("a hard link to the user's file, another tar on PATH") << "outside link" << qint64(0) << unsafe;
     QTest::newRow("an absolute name, TAR_OPTIONS=--absolute-names") << "absolute" << qint64(0) << unsafe;
     QTest::newRow("genuine, another tar on PATH and TAR_OPTIONS") << "genuine" << qint64(0) << QString();
+    // A size record GNU tar reads with two blanks after its length: tar takes
+    // the member's data for headers, here a sparse member of 1 GiB.
+    QTest::newRow("a sparse member behind a PAX size with two blanks") << "hidden sparse" << qint64(0) << unsafe;
+    // Another tar's way of writing a program: PAX headers for long and
+    // accented names, a global comment (as git archive writes), and
+    // libraries by their links.
+    QTest::newRow("genuine, Python's PAX format with linked libraries") << "python pax" << qint64(0) << QString();
     // 300 MiB written and read again for the fingerprint.
     QTest::newRow("a genuine 300 MB application folder") << "300 MB" << qint64(310000) << QString();
 }
@@ -1191,6 +1198,42 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
         // Either would leave the package unpacked where no program is found.
         path = QFile::encodeName(outside.filePath(QStringLiteral("bin"))) + ':' + qgetenv("PATH");
         tarOptions = "--strip-components=1";
+    } else if (kind == QLatin1String("hidden sparse")) {
+        QTemporaryDir sparse;
+        const QString bigPath = sparse.filePath(appFolder + QStringLiteral("/share/big"));
+        QVERIFY(writeFile(bigPath, QByteArray()));
+        QFile big(bigPath);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));
+        big.close();
+        QProcess tar;
+        tar.start(PackageUnpacker::tarProgram(), {QStringLiteral("--sparse"), QStringLiteral("--format=gnu"),
+                                                  QStringLiteral("-cf"), QStringLiteral("-"), QStringLiteral("-C"),
+                                                  sparse.path(), appFolder + QStringLiteral("/share/big")});
+        QVERIFY(tar.waitForFinished(30000) && tar.exitCode() == 0);
+        QByteArray hidden = tar.readAllStandardOutput();
+        while (hidden.endsWith(QByteArray(512, '\0')))
+            hidden.chop(512);
+        QCOMPARE(hidden.at(156), 'S');
+        QVERIFY(writeFile(package, withEnd(tarOfProgram("1.0.4") + tarMember("PaxHeaders/x", 'x', "11  size=0\n")
+                                           + tarHeader(app + "share/cover", '0', hidden.size()) + hidden)));
+    } else if (kind == QLatin1String("python pax")) {
+        if (!hasPython())
+            QSKIP("python3 is missing");
+        const QString lib = staging.filePath(appFolder + QStringLiteral("/lib/"));
+        QVERIFY(writeFile(lib + QStringLiteral("libtallyvox_extra.so.1.0.4"), QByteArray(300000, 'L')));
+        QVERIFY(QFile::link(QStringLiteral("libtallyvox_extra.so.1.0.4"), lib + QStringLiteral("libtallyvox_extra.so.1")));
+        QVERIFY(QFile::link(QStringLiteral("libtallyvox_extra.so.1"), lib + QStringLiteral("libtallyvox_extra.so")));
+        QVERIFY(QDir().mkpath(lib + QStringLiteral("plugins")));
+        QVERIFY(QFile::link(QStringLiteral("../libtallyvox_extra.so"), lib + QStringLiteral("plugins/libextra.so")));
+        QVERIFY(writeFile(share + QStringLiteral("Relatórios (1)/=notas, Ana.csv"), "=SUM(A1:A3);\"Ana\"\n"));
+        QVERIFY(writeFile(share + QString(120, QLatin1Char('n')) + QStringLiteral(".txt"), "long"));
+        const QString script = QStringLiteral(
+            "import sys, tarfile\n"
+            "t = tarfile.open(sys.argv[1], 'w:gz', format=tarfile.PAX_FORMAT, pax_headers={'comment': 'release 1.0.4'})\n"
+            "t.add(sys.argv[2] + '/' + sys.argv[3], arcname=sys.argv[3])\n"
+            "t.close()\n");
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, package, staging.path(), appFolder}),
+                 0);
     } else if (kind == QLatin1String("300 MB")) {
         QVERIFY(writeFile(package, packageWithZeros("data", 300)));
     }
@@ -1222,6 +1265,15 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
         if (kind == QLatin1String("300 MB"))
             QCOMPARE(QFileInfo(folder.filePath(appFolder + QStringLiteral("/share/data"))).size(), qint64(300) << 20);
+        if (kind == QLatin1String("python pax")) {
+            const QString lib = folder.filePath(appFolder + QStringLiteral("/lib/"));
+            QVERIFY(QFileInfo(lib + QStringLiteral("libtallyvox_extra.so")).isSymLink());
+            QCOMPARE(QFileInfo(lib + QStringLiteral("plugins/libextra.so")).canonicalFilePath(),
+                     QFileInfo(lib + QStringLiteral("libtallyvox_extra.so.1.0.4")).canonicalFilePath());
+            QCOMPARE(QFileInfo(lib + QStringLiteral("plugins/libextra.so")).size(), qint64(300000));
+            QCOMPARE(readFile(folder.filePath(appFolder + QStringLiteral("/share/Relatórios (1)/=notas, Ana.csv"))),
+                     QByteArray("=SUM(A1:A3);\"Ana\"\n"));
+        }
         return;
     }
     QVERIFY(!installed);
@@ -1266,7 +1318,11 @@ void TestUpdateInstall::unpackStopsBeforeTheDiskFills_data()
                                         << QStringLiteral("The update package unpacks to more than 11 MB");
     QTest::newRow("announced 48,000 kB") << qint64(48000) << qint64(14000000) << qint64(0) << space;
     QTest::newRow("announced 48,000 kB, the window measured 14 MB")
-        << qint64(48000) << qint64(0) << qint64(13672) << space;
+        << qint64(48000) << qint64(0) << qint64(14000) << space;
+    // The window's figure is in units of 1000 bytes: 53.5 MB less a twentieth
+    // is less than the 51.4 MB the members take on the disk.
+    QTest::newRow("announced 48,000 kB, the window measured 53,500 kB")
+        << qint64(48000) << qint64(0) << qint64(53500) << space;
     QTest::newRow("announced 48,000 kB, 60 MB free") << qint64(48000) << qint64(60000000) << qint64(0) << QString();
 }
 
