@@ -82,7 +82,7 @@ void TestChartContainer::noPollShowsThePlaceholder()
     QVERIFY(!window->findChild<QPushButton *>("nextButton")->isEnabled());
     m_view->takeScripts();
     m_view->finishLoad(true);
-    QCOMPARE(m_view->takeScripts(), QStringList{"init()"});
+    QCOMPARE(m_view->takeScripts(), (QStringList{ChartScript::setTexts(), "init()"}));
     QVERIFY(!window->getDisplayedSession());
     window->nextAnswerSelectionRequest();
     window->correctAnswerDialogSlot(); // no poll: no dialog
@@ -154,7 +154,7 @@ void TestChartContainer::pageLoadPushesTheWholeState()
     m_view->takeScripts();
     m_view->finishLoad(true);
     QCOMPARE(m_view->takeScripts(),
-             (QStringList{"init()", "loadAnswer(\"7\")", "loadPrecision(\"3\")", "setColor(1)", "updateTotalVotes(1)",
+             (QStringList{ChartScript::setTexts(), "init()", "loadAnswer(\"7\")", "loadPrecision(\"3\")", "setColor(1)", "updateTotalVotes(1)",
                           "updateCurrentIndex(\"0\", \"1\")", "updateData([{key: \"7\", value: 1}],1)"}));
 }
 
@@ -363,7 +363,7 @@ void TestChartContainer::histogramPollSendsTheHistogramObject()
     m_view->finishLoad(true);
     const QString object = poll->ptrTotalAnswers()->refHistogramData()->getHistogramDataJSON();
     QCOMPARE(m_view->takeScripts(),
-             (QStringList{"init()", "loadPrecision(\"5\")", "setColor(1)", "updateTotalVotes(2)",
+             (QStringList{ChartScript::setTexts(), "init()", "loadPrecision(\"5\")", "setColor(1)", "updateTotalVotes(2)",
                           "updateData(" + object + ")"}));
 }
 
