@@ -437,10 +437,11 @@ void TestStartupProcess::dayOldTemporaryFileOfASaveIsRemovedAtStart()
     const QString stale = leftover(QStringLiteral("Resources/Web_Voting_Config.xml"), 2 * 24 * 3600);
     const QString fresh = leftover(QStringLiteral("Resources/Web_Voting_Config.xml"), 3600);
     QVERIFY(!stale.isEmpty() && !fresh.isEmpty());
-    // An earlier version's, and a person's copy of the same file, however old.
+    // An earlier version's, beside the file it was saving, and a person's
+    // copy of the same file, however old.
     const QString earlier = file(QStringLiteral("Resources/Web_Voting_Config.xml.QbRtuZ"));
     const QString mine = file(QStringLiteral("Resources/Web_Voting_Config.xml.backup"));
-    for (const QString &name : {earlier, mine}) {
+    for (const QString &name : {file(QStringLiteral("Resources/Web_Voting_Config.xml")), earlier, mine}) {
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
         f.close();
