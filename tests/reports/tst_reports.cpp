@@ -136,7 +136,9 @@ void TestReports::screenshot(QWidget *widget, const char *name)
 // values, cached results for formulas).
 void TestReports::pictureOfTheWorkbook(const QString &xlsx)
 {
-    if (qEnvironmentVariableIsEmpty("TALLYVOX_SCREENSHOT_DIR"))
+    // The cells are the workbook's own words, English in both languages: not
+    // a window's texts for the Portuguese text check.
+    if (qEnvironmentVariableIsEmpty("TALLYVOX_SCREENSHOT_DIR") || !qEnvironmentVariableIsEmpty("TALLYVOX_TEXT_CHECK"))
         return;
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});

@@ -39,6 +39,8 @@ def main():
         env["TALLYVOX_TEXT_CHECK"] = report
         env["TALLYVOX_SCREENSHOT_DIR"] = pictures
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        # As ctest gives each test program: where it finds its data files.
+        env.setdefault("TALLYVOX_TEST_BUILDDIR", os.path.dirname(os.path.abspath(args[0])))
         command = [a.replace("{pictures}", pictures) for a in args]
         run = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = run.stdout.decode("utf-8", "replace")
