@@ -165,13 +165,21 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
     QElapsedTimer sinceCancel;
     // Requests sent several at once (writes, grade values) are cancelled once
     // every one under way has arrived (the server holds their answers), so
-    // what arrives later was sent after the cancel.
+    // what arrives later was sent after the cancel. Writes go student by
+    // student across both items: one to the other item may still be on its
+    // way when the last of the trigger's arrives.
+    const bool several = when == "writes" || when == "grade values";
     const int triggerAt = when.startsWith("write") ? LMSIntegrator::kDefaultScoreWritesInFlight
                           : when == "grade values" ? D2LIntegrator::kGradeValueReadsInFlight
                                                    : 1;
     int triggers = 0;
     connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
-        if (requestsAtCancel >= 0 || !path.startsWith(trigger) || ++triggers < triggerAt)
+        if (requestsAtCancel >= 0)
+            return;
+        if (path.startsWith(trigger))
+            ++triggers;
+        // The request just read is not held yet.
+        if (triggers < triggerAt || (several && m_server->pendingCount() + 1 < connector->requestsInFlight()))
             return;
         requestsAtCancel = 0;
         // A read waiting to be sent again has had its refusal by then; the others are under way.
