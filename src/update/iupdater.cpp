@@ -11,6 +11,7 @@
 
 #include <QAbstractState>
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -538,8 +539,12 @@ bool IUpdater::settleInstallation()
 void IUpdater::removeJournalTemporaries()
 {
     // Of any age: the install lock keeps any other save of the journal away.
+    // The earlier form too, whenever it was made: no person writes the
+    // journal's name, and an earlier version's installer saves it after the
+    // new program file is in place.
+    static const QDateTime anyTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
     SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), QStringList{updateFlagFileName},
-                                        SaveFile::Marked::OfTheTargets, -1, -1);
+                                        SaveFile::Marked::OfTheTargets, -1, -1, anyTime);
 }
 
 bool IUpdater::removeEmptyVersionFolder(const QString &path)

@@ -176,13 +176,15 @@ void TestUpdateDownload::cancelledDownloadWritesNothing()
     const QStringList before = QDir(rig.folder.path()).entryList(QDir::Files | QDir::Hidden);
     rig.downloads.startDownloadUpdate();
     QTRY_COMPARE(rig.http.heldCount(kPackagePath), 1);
-    // On its way the package stands under the save's marked name, which a
-    // start after a kill knows for the program's own.
+    // On its way the package has no name where the file system makes
+    // nameless files, else the save's marked name, which a start after a kill
+    // knows for the program's own.
     QStringList during = QDir(rig.folder.path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : before)
         during.removeOne(name);
-    QCOMPARE(during.size(), 1);
-    QVERIFY2(SaveFile::isTemporaryName(during.first(), kPackage), qPrintable(during.first()));
+    QVERIFY2(during.size() <= 1, qPrintable(during.join(QLatin1Char(' '))));
+    for (const QString &name : qAsConst(during))
+        QVERIFY2(SaveFile::isTemporaryName(name, kPackage), qPrintable(name));
     rig.downloads.abortDownload();
     QCOMPARE(rig.installer.cleanUps, 1);
     rig.http.release(kPackagePath);
