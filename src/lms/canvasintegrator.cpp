@@ -4,7 +4,9 @@
 #include "lms/lmsconfig.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDomDocument>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -726,6 +728,42 @@ void CanvasIntegrator::formatDataForUpload()
 void CanvasIntegrator::sendScoreWrite(const QStringList &entry)
 {
     uploadStudentScore(entry.value(0).trimmed(), entry.value(1).trimmed(), entry.value(2).trimmed());
+}
+
+bool CanvasIntegrator::scoreWriteHeld(int index)
+{
+    const QStringList entry = m_uploadList.value(index);
+    QString path = EndPoint_uploadStudentScore;
+    path.replace(QStringLiteral(":assignmentid:"), entry.value(0).trimmed());
+    path.replace(QStringLiteral(":studentid:"), entry.value(1).trimmed());
+    QPointer<CanvasIntegrator> alive(this);
+    HttpCommunication http;
+    watch(http);
+    http.setBearerToken(m_accessToken);
+    http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
+    http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"));
+    if (alive.isNull() || isAbortRequested() || http.lastError() != QNetworkReply::NoError)
+        return false;
+    // What the write could have made, at the earliest, on the server's clock
+    // (whole seconds both).
+    const QDateTime serverNow = QLocale::c().toDateTime(http.headerValues().join(QLatin1Char(',')).trimmed(),
+                                                        QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!serverNow.isValid() || !isSubmissionFor(http.responseBody(), entry.value(0), entry.value(1)))
+        return false;
+    const QDateTime earliest =
+        QDateTime(serverNow.date(), serverNow.time(), Qt::UTC).addMSecs(-msSinceScoreWriteSent(index) - 2000);
+    const QJsonObject submission = QJsonDocument::fromJson(http.responseBytes()).object();
+    const QJsonValue score = submission.value(QStringLiteral("score"));
+    if (!score.isDouble() || qAbs(score.toDouble() - localeNumber(entry.value(2))) > 0.00005)
+        return false;
+    for (const QJsonValue &value : submission.value(QStringLiteral("submission_comments")).toArray()) {
+        const QJsonObject comment = value.toObject();
+        const QDateTime made = QDateTime::fromString(comment.value(QStringLiteral("created_at")).toString(), Qt::ISODate);
+        if (comment.value(QStringLiteral("comment")).toString() == UploadXml_UserElement_LineItem_Category_DefaultValue
+            && made.isValid() && made >= earliest)
+            return true;
+    }
+    return false;
 }
 
 QString CanvasIntegrator::stoppedWritesText(const QString &error) const

@@ -149,6 +149,10 @@ private:
     QMap<QString, QString> assignmentFields(const QString &name, const QString &points) const;
     void formatDataForUpload();
     void sendScoreWrite(const QStringList &entry) override;
+    // The student's submission with its comments: the score sent, and the
+    // comment sent made since the write left (on the server's clock, its
+    // Date header), not an earlier upload's.
+    bool scoreWriteHeld(int index) override;
     QString stoppedWritesText(const QString &error) const override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);

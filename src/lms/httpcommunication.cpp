@@ -153,6 +153,7 @@ void HttpCommunication::abortAll()
             m_lastError = QNetworkReply::OperationCanceledError;
             m_lastErrorString = tr("Operation canceled");
             m_failure = Failure::NoReply;
+            m_finalAnswerLost = false;
             p->loop->quit();
         }
         if (p->onDone) {
@@ -824,6 +825,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
                             .arg(urlForLog(pending->request.url()));
     m_failure = Failure::Dropped;
     m_requestWritten = pending->mayHaveArrived;
+    m_finalAnswerLost = false;
     // A blocking call waiting on it returns; nothing touches this object after onDone.
     if (pending->loop)
         pending->loop->quit();
@@ -866,6 +868,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     // Without a body there is no telling: it may have gone out. A challenge
     // refused it unread.
     m_requestWritten = challenge == 0 && (pending.body.isEmpty() || bodyTaken(reply));
+    m_finalAnswerLost = informational;
     m_certificateProblem.clear();
     m_redirectTarget.clear();
 

@@ -178,6 +178,9 @@ public:
     // Whether the body of the last request was handed to the connection (or
     // it had none): false when it surely never left this computer.
     bool requestWritten() const { return m_requestWritten; }
+    // Whether the last request was answered with an informational status
+    // only: the server had it, and its final answer was lost on the way in.
+    bool finalAnswerLost() const { return m_finalAnswerLost; }
     // The certificate errors of a refused certificate; the Location of a redirect.
     QString certificateProblem() const { return m_certificateProblem; }
     QString redirectTarget() const { return m_redirectTarget; }
@@ -259,6 +262,7 @@ private:
     QString m_bearerToken;
     Failure m_failure = Failure::None;
     bool m_requestWritten = false;
+    bool m_finalAnswerLost = false;
     QString m_certificateProblem;
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;

@@ -539,6 +539,9 @@ void LMSIntegrator::startScoreWrites()
     m_scoreWriteError.clear();
     m_scoreWriteErrorCode = QNetworkReply::NoError;
     m_uploadState = QVector<char>(m_uploadList.size(), 0);
+    m_uploadSentMs = QVector<qint64>(m_uploadList.size(), 0);
+    m_writeClock.start();
+    m_scoreReadBacks = 0;
     m_scoreRefusals.clear();
     m_uploadIndex = 0;
     m_scoresAnswered = 0;
@@ -554,10 +557,12 @@ void LMSIntegrator::sendScoreWrites()
            && m_http.inFlight() < m_scoreWindow) {
         const int index = m_uploadIndex++;
         m_uploadState[index] = 1;
+        m_uploadSentMs[index] = m_writeClock.elapsed();
         m_http.setNextTag(index + 1);
         sendScoreWrite(m_uploadList.at(index));
     }
-    if (!(m_abortRequested || m_scoreWritesStopped) || m_http.inFlight() > 0 || m_uploadDone)
+    if (!(m_abortRequested || m_scoreWritesStopped) || m_http.inFlight() > 0 || m_scoreReadBacks > 0
+        || m_uploadDone)
         return;
     if (m_scoreWriteError.isEmpty()) {
         finishScoreWrites();
@@ -602,10 +607,34 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
             sendScoreWrites();
         return;
     }
+    const bool mayHaveArrived = mayHaveReachedLms(m_http);
+    const bool dropped = m_http.failure() == HttpCommunication::Failure::Dropped;
+    // Carried out with its answer lost on the way, as far as anyone can tell:
+    // only what the LMS now holds says whether it arrived.
+    const bool answerLost = m_http.finalAnswerLost()
+                            || (m_http.failure() == HttpCommunication::Failure::Status
+                                && m_http.statusCode() >= 502 && m_http.statusCode() <= 504);
+    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1 && mayHaveArrived && answerLost
+        && !m_abortRequested) {
+        // Other answers arrive while it is read: this write is neither under
+        // way nor settled, and the run waits for it.
+        m_uploadState[tag - 1] = 4;
+        ++m_scoreReadBacks;
+        QPointer<LMSIntegrator> alive(this);
+        const bool held = scoreWriteHeld(tag - 1);
+        if (alive.isNull())
+            return;
+        --m_scoreReadBacks;
+        m_uploadState[tag - 1] = 1;
+        if (held) {
+            scoreWriteAnswered(tag);
+            return;
+        }
+    }
     if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1)
-        m_uploadState[tag - 1] = mayHaveReachedLms(m_http) ? 3 : 0;
+        m_uploadState[tag - 1] = mayHaveArrived ? 3 : 0;
     // A retry a cancel dropped is no failure of the run.
-    if (!m_scoreWritesStopped && m_http.failure() != HttpCommunication::Failure::Dropped) {
+    if (!m_scoreWritesStopped && !dropped) {
         m_scoreWriteErrorCode = code;
         m_scoreWriteError = text;
     }
@@ -628,6 +657,16 @@ void LMSIntegrator::scoreWriteUnconfirmed(int tag, const QString &issue)
 
 void LMSIntegrator::sendScoreWrite(const QStringList &)
 {
+}
+
+bool LMSIntegrator::scoreWriteHeld(int)
+{
+    return false;
+}
+
+qint64 LMSIntegrator::msSinceScoreWriteSent(int index) const
+{
+    return m_writeClock.elapsed() - m_uploadSentMs.value(index);
 }
 
 void LMSIntegrator::finishScoreWrites()

@@ -4,6 +4,7 @@
 #include "lms/jsonarrayparts.h"
 
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -309,6 +310,14 @@ protected:
     // the run stops with the issue text once the writes under way are answered.
     void scoreWriteUnconfirmed(int tag, const QString &issue);
     virtual void sendScoreWrite(const QStringList &entry);
+    // After a write of m_uploadList[index] that may have been carried out
+    // with its answer lost (an informational answer only, or a gateway's
+    // failure): reads what the LMS holds (blocking) and tells whether it
+    // holds what that write wrote, so that the write counts as sent. False
+    // when it cannot tell: the write stays unconfirmed. Never sends it again.
+    virtual bool scoreWriteHeld(int index);
+    // Milliseconds since m_uploadList[index] was last sent.
+    qint64 msSinceScoreWriteSent(int index) const;
     // The error of a stopped run as the user reads it.
     virtual QString stoppedWritesText(const QString &error) const { return error; }
     // Ends a run whose every write was answered, or a cancelled one whose
@@ -336,8 +345,13 @@ protected:
     bool m_uploadMayHaveArrived = false;
     QList<QStringList> m_uploadList;
     // Per score write: 0 not sent (or refused), 1 under way, 2 confirmed,
-    // 3 sent without a confirmation.
+    // 3 sent without a confirmation, 4 read back after its answer was lost.
     QVector<char> m_uploadState;
+    // When each score write was last sent, on m_writeClock.
+    QVector<qint64> m_uploadSentMs;
+    QElapsedTimer m_writeClock;
+    // Score writes being read back: the run cannot end before they are settled.
+    int m_scoreReadBacks = 0;
     // Index in m_uploadList to the reason the LMS gave for refusing that write.
     QHash<int, QString> m_scoreRefusals;
     int m_uploadIndex = 0;

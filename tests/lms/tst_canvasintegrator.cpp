@@ -570,20 +570,53 @@ void TestCanvasIntegrator::uploadStopsAtFailedPut()
 void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain_data()
 {
     QTest::addColumn<int>("status");
-    QTest::newRow("502 Bad Gateway") << 502;
-    QTest::newRow("503 Service Unavailable") << 503;
-    QTest::newRow("504 Gateway Timeout") << 504;
+    QTest::addColumn<QByteArray>("interim");
+    QTest::addColumn<bool>("passedOn");
+    QTest::addColumn<bool>("heldBefore"); // the score, and an earlier upload's comment
+    QTest::newRow("502 Bad Gateway") << 502 << QByteArray() << true << false;
+    QTest::newRow("503 Service Unavailable") << 503 << QByteArray() << true << false;
+    QTest::newRow("504 Gateway Timeout, held before") << 504 << QByteArray() << true << true;
+    QTest::newRow("502, never passed on") << 502 << QByteArray() << false << false;
+    QTest::newRow("504, never passed on, held before") << 504 << QByteArray() << false << true;
+    QTest::newRow("103 Early Hints before the 200")
+        << 200 << QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n") << true << false;
+    QTest::newRow("102 Processing before the 200, held before")
+        << 200 << QByteArray("HTTP/1.1 102 Processing\r\n\r\n") << true << true;
 }
 
 void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
 {
-    // Canvas stores the third score write (and its comment), and the gateway
-    // in front answers it with a failure: sent again, the student would get
-    // the comment twice. It counts as maybe sent instead.
+    // The third score write (with its comment) gets no final answer: a
+    // gateway in front answers a failure, or Qt takes an informational
+    // answer for the final one. Sent again, the student would get the
+    // comment twice. The submission is read instead: the score with a
+    // comment made since the write left is a sent score; anything else
+    // (an earlier upload's comment too) keeps it maybe sent.
     QFETCH(int, status);
+    QFETCH(QByteArray, interim);
+    QFETCH(bool, passedOn);
+    QFETCH(bool, heldBefore);
     m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
+    const ScoreTable scores = uploadScores(12, 1);
+    if (heldBefore) {
+        const QString anHourAgo =
+            QDateTime::currentDateTimeUtc().addSecs(-3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+        for (int row = 1; row <= 12; ++row) {
+            const QString student = scores.value(row).at(2);
+            m_canvas->heldSubmissions.insert(
+                "1/" + student,
+                QJsonObject{{"assignment_id", 1}, {"user_id", student},
+                            {"score", scores.value(row).at(4).toDouble()},
+                            {"submission_comments",
+                             QJsonArray{QJsonObject{{"id", 90 + row},
+                                                    {"comment", CanvasIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue},
+                                                    {"created_at", anHourAgo}}}}});
+        }
+    }
     int puts = 0;
     QByteArray third;
+    FakeLmsServer::Reply lost = FakeLmsServer::Reply::withStatus(status, status == 200 ? "{}" : "<html>upstream failed</html>");
+    lost.interim = interim;
     m_server->setAftermath(
         [&](const FakeLmsServer::Request &request) {
             if (request.method != "PUT" || !request.path.contains("/submissions/") || ++puts != 3)
@@ -591,19 +624,33 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
             third = request.path;
             return true;
         },
-        FakeLmsServer::Reply::withStatus(status, "<html>upstream failed</html>"), true);
+        lost, passedOn);
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
-    driver.upload(uploadScores(12, 1), uploadSessions(1), QStringLiteral("77"));
-    QTRY_COMPARE_WITH_TIMEOUT(driver.end, SyncRunDriver::End::Error, SyncRunDriver::kRunTimeoutMs);
+    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
     QTRY_COMPARE(connector->requestsInFlight(), 0);
     int stored = 0;
     for (const FakeCanvas::Write &write : m_canvas->scorePuts())
         stored += write.path == third ? 1 : 0;
-    QCOMPARE(stored, 1);
+    QCOMPARE(stored, passedOn ? 1 : 0);
+    // Read once, never written again.
+    int reads = 0;
+    for (const FakeLmsServer::Request &request : m_server->requests(third))
+        reads += request.method == "GET" && request.query.contains("submission_comments") ? 1 : 0;
+    QCOMPARE(reads, 1);
+    QCOMPARE(m_server->requests(third).size(), 2);
     QStringList unconfirmed;
     for (const QStringList &write : connector->unansweredScoreWrites(true))
         unconfirmed << write.value(1);
+    if (passedOn) {
+        // Canvas holds it: sent, and the run goes on to the end.
+        QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+        QVERIFY2(unconfirmed.isEmpty(), qPrintable(unconfirmed.join(',')));
+        QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
+        return;
+    }
+    QCOMPARE(driver.end, SyncRunDriver::End::Error);
     QVERIFY2(unconfirmed.contains(QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1))),
              qPrintable(unconfirmed.join(',') + " / " + third));
 }

@@ -2,6 +2,7 @@
 
 #include "support/fakelmswebservice.h"
 
+#include <QDateTime>
 #include <QDomDocument>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +26,22 @@ FakeLmsServer::Reply jsonReply(const QByteArray &body, int status = 200)
 {
     FakeLmsServer::Reply reply = FakeLmsServer::Reply::withStatus(status, body);
     reply.contentType = "application/json; charset=utf-8";
+    // As every origin server with a clock: the time of the answer.
+    reply.headers << qMakePair(QByteArray("Date"),
+                               QLocale::c()
+                                   .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+                                   .toLatin1()
+                                   + " GMT");
     return reply;
+}
+
+// Canvas's ids are JSON numbers; a made-up id that is no number (tests'
+// "S5") stays as given.
+QJsonValue idValue(const QString &text)
+{
+    bool number = false;
+    const qint64 value = text.toLongLong(&number);
+    return number ? QJsonValue(value) : QJsonValue(text);
 }
 
 // Opaque page bookmarks, as Canvas hands them out.
@@ -131,6 +147,27 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/assignments$")).match(path);
         if (m.hasMatch())
             return paged(request, assignments);
+        // One submission; its comments only when asked for.
+        m = QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)/submissions/([^/]+)$"))
+                .match(path);
+        if (m.hasMatch()) {
+            QJsonObject submission = heldSubmissions.value(m.captured(1) + '/' + m.captured(2));
+            if (submission.isEmpty()) {
+                // Canvas holds a submission for every student, ungraded ones with no score.
+                submission = QJsonObject{{"assignment_id", idValue(m.captured(1))},
+                                         {"user_id", idValue(m.captured(2))},
+                                         {"score", QJsonValue()},
+                                         {"submission_comments", QJsonArray()}};
+                for (const QJsonObject &known : qAsConst(submissions)) {
+                    if (known.value("assignment_id").toVariant().toString() == m.captured(1)
+                        && known.value("user_id").toVariant().toString() == m.captured(2))
+                        submission.insert("score", known.value("score"));
+                }
+            }
+            if (!QByteArray::fromPercentEncoding(request.query).split('&').contains("include[]=submission_comments"))
+                submission.remove("submission_comments");
+            return jsonReply(json(submission));
+        }
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/students/submissions$")).match(path);
         if (m.hasMatch()) {
             const QList<QByteArray> items = QByteArray::fromPercentEncoding(request.query).split('&');
@@ -227,16 +264,22 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
     if (score.hasMatch()) {
         if (++m_scorePutsWritten == failingScorePut)
             return jsonReply("{\"errors\":[{\"message\":\"boom\"}]}", 500);
-        // Canvas answers its ids as JSON numbers; a made-up id that is no
-        // number (tests' "S5") comes back as given.
-        auto id = [](const QString &text) {
-            bool number = false;
-            const qint64 value = text.toLongLong(&number);
-            return number ? QJsonValue(value) : QJsonValue(text);
-        };
-        return jsonReply(json(QJsonObject{{"assignment_id", id(score.captured(1))},
-                                          {"user_id", id(score.captured(2))},
-                                          {"score", form.value("submission[posted_grade]").toDouble()}}));
+        const double posted = QLocale::c().toDouble(form.value("submission[posted_grade]"));
+        QJsonObject &held = heldSubmissions[score.captured(1) + '/' + score.captured(2)];
+        QJsonArray comments = held.value("submission_comments").toArray();
+        const QString comment = form.value("comment[text_comment]");
+        if (!comment.isEmpty())
+            comments.append(QJsonObject{
+                {"id", ++m_lastCommentId},
+                {"comment", comment},
+                {"created_at", QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))}});
+        held = QJsonObject{{"assignment_id", idValue(score.captured(1))},
+                           {"user_id", idValue(score.captured(2))},
+                           {"score", posted},
+                           {"submission_comments", comments}};
+        return jsonReply(json(QJsonObject{{"assignment_id", idValue(score.captured(1))},
+                                          {"user_id", idValue(score.captured(2))},
+                                          {"score", posted}}));
     }
     return jsonReply("{}", 404);
 }

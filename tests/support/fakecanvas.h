@@ -80,6 +80,11 @@ public:
     };
     // Every POST and PUT to Canvas, in order.
     QList<Write> writes;
+    // What each score write left, by "assignment id/user id": the submission
+    // ("assignment_id", "user_id", "score") with its "submission_comments"
+    // (each "id", "comment", "created_at" in UTC, whole seconds), as one
+    // submission's read answers it. A test may lay earlier ones here.
+    QHash<QString, QJsonObject> heldSubmissions;
     // Decoded pVarXML of getEnrolmentForStudents; decoded user names of getInstructorKey.
     QStringList enrolmentDocuments;
     QStringList keyUsernames;
@@ -99,5 +104,6 @@ private:
     FakeLmsServer *m_server;
     int m_scorePutsArrived = 0;
     int m_scorePutsWritten = 0;
+    qint64 m_lastCommentId = 7000;
     QElapsedTimer m_clock;
 };
