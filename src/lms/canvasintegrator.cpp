@@ -852,8 +852,25 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
-    if (noteGradeItemOutcome(false, mayHaveReachedLms(m_http)))
+    // Carried out with its answer lost: the one new assignment of that name
+    // is the create's, and the run goes on with it.
+    QString createdId;
+    if (!noteGradeItemOutcome(false, mayHaveReachedLms(m_http), finalAnswerLost(m_http) ? &createdId : nullptr))
+        return;
+    if (createdId.isEmpty()) {
         emit on_errReturnedGradesUpload(code, text);
+        return;
+    }
+    const QString cell = m_scoreTable.value(0).value(m_syncColumn);
+    Assignment created;
+    created.id = createdId;
+    created.name = fetchSessionName(cell, m_sessionTable).trimmed();
+    created.points = pointsText(localeNumber(fetchSessionPointsPossible(cell.trimmed(), m_sessionTable)));
+    created.published = LMS_Properties_Assignment_Publish == QLatin1String("true");
+    m_assignmentNamesById.insert(created.id, created.name);
+    m_assignmentsByName.insert(created.name, created);
+    ++m_syncColumn;
+    syncAssignmentsWithLMS();
 }
 
 bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)

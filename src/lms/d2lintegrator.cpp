@@ -997,8 +997,24 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
-    if (noteGradeItemOutcome(false, mayHaveReachedLms(m_http)))
+    // Carried out with its answer lost: the one new grade item of that name
+    // is the create's, and the run goes on with it.
+    QString createdId;
+    if (!noteGradeItemOutcome(false, mayHaveReachedLms(m_http), finalAnswerLost(m_http) ? &createdId : nullptr))
+        return;
+    if (createdId.isEmpty()) {
         emit on_errReturnedGradesUpload(code, text);
+        return;
+    }
+    const QString cell = m_scoreTable.value(0).value(m_syncColumn);
+    GradeItem created;
+    created.id = createdId;
+    created.name = fetchSessionName(cell, m_sessionTable).trimmed();
+    created.maxPoints = localeNumber(fetchSessionPointsPossible(cell.trimmed(), m_sessionTable));
+    m_assignmentsByName.insert(created.name, created);
+    m_assignmentNamesById.insert(created.id, created.name);
+    ++m_syncColumn;
+    syncAssignmentsWithLMS();
 }
 
 bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)

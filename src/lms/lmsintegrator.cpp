@@ -611,9 +611,7 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     const bool dropped = m_http.failure() == HttpCommunication::Failure::Dropped;
     // Carried out with its answer lost on the way, as far as anyone can tell:
     // only what the LMS now holds says whether it arrived.
-    const bool answerLost = m_http.finalAnswerLost()
-                            || (m_http.failure() == HttpCommunication::Failure::Status
-                                && m_http.statusCode() >= 502 && m_http.statusCode() <= 504);
+    const bool answerLost = finalAnswerLost(m_http);
     if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1 && mayHaveArrived && answerLost
         && !m_abortRequested) {
         // Other answers arrive while it is read: this write is neither under
@@ -683,7 +681,15 @@ bool LMSIntegrator::endIfCancelled()
     return true;
 }
 
-bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist)
+bool LMSIntegrator::finalAnswerLost(const HttpCommunication &http)
+{
+    return mayHaveReachedLms(http)
+           && (http.finalAnswerLost()
+               || (http.failure() == HttpCommunication::Failure::Status && http.statusCode() >= 502
+                   && http.statusCode() <= 504));
+}
+
+bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId)
 {
     if (m_creatingGradeItem.isEmpty())
         return true;
@@ -706,10 +712,15 @@ bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist)
         m_gradeItemsUnconfirmed << name;
         return true;
     }
+    QStringList made;
     for (const QPair<QString, QString> &item : qAsConst(held)) {
-        if (!m_gradeItemIdsBeforeCreate.contains(item.first))
+        if (!m_gradeItemIdsBeforeCreate.contains(item.first)) {
             m_gradeItemsCreated << item.second;
+            made << item.first;
+        }
     }
+    if (foundId && made.size() == 1)
+        *foundId = made.first();
     return true;
 }
 

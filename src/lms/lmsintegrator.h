@@ -330,7 +330,13 @@ protected:
     // create the LMS confirmed, or one that may have been carried out, is noted
     // (the latter after reading what the LMS holds, unless cancelled). False
     // when this connector was deleted during that read.
-    bool noteGradeItemOutcome(bool confirmed, bool mayExist);
+    // When foundId is given and the read finds exactly one item of that name
+    // that was not there before, it is its id: the create was carried out.
+    bool noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId = nullptr);
+    // Whether http's last write was carried out as far as anyone can tell and
+    // its final answer lost on the way: only an informational answer came,
+    // or a gateway answered a failure (502-504) after the body went out.
+    static bool finalAnswerLost(const HttpCommunication &http);
     // Reads the course's grade items (blocking) and gives the id and name of
     // each one the LMS holds under that name (trimmed, any case); false when
     // they cannot be read.

@@ -25,8 +25,10 @@ enum class Lms { Canvas, D2L, Moodle, Sakai, Blackboard };
 // Which write of the run meets the fault.
 enum class Write { Create, Edit, Score, Chunk };
 // What the server does once it has read the write: keeps it, then resets the
-// connection, closes it cleanly or answers 500; or refuses it with a 400.
-enum class Fault { Reset, Hangup, Status500, Status400 };
+// connection, closes it cleanly, answers 500, or a gateway answers 502; keeps
+// it and answers 103 before its 200 (Qt loses the 200); or refuses it with a
+// 400, or a gateway answers 502 without passing it on.
+enum class Fault { Reset, Hangup, Status500, Status400, Gateway502, Interim103, Gateway502Unkept };
 
 // Five students with a score each, one session: one plug-in chunk, one grade item.
 ScoreTable fiveStudents()
@@ -195,6 +197,20 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported_data()
                 << int(kind.lms) << int(kind.write) << int(fault.second) << kind.method << kind.path;
         }
     }
+    // A write that must not go twice, whose final answer is lost: what the
+    // LMS holds is read (the plug-ins offer no such read).
+    const QList<QPair<const char *, Fault>> lost{{"502 after keeping it", Fault::Gateway502},
+                                                 {"103 before its 200", Fault::Interim103},
+                                                 {"502 without passing it on", Fault::Gateway502Unkept}};
+    for (const Kind &kind : kinds) {
+        if (kind.write == Write::Edit || (kind.write == Write::Score && kind.lms == Lms::D2L)
+            || (kind.write == Write::Chunk && kind.lms != Lms::Moodle))
+            continue;
+        for (const auto &fault : lost) {
+            QTest::addRow("%s, %s", kind.name, fault.first)
+                << int(kind.lms) << int(kind.write) << int(fault.second) << kind.method << kind.path;
+        }
+    }
 }
 
 void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
@@ -235,12 +251,21 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     case Fault::Status400:
         reply = FakeLmsServer::Reply::withStatus(400, "{\"errors\":[{\"message\":\"bad\"}]}");
         break;
+    case Fault::Gateway502:
+    case Fault::Gateway502Unkept:
+        reply = FakeLmsServer::Reply::withStatus(502, "<html><body>Bad Gateway</body></html>");
+        reply.contentType = "text/html";
+        break;
+    case Fault::Interim103:
+        reply = FakeLmsServer::Reply::ok("{}");
+        reply.interim = "HTTP/1.1 103 Early Hints\r\nLink: </app.css>; rel=preload\r\n\r\n";
+        break;
     }
     m_server->setAftermath(
         [method, target](const FakeLmsServer::Request &request) {
             return request.method == method && target.match(QString::fromUtf8(request.path)).hasMatch();
         },
-        reply, what != Fault::Status400);
+        reply, what != Fault::Status400 && what != Fault::Gateway502Unkept);
 
     QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
     const bool chunked = kind == Write::Chunk;
@@ -248,8 +273,12 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     // A score the LMS refuses is that student's alone: the run goes on and
     // names it; any other fault stops the run.
+    // A create or a score the LMS is found holding after its answer was lost
+    // was carried out: the run goes on.
     const bool refusedScore = kind == Write::Score && what == Fault::Status400;
-    QCOMPARE(m_run->end(), refusedScore ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
+    const bool readBack = (what == Fault::Gateway502 || what == Fault::Interim103)
+                          && (kind == Write::Create || kind == Write::Score);
+    QCOMPARE(m_run->end(), refusedScore || readBack ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
 
     // Exactly once: the faulty write, and every other write of the run. A
     // write that changes nothing when carried out twice (an edit, a
@@ -274,9 +303,14 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     const bool refused = what == Fault::Status400;
     const QStringList unconfirmed = rowsOf(ScoreUploadRun::Issue_Unconfirmed, 4);
     const QStringList notSent = rowsOf(ScoreUploadRun::Issue_NotSent, 4);
+    if (readBack) {
+        QCOMPARE(unconfirmed, QStringList());
+        QCOMPARE(notSent, QStringList());
+        QVERIFY2(m_run->summary().startsWith(QStringLiteral("5 of 5")), qPrintable(m_run->summary()));
+    }
     switch (kind) {
     case Write::Score:
-        QCOMPARE(unconfirmed, refused ? QStringList() : QStringList{"S3"});
+        QCOMPARE(unconfirmed, refused || readBack ? QStringList() : QStringList{"S3"});
         QVERIFY(refused == notSent.contains(QStringLiteral("S3")));
         break;
     case Write::Chunk:
@@ -289,10 +323,15 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     case Write::Create: {
         // Read again after the create: the report names what the LMS holds.
         const int held = m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size();
-        QCOMPARE(held, refused ? 0 : 1);
-        QCOMPARE(rowsOf(ScoreUploadRun::Issue_GradeItemCreated, 3), refused ? QStringList() : QStringList{kItem});
+        const bool kept = !refused && what != Fault::Gateway502Unkept;
+        QCOMPARE(held, kept ? 1 : 0);
+        // A run that went on to the end used what it created: nothing to name.
+        const bool named = kept && !readBack;
+        QCOMPARE(rowsOf(ScoreUploadRun::Issue_GradeItemCreated, 3), named ? QStringList{kItem} : QStringList());
         QCOMPARE(rowsOf(ScoreUploadRun::Issue_Unconfirmed, 3), QStringList());
-        QCOMPARE(m_run->summary().contains(QStringLiteral("1 grade item(s) created in the LMS.")), !refused);
+        QCOMPARE(m_run->summary().contains(QStringLiteral("1 grade item(s) created in the LMS.")), named);
+        if (readBack)
+            QCOMPARE(m_run->gradeItemsCreated(), QStringList{kItem});
         break;
     }
     case Write::Edit:
