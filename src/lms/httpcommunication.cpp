@@ -109,6 +109,11 @@ struct HttpCommunication::Pending
     // The manager made for this request alone (a write that must not be
     // carried out twice), gone with its reply.
     QPointer<QNetworkAccessManager> ownManager;
+    // The request that changes nothing, sent before it on its own connection
+    // so that a proxy's challenge is met there (see issue()); probed once it
+    // was answered, until the write goes.
+    QPointer<QNetworkReply> probe;
+    bool probed = false;
     QPointer<QTimer> retryTimer;
     QEventLoop *loop = nullptr;
     // Called once the outcome is this object's state (getAll).
@@ -181,6 +186,9 @@ void HttpCommunication::cancel()
         } else if (p->retryTimer) {
             p->dropped = true;
             p->retryTimer->start(0);
+        } else if (p->probe) {
+            // The write has not left: it is dropped once the HEAD ends.
+            p->probe->abort();
         }
     }
 }
@@ -439,10 +447,45 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         dropLater(pending);
         return;
     }
-    ++pending->attempts;
     const bool once = !pending->repeatable;
     QNetworkAccessManager *manager = nullptr;
-    if (once) {
+    if (once && !pending->probed && proxyMayChallenge(pending->request.url())) {
+        // A proxy that asks for credentials answers a plain-HTTP request 407
+        // unread, and Qt sends it again with them, which a write that must
+        // not go twice refuses. Only Basic can be sent ahead; for any
+        // scheme, a HEAD of the same address meets the challenge first, and
+        // Qt sends the write on that connection with the credentials.
+        manager = newManager();
+        pending->ownManager = manager;
+        QNetworkRequest request = pending->request;
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *probe = manager->head(request);
+        pending->probe = probe;
+        auto *deadline = new QTimer(probe);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, probe, &QNetworkReply::abort);
+        deadline->start(deadlineMs());
+        std::weak_ptr<Pending> weak = pending;
+        connect(probe, &QNetworkReply::finished, this, [this, weak, probe, manager] {
+            probe->deleteLater();
+            const std::shared_ptr<Pending> p = weak.lock();
+            if (!p || p->done) {
+                manager->deleteLater();
+                return;
+            }
+            // Whatever its answer, the write goes now, on the same manager.
+            p->probed = true;
+            issue(p);
+        });
+        return;
+    }
+    const bool probed = pending->probed;
+    pending->probed = false;
+    ++pending->attempts;
+    if (once && probed && pending->ownManager) {
+        manager = pending->ownManager;
+        pending->onOverflow = false;
+    } else if (once) {
         // A write that must not be carried out twice goes on a connection
         // opened for it. A kept connection can be closed by the server for
         // idleness just as the write leaves; Qt would then send it again, and
@@ -463,7 +506,9 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         }
     }
     QNetworkRequest request = pending->request;
-    presendProxyCredentials(request);
+    // After the HEAD, Qt knows the proxy's scheme and sends what it asks.
+    if (!probed)
+        presendProxyCredentials(request);
     QNetworkReply *reply = nullptr;
     if (pending->kind == Kind::Get || !once) {
         // Qt may send it again by itself (a kept connection the server closed
@@ -557,6 +602,15 @@ QNetworkAccessManager *HttpCommunication::newManager()
                 }
             });
     return manager;
+}
+
+bool HttpCommunication::proxyMayChallenge(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+    return (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
+           && !proxy.user().isEmpty();
 }
 
 void HttpCommunication::presendProxyCredentials(QNetworkRequest &request)

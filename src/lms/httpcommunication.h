@@ -45,7 +45,10 @@ class QUrl;
 // that connection closes without an answer after its body went out, it fails
 // (as a closed connection) and is never repeated unasked. An authentication
 // challenge to it (401, or 407 from a proxy without credentials) ends it as
-// refused; a proxy's Basic credentials are sent with it in advance. Reads and
+// refused. Through an HTTP proxy given credentials, a plain-HTTP write first
+// sends a HEAD of its address on its connection: the proxy's challenge, of
+// any scheme, is met there, and the write follows with the credentials, so
+// it is never refused unread and sent again. Reads and
 // repeatable writes share kept connections, and Qt sends them again by itself
 // when such a connection closes before the answer began.
 // Several asynchronous requests may be in
@@ -236,6 +239,9 @@ private:
     // A manager for one write that must not be carried out twice.
     QNetworkAccessManager *newManager();
     static void presendProxyCredentials(QNetworkRequest &request);
+    // Whether a plain-HTTP request to url goes through an HTTP proxy given
+    // credentials, which it may ask for.
+    static bool proxyMayChallenge(const QUrl &url);
     // Ends a request that a cancel keeps from being sent, from the event loop.
     void dropLater(const std::shared_ptr<Pending> &pending);
 

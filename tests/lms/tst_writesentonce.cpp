@@ -291,22 +291,30 @@ void TestWriteSentOnce::writeSentAsTheServerClosesTheIdleConnectionArrivesOnce()
 void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("scheme");
     QTest::addColumn<bool>("credentials");
-    QTest::newRow("repeatable PUT") << int(Write::RepeatablePut) << true;
-    QTest::newRow("PUT with a comment") << int(Write::PutWithComment) << true;
-    QTest::newRow("POST") << int(Write::Post) << true;
-    QTest::newRow("PUT with a comment, no credentials") << int(Write::PutWithComment) << false;
-    QTest::newRow("POST, no credentials") << int(Write::Post) << false;
+    const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{{"Basic", AuthenticatingProxy::Scheme::Basic},
+                                                                         {"Digest", AuthenticatingProxy::Scheme::Digest}};
+    for (const auto &scheme : schemes) {
+        QTest::addRow("repeatable PUT, %s", scheme.first) << int(Write::RepeatablePut) << int(scheme.second) << true;
+        QTest::addRow("PUT with a comment, %s", scheme.first) << int(Write::PutWithComment) << int(scheme.second) << true;
+        QTest::addRow("POST, %s", scheme.first) << int(Write::Post) << int(scheme.second) << true;
+        QTest::addRow("POST, %s, no credentials", scheme.first) << int(Write::Post) << int(scheme.second) << false;
+    }
+    QTest::newRow("PUT with a comment, Basic, no credentials")
+        << int(Write::PutWithComment) << int(AuthenticatingProxy::Scheme::Basic) << false;
 }
 
 void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials()
 {
     QFETCH(int, kind);
+    QFETCH(int, scheme);
     QFETCH(bool, credentials);
     FakeLmsServer server;
     QVERIFY(server.listen());
     server.setReply("/api/v1/write", okJson());
     AuthenticatingProxy proxy(server.port(), "d.o'neil", "p@ss:w=rd");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
     QVERIFY(proxy.listen());
     // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
@@ -316,14 +324,18 @@ void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials()
     HttpCommunication &http = connector.http();
     sendWrite(http, connector, Write(kind), QStringLiteral("http://lms.tallyvox.test/api/v1/write"));
     QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 20000);
+    // What reached the LMS: the write, and what changes nothing (a HEAD).
+    int writes = 0;
+    for (const FakeLmsServer::Request &request : server.requests(QByteArrayLiteral("/api/v1/write")))
+        writes += request.method == "HEAD" ? 0 : 1;
     if (credentials) {
         QVERIFY2(connector.errors.isEmpty(), qPrintable(connector.errors.value(0).second));
-        QCOMPARE(server.count("/api/v1/write"), 1);
-        QCOMPARE(proxy.forwarded, 1);
+        QCOMPARE(writes, 1);
+        QCOMPARE(proxy.forwardedMethods.count(Write(kind) == Write::Post ? "POST" : "PUT"), 1);
         return;
     }
     // Refused by the proxy, never passed on: not sent, and said so.
-    QCOMPARE(server.count("/api/v1/write"), 0);
+    QCOMPARE(writes, 0);
     QVERIFY(proxy.challenges >= 1);
     QCOMPARE(http.statusCode(), 407);
     QCOMPARE(http.failure(), HttpCommunication::Failure::Status);

@@ -1,15 +1,42 @@
 #include "support/authenticatingproxy.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
+namespace {
+
+const QByteArray kRealm = "tallyvox test proxy";
+
+QByteArray md5Hex(const QByteArray &text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+// The name="value" and name=token pairs of a Digest credentials header.
+QHash<QByteArray, QByteArray> digestFields(const QByteArray &text)
+{
+    QHash<QByteArray, QByteArray> fields;
+    static const QRegularExpression pair(QStringLiteral("([A-Za-z]+)\\s*=\\s*(?:\"([^\"]*)\"|([^,\\s]*))"));
+    auto it = pair.globalMatch(QString::fromLatin1(text));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        fields.insert(m.captured(1).toLower().toLatin1(),
+                      (m.capturedStart(2) >= 0 ? m.captured(2) : m.captured(3)).toLatin1());
+    }
+    return fields;
+}
+
+} // namespace
+
 AuthenticatingProxy::AuthenticatingProxy(quint16 targetPort, const QByteArray &user, const QByteArray &password,
                                          QObject *parent)
-    : QObject(parent), m_server(new QTcpServer(this)), m_targetPort(targetPort),
-      m_expected("Basic " + (user + ':' + password).toBase64())
+    : QObject(parent), m_server(new QTcpServer(this)), m_targetPort(targetPort), m_user(user), m_password(password)
 {
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *client = m_server->nextPendingConnection()) {
@@ -28,6 +55,24 @@ bool AuthenticatingProxy::listen()
 quint16 AuthenticatingProxy::port() const
 {
     return m_server->serverPort();
+}
+
+bool AuthenticatingProxy::authorized(const QByteArray &method, const QByteArray &authorization) const
+{
+    if (m_scheme == Scheme::Basic)
+        return authorization == "Basic " + (m_user + ':' + m_password).toBase64();
+    if (!authorization.startsWith("Digest "))
+        return false;
+    const QHash<QByteArray, QByteArray> f = digestFields(authorization.mid(7));
+    if (f.value("username") != m_user || f.value("realm") != kRealm || !m_nonces.contains(f.value("nonce")))
+        return false;
+    const QByteArray ha1 = md5Hex(m_user + ':' + kRealm + ':' + m_password);
+    const QByteArray ha2 = md5Hex(method + ':' + f.value("uri"));
+    const QByteArray expected =
+        f.value("qop") == "auth"
+            ? md5Hex(ha1 + ':' + f.value("nonce") + ':' + f.value("nc") + ':' + f.value("cnonce") + ":auth:" + ha2)
+            : md5Hex(ha1 + ':' + f.value("nonce") + ':' + ha2);
+    return f.value("response") == expected;
 }
 
 void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
@@ -53,14 +98,23 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             return;
         const QByteArray body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
-        if (authorization != m_expected) {
+        const QByteArray method = head.left(head.indexOf(' '));
+        if (!authorized(method, authorization)) {
             ++challenges;
-            client->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
-                          "Proxy-Authenticate: Basic realm=\"tallyvox test proxy\"\r\n"
-                          "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n");
+            QByteArray challenge;
+            if (m_scheme == Scheme::Basic) {
+                challenge = "Basic realm=\"" + kRealm + '"';
+            } else {
+                const QByteArray nonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+                m_nonces << nonce;
+                challenge = "Digest realm=\"" + kRealm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';
+            }
+            client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: " + challenge
+                          + "\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n");
             continue;
         }
         ++forwarded;
+        forwardedMethods << method;
         forward(client, head, body);
     }
 }
@@ -73,10 +127,14 @@ void AuthenticatingProxy::forward(QTcpSocket *client, QByteArray head, const QBy
     const QUrl target(QString::fromLatin1(first.value(1)));
     first[1] = target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     QByteArray request = first.join(' ') + "\r\n";
+    bool clientCloses = false;
     for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray name = lines.at(i).left(lines.at(i).indexOf(':')).trimmed().toLower();
+        const QByteArray line = lines.at(i).trimmed();
+        const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+        if (name == "connection" || name == "proxy-connection")
+            clientCloses = clientCloses || line.toLower().contains("close");
         if (name != "proxy-authorization" && name != "proxy-connection" && name != "connection")
-            request += lines.at(i).trimmed() + "\r\n";
+            request += line + "\r\n";
     }
     request += "Connection: close\r\n\r\n" + body;
     auto *upstream = new QTcpSocket(this);
@@ -84,12 +142,19 @@ void AuthenticatingProxy::forward(QTcpSocket *client, QByteArray head, const QBy
     QPointer<QTcpSocket> guarded(client);
     connect(upstream, &QTcpSocket::connected, upstream, [upstream, request] { upstream->write(request); });
     connect(upstream, &QTcpSocket::readyRead, upstream, [upstream, answer] { *answer += upstream->readAll(); });
-    connect(upstream, &QTcpSocket::disconnected, this, [upstream, answer, guarded] {
+    connect(upstream, &QTcpSocket::disconnected, this, [upstream, answer, guarded, clientCloses] {
         *answer += upstream->readAll();
-        // The server's answer says "Connection: close": so does the proxy.
         if (guarded) {
-            guarded->write(*answer);
-            guarded->disconnectFromHost();
+            // The server closes each connection; the proxy keeps the client's
+            // (its answers carry their length) unless the client asked otherwise.
+            const int end = answer->indexOf("\r\n\r\n");
+            QByteArray headers = end < 0 ? *answer : answer->left(end);
+            const bool delimited = headers.toLower().contains("\r\ncontent-length:");
+            if (delimited && !clientCloses)
+                headers.replace("Connection: close", "Connection: keep-alive");
+            guarded->write(end < 0 ? headers : headers + answer->mid(end));
+            if (!delimited || clientCloses)
+                guarded->disconnectFromHost();
         }
         delete answer;
         upstream->deleteLater();

@@ -2,36 +2,47 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 class QTcpServer;
 class QTcpSocket;
 
 // An HTTP forward proxy on 127.0.0.1 (a free port) for plain-HTTP requests,
-// which asks for Basic credentials as company proxies do: a request without
-// the right Proxy-Authorization is answered 407 (connection kept open) and not
-// passed on; one with them goes to the local server at targetPort, whatever
-// host it names, and the server's answer comes back. Main thread.
+// which asks for credentials as company proxies do, by Basic or by Digest
+// (MD5, qop "auth", RFC 7616): a request without the right
+// Proxy-Authorization is answered 407 (connection kept open) and not passed
+// on; one with them goes to the local server at targetPort, whatever host it
+// names, and the server's answer comes back on the kept connection. Main
+// thread.
 class AuthenticatingProxy : public QObject
 {
     Q_OBJECT
 public:
+    enum class Scheme { Basic, Digest };
+
     AuthenticatingProxy(quint16 targetPort, const QByteArray &user, const QByteArray &password,
                         QObject *parent = nullptr);
 
     bool listen();
     quint16 port() const;
+    void setScheme(Scheme scheme) { m_scheme = scheme; }
 
-    // Requests answered 407, and requests passed on.
+    // Requests answered 407, and requests passed on (their methods in order).
     int challenges = 0;
     int forwarded = 0;
+    QList<QByteArray> forwardedMethods;
 
 private:
     void onReadyRead(QTcpSocket *client);
+    bool authorized(const QByteArray &method, const QByteArray &authorization) const;
     void forward(QTcpSocket *client, QByteArray head, const QByteArray &body);
 
     QTcpServer *m_server;
     quint16 m_targetPort;
-    QByteArray m_expected;
+    QByteArray m_user;
+    QByteArray m_password;
+    Scheme m_scheme = Scheme::Basic;
+    QList<QByteArray> m_nonces;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

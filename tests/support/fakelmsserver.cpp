@@ -313,6 +313,13 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
             }
         }
     }
+    // A HEAD reads nothing and changes nothing here: no route's business.
+    if (request.method == "HEAD") {
+        Reply reply = Reply::withStatus(404);
+        reply.contentType.clear();
+        answer(socket, reply);
+        return;
+    }
     const bool aftermath = m_aftermathWhich && m_aftermathWhich(request);
     Reply reply = aftermath && !m_aftermathCarriedOut ? m_aftermath
                   : handler                           ? handler(request)
