@@ -759,7 +759,7 @@ bool CanvasIntegrator::scoreWriteHeld(int index)
     for (const QJsonValue &value : submission.value(QStringLiteral("submission_comments")).toArray()) {
         const QJsonObject comment = value.toObject();
         const QDateTime made = QDateTime::fromString(comment.value(QStringLiteral("created_at")).toString(), Qt::ISODate);
-        if (comment.value(QStringLiteral("comment")).toString() == UploadXml_UserElement_LineItem_Category_DefaultValue
+        if (comment.value(QStringLiteral("comment")).toString().trimmed() == UploadXml_UserElement_LineItem_Category_DefaultValue
             && made.isValid() && made >= earliest)
             return true;
     }

@@ -209,6 +209,7 @@ void TestWriteSentOnce::closedWithoutAnswerArrivesOnce()
     QCOMPARE(http.failure(), HttpCommunication::Failure::NoReply);
     QVERIFY(http.requestWritten());
     QCOMPARE(http.statusCode(), 0);
+    QVERIFY(!http.finalAnswerLost());
     QVERIFY2(http.lastErrorString().contains(QStringLiteral("closed before any reply arrived")),
              qPrintable(http.lastErrorString()));
 }
@@ -420,9 +421,11 @@ void TestWriteSentOnce::informationalAnswerBeforeTheFinalOne()
         QCOMPARE(connector.bodies, QStringList{QStringLiteral("{\"id\":41}")});
         return;
     }
-    // Carried out, its answer lost: maybe sent, never "not sent", and not sent again.
+    // Carried out, its answer lost: maybe sent, never "not sent", and not sent
+    // again; the connector may read what the LMS holds.
     QCOMPARE(connector.errors.size(), 1);
     QVERIFY(RecordingConnector::mayHaveReachedLms(http));
+    QVERIFY(http.finalAnswerLost());
     QCOMPARE(server.count("/api/v1/item"), 1);
 }
 
