@@ -1099,6 +1099,14 @@ Total</source>
         <source>Connection to %1 closed before any reply arrived</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The final answer from %1 was lost after an informational answer (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No answer from %1 came before the cancel ended the wait</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LCDScreenMessage</name>

@@ -1126,6 +1126,14 @@ participação</translation>
         <source>Connection to %1 closed before any reply arrived</source>
         <translation>A conexão com %1 foi fechada antes de chegar qualquer resposta</translation>
     </message>
+    <message>
+        <source>The final answer from %1 was lost after an informational answer (%2)</source>
+        <translation>A resposta final de %1 se perdeu depois de uma resposta informativa (%2)</translation>
+    </message>
+    <message>
+        <source>No answer from %1 came before the cancel ended the wait</source>
+        <translation>Nenhuma resposta de %1 chegou antes de o cancelamento encerrar a espera</translation>
+    </message>
 </context>
 <context>
     <name>LCDScreenMessage</name>

@@ -953,15 +953,15 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         error = QNetworkReply::ProtocolFailure;
         m_statusCode = 0;
         m_statusText.clear();
-        errorString = QStringLiteral("The final answer from %1 was lost after an informational answer (%2)")
+        errorString = tr("The final answer from %1 was lost after an informational answer (%2)")
                           .arg(urlForLog(reply->url()))
                           .arg(status.toInt());
     } else if (challenge != 0) {
-        errorString = QStringLiteral("Error transferring %1 - server replied: %2")
+        errorString = tr("Error transferring %1 - server replied: %2")
                           .arg(urlForLog(reply->url()), reason);
     } else if (reply->property(kGivenUp).toBool()) {
         error = QNetworkReply::OperationCanceledError;
-        errorString = QStringLiteral("No answer from %1 came before the cancel ended the wait")
+        errorString = tr("No answer from %1 came before the cancel ended the wait")
                           .arg(urlForLog(reply->url()));
     } else if (reply->property(kTooLarge).toBool()) {
         error = QNetworkReply::UnknownContentError;
