@@ -14,6 +14,23 @@ elseif(TALLYVOX_SANITIZE STREQUAL "thread")
     "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1 ignore_noninstrumented_modules=1")
 endif()
 
+# tallyvox_sanitized_test(<test>)
+#   A test that runs a program of ours, however it is registered, runs in a
+#   sanitizer build with the suppressions and options above, and longer:
+#   instrumented programs run several times slower.
+function(tallyvox_sanitized_test name)
+  if(NOT TALLYVOX_SANITIZE)
+    return()
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TALLYVOX_SANITIZER_ENVIRONMENT})
+  get_test_property(${name} TIMEOUT timeout)
+  if(NOT timeout)
+    set(timeout 1500)
+  endif()
+  math(EXPR timeout "${timeout} * 4")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+endfunction()
+
 # tallyvox_add_test(<name> SOURCES <files...> [GUI] [XVFB] [LIBS <libs...>] [TIMEOUT <s>])
 #   One QtTest executable registered with ctest. Every test runs with
 #   QT_QPA_PLATFORM=offscreen unless XVFB is given, in which case it runs under
@@ -65,14 +82,8 @@ function(tallyvox_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALLYVOX_TEST_BUILDDIR=${CMAKE_CURRENT_BINARY_DIR}")
   endif()
-  if(TALLYVOX_SANITIZE)
-    # Instrumented programs run several times slower.
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
-  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(TALLYVOX_SANITIZER_ENVIRONMENT)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TALLYVOX_SANITIZER_ENVIRONMENT})
-  endif()
+  tallyvox_sanitized_test(${name})
 endfunction()
 
 # tallyvox_add_unprivileged_test(<name> <test target> <test functions...>)
@@ -90,7 +101,5 @@ function(tallyvox_add_unprivileged_test name target)
                    $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR} ${ARGN})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                        TIMEOUT 120 SKIP_RETURN_CODE 77)
-  if(TALLYVOX_SANITIZER_ENVIRONMENT)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TALLYVOX_SANITIZER_ENVIRONMENT})
-  endif()
+  tallyvox_sanitized_test(${name})
 endfunction()

@@ -136,6 +136,18 @@ void TestWriterBaseLoop::writerThreadDrainsAndStops()
     RecordingTransport transport(&sleeper);
     WriterBaseLoop writer(&transport, &sleeper, 64);
     std::thread writerThread([&] { writer.run(); });
+    // A failed check returns early: the writer still stops and is joined,
+    // so the failure is reported instead of ending the program.
+    struct StopAndJoin {
+        WriterBaseLoop &writer;
+        std::thread &thread;
+        ~StopAndJoin()
+        {
+            writer.requestStop();
+            if (thread.joinable())
+                thread.join();
+        }
+    } stopAndJoin{writer, writerThread};
     std::thread producer([&] {
         for (int i = 0; i < 500; ++i) {
             QByteArray report = command(0x13);
@@ -145,8 +157,9 @@ void TestWriterBaseLoop::writerThreadDrainsAndStops()
         }
     });
     producer.join();
-    QTRY_COMPARE(transport.writes().size(), 500);
-    QTRY_VERIFY(writer.isCommandsQueueEmpty());
+    // Generous: a loaded machine or an instrumented build is many times slower.
+    QTRY_COMPARE_WITH_TIMEOUT(transport.writes().size(), 500, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(writer.isCommandsQueueEmpty(), 60000);
     writer.requestStop();
     writerThread.join();
     const QList<QByteArray> reports = transport.reports();
