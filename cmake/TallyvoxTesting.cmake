@@ -22,7 +22,9 @@ function(tallyvox_sanitized_test name)
   if(NOT TALLYVOX_SANITIZE)
     return()
   endif()
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TALLYVOX_SANITIZER_ENVIRONMENT})
+  # QtTest ends a test function after 5 minutes: give it the same slack.
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TALLYVOX_SANITIZER_ENVIRONMENT}
+               QTEST_FUNCTION_TIMEOUT=1200000)
   get_test_property(${name} TIMEOUT timeout)
   if(NOT timeout)
     set(timeout 1500)
