@@ -3,6 +3,7 @@
 #include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/installedcatalogue.h"
 #include "support/textfit.h"
 
 #include <QApplication>
@@ -12,16 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTranslator>
 #include <QtTest>
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 #include <memory>
 
@@ -196,22 +189,15 @@ void TestCreateCourseDialog::failedFolderIsReportedNotAnExit()
 
 void TestCreateCourseDialog::textsShowWhole_data()
 {
-    QTest::addColumn<QString>("catalogue");
-    QTest::newRow("English") << QString();
-    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+    InstalledCatalogue::addRows();
 }
 
 // "Nome do curso:" ran into its field at the form's English width.
 void TestCreateCourseDialog::textsShowWhole()
 {
     QFETCH(QString, catalogue);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     CreateCourseDialog shown(classes.get());
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
