@@ -1,4 +1,5 @@
 #include "mainwindow/createcoursedialog.h"
+#include "support/desktopfont.h"
 #include "support/fatalexitcatcher.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
@@ -226,8 +227,7 @@ void TestCreateCourseDialog::textsShowWhole()
 // was cut off by the dialog's fixed size.
 void TestCreateCourseDialog::hintShowsWhole()
 {
-    const QFont before = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    const DesktopFont font;
     CreateCourseDialog shown(classes.get());
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
@@ -241,7 +241,6 @@ void TestCreateCourseDialog::hintShowsWhole()
              qPrintable(QStringLiteral("needs %1, has %2").arg(hint->heightForWidth(hint->width())).arg(hint->height())));
     QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(hint->geometry()));
     QVERIFY(hint->geometry().bottom() < shown.findChild<QDialogButtonBox *>()->geometry().top());
-    QApplication::setFont(before);
 }
 
 void TestCreateCourseDialog::fullDiskLeavesNoHalfCourse()

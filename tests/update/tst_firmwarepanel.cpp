@@ -11,13 +11,13 @@
 #include "update/basefirmwareupdate.h"
 #include "update/firmwareserver.h"
 #include "update/localfirmwarefiles.h"
+#include "support/desktopfont.h"
 #include "support/installedcatalogue.h"
 #include "support/trustedtestcertificates.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <memory>
@@ -429,11 +429,7 @@ void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
     QFETCH(QString, catalogue);
     InstalledCatalogue language(catalogue);
     QVERIFY(language.loaded());
-    // The font an X11 desktop without settings gives the application (the
-    // offscreen platform's own is larger than the window was made for).
-    const QFont font = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    const DesktopFont font;
     FirmwarePanelRig rig;
     reach(rig, PanelState::BaseFound);
     rig.window->centralWidget()->layout()->activate();
@@ -512,9 +508,7 @@ void TestFirmwarePanel::noteOnUnusedFilesIsShownOnlyWhole()
     QFETCH(int, status);
     InstalledCatalogue language(catalogue);
     QVERIFY(language.loaded());
-    const QFont font = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    const DesktopFont font;
     FirmwarePanelRig rig;
     for (const QString &name : {QStringLiteral("update_v0700.hex"), QStringLiteral("update_v0701.hex")})
         QVERIFY(rig.folder.write(name, FirmwarePanelRig::fixtureBytes("rf_good.hex")));
