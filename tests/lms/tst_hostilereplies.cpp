@@ -175,6 +175,15 @@ private:
     int m_freeMs;
 };
 
+// A Canvas connector with a token, on the server.
+std::unique_ptr<CanvasIntegrator> canvasOf(const HostileServer &server)
+{
+    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
+    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
+    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    return connector;
+}
+
 } // namespace
 
 // Replies made to exhaust memory: refused at the cap, whatever their
@@ -295,9 +304,7 @@ void TestHostileReplies::refusedAtTheCap()
         LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB);
 
     if (throughRoster) {
-        std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-        connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-        connector->m_accessToken = QStringLiteral("Tok=en,1");
+        const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
         QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true), tooLarge);
         QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
     } else {
@@ -319,9 +326,7 @@ void TestHostileReplies::nearCapRosterPageReadInBoundedMemory()
                     [&server](const QByteArray &) { return rosterPage(server.baseUrl(), 1, 1, qint64(57.5 * kMiB)); });
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     // The remotes' service is down: the roster is written all the same.
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
              CanvasIntegrator::ErrorMessage_RegistrationsFailed);
@@ -380,9 +385,7 @@ void TestHostileReplies::rosterPagesPastTheCapTogetherAreRead()
     });
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     // The remotes' service is down: the roster is written all the same.
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
              CanvasIntegrator::ErrorMessage_RegistrationsFailed);
@@ -410,9 +413,7 @@ void TestHostileReplies::pageCutAtANulCountsEveryByte()
         return reply;
     });
     QVERIFY(server.begin());
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
              LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
     QCOMPARE(pages.load(), 1);
@@ -466,9 +467,7 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
     }
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
     int row = 1;
     connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
