@@ -271,12 +271,12 @@ QList<QStringList> ScoreUploadRun::reportRows() const
         if (!isStudentRow(row) || !hasFigureToSend(row))
             continue;
         const bool underWay = it.key() <= m_confirmedRow + unconfirmed;
-        rows << QStringList{QString::number(rows.size() + 1), underWay ? LMSIntegrator::lmsText(Issue_Unconfirmed) : LMSIntegrator::lmsText(Issue_NotSent),
-                            m_uploadCourseId, QString(), row.value(2), QString()};
+        rows << QStringList{QString::number(rows.size() + 1),
+                            LMSIntegrator::lmsText(underWay ? Issue_Unconfirmed : Issue_NotSent), m_uploadCourseId,
+                            QString(), row.value(2), QString()};
     }
     return rows;
 }
-
 
 int ScoreUploadRun::studentsWithNothingToSend() const
 {

@@ -118,10 +118,10 @@ ProcessLock::Result ProcessLock::lock(bool adoptInherited)
     ::fcntl(handle, F_SETFD, FD_CLOEXEC);
     m_handle = handle;
     m_byHolder = byHolder;
-    if (byHolder)
+    if (byHolder) {
         heldByName().insert(m_path);
-    if (byHolder)
         writeContents(LockHolder::ofThisProcess());
+    }
     return Locked;
 }
 

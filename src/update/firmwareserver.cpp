@@ -12,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QTimer>
 
 const QString FirmwareServer::defaultServerBase = QStringLiteral("https://updates.tallyvox.com/tv7files");
 const QString FirmwareServer::AddressNotHttps = QStringLiteral("its address does not start with https://");
@@ -21,9 +20,6 @@ constexpr qint64 FirmwareServer::MaxDocumentBytes;
 constexpr qint64 FirmwareServer::MaxFirmwareBytes;
 constexpr int FirmwareServer::TransferTimeoutMs;
 constexpr int FirmwareServer::RequestTimeoutMs;
-
-namespace {
-} // namespace
 
 FirmwareServer::FirmwareServer(TallyvoxVariables *variables, QObject *parent)
     : QObject(parent),

@@ -27,6 +27,26 @@ constexpr qint64 MaxUnpackedBytesKb()
     return PackageUnpacker::MaxUnpackedBytes / 1000;
 }
 
+PackageUnpacker::Outcome outcomeOf(TarHeaderWalk::Verdict verdict)
+{
+    using Outcome = PackageUnpacker::Outcome;
+    switch (verdict) {
+    case TarHeaderWalk::Verdict::Going:
+        break;
+    case TarHeaderWalk::Verdict::TooLarge:
+        return Outcome::TooLarge;
+    case TarHeaderWalk::Verdict::NoRoom:
+        return Outcome::NoSpace;
+    case TarHeaderWalk::Verdict::TooManyMembers:
+        return Outcome::TooManyMembers;
+    case TarHeaderWalk::Verdict::Refused:
+        return Outcome::Refused;
+    case TarHeaderWalk::Verdict::Damaged:
+        return Outcome::Damaged;
+    }
+    return Outcome::Running;
+}
+
 } // namespace
 
 PackageUnpacker::PackageUnpacker(const QString &package, const QString &folder, qint64 maximumBytes,
@@ -159,23 +179,9 @@ void PackageUnpacker::feed()
         }
         if (!piece.isEmpty()) {
             // Judged before tar sees a byte of it.
-            switch (walk->feed(piece)) {
-            case TarHeaderWalk::Verdict::Going:
-                break;
-            case TarHeaderWalk::Verdict::TooLarge:
-                stop(Outcome::TooLarge);
-                return;
-            case TarHeaderWalk::Verdict::NoRoom:
-                stop(Outcome::NoSpace);
-                return;
-            case TarHeaderWalk::Verdict::TooManyMembers:
-                stop(Outcome::TooManyMembers);
-                return;
-            case TarHeaderWalk::Verdict::Refused:
-                stop(Outcome::Refused);
-                return;
-            case TarHeaderWalk::Verdict::Damaged:
-                stop(Outcome::Damaged);
+            const TarHeaderWalk::Verdict verdict = walk->feed(piece);
+            if (verdict != TarHeaderWalk::Verdict::Going) {
+                stop(outcomeOf(verdict));
                 return;
             }
             if (fed + piece.size() > limit) {

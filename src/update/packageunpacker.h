@@ -14,17 +14,15 @@ class TarHeaderWalk;
 
 // Unpacks a ".tar.gz" update package into a folder with GNU tar, without
 // blocking the event loop of the thread it lives in and without a limit on
-// how long a genuine unpack may take. The package is decompressed here, one
-// small piece each time tar has taken the last one, and tar reads the plain
-// archive from its input. Every piece passes a walk of the archive's headers
-// before tar sees it: the sizes the members declare, not the archive's
-// length, count against maximumBytes, so a package that would write past it
-// (or holds sparse files, hard links or more members than a program has) is
-// stopped before its member reaches tar. The archive bytes are counted
-// against the cap too. tar is the one the program was built with, started by
-// its full path in a clean environment (no TAR_OPTIONS, C messages), and
-// keeps no owner and no set-id bit from the archive. A tar that takes nothing
-// and does not end for the stall time is stopped.
+// how long a genuine unpack may take. The package is inflated here, one
+// small piece each time tar has taken the last one, and each piece passes a
+// TarHeaderWalk before tar reads it: a package that would write past
+// maximumBytes, or holds what no package needs, is stopped before its member
+// reaches tar. The archive bytes count against the cap too. tar is the one
+// the program was built with, started by its full path in a clean
+// environment (no TAR_OPTIONS, C messages), and keeps no owner and no set-id
+// bit from the archive. A tar that takes nothing and does not end for the
+// stall time is stopped.
 // Made, started and finished on one thread with an event loop.
 class PackageUnpacker : public QObject
 {

@@ -16,8 +16,9 @@
 // or climbs with "..", a name given to every member (global PAX "path"),
 // kinds tar has no plain meaning for, a member without data that declares
 // some, a damaged header or extended header record, and anything but zeros
-// after the end mark. Extended header records are read as GNU tar reads them. Whatever GNU tar takes as a header, this walk has taken as one at
-// the same place, or it has refused the archive.
+// after the end mark. Extended header records are read as GNU tar reads
+// them: whatever GNU tar takes as a header, this walk has taken as one at the
+// same place, or it has refused the archive.
 // A plain function of the bytes: no process, no file; any thread.
 class TarHeaderWalk
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
+#include "platform/filesystem.h"
 #include "platform/lockholder.h"
 #include "update/tarheaderwalk.h"
 
@@ -74,14 +75,6 @@ bool tryLockNow(QLockFile &lock, const QString &path)
     return lock.error() == QLockFile::LockFailedError && LockHolder::removeAbandoned(path) && lock.tryLock(0);
 }
 
-// The link's target as written in it.
-QString rawLinkTarget(const QString &path)
-{
-    QByteArray buffer(4096, '\0');
-    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
-    return size < 0 ? QString() : QFile::decodeName(buffer.left(int(size)));
-}
-
 // Gives every folder from path down its owner's full rights; false when one
 // cannot have them. Folders without them cannot be listed or emptied.
 bool openFolders(const QString &path)
@@ -148,7 +141,7 @@ QByteArray fingerprintHere(const QString &folder)
         const QFileInfo info(folder + QLatin1Char('/') + entry);
         hash.addData(entry.toUtf8() + '\0');
         if (info.isSymLink()) {
-            hash.addData("l" + rawLinkTarget(info.filePath()).toUtf8() + '\0');
+            hash.addData("l" + FileSystem::linkText(info.filePath()).toUtf8() + '\0');
         } else if (info.isDir()) {
             hash.addData("d", 1);
         } else {
@@ -419,7 +412,7 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
         const bool installed = inside(appRoot, entry.absoluteFilePath());
         const QString base = installed ? appRoot : root;
         const QString canonicalBase = installed ? canonicalApp : canonicalRoot;
-        const QString written = rawLinkTarget(entry.absoluteFilePath());
+        const QString written = FileSystem::linkText(entry.absoluteFilePath());
         const QString target = QDir::cleanPath(entry.absolutePath() + QLatin1Char('/') + written);
         const QString resolved = entry.canonicalFilePath();
         // Both the link as written and where its chain ends must stay inside.

@@ -38,21 +38,6 @@ QByteArray inflateAll(GzipInflater &inflater, const QByteArray &input, int step,
     }
 }
 
-QByteArray zlibStream(const QByteArray &data, bool raw)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 } // namespace
 
 class TestGzipInflater : public QObject
@@ -83,9 +68,9 @@ void TestGzipInflater::trailers_data()
     QTest::newRow("a second member cut short") << false << member + member.left(12) << damaged << damaged;
     QTest::newRow("no gzip") << false << QByteArray("<html>502 Bad Gateway</html>") << damaged << damaged;
     QTest::newRow("nothing") << false << QByteArray() << damaged << damaged;
-    QTest::newRow("deflate, zlib-wrapped") << true << zlibStream(large, false) << large << large;
-    QTest::newRow("deflate, raw") << true << zlibStream(text, true) << text << text;
-    QTest::newRow("deflate, then bytes") << true << zlibStream(text, false) + "\n" << text << damaged;
+    QTest::newRow("deflate, zlib-wrapped") << true << HostileServer::deflated(large, 15) << large << large;
+    QTest::newRow("deflate, raw") << true << HostileServer::deflated(text, -15) << text << text;
+    QTest::newRow("deflate, then bytes") << true << HostileServer::deflated(text, 15) + "\n" << text << damaged;
 }
 
 void TestGzipInflater::trailers()

@@ -12,6 +12,7 @@
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/installedcatalogue.h"
 #include "support/textfit.h"
 
 #include <QAbstractButton>
@@ -25,16 +26,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
-#include <QScopeGuard>
 #include <QTimer>
-#include <QTranslator>
 #include <QtTest>
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 #include <functional>
 
@@ -174,22 +167,15 @@ QTableWidgetItem *TestSessionViewWindow::checkItem(const QString &key) const
 
 void TestSessionViewWindow::textsShowWhole_data()
 {
-    QTest::addColumn<QString>("catalogue");
-    QTest::newRow("English") << QString();
-    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+    InstalledCatalogue::addRows();
 }
 
 // The table's "% de votos" header lost its end to the column's English width.
 void TestSessionViewWindow::textsShowWhole()
 {
     QFETCH(QString, catalogue);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     // The windows made again, in the language.
     cleanup();
     init();

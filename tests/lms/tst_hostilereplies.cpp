@@ -175,6 +175,15 @@ private:
     int m_freeMs;
 };
 
+// A Canvas connector with a token, on the server.
+std::unique_ptr<CanvasIntegrator> canvasOf(const HostileServer &server)
+{
+    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
+    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
+    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    return connector;
+}
+
 } // namespace
 
 // Replies made to exhaust memory: refused at the cap, whatever their
@@ -204,10 +213,23 @@ private slots:
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
 
+    // The case's peak, said and kept for the highest of all cases.
+    qint64 notePeak(bool peakReset);
+
     const TestCertificates *m_certificates = nullptr;
     TempWorkingFolder *m_folder = nullptr;
     qint64 m_highest = 0;
 };
+
+qint64 TestHostileReplies::notePeak(bool peakReset)
+{
+    const qint64 peak = peakResidentBytes();
+    m_highest = qMax(m_highest, peak);
+    const char *row = QTest::currentDataTag();
+    qInfo("%s%speak resident memory %lld MiB%s", row ? row : "", row ? ": " : "", peak / kMiB,
+          peakReset ? "" : " (since the test began)");
+    return peak;
+}
 
 void TestHostileReplies::initTestCase()
 {
@@ -282,9 +304,7 @@ void TestHostileReplies::refusedAtTheCap()
         LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB);
 
     if (throughRoster) {
-        std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-        connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-        connector->m_accessToken = QStringLiteral("Tok=en,1");
+        const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
         QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true), tooLarge);
         QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
     } else {
@@ -294,11 +314,7 @@ void TestHostileReplies::refusedAtTheCap()
         QVERIFY(http.responseBody().isEmpty());
         QCOMPARE(RecordingConnector::messageFor(http), tooLarge);
     }
-    const qint64 peak = peakResidentBytes();
-    m_highest = qMax(m_highest, peak);
-    qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
-          peakReset ? "" : " (since the test began)");
-    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
+    VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
 }
 
 void TestHostileReplies::nearCapRosterPageReadInBoundedMemory()
@@ -310,9 +326,7 @@ void TestHostileReplies::nearCapRosterPageReadInBoundedMemory()
                     [&server](const QByteArray &) { return rosterPage(server.baseUrl(), 1, 1, qint64(57.5 * kMiB)); });
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     // The remotes' service is down: the roster is written all the same.
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
              CanvasIntegrator::ErrorMessage_RegistrationsFailed);
@@ -324,10 +338,7 @@ void TestHostileReplies::nearCapRosterPageReadInBoundedMemory()
     QCOMPARE(lines.size(), 2 + 1000 + 1);
     QVERIFY(items > 40000);
     QVERIFY(lines.at(2).contains("\"=Doe, Jane \"\"JD\"\"\""));
-    const qint64 peak = peakResidentBytes();
-    m_highest = qMax(m_highest, peak);
-    qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
-    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
+    VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
 }
 
 void TestHostileReplies::compressedReplyWithinTheCapIsRead()
@@ -339,16 +350,8 @@ void TestHostileReplies::compressedReplyWithinTheCapIsRead()
     const QByteArray body = HostileServer::gzipped(json);
     HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
     server.setRoute("/small", [body](const QByteArray &) {
-        HostileServer::Reply reply;
+        HostileServer::Reply reply = HostileServer::whole(body);
         reply.head += "Content-Encoding: gzip\r\n";
-        reply.contentLength = body.size();
-        auto sent = std::make_shared<bool>(false);
-        reply.next = [body, sent] {
-            if (*sent)
-                return QByteArray();
-            *sent = true;
-            return body;
-        };
         return reply;
     });
     QVERIFY(server.begin());
@@ -360,15 +363,8 @@ void TestHostileReplies::compressedReplyWithinTheCapIsRead()
     // The same bytes cut short are no reply.
     HostileServer cut(m_certificates->serverCert(), m_certificates->serverKey());
     cut.setRoute("/small", [body](const QByteArray &) {
-        HostileServer::Reply reply;
+        HostileServer::Reply reply = HostileServer::whole(body.left(body.size() / 2), false);
         reply.head += "Content-Encoding: gzip\r\n";
-        auto sent = std::make_shared<bool>(false);
-        reply.next = [body, sent] {
-            if (*sent)
-                return QByteArray();
-            *sent = true;
-            return body.left(body.size() / 2);
-        };
         return reply;
     });
     QVERIFY(cut.begin());
@@ -389,9 +385,7 @@ void TestHostileReplies::rosterPagesPastTheCapTogetherAreRead()
     });
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     // The remotes' service is down: the roster is written all the same.
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
              CanvasIntegrator::ErrorMessage_RegistrationsFailed);
@@ -400,12 +394,9 @@ void TestHostileReplies::rosterPagesPastTheCapTogetherAreRead()
     QVERIFY(roster.open(QIODevice::ReadOnly));
     // Two header lines, 1000 distinct students a page, and the last empty line.
     QCOMPARE(roster.readAll().split('\n').size(), 2 + 3000 + 1);
-    const qint64 peak = peakResidentBytes();
-    m_highest = qMax(m_highest, peak);
-    qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
     // As for a single reply at the cap: the network layer's buffers and the
     // server's queues in this process vary with the load.
-    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
+    VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
 }
 
 void TestHostileReplies::pageCutAtANulCountsEveryByte()
@@ -417,22 +408,12 @@ void TestHostileReplies::pageCutAtANulCountsEveryByte()
     std::atomic<int> pages{0};
     server.setRoute("/api/v1/courses/77/enrollments", [&pages, body](const QByteArray &) {
         ++pages;
-        HostileServer::Reply reply;
+        HostileServer::Reply reply = HostileServer::whole(body);
         reply.head += "Content-Encoding: gzip\r\n";
-        reply.contentLength = body.size();
-        auto sent = std::make_shared<bool>(false);
-        reply.next = [body, sent] {
-            if (*sent)
-                return QByteArray();
-            *sent = true;
-            return body;
-        };
         return reply;
     });
     QVERIFY(server.begin());
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
              LMSIntegrator::ErrorMessage_ReplyTooLarge.arg(HttpCommunication::kMaxReplyBytes / kMiB));
     QCOMPARE(pages.load(), 1);
@@ -481,24 +462,12 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
         const QByteArray id = "S" + QByteArray::number(student);
         server.setRoute("/api/v1/courses/77/assignments/41/submissions/" + id, [id, &writes](const QByteArray &) {
             ++writes;
-            const QByteArray submission = "{\"assignment_id\":41,\"user_id\":\"" + id + "\"}";
-            HostileServer::Reply reply;
-            reply.contentLength = submission.size();
-            auto sent = std::make_shared<bool>(false);
-            reply.next = [submission, sent] {
-                if (*sent)
-                    return QByteArray();
-                *sent = true;
-                return submission;
-            };
-            return reply;
+            return HostileServer::whole("{\"assignment_id\":41,\"user_id\":\"" + id + "\"}");
         });
     }
     QVERIFY(server.begin());
     const bool peakReset = resetPeakResident();
-    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
-    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
-    connector->m_accessToken = QStringLiteral("Tok=en,1");
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
     QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
     int row = 1;
     connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
@@ -516,11 +485,7 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
                                                     : LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
         QCOMPARE(issues.at(0).value(3), QStringLiteral("Session 1_Total"));
     }
-    const qint64 peak = peakResidentBytes();
-    m_highest = qMax(m_highest, peak);
-    qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
-          peakReset ? "" : " (since the test began)");
-    VERIFY_PEAK_BELOW(peak, 250 * 1000 * 1000);
+    VERIFY_PEAK_BELOW(notePeak(peakReset), 250 * 1000 * 1000);
 }
 
 void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory_data()
@@ -586,13 +551,9 @@ void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory()
         QCOMPARE(reads.load(), 10);
         QCOMPARE(writes.load(), 8);
     }
-    const qint64 peak = peakResidentBytes();
-    m_highest = qMax(m_highest, peak);
-    qInfo("%s: peak resident memory %lld MiB%s", QTest::currentDataTag(), peak / kMiB,
-          peakReset ? "" : " (since the test began)");
     // About 120 MiB on an idle machine, of which the server's queues take 64;
     // more under load, far below the 460 MB of the bodies.
-    VERIFY_PEAK_BELOW(peak, 300 * 1000 * 1000);
+    VERIFY_PEAK_BELOW(notePeak(peakReset), 300 * 1000 * 1000);
 }
 
 void TestHostileReplies::scoreWriteAnswerIsOneSubmission()
@@ -615,11 +576,8 @@ void TestHostileReplies::scoreWriteAnswerIsOneSubmission()
     QCOMPARE(http.failure(), HttpCommunication::Failure::TooLarge);
     // The LMS had the write: maybe sent, never "not sent".
     QVERIFY(RecordingConnector::mayHaveReachedLms(http));
-    const qint64 peak = peakResidentBytes();
-    m_highest = qMax(m_highest, peak);
     // The server's own buffers hold much of what it sent.
-    qInfo("peak resident memory %lld MiB%s", peak / kMiB, peakReset ? "" : " (since the test began)");
-    VERIFY_PEAK_BELOW(peak, kPeakLimitBytes);
+    VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
 }
 
 QTEST_GUILESS_MAIN(TestHostileReplies)

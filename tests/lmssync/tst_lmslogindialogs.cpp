@@ -15,6 +15,7 @@
 #include "support/filesizelimit.h"
 #include "support/modaldialogs.h"
 #include "support/scriptedprompt.h"
+#include "support/installedcatalogue.h"
 #include "support/textfit.h"
 
 #include <QCheckBox>
@@ -25,19 +26,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
 
 using Credentials = QMap<QString, QString>;
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 namespace {
 
@@ -594,13 +587,8 @@ void TestLmsLoginDialogs::textsShowWhole()
 {
     QFETCH(QString, catalogue);
     QFETCH(QString, dialog);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     std::unique_ptr<QDialog> shown;
     if (dialog == QLatin1String("plug-in")) {
         setUpMoodle(QStringLiteral("MOODLE"));

@@ -9,6 +9,7 @@
 #include "settings/tallyvoxsettings.h"
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
+#include "support/installedcatalogue.h"
 #include "support/textfit.h"
 
 #include <QAction>
@@ -19,14 +20,7 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 #include <functional>
 #include <memory>
@@ -310,22 +304,15 @@ void TestUploadSessionData::reportNumbersRowsAndForgetsEarlierOnes()
 
 void TestUploadSessionData::reportShowsItsHeadersWhole_data()
 {
-    QTest::addColumn<QString>("catalogue");
-    QTest::newRow("English") << QString();
-    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+    InstalledCatalogue::addRows();
 }
 
 // "Problema de tra…": every column kept its English width.
 void TestUploadSessionData::reportShowsItsHeadersWhole()
 {
     QFETCH(QString, catalogue);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     TransmissionReport report(m_gradebook.get());
     report.issueRows = {{"1", "Student(s) not enrolled in LMS", "C1", "Quiz", "s1", "2.00"}};
     report.loadTable();
@@ -334,7 +321,7 @@ void TestUploadSessionData::reportShowsItsHeadersWhole()
     const QList<TextFit::Cut> cuts = TextFit::cutTexts(&report);
     QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
     // A language change while shown keeps them whole too.
-    QCoreApplication::removeTranslator(&translator);
+    language.remove();
     QCoreApplication::processEvents();
     const QList<TextFit::Cut> afterChange = TextFit::cutTexts(&report);
     QVERIFY2(afterChange.isEmpty(), qPrintable(TextFit::describe(afterChange)));

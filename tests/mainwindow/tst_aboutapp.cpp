@@ -1,6 +1,7 @@
 #include "mainwindow/aboutapp.h"
 #include "foundation/tallyvoxvariables.h"
 #include "mainwindow/selectlanguage.h"
+#include "support/desktopfont.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -149,8 +150,7 @@ void TestAboutApp::everyTextIsWhole_data()
 void TestAboutApp::everyTextIsWhole()
 {
     QFETCH(QString, language);
-    const QFont font = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    const DesktopFont font;
     SelectLanguage chooser(qApp, nullptr, nullptr, nullptr, nullptr);
     chooser.setupLocale(language);
     TallyvoxVariables variables;
@@ -192,7 +192,6 @@ void TestAboutApp::everyTextIsWhole()
             QVERIFY2(text->fontMetrics().horizontalAdvance(line) <= text->contentsRect().width(), qPrintable(line));
     }
     box->close();
-    QApplication::setFont(font);
     QLocale::setDefault(QLocale::c());
 }
 

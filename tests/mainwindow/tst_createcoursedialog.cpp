@@ -1,8 +1,10 @@
 #include "mainwindow/createcoursedialog.h"
+#include "support/desktopfont.h"
 #include "support/fatalexitcatcher.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/installedcatalogue.h"
 #include "support/textfit.h"
 
 #include <QApplication>
@@ -12,16 +14,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTranslator>
 #include <QtTest>
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 #include <memory>
 
@@ -196,22 +190,15 @@ void TestCreateCourseDialog::failedFolderIsReportedNotAnExit()
 
 void TestCreateCourseDialog::textsShowWhole_data()
 {
-    QTest::addColumn<QString>("catalogue");
-    QTest::newRow("English") << QString();
-    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+    InstalledCatalogue::addRows();
 }
 
 // "Nome do curso:" ran into its field at the form's English width.
 void TestCreateCourseDialog::textsShowWhole()
 {
     QFETCH(QString, catalogue);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     CreateCourseDialog shown(classes.get());
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
@@ -240,8 +227,7 @@ void TestCreateCourseDialog::textsShowWhole()
 // was cut off by the dialog's fixed size.
 void TestCreateCourseDialog::hintShowsWhole()
 {
-    const QFont before = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    const DesktopFont font;
     CreateCourseDialog shown(classes.get());
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
@@ -255,7 +241,6 @@ void TestCreateCourseDialog::hintShowsWhole()
              qPrintable(QStringLiteral("needs %1, has %2").arg(hint->heightForWidth(hint->width())).arg(hint->height())));
     QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(hint->geometry()));
     QVERIFY(hint->geometry().bottom() < shown.findChild<QDialogButtonBox *>()->geometry().top());
-    QApplication::setFont(before);
 }
 
 void TestCreateCourseDialog::fullDiskLeavesNoHalfCourse()

@@ -6,18 +6,11 @@
 #include "support/remoteidchecksumcases.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/installedcatalogue.h"
 #include "support/textfit.h"
 
 #include <QDir>
-#include <QScopeGuard>
-#include <QTranslator>
 #include <QtTest>
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 // The loaner dialog: its entry checks, term loans written to RemoteID.csv,
 // session loans held for the session record, and the resume of a session.
@@ -98,22 +91,17 @@ void TestLoanClicker::textsShowWhole()
 {
     QFETCH(QString, catalogue);
     QFETCH(bool, sessionRunning);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     // Made in the language, and switched to it while open.
     for (bool madeInTheLanguage : {true, false}) {
         delete m_dialog;
         if (!madeInTheLanguage)
-            QCoreApplication::removeTranslator(&translator);
+            language.remove();
         m_dialog = new LoanClicker(m_settings, nullptr, nullptr, m_events, nullptr, nullptr, &m_roster);
         open(sessionRunning);
-        if (!madeInTheLanguage && !catalogue.isEmpty())
-            QCoreApplication::installTranslator(&translator);
+        if (!madeInTheLanguage)
+            language.install();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
         QCoreApplication::processEvents();
         const QList<TextFit::Cut> cuts = TextFit::cutTexts(m_dialog);

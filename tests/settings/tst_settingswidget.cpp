@@ -1,6 +1,7 @@
 #include "settings/ui/generalpage.h"
 #include "settings/ui/settingswidget.h"
 #include "support/scriptedprompt.h"
+#include "support/installedcatalogue.h"
 #include "support/textfit.h"
 #include "tst_settingswidget_fixture.h"
 
@@ -10,16 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QScopeGuard>
 #include <QTabWidget>
-#include <QTranslator>
 #include <QtTest>
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 // The course settings window: its tabs, showing, saving, keys and the scan state.
 class TestSettingsWidget : public QObject
@@ -566,22 +559,15 @@ void TestSettingsWidget::languageChangeRetitlesTheTabs()
 
 void TestSettingsWidget::everyPageShowsItsTextsWhole_data()
 {
-    QTest::addColumn<QString>("catalogue");
-    QTest::newRow("English") << QString();
-    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+    InstalledCatalogue::addRows();
 }
 
 // "ID do controle do profe…": a label kept at the width of its English text.
 void TestSettingsWidget::everyPageShowsItsTextsWhole()
 {
     QFETCH(QString, catalogue);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     m_folder->settings->setCurrentCoursePath(m_folder->makeCourse(QStringLiteral("Chem 101")));
     makeWindow();
     m_window->displaySettingsWindow();

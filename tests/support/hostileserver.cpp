@@ -205,10 +205,30 @@ HostileServer::Reply HostileServer::gzipBomb(qint64 inflatedMebibytes)
     return reply;
 }
 
+HostileServer::Reply HostileServer::whole(const QByteArray &body, bool withLength)
+{
+    Reply reply;
+    if (withLength)
+        reply.contentLength = body.size();
+    auto sent = std::make_shared<bool>(false);
+    reply.next = [body, sent] {
+        if (*sent)
+            return QByteArray();
+        *sent = true;
+        return body;
+    };
+    return reply;
+}
+
 QByteArray HostileServer::gzipped(const QByteArray &data)
 {
+    return deflated(data, 15 + 16);
+}
+
+QByteArray HostileServer::deflated(const QByteArray &data, int windowBits)
+{
     z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = uInt(data.size());

@@ -46,8 +46,13 @@ public:
     static Reply gzipBomb(qint64 inflatedMebibytes);
     // The whole body of a small one, for servers that send a body at once.
     static QByteArray gzipBombBytes(qint64 inflatedMebibytes);
+    // body in one piece, with its length; without it, the close ends it.
+    static Reply whole(const QByteArray &body, bool withLength = true);
     // data as one gzip member, as a server sends a compressed body.
     static QByteArray gzipped(const QByteArray &data);
+    // data deflated in the wrapping zlib's windowBits names: 15 + 16 gzip,
+    // 15 zlib, -15 none.
+    static QByteArray deflated(const QByteArray &data, int windowBits);
     // A body of that many bytes (or never ending, with -1) of a JSON array's
     // items, as fast as it is taken.
     static Reply chunkedJson(qint64 bytes);

@@ -28,12 +28,17 @@ bool isLock(int command)
 
 using Fcntl = int (*)(int, int, ...);
 
-int forward(const char *name, int handle, int command, void *argument)
+// A lock fails; any other command goes to the system's own fcntl, or its
+// fcntl64 where there is one and that was called.
+int lockOrForward(bool wide, int handle, int command, void *argument)
 {
+    if (isLock(command)) {
+        errno = ENOLCK;
+        return -1;
+    }
     static Fcntl real = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
     static Fcntl real64 = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl64"));
-    Fcntl call = name[5] == '6' && real64 ? real64 : real;
-    return call(handle, command, argument);
+    return (wide && real64 ? real64 : real)(handle, command, argument);
 }
 
 } // namespace
@@ -58,11 +63,7 @@ int fcntl(int handle, int command, ...)
     va_start(list, command);
     void *argument = va_arg(list, void *);
     va_end(list);
-    if (isLock(command)) {
-        errno = ENOLCK;
-        return -1;
-    }
-    return forward("fcntl", handle, command, argument);
+    return lockOrForward(false, handle, command, argument);
 }
 
 int fcntl64(int handle, int command, ...)
@@ -71,11 +72,7 @@ int fcntl64(int handle, int command, ...)
     va_start(list, command);
     void *argument = va_arg(list, void *);
     va_end(list);
-    if (isLock(command)) {
-        errno = ENOLCK;
-        return -1;
-    }
-    return forward("fcntl64", handle, command, argument);
+    return lockOrForward(true, handle, command, argument);
 }
 
 } // extern "C"

@@ -11,22 +11,16 @@
 #include "update/basefirmwareupdate.h"
 #include "update/firmwareserver.h"
 #include "update/localfirmwarefiles.h"
+#include "support/desktopfont.h"
+#include "support/installedcatalogue.h"
 #include "support/trustedtestcertificates.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTranslator>
 
 #include <memory>
-
-// Outside any namespace: the resource's initialiser is a global function.
-static void loadTranslations()
-{
-    Q_INIT_RESOURCE(translations);
-}
 
 namespace {
 
@@ -426,27 +420,16 @@ void TestFirmwarePanel::fixedFrequencyConfirmationsShowBesideAFirmwarePair()
 
 void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace_data()
 {
-    QTest::addColumn<QString>("catalogue");
-    QTest::newRow("English") << QString();
-    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR");
+    InstalledCatalogue::addRows();
 }
 
 // The status takes from one to five lines; what stands below it stays put.
 void TestFirmwarePanel::statusLinesLeaveTheFrequencyLineInPlace()
 {
     QFETCH(QString, catalogue);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
-    // The font an X11 desktop without settings gives the application (the
-    // offscreen platform's own is larger than the window was made for).
-    const QFont font = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const DesktopFont font;
     FirmwarePanelRig rig;
     reach(rig, PanelState::BaseFound);
     rig.window->centralWidget()->layout()->activate();
@@ -523,16 +506,9 @@ void TestFirmwarePanel::noteOnUnusedFilesIsShownOnlyWhole()
 {
     QFETCH(QString, catalogue);
     QFETCH(int, status);
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        loadTranslations();
-        QVERIFY(translator.load(catalogue, QStringLiteral(":/translations/")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
-    const QFont font = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const DesktopFont font;
     FirmwarePanelRig rig;
     for (const QString &name : {QStringLiteral("update_v0700.hex"), QStringLiteral("update_v0701.hex")})
         QVERIFY(rig.folder.write(name, FirmwarePanelRig::fixtureBytes("rf_good.hex")));

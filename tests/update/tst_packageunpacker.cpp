@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -67,6 +68,29 @@ struct Run
         if (used.outcome() == PackageUnpacker::Outcome::Running && !finished.wait(60000))
             return PackageUnpacker::Outcome::Running;
         return finished.size() == 1 ? used.outcome() : PackageUnpacker::Outcome::Running;
+    }
+};
+
+// How long the event loop went at most without running a 5 ms timer, from
+// the object's making until the timer is stopped.
+struct LoopGaps
+{
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 last = 0;
+    qint64 longest = 0;
+    int ticks = 0;
+
+    LoopGaps()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            ++ticks;
+        });
+        clock.start();
+        timer.start(5);
     }
 };
 
@@ -156,24 +180,12 @@ void TestPackageUnpacker::stopsAtTheLimitWithTheLoopRunning()
     QVERIFY(QFileInfo(run.package).size() < (1 << 20));
     const qint64 limit = 5000000;
 
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestGap = 0;
-    int ticks = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - last);
-        last = now;
-        ++ticks;
-    });
-    clock.start();
-    timer.start(5);
+    LoopGaps gaps;
     PackageUnpacker unpacker(run.package, run.target, limit);
     QCOMPARE(run.unpack(limit, &unpacker), PackageUnpacker::Outcome::TooLarge);
-    timer.stop();
+    gaps.timer.stop();
     qInfo("stopped after %lld archive bytes in %lld ms: %d timer ticks, longest gap %lld ms", unpacker.bytesFed(),
-          clock.elapsed(), ticks, longestGap);
+          gaps.clock.elapsed(), gaps.ticks, gaps.longest);
     QVERIFY(unpacker.bytesFed() < (1 << 17));
     QVERIFY2(bytesUnder(run.target) < (1 << 17), qPrintable(QString::number(bytesUnder(run.target))));
     QVERIFY(!QFileInfo::exists(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/share/zeros")));
@@ -195,22 +207,12 @@ void TestPackageUnpacker::inputWithoutOutputKeepsTheLoopRunning()
     QVERIFY(package.write(gzip(plainArchive())) > 0);
     package.close();
 
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestGap = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - last);
-        last = now;
-    });
-    clock.start();
-    timer.start(5);
+    LoopGaps gaps;
     QCOMPARE(run.unpack(1 << 20), PackageUnpacker::Outcome::Unpacked);
-    timer.stop();
-    qInfo("unpacked in %lld ms, longest gap %lld ms", clock.elapsed(), longestGap);
+    gaps.timer.stop();
+    qInfo("unpacked in %lld ms, longest gap %lld ms", gaps.clock.elapsed(), gaps.longest);
     // Some 10 ms on a quiet machine; a whole package in one turn takes seconds.
-    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+    QVERIFY2(gaps.longest < 250, qPrintable(QString::number(gaps.longest)));
     QTemporaryDir expected;
     QVERIFY(writeProgram(expected.path(), "1.0.4"));
     QCOMPARE(folderHash(run.target), folderHash(expected.path()));

@@ -204,6 +204,9 @@ private:
     // Runs the kill helper until it kills itself at where. The package comes
     // in as a download stores it.
     void runKilled(TempWorkingFolder &folder, const QString &where, bool afterWork, bool archive);
+    // Installs the package, then runs the start after it in the kill helper
+    // until it kills itself at where, on its pass-th way there.
+    void runStartKilled(TempWorkingFolder &folder, bool archive, const QString &where, int pass);
     // What the folder holds, the marks of started programs left out.
     static QByteArray stateOf(const QString &folder);
     QByteArray oldAppHash;
@@ -520,6 +523,22 @@ void TestUpdateInstall::runKilled(TempWorkingFolder &folder, const QString &wher
         QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("started-1.0.4"))));
 }
 
+void TestUpdateInstall::runStartKilled(TempWorkingFolder &folder, bool archive, const QString &where, int pass)
+{
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setArchive(archive);
+    QVERIFY(updater.run());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("UPDATE_KILL_HELPER_PASS"), QString::number(pass));
+    QProcess start;
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral(UPDATE_KILL_HELPER),
+                {folder.path(), QStringLiteral("start"), where, QStringLiteral("0")});
+    QVERIFY(start.waitForFinished(30000));
+    QCOMPARE(start.exitStatus(), QProcess::CrashExit);
+}
+
 void TestUpdateInstall::checkSettledAfterKill(TempWorkingFolder &folder, bool newVersion, bool archive)
 {
     // Two starts, each as the program's.
@@ -643,15 +662,9 @@ void TestUpdateInstall::killDuringTheCleanUpFinishesIt()
     // removes the old version, its marker still there.
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
-    ScriptedUpdater updater(nullptr, &variables);
-    updater.setPackageName(kPackage);
-    updater.setArchive(false);
-    QVERIFY(updater.run());
-    QProcess start;
-    start.start(QStringLiteral(UPDATE_KILL_HELPER),
-                {folder.path(), QStringLiteral("start"), QStringLiteral("removing marked folder"), QStringLiteral("0")});
-    QVERIFY(start.waitForFinished(30000));
-    QCOMPARE(start.exitStatus(), QProcess::CrashExit);
+    runStartKilled(folder, false, QStringLiteral("removing marked folder"), 0);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/deleteAfter"))));
     checkSettledAfterKill(folder, true, false);
 }
@@ -675,18 +688,9 @@ void TestUpdateInstall::killInTheCleanUpLeavesNoEmptyFolder()
     QFETCH(int, pass);
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
-    ScriptedUpdater updater(nullptr, &variables);
-    updater.setPackageName(kPackage);
-    updater.setArchive(archive);
-    QVERIFY(updater.run());
-    QProcess start;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("UPDATE_KILL_HELPER_PASS"), QString::number(pass));
-    start.setProcessEnvironment(environment);
-    start.start(QStringLiteral(UPDATE_KILL_HELPER),
-                {folder.path(), QStringLiteral("start"), QStringLiteral("marker removed"), QStringLiteral("0")});
-    QVERIFY(start.waitForFinished(30000));
-    QCOMPARE(start.exitStatus(), QProcess::CrashExit);
+    runStartKilled(folder, archive, QStringLiteral("marker removed"), pass);
+    if (QTest::currentTestFailed())
+        return;
     checkSettledAfterKill(folder, true, archive);
 }
 
