@@ -578,7 +578,8 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain_data()
     QTest::addColumn<bool>("heldBefore"); // the score, and an earlier upload's comment
     // Canvas's clock against ours (seconds), and how the submission's read is
     // answered: 0 as Canvas does, 1 without a Date header, 2 status 500,
-    // 3 an informational answer only (103 taken for the final one).
+    // 3 an informational answer only (103 taken for the final one), 4 never
+    // (the teacher cancels while it waits).
     QTest::addColumn<int>("clockOffset");
     QTest::addColumn<int>("read");
     QTest::addColumn<QByteArray>("timeZone"); // ours, when not the system's
@@ -599,6 +600,7 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain_data()
     QTest::newRow("502, read without a Date") << 502 << QByteArray() << true << false << 0 << 1 << QByteArray();
     QTest::newRow("502, read answered 500") << 502 << QByteArray() << true << false << 0 << 2 << QByteArray();
     QTest::newRow("502, read answered 103 only") << 502 << QByteArray() << true << false << 0 << 3 << QByteArray();
+    QTest::newRow("502, cancelled during the read") << 502 << QByteArray() << true << false << 0 << 4 << QByteArray();
     // The Date read on a German computer, within the hour its clocks skip in spring.
     QTest::newRow("502, Canvas's Date in a German summer-time gap")
         << 502 << QByteArray() << true << false
@@ -638,6 +640,7 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
     m_canvas->sendsDate = read != 1;
     m_canvas->submissionReadStatus = read == 2 ? 500 : 0;
     m_canvas->submissionReadInterim = read == 3 ? QByteArray("HTTP/1.1 103 Early Hints\r\n\r\n") : QByteArray();
+    m_canvas->submissionReadStalls = read == 4;
     m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
     const ScoreTable scores = uploadScores(12, 1);
     if (heldBefore) {
@@ -668,6 +671,28 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
             return true;
         },
         lost, passedOn);
+    if (read == 4) {
+        // The run ends at the cancel, the connector goes, and nothing is sent again.
+        // The read blocks in a loop of its own: the cancel comes from it, as
+        // the dialog's button would.
+        SyncRunDriver driver(makeConnector());
+        QPointer<LMSIntegrator> alive(driver.connector());
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (third.isEmpty() || m_server->requests(third).size() < 2 || m_server->pendingCount() != 1)
+                return;
+            poll.stop();
+            driver.cancel();
+        });
+        poll.start(5);
+        driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+        // Far sooner than the read's own deadline (a minute).
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 20000);
+        QTRY_COMPARE(m_server->pendingCount(), 0);
+        QCOMPARE(m_server->requests(third).size(), 2);
+        QCOMPARE(m_server->requests(third).constFirst().method, QByteArray("PUT"));
+        return;
+    }
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, uploadSessions(1), QStringLiteral("77"));

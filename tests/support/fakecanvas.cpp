@@ -188,7 +188,7 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
                                                          submissionReadStatus)
                                              : jsonReply(json(submission));
             reply.interim = submissionReadInterim;
-            return reply;
+            return submissionReadStalls ? FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall) : reply;
         }
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/students/submissions$")).match(path);
         if (m.hasMatch()) {

@@ -75,6 +75,8 @@ public:
     // body) when not 0, and preceded by this informational answer when set.
     int submissionReadStatus = 0;
     QByteArray submissionReadInterim;
+    // One submission's read is never answered.
+    bool submissionReadStalls = false;
 
     // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
     // and a status other than 200 for all of its requests.
