@@ -14,7 +14,10 @@ printed as "file:line: text (rule)":
     handed straight to something a person reads (setText, setWindowTitle,
     setToolTip, addItem, header labels, message boxes, ...);
   - constant: a QString constant holding a message (words, starting with a
-    capital letter) outside any catalogue.
+    capital letter) outside any catalogue;
+  - error: a message (as for constant) put in an error text
+    (errorString = QStringLiteral("..."), *error = ..., m_lastErrorString =
+    ...), which the caller shows.
 Log lines (qDebug, qWarning, logError, ...) are not read. ALLOWED below lists
 what is not a text for a person (a file name, a key a file or a peer reads),
 each with its reason; ALLOWED_FILES lists files left out whole (none now).
@@ -78,6 +81,10 @@ TRANSLATE = re.compile(r'(?<![\w:])(tr|QObject::tr|QCoreApplication::translate|q
 CONSTANT = re.compile(r'^[ \t]*(?:static\s+)?const\s+QString\s+[\w:]+\s*=\s*QStringLiteral\(\s*((?:' + STRING
                       + r'\s*)+)\)', re.M)
 WORD = re.compile(r'[A-Za-z]{2,}')
+# An error text filled in: its owner hands it on to the message a person reads.
+ERROR_TEXT = re.compile(r'(?:^|[\s;{}(*.>])(?:m_)?(?:last)?(?:[eE]rror(?:String|Text|Message)?|\w+ErrorString)\s*=\s*'
+                        r'(?:QStringLiteral|QLatin1String|QString::fromUtf8|QString::fromLatin1)?\(?\s*((?:' + STRING
+                        + r'\s*)+)', re.M)
 
 
 def unquote(literal):
@@ -198,6 +205,14 @@ def check_file(root, rel, findings):
                 continue
             findings.append((rel, line_of(match.start()), text, 'shown'))
 
+    for match in ERROR_TEXT.finditer(source):
+        if logged(match.start(1)):
+            continue
+        text = ''.join(unquote(part) for part in re.findall(STRING, match.group(1)))
+        if (rel, text) in ALLOWED or not is_message(text):
+            continue
+        findings.append((rel, line_of(match.start(1)), text, 'error'))
+
     if rel.startswith(KEY_FILES):
         return
     for match in CONSTANT.finditer(source):
@@ -234,6 +249,13 @@ SELF_TEST = [
     ('const QString kFolder = QStringLiteral("Archive");', []),
     ('icon->setPixmap(QPixmap(QStringLiteral(":/resources/images/WebUpdateIcon.png")));', []),
     ('edit->setText(QStringLiteral("0012ABCD"));', []),
+    ('errorString = QStringLiteral("No answer from %1 came before the cancel ended the wait")\n    .arg(url);',
+     ['error']),
+    ('m_lastErrorString = QLatin1String("Operation canceled");', ['error']),
+    ('*error = QStringLiteral("The file could not be read.");', ['error']),
+    ('errorString = tr("No answer from %1 came").arg(url);', []),
+    ('error = QStringLiteral("ssl");', []),
+    ('qWarning() << (errorText = QStringLiteral("Could not write the file."));', []),
 ]
 
 

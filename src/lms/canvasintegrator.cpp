@@ -746,12 +746,10 @@ bool CanvasIntegrator::scoreWriteHeld(int index)
         return false;
     // What the write could have made, at the earliest, on the server's clock
     // (whole seconds both).
-    const QDateTime serverNow = QLocale::c().toDateTime(http.headerValues().join(QLatin1Char(',')).trimmed(),
-                                                        QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    const QDateTime serverNow = HttpCommunication::httpDate(http.headerValues().join(QLatin1Char(',')).toLatin1());
     if (!serverNow.isValid() || !isSubmissionFor(http.responseBody(), entry.value(0), entry.value(1)))
         return false;
-    const QDateTime earliest =
-        QDateTime(serverNow.date(), serverNow.time(), Qt::UTC).addMSecs(-msSinceScoreWriteSent(index) - 2000);
+    const QDateTime earliest = serverNow.addMSecs(-msSinceScoreWriteSent(index) - 2000);
     const QJsonObject submission = QJsonDocument::fromJson(http.responseBytes()).object();
     const QJsonValue score = submission.value(QStringLiteral("score"));
     if (!score.isDouble() || qAbs(score.toDouble() - localeNumber(entry.value(2))) > 0.00005)

@@ -35,6 +35,13 @@ const char *const kChallenged = "tallyvoxChallenged";
 const char *const kGivenUp = "tallyvoxGivenUp";
 // The challenge check of a write that Qt wanted to send again is done.
 const char *const kChallengeChecked = "tallyvoxChallengeChecked";
+// On a write's own manager: the proxy's credentials, given only to the HEAD
+// sent before it, and whether that HEAD was asked for them.
+const char *const kProbeProxy = "tallyvoxProbeProxy";
+const char *const kProbeChallenged = "tallyvoxProbeChallenged";
+// A write refused unread by a proxy that let its HEAD pass: the manager now
+// holds the credentials for the scheme it asked, and the write goes again.
+const char *const kProxyLearned = "tallyvoxProxyLearned";
 
 bool isInformational(int status)
 {
@@ -457,6 +464,14 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         // Qt sends the write on that connection with the credentials.
         manager = newManager();
         pending->ownManager = manager;
+        // Qt would answer a challenge with the proxy's credentials by itself
+        // and send the write again; the manager's proxy has none, and only
+        // the HEAD is given them (see newManager).
+        QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(pending->request.url())).value(0);
+        manager->setProperty(kProbeProxy, QVariant::fromValue(proxy));
+        proxy.setUser(QString());
+        proxy.setPassword(QString());
+        manager->setProxy(proxy);
         QNetworkRequest request = pending->request;
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply *probe = manager->head(request);
@@ -506,9 +521,14 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         }
     }
     QNetworkRequest request = pending->request;
-    // After the HEAD, Qt knows the proxy's scheme and sends what it asks.
+    // After a HEAD that was asked for them, Qt knows the proxy's scheme and
+    // sends what it asks. A proxy that let the HEAD pass may still ask of a
+    // write: Basic goes with it in advance; another scheme's challenge
+    // refuses it unread.
     if (!probed)
         presendProxyCredentials(request);
+    else if (!manager->property(kProbeChallenged).toBool())
+        presendProxyCredentials(request, manager->property(kProbeProxy).value<QNetworkProxy>());
     QNetworkReply *reply = nullptr;
     if (pending->kind == Kind::Get || !once) {
         // Qt may send it again by itself (a kept connection the server closed
@@ -593,9 +613,33 @@ QNetworkAccessManager *HttpCommunication::newManager()
         reply->abort();
     });
     connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [manager](const QNetworkProxy &, QAuthenticator *) {
-                for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly)) {
+            [manager](const QNetworkProxy &, QAuthenticator *authenticator) {
+                const QNetworkProxy proxy = manager->property(kProbeProxy).value<QNetworkProxy>();
+                const QList<QNetworkReply *> replies =
+                    manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+                // The HEAD before a write meets the challenge, once; the
+                // write then carries the credentials of the scheme asked for.
+                if (!proxy.user().isEmpty() && !manager->property(kProbeChallenged).toBool()) {
+                    for (QNetworkReply *reply : replies) {
+                        if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
+                            manager->setProperty(kProbeChallenged, true);
+                            authenticator->setUser(proxy.user());
+                            authenticator->setPassword(proxy.password());
+                            return;
+                        }
+                    }
+                }
+                // A proxy that let the HEAD pass asks of the write: it was
+                // refused unread, and goes again once with the credentials.
+                const bool learn = !proxy.user().isEmpty() && !manager->property(kProbeChallenged).toBool();
+                if (learn) {
+                    manager->setProperty(kProbeChallenged, true);
+                    authenticator->setUser(proxy.user());
+                    authenticator->setPassword(proxy.password());
+                }
+                for (QNetworkReply *reply : replies) {
                     if (!reply->isFinished()) {
+                        reply->setProperty(kProxyLearned, learn);
                         reply->setProperty(kChallenged, 407);
                         reply->abort();
                     }
@@ -615,13 +659,18 @@ bool HttpCommunication::proxyMayChallenge(const QUrl &url)
 
 void HttpCommunication::presendProxyCredentials(QNetworkRequest &request)
 {
+    presendProxyCredentials(request,
+                            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(request.url())).value(0));
+}
+
+void HttpCommunication::presendProxyCredentials(QNetworkRequest &request, const QNetworkProxy &proxy)
+{
     // A plain-HTTP request goes to the proxy itself; one that asks for
     // credentials would answer it 407 and have it sent again. Over a tunnel
     // (https) the credentials go with the tunnel's set-up, never here.
     const QUrl url = request.url();
     if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
         return;
-    const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
     if ((proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::HttpCachingProxy)
         || proxy.user().isEmpty())
         return;
@@ -651,18 +700,10 @@ namespace {
 // Longer than any pause: what delay-seconds beyond it ask for.
 constexpr qint64 kLongestRetryAfterSeconds = 1000000;
 
-qint64 oneRetryAfterMs(const QString &text, const QDateTime &now)
+// An HTTP date (UTC), invalid when text is none. Read as UTC throughout:
+// taken for local time, one in the hour a summer-time change skips is no time.
+QDateTime oneHttpDate(const QString &text, const QDateTime &now)
 {
-    if (text.isEmpty())
-        return -1;
-    // delay-seconds are digits only: "+5" or "5.0" is no delay.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (digits.match(text).hasMatch()) {
-        bool ok = false;
-        const qint64 seconds = text.toLongLong(&ok);
-        // Too many digits for 64 bits is still a delay, longer than any.
-        return (ok ? qMin(seconds, kLongestRetryAfterSeconds) : kLongestRetryAfterSeconds) * 1000;
-    }
     // IMF-fixdate "Sun, 06 Nov 1994 08:49:37 GMT", RFC 850 "Sunday, 06-Nov-94
     // 08:49:37 GMT" and asctime "Sun Nov  6 08:49:37 1994", all in GMT.
     static const QRegularExpression imf(
@@ -703,13 +744,29 @@ qint64 oneRetryAfterMs(const QString &text, const QDateTime &now)
         clock = QStringList{match.captured(3), match.captured(4), match.captured(5)};
         year = match.captured(6).toInt();
     } else {
-        return -1;
+        return QDateTime();
     }
     const QDate date(year, months.indexOf(month.toLower()) + 1, day);
     const QTime time(clock.at(0).toInt(), clock.at(1).toInt(), clock.at(2).toInt());
     if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
+
+qint64 oneRetryAfterMs(const QString &text, const QDateTime &now)
+{
+    if (text.isEmpty())
         return -1;
-    return qMax<qint64>(0, now.msecsTo(QDateTime(date, time, Qt::UTC)));
+    // delay-seconds are digits only: "+5" or "5.0" is no delay.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(text).hasMatch()) {
+        bool ok = false;
+        const qint64 seconds = text.toLongLong(&ok);
+        // Too many digits for 64 bits is still a delay, longer than any.
+        return (ok ? qMin(seconds, kLongestRetryAfterSeconds) : kLongestRetryAfterSeconds) * 1000;
+    }
+    const QDateTime date = oneHttpDate(text, now);
+    return date.isValid() ? qMax<qint64>(0, now.msecsTo(date)) : -1;
 }
 
 } // namespace
@@ -731,6 +788,11 @@ qint64 HttpCommunication::retryAfterMs(const QByteArray &value, const QDateTime 
         longest = qMax(longest, oneRetryAfterMs(one.simplified(), now));
     }
     return longest;
+}
+
+QDateTime HttpCommunication::httpDate(const QByteArray &value)
+{
+    return oneHttpDate(QString::fromLatin1(value).simplified(), QDateTime::currentDateTimeUtc());
 }
 
 int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
@@ -775,6 +837,15 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     if (reply->error() == QNetworkReply::ContentReSendError && !reply->property(kChallengeChecked).toBool()
         && !m_cancelled) {
         checkForChallenge(pending, reply);
+        return;
+    }
+    if (reply->property(kProxyLearned).toBool() && pending->ownManager && !m_cancelled
+        && !(pending->connector && pending->connector->isAbortRequested())) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+        pending->reply = nullptr;
+        pending->probed = true;
+        issue(pending);
         return;
     }
     release(*pending);

@@ -14,6 +14,7 @@
 
 class LMSIntegrator;
 class QDateTime;
+class QNetworkProxy;
 class QNetworkAccessManager;
 class QNetworkRequest;
 class QUrl;
@@ -206,6 +207,9 @@ public:
     // 850, asctime); 0 for a date already past, -1 when absent or unreadable.
     // Of several values (a header sent twice) the longest wait.
     static qint64 retryAfterMs(const QByteArray &value, const QDateTime &now);
+    // An HTTP date in any of those forms (a Date header) in UTC; invalid
+    // when unreadable.
+    static QDateTime httpDate(const QByteArray &value);
     // Asynchronous requests waiting to be sent again are not sent: each ends,
     // from the event loop, as a Dropped failure delivered to its connector.
     // Requests under way are left to finish.
@@ -239,6 +243,7 @@ private:
     // A manager for one write that must not be carried out twice.
     QNetworkAccessManager *newManager();
     static void presendProxyCredentials(QNetworkRequest &request);
+    static void presendProxyCredentials(QNetworkRequest &request, const QNetworkProxy &proxy);
     // Whether a plain-HTTP request to url goes through an HTTP proxy given
     // credentials, which it may ask for.
     static bool proxyMayChallenge(const QUrl &url);

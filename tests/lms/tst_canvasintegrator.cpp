@@ -10,15 +10,18 @@
 #include "syncrundriver.h"
 #include "uploadfixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QLocale>
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <ctime>
 #include <limits>
 #include <memory>
 
@@ -573,15 +576,36 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain_data()
     QTest::addColumn<QByteArray>("interim");
     QTest::addColumn<bool>("passedOn");
     QTest::addColumn<bool>("heldBefore"); // the score, and an earlier upload's comment
-    QTest::newRow("502 Bad Gateway") << 502 << QByteArray() << true << false;
-    QTest::newRow("503 Service Unavailable") << 503 << QByteArray() << true << false;
-    QTest::newRow("504 Gateway Timeout, held before") << 504 << QByteArray() << true << true;
-    QTest::newRow("502, never passed on") << 502 << QByteArray() << false << false;
-    QTest::newRow("504, never passed on, held before") << 504 << QByteArray() << false << true;
+    // Canvas's clock against ours (seconds), and how the submission's read is
+    // answered: 0 as Canvas does, 1 without a Date header, 2 status 500,
+    // 3 an informational answer only (103 taken for the final one), 4 never
+    // (the teacher cancels while it waits).
+    QTest::addColumn<int>("clockOffset");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QByteArray>("timeZone"); // ours, when not the system's
+    QTest::newRow("502 Bad Gateway") << 502 << QByteArray() << true << false << 0 << 0 << QByteArray();
+    QTest::newRow("503 Service Unavailable") << 503 << QByteArray() << true << false << 0 << 0 << QByteArray();
+    QTest::newRow("504 Gateway Timeout, held before") << 504 << QByteArray() << true << true << 0 << 0 << QByteArray();
+    QTest::newRow("502, never passed on") << 502 << QByteArray() << false << false << 0 << 0 << QByteArray();
+    QTest::newRow("504, never passed on, held before") << 504 << QByteArray() << false << true << 0 << 0 << QByteArray();
     QTest::newRow("103 Early Hints before the 200")
-        << 200 << QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n") << true << false;
+        << 200 << QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n") << true << false << 0 << 0 << QByteArray();
     QTest::newRow("102 Processing before the 200, held before")
-        << 200 << QByteArray("HTTP/1.1 102 Processing\r\n\r\n") << true << true;
+        << 200 << QByteArray("HTTP/1.1 102 Processing\r\n\r\n") << true << true << 0 << 0 << QByteArray();
+    QTest::newRow("502, Canvas's clock 7 minutes ahead") << 502 << QByteArray() << true << false << 420 << 0 << QByteArray();
+    QTest::newRow("502, Canvas's clock 7 minutes behind, held before")
+        << 502 << QByteArray() << true << true << -420 << 0 << QByteArray();
+    QTest::newRow("502, never passed on, clock behind, held before")
+        << 502 << QByteArray() << false << true << -420 << 0 << QByteArray();
+    QTest::newRow("502, read without a Date") << 502 << QByteArray() << true << false << 0 << 1 << QByteArray();
+    QTest::newRow("502, read answered 500") << 502 << QByteArray() << true << false << 0 << 2 << QByteArray();
+    QTest::newRow("502, read answered 103 only") << 502 << QByteArray() << true << false << 0 << 3 << QByteArray();
+    QTest::newRow("502, cancelled during the read") << 502 << QByteArray() << true << false << 0 << 4 << QByteArray();
+    // The Date read on a German computer, within the hour its clocks skip in spring.
+    QTest::newRow("502, Canvas's Date in a German summer-time gap")
+        << 502 << QByteArray() << true << false
+        << int(QDateTime::currentDateTimeUtc().secsTo(QDateTime(QDate(2027, 3, 28), QTime(2, 30), Qt::UTC))) << 0
+        << QByteArray("Europe/Berlin");
 }
 
 void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
@@ -596,11 +620,33 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
     QFETCH(QByteArray, interim);
     QFETCH(bool, passedOn);
     QFETCH(bool, heldBefore);
+    QFETCH(int, clockOffset);
+    QFETCH(int, read);
+    QFETCH(QByteArray, timeZone);
+    const QByteArray systemZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restoreZone = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", systemZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    if (!timeZone.isEmpty()) {
+        qputenv("TZ", timeZone);
+        tzset();
+    }
+    m_canvas->clockOffsetSecs = clockOffset;
+    m_canvas->sendsDate = read != 1;
+    m_canvas->submissionReadStatus = read == 2 ? 500 : 0;
+    m_canvas->submissionReadInterim = read == 3 ? QByteArray("HTTP/1.1 103 Early Hints\r\n\r\n") : QByteArray();
+    m_canvas->submissionReadStalls = read == 4;
     m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
     const ScoreTable scores = uploadScores(12, 1);
     if (heldBefore) {
+        // Made an hour before, on Canvas's clock.
         const QString anHourAgo =
-            QDateTime::currentDateTimeUtc().addSecs(-3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+            QDateTime::currentDateTimeUtc().addSecs(clockOffset - 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
         for (int row = 1; row <= 12; ++row) {
             const QString student = scores.value(row).at(2);
             m_canvas->heldSubmissions.insert(
@@ -625,6 +671,28 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
             return true;
         },
         lost, passedOn);
+    if (read == 4) {
+        // The run ends at the cancel, the connector goes, and nothing is sent again.
+        // The read blocks in a loop of its own: the cancel comes from it, as
+        // the dialog's button would.
+        SyncRunDriver driver(makeConnector());
+        QPointer<LMSIntegrator> alive(driver.connector());
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (third.isEmpty() || m_server->requests(third).size() < 2 || m_server->pendingCount() != 1)
+                return;
+            poll.stop();
+            driver.cancel();
+        });
+        poll.start(5);
+        driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+        // Far sooner than the read's own deadline (a minute).
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 20000);
+        QTRY_COMPARE(m_server->pendingCount(), 0);
+        QCOMPARE(m_server->requests(third).size(), 2);
+        QCOMPARE(m_server->requests(third).constFirst().method, QByteArray("PUT"));
+        return;
+    }
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
@@ -634,16 +702,16 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
     for (const FakeCanvas::Write &write : m_canvas->scorePuts())
         stored += write.path == third ? 1 : 0;
     QCOMPARE(stored, passedOn ? 1 : 0);
-    // Read once, never written again.
+    // Read (again only as a read may be), never written again.
     int reads = 0;
     for (const FakeLmsServer::Request &request : m_server->requests(third))
         reads += request.method == "GET" && request.query.contains("submission_comments") ? 1 : 0;
-    QCOMPARE(reads, 1);
-    QCOMPARE(m_server->requests(third).size(), 2);
+    QVERIFY(read == 0 ? reads == 1 : reads >= 1);
+    QCOMPARE(m_server->requests(third).size(), reads + 1);
     QStringList unconfirmed;
     for (const QStringList &write : connector->unansweredScoreWrites(true))
         unconfirmed << write.value(1);
-    if (passedOn) {
+    if (passedOn && read == 0) {
         // Canvas holds it: sent, and the run goes on to the end.
         QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
         QVERIFY2(unconfirmed.isEmpty(), qPrintable(unconfirmed.join(',')));

@@ -294,16 +294,30 @@ void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("scheme");
     QTest::addColumn<bool>("credentials");
+    // How the proxy behaves besides asking: 0 asks for every request, 1 asks
+    // only of writes (GET and HEAD pass), 2 answers HEAD 501 itself, 3 closes
+    // the connection after each answer.
+    QTest::addColumn<int>("proxyKind");
     const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{{"Basic", AuthenticatingProxy::Scheme::Basic},
                                                                          {"Digest", AuthenticatingProxy::Scheme::Digest}};
     for (const auto &scheme : schemes) {
-        QTest::addRow("repeatable PUT, %s", scheme.first) << int(Write::RepeatablePut) << int(scheme.second) << true;
-        QTest::addRow("PUT with a comment, %s", scheme.first) << int(Write::PutWithComment) << int(scheme.second) << true;
-        QTest::addRow("POST, %s", scheme.first) << int(Write::Post) << int(scheme.second) << true;
-        QTest::addRow("POST, %s, no credentials", scheme.first) << int(Write::Post) << int(scheme.second) << false;
+        QTest::addRow("repeatable PUT, %s", scheme.first) << int(Write::RepeatablePut) << int(scheme.second) << true << 0;
+        QTest::addRow("PUT with a comment, %s", scheme.first) << int(Write::PutWithComment) << int(scheme.second) << true << 0;
+        QTest::addRow("POST, %s", scheme.first) << int(Write::Post) << int(scheme.second) << true << 0;
+        QTest::addRow("POST, %s, no credentials", scheme.first) << int(Write::Post) << int(scheme.second) << false << 0;
     }
     QTest::newRow("PUT with a comment, Basic, no credentials")
-        << int(Write::PutWithComment) << int(AuthenticatingProxy::Scheme::Basic) << false;
+        << int(Write::PutWithComment) << int(AuthenticatingProxy::Scheme::Basic) << false << 0;
+    for (const auto &scheme : schemes) {
+        QTest::addRow("PUT with a comment, %s, asked only of writes", scheme.first)
+            << int(Write::PutWithComment) << int(scheme.second) << true << 1;
+        QTest::addRow("POST, %s, asked only of writes", scheme.first) << int(Write::Post) << int(scheme.second) << true << 1;
+        QTest::addRow("POST, %s, HEAD answered 501", scheme.first) << int(Write::Post) << int(scheme.second) << true << 2;
+        QTest::addRow("POST, %s, closes after each answer", scheme.first)
+            << int(Write::Post) << int(scheme.second) << true << 3;
+        QTest::addRow("PUT with a comment, %s, closes after each answer", scheme.first)
+            << int(Write::PutWithComment) << int(scheme.second) << true << 3;
+    }
 }
 
 void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials()
@@ -311,11 +325,16 @@ void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials()
     QFETCH(int, kind);
     QFETCH(int, scheme);
     QFETCH(bool, credentials);
+    QFETCH(int, proxyKind);
     FakeLmsServer server;
     QVERIFY(server.listen());
     server.setReply("/api/v1/write", okJson());
     AuthenticatingProxy proxy(server.port(), "d.o'neil", "p@ss:w=rd");
     proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    if (proxyKind == 1)
+        proxy.openMethods = {"GET", "HEAD"};
+    proxy.headStatus = proxyKind == 2 ? 501 : 0;
+    proxy.closeEach = proxyKind == 3;
     QVERIFY(proxy.listen());
     // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),

@@ -99,7 +99,16 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
         const QByteArray body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
         const QByteArray method = head.left(head.indexOf(' '));
-        if (!authorized(method, authorization)) {
+        if (method == "HEAD" && headStatus != 0) {
+            client->write("HTTP/1.1 " + QByteArray::number(headStatus) + " Not Allowed\r\nContent-Length: 0\r\n"
+                          + (closeEach ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n"));
+            if (closeEach) {
+                client->disconnectFromHost();
+                return;
+            }
+            continue;
+        }
+        if (!openMethods.contains(method) && !authorized(method, authorization)) {
             ++challenges;
             QByteArray challenge;
             if (m_scheme == Scheme::Basic) {
@@ -110,17 +119,26 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 challenge = "Digest realm=\"" + kRealm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';
             }
             client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: " + challenge
-                          + "\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n");
+                          + "\r\nContent-Length: 0\r\nConnection: " + (closeEach ? "close" : "keep-alive")
+                          + "\r\n\r\n");
+            if (closeEach) {
+                client->disconnectFromHost();
+                return;
+            }
             continue;
         }
         ++forwarded;
         forwardedMethods << method;
         forward(client, head, body);
+        if (closeEach)
+            return; // the rest of this connection is not read
     }
 }
 
 void AuthenticatingProxy::forward(QTcpSocket *client, QByteArray head, const QByteArray &body)
 {
+    if (closeEach)
+        head += "\r\nProxy-Connection: close";
     // "POST http://host/path HTTP/1.1" to "POST /path HTTP/1.1", without the proxy's own headers.
     QList<QByteArray> lines = head.split('\n');
     QList<QByteArray> first = lines.value(0).trimmed().split(' ');

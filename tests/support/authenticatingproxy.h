@@ -27,6 +27,14 @@ public:
     bool listen();
     quint16 port() const;
     void setScheme(Scheme scheme) { m_scheme = scheme; }
+    // Methods passed on without credentials (a proxy that asks only for
+    // writes); none by default.
+    QList<QByteArray> openMethods;
+    // When not 0, the proxy answers a HEAD itself with this status, asking
+    // no credentials (one that does not pass HEAD on: 405, 501).
+    int headStatus = 0;
+    // Closes the client's connection after each answer (407s too).
+    bool closeEach = false;
 
     // Requests answered 407, and requests passed on (their methods in order).
     int challenges = 0;

@@ -64,8 +64,25 @@ int pageOf(const QString &value)
 FakeCanvas::FakeCanvas(FakeLmsServer *server) : m_server(server)
 {
     m_clock.start();
-    server->routePrefix("/api/v1/", [this](const FakeLmsServer::Request &request) { return canvas(request); });
+    server->routePrefix("/api/v1/", [this](const FakeLmsServer::Request &request) {
+        FakeLmsServer::Reply reply = canvas(request);
+        // The Date is the server's clock's, or none.
+        for (int i = reply.headers.size() - 1; i >= 0; --i) {
+            if (reply.headers.at(i).first == "Date")
+                reply.headers.removeAt(i);
+        }
+        if (sendsDate)
+            reply.headers << qMakePair(QByteArray("Date"),
+                                       QLocale::c().toString(now(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1()
+                                           + " GMT");
+        return reply;
+    });
     server->route(kServicePath, [this](const FakeLmsServer::Request &request) { return service(request); });
+}
+
+QDateTime FakeCanvas::now() const
+{
+    return QDateTime::currentDateTimeUtc().addSecs(clockOffsetSecs);
 }
 
 QString FakeCanvas::serviceUrl() const
@@ -166,7 +183,12 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
             }
             if (!QByteArray::fromPercentEncoding(request.query).split('&').contains("include[]=submission_comments"))
                 submission.remove("submission_comments");
-            return jsonReply(json(submission));
+            FakeLmsServer::Reply reply = submissionReadStatus != 0
+                                             ? jsonReply("{\"errors\":[{\"message\":\"An error occurred.\"}]}",
+                                                         submissionReadStatus)
+                                             : jsonReply(json(submission));
+            reply.interim = submissionReadInterim;
+            return submissionReadStalls ? FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall) : reply;
         }
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/students/submissions$")).match(path);
         if (m.hasMatch()) {
@@ -272,7 +294,7 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
             comments.append(QJsonObject{
                 {"id", ++m_lastCommentId},
                 {"comment", comment},
-                {"created_at", QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))}});
+                {"created_at", now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))}});
         held = QJsonObject{{"assignment_id", idValue(score.captured(1))},
                            {"user_id", idValue(score.captured(2))},
                            {"score", posted},

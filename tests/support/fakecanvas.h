@@ -2,6 +2,7 @@
 
 #include "support/fakelmsserver.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
@@ -66,6 +67,17 @@ public:
     // Nanoseconds from the fake's start at which each create arrived, refused ones too.
     QList<qint64> createArrivalsNs;
 
+    // Canvas's clock, seconds ahead of ours (behind when negative): its Date
+    // headers and the times it gives comments; no Date header when !sendsDate.
+    int clockOffsetSecs = 0;
+    bool sendsDate = true;
+    // One submission's read answered with this status (its Canvas error
+    // body) when not 0, and preceded by this informational answer when set.
+    int submissionReadStatus = 0;
+    QByteArray submissionReadInterim;
+    // One submission's read is never answered.
+    bool submissionReadStalls = false;
+
     // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
     // and a status other than 200 for all of its requests.
     QMap<QString, QString> clickers;
@@ -96,6 +108,7 @@ public:
     QList<Write> scorePuts() const;
 
 private:
+    QDateTime now() const;
     FakeLmsServer::Reply canvas(const FakeLmsServer::Request &request);
     FakeLmsServer::Reply service(const FakeLmsServer::Request &request);
     FakeLmsServer::Reply paged(const FakeLmsServer::Request &request, const QList<QJsonObject> &items);
