@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -67,7 +66,6 @@ void TestExportSessionData::initTestCase()
 {
     QVERIFY(m_course.isValid());
     QVERIFY(m_out.isValid());
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     clsLectures lectures(m_course.coursePath());
     QVERIFY(lectures.loadSessions());
     for (const clsSession *session : qAsConst(lectures.sessionList))
