@@ -729,6 +729,10 @@ como entradas separadas</translation>
         <source>There is no roster file present for the LMS selected in settings. Please check your settings to ensure you have selected the correct LMS. To manually import your roster, select Import Roster. Click OK to close this window.</source>
         <translation>Não há arquivo de lista de alunos para o LMS selecionado nas configurações. Verifique as configurações para ter certeza de que selecionou o LMS correto. Para importar a lista de alunos manualmente, selecione Importar lista de alunos. Clique em OK para fechar esta janela.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>Geral</translation>
+    </message>
 </context>
 <context>
     <name>FreqAlertMessage</name>

@@ -65,7 +65,10 @@ void ExportSessionData::displayExportSessionDataWindow()
         if (prompt && prompt->askBox(box) == importRoster && m_gradebook)
             QMetaObject::invokeMethod(m_gradebook, "handleRosterImport_Action");
     }
-    m_table->formatLabel->setText(LMSManagement::convertToLongQString(type));
+    // The LMSs' names are their own; "General" is ours, and also the file of a
+    // type without a grade file of its own.
+    const QString lmsName = type == 1 ? QString() : LMSManagement::convertToLongQString(type);
+    m_table->formatLabel->setText(lmsName.isEmpty() ? tr("General") : lmsName);
     if (!loadTableData()) {
         tell(m_gradebook, tr("Export Session Data"), tr("No session data to export"));
         return;

@@ -745,7 +745,8 @@ void TestStartupProcess::languageChooserPicture()
     const auto titled = [&] {
         QList<Window> windows;
         for (Window window : m_x.windowsOf(first->processId())) {
-            if (m_x.titleOf(window).startsWith(QStringLiteral("Tallyvox")))
+            // "Utilitário de firmware Tallyvox" on a Brazilian system.
+            if (m_x.titleOf(window).contains(QStringLiteral("Tallyvox")))
                 windows << window;
         }
         return windows;

@@ -8,12 +8,12 @@
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
 #include "support/testdata.h"
+#include "support/textfit.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -66,7 +66,6 @@ void TestExportSessionData::initTestCase()
 {
     QVERIFY(m_course.isValid());
     QVERIFY(m_out.isValid());
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     clsLectures lectures(m_course.coursePath());
     QVERIFY(lectures.loadSessions());
     for (const clsSession *session : qAsConst(lectures.sessionList))
@@ -136,9 +135,12 @@ void TestExportSessionData::checkRows(const QList<int> &indexes)
 void TestExportSessionData::exportWritesTheGeneralFile()
 {
     open([this] {
-        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Export Session Data"));
-        QCOMPARE(m_dialog->sessionTable()->formatLabel->text(), QStringLiteral("General"));
+        // In whatever language the pictures are taken.
+        QCOMPARE(m_dialog->windowTitle(), ExportSessionData::tr("Export Session Data"));
+        QCOMPARE(m_dialog->sessionTable()->formatLabel->text(), ExportSessionData::tr("General"));
         checkRows({3, 1});
+        const QList<TextFit::Cut> cuts = TextFit::cutTexts(m_dialog);
+        QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
         screenshot(m_dialog, "export-session-data.png");
         clickNext();
     });
@@ -146,6 +148,8 @@ void TestExportSessionData::exportWritesTheGeneralFile()
     ExportCustomization *options = m_dialog->customization();
     QVERIFY(options->isVisible());
     QVERIFY(!m_gradebook->isEnabled());
+    const QList<TextFit::Cut> cuts = TextFit::cutTexts(options);
+    QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
     screenshot(options, "export-customization.png");
     options->buttonBox->button(QDialogButtonBox::Ok)->click();
     QVERIFY(!options->isVisible());

@@ -3,6 +3,7 @@
 #include "settings/tallyvoxsettings.h"
 #include "support/fixturecourse.h"
 #include "support/scriptedprompt.h"
+#include "support/textfit.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -73,7 +74,8 @@ void TestListSessions::run(const std::function<void()> &inside)
 void TestListSessions::nextReturnsTheCheckedIndexesWhateverTheSortOrder()
 {
     run([this] {
-        QCOMPARE(m_picker->windowTitle(), QStringLiteral("Report Session Data"));
+        // In whatever language the picture is taken.
+        QCOMPARE(m_picker->windowTitle(), ListSessions::tr("Report Session Data"));
         QTableWidget *table = m_picker->sessionTable()->table;
         QCOMPARE(table->rowCount(), 4);
         table->sortByColumn(1, Qt::AscendingOrder);
@@ -81,6 +83,8 @@ void TestListSessions::nextReturnsTheCheckedIndexesWhateverTheSortOrder()
         table->item(0, 0)->setCheckState(Qt::Checked);
         table->item(1, 0)->setCheckState(Qt::Checked);
         m_expected = QStringList{table->item(0, 0)->text(), table->item(1, 0)->text()};
+        const QList<TextFit::Cut> cuts = TextFit::cutTexts(m_picker);
+        QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
         const QByteArray target = qgetenv("TALLYVOX_SCREENSHOT_DIR");
         if (!target.isEmpty()) {
             QDir().mkpath(QString::fromLocal8Bit(target));

@@ -2,8 +2,10 @@
 // file, the program runs under the Portuguese catalogues (the application's
 // and Qt's own) and every window it shows is read while it is on screen;
 // each shown text that is still one of the program's English texts is
-// written to that file, one line each. The programs themselves are unchanged:
-// the check starts with the application object.
+// written to that file, one line each. With TALLYVOX_PICTURE_LANGUAGE=pt_BR
+// it runs under the same catalogues and locale without the reading, for the
+// Portuguese pictures. The programs themselves are unchanged: both start with
+// the application object.
 #include "support/englishsources.h"
 #include "support/widgettexts.h"
 
@@ -75,12 +77,21 @@ public:
         // A window a test shows only for a moment is read as it appears too.
         QCoreApplication::instance()->installEventFilter(this);
         write(QStringLiteral("# checking with %1 English texts").arg(m_sources.size()));
+        // What was shown before the event loop first ran (a dialog's exec).
+        walk();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+        if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+            return QObject::eventFilter(watched, event);
+        // ShowToParent comes once the window's own show handling is done: a
+        // test may show a window and close it again without the event loop
+        // turning in between.
+        if (event->type() == QEvent::ShowToParent)
+            walk();
+        else if (event->type() == QEvent::Show)
             QTimer::singleShot(0, this, [this] { walk(); });
         return QObject::eventFilter(watched, event);
     }
@@ -135,17 +146,10 @@ private:
     bool m_pageRead = false;
 };
 
-void startTextCheck()
+// As the application applies Portuguese: the interface locale, Qt's
+// catalogues from the system, the application's embedded one.
+void installPortuguese()
 {
-    const QString report = QString::fromLocal8Bit(qgetenv("TALLYVOX_TEXT_CHECK"));
-    if (report.isEmpty())
-        return;
-    EnglishSources sources;
-    QString error;
-    if (!sources.load(QStringLiteral(TALLYVOX_PORTUGUESE_CATALOGUE), &error)) {
-        std::fprintf(stderr, "text check: %s\n", qPrintable(error));
-        std::exit(3);
-    }
     registerCatalogues();
     // As the application applies Portuguese: the interface locale, Qt's
     // catalogues from the system, the application's embedded one.
@@ -160,6 +164,29 @@ void startTextCheck()
     }
     QCoreApplication::installTranslator(qt);
     QCoreApplication::installTranslator(app);
+}
+
+void startTextCheck()
+{
+    const QByteArray pictureLanguage = qgetenv("TALLYVOX_PICTURE_LANGUAGE");
+    const QString report = QString::fromLocal8Bit(qgetenv("TALLYVOX_TEXT_CHECK"));
+    if (report.isEmpty()) {
+        if (pictureLanguage.isEmpty())
+            return;
+        if (pictureLanguage != "pt_BR") {
+            std::fprintf(stderr, "pictures: no catalogues for %s\n", pictureLanguage.constData());
+            std::exit(3);
+        }
+        installPortuguese();
+        return;
+    }
+    EnglishSources sources;
+    QString error;
+    if (!sources.load(QStringLiteral(TALLYVOX_PORTUGUESE_CATALOGUE), &error)) {
+        std::fprintf(stderr, "text check: %s\n", qPrintable(error));
+        std::exit(3);
+    }
+    installPortuguese();
     // The widgets' machinery is complete once the event loop first runs.
     QTimer::singleShot(0, QCoreApplication::instance(), [report, sources] { new TextCheck(report, sources); });
 }
