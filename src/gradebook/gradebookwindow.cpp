@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -383,6 +384,16 @@ void GradebookWindow::fillTable()
             m_table->setItem(r, c, item);
         }
     }
+    // The figures' row names are the program's own texts: their column grows
+    // to the longest in the interface language (a student's long name may
+    // still be cut, and a width the teacher set wider stays).
+    const int margin = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    int nameWidth = m_table->columnWidth(0);
+    for (const GradebookModel::Row &row : rows) {
+        if (row.kind == GradebookModel::FixedRow && !row.cells.isEmpty())
+            nameWidth = qMax(nameWidth, m_table->fontMetrics().horizontalAdvance(row.cells.at(0)) + margin);
+    }
+    m_table->setColumnWidth(0, nameWidth);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setUpdatesEnabled(true);
 }

@@ -3,6 +3,7 @@
 #include "settings/tallyvoxsettings.h"
 
 #include "support/fixturecourse.h"
+#include "support/installedcatalogue.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -23,6 +25,8 @@ private slots:
     void init();
     void cleanup();
     void opensTheFixtureCourse();
+    void figureRowNamesAreWhole_data();
+    void figureRowNamesAreWhole();
     void clicksLeadToTheirDialogs_data();
     void clicksLeadToTheirDialogs();
     void cancelHalfWayLeavesNoTableButThePreviousMaps();
@@ -111,6 +115,29 @@ void TestGradebookWindow::opensTheFixtureCourse()
     QVERIFY(m_window->loadTableData());
     QCOMPARE(table->rowCount(), 10);
     QCOMPARE(table->item(9, 0)->text(), QString("Pires, Elisa"));
+}
+
+void TestGradebookWindow::figureRowNamesAreWhole_data()
+{
+    InstalledCatalogue::addRows();
+}
+
+void TestGradebookWindow::figureRowNamesAreWhole()
+{
+    // "Pontos possíveis" and "Média de pontos" were drawn "Pontos …".
+    QFETCH(QString, catalogue);
+    InstalledCatalogue installed(catalogue);
+    QVERIFY(installed.loaded());
+    m_window->setDisplayWin(true);
+    QTableWidget *table = m_window->tableWidget();
+    QCOMPARE(table->rowCount(), 10);
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int row = 1; row <= 3; ++row) {
+        const QString text = table->item(row, 0)->text();
+        const int needed = table->fontMetrics().horizontalAdvance(text) + margin;
+        QVERIFY2(table->columnWidth(0) >= needed,
+                 qPrintable(QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(table->columnWidth(0))));
+    }
 }
 
 void TestGradebookWindow::clicksLeadToTheirDialogs_data()
