@@ -58,24 +58,24 @@ int main(int argc, char **argv)
         return 1;
 
     bool ok = true;
-    {
-        MainWindowRig rig;
-        QDir classes(rig.folder.filePath(QStringLiteral("Classes")));
-        classes.mkpath(QStringLiteral("Chem 101"));
-        CreateCourseDialog dialog(&classes);
-        dialog.show();
-        dialog.nameField()->setText(QStringLiteral("Biology 210"));
-        ok = save(dialog, out, QStringLiteral("create-course-dialog.png")) && ok;
-        dialog.nameField()->setText(QStringLiteral("Chem 101"));
-        dialog.createButtonClicked();
-        ok = save(dialog, out, QStringLiteral("create-course-dialog-exists.png")) && ok;
-    }
     SelectLanguage language(&app, nullptr, nullptr, nullptr, nullptr);
     // No xdg-open to be found: the link's box shows.
     QTemporaryDir noBrowser;
     const QByteArray path = qgetenv("PATH");
     for (const QString &suffix : {QString(), QStringLiteral("-pt")}) {
         language.setupLocale(suffix.isEmpty() ? SelectLanguage::English : SelectLanguage::Portuguese);
+        {
+            MainWindowRig rig;
+            QDir classes(rig.folder.filePath(QStringLiteral("Classes")));
+            classes.mkpath(QStringLiteral("Chem 101"));
+            CreateCourseDialog dialog(&classes);
+            dialog.show();
+            dialog.nameField()->setText(QStringLiteral("Biology 210"));
+            ok = save(dialog, out, QStringLiteral("create-course-dialog") + suffix + QStringLiteral(".png")) && ok;
+            dialog.nameField()->setText(QStringLiteral("Chem 101"));
+            dialog.createButtonClicked();
+            ok = save(dialog, out, QStringLiteral("create-course-dialog-exists") + suffix + QStringLiteral(".png")) && ok;
+        }
         TallyvoxVariables variables;
         variables.simulatedBase = true;
         AboutApp about(&variables);

@@ -16,11 +16,16 @@
 #include "support/trustedtestcertificates.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -45,8 +50,24 @@ struct DuringWrite
 // progress report reaches the interface thread before its end does).
 void watchWrite(FirmwarePanelRig &rig, DuringWrite &seen)
 {
+    // The write goes on only once the refused close has had its turn: on a
+    // loaded machine it could end first, and then no request to wait is due.
+    struct Gate
+    {
+        std::atomic<bool> progressSeen{false};
+        std::atomic<bool> released{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    QObject::connect(rig.update->writer(), &BaseFirmwareWriter::progress, rig.update->writer(),
+                     [gate] { gate->progressSeen = true; }, Qt::DirectConnection);
+    rig.sleeper.onSleep = [gate](const FakeSleeper::Call &) {
+        QElapsedTimer waited;
+        waited.start();
+        while (gate->progressSeen && !gate->released && waited.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     auto once = std::make_shared<bool>(false);
-    QObject::connect(rig.update->writer(), &BaseFirmwareWriter::progress, rig.window.get(), [&rig, &seen, once] {
+    QObject::connect(rig.update->writer(), &BaseFirmwareWriter::progress, rig.window.get(), [&rig, &seen, once, gate] {
         if (*once)
             return;
         *once = true;
@@ -62,6 +83,7 @@ void watchWrite(FirmwarePanelRig &rig, DuringWrite &seen)
         for (QAction *action : rig.ui->menuFile->actions())
             seen.menuEnabled = seen.menuEnabled || action->isEnabled();
         seen.closed = rig.window->close();
+        QTimer::singleShot(0, rig.window.get(), [gate] { gate->released = true; });
         seen.visible = rig.window->isVisible();
         // Even a button that a redraw switched on takes no click.
         QSignalSpy clicked(rig.ui->updateFirmware, &QAbstractButton::clicked);
