@@ -24,12 +24,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QtMath>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -387,11 +389,14 @@ void GradebookWindow::fillTable()
     // The figures' row names are the program's own texts: their column grows
     // to the longest in the interface language (a student's long name may
     // still be cut, and a width the teacher set wider stays).
-    const int margin = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    // The cell draws its text inside a margin on each side, and its grid line
+    // takes a pixel of the column.
+    const int margin = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1)
+                       + (m_table->showGrid() ? 1 : 0);
     int nameWidth = m_table->columnWidth(0);
     for (const GradebookModel::Row &row : rows) {
         if (row.kind == GradebookModel::FixedRow && !row.cells.isEmpty())
-            nameWidth = qMax(nameWidth, m_table->fontMetrics().horizontalAdvance(row.cells.at(0)) + margin);
+            nameWidth = qMax(nameWidth, qCeil(QFontMetricsF(m_table->font()).horizontalAdvance(row.cells.at(0))) + margin);
     }
     m_table->setColumnWidth(0, nameWidth);
     m_table->horizontalHeader()->setStretchLastSection(true);

@@ -131,12 +131,14 @@ void TestGradebookWindow::figureRowNamesAreWhole()
     m_window->setDisplayWin(true);
     QTableWidget *table = m_window->tableWidget();
     QCOMPARE(table->rowCount(), 10);
+    // The room the cell's text has, as the view draws it: the cell without
+    // its grid line, less the style's text margin on each side.
     const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
     for (int row = 1; row <= 3; ++row) {
-        const QString text = table->item(row, 0)->text();
-        const int needed = table->fontMetrics().horizontalAdvance(text) + margin;
-        QVERIFY2(table->columnWidth(0) >= needed,
-                 qPrintable(QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(table->columnWidth(0))));
+        QTableWidgetItem *item = table->item(row, 0);
+        const int room = table->visualItemRect(item).width() - margin;
+        const QString drawn = table->fontMetrics().elidedText(item->text(), Qt::ElideRight, room);
+        QVERIFY2(drawn == item->text(), qPrintable(QStringLiteral("\"%1\" is drawn \"%2\"").arg(item->text(), drawn)));
     }
 }
 
