@@ -4,6 +4,8 @@
 // runs must send the same requests and leave the same grades in the LMS; a
 // third run meets rate-limit refusals part way and must still finish.
 // TALLYVOX_BENCH_UPLOAD_STUDENTS makes the class smaller for a quick look.
+#include "lmsbenchmain.h"
+
 #include "foundation/workingfolder.h"
 #include "lms/canvasintegrator.h"
 #include "lms/d2lintegrator.h"
@@ -227,15 +229,5 @@ BENCHMARK(BM_CanvasUploadRateLimited)->Iterations(1)->Unit(benchmark::kSecond)->
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    WorkingFolder::set(folder.path());
-    QDir(folder.path()).mkpath(QStringLiteral("Resources"));
-    QFile config(folder.filePath(QStringLiteral("Resources/Config.xml")));
-    if (config.open(QIODevice::WriteOnly))
-        config.write("<Config/>");
-    config.close();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runLmsBenchmarks(argc, argv);
 }

@@ -6,6 +6,8 @@
 // share kept connections. Client, server and relay share this process; the
 // server's TLS work is on the client's thread.
 // TALLYVOX_BENCH_WRITES sets N (default 240).
+#include "lmsbenchmain.h"
+
 #include "foundation/workingfolder.h"
 #include "lms/canvasintegrator.h"
 #include "support/delayrelay.h"
@@ -162,15 +164,5 @@ BENCHMARK(BM_ScoreWritesOwnConnectionAgainstKept)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    WorkingFolder::set(folder.path());
-    QDir(folder.path()).mkpath(QStringLiteral("Resources"));
-    QFile config(folder.filePath(QStringLiteral("Resources/Config.xml")));
-    if (config.open(QIODevice::WriteOnly))
-        config.write("<Config/>");
-    config.close();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runLmsBenchmarks(argc, argv);
 }
