@@ -11,6 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kinds=("$@")
 [ ${#kinds[@]} -gt 0 ] || kinds=(address thread)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Path-independent cache entries, so a fresh clone reuses an earlier build's.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 status=0
 for kind in "${kinds[@]}"; do
   case $kind in
@@ -21,10 +23,13 @@ for kind in "${kinds[@]}"; do
   cmake -S "$root" -B "$build" -DTALLYVOX_SANITIZE="$kind" -DTALLYVOX_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
+  start=$SECONDS
   cmake --build "$build" -j "$jobs"
-  echo "== $kind sanitizer: whole test suite"
+  echo "== $kind sanitizer: built in $(( (SECONDS - start) / 60 )) min; whole test suite"
+  start=$SECONDS
   if ! (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"); then
     status=1
   fi
+  echo "== $kind sanitizer: suite ran $(( (SECONDS - start) / 60 )) min"
 done
 exit $status
