@@ -11,6 +11,7 @@
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
 #include "support/copytree.h"
+#include "support/sanitizerbuild.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -37,7 +38,7 @@
 namespace {
 
 const qint64 kGiB = Q_INT64_C(1073741824);
-const int kStartTimeoutMs = 20000;
+const int kStartTimeoutMs = 20000 * sanitizerSlowdown();
 // The update package the installation tests leave or bring.
 const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
 

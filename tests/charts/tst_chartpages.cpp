@@ -4,6 +4,7 @@
 #include "session/histogramdata.h"
 #include "charts/webkitchartview.h"
 #include "session/totalanswers.h"
+#include "support/sanitizerbuild.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,7 +68,7 @@ void TestChartPages::init()
     m_view = static_cast<WebKitChartView *>(m_bridge->view());
     // The placeholder may finish loading before a spy could be set up.
     QTRY_VERIFY_WITH_TIMEOUT(js("document.readyState === 'complete' && typeof jQuery === 'function'").toBool(),
-                             10000);
+                             10000 * sanitizerSlowdown());
 }
 
 void TestChartPages::cleanup()
@@ -85,7 +86,7 @@ void TestChartPages::load(IVoteConstants::VoteMode mode, bool notHistogram)
 {
     QSignalSpy ready(m_bridge, &ChartWebKit::readySignal);
     m_bridge->resetChart(mode, notHistogram);
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(10000 * sanitizerSlowdown()));
     js("window.testErrors = []; window.onerror = function (m) { testErrors.push(String(m)); };");
     m_bridge->init();
 }

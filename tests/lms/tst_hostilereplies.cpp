@@ -181,6 +181,9 @@ std::unique_ptr<CanvasIntegrator> canvasOf(const HostileServer &server)
     std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
     connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
     connector->m_accessToken = QStringLiteral("Tok=en,1");
+    // A sanitizer build reads a fast reply slowly: the cap, not the time,
+    // must still be what ends it.
+    connector->http().setTimeoutMs(connector->http().timeoutMs() * sanitizerSlowdown());
     return connector;
 }
 

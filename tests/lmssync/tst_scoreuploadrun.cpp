@@ -7,6 +7,7 @@
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
+#include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 #include "../lms/recordingconnector.h"
 #include "../lms/uploadfixture.h"
@@ -529,10 +530,11 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
         return reply;
     });
     CanvasIntegrator *connector = makeCanvas(canvas);
-    connector->http().setTimeoutMs(400);
+    // Long enough for the other writes' answers, even in a sanitizer build.
+    connector->http().setTimeoutMs(400 * sanitizerSlowdown());
     QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
     m_run->start(connector, scoredTable(12), kSessions, QStringLiteral("C7"), false);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000 * sanitizerSlowdown());
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
     // The write once; a read of its address may follow, telling a close from
     // a challenge.

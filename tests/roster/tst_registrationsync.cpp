@@ -2,6 +2,7 @@
 #include "roster/clsregistrationdownload.h"
 #include "roster/registrationsync.h"
 #include "settings/tallyvoxsettings.h"
+#include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 
 #include <QTranslator>
@@ -140,7 +141,7 @@ bool TestRegistrationSync::runToEnd()
     QSignalSpy finished(m_sync.get(), &RegistrationSync::finished);
     if (!m_sync->start())
         return false;
-    return !finished.isEmpty() || finished.wait(30000);
+    return !finished.isEmpty() || finished.wait(30000 * sanitizerSlowdown());
 }
 
 void TestRegistrationSync::matching_data()

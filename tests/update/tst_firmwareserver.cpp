@@ -292,19 +292,22 @@ void TestFirmwareServer::pairSharesOneDeadline()
 {
     // Each file alone arrives within the time, both together do not: the
     // panel would wait twice the deadline for a pair.
+    // Stretched alike in a sanitizer build, where each file alone would
+    // otherwise outlast the deadline.
+    const int stretch = sanitizerSlowdown();
     ServerRig rig;
     QVERIFY(rig.folder.write(QStringLiteral("Resources/update_v0603.hex"), "old RF"));
     LocalHttpServer::Reply slow;
     slow.body = "RFRFRF";
-    slow.trickleMs = 300;
+    slow.trickleMs = 300 * stretch;
     rig.http.setReply(kFolder + "update_v0603.txt", slow);
     slow.body = "USBUSB";
     rig.http.setReply(kFolder + "U_BASEU_V0059.txt", slow);
-    rig.server.setRequestTimeout(3000);
+    rig.server.setRequestTimeout(3000 * stretch);
     QSignalSpy failed(&rig.server, &FirmwareServer::firmwareDownloadFailed);
     QSignalSpy stored(&rig.server, &FirmwareServer::firmwarePairStored);
     QVERIFY(rig.server.downloadFirmwarePair(QStringLiteral("update_v0603.txt"), QStringLiteral("U_BASEU_V0059.txt")));
-    QTRY_COMPARE_WITH_TIMEOUT(failed.count() + stored.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count() + stored.count(), 1, 10000 * stretch);
     QCOMPARE(stored.count(), 0);
     const QString error = failed.at(0).at(0).toString();
     QVERIFY2(error.startsWith(QStringLiteral("U_BASEU_V0059.txt: ")) && error.contains(QStringLiteral("time")),

@@ -2,6 +2,7 @@
 // where it stops a package that unpacks too far, and a tar that takes nothing.
 
 #include "support/hostileserver.h"
+#include "support/sanitizerbuild.h"
 #include "update/packageunpacker.h"
 #include "update/tarheaderwalk.h"
 #include "updatefixture.h"
@@ -212,7 +213,7 @@ void TestPackageUnpacker::inputWithoutOutputKeepsTheLoopRunning()
     gaps.timer.stop();
     qInfo("unpacked in %lld ms, longest gap %lld ms", gaps.clock.elapsed(), gaps.longest);
     // Some 10 ms on a quiet machine; a whole package in one turn takes seconds.
-    QVERIFY2(gaps.longest < 250, qPrintable(QString::number(gaps.longest)));
+    VERIFY_GAP_BELOW(gaps.longest, 250);
     QTemporaryDir expected;
     QVERIFY(writeProgram(expected.path(), "1.0.4"));
     QCOMPARE(folderHash(run.target), folderHash(expected.path()));

@@ -3,6 +3,7 @@
 #include "support/filesizelimit.h"
 #include "support/hostileserver.h"
 #include "support/localhttpserver.h"
+#include "support/sanitizerbuild.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
@@ -497,6 +498,10 @@ void TestUpdateDownload::slowLinkDeliversWithinTheSizedDeadline()
 {
     QFETCH(int, pieceIntervalMs);
     QFETCH(bool, arrives);
+    // Every time stretched alike in a sanitizer build, where the handshake
+    // alone can outlast the fixed part.
+    const int stretch = sanitizerSlowdown();
+    pieceIntervalMs *= stretch;
     Rig rig;
     QVERIFY(rig.prepare());
     const TestCertificates *certificates = trustedTestCertificates();
@@ -519,20 +524,20 @@ void TestUpdateDownload::slowLinkDeliversWithinTheSizedDeadline()
     });
     QVERIFY(server.begin());
     rig.downloads.setTarget(server.baseUrl() + QString::fromLatin1(kPackagePath));
-    rig.downloads.setRequestTimeout(300);
-    rig.downloads.setMinimumRate(200000);
+    rig.downloads.setRequestTimeout(300 * stretch);
+    rig.downloads.setMinimumRate(200000 / stretch);
 
     QSignalSpy failed(&rig.downloads, &UpdateDownloadManager::downloadFailed);
     QSignalSpy stored(&rig.downloads, &UpdateDownloadManager::packageStored);
     QElapsedTimer took;
     took.start();
     rig.downloads.startDownloadUpdate();
-    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + stored.size() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + stored.size() > 0, 20000 * stretch);
     if (arrives) {
         QCOMPARE(failed.size(), 0);
         QCOMPARE(stored.size(), 1);
         // It did take longer than the fixed part alone would have allowed.
-        QVERIFY(took.elapsed() > 300);
+        QVERIFY(took.elapsed() > 300 * stretch);
         QCOMPARE(rig.installer.runs, 1);
     } else {
         QCOMPARE(failed.size(), 1);

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "foundation/tallyvoxvariables.h"
 #include "support/hostileserver.h"
+#include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 #include "update/packageunpacker.h"
 #include "update/tarheaderwalk.h"
@@ -1263,7 +1264,7 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QFileInfo(secret).fileName()});
     // Some 30 ms on a quiet machine; the bound leaves room for a loaded one
     // and still catches a freeze of seconds.
-    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
+    VERIFY_GAP_BELOW(longest, 250);
     if (reason.isEmpty()) {
         QVERIFY2(installed, qPrintable(updater.failureReason()));
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
