@@ -4,12 +4,13 @@
 // adds a placeholder, and the Portuguese keeps the glossary's terms. A failure names the texts;
 // scripts/update-translations.sh brings the catalogues up to date, and the
 // translations are then written into resources/translations/TallyvoxLite_pt_BR.ts.
+#include "support/tscatalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -24,94 +25,7 @@ const QStringList kShownFiles = {
     QStringLiteral("src/"),
 };
 
-struct Message
-{
-    QString context;
-    QString source;
-    QString comment;
-    QString type; // empty when finished; "unfinished", "obsolete", "vanished"
-    QStringList translations; // one, or one per plural form
-    QStringList files;        // relative to the source tree
-
-    QString key() const { return context + QLatin1Char('\n') + source + QLatin1Char('\n') + comment; }
-    QString name() const { return context + QStringLiteral(": \"") + source.left(90) + QLatin1Char('"'); }
-    bool current() const { return type != QLatin1String("obsolete") && type != QLatin1String("vanished"); }
-};
-
-// lupdate writes locations relative to the catalogue's folder.
-QString sourcePath(const QString &location)
-{
-    const int at = location.lastIndexOf(QStringLiteral("src/"));
-    return at < 0 ? location : location.mid(at);
-}
-
-// The text of the element the reader is on, up to its end: a control
-// character is written as <byte value="xd"/>, and each plural form of a
-// translation as a <numerusform> of its own (forms gets them).
-QString readText(QXmlStreamReader &xml, QStringList *forms = nullptr)
-{
-    QString text;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
-        if (xml.isCharacters()) {
-            text += xml.text();
-        } else if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("byte"))
-                text += QChar(xml.attributes().value(QStringLiteral("value")).mid(1).toUInt(nullptr, 16));
-            else if (forms && xml.name() == QLatin1String("numerusform"))
-                *forms << readText(xml);
-            else
-                ++depth;
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
-    }
-    return text;
-}
-
-QList<Message> readCatalogue(const QString &path, QString *error)
-{
-    QList<Message> messages;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = path + QStringLiteral(": ") + file.errorString();
-        return messages;
-    }
-    QXmlStreamReader xml(&file);
-    QString context;
-    Message message;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const QStringRef tag = xml.name();
-            if (tag == QLatin1String("context")) {
-                context.clear();
-            } else if (tag == QLatin1String("name")) {
-                context = readText(xml);
-            } else if (tag == QLatin1String("message")) {
-                message = Message();
-                message.context = context;
-            } else if (tag == QLatin1String("source")) {
-                message.source = readText(xml);
-            } else if (tag == QLatin1String("comment")) {
-                message.comment = readText(xml);
-            } else if (tag == QLatin1String("location")) {
-                message.files << sourcePath(xml.attributes().value(QStringLiteral("filename")).toString());
-            } else if (tag == QLatin1String("translation")) {
-                message.type = xml.attributes().value(QStringLiteral("type")).toString();
-                QStringList forms;
-                const QString text = readText(xml, &forms);
-                message.translations = forms.isEmpty() ? QStringList{text} : forms;
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
-            messages << message;
-        }
-    }
-    if (xml.hasError())
-        *error = path + QStringLiteral(": ") + xml.errorString();
-    return messages;
-}
+using Message = CatalogueMessage;
 
 // The placeholders %1 … %99 (and %L1, %n) a text holds, sorted.
 QStringList placeholders(const QString &text)

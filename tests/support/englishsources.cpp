@@ -1,9 +1,8 @@
 #include "support/englishsources.h"
 
+#include "support/tscatalogue.h"
 #include "support/widgettexts.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -45,53 +44,35 @@ QString EnglishSources::normalised(const QString &text)
 
 bool EnglishSources::load(const QString &tsFile, QString *error)
 {
-    QFile file(tsFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = tsFile + QStringLiteral(": ") + file.errorString();
+    QString failure;
+    const QList<CatalogueMessage> messages = readCatalogue(tsFile, &failure);
+    if (!failure.isEmpty()) {
+        *error = failure;
         return false;
     }
-    QXmlStreamReader xml(&file);
-    QString source;
-    QStringList translations;
-    bool finished = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("message")) {
-            source.clear();
-            translations.clear();
-            finished = false;
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("source")) {
-            source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
-            const QString type = xml.attributes().value(QLatin1String("type")).toString();
-            finished = type.isEmpty();
-            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (!text.trimmed().isEmpty())
-                translations << text;
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform")) {
-            translations << xml.readElementText();
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
-            if (!finished || translations.isEmpty())
-                continue;
-            const QString english = normalised(source);
-            bool differs = false;
-            for (const QString &translation : qAsConst(translations)) {
-                m_translations.insert(normalised(translation));
-                differs = differs || normalised(translation) != english;
-            }
-            if (!differs || english.isEmpty())
-                continue;
-            if (kPlaceholder.match(english).hasMatch()) {
-                if (ownLetters(english) >= 4)
-                    m_patterns.append(qMakePair(patternOf(english), english));
-            } else {
-                m_exact.insert(english);
-            }
+    for (const CatalogueMessage &message : messages) {
+        if (!message.finished())
+            continue;
+        QStringList translations;
+        for (const QString &translation : message.translations)
+            if (!translation.trimmed().isEmpty())
+                translations << translation;
+        if (translations.isEmpty())
+            continue;
+        const QString english = normalised(message.source);
+        bool differs = false;
+        for (const QString &translation : qAsConst(translations)) {
+            m_translations.insert(normalised(translation));
+            differs = differs || normalised(translation) != english;
         }
-    }
-    if (xml.hasError()) {
-        *error = tsFile + QStringLiteral(": ") + xml.errorString();
-        return false;
+        if (!differs || english.isEmpty())
+            continue;
+        if (kPlaceholder.match(english).hasMatch()) {
+            if (ownLetters(english) >= 4)
+                m_patterns.append(qMakePair(patternOf(english), english));
+        } else {
+            m_exact.insert(english);
+        }
     }
     return true;
 }
