@@ -1,5 +1,7 @@
 #include "support/delayrelay.h"
 
+#include "session/annotatedlocks.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -112,6 +114,7 @@ bool DelayRelay::start()
 {
     QThread::start();
     m_ready.acquire();
+    takingOver(&m_ready);
     return m_port != 0;
 }
 
@@ -131,6 +134,8 @@ void DelayRelay::run()
     QTcpServer server;
     if (server.listen(QHostAddress::LocalHost, 0))
         m_port = server.serverPort();
+    // The semaphore orders the threads, but out of the thread sanitizer's sight.
+    handingOver(&m_ready);
     m_ready.release();
     if (m_port == 0)
         return;
