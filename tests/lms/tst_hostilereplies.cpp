@@ -176,14 +176,19 @@ private:
 };
 
 // A Canvas connector with a token, on the server.
+// A sanitizer build reads a fast reply slowly: the cap, not the time, must
+// still be what ends a hostile one.
+void allowSanitizerTime(HttpCommunication &http)
+{
+    http.setTimeoutMs(http.timeoutMs() * sanitizerSlowdown());
+}
+
 std::unique_ptr<CanvasIntegrator> canvasOf(const HostileServer &server)
 {
     std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
     connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
     connector->m_accessToken = QStringLiteral("Tok=en,1");
-    // A sanitizer build reads a fast reply slowly: the cap, not the time,
-    // must still be what ends it.
-    connector->http().setTimeoutMs(connector->http().timeoutMs() * sanitizerSlowdown());
+    allowSanitizerTime(connector->http());
     return connector;
 }
 
@@ -312,6 +317,7 @@ void TestHostileReplies::refusedAtTheCap()
         QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
     } else {
         HttpCommunication http;
+        allowSanitizerTime(http);
         http.get(server.baseUrl() + QString::fromUtf8(path), QString(), QString());
         QCOMPARE(http.failure(), HttpCommunication::Failure::TooLarge);
         QVERIFY(http.responseBody().isEmpty());
@@ -476,7 +482,7 @@ void TestHostileReplies::largeCanvasPagesReadInBoundedMemory()
     connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
     if (whole) {
         // Students 5 and 10 have no figure to send.
-        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 60000 * sanitizerSlowdown());
         QCOMPARE(completed.at(0).at(0).value<QList<QStringList>>(), QList<QStringList>());
         QCOMPARE(connector->scoreWritesAnswered(), 8);
         QCOMPARE(writes.load(), 8);
@@ -536,10 +542,11 @@ void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory()
     connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
     connector->m_d2lUserId = QStringLiteral("3917");
     connector->m_d2lUserKey = QStringLiteral("uK-9xq_Lm3Zt7Rw2");
+    allowSanitizerTime(connector->http());
     QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
     int row = 1;
     connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
-    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 120000 * sanitizerSlowdown());
     const QList<QStringList> issues = completed.at(0).at(0).value<QList<QStringList>>();
     if (tooLarge) {
         QCOMPARE(issues.size(), 1);
@@ -570,12 +577,13 @@ void TestHostileReplies::scoreWriteAnswerIsOneSubmission()
     const bool peakReset = resetPeakResident();
     RecordingConnector connector;
     HttpCommunication &http = connector.http();
+    allowSanitizerTime(http);
     // As the Canvas connector sends its score writes.
     http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
     http.put(server.baseUrl() + QString::fromUtf8(path), QStringLiteral("Tok=en,1"),
              {{"submission[posted_grade]", "7.5"}, {"comment[text_comment]", "polling scores"}}, QString(), &connector,
              QString());
-    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 30000 * sanitizerSlowdown());
     QCOMPARE(http.failure(), HttpCommunication::Failure::TooLarge);
     // The LMS had the write: maybe sent, never "not sent".
     QVERIFY(RecordingConnector::mayHaveReachedLms(http));
