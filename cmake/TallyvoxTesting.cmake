@@ -33,6 +33,21 @@ function(tallyvox_sanitized_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
 endfunction()
 
+# tallyvox_fast_allocation_stacks(<test>)
+#   Under AddressSanitizer, the test records allocation stacks with the fast
+#   unwinder: for a test that makes hundreds of megabytes in small pieces,
+#   where a whole stack at every allocation would take it past its time. Its
+#   leak check must then hold without the suppressions that name Qt frames.
+function(tallyvox_fast_allocation_stacks name)
+  if(NOT TALLYVOX_SANITIZE STREQUAL "address")
+    return()
+  endif()
+  get_test_property(${name} ENVIRONMENT environment)
+  list(FILTER environment EXCLUDE REGEX "^ASAN_OPTIONS=")
+  list(APPEND environment "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=1")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
 # tallyvox_add_test(<name> SOURCES <files...> [GUI] [XVFB] [LIBS <libs...>] [TIMEOUT <s>])
 #   One QtTest executable registered with ctest. Every test runs with
 #   QT_QPA_PLATFORM=offscreen unless XVFB is given, in which case it runs under
