@@ -8,6 +8,7 @@
 #include "charts/chartwebkit.h"
 #include "charts/correctanswersdialog.h"
 #include "charts/webkitchartview.h"
+#include "support/sanitizerbuild.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +34,7 @@ bool shoot(ChartFixture &fixture, const QString &file, const std::function<void(
                           new WebKitChartView);
     QSignalSpy ready(window.getChart(), &ChartWebKit::readySignal);
     window.show();
-    if (!ready.wait(10000)) {
+    if (!ready.wait(10000 * sanitizerSlowdown())) {
         std::fprintf(stderr, "chartscreenshots: page of %s did not load\n", qPrintable(file));
         return false;
     }
