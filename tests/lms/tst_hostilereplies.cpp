@@ -1,6 +1,7 @@
 #include "lms/canvasintegrator.h"
 #include "lms/d2lintegrator.h"
 #include "lms/httpcommunication.h"
+#include "lms/lmsconfig.h"
 #include "recordingconnector.h"
 #include "support/hostileserver.h"
 #include "support/peakmemory.h"
@@ -178,17 +179,11 @@ private:
 // A Canvas connector with a token, on the server.
 // A sanitizer build reads a fast reply slowly: the cap, not the time, must
 // still be what ends a hostile one.
-void allowSanitizerTime(HttpCommunication &http)
-{
-    http.setTimeoutMs(http.timeoutMs() * sanitizerSlowdown());
-}
-
 std::unique_ptr<CanvasIntegrator> canvasOf(const HostileServer &server)
 {
     std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
     connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
     connector->m_accessToken = QStringLiteral("Tok=en,1");
-    allowSanitizerTime(connector->http());
     return connector;
 }
 
@@ -252,8 +247,12 @@ void TestHostileReplies::init()
     QVERIFY(m_folder->isValid());
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Resources")));
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Classes/Bio/SessionData")));
+    // The user's own time-out setting reaches every connection a connector
+    // opens, its reads in parallel too: an instrumented build needs longer.
+    const QByteArray timeOut = QByteArray::number(LMSConfig::kDefaultConnectionTimeOutSeconds * sanitizerSlowdown());
     QVERIFY(m_folder->write(QStringLiteral("Resources/Config.xml"),
-                            "<Config ShowCourseID=\"False|\" authWebServiceURL_D2L=\"https://127.0.0.1:1/\"/>"));
+                            "<Config ShowCourseID=\"False|\" authWebServiceURL_D2L=\"https://127.0.0.1:1/\" "
+                            "LMS_ConnectionTimeOut=\"" + timeOut + "\"/>"));
 }
 
 void TestHostileReplies::cleanup()
@@ -317,7 +316,6 @@ void TestHostileReplies::refusedAtTheCap()
         QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
     } else {
         HttpCommunication http;
-        allowSanitizerTime(http);
         http.get(server.baseUrl() + QString::fromUtf8(path), QString(), QString());
         QCOMPARE(http.failure(), HttpCommunication::Failure::TooLarge);
         QVERIFY(http.responseBody().isEmpty());
@@ -542,7 +540,6 @@ void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory()
     connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
     connector->m_d2lUserId = QStringLiteral("3917");
     connector->m_d2lUserKey = QStringLiteral("uK-9xq_Lm3Zt7Rw2");
-    allowSanitizerTime(connector->http());
     QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
     int row = 1;
     connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
@@ -577,7 +574,6 @@ void TestHostileReplies::scoreWriteAnswerIsOneSubmission()
     const bool peakReset = resetPeakResident();
     RecordingConnector connector;
     HttpCommunication &http = connector.http();
-    allowSanitizerTime(http);
     // As the Canvas connector sends its score writes.
     http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
     http.put(server.baseUrl() + QString::fromUtf8(path), QStringLiteral("Tok=en,1"),

@@ -1,4 +1,5 @@
 #include "fakewebvotingservice.h"
+#include "support/sanitizerbuild.h"
 #include "support/testcertificates.h"
 
 #include "session/sessionsparameters.h"
@@ -257,14 +258,17 @@ void TestProtocolWebClicker::replyAboveTheCapIsRefused()
     // Any answer to a ping would do, but not one above the cap (1 MiB here).
     m_service->setReply("PingWS", Reply::text(QByteArray(3 * 1024 * 1024, 'x')));
     m_service->setReply("PingDB", Reply::text(QByteArray(900 * 1024, 'x')));
-    ProtocolWebClickerMobivoxTest::Options small = options(20);
+    // An instrumented build on a busy machine takes seconds for the exchange:
+    // the time-out and the bound are stretched alike.
+    const int timeOutSeconds = 20 * sanitizerSlowdown();
+    ProtocolWebClickerMobivoxTest::Options small = options(timeOutSeconds);
     small.maxReplyBytes = 1024 * 1024;
     ProtocolWebClickerMobivoxTest protocol(small);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!protocol.pingWS());
     // Refused at the cap, not by the time-out.
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < timeOutSeconds * 1000 / 2, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(protocol.pingDB());
 }
 
