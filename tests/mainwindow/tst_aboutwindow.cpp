@@ -74,6 +74,9 @@ void TestAboutWindow::opensOverTheWindowAndCloses()
 
     about.showOver(&window);
     QVERIFY(QTest::qWaitForWindowExposed(&about, 10000));
+    // As a user would, click once the panel has come up: a click the server
+    // delivers while the window manager is still giving it the focus is lost.
+    QTRY_VERIFY_WITH_TIMEOUT(about.isActiveWindow(), 10000);
     auto *close = about.findChild<QPushButton *>(QStringLiteral("closeButton"));
     QVERIFY(close);
     const QPoint spot = close->mapToGlobal(close->rect().center());
