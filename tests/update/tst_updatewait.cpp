@@ -108,10 +108,13 @@ void TestUpdateWait::windowAnswersWhileAPackageUnpacksPastItsCap()
     TempWorkingFolder folder;
     QVERIFY(writeProgram(folder.path(), "1.0.3"));
     // 128 MiB of zeros in a package of some 130 kB, announced to unpack to
-    // 80 MB: the cap stops it after some 100 MB have been written.
+    // 80 MB: the cap stops it after some 100 MB have been written. Files of
+    // 8 MiB each, as no one header is above the cap: one file of 128 MiB is
+    // refused at its header, before the unpacking has taken any time.
     QTemporaryDir staging;
     QVERIFY(writeProgram(staging.path(), "1.0.4"));
-    QVERIFY(packWithPython(folder.filePath(kPackage), staging.path(), QStringLiteral("entry('share/zeros', size=128 << 20)")));
+    QVERIFY(packWithPython(folder.filePath(kPackage), staging.path(),
+                           QStringLiteral("for i in range(16): entry('share/zeros-%02d' % i, size=8 << 20)")));
 
     PaintCounter window;
     window.resize(320, 200);
