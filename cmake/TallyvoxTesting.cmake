@@ -6,12 +6,14 @@ if(TALLYVOX_SANITIZE STREQUAL "address")
   # first frame of Qt, built without frame pointers, and the XSLT processor
   # recurses deep), so that a suppression can name the Qt function that made
   # a leaked allocation. Several times slower.
+  # The sanitizers split their options at spaces: the path is quoted for a
+  # checkout in a folder such as "x (1)".
   set(TALLYVOX_SANITIZER_ENVIRONMENT
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp print_suppressions=0"
+    "LSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp\" print_suppressions=0"
     "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=128")
 elseif(TALLYVOX_SANITIZE STREQUAL "thread")
   set(TALLYVOX_SANITIZER_ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp second_deadlock_stack=1 ignore_noninstrumented_modules=1")
+    "TSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp\" second_deadlock_stack=1 ignore_noninstrumented_modules=1")
 endif()
 
 # tallyvox_sanitized_test(<test>)
