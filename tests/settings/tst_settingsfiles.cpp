@@ -250,15 +250,26 @@ void TestSettingsFiles::readerAcceptsByteOrderMarksAndCrLf()
 
 void TestSettingsFiles::filesAreUtf8WhateverTheLocale()
 {
-    QTextCodec *previous = QTextCodec::codecForLocale();
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    // The course's folder name is written in Latin-1: it is removed while
+    // that codec is still set, and the codec is set back however the test ends.
+    struct Latin1Locale {
+        QTextCodec *previous = QTextCodec::codecForLocale();
+        QString course;
+        Latin1Locale() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1")); }
+        ~Latin1Locale()
+        {
+            if (!course.isEmpty())
+                QDir(course).removeRecursively();
+            QTextCodec::setCodecForLocale(previous);
+        }
+    } latin1;
     const QByteArray line = "\"Note\",\"\xC3\x89" "cole \xE2\x82\xAC\"\n"; // "École €" in UTF-8
     const QString course = makeCourse(QString::fromUtf8("Fran\xC3\xA7" "ais"), line);
+    latin1.course = course;
     m_settings->setCurrentCoursePath(course);
     QCOMPARE(m_settings->extraNames().value(QStringLiteral("Note")), QString::fromUtf8("\xC3\x89" "cole \xE2\x82\xAC"));
     QVERIFY(m_settings->saveToDisk());
     const QByteArray written = readAll(course + QStringLiteral("/SessionData/config.csv"));
-    QTextCodec::setCodecForLocale(previous);
     QVERIFY(written.contains(line));
     QVERIFY(written.contains("\"COURSENAME\",\"Fran\xC3\xA7" "ais\"\n"));
 }

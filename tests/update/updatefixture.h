@@ -53,7 +53,9 @@ inline bool writeProgram(const QString &root, const QByteArray &version, Start s
     if (start == Start::Crashes)
         script += "kill -SEGV $$\n";
     else if (start == Start::NeverConfirms)
-        script += "exec sleep 600\n";
+        // Runs on while its folder is there: a test that kills the installer
+        // leaves no program behind once its folder is gone.
+        script += "while [ -d \"$here\" ]; do sleep 1; done\n";
     else if (start == Start::ConfirmsAndRuns)
         script += "echo $$ > \"$here/pid-" + version + "\"\nrm -f \"$here/newVersionStarting\"\nexec sleep 600\n";
     else
