@@ -24,7 +24,7 @@ packages=(
   libboost-thread-dev libboost-date-time-dev libboost-filesystem-dev libboost-system-dev
   gsoap libgsoap-dev libssl-dev
   libxml2-dev libxslt1-dev
-  libquazip1-qt5-dev zlib1g-dev
+  libquazip1-qt5-dev zlib1g-dev libarchive-dev
   libhidapi-dev libudev-dev
   libxtst-dev libx11-dev
   fonts-dejavu-core
@@ -49,6 +49,9 @@ if [ "$group" != run ]; then
   # LibreOffice Calc without its desktop parts: tests recalculate the workbooks
   # with it (soffice --headless) as a user's spreadsheet would.
   packages+=(libreoffice-calc-nogui)
+  # Other tools' tar packages that the update must install: bsdtar and
+  # busybox tar (GNU tar and Python's tarfile come with the above).
+  packages+=(libarchive-tools busybox)
 fi
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.

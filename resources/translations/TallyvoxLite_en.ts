@@ -4380,10 +4380,6 @@ Update canceled.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Unpacking the update package stopped making progress; it was not installed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The update package does not hold an application that can be installed safely; it was not installed.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4393,6 +4389,10 @@ Update canceled.</source>
     </message>
     <message>
         <source>The update package holds more than %1 files, more than this update can need; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package holds more than %1 folders, more than this update can need; it was not installed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

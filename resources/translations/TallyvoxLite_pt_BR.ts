@@ -4531,7 +4531,7 @@ Atualização cancelada.</translation>
     </message>
     <message>
         <source>Unpacking the update package stopped making progress; it was not installed.</source>
-        <translation>A descompactação do pacote de atualização parou de avançar; ele não foi instalado.</translation>
+        <translation type="vanished">A descompactação do pacote de atualização parou de avançar; ele não foi instalado.</translation>
     </message>
     <message>
         <source>The update package does not hold an application that can be installed safely; it was not installed.</source>
@@ -4544,6 +4544,10 @@ Atualização cancelada.</translation>
     <message>
         <source>The update package holds more than %1 files, more than this update can need; it was not installed.</source>
         <translation>O pacote de atualização contém mais de %1 arquivos, mais do que esta atualização pode precisar; ele não foi instalado.</translation>
+    </message>
+    <message>
+        <source>The update package holds more than %1 folders, more than this update can need; it was not installed.</source>
+        <translation>O pacote de atualização contém mais de %1 pastas, mais do que esta atualização pode precisar; ele não foi instalado.</translation>
     </message>
 </context>
 <context>

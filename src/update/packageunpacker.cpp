@@ -1,51 +1,473 @@
 #include "update/packageunpacker.h"
 
 #include "foundation/gzipinflater.h"
-#include "update/tarheaderwalk.h"
 
-#include <QProcessEnvironment>
-#include <QTimer>
+#include <QFile>
+#include <QThread>
 
-#ifndef TALLYVOX_TAR_PROGRAM
-#define TALLYVOX_TAR_PROGRAM "/usr/bin/tar"
-#endif
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 constexpr qint64 PackageUnpacker::MaxUnpackedBytes;
-constexpr int PackageUnpacker::StallTimeoutMs;
+constexpr int PackageUnpacker::MaxFiles;
+constexpr int PackageUnpacker::MaxFolders;
 
 namespace {
 
+using Outcome = PackageUnpacker::Outcome;
+
 constexpr int kPieceBytes = 64 * 1024;
-// A few milliseconds of inflating input that makes no output.
-constexpr int kReadsPerTurn = 8;
-constexpr int kOutputKeptBytes = 2048;
 constexpr qint64 kUnpackRatio = 10;
-constexpr qint64 kHeaderRoom = qint64(1) << 20;
+constexpr qint64 kSpareBytes = qint64(1) << 20;
+// Headers, extended headers and padding an entry may bring besides its data.
+constexpr qint64 kArchiveBytesPerEntry = 8192;
+// How much may be written between two looks at the free space.
+constexpr qint64 kProbeEveryBytes = qint64(4) << 20;
+constexpr qint64 kDefaultBlockBytes = 4096;
+// Link targets up to this length are kept in the entry itself (ext4's fast
+// links); longer ones take a block.
+constexpr int kInlineLinkBytes = 60;
 
 constexpr qint64 MaxUnpackedBytesKb()
 {
     return PackageUnpacker::MaxUnpackedBytes / 1000;
 }
 
-PackageUnpacker::Outcome outcomeOf(TarHeaderWalk::Verdict verdict)
+// A file descriptor closed with its scope.
+class Fd
 {
-    using Outcome = PackageUnpacker::Outcome;
-    switch (verdict) {
-    case TarHeaderWalk::Verdict::Going:
-        break;
-    case TarHeaderWalk::Verdict::TooLarge:
-        return Outcome::TooLarge;
-    case TarHeaderWalk::Verdict::NoRoom:
-        return Outcome::NoSpace;
-    case TarHeaderWalk::Verdict::TooManyMembers:
-        return Outcome::TooManyMembers;
-    case TarHeaderWalk::Verdict::Refused:
-        return Outcome::Refused;
-    case TarHeaderWalk::Verdict::Damaged:
-        return Outcome::Damaged;
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Fd &operator=(Fd &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = other.m_fd;
+            other.m_fd = -1;
+        }
+        return *this;
     }
-    return Outcome::Running;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // Closes and says whether the close reported an error (a full disk may
+    // show only here).
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd >= 0 ? ::close(fd) : 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// The package inflated as libarchive asks for it, bounded and cancellable.
+struct Source
+{
+    QFile file;
+    GzipInflater inflater{GzipInflater::Format::Gzip, GzipInflater::Trailer::ZerosOnly};
+    QByteArray piece;
+    qint64 archiveBytes = 0;
+    qint64 maximum = 0;
+    const std::atomic<bool> *cancelled = nullptr;
+    bool ended = false;
+    bool damaged = false;
+    bool tooLong = false;
+
+    // The next piece of the archive; false at its end or on a failure.
+    bool next()
+    {
+        piece.clear();
+        while (!ended) {
+            if (cancelled->load())
+                return false;
+            const GzipInflater::State state = inflater.next(piece, kPieceBytes);
+            if (state == GzipInflater::State::Damaged) {
+                damaged = true;
+                return false;
+            }
+            if (state == GzipInflater::State::End)
+                ended = true;
+            if (state == GzipInflater::State::NeedInput) {
+                const QByteArray input = file.read(kPieceBytes);
+                if (input.isEmpty())
+                    inflater.endInput();
+                else
+                    inflater.addInput(input);
+            }
+            if (!piece.isEmpty()) {
+                archiveBytes += piece.size();
+                if (archiveBytes > maximum) {
+                    tooLong = true;
+                    return false;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static la_ssize_t read(struct archive *, void *client, const void **buffer)
+    {
+        auto *source = static_cast<Source *>(client);
+        if (!source->next())
+            return source->ended ? 0 : -1;
+        *buffer = source->piece.constData();
+        return source->piece.size();
+    }
+};
+
+qint64 roundUp(qint64 bytes, qint64 block)
+{
+    return (bytes + block - 1) / block * block;
 }
+
+// The archive's entries written under one folder.
+class Writer
+{
+public:
+    Writer(const PackageUnpacker::Bounds &bounds, const PackageUnpacker::FreeSpaceProbe &probe, const QString &folder,
+           const std::atomic<bool> &cancelled, std::atomic<qint64> *written, PackageUnpacker::Report &report)
+        : m_bounds(bounds), m_probe(probe), m_folder(folder), m_cancelled(cancelled), m_written(written), m_report(report)
+    {
+    }
+
+    bool open()
+    {
+        m_root = Fd(::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_root.valid())
+            return fail(Outcome::WriteFailed, QStringLiteral("cannot open the folder: %1").arg(errorText()));
+        struct statvfs fs;
+        if (::fstatvfs(m_root.get(), &fs) == 0 && fs.f_frsize > 0)
+            m_block = qint64(fs.f_frsize);
+        m_free = m_probe ? m_probe(m_folder) : 0;
+        m_room = PackageUnpacker::roomFor(m_free);
+        m_reserve = m_free - m_room;
+        return true;
+    }
+
+    // Writes the entry whose header was just read; false when the unpack stops.
+    bool write(struct archive *archive, struct archive_entry *entry)
+    {
+        const char *rawName = archive_entry_pathname(entry);
+        m_name = QString::fromUtf8(rawName ? rawName : "");
+        if (archive_entry_hardlink(entry))
+            return refuse(QStringLiteral("a hard link"));
+        if (archive_entry_sparse_count(entry) > 0)
+            return refuse(QStringLiteral("a sparse entry"));
+        QList<QByteArray> parts;
+        if (!split(rawName, parts))
+            return false;
+        const mode_t type = archive_entry_filetype(entry);
+        if (parts.isEmpty()) {
+            // "./": the folder itself.
+            return type == AE_IFDIR || refuse(QStringLiteral("no name"));
+        }
+        const QByteArray leaf = parts.takeLast();
+        Fd parent = folderOf(parts);
+        if (!parent.valid())
+            return false;
+        const mode_t permissions = archive_entry_perm(entry) & 0777;
+        switch (type) {
+        case AE_IFDIR:
+            return makeFolder(parent.get(), leaf, permissions | 0700);
+        case AE_IFREG:
+            return writeFile(archive, entry, parent.get(), leaf, permissions);
+        case AE_IFLNK:
+            return makeLink(archive_entry_symlink(entry), parts, parent.get(), leaf);
+        default:
+            return refuse(QStringLiteral("an entry of kind %1").arg(type, 0, 8));
+        }
+    }
+
+    // The entry met next has no name yet.
+    void next() { m_name.clear(); }
+
+    bool fail(Outcome outcome, const QString &problem)
+    {
+        m_report.outcome = outcome;
+        m_report.problem = m_name.isEmpty() ? problem : QStringLiteral("%1: %2").arg(m_name, problem);
+        return false;
+    }
+
+private:
+    static QString errorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+    bool refuse(const QString &problem) { return fail(Outcome::Refused, problem); }
+
+    bool systemFailure(const QString &what)
+    {
+        const int error = errno;
+        const QString text = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)));
+        if (error == ENOSPC || error == EDQUOT)
+            return fail(Outcome::NoSpace, text);
+        // Only a name that leads through a link or a file meets these.
+        if (error == ELOOP || error == ENOTDIR || error == EEXIST || error == EISDIR)
+            return refuse(text);
+        return fail(Outcome::WriteFailed, text);
+    }
+
+    // The name's parts below the folder; false (refused) when it is absolute
+    // or climbs.
+    bool split(const char *name, QList<QByteArray> &parts)
+    {
+        const QByteArray path(name ? name : "");
+        if (path.isEmpty())
+            return refuse(QStringLiteral("no name"));
+        if (path.startsWith('/'))
+            return refuse(QStringLiteral("an absolute name"));
+        for (const QByteArray &part : path.split('/')) {
+            if (part == "..")
+                return refuse(QStringLiteral("a name that climbs"));
+            if (!part.isEmpty() && part != ".")
+                parts << part;
+        }
+        return true;
+    }
+
+    // Takes room for bytes more on the disk; false (NoSpace) past the room, or
+    // when the disk has filled meanwhile.
+    bool take(qint64 bytes)
+    {
+        m_report.diskBytes += bytes;
+        if (m_room > 0 && m_report.diskBytes > m_room)
+            return fail(Outcome::NoSpace, QStringLiteral("%1 bytes needed on the disk, %2 free")
+                                              .arg(m_report.diskBytes).arg(m_free));
+        return checkFreeSpace(bytes);
+    }
+
+    // What is free is asked again as the unpack writes: other programs write
+    // too, and a file system may take more than counted.
+    bool checkFreeSpace(qint64 bytes)
+    {
+        m_sinceProbe += bytes;
+        if (!m_probe || m_free <= 0 || m_sinceProbe < kProbeEveryBytes)
+            return true;
+        m_sinceProbe = 0;
+        const qint64 now = m_probe(m_folder);
+        if (now > 0 && now < m_reserve)
+            return fail(Outcome::NoSpace, QStringLiteral("%1 bytes free while writing").arg(now));
+        return true;
+    }
+
+    bool countFile()
+    {
+        if (++m_report.files > m_bounds.maxFiles)
+            return fail(Outcome::TooManyFiles, QStringLiteral("more than %1 files").arg(m_bounds.maxFiles));
+        return true;
+    }
+
+    bool countFolder()
+    {
+        if (++m_report.folders > m_bounds.maxFolders)
+            return fail(Outcome::TooManyFolders, QStringLiteral("more than %1 folders").arg(m_bounds.maxFolders));
+        return take(m_block);
+    }
+
+    // The folder of the given parts, made where missing; never through a link.
+    Fd folderOf(const QList<QByteArray> &parts)
+    {
+        Fd at(::dup(m_root.get()));
+        for (const QByteArray &part : parts) {
+            Fd next(::openat(at.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.valid() && errno == ENOENT) {
+                if (!countFolder())
+                    return Fd();
+                if (::mkdirat(at.get(), part.constData(), 0755) != 0 && errno != EEXIST) {
+                    systemFailure(QStringLiteral("cannot make a folder"));
+                    return Fd();
+                }
+                next = Fd(::openat(at.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            }
+            if (!next.valid()) {
+                systemFailure(QStringLiteral("cannot open a folder"));
+                return Fd();
+            }
+            at = std::move(next);
+        }
+        return at;
+    }
+
+    // Clears the way for a file or a link of this name: a later entry of the
+    // same name replaces a file or a link, never a folder.
+    bool clear(int parent, const QByteArray &leaf)
+    {
+        struct stat info;
+        if (::fstatat(parent, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT || systemFailure(QStringLiteral("cannot look at the name"));
+        if (S_ISDIR(info.st_mode))
+            return refuse(QStringLiteral("a file over a folder"));
+        m_report.diskBytes -= qMin(m_report.diskBytes, qint64(info.st_blocks) * 512);
+        return ::unlinkat(parent, leaf.constData(), 0) == 0 || systemFailure(QStringLiteral("cannot replace"));
+    }
+
+    bool makeFolder(int parent, const QByteArray &leaf, mode_t permissions)
+    {
+        struct stat info;
+        if (::fstatat(parent, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return refuse(QStringLiteral("a folder over a file"));
+            return ::fchmodat(parent, leaf.constData(), permissions, 0) == 0
+                   || systemFailure(QStringLiteral("cannot set a folder's permissions"));
+        }
+        if (!countFolder())
+            return false;
+        if (::mkdirat(parent, leaf.constData(), permissions) != 0)
+            return systemFailure(QStringLiteral("cannot make a folder"));
+        // The umask may have taken the owner's own rights: without them
+        // nothing could be written in it, nor the folder removed later.
+        return ::fchmodat(parent, leaf.constData(), permissions, 0) == 0
+               || systemFailure(QStringLiteral("cannot set a folder's permissions"));
+    }
+
+    bool writeFile(struct archive *archive, struct archive_entry *entry, int parent, const QByteArray &leaf,
+                   mode_t permissions)
+    {
+        if (!countFile())
+            return false;
+        // Refused at the header when it cannot fit: the data is not read.
+        const qint64 declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (declared < 0 || declared > m_bounds.maximumBytes - m_report.written)
+            return fail(Outcome::TooLarge, QStringLiteral("%1 bytes declared").arg(declared));
+        if (m_room > 0 && m_report.diskBytes + roundUp(declared, m_block) > m_room)
+            return fail(Outcome::NoSpace, QStringLiteral("%1 bytes needed on the disk, %2 free")
+                                              .arg(m_report.diskBytes + roundUp(declared, m_block)).arg(m_free));
+        if (!clear(parent, leaf))
+            return false;
+        Fd file(::openat(parent, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         permissions));
+        if (!file.valid())
+            return systemFailure(QStringLiteral("cannot make the file"));
+        qint64 at = 0;
+        qint64 counted = 0;
+        for (;;) {
+            if (m_cancelled.load())
+                return fail(Outcome::Cancelled, QString());
+            const void *buffer = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int status = archive_read_data_block(archive, &buffer, &size, &offset);
+            if (status == ARCHIVE_EOF)
+                break;
+            if (status != ARCHIVE_OK)
+                return false; // the reader's failure, said by the caller
+            // A jump is a hole: data the archive never holds.
+            if (offset != at)
+                return refuse(QStringLiteral("a sparse entry"));
+            if (qint64(size) > m_bounds.maximumBytes - m_report.written)
+                return fail(Outcome::TooLarge, QStringLiteral("more than %1 bytes written").arg(m_bounds.maximumBytes));
+            const qint64 blocks = roundUp(at + qint64(size), m_block) - counted;
+            if (!take(blocks))
+                return false;
+            counted += blocks;
+            const char *bytes = static_cast<const char *>(buffer);
+            size_t left = size;
+            while (left > 0) {
+                const ssize_t done = ::write(file.get(), bytes, left);
+                if (done < 0 && errno == EINTR)
+                    continue;
+                if (done <= 0)
+                    return systemFailure(QStringLiteral("cannot write"));
+                bytes += done;
+                left -= size_t(done);
+            }
+            at += qint64(size);
+            m_report.written += qint64(size);
+            if (m_written)
+                m_written->store(m_report.written);
+        }
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {archive_entry_mtime(entry), 0}};
+        ::futimens(file.get(), times);
+        if (file.close() != 0)
+            return systemFailure(QStringLiteral("cannot write"));
+        return true;
+    }
+
+    bool makeLink(const char *target, const QList<QByteArray> &folders, int parent, const QByteArray &leaf)
+    {
+        const QByteArray to(target ? target : "");
+        if (to.isEmpty() || to.startsWith('/'))
+            return refuse(QStringLiteral("a link out of the package"));
+        // Read from where the link is, the target must stay below the folder;
+        // where it leads through other links is judged once all is written.
+        int depth = folders.size();
+        for (const QByteArray &part : to.split('/')) {
+            if (part == "..") {
+                if (--depth < 0)
+                    return refuse(QStringLiteral("a link out of the package"));
+            } else if (!part.isEmpty() && part != ".") {
+                ++depth;
+            }
+        }
+        if (!countFile() || !clear(parent, leaf) || !take(to.size() < kInlineLinkBytes ? 0 : m_block))
+            return false;
+        return ::symlinkat(to.constData(), parent, leaf.constData()) == 0
+               || systemFailure(QStringLiteral("cannot make the link"));
+    }
+
+    const PackageUnpacker::Bounds &m_bounds;
+    const PackageUnpacker::FreeSpaceProbe &m_probe;
+    QString m_folder;
+    const std::atomic<bool> &m_cancelled;
+    std::atomic<qint64> *m_written;
+    PackageUnpacker::Report &m_report;
+    Fd m_root;
+    qint64 m_block = kDefaultBlockBytes;
+    qint64 m_free = 0;
+    qint64 m_room = 0;
+    qint64 m_reserve = 0;
+    qint64 m_sinceProbe = 0;
+    QString m_name;
+};
+
+// A character set for this thread only, while in scope.
+class ThreadLocale
+{
+public:
+    explicit ThreadLocale(const char *name) : m_locale(::newlocale(LC_CTYPE_MASK, name, locale_t(nullptr)))
+    {
+        if (m_locale)
+            m_previous = ::uselocale(m_locale);
+    }
+    ~ThreadLocale()
+    {
+        if (m_locale) {
+            ::uselocale(m_previous);
+            ::freelocale(m_locale);
+        }
+    }
+    ThreadLocale(const ThreadLocale &) = delete;
+    ThreadLocale &operator=(const ThreadLocale &) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = locale_t(nullptr);
+};
+
+struct ArchiveFree
+{
+    void operator()(struct archive *archive) const { archive_read_free(archive); }
+};
 
 } // namespace
 
@@ -55,18 +477,16 @@ PackageUnpacker::PackageUnpacker(const QString &package, const QString &folder, 
     , packagePath(package)
     , targetFolder(folder)
     , limit(maximumBytes)
-    , package(package)
 {
 }
 
 PackageUnpacker::~PackageUnpacker()
 {
-    if (tar) {
-        tar->disconnect(this);
-        if (tar->state() != QProcess::NotRunning) {
-            tar->kill();
-            tar->waitForFinished(5000);
-        }
+    if (worker) {
+        cancelled->store(true);
+        worker->disconnect(this);
+        worker->wait();
+        delete worker;
     }
 }
 
@@ -75,174 +495,136 @@ qint64 PackageUnpacker::limitFor(qint64 packageBytes, qint64 announcedKb)
     // An announcement is the publisher's own figure: a package past it is not
     // the one announced, however well it compresses.
     const qint64 announced = qBound<qint64>(0, announcedKb, MaxUnpackedBytesKb()) * 1024;
-    const qint64 needed = announced > 0 ? announced + announced / 4 + kHeaderRoom
-                                        : qBound<qint64>(0, packageBytes, MaxUnpackedBytes) * kUnpackRatio + kHeaderRoom;
+    const qint64 needed = announced > 0 ? announced + announced / 4 + kSpareBytes
+                                        : qBound<qint64>(0, packageBytes, MaxUnpackedBytes) * kUnpackRatio + kSpareBytes;
     return qMin(MaxUnpackedBytes, needed);
 }
 
-QString PackageUnpacker::tarProgram()
+qint64 PackageUnpacker::freeBytesOf(const QString &folder)
 {
-    return QStringLiteral(TALLYVOX_TAR_PROGRAM);
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return 0;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
-qint64 PackageUnpacker::tarProcessId() const
+qint64 PackageUnpacker::bytesWritten() const
 {
-    return tar && tar->state() == QProcess::Running ? tar->processId() : 0;
+    return written->load();
 }
 
 QString PackageUnpacker::details() const
 {
-    return QStringLiteral("fed=%1, declared=%2, limit=%3, members=%4, refused=%5, %6, output=%7")
-        .arg(fed)
-        .arg(walk ? walk->declaredBytes() : 0)
+    // Read once the thread has ended.
+    const Report &r = *report;
+    return QStringLiteral("written=%1, disk=%2, archive=%3, limit=%4, files=%5, folders=%6, problem=%7")
+        .arg(r.written)
+        .arg(r.diskBytes)
+        .arg(r.archiveBytes)
         .arg(limit)
-        .arg(walk ? walk->members() : 0)
-        .arg(walk ? walk->problem() : QString(), exitText, QString::fromLocal8Bit(tarOutput).simplified());
+        .arg(r.files)
+        .arg(r.folders)
+        .arg(r.problem);
 }
 
 void PackageUnpacker::start()
 {
-    if (tar || result != Outcome::Running)
+    if (worker || result != Outcome::Running)
         return;
-    if (!package.open(QIODevice::ReadOnly)) {
-        exitText = QStringLiteral("cannot read %1").arg(packagePath);
-        end(Outcome::NotStarted);
-        return;
-    }
-    // A package is a file: zeros after its last member are tape padding,
-    // anything else damage.
-    inflater = std::make_unique<GzipInflater>(GzipInflater::Format::Gzip, GzipInflater::Trailer::ZerosOnly);
-    walk = std::make_unique<TarHeaderWalk>(limit, diskRoom);
-    tar = new QProcess(this);
-    tar->setProcessChannelMode(QProcess::MergedChannels);
-    stallTimer = new QTimer(this);
-    stallTimer->setSingleShot(true);
-    connect(stallTimer, &QTimer::timeout, this, [this] { stop(Outcome::Stalled); });
-    connect(tar, &QProcess::readyRead, this, [this] {
-        tarOutput = (tarOutput + tar->readAll()).right(kOutputKeptBytes);
-    });
-    connect(tar, &QProcess::started, this, &PackageUnpacker::feed);
-    connect(tar, &QProcess::bytesWritten, this, [this] {
-        stallTimer->start(stallMs);
-        feed();
-    });
-    connect(tar, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            exitText = QStringLiteral("tar did not start: %1").arg(tar->errorString());
-            end(Outcome::NotStarted);
-        }
-    });
-    connect(tar, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &PackageUnpacker::tarEnded);
-    // Options from the environment (TAR_OPTIONS) could undo what is asked
-    // here; its messages are read in English.
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    tar->setProcessEnvironment(environment);
-    // Owners and set-id bits would otherwise come from the archive when the
-    // installing user is root.
-    tar->start(tarPath, {QStringLiteral("-x"), QStringLiteral("-f"), QStringLiteral("-"),
-                                       QStringLiteral("-C"), targetFolder, QStringLiteral("--no-same-owner"),
-                                       QStringLiteral("--no-same-permissions")});
-    if (result == Outcome::Running)
-        stallTimer->start(stallMs);
+    const QString package = packagePath;
+    const QString folder = targetFolder;
+    const Bounds bounds{limit, MaxFiles, MaxFolders};
+    const FreeSpaceProbe probe = freeSpace;
+    // The thread holds its own references: the object may go first.
+    const auto cancel = cancelled;
+    const auto progress = written;
+    const auto out = report;
+    worker = QThread::create([=] { *out = unpack(package, folder, bounds, probe, *cancel, progress.get()); });
+    connect(worker, &QThread::finished, this, &PackageUnpacker::ended);
+    worker->start();
 }
 
-void PackageUnpacker::feed()
+void PackageUnpacker::cancel()
 {
-    if (result != Outcome::Running || stopReason != Outcome::Running || inputDone)
-        return;
-    // One piece waiting for tar is enough: the pipe's own buffer is full.
-    QByteArray piece;
-    int reads = 0;
-    while (tarDone || tar->bytesToWrite() < kPieceBytes) {
-        GzipInflater::State state = inflater->next(piece, kPieceBytes);
-        if (state == GzipInflater::State::NeedInput) {
-            // Input that makes no output (empty gzip members, empty blocks,
-            // padding) could otherwise take the whole package in one turn
-            // of the event loop.
-            if (piece.isEmpty() && ++reads > kReadsPerTurn) {
-                QTimer::singleShot(0, this, &PackageUnpacker::feed);
-                return;
-            }
-            const QByteArray input = package.read(kPieceBytes);
-            if (input.isEmpty())
-                inflater->endInput();
-            else
-                inflater->addInput(input);
-            if (piece.isEmpty())
-                continue;
-        }
-        if (state == GzipInflater::State::Damaged) {
-            stop(Outcome::Damaged);
-            return;
-        }
-        if (!piece.isEmpty()) {
-            // Judged before tar sees a byte of it.
-            const TarHeaderWalk::Verdict verdict = walk->feed(piece);
-            if (verdict != TarHeaderWalk::Verdict::Going) {
-                stop(outcomeOf(verdict));
-                return;
-            }
-            if (fed + piece.size() > limit) {
-                stop(Outcome::TooLarge);
-                return;
-            }
-            fed += piece.size();
-            // Past the end mark (zeros, as the walk saw) once tar has ended.
-            if (!tarDone)
-                tar->write(piece);
-        }
-        if (state == GzipInflater::State::End) {
-            inputDone = true;
-            if (tarDone)
-                end(Outcome::Unpacked);
-            else
-                tar->closeWriteChannel();
-            return;
-        }
-    }
+    cancelled->store(true);
 }
 
-void PackageUnpacker::stop(Outcome reason)
-{
-    if (result != Outcome::Running || stopReason != Outcome::Running)
-        return;
-    stopReason = reason;
-    stallTimer->stop();
-    if (tar->state() == QProcess::NotRunning)
-        end(reason);
-    else
-        tar->kill();
-}
-
-void PackageUnpacker::tarEnded(int exitCode, QProcess::ExitStatus status)
-{
-    tarOutput = (tarOutput + tar->readAll()).right(kOutputKeptBytes);
-    exitText = QStringLiteral("exitStatus=%1, exitCode=%2").arg(int(status)).arg(exitCode);
-    if (stopReason != Outcome::Running)
-        end(stopReason);
-    else if (status == QProcess::NormalExit && exitCode == 0 && inputDone)
-        end(Outcome::Unpacked); // tar read the archive to its end mark
-    else if (status == QProcess::NormalExit && exitCode == 0) {
-        // tar ends at the end mark; what follows is read to its end all the
-        // same, where damage still shows.
-        tarDone = true;
-        stallTimer->stop();
-        QTimer::singleShot(0, this, &PackageUnpacker::feed);
-    }
-    else if (tarOutput.contains("No space left on device") || tarOutput.contains("Disk quota exceeded"))
-        end(Outcome::NoSpace);
-    else
-        end(Outcome::TarFailed);
-}
-
-void PackageUnpacker::end(Outcome outcome)
+void PackageUnpacker::ended()
 {
     if (result != Outcome::Running)
         return;
-    result = outcome;
-    if (stallTimer)
-        stallTimer->stop();
+    result = report->outcome;
     emit finished();
+}
+
+PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QString &folder, const Bounds &bounds,
+                                                const FreeSpaceProbe &freeSpace, const std::atomic<bool> &cancelled,
+                                                std::atomic<qint64> *written)
+{
+    Report report;
+    Source source;
+    source.file.setFileName(package);
+    source.cancelled = &cancelled;
+    // Whatever the entries, their headers take a bounded share.
+    source.maximum = bounds.maximumBytes + kArchiveBytesPerEntry * (qint64(bounds.maxFiles) + bounds.maxFolders);
+    if (!source.file.open(QIODevice::ReadOnly)) {
+        report.outcome = Outcome::NotStarted;
+        report.problem = QStringLiteral("cannot read %1").arg(package);
+        return report;
+    }
+    // Names are read as UTF-8, as packages write them, whatever this
+    // thread's locale: a conversion would otherwise fail as a warning.
+    const ThreadLocale utf8("C.UTF-8");
+    Writer writer(bounds, freeSpace, folder, cancelled, written, report);
+    if (!writer.open())
+        return report;
+    std::unique_ptr<struct archive, ArchiveFree> archive(archive_read_new());
+    // The tar format only, on the bytes inflated here: no other format or
+    // filter is guessed from the package.
+    archive_read_support_format_tar(archive.get());
+    const auto readerFailed = [&] {
+        if (cancelled.load())
+            return writer.fail(Outcome::Cancelled, QString());
+        if (source.tooLong)
+            return writer.fail(Outcome::TooLarge, QStringLiteral("more than %1 archive bytes").arg(source.maximum));
+        return writer.fail(Outcome::Damaged, QString::fromLocal8Bit(archive_error_string(archive.get())));
+    };
+    if (archive_read_open(archive.get(), &source, nullptr, &Source::read, nullptr) != ARCHIVE_OK) {
+        readerFailed();
+    } else {
+        for (;;) {
+            if (cancelled.load()) {
+                writer.fail(Outcome::Cancelled, QString());
+                break;
+            }
+            struct archive_entry *entry = nullptr;
+            writer.next();
+            const int status = archive_read_next_header(archive.get(), &entry);
+            if (status == ARCHIVE_EOF)
+                break;
+            // A warning is a header the reader did not take whole (an
+            // extended record it ignored): no package is written so.
+            if (status != ARCHIVE_OK) {
+                readerFailed();
+                break;
+            }
+            if (!writer.write(archive.get(), entry)) {
+                if (report.outcome == Outcome::Running)
+                    readerFailed();
+                break;
+            }
+        }
+    }
+    // What follows the archive's end is read to the stream's end, where
+    // damage still shows.
+    while (report.outcome == Outcome::Running && source.next()) {
+    }
+    if (report.outcome == Outcome::Running) {
+        if (source.damaged || !source.ended)
+            writer.fail(Outcome::Damaged, QStringLiteral("the gzip stream is damaged or cut short"));
+        else
+            report.outcome = Outcome::Unpacked;
+    }
+    report.archiveBytes = source.archiveBytes;
+    return report;
 }

@@ -1,29 +1,27 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
-class GzipInflater;
-class QTimer;
-class TarHeaderWalk;
+class QThread;
 
-// Unpacks a ".tar.gz" update package into a folder with GNU tar, without
-// blocking the event loop of the thread it lives in and without a limit on
-// how long a genuine unpack may take. The package is inflated here, one
-// small piece each time tar has taken the last one, and each piece passes a
-// TarHeaderWalk before tar reads it: a package that would write past
-// maximumBytes, or holds what no package needs, is stopped before its member
-// reaches tar. The archive bytes count against the cap too. tar is the one
-// the program was built with, started by its full path in a clean
-// environment (no TAR_OPTIONS, C messages), and keeps no owner and no set-id
-// bit from the archive. A tar that takes nothing and does not end for the
-// stall time is stopped.
-// Made, started and finished on one thread with an event loop.
+// Unpacks a ".tar.gz" update package into a folder. One reader (libarchive,
+// tar format only, fed the package inflated here) both judges the archive and
+// says what is written: each entry is written here, as it is met, and only
+// regular files, folders and symbolic links whose target stays inside the
+// folder are; any other kind, a sparse entry, a hard link, an absolute name
+// or one that climbs with "..", or a name that leads through a link or a file
+// stops the unpack. The data bytes written count against the cap, files and
+// folders against their own bounds, and what they take on the disk (whole
+// blocks of the file system) against the free space, asked again as the
+// unpack writes. Nothing gets an owner or a set-id bit from the archive.
+// The work runs on a thread of its own: the thread that made the object keeps
+// its event loop running and may cancel at any time.
+// Made, started, cancelled and finished on one thread with an event loop.
 class PackageUnpacker : public QObject
 {
     Q_OBJECT
@@ -31,77 +29,88 @@ public:
     enum class Outcome {
         Running,
         Unpacked,
-        TooLarge,   // the members declare, or the archive reaches, more than maximumBytes
-        TooManyMembers, // more members than any package needs
-        Refused,    // a member no package may hold (see details())
-        NoSpace,    // the members need more than the disk room, or tar found the disk full
-        Damaged,    // not a gzip stream or no tar archive, or cut short
-        TarFailed,  // tar ended with an error
-        Stalled,    // tar took nothing for the stall time
-        NotStarted  // no package file, or tar did not start
+        TooLarge,       // the data written, or declared, is more than maximumBytes
+        TooManyFiles,   // more files (links included) than any package needs
+        TooManyFolders, // more folders than any package needs
+        Refused,        // an entry no package may hold (see details())
+        NoSpace,        // the entries need more than the disk room, or the disk filled
+        Damaged,        // not a gzip stream or no tar archive, or cut short
+        WriteFailed,    // the file system refused a write for another reason
+        Cancelled,
+        NotStarted      // no package file
     };
     // The most any update package may unpack to.
     static constexpr qint64 MaxUnpackedBytes = qint64(2) << 30;
-    static constexpr int StallTimeoutMs = 120000;
+    static constexpr int MaxFiles = 20000;
+    static constexpr int MaxFolders = 20000;
+
+    // Free bytes on the file system that holds a folder (0: unknown). Called
+    // on the unpack's thread.
+    using FreeSpaceProbe = std::function<qint64(const QString &folder)>;
 
     PackageUnpacker(const QString &package, const QString &folder, qint64 maximumBytes, QObject *parent = nullptr);
+    // Cancels a running unpack and waits for its thread.
     ~PackageUnpacker() override;
 
-    // The room on the disk the members may take (0: unknown); set before start.
-    void setDiskRoom(qint64 bytes) { diskRoom = bytes; }
-    // Tests shorten the stall time; set before start.
-    void setStallTimeout(int milliseconds) { stallMs = milliseconds; }
-    // The tar this build runs, by its full path.
-    static QString tarProgram();
-    // Tests put another program in its place; set before start.
-    void setTarProgram(const QString &path) { tarPath = path; }
-    // Starts tar; finished follows once, also when it cannot start.
+    // Replaces the file system's own figure; set before start.
+    void setFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace = std::move(probe); }
+    // Starts the unpack; finished follows once, also when it cannot start.
     void start();
+    // Stops the unpack between two writes; finished follows with Cancelled
+    // unless it had ended already.
+    void cancel();
     Outcome outcome() const { return result; }
-    // Archive bytes handed to tar so far.
-    qint64 bytesFed() const { return fed; }
-    // What the header walk refused, tar's last words and its exit, for the log.
+    // Data bytes written so far; any thread.
+    qint64 bytesWritten() const;
+    // What was refused or failed, and the counts, for the log.
     QString details() const;
-    // tar's process id while it runs, else 0.
-    qint64 tarProcessId() const;
 
     // How much a package may unpack to: the unpacked size the update
     // information announces (in kilobytes) with a quarter more, or without
     // one ten times the package's size (programs and libraries compress to a
-    // third or a quarter), each with room for the archive's own headers;
-    // never above MaxUnpackedBytes.
+    // third or a quarter), each with a mebibyte to spare; never above
+    // MaxUnpackedBytes.
     static qint64 limitFor(qint64 packageBytes, qint64 announcedKb);
     // What the unpack may take of freeBytes on the disk (a twentieth stays
     // free for everything else), 0 when the free space is unknown.
     static qint64 roomFor(qint64 freeBytes) { return freeBytes > 0 ? freeBytes - freeBytes / 20 : 0; }
+    // The free bytes of the file system that holds folder, 0 when unknown.
+    static qint64 freeBytesOf(const QString &folder);
+
+    struct Bounds
+    {
+        qint64 maximumBytes = MaxUnpackedBytes;
+        int maxFiles = MaxFiles;
+        int maxFolders = MaxFolders;
+    };
+    struct Report
+    {
+        Outcome outcome = Outcome::Running;
+        QString problem;
+        qint64 written = 0;   // data bytes
+        qint64 diskBytes = 0; // as the file system takes them
+        qint64 archiveBytes = 0; // the inflated archive read
+        int files = 0;
+        int folders = 0;
+    };
+    // The whole unpack, here and now, on any thread; what start() runs.
+    static Report unpack(const QString &package, const QString &folder, const Bounds &bounds,
+                         const FreeSpaceProbe &freeSpace, const std::atomic<bool> &cancelled,
+                         std::atomic<qint64> *written = nullptr);
 
 signals:
     void finished();
 
 private:
-    void feed();
-    // Stops tar for reason; finished follows when it has ended.
-    void stop(Outcome reason);
-    void tarEnded(int exitCode, QProcess::ExitStatus status);
-    void end(Outcome outcome);
+    void ended();
 
     QString packagePath;
     QString targetFolder;
     qint64 limit;
-    qint64 diskRoom = 0;
-    int stallMs = StallTimeoutMs;
-    QFile package;
-    QString tarPath = tarProgram();
-    std::unique_ptr<GzipInflater> inflater;
-    std::unique_ptr<TarHeaderWalk> walk;
-    QProcess *tar = nullptr;
-    QTimer *stallTimer = nullptr;
-    qint64 fed = 0;
-    bool inputDone = false;
-    // tar has ended well before the package's end was read.
-    bool tarDone = false;
+    FreeSpaceProbe freeSpace = freeBytesOf;
+    QThread *worker = nullptr;
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<qint64>> written = std::make_shared<std::atomic<qint64>>(0);
+    std::shared_ptr<Report> report = std::make_shared<Report>();
     Outcome result = Outcome::Running;
-    Outcome stopReason = Outcome::Running;
-    QByteArray tarOutput;
-    QString exitText;
 };

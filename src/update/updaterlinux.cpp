@@ -4,7 +4,6 @@
 #include "foundation/tallyvoxvariables.h"
 #include "platform/filesystem.h"
 #include "platform/lockholder.h"
-#include "update/tarheaderwalk.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -161,12 +160,6 @@ QByteArray fingerprint(const QString &folder)
     return awayFromTheWindow<QByteArray>([folder] { return fingerprintHere(folder); });
 }
 
-qint64 freeBytesOf(const QString &folder)
-{
-    const QStorageInfo storage(folder);
-    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : 0;
-}
-
 } // namespace
 
 constexpr int UpdaterLinux::StartConfirmationMs;
@@ -176,7 +169,7 @@ const QString UpdaterLinux::installingIntoOption = QStringLiteral("--installing-
 UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : IUpdater(actions, variables, parent)
     , appFolderName(variables ? variables->appKey : QStringLiteral("tallyvox-base-utility"))
-    , freeSpaceProbe(freeBytesOf)
+    , freeSpaceProbe(PackageUnpacker::freeBytesOf)
 {
 }
 
@@ -276,17 +269,17 @@ bool UpdaterLinux::unzip()
     }
     const QString package = currentPath(packageName);
     const QString target = archivePath(newVersionFolderName);
-    // Never past the free space: the window's figure from before the
-    // download, or what is free now when that is less.
-    qint64 freeBytes = freeSpaceProbe ? freeSpaceProbe(target) : 0;
-    // The window counts in units of 1000 bytes.
+    // What is free now binds the unpack (the unpacker asks again as it
+    // writes); the window's figure only stands in when the file system
+    // cannot say.
+    const std::function<qint64(const QString &)> probe = freeSpaceProbe;
     const qint64 windowFree = variables ? qint64(qMin<quint64>(variables->freeDiskSpaceKB, quint64(1) << 50)) * 1000 : 0;
-    if (windowFree > 0 && (freeBytes <= 0 || windowFree < freeBytes))
-        freeBytes = windowFree;
     const qint64 limit = PackageUnpacker::limitFor(QFileInfo(package).size(), unpackedSizeKb);
     PackageUnpacker unpacker(package, target, limit);
-    unpacker.setDiskRoom(PackageUnpacker::roomFor(freeBytes));
-    unpacker.setStallTimeout(unpackStallMs);
+    unpacker.setFreeSpaceProbe([probe, windowFree](const QString &folder) {
+        const qint64 free = probe ? probe(folder) : 0;
+        return free > 0 ? free : windowFree;
+    });
     // The window keeps painting meanwhile; input waits until the installer
     // is through, as during the wait for the new version.
     QEventLoop loop;
@@ -317,18 +310,20 @@ bool UpdaterLinux::unzip()
             setFailureReason(tr("There is not enough free space on the disk to unpack the update package; it was not "
                                 "installed. Free some space and try again."));
             break;
-        case PackageUnpacker::Outcome::TooManyMembers:
+        case PackageUnpacker::Outcome::TooManyFiles:
             setFailureReason(tr("The update package holds more than %1 files, more than this update can need; it was "
                                 "not installed.")
-                                 .arg(TarHeaderWalk::kMaxMembers));
+                                 .arg(PackageUnpacker::MaxFiles));
+            break;
+        case PackageUnpacker::Outcome::TooManyFolders:
+            setFailureReason(tr("The update package holds more than %1 folders, more than this update can need; it "
+                                "was not installed.")
+                                 .arg(PackageUnpacker::MaxFolders));
             break;
         case PackageUnpacker::Outcome::TooLarge:
             setFailureReason(tr("The update package unpacks to more than %1 MB, more than this update can need; it "
                                 "was not installed.")
                                  .arg(limit / 1000000));
-            break;
-        case PackageUnpacker::Outcome::Stalled:
-            setFailureReason(tr("Unpacking the update package stopped making progress; it was not installed."));
             break;
         case PackageUnpacker::Outcome::Unpacked:
         case PackageUnpacker::Outcome::Refused:

@@ -8,8 +8,8 @@
 
 class QLockFile;
 
-// The installer of this platform. It unpacks the package with tar into
-// "newVersion" (without blocking the event loop, and only up to a size cap)
+// The installer of this platform. It unpacks the package into "newVersion"
+// (on a thread of its own, and only up to a size cap and the free space)
 // and starts the new program from there, telling it the
 // working folder; only once that program has confirmed its start does the
 // installer exchange the application folder with the unpacked one in one
@@ -51,9 +51,8 @@ public:
     // them; a version without them would confirm its start and then miss a
     // window.
     void setRequiredFiles(const QStringList &paths) { requiredFiles = paths; }
-    // Tests shorten the time tar may take nothing before the unpacking stops.
-    void setUnpackStallTimeout(int milliseconds) { unpackStallMs = milliseconds; }
-    // How many bytes are free on the file system of a folder (0: unknown);
+    // How many bytes are free on the file system of a folder (0: unknown),
+    // asked as the unpack starts and while it writes, on the unpack's thread;
     // tests measure a small disk of their own.
     void setFreeSpaceProbe(std::function<qint64(const QString &folder)> probe) { freeSpaceProbe = std::move(probe); }
     // Why the unpacked tree under root may not be installed, or empty when it
@@ -118,7 +117,6 @@ private:
     QString appFolderName;
     QStringList requiredFiles;
     int confirmationMs = StartConfirmationMs;
-    int unpackStallMs = PackageUnpacker::StallTimeoutMs;
     std::function<qint64(const QString &)> freeSpaceProbe;
     // The new instance, while it may still have to be stopped.
     qint64 launchedPid = 0;

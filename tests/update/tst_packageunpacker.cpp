@@ -1,10 +1,10 @@
-// The package unpacker with the real tar: what it accepts of a gzip stream,
-// where it stops a package that unpacks too far, and a tar that takes nothing.
+// The package unpacker: what it accepts of a gzip stream, which entries it
+// writes, where it stops a package that unpacks too far or fills the disk,
+// and its cancelling.
 
 #include "support/hostileserver.h"
 #include "support/sanitizerbuild.h"
 #include "update/packageunpacker.h"
-#include "update/tarheaderwalk.h"
 #include "updatefixture.h"
 
 #include <QDirIterator>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <limits>
 
-#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace updatefixture;
@@ -105,12 +105,15 @@ private slots:
     void outcomes();
     void stopsAtTheLimitWithTheLoopRunning();
     void inputWithoutOutputKeepsTheLoopRunning();
-    void headerWalk_data();
-    void headerWalk();
-    void refusedMembersNeverReachTar_data();
-    void refusedMembersNeverReachTar();
-    void fullDiskIsSaid();
-    void tarThatTakesNothingIsStopped();
+    void entries_data();
+    void entries();
+    void refusedMembersAreNeverWritten_data();
+    void refusedMembersAreNeverWritten();
+    void hiddenMembersAreBoundedOrRefused_data();
+    void hiddenMembersAreBoundedOrRefused();
+    void diskFillingWhileWritingIsSaid();
+    void cancelStopsTheUnpack();
+    void unpackerGoneWhileWorkingLeavesNothingRunning();
     void limits_data();
     void limits();
 };
@@ -129,7 +132,7 @@ void TestPackageUnpacker::outcomes_data()
     QTest::newRow("an error page") << "html" << damaged;
     QTest::newRow("cut short") << "half" << damaged;
     QTest::newRow("other bytes after the stream") << "trailing" << damaged;
-    // Read to its end even when tar has ended at the archive's end mark.
+    // Read to its end after the archive's end mark.
     QTest::newRow("other bytes after much padding") << "late trailing" << damaged;
     QTest::newRow("gzip of no archive") << "not tar" << damaged;
     QTest::newRow("no package file") << "missing" << int(PackageUnpacker::Outcome::NotStarted);
@@ -171,7 +174,7 @@ void TestPackageUnpacker::outcomes()
 void TestPackageUnpacker::stopsAtTheLimitWithTheLoopRunning()
 {
     // 64 MiB of zeros in 64 KiB of package: a limit of 5 MB stops it at its
-    // header, before tar has written any of it.
+    // header, before any of it is written.
     QTemporaryDir staging;
     QVERIFY(writeProgram(staging.path(), "1.0.4"));
     Run run;
@@ -185,18 +188,17 @@ void TestPackageUnpacker::stopsAtTheLimitWithTheLoopRunning()
     PackageUnpacker unpacker(run.package, run.target, limit);
     QCOMPARE(run.unpack(limit, &unpacker), PackageUnpacker::Outcome::TooLarge);
     gaps.timer.stop();
-    qInfo("stopped after %lld archive bytes in %lld ms: %d timer ticks, longest gap %lld ms", unpacker.bytesFed(),
-          gaps.clock.elapsed(), gaps.ticks, gaps.longest);
-    QVERIFY(unpacker.bytesFed() < (1 << 17));
+    qInfo("stopped in %lld ms: %d timer ticks, longest gap %lld ms; %s", gaps.clock.elapsed(), gaps.ticks,
+          gaps.longest, qPrintable(unpacker.details()));
+    QVERIFY(unpacker.bytesWritten() < (1 << 17));
     QVERIFY2(bytesUnder(run.target) < (1 << 17), qPrintable(QString::number(bytesUnder(run.target))));
     QVERIFY(!QFileInfo::exists(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/share/zeros")));
-    QCOMPARE(unpacker.tarProcessId(), qint64(0));
 }
 
 void TestPackageUnpacker::inputWithoutOutputKeepsTheLoopRunning()
 {
     // 128 MiB of empty gzip members before the archive: gzip reads them as
-    // nothing, and no piece reaches tar while they are inflated.
+    // nothing, and no entry is met while they are inflated.
     Run run;
     const QByteArray empty = gzip(QByteArray());
     QVERIFY(!empty.isEmpty());
@@ -219,13 +221,43 @@ void TestPackageUnpacker::inputWithoutOutputKeepsTheLoopRunning()
     QCOMPARE(folderHash(run.target), folderHash(expected.path()));
 }
 
-void TestPackageUnpacker::headerWalk_data()
+namespace {
+
+// The largest regular file under folder: its size and the bytes it takes on
+// the disk.
+struct Largest
 {
-    using Verdict = TarHeaderWalk::Verdict;
+    qint64 size = 0;
+    qint64 onDisk = 0;
+};
+
+Largest largestFileUnder(const QString &folder)
+{
+    Largest largest;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(it.next()).constData(), &info) == 0 && info.st_size > largest.size)
+            largest = {qint64(info.st_size), qint64(info.st_blocks) * 512};
+    }
+    return largest;
+}
+
+// Everything under folder, and each file's bytes.
+QByteArray treeOf(const QString &folder)
+{
+    return folderHash(folder);
+}
+
+} // namespace
+
+void TestPackageUnpacker::entries_data()
+{
+    using Outcome = PackageUnpacker::Outcome;
     QTest::addColumn<QByteArray>("archive");
-    QTest::addColumn<qint64>("diskRoom");
-    QTest::addColumn<int>("maxMembers");
-    QTest::addColumn<int>("verdict");
+    QTest::addColumn<qint64>("freeBytes"); // what the probe says is free; 0: unknown
+    QTest::addColumn<int>("maxFiles"); // folders are bounded by the same figure
+    QTest::addColumn<int>("outcome");
     const QByteArray program = tarOfProgram("1.0.4");
     QVERIFY(!program.isEmpty());
     const auto whole = [&program](const QByteArray &members) {
@@ -233,116 +265,110 @@ void TestPackageUnpacker::headerWalk_data()
         return archive + tarEnd(archive.size());
     };
     const QByteArray app = appFolder.toUtf8() + '/';
-    const int going = int(Verdict::Going);
-    const int refused = int(Verdict::Refused);
-    const int tooLarge = int(Verdict::TooLarge);
-    const qint64 none = 0;
-    const int most = TarHeaderWalk::kMaxMembers;
-    QTest::newRow("a program") << whole({}) << none << most << going;
-    // The data of a member whose PAX size is larger than its header's is
-    // passed by the PAX size, as tar does: no header is looked for in it.
+    const int unpacked = int(Outcome::Unpacked);
+    const int refused = int(Outcome::Refused);
+    const int tooLarge = int(Outcome::TooLarge);
+    const qint64 unknown = 0;
+    const int most = PackageUnpacker::MaxFiles;
+    QTest::newRow("a program") << whole({}) << unknown << most << unpacked;
     QTest::newRow("a PAX size within the cap")
         << whole(paxHeader({"size=1536"}) + tarHeader(app + "share/x (1).txt", '0', 0) + QByteArray(1536, 'H'))
-        << none << most << going;
-    QTest::newRow("a GNU sparse member") << whole(tarHeader(app + "share/big", 'S', 0)) << none << most << refused;
+        << unknown << most << unpacked;
+    QTest::newRow("a link to a file beside it") << whole(tarHeader(app + "bin/tool", '2', 0, "../share/notes.txt"))
+                                                << unknown << most << unpacked;
+    QTest::newRow("a later file of the same name") << whole(tarMember(app + "share/notes.txt", '0', "second"))
+                                                   << unknown << most << unpacked;
     QTest::newRow("a PAX sparse file")
-        << whole(paxHeader({"GNU.sparse.major=1", "GNU.sparse.minor=0", "GNU.sparse.realsize=2147483648"})
-                 + tarHeader(app + "share/big", '0', 512) + QByteArray(512, '\0'))
-        << none << most << refused;
+        << whole(paxHeader({"GNU.sparse.major=1", "GNU.sparse.minor=0", "GNU.sparse.realsize=2147483648",
+                            "GNU.sparse.name=" + app + "share/big"})
+                 + tarMember(app + "share/GNUSparseFile.0/big", '0', "1\n0\n512\n" + QByteArray(512 - 9, '\0')
+                                                                       + QByteArray(512, 'S')))
+        << unknown << most << refused;
     QTest::newRow("a PAX size past the cap")
-        << whole(paxHeader({"size=5000000000"}) + tarHeader(app + "share/big", '0', 0)) << none << most << tooLarge;
-    QTest::newRow("a header size past the cap") << whole(tarHeader(app + "share/big", '0', 3000000)) << none << most
+        << whole(paxHeader({"size=5000000000"}) + tarHeader(app + "share/big", '0', 0)) << unknown << most << tooLarge;
+    QTest::newRow("a header size past the cap") << whole(tarHeader(app + "share/big", '0', 3000000)) << unknown << most
                                                 << tooLarge;
-    QTest::newRow("a global PAX size") << whole(tarMember("PaxHeaders/g", 'g', "13 size=4096\n")) << none << most
-                                       << refused;
-    QTest::newRow("a hard link") << whole(tarHeader(app + "share/h", '1', 0, app + "share/notes.txt")) << none << most
-                                 << refused;
-    QTest::newRow("an absolute name") << whole(tarMember("/tmp/Ana/.profile", '0', "x")) << none << most << refused;
-    QTest::newRow("a name that climbs") << whole(tarMember(app + "../../x", '0', "x")) << none << most << refused;
-    QTest::newRow("a folder with data") << whole(tarMember(app + "share/d", '5', QByteArray(600, 'H'))) << none << most
-                                        << refused;
+    QTest::newRow("a hard link") << whole(tarHeader(app + "share/h", '1', 0, app + "share/notes.txt")) << unknown
+                                 << most << refused;
+    QTest::newRow("an absolute name") << whole(tarMember("/tmp/Ana/.profile", '0', "x")) << unknown << most << refused;
+    QTest::newRow("a name that climbs") << whole(tarMember(app + "../../x", '0', "x")) << unknown << most << refused;
+    QTest::newRow("a link that climbs out") << whole(tarHeader(app + "share/l", '2', 0, "../../../outside"))
+                                            << unknown << most << refused;
+    QTest::newRow("an absolute link") << whole(tarHeader(app + "share/etc", '2', 0, "/etc")) << unknown << most
+                                      << refused;
+    // The link stays inside; what is written through it would not.
+    QTest::newRow("a file written through a link")
+        << whole(tarHeader(app + "share/up", '2', 0, "..") + tarMember(app + "share/up/bin/planted", '0', "x"))
+        << unknown << most << refused;
+    QTest::newRow("a file over a folder") << whole(tarMember(app + "share", '0', "x")) << unknown << most << refused;
+    // Data where the reader expects none: read as headers, and damaged.
+    QTest::newRow("a folder with data") << whole(tarMember(app + "share/d", '5', QByteArray(600, 'H'))) << unknown
+                                        << most << int(Outcome::Damaged);
     QTest::newRow("a link with data") << whole(tarMember(app + "share/l", '2', QByteArray(600, 'H'), "notes.txt"))
-                                      << none << most << refused;
-    QTest::newRow("a file named like a folder, with data")
-        << whole(tarMember(app + "share/old/", '0', QByteArray(600, 'H'))) << none << most << refused;
-    QTest::newRow("extended headers without a member")
-        << whole(paxHeader({"path=a"}) + paxHeader({"path=b"}) + paxHeader({"path=c"}) + paxHeader({"path=d"})
-                 + paxHeader({"path=e"}))
-        << none << most << refused;
-    // Extended headers tar reads otherwise than the letter of the format:
-    // the walk must read them as tar does, or refuse them, never pass the
-    // data of a member tar takes as headers (here a sparse member).
-    const auto pax = [](char type, const QByteArray &records) { return tarMember("PaxHeaders/x", type, records); };
-    const QByteArray hidden = tarHeader(app + "share/big", 'S', 0);
-    const QByteArray cover = tarHeader(app + "share/cover", '0', hidden.size()) + hidden;
-    const QByteArray emptyCover = tarHeader(app + "share/cover", '0', 0) + hidden;
-    const QByteArray folder = app + "share/d/";
-    QTest::newRow("a PAX size after two blanks") << whole(pax('x', "11  size=0\n") + cover) << none << most
-                                                 << refused;
-    QTest::newRow("a PAX size after a tab") << whole(pax('x', "10\tsize=0\n") + cover) << none << most << refused;
-    QTest::newRow("a global PAX size after two blanks") << whole(pax('g', "11  size=0\n") + cover) << none << most
-                                                        << refused;
-    QTest::newRow("a PAX sparse record after two blanks")
-        << whole(pax('x', "23  GNU.sparse.major=1\n") + cover) << none << most << refused;
-    QTest::newRow("a PAX folder name after two blanks")
-        << whole(pax('x', QByteArray::number(folder.size() + 10) + "  path=" + folder + '\n') + cover) << none << most << refused;
-    // tar reads no record from the first one it cannot read on.
-    QTest::newRow("a PAX length with a plus sign") << whole(pax('x', "+13 size=512\n") + emptyCover) << none << most
-                                                   << int(Verdict::Damaged);
-    QTest::newRow("a PAX size after a key with a NUL")
-        << whole(pax('x', QByteArray("12 size\0x=1\n", 12) + "12 size=512\n") + emptyCover) << none << most
-        << int(Verdict::Damaged);
-    QTest::newRow("a global PAX name") << whole(pax('g', QByteArray::number(folder.size() + 9) + " path=" + folder + '\n') + cover) << none << most
-                                       << refused;
-    QTest::newRow("a volume label") << whole(tarHeader("Backup 2024", 'V', 0)) << none << most << refused;
+                                      << unknown << most << int(Outcome::Damaged);
+    QTest::newRow("a FIFO") << whole(tarHeader(app + "share/pipe", '6', 0)) << unknown << most << refused;
+    QTest::newRow("a device") << whole(tarHeader(app + "share/null", '3', 0)) << unknown << most << refused;
     QByteArray damaged = tarHeader(app + "share/y", '0', 0);
     damaged[0] = 'T';
-    QTest::newRow("a damaged checksum") << whole(damaged) << none << most << int(Verdict::Damaged);
-    QTest::newRow("no archive") << QByteArray(20000, 'x') << none << most << int(Verdict::Damaged);
-    QTest::newRow("bytes after the end mark") << whole({}) + tarMember(app + "share/late", '0', "x") << none << most
-                                              << refused;
-    QTest::newRow("more members than allowed") << whole({}) << none << 5 << int(Verdict::TooManyMembers);
-    // Six members, three of them files of a few bytes, take 36 KiB on a disk.
-    QTest::newRow("more than the room on the disk") << whole({}) << qint64(30000) << most << int(Verdict::NoRoom);
-    QTest::newRow("within the room on the disk") << whole({}) << qint64(40000) << most << going;
+    QTest::newRow("a damaged checksum") << whole(damaged) << unknown << most << int(Outcome::Damaged);
+    QTest::newRow("no archive") << QByteArray(20000, 'x') << unknown << most << int(Outcome::Damaged);
+    // Three files and a link; folders are not files.
+    QTest::newRow("more files than allowed") << whole(tarHeader(app + "bin/tool", '2', 0, "x")) << unknown << 3
+                                             << int(Outcome::TooManyFiles);
+    QTest::newRow("as many files as allowed") << whole(tarHeader(app + "bin/tool", '2', 0, "x")) << unknown << 4
+                                              << unpacked;
+    // Three folders in the program, two more implied by a file's name.
+    QTest::newRow("more folders than allowed") << whole(tarMember(app + "share/x (1)/y/z", '0', "x")) << unknown << 4
+                                               << int(Outcome::TooManyFolders);
+    // Three folders and three files of a few bytes take six blocks: 24 KiB
+    // on a disk of 4 KiB blocks, within 95 % of 26,000 bytes.
+    QTest::newRow("within the room on the disk") << whole({}) << qint64(26000) << most << unpacked;
+    QTest::newRow("more than the room on the disk") << whole({}) << qint64(25000) << most << int(Outcome::NoSpace);
 }
 
-void TestPackageUnpacker::headerWalk()
+void TestPackageUnpacker::entries()
 {
     QFETCH(QByteArray, archive);
-    QFETCH(qint64, diskRoom);
-    QFETCH(int, maxMembers);
-    QFETCH(int, verdict);
-    // Whole, and in pieces that cut headers and records anywhere.
-    TarHeaderWalk whole(1000000, diskRoom, maxMembers);
-    QCOMPARE(int(whole.feed(archive)), verdict);
-    TarHeaderWalk pieces(1000000, diskRoom, maxMembers);
-    for (int at = 0; at < archive.size(); at += 7)
-        pieces.feed(archive.mid(at, 7));
-    QCOMPARE(int(pieces.verdict()), verdict);
-    QCOMPARE(pieces.problem(), whole.problem());
-    QVERIFY(whole.problem().isEmpty() == (verdict == int(TarHeaderWalk::Verdict::Going)));
-    if (verdict == int(TarHeaderWalk::Verdict::Going))
-        QVERIFY(whole.ended());
+    QFETCH(qint64, freeBytes);
+    QFETCH(int, maxFiles);
+    QFETCH(int, outcome);
+    Run run;
+    QVERIFY(writeFile(run.package, gzip(archive)));
+    const QString outside = run.dir.filePath(QStringLiteral("outside"));
+    QVERIFY(writeFile(outside + QStringLiteral("/grades, Ana (1).txt"), "=SUM(A1:A3)\n"));
+    const QByteArray outsideBefore = treeOf(outside);
+    QVERIFY(QDir().mkpath(run.target));
+    PackageUnpacker::Bounds bounds;
+    bounds.maximumBytes = 1000000;
+    bounds.maxFiles = maxFiles;
+    bounds.maxFolders = maxFiles;
+    const std::atomic<bool> cancelled{false};
+    const PackageUnpacker::Report report = PackageUnpacker::unpack(
+        run.package, run.target, bounds, [freeBytes](const QString &) { return freeBytes; }, cancelled);
+    QCOMPARE(int(report.outcome), outcome);
+    QVERIFY(report.problem.isEmpty() == (outcome == int(PackageUnpacker::Outcome::Unpacked)));
+    QCOMPARE(treeOf(outside), outsideBefore);
+    QCOMPARE(QDir(run.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("newVersion"), QStringLiteral("outside"), kPackage}));
+    QVERIFY(bytesUnder(run.target) <= bounds.maximumBytes);
+    if (outcome == int(PackageUnpacker::Outcome::Unpacked))
+        QVERIFY(QFileInfo(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/bin/") + appFolder).isExecutable());
 }
 
-void TestPackageUnpacker::refusedMembersNeverReachTar_data()
+void TestPackageUnpacker::refusedMembersAreNeverWritten_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("format");
-    QTest::addColumn<int>("outcome");
-    const int refused = int(PackageUnpacker::Outcome::Refused);
     // What GNU tar itself writes from a folder, and would unpack.
-    QTest::newRow("sparse file, GNU format") << "sparse" << "gnu" << refused;
-    QTest::newRow("sparse file, POSIX format") << "sparse" << "posix" << refused;
-    QTest::newRow("hard links") << "links" << "gnu" << refused;
+    QTest::newRow("sparse file, GNU format") << "sparse" << "gnu";
+    QTest::newRow("sparse file, POSIX format") << "sparse" << "posix";
+    QTest::newRow("hard links") << "links" << "gnu";
 }
 
-void TestPackageUnpacker::refusedMembersNeverReachTar()
+void TestPackageUnpacker::refusedMembersAreNeverWritten()
 {
     QFETCH(QString, kind);
     QFETCH(QString, format);
-    QFETCH(int, outcome);
     QTemporaryDir staging;
     QVERIFY(writeProgram(staging.path(), "1.0.4"));
     const QString share = staging.filePath(appFolder + QStringLiteral("/share/"));
@@ -359,36 +385,84 @@ void TestPackageUnpacker::refusedMembersNeverReachTar()
                     == 0);
     }
     Run run;
-    QCOMPARE(QProcess::execute(PackageUnpacker::tarProgram(),
+    QCOMPARE(QProcess::execute(QStringLiteral("tar"),
                                {QStringLiteral("--sparse"), QStringLiteral("--format=") + format, QStringLiteral("-czf"),
                                 run.package, QStringLiteral("-C"), staging.path(), appFolder}),
              0);
     QVERIFY(QFileInfo(run.package).size() < (1 << 20));
     PackageUnpacker unpacker(run.package, run.target, qint64(1) << 30);
-    QCOMPARE(int(run.unpack(qint64(1) << 30, &unpacker)), outcome);
+    QCOMPARE(run.unpack(qint64(1) << 30, &unpacker), PackageUnpacker::Outcome::Refused);
     qInfo("%s", qPrintable(unpacker.details()));
-    QVERIFY(!unpacker.details().contains(QStringLiteral("refused=,")));
-    QVERIFY(bytesUnder(run.target) < (1 << 20));
+    QVERIFY(!unpacker.details().endsWith(QStringLiteral("problem=")));
+    QVERIFY(largestFileUnder(run.target).size <= (1 << 20));
 }
 
-void TestPackageUnpacker::fullDiskIsSaid()
+void TestPackageUnpacker::hiddenMembersAreBoundedOrRefused_data()
 {
-    // A tar that finds the disk full says so in C; the unpacker tells it from
-    // any other failure.
+    QTest::addColumn<QByteArray>("archive");
+    const QByteArray app = appFolder.toUtf8() + '/';
+    const QByteArray program = tarOfProgram("1.0.4");
+    QVERIFY(!program.isEmpty());
+    // Another tar reads such a member's data as headers: here a sparse file,
+    // a hard link to the user's file and 21,000 more entries.
+    QByteArray hidden = sparseArchive("share/huge", qint64(1) << 40);
+    QVERIFY(!hidden.isEmpty());
+    hidden += tarHeader(app + "share/h", '1', 0, "../outside/grades, Ana (1).txt");
+    QList<QByteArray> members;
+    for (int i = 0; i < 21000; ++i)
+        members << tarMember(app + "share/m/" + QByteArray::number(i), '0', "x");
+    hidden += members.join();
+    QByteArray archive = program + withBase256Checksum(tarHeader(app + "share/cover", '0', hidden.size())) + hidden;
+    QTest::newRow("a checksum in base-256") << archive + tarEnd(archive.size());
+    // Two extended headers in a row before a member named like a folder.
+    const QByteArray sparse = sparseArchive("share/huge", qint64(4) << 30);
+    QVERIFY(!sparse.isEmpty());
+    archive = program + paxHeader({"path=" + app + "share/cover"}) + paxHeader({"mtime=1700000000"})
+              + tarHeader(app + "share/d/", '0', sparse.size()) + sparse;
+    QTest::newRow("two PAX headers before a folder-like name") << archive + tarEnd(archive.size());
+}
+
+void TestPackageUnpacker::hiddenMembersAreBoundedOrRefused()
+{
+    QFETCH(QByteArray, archive);
     Run run;
-    QVERIFY(writeFile(run.package, gzip(plainArchive())));
-    const QString standIn = run.dir.filePath(QStringLiteral("tar"));
-    QVERIFY(writeFile(standIn,
-                      "#!/bin/sh\ncat > /dev/null\n"
-                      "echo \"tar: x/share/notes.txt: Cannot write: No space left on device\" >&2\nexit 2\n",
-                      true));
-    PackageUnpacker unpacker(run.package, run.target, 1 << 20);
-    unpacker.setTarProgram(standIn);
-    QCOMPARE(run.unpack(1 << 20, &unpacker), PackageUnpacker::Outcome::NoSpace);
+    QVERIFY(writeFile(run.package, gzip(archive)));
+    const QString outside = run.dir.filePath(QStringLiteral("outside"));
+    QVERIFY(writeFile(outside + QStringLiteral("/grades, Ana (1).txt"), "=SUM(A1:A3)\n"));
+    const QByteArray outsideBefore = treeOf(outside);
+    // The cap of a package announced at 8,000 kB.
+    const qint64 limit = PackageUnpacker::limitFor(QFileInfo(run.package).size(), 8000);
+    LoopGaps gaps;
+    PackageUnpacker unpacker(run.package, run.target, limit);
+    const PackageUnpacker::Outcome outcome = run.unpack(limit, &unpacker);
+    gaps.timer.stop();
+    const Largest largest = largestFileUnder(run.target);
+    qInfo("%lld-byte package: outcome %d (%s), largest file %lld bytes, %lld bytes on disk, %lld bytes under the "
+          "folder, longest event-loop gap %lld ms",
+          QFileInfo(run.package).size(), int(outcome), qPrintable(unpacker.details()), largest.size, largest.onDisk,
+          bytesUnder(run.target), gaps.longest);
+    QVERIFY(outcome != PackageUnpacker::Outcome::Running);
+    QCOMPARE(treeOf(outside), outsideBefore);
+    QVERIFY(largest.size <= limit);
+    QVERIFY(largest.onDisk <= limit + 4096);
+    QVERIFY(bytesUnder(run.target) <= limit);
+    // No sparse file, no second name of any file, no more than 20,000 files.
+    QDirIterator it(run.target, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    int entries = 0;
+    while (it.hasNext()) {
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(it.next()).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode) || info.st_nlink == 1);
+        ++entries;
+    }
+    QVERIFY(entries <= PackageUnpacker::MaxFiles + PackageUnpacker::MaxFolders);
+    VERIFY_GAP_BELOW(gaps.longest, 100);
 }
 
-void TestPackageUnpacker::tarThatTakesNothingIsStopped()
+void TestPackageUnpacker::diskFillingWhileWritingIsSaid()
 {
+    // Enough free when the unpack starts; then another program takes it.
     QTemporaryDir staging;
     QVERIFY(writeProgram(staging.path(), "1.0.4"));
     Run run;
@@ -397,26 +471,58 @@ void TestPackageUnpacker::tarThatTakesNothingIsStopped()
     QVERIFY(packWithPython(run.package, staging.path(), QStringLiteral("entry('share/zeros', size=64 << 20)")));
     QDir().mkpath(run.target);
     PackageUnpacker unpacker(run.package, run.target, qint64(1) << 30);
-    unpacker.setStallTimeout(300);
+    std::atomic<int> asked{0};
+    unpacker.setFreeSpaceProbe([&asked](const QString &) {
+        return ++asked == 1 ? qint64(1) << 30 : qint64(10) << 20;
+    });
+    QCOMPARE(run.unpack(qint64(1) << 30, &unpacker), PackageUnpacker::Outcome::NoSpace);
+    QVERIFY(asked >= 2);
+    QVERIFY2(unpacker.bytesWritten() < (qint64(16) << 20), qPrintable(unpacker.details()));
+}
+
+void TestPackageUnpacker::cancelStopsTheUnpack()
+{
+    Run run;
+    QVERIFY(writeFile(run.package, gzip(tarOfProgram("1.0.4") + tarHeader(appFolder.toUtf8() + "/share/zeros", '0',
+                                                                           qint64(512) << 20)
+                                       + QByteArray(64 << 20, '\0'))));
+    QDir().mkpath(run.target);
+    PackageUnpacker unpacker(run.package, run.target, qint64(1) << 30);
     QSignalSpy finished(&unpacker, &PackageUnpacker::finished);
-    // tar stops as soon as it has taken its first piece.
-    qint64 pid = 0;
     QTimer probe;
     connect(&probe, &QTimer::timeout, [&] {
-        if (pid == 0 && unpacker.bytesFed() > 0 && unpacker.tarProcessId() > 0) {
-            pid = unpacker.tarProcessId();
-            ::kill(pid_t(pid), SIGSTOP);
+        if (unpacker.bytesWritten() > 0) {
+            unpacker.cancel();
             probe.stop();
         }
     });
     probe.start(0);
     unpacker.start();
     QVERIFY(finished.wait(30000));
-    QVERIFY(pid > 0);
-    QCOMPARE(unpacker.outcome(), PackageUnpacker::Outcome::Stalled);
-    QCOMPARE(unpacker.tarProcessId(), qint64(0));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1/stat").arg(pid))
-            || readFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z"));
+    QCOMPARE(unpacker.outcome(), PackageUnpacker::Outcome::Cancelled);
+    QVERIFY(unpacker.bytesWritten() < (qint64(64) << 20));
+    // Cancelled once ended changes nothing.
+    unpacker.cancel();
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestPackageUnpacker::unpackerGoneWhileWorkingLeavesNothingRunning()
+{
+    Run run;
+    QVERIFY(writeFile(run.package, gzip(tarOfProgram("1.0.4") + tarHeader(appFolder.toUtf8() + "/share/zeros", '0',
+                                                                           qint64(512) << 20)
+                                       + QByteArray(64 << 20, '\0'))));
+    QDir().mkpath(run.target);
+    qint64 written = 0;
+    {
+        PackageUnpacker unpacker(run.package, run.target, qint64(1) << 30);
+        unpacker.start();
+        QTRY_VERIFY(unpacker.bytesWritten() > 0);
+    }
+    written = QFileInfo(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/share/zeros")).size();
+    QVERIFY(written < (qint64(64) << 20));
+    QTest::qWait(50);
+    QCOMPARE(QFileInfo(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/share/zeros")).size(), written);
 }
 
 void TestPackageUnpacker::limits_data()

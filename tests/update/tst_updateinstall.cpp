@@ -5,7 +5,6 @@
 #include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 #include "update/packageunpacker.h"
-#include "update/tarheaderwalk.h"
 #include "update/updatefailwarning.h"
 #include "update/updaterlinux.h"
 #include "updatefixture.h"
@@ -187,6 +186,10 @@ private slots:
     void onlyFilesFoldersAndLinksOfTheUserAreInstalled();
     void hostilePackagesAreRefusedWithTheWindowAnswering_data();
     void hostilePackagesAreRefusedWithTheWindowAnswering();
+    void everyKindOfPackageInstalls_data();
+    void everyKindOfPackageInstalls();
+    void smallFilesInstallWhereTheyFit_data();
+    void smallFilesInstallWhereTheyFit();
     void hardLinkedFileIsRefusedByTheTreeCheck();
     void unpackStopsBeforeTheDiskFills_data();
     void unpackStopsBeforeTheDiskFills();
@@ -1124,9 +1127,19 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering_data()
     QTest::newRow("a hard link to the user's file, another tar on PATH") << "outside link" << qint64(0) << unsafe;
     QTest::newRow("an absolute name, TAR_OPTIONS=--absolute-names") << "absolute" << qint64(0) << unsafe;
     QTest::newRow("genuine, another tar on PATH and TAR_OPTIONS") << "genuine" << qint64(0) << QString();
-    // A size record GNU tar reads with two blanks after its length: tar takes
-    // the member's data for headers, here a sparse member of 1 GiB.
-    QTest::newRow("a sparse member behind a PAX size with two blanks") << "hidden sparse" << qint64(0) << unsafe;
+    // A size record with two blanks after its length, which another tar
+    // reads and so takes the member's data for headers, here a sparse member
+    // of 1 GiB: the reader that writes ignores the record, and the data is
+    // the cover's, a file of 512 bytes.
+    QTest::newRow("a sparse member behind a PAX size with two blanks") << "hidden sparse" << qint64(0) << QString();
+    // Headers another tar reads otherwise: a checksum in base-256 before a
+    // sparse member of 1 TiB, a hard link and 21,000 entries, and two PAX
+    // headers in a row before a member named like a folder, before a sparse
+    // member of 4 GiB.
+    QTest::newRow("a base-256 checksum hiding a sparse member, a hard link and 21,000 entries")
+        << "base-256" << qint64(8000) << QStringLiteral("The update package could not be unpacked");
+    QTest::newRow("two PAX headers before a folder-like name hiding a 4 GiB sparse member")
+        << "two pax" << qint64(0) << QStringLiteral("The update package could not be unpacked");
     // Another tar's way of writing a program: PAX headers for long and
     // accented names, a global comment (as git archive writes), and
     // libraries by their links.
@@ -1160,7 +1173,7 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
     QVERIFY(writeProgram(staging.path(), "1.0.4"));
     const QString share = staging.filePath(appFolder + QStringLiteral("/share/"));
     const auto tarFolder = [&](const QString &format) {
-        return QProcess::execute(PackageUnpacker::tarProgram(),
+        return QProcess::execute(QStringLiteral("tar"),
                                  {QStringLiteral("--sparse"), QStringLiteral("--format=") + format,
                                   QStringLiteral("-czf"), package, QStringLiteral("-C"), staging.path(), appFolder})
                == 0;
@@ -1211,7 +1224,7 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
         QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));
         big.close();
         QProcess tar;
-        tar.start(PackageUnpacker::tarProgram(), {QStringLiteral("--sparse"), QStringLiteral("--format=gnu"),
+        tar.start(QStringLiteral("tar"), {QStringLiteral("--sparse"), QStringLiteral("--format=gnu"),
                                                   QStringLiteral("-cf"), QStringLiteral("-"), QStringLiteral("-C"),
                                                   sparse.path(), appFolder + QStringLiteral("/share/big")});
         QVERIFY(tar.waitForFinished(30000) && tar.exitCode() == 0);
@@ -1221,6 +1234,22 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
         QCOMPARE(hidden.at(156), 'S');
         QVERIFY(writeFile(package, withEnd(tarOfProgram("1.0.4") + tarMember("PaxHeaders/x", 'x', "11  size=0\n")
                                            + tarHeader(app + "share/cover", '0', hidden.size()) + hidden)));
+    } else if (kind == QLatin1String("base-256") || kind == QLatin1String("two pax")) {
+        QByteArray hidden = sparseArchive(QByteArrayLiteral("share/huge"), kind == QLatin1String("base-256") ? qint64(1) << 40 : qint64(4) << 30);
+        QVERIFY(!hidden.isEmpty());
+        QByteArray archive = tarOfProgram("1.0.4");
+        if (kind == QLatin1String("base-256")) {
+            hidden += tarHeader(app + "share/h", '1', 0, QFile::encodeName(secret));
+            QList<QByteArray> members;
+            for (int i = 0; i < 21000; ++i)
+                members << tarMember(app + "share/m/" + QByteArray::number(i), '0', "x");
+            hidden += members.join();
+            archive += withBase256Checksum(tarHeader(app + "share/cover", '0', hidden.size())) + hidden;
+        } else {
+            archive += paxHeader({"path=" + app + "share/cover"}) + paxHeader({"mtime=1700000000"})
+                       + tarHeader(app + "share/d/", '0', hidden.size()) + hidden;
+        }
+        QVERIFY(writeFile(package, withEnd(archive)));
     } else if (kind == QLatin1String("python pax")) {
         if (!hasPython())
             QSKIP("python3 is missing");
@@ -1268,6 +1297,10 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
     if (reason.isEmpty()) {
         QVERIFY2(installed, qPrintable(updater.failureReason()));
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+        if (kind == QLatin1String("hidden sparse")) {
+            QVERIFY(!QFileInfo::exists(folder.filePath(appFolder + QStringLiteral("/share/big"))));
+            QCOMPARE(QFileInfo(folder.filePath(appFolder + QStringLiteral("/share/cover"))).size(), qint64(512));
+        }
         if (kind == QLatin1String("300 MB"))
             QCOMPARE(QFileInfo(folder.filePath(appFolder + QStringLiteral("/share/data"))).size(), qint64(300) << 20);
         if (kind == QLatin1String("python pax")) {
@@ -1286,6 +1319,135 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
     QCOMPARE(updater.twinsRun, (QVector<int>{1, 0}));
     QCOMPARE(folderHash(folder.path(), {kPackage}), before);
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateInstall::everyKindOfPackageInstalls_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("arguments"); // then the package, the staging folder and the application folder
+    QTest::addColumn<bool>("longNames");
+    const QString python = QStringLiteral(
+        "import sys, tarfile\n"
+        "t = tarfile.open(sys.argv[2], 'w:gz', format=getattr(tarfile, sys.argv[1]))\n"
+        "t.add(sys.argv[3] + '/' + sys.argv[4], arcname=sys.argv[4])\n"
+        "t.close()\n");
+    for (const QString format : {QStringLiteral("gnu"), QStringLiteral("oldgnu"), QStringLiteral("posix"),
+                                 QStringLiteral("ustar"), QStringLiteral("v7")}) {
+        QTest::addRow("GNU tar, %s format", qPrintable(format))
+            << "tar" << QStringList{QStringLiteral("--format=") + format, QStringLiteral("-czf")}
+            << (format != QLatin1String("ustar") && format != QLatin1String("v7"));
+    }
+    QTest::newRow("bsdtar") << "bsdtar" << QStringList{QStringLiteral("-czf")} << true;
+    QTest::newRow("bsdtar, ustar format") << "bsdtar" << QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-czf")}
+                                          << false;
+    QTest::newRow("busybox tar") << "busybox" << QStringList{QStringLiteral("tar"), QStringLiteral("-czf")} << true;
+    for (const QString format : {QStringLiteral("GNU_FORMAT"), QStringLiteral("PAX_FORMAT"), QStringLiteral("USTAR_FORMAT")}) {
+        QTest::addRow("Python's tarfile, %s", qPrintable(format))
+            << "python3" << QStringList{QStringLiteral("-c"), python, format} << (format != QLatin1String("USTAR_FORMAT"));
+    }
+}
+
+void TestUpdateInstall::everyKindOfPackageInstalls()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, longNames);
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        QSKIP(qPrintable(tool + QStringLiteral(" is missing (scripts/install-deps.sh test)")));
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QTemporaryDir staging;
+    QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    // A library by its links, a plug-in linking back up, an empty folder,
+    // accented names with commas and a leading "=", and a long name where
+    // the format has room for one.
+    const QString app = staging.filePath(appFolder) + QLatin1Char('/');
+    QVERIFY(writeFile(app + QStringLiteral("lib/libtallyvox_extra.so.1.0.4"), QByteArray(300000, 'L'), true));
+    QVERIFY(QFile::link(QStringLiteral("libtallyvox_extra.so.1.0.4"), app + QStringLiteral("lib/libtallyvox_extra.so.1")));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("lib/plugins")));
+    QVERIFY(QFile::link(QStringLiteral("../libtallyvox_extra.so.1"), app + QStringLiteral("lib/plugins/libextra.so")));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("share/x (1)")));
+    QVERIFY(writeFile(app + QStringLiteral("share/Relatórios/=notas, Ana.csv"), "=SUM(A1:A3);\"Ana\"\n"));
+    if (longNames)
+        QVERIFY(writeFile(app + QStringLiteral("share/") + QString(120, QLatin1Char('n')) + QStringLiteral(".txt"), "long"));
+    const QString package = folder.filePath(kPackage);
+    QProcess pack;
+    pack.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (tool == QLatin1String("python3"))
+        pack.start(tool, arguments + QStringList{package, staging.path(), appFolder});
+    else
+        pack.start(tool, arguments + QStringList{package, QStringLiteral("-C"), staging.path(), appFolder});
+    QVERIFY(pack.waitForFinished(60000));
+    QCOMPARE(pack.exitCode(), 0);
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    LoopGap gap;
+    const bool installed = updater.run();
+    qInfo("installed=%d, longest event-loop gap %lld ms", int(installed), gap.longestMs());
+    QVERIFY2(installed, qPrintable(updater.failureReason()));
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    const QString installedApp = folder.filePath(appFolder);
+    QCOMPARE(folderHash(installedApp), folderHash(staging.filePath(appFolder)));
+    QVERIFY(QFileInfo(installedApp + QStringLiteral("/lib/plugins/libextra.so")).isSymLink());
+    QCOMPARE(QFileInfo(installedApp + QStringLiteral("/lib/plugins/libextra.so")).canonicalFilePath(),
+             QFileInfo(installedApp + QStringLiteral("/lib/libtallyvox_extra.so.1.0.4")).canonicalFilePath());
+    QVERIFY(QFileInfo(installedApp + QStringLiteral("/share/x (1)")).isDir());
+}
+
+void TestUpdateInstall::smallFilesInstallWhereTheyFit_data()
+{
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<qint64>("probedFree"); // 0: what the file system says
+    QTest::addColumn<QString>("reason");
+    // 13,000 one-byte files take 13,000 blocks of 4 KiB, some 53 MB.
+    QTest::newRow("13,000 one-byte files, 99 MB free") << 13 << 13000 << qint64(99000000) << QString();
+    QTest::newRow("13,000 one-byte files, 50 MB free")
+        << 13 << 13000 << qint64(50000000)
+        << QStringLiteral("There is not enough free space on the disk to unpack the update package");
+    // Folders are not files.
+    QTest::newRow("19,993 files in 13 folders") << 13 << 19993 << qint64(0) << QString();
+}
+
+void TestUpdateInstall::smallFilesInstallWhereTheyFit()
+{
+    QFETCH(int, folders);
+    QFETCH(int, files);
+    QFETCH(qint64, probedFree);
+    QFETCH(QString, reason);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QByteArray app = appFolder.toUtf8() + '/';
+    QList<QByteArray> members{tarOfProgram("1.0.4")};
+    for (int i = 0; i < folders; ++i)
+        members << tarHeader(app + "share/x (" + QByteArray::number(i) + ")/", '5', 0, QByteArray(), 0755);
+    for (int i = 0; i < files; ++i)
+        members << tarMember(app + "share/x (" + QByteArray::number(i % qMax(1, folders)) + ")/=Ana, " + QByteArray::number(i),
+                             '0', "x");
+    const QByteArray archive = members.join();
+    QVERIFY(folder.write(kPackage, HostileServer::gzipped(archive + tarEnd(archive.size()))));
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    if (probedFree > 0)
+        updater.setFreeSpaceProbe([probedFree](const QString &) { return probedFree; });
+    QElapsedTimer clock;
+    clock.start();
+    LoopGap gap;
+    const bool installed = updater.run();
+    qInfo("%s in %lld ms, longest event-loop gap %lld ms, reason: %s", installed ? "installed" : "refused",
+          clock.elapsed(), gap.longestMs(), qPrintable(updater.failureReason()));
+    if (reason.isEmpty()) {
+        QVERIFY2(installed, qPrintable(updater.failureReason()));
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+        QCOMPARE(readFile(folder.filePath(appFolder + QStringLiteral("/share/x (0)/=Ana, 0"))), QByteArray("x"));
+        return;
+    }
+    QVERIFY(!installed);
+    QVERIFY2(updater.failureReason().startsWith(reason), qPrintable(updater.failureReason()));
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
 }
 
@@ -1354,7 +1516,9 @@ void TestUpdateInstall::unpackStopsBeforeTheDiskFills()
         return probedFree;
     });
     const bool installed = updater.run();
-    QCOMPARE(probed, QStringList{folder.filePath(QStringLiteral("Archive/newVersion"))});
+    // Asked as the unpack starts, and again as it writes.
+    QVERIFY(!probed.isEmpty());
+    QCOMPARE(probed.toSet().values(), QStringList{folder.filePath(QStringLiteral("Archive/newVersion"))});
     if (reason.isEmpty()) {
         QVERIFY2(installed, qPrintable(updater.failureReason()));
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));

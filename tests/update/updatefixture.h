@@ -231,6 +231,45 @@ inline QByteArray tarOfProgram(const QByteArray &version)
     return archive;
 }
 
+// The header with its checksum written in base-256 (0x80 and the sum in
+// binary), a form no tar writes for a checksum.
+inline QByteArray withBase256Checksum(QByteArray header)
+{
+    for (int i = 148; i < 156; ++i)
+        header[i] = ' ';
+    unsigned int sum = 0;
+    for (const char c : qAsConst(header))
+        sum += static_cast<unsigned char>(c);
+    header[148] = char(0x80);
+    for (int i = 149; i < 156; ++i)
+        header[i] = char(i < 153 ? 0 : (sum >> (8 * (155 - i))) & 0xff);
+    return header;
+}
+
+// GNU tar's archive of one sparse file of size bytes, all holes, at name in
+// the application folder; without its end mark.
+inline QByteArray sparseArchive(const QByteArray &name, qint64 size)
+{
+    QTemporaryDir staging;
+    const QString relative = appFolder + QLatin1Char('/') + QString::fromUtf8(name);
+    const QString path = staging.filePath(relative);
+    if (!writeFile(path, QByteArray()))
+        return QByteArray();
+    QFile big(path);
+    if (!big.open(QIODevice::WriteOnly) || !big.resize(size))
+        return QByteArray();
+    big.close();
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("--sparse"), QStringLiteral("--format=gnu"), QStringLiteral("-cf"),
+                                      QStringLiteral("-"), QStringLiteral("-C"), staging.path(), relative});
+    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
+        return QByteArray();
+    QByteArray archive = tar.readAllStandardOutput();
+    while (archive.endsWith(QByteArray(512, '\0')))
+        archive.chop(512);
+    return archive.size() > 156 && archive.at(156) == 'S' ? archive : QByteArray();
+}
+
 // The end mark of an archive, padded to tar's 10 KiB record.
 inline QByteArray tarEnd(qint64 archiveBytes)
 {
