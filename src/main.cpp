@@ -266,6 +266,7 @@ int main(int argc, char *argv[])
         {QLatin1String(ChartViewLibrary::name), QLatin1String(RollCallLibrary::name)}));
     auto *updateDownloads = new UpdateDownloadManager(updater, variables);
     auto *updaterGui = new UpdaterGUI(updater, updateDownloads, variables);
+    updaterGui->setFreeSpaceProbe([] { return Startup::freeSpaceKB(QStringLiteral(".")); });
     const bool updating = updater->updating();
 
     // One instance per version for the user, on every start: one after an

@@ -252,7 +252,9 @@ void UpdaterGUI::setReadyForInfo(const QByteArray &answer, const QString &refusa
         m_installer->setUnpackedSizeKb(reader.getSizeKb());
     }
 
-    const quint64 freeKb = m_variables ? m_variables->freeDiskSpaceKB : 0;
+    quint64 freeKb = m_freeSpaceKb ? m_freeSpaceKb() : 0;
+    if (freeKb == 0 && m_variables)
+        freeKb = m_variables->freeDiskSpaceKB;
     if (!enoughSpace(reader.getSizeKb(), reader.getPackageSizeKb(), freeKb)) {
         inform(QMessageBox::Information, tr("Warning: not enough space on disk"),
                tr("More space is required to perform the update."));

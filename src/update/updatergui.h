@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
+#include <functional>
+
 class IUpdater;
 class QAction;
 class QCheckBox;
@@ -49,6 +51,10 @@ public:
 
     // The change notes of an update-information document as rich text.
     static QString evaluateText(const QString &document);
+    // Measures the working folder's free space (units of 1000 bytes, 0 when
+    // unknown) as the update information arrives: a teacher may have freed
+    // some since the program started, whose figure stands in without one.
+    void setFreeSpaceProbe(std::function<quint64()> probe) { m_freeSpaceKb = std::move(probe); }
     // Whether the update fits: both sizes plus 5 % within the free space.
     static bool enoughSpace(qint64 sizeKb, qint64 packageSizeKb, quint64 freeKb);
 
@@ -77,6 +83,7 @@ private:
     IUpdater *m_installer;
     UpdateDownloadManager *m_downloader;
     TallyvoxVariables *m_variables;
+    std::function<quint64()> m_freeSpaceKb;
     QAction *m_update;
     QAction *m_cancel;
     QByteArray m_lastAnswer;

@@ -129,18 +129,23 @@ void TestUpdaterGUI::offerFillsTheWindow()
 
 void TestUpdaterGUI::diskSpace_data()
 {
-    QTest::addColumn<quint64>("freeKb");
+    QTest::addColumn<quint64>("freeKb"); // measured at the program's start
+    QTest::addColumn<quint64>("nowKb"); // measured as the window opens; 0: unknown
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("just enough") << quint64(1995) << true;
-    QTest::newRow("one short") << quint64(1994) << false;
+    QTest::newRow("just enough") << quint64(1995) << quint64(0) << true;
+    QTest::newRow("one short") << quint64(1994) << quint64(0) << false;
+    QTest::newRow("space freed since the start") << quint64(10) << quint64(1995) << true;
+    QTest::newRow("space taken since the start") << quint64(1000000) << quint64(1994) << false;
 }
 
 void TestUpdaterGUI::diskSpace()
 {
     QFETCH(quint64, freeKb);
+    QFETCH(quint64, nowKb);
     QFETCH(bool, enabled);
     variables.freeDiskSpaceKB = freeKb;
     QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.setFreeSpaceProbe([nowKb] { return nowKb; });
     window.setReadyForInfo(offer(QStringLiteral("http://127.0.0.1:1/p/t.tar.gz")));
     QCOMPARE(child<QPushButton>(window, "updateButton")->isEnabled(), enabled);
     QCOMPARE(window.shown.size(), enabled ? 0 : 1);
