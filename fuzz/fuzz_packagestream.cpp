@@ -65,8 +65,6 @@ GzipInflater::State inflate(const QByteArray &package, int inputBytes, int outpu
     }
 }
 
-} // namespace
-
 // A gzip stream of bytes, stored without compression.
 QByteArray gzipOf(const QByteArray &bytes)
 {

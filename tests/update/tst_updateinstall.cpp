@@ -1146,6 +1146,9 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering_data()
     QTest::newRow("genuine, Python's PAX format with linked libraries") << "python pax" << qint64(0) << QString();
     // 300 MiB written and read again for the fingerprint.
     QTest::newRow("a genuine 300 MB application folder") << "300 MB" << qint64(310000) << QString();
+    // 150 MB in 1,500 files of 100 kB in 15 folders, as a program's
+    // libraries and resources come.
+    QTest::newRow("a genuine 150 MB application folder of 1,500 files") << "150 MB" << qint64(160000) << QString();
 }
 
 void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
@@ -1270,6 +1273,19 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
                  0);
     } else if (kind == QLatin1String("300 MB")) {
         QVERIFY(writeFile(package, packageWithZeros("data", 300)));
+    } else if (kind == QLatin1String("150 MB")) {
+        QList<QByteArray> members{tarOfProgram("1.0.4")};
+        for (int i = 0; i < 1500; ++i) {
+            QByteArray bytes;
+            bytes.reserve(100000 + 64);
+            for (int row = 0; bytes.size() < 100000; ++row)
+                bytes += "resource " + QByteArray::number(i) + ", row " + QByteArray::number(row * 7919 % 100003) + '\n';
+            bytes.truncate(100000);
+            members << tarMember(app + "lib/part " + QByteArray::number(i % 15) + "/x (" + QByteArray::number(i) + ").so",
+                                 '0', bytes);
+        }
+        const QByteArray archive = members.join();
+        QVERIFY(writeFile(package, withEnd(archive)));
     }
     const QByteArray before = folderHash(folder.path(), {kPackage});
     EnvironmentScope pathScope("PATH", path);
@@ -1291,9 +1307,9 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
     QCOMPARE(::stat(QFile::encodeName(secret).constData(), &info), 0);
     QCOMPARE(int(info.st_nlink), 1);
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QFileInfo(secret).fileName()});
-    // Some 30 ms on a quiet machine; the bound leaves room for a loaded one
-    // and still catches a freeze of seconds.
-    VERIFY_GAP_BELOW(longest, 250);
+    // Some 10 to 40 ms with the machine building: the unpack has a thread of
+    // its own, and the window only waits for it.
+    VERIFY_GAP_BELOW(longest, 100);
     if (reason.isEmpty()) {
         QVERIFY2(installed, qPrintable(updater.failureReason()));
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
@@ -1303,6 +1319,9 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
         }
         if (kind == QLatin1String("300 MB"))
             QCOMPARE(QFileInfo(folder.filePath(appFolder + QStringLiteral("/share/data"))).size(), qint64(300) << 20);
+        if (kind == QLatin1String("150 MB"))
+            QCOMPARE(QFileInfo(folder.filePath(appFolder + QStringLiteral("/lib/part 14/x (1499).so"))).size(),
+                     qint64(100000));
         if (kind == QLatin1String("python pax")) {
             const QString lib = folder.filePath(appFolder + QStringLiteral("/lib/"));
             QVERIFY(QFileInfo(lib + QStringLiteral("libtallyvox_extra.so")).isSymLink());
