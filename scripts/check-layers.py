@@ -37,7 +37,9 @@ SYSTEM_HEADER = re.compile(r'^\s*#\s*include\s*<((?:sys/[^>]+)|unistd\.h|fcntl\.
 # ... but for these files, each a piece of one platform by nature.
 SYSTEM_CALLS = {
     'update/updaterlinux.cpp': 'the Linux installer: the one-step folder exchange, the kinds, owners and rights '
-                               'of an unpacked tree, tar and the new program as processes',
+                               'of an unpacked tree, the new program as a process',
+    'update/packageunpacker.cpp': "the package unpacker: each entry written below its folder's descriptor, never "
+                                  'through a link',
     'base/driver/tallyvox24ghzserial.cpp': "the 2.4 GHz base's serial-port driver",
     'base/driver/tallyvox24ghzenumerate.cpp': "the 2.4 GHz base's device enumeration",
     'reports/myxsltmain.cpp': "the compiled stylesheets' cache, keyed by the file's identity",
