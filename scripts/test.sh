@@ -2,7 +2,8 @@
 # Installs the dependencies, checks that no lower folder includes an upper one,
 # builds everything and runs every test.
 # JOBS=n sets the number of compile jobs and of tests run at once (default: the
-# number of processors).
+# number of processors). TALLYVOX_TESTS=<pattern> runs only the tests whose
+# names match it (ctest -R).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" test
@@ -15,4 +16,4 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # other programs read must come out the same whatever the system locale.
 export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
 unset LANGUAGE
-ctest --output-on-failure -j "$jobs"
+ctest --output-on-failure -j "$jobs" ${TALLYVOX_TESTS:+-R "$TALLYVOX_TESTS"}

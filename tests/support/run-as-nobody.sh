@@ -13,9 +13,13 @@ chmod 755 "$stage"
 cp "$exe" "$stage/" && cp "$libdir"/libtallyvox_*.so* "$stage/" 2>/dev/null
 # The shared fixture course lives in the source tree, which nobody may not reach.
 cp -R "$(dirname "$0")/data/fixturecourse" "$stage/fixturecourse"
+# Its settings and caches go to folders of its own.
+mkdir "$stage/config" "$stage/cache" "$stage/data"
 chmod -R a+rX "$stage"
+chown 65534:65534 "$stage/config" "$stage/cache" "$stage/data"
 prog="$stage/$(basename "$exe")"
 as_nobody() {
+  XDG_CONFIG_HOME="$stage/config" XDG_CACHE_HOME="$stage/cache" XDG_DATA_HOME="$stage/data" \
   TALLYVOX_FIXTURE_COURSE_DIR="$stage/fixturecourse" LD_LIBRARY_PATH="$stage" setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
 }
 if ! as_nobody "$prog" -functions >/dev/null 2>&1; then
