@@ -4559,6 +4559,10 @@ Answer</source>
         <source>it has no numeric answer to question %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Session %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>

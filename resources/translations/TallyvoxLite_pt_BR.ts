@@ -4720,6 +4720,10 @@ longa</translation>
         <source>question %1 is held in a form this edit does not change.</source>
         <translation type="vanished">a pergunta %1 está guardada de uma forma que esta edição não altera.</translation>
     </message>
+    <message>
+        <source>Session %1</source>
+        <translation>Sessão %1</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -60,7 +60,7 @@ QStringList GradebookFigures::getHorizontalHeaderLabelsSession() const
     QStringList labels;
     for (int k = 0; k < sessionCount(); ++k) {
         const clsSession *s = m_lectures->sessionList.at(k);
-        labels << s->getSessionName() + QLatin1Char('\n')
+        labels << s->getSessionDisplayName() + QLatin1Char('\n')
                       + (s->isLoaded() ? s->getSessionDate() : unreadableText());
     }
     return labels;

@@ -70,7 +70,7 @@ QString SessionReviewModel::title() const
 {
     if (!m_session)
         return QString();
-    return m_session->getSessionName() + QStringLiteral(" - ") + m_session->getSessionDate() + QStringLiteral(", ")
+    return m_session->getSessionDisplayName() + QStringLiteral(" - ") + m_session->getSessionDate() + QStringLiteral(", ")
            + m_session->getSessionTime();
 }
 

@@ -11,7 +11,7 @@ SessionSummaryData::SessionSummaryData(clsLectures *lectures, int index)
 {
     if (clsSession *s = session()) {
         m_pointsPossible = s->getPointsPossible();
-        m_name = s->getSessionName();
+        m_name = s->getSessionDisplayName();
         s->processQuestionInfo();
     }
 }

@@ -101,7 +101,7 @@ clsSession::clsSession(int index, QString filePath, QString courseFolder, QStrin
     , courseFolder(std::move(courseFolder))
     , fileName(std::move(fileName))
     , m_record(SessionRecord::read(this->filePath))
-    , m_defaultName(QStringLiteral("Session %1").arg(index))
+    , m_index(index)
 {
     score();
 }
@@ -113,7 +113,7 @@ clsSession::clsSession(int index, SessionRecord record, QString filePath, QStrin
     , courseFolder(std::move(courseFolder))
     , fileName(std::move(fileName))
     , m_record(std::move(record))
-    , m_defaultName(QStringLiteral("Session %1").arg(index))
+    , m_index(index)
 {
     score();
 }
@@ -598,7 +598,12 @@ QStringList clsSession::getCorrectAnswer(int idx) const
 
 QString clsSession::getSessionName() const
 {
-    return m_record.sessionName.trimmed().isEmpty() ? m_defaultName : m_record.sessionName;
+    return m_record.sessionName.trimmed().isEmpty() ? QStringLiteral("Session %1").arg(m_index) : m_record.sessionName;
+}
+
+QString clsSession::getSessionDisplayName() const
+{
+    return m_record.sessionName.trimmed().isEmpty() ? tr("Session %1").arg(m_index) : m_record.sessionName;
 }
 
 int clsSession::getPartRequirementValue(const QString &requirement) const

@@ -80,8 +80,8 @@ public:
         VoterTotalScore = 8,
     };
 
-    // index names the session ("Session " and the index) until a stored name
-    // replaces it. Reads and scores filePath at once; any thread may build
+    // index names a session whose record holds no name ("Session " and the
+    // index). Reads and scores filePath at once; any thread may build
     // one (clsLectures builds a course's sessions in parallel).
     clsSession(int index, QString filePath, QString courseFolder, QString fileName,
                QObject *parent = nullptr);
@@ -128,9 +128,14 @@ public:
     // The correct answers split at "|" (one empty text when none is set);
     // empty for a question not in the record.
     QStringList getCorrectAnswer(int idx) const;
-    // The record's name, or "Session " and the index while it has none.
+    // The record's name, or "Session " and the index while it has none, the
+    // same in every interface language: the name that goes into files, report
+    // sheets and the LMS's grade items, which a change of language must not
+    // rename (an upload would make a second grade item).
     QString getSessionName() const;
-    QString getSessionDisplayName() const { return getSessionName(); }
+    // The name a person reads: the record's, or the default name in the
+    // interface language ("Sessão 1"). Never written anywhere.
+    QString getSessionDisplayName() const;
 
     // ---- Scoring
     // The minimum number of answered questions for a requirement text, with
@@ -379,7 +384,7 @@ private:
     // figure walks these instead of looking each remote up in each question.
     QVector<int> m_answerStart;
     QVector<QPair<int, double>> m_answers;
-    const QString m_defaultName;
+    const int m_index;
     QHash<QString, QString> loanMap;
     QMap<QString, QStringList> studentLoanMap;
     double participationPoints = 0;

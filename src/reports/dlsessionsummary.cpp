@@ -179,7 +179,7 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
         const QString image = q.text(clsSession::question_desktopImage);
         if (image.isEmpty())
             m_notices << tr("%1, question %2: the record gives the question no number; its picture is left out")
-                             .arg(session->getSessionName())
+                             .arg(session->getSessionDisplayName())
                              .arg(n);
         // A question without a screenshot has none; anything else under the
         // picture's name (a link, a pipe, a folder, or a linked picture
@@ -191,7 +191,7 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
             if (!myexcelreport::isCoursePicture(image, file)) {
                 m_notices << tr("%1, question %2: %3 is not a picture file of the course's Images folder; it is "
                                 "left out")
-                                 .arg(session->getSessionName())
+                                 .arg(session->getSessionDisplayName())
                                  .arg(n)
                                  .arg(picture.fileName());
                 file.clear();

@@ -18,7 +18,7 @@ QVector<SessionPickList::Row> SessionPickList::rows(const DLExportData &builder)
         const clsSession *session = builder.getSession(index);
         Row row;
         row.index = index;
-        row.title = session->getSessionName();
+        row.title = session->getSessionDisplayName();
         row.unreadable = !session->isLoaded();
         if (row.unreadable) {
             row.date = GradebookFigures::unreadableText();
@@ -45,7 +45,7 @@ SessionPickList::Choice SessionPickList::choose(const DLExportData &builder, con
         if (session->isLoaded())
             choice.readable << index;
         else
-            reasons << session->getSessionName() + QStringLiteral(": ") + GradebookFigures::unreadableReason(*session);
+            reasons << session->getSessionDisplayName() + QStringLiteral(": ") + GradebookFigures::unreadableReason(*session);
     }
     if (reasons.isEmpty())
         return choice;

@@ -82,6 +82,8 @@ private slots:
     void deletingAndUndeletingAQuestion();
     void cancellingTheDeleteKeepsTheRecord();
     void summaryRenamesAndDeletesTheSession();
+    void unnamedSessionReadsInTheInterfaceLanguage_data();
+    void unnamedSessionReadsInTheInterfaceLanguage();
     void scoringDialogOpensOnTheRecordAndSaves();
     void readOnlyRecordShowsEveryErrorAndStaysWhole();
     void longAnswerTableSortsVotesAsNumbers();
@@ -418,6 +420,42 @@ void TestSessionViewWindow::summaryRenamesAndDeletesTheSession()
     QVERIFY(!review->isVisible());
     QVERIFY(m_gradebook->isVisible());
     QCOMPARE(m_gradebook->model().sessionCount(), 3);
+}
+
+void TestSessionViewWindow::unnamedSessionReadsInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("English") << QString() << "Session 1";
+    QTest::newRow("Portuguese") << "TallyvoxLite_pt_BR" << "Sess\u00e3o 1";
+}
+
+// A record without a name of its own, recorded in English: every window
+// names it in the interface language, and the record keeps no name.
+void TestSessionViewWindow::unnamedSessionReadsInTheInterfaceLanguage()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, name);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    cleanup();
+    init();
+    const QByteArray before = readAll(recordPath());
+    QVERIFY(before.contains("ssnn=\"\""));
+    QCOMPARE(m_gradebook->tableWidget()->horizontalHeaderItem(kColumn)->text().section(QLatin1Char('\n'), 0, 0), name);
+    m_gradebook->itemClicked(m_gradebook->tableWidget()->item(0, kColumn));
+    SessionViewWindow *review = m_gradebook->sessionViewWindow();
+    QVERIFY(review);
+    QVERIFY2(review->windowTitle().startsWith(name + QStringLiteral(" - ")), qPrintable(review->windowTitle()));
+    QString field;
+    whenModal<SessionSummary>([&field](SessionSummary *dialog) {
+        field = dialog->sessionNameField()->text();
+        dialog->accept();
+    });
+    review->openSessionSummary();
+    QCOMPARE(field, name);
+    // Confirmed unchanged, the name shown is not stored.
+    QCOMPARE(readAll(recordPath()), before);
 }
 
 void TestSessionViewWindow::scoringDialogOpensOnTheRecordAndSaves()

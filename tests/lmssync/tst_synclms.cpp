@@ -22,6 +22,7 @@
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
+#include "support/installedcatalogue.h"
 #include "support/fixturecourse.h"
 #include "support/modaldialogs.h"
 #include "support/scriptedprompt.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QDomDocument>
 #include <QtTest>
 
 #include <functional>
@@ -122,15 +124,17 @@ private slots:
     void uploadOfTheChosenSessions();
     void uploadIssuesOpenOneReport();
     void cancelledUploadSendsNoMore();
+    void gradeItemsAreNamedAlikeInEveryLanguage();
 
 private:
     void writeWizard(const QString &type, bool autoLogin);
     void setUpKind(const QString &type);
     QPushButton *button() const { return m_sync->buttonBox->button(QDialogButtonBox::Cancel); }
     QAction *action(int id) const { return m_actions->actions.value(id); }
-    // Sync Scores on the fixture course: every session chosen, then Upload;
-    // duringRun acts while the run's dialog or report is up.
-    void uploadAllSessions(const std::function<void()> &duringRun);
+    // Sync Scores on the fixture course: every session chosen, aggregated
+    // or each on its own, then Upload; duringRun acts while the run's dialog
+    // or report is up.
+    void uploadAllSessions(const std::function<void()> &duringRun, bool aggregate = true);
     static void screenshot(QWidget *widget, const char *name);
     // Runs action once condition holds (or after 20 s, so that a failing
     // test ends), checking from the event loop: a blocking connector call
@@ -547,7 +551,7 @@ void TestSyncLMS::screenshot(QWidget *widget, const char *name)
     QVERIFY(widget->grab().save(QString::fromLocal8Bit(target) + QLatin1Char('/') + QLatin1String(name)));
 }
 
-void TestSyncLMS::uploadAllSessions(const std::function<void()> &duringRun)
+void TestSyncLMS::uploadAllSessions(const std::function<void()> &duringRun, bool aggregate)
 {
     QVERIFY(m_course.isValid());
     m_settings->setCurrentCoursePath(m_course.coursePath());
@@ -567,7 +571,7 @@ void TestSyncLMS::uploadAllSessions(const std::function<void()> &duringRun)
     QCOMPARE(m_uploadChoices, 1);
     QVERIFY(m_upload->customization()->isVisible());
     QVERIFY(!m_gradebook->isEnabled());
-    m_upload->customization()->aggregateButton->click();
+    (aggregate ? m_upload->customization()->aggregateButton : m_upload->customization()->eachSessionButton)->click();
     screenshot(m_upload->customization(), "upload-customization.png");
     QTimer::singleShot(0, this, duringRun);
     m_upload->customization()->buttonBox->button(QDialogButtonBox::Ok)->click();
@@ -673,6 +677,41 @@ void TestSyncLMS::cancelledUploadSendsNoMore()
     // Nothing was written into the closed dialog.
     QCOMPARE(m_sync->lblDetailMsg->text(), detail);
     QVERIFY(action(ActionList::GradebookSyncScores)->isEnabled());
+}
+
+// The LMS keys a grade item by its name: an upload made in Portuguese must
+// name the sessions' items as one made in English did, or it makes a second
+// item for each session.
+void TestSyncLMS::gradeItemsAreNamedAlikeInEveryLanguage()
+{
+    setUpKind(QStringLiteral("MOODLE"));
+    writeWizard(QStringLiteral("MOODLE"), true);
+    QList<QStringList> items;
+    for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
+        InstalledCatalogue language(catalogue);
+        QVERIFY(language.loaded());
+        m_plugin->uploadedDocuments.clear();
+        m_uploadChoices = 0;
+        uploadAllSessions(
+            [&] {
+                QTRY_COMPARE(button()->text(), QCoreApplication::translate("SyncLMS", "Close"));
+                button()->click();
+            },
+            false);
+        QStringList names;
+        for (const QString &document : qAsConst(m_plugin->uploadedDocuments)) {
+            QDomDocument xml;
+            QVERIFY(xml.setContent(document));
+            const QDomNodeList lines = xml.elementsByTagName(QStringLiteral("lineitem"));
+            for (int i = 0; i < lines.size(); ++i)
+                names << lines.at(i).toElement().attribute(QStringLiteral("name"));
+        }
+        names.removeDuplicates();
+        names.sort();
+        items << names;
+    }
+    QCOMPARE(items.at(0), (QStringList{"Review_Total", "Session 1_Total", "Session 2_Total"}));
+    QCOMPARE(items.at(1), items.at(0));
 }
 
 QTEST_MAIN(TestSyncLMS)

@@ -1,4 +1,5 @@
 #include "records/clssession.h"
+#include "support/installedcatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,8 @@ private slots:
     void responsesListedByCount();
     void loansAndUnloanedRemotes();
     void readingNeverWritesTheRecord();
+    void namesShownAndNamesWritten_data();
+    void namesShownAndNamesWritten();
     void smallRecordReadsWithoutReservingTheSizeLimit();
     void datesComeFromTheRecordName();
 
@@ -809,6 +812,40 @@ void TestClsSession::readingNeverWritesTheRecord()
 
     const auto named = load(session("ssnn=\"Lab 3\"", QByteArray()), QStringLiteral("L2601011100.xml"));
     QCOMPARE(named->getSessionName(), QStringLiteral("Lab 3"));
+}
+
+void TestClsSession::namesShownAndNamesWritten_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("stored"); // the record's "ssnn"
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("written");
+    const QString portuguese = QStringLiteral("TallyvoxLite_pt_BR");
+    QTest::newRow("none, English") << QString() << "" << "Session 1" << "Session 1";
+    QTest::newRow("none, Portuguese") << portuguese << "" << "Sess\u00e3o 1" << "Session 1";
+    QTest::newRow("blank, Portuguese") << portuguese << "  " << "Sess\u00e3o 1" << "Session 1";
+    QTest::newRow("own, Portuguese") << portuguese << "Lab 3" << "Lab 3" << "Lab 3";
+    QTest::newRow("own, English words, Portuguese") << portuguese << "Session 7" << "Session 7" << "Session 7";
+}
+
+// A person reads a record without a name of its own by its default name in
+// the interface language; files and the LMS get the one name that never
+// changes with it.
+void TestClsSession::namesShownAndNamesWritten()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, written);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QByteArray record = session(QStringLiteral("ssnn=\"%1\"").arg(stored), QByteArray());
+    const auto s = load(record);
+    QCOMPARE(s->getSessionDisplayName(), shown);
+    QCOMPARE(s->getSessionName(), written);
+    QFile file(s->filePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), record);
 }
 
 // The reader once took the whole size limit (64 MiB) from the heap for every

@@ -1,6 +1,7 @@
 #include "reports/reports.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fixturecourse.h"
+#include "support/installedcatalogue.h"
 #include "support/scriptedprompt.h"
 #include "support/testdata.h"
 
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -39,6 +41,7 @@ private slots:
     void failedOpenShowsTheUrl();
     void failuresAreListedInOneBox();
     void reopeningShowsTheDefaults();
+    void sessionNamesInTheWorkbooksAreTheSameInEveryLanguage();
 
 private:
     void tick(bool name, bool id, bool remote, bool overall, bool session);
@@ -46,6 +49,9 @@ private:
     void runToTheEnd();
     static void screenshot(QWidget *widget, const char *name);
     void pictureOfTheWorkbook(const QString &xlsx);
+    // Every workbook of the last run, as openpyxl reads it: its file name,
+    // its sheets' names and each session name its texts hold.
+    QStringList sessionNamesOfTheWorkbooks();
 
     FixtureCourse m_course;
     std::unique_ptr<QTemporaryDir> m_out;
@@ -325,6 +331,63 @@ void TestReports::reopeningShowsTheDefaults()
     QVERIFY(!f->sessionSummary->isChecked());
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Report Settings"));
     QCOMPARE(m_dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->text(), QStringLiteral("Next"));
+}
+
+QStringList TestReports::sessionNamesOfTheWorkbooks()
+{
+    // A session's name, in any language ("Session 1", "Session1" in a file name).
+    const QRegularExpression name(QStringLiteral("Sess[^\\s\\d_]*\\s?\\d+|Review"));
+    QStringList seen;
+    QStringList books = m_dialog->lastResult().workbooks;
+    books.sort();
+    for (const QString &xlsx : qAsConst(books)) {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
+        if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+            qWarning("%s", python.readAllStandardError().constData());
+            return {QStringLiteral("unreadable: ") + xlsx};
+        }
+        const QJsonObject book = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        seen << QStringLiteral("file ") + QFileInfo(xlsx).fileName();
+        for (const QJsonValue &sheet : book.value(QStringLiteral("sheets")).toArray()) {
+            seen << QStringLiteral("sheet ") + sheet.toString();
+            QStringList texts;
+            const QJsonObject cells = book.value(QStringLiteral("cells")).toObject().value(sheet.toString()).toObject();
+            for (const QJsonValue &cell : cells) {
+                const QJsonObject value = cell.toObject();
+                for (const QString &key : {QStringLiteral("v"), QStringLiteral("cached")}) {
+                    QRegularExpressionMatchIterator found = name.globalMatch(value.value(key).toString());
+                    while (found.hasNext())
+                        texts << found.next().captured();
+                }
+            }
+            texts.sort();
+            seen << texts;
+        }
+    }
+    return seen;
+}
+
+// Report workbooks are files a teacher keeps and compares: the sessions'
+// names in them (file names, sheet names, cells) do not follow the language
+// of the interface that made them.
+void TestReports::sessionNamesInTheWorkbooksAreTheSameInEveryLanguage()
+{
+    QList<QStringList> runs;
+    for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
+        InstalledCatalogue language(catalogue);
+        QVERIFY(language.loaded());
+        // The dialog made again in the language.
+        cleanup();
+        init();
+        tick(true, true, true, true, true);
+        m_sessions = {3, 2, 1};
+        runToTheEnd();
+        QVERIFY2(m_prompt->asked().isEmpty(), qPrintable(m_prompt->texts().join(QLatin1Char('\n'))));
+        runs << sessionNamesOfTheWorkbooks();
+    }
+    QVERIFY2(runs.at(0).contains(QStringLiteral("Session 1")), qPrintable(runs.at(0).join(QLatin1Char('\n'))));
+    QCOMPARE(runs.at(1), runs.at(0));
 }
 
 QTEST_MAIN(TestReports)

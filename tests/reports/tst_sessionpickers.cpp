@@ -9,6 +9,7 @@
 #include "reports/sessiontable.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fixturecourse.h"
+#include "support/installedcatalogue.h"
 #include "support/scriptedprompt.h"
 
 #include <QDialogButtonBox>
@@ -54,6 +55,8 @@ private slots:
     void damagedRecordAloneSaysWhyAndStays();
     void damagedRecordWithOthersIsLeftOutAndSaid_data();
     void damagedRecordWithOthersIsLeftOutAndSaid();
+    void unnamedSessionsReadInTheInterfaceLanguage_data();
+    void unnamedSessionsReadInTheInterfaceLanguage();
 
 private:
     void pickers_data();
@@ -299,6 +302,35 @@ void TestSessionPickers::damagedRecordWithOthersIsLeftOutAndSaid()
     QCOMPARE(selected.first(), QStringList{m_readableTitle});
     readableIndex = selected.firstKey();
     QVERIFY(readableIndex != m_damagedIndex);
+}
+
+void TestSessionPickers::unnamedSessionsReadInTheInterfaceLanguage_data()
+{
+    pickers_data();
+}
+
+// The fixture's records hold no name but one ("Review"): in Portuguese each
+// picker names them as the gradebook does, and so does its word about the
+// damaged one.
+void TestSessionPickers::unnamedSessionsReadInTheInterfaceLanguage()
+{
+    QFETCH(QString, kind);
+    InstalledCatalogue language(QStringLiteral("TallyvoxLite_pt_BR"));
+    QVERIFY(language.loaded());
+    const Picker picker = make(kind);
+    QStringList titles;
+    run(picker, [&] {
+        QTableWidget *table = picker.dialog->sessionTable()->table;
+        for (int row = 0; row < table->rowCount(); ++row)
+            titles << table->item(row, 0)->text();
+    });
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"Review", "Sess\u00e3o 1", "Sess\u00e3o 2", "Sess\u00e3o 4"}));
+
+    DLExportData builder;
+    builder.loadLectures(ExportCourse::load(m_course.coursePath(), 1));
+    const SessionPickList::Choice choice = SessionPickList::choose(builder, {m_damagedIndex});
+    QVERIFY2(choice.reasons.startsWith(QStringLiteral("Sess\u00e3o 4: ")), qPrintable(choice.reasons));
 }
 
 QTEST_MAIN(TestSessionPickers)
