@@ -3178,6 +3178,10 @@ Not able to check if multiple instance are used</source>
         <source>The language could not be saved for the next start, because %1 cannot be written. The next start asks for it again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Whether to show the language selection at start-up could not be stored. It holds until the application is closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SessionListDialog</name>

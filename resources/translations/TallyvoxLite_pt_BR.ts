@@ -3294,6 +3294,10 @@ erro(%3)
         <source>The language could not be saved for the next start, because %1 cannot be written. The next start asks for it again.</source>
         <translation>Não foi possível guardar o idioma para a próxima vez que o aplicativo for aberto, porque não é possível gravar em %1. Ele será perguntado novamente nessa ocasião.</translation>
     </message>
+    <message>
+        <source>Whether to show the language selection at start-up could not be stored. It holds until the application is closed.</source>
+        <translation>Não foi possível guardar se a seleção de idioma deve ser mostrada ao iniciar. A escolha vale até o aplicativo ser fechado.</translation>
+    </message>
 </context>
 <context>
     <name>SessionListDialog</name>

@@ -45,10 +45,12 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
     ui->selectLanguage->addItem(QStringLiteral("English"), English);
     ui->selectLanguage->addItem(QStringLiteral("Portugu\u00eas"), Portuguese);
     // The settings window shows and changes the language through the
-    // settings; a working folder's older choice gives way to the user's.
+    // settings; both it and the question come from the user's store only.
     const QString chosen = chosenLanguage();
-    if (settings)
+    if (settings) {
         settings->setLanguage(chosen);
+        settings->setShowLanguageSelection(languages.asksEveryStart());
+    }
     selectItem(chosen);
     systemDefaultLanguage = languageForLocale(QLocale::system().name());
     // Its lines are spoken when it shows: most starts never show it.
@@ -70,7 +72,40 @@ QString SelectLanguage::languageForLocale(const QString &localeName)
 
 QString SelectLanguage::chosenLanguage() const
 {
-    return languages.language(settings ? settings->languageOfAnEarlierVersion() : QString());
+    return languages.language(QString());
+}
+
+QString SelectLanguage::proposedLanguage() const
+{
+    const QString chosen = chosenLanguage();
+    if (!chosen.isEmpty())
+        return chosen;
+    // A user whose store cannot be written keeps nothing between starts: the
+    // working folder's copy of the last choice made here is all there is.
+    if (settings && !languages.writable() && !settings->languageOfTheWorkingFolder().isEmpty())
+        return settings->languageOfTheWorkingFolder();
+    return systemDefaultLanguage;
+}
+
+void SelectLanguage::takeOverEarlierVersion()
+{
+    const QString earlier = settings ? settings->languageOfAnEarlierVersion() : QString();
+    if (earlier.isEmpty() || !chosenLanguage().isEmpty())
+        return;
+    const bool asks = settings->showLanguageSelectionOfAnEarlierVersion();
+    if (!languages.adopt(earlier, asks))
+        return;
+    // Once: written again, the folder's file says it holds a copy, which is
+    // never taken over (another user starting here has a choice of his own).
+    // A file that cannot be written so would hand it to every new user.
+    settings->setLanguage(earlier);
+    settings->setShowLanguageSelection(asks);
+    if (settings->saveGlobalPersistence(QStringLiteral("./")))
+        return;
+    qWarning("SelectLanguage: the working folder's settings could not be written; its language is not taken over");
+    languages.forget();
+    settings->setLanguage(QString());
+    settings->setShowLanguageSelection(false);
 }
 
 QString SelectLanguage::currentChoice() const
@@ -119,19 +154,14 @@ void SelectLanguage::setVisible(bool visible)
     if (!visible)
         return;
     // A language an earlier version kept in the working folder moves into
-    // the user's store, so that the next working folder has it too; once:
-    // written again, the folder's file says it holds a copy, which is never
-    // taken over (another user starting here has a choice of his own).
-    if (settings && languages.adopt(settings->languageOfAnEarlierVersion())
-        && !settings->saveGlobalPersistence(QStringLiteral("./")))
-        qWarning("SelectLanguage: the working folder's settings could not be written");
+    // the user's store, so that the next working folder has it too.
+    takeOverEarlierVersion();
     if ((settings && settings->getShowLanguageSelection()) || thisBuildFirstTimeLaunched()) {
         const QString stored = chosenLanguage();
-        // The window behind the chooser, and the chooser if closed without
-        // a choice, speak the language chosen before.
+        // The window behind the chooser speaks the language chosen before.
         if (!stored.isEmpty())
             setupLocale(stored);
-        selectItem(stored.isEmpty() ? systemDefaultLanguage : stored);
+        selectItem(proposedLanguage());
         speak(currentChoice());
         QWidget::setVisible(true);
         // Only a window that is really shown may wait for the splash: one
@@ -180,7 +210,7 @@ void SelectLanguage::setupLocaleFromUI()
     }
     // The marker goes with the language or not at all: alone, it would skip
     // the question at the next start and open in English.
-    const bool stored = languages.save(currentLanguage, launchMarker);
+    const bool stored = languages.save(currentLanguage, launchMarker, settings && settings->getShowLanguageSelection());
     removeTranslators();
     applyLanguage();
     // Said in the language just chosen. Nothing else keeps the choice for
@@ -197,6 +227,14 @@ void SelectLanguage::storeLanguageSettings()
     const bool stored = !settings || languages.saveLanguage(settings->getLanguage());
     if (!stored || (settings && !settings->saveGlobalPersistence(QStringLiteral("./"))))
         languageNotStored();
+}
+
+void SelectLanguage::storeShowLanguageSelection()
+{
+    if (settings && !languages.saveAsking(settings->getShowLanguageSelection()))
+        UserPrompt::critical(tr("Error writing to disk"),
+                             tr("Whether to show the language selection at start-up could not be stored. "
+                                "It holds until the application is closed."));
 }
 
 void SelectLanguage::languageNotStored()
@@ -245,6 +283,14 @@ void SelectLanguage::clickOkButton()
 
 void SelectLanguage::closeEvent(QCloseEvent *event)
 {
+    // Still shown: closed with the window's button, neither confirmed nor
+    // skipped. What it showed is used for this run, and nothing is stored:
+    // the next start asks again.
+    if (QWidget::isVisible()) {
+        setupLocale(currentChoice());
+        if (settings)
+            settings->setLanguage(currentChoice());
+    }
     QWidget::setVisible(false);
     emit closed();
     QWidget::closeEvent(event);

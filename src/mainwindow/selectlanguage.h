@@ -44,10 +44,14 @@ public:
     // texts as they are written).
     void setupLocale(const QString &language);
     void storeLanguageSettings() override;
+    void storeShowLanguageSelection() override;
     void setupLocaleFromUI();
-    // The language the user chose: the store's, else the working folder's
-    // (where older versions kept it).
+    // The language the user chose: the store's, empty when none.
     QString chosenLanguage() const;
+    // What the list opens on when the chooser shows: the chosen language,
+    // else (for a user without a writable store) the working folder's, else
+    // the system's.
+    QString proposedLanguage() const;
 
     QString getSystemDefaultLanguage() const { return systemDefaultLanguage; }
     // "English" for en_US and every locale but pt_BR, "Portuguese" for pt_BR.
@@ -68,6 +72,9 @@ protected:
 private:
     // Tells the user that the language could not be stored.
     void languageNotStored();
+    // Copies an earlier version's choice from the working folder into the
+    // user's store, once, where the folder's file can then say so.
+    void takeOverEarlierVersion();
     void removeTranslators();
     void applyLanguage();
     void selectItem(const QString &language);

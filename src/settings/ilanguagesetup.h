@@ -8,7 +8,10 @@ class ILanguageSetup
 public:
     virtual ~ILanguageSetup() = default;
     virtual void setupLocaleFromSettings() = 0;
-    // Writes the "Language" and "ShowLanguageSelection" settings where the
-    // next start reads them; tells the user when that fails.
+    // Writes the "Language" setting where the next start reads it; tells the
+    // user when that fails.
     virtual void storeLanguageSettings() = 0;
+    // Writes only the "ShowLanguageSelection" setting, for this user; tells
+    // the user when that fails.
+    virtual void storeShowLanguageSelection() = 0;
 };

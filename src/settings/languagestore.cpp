@@ -4,6 +4,7 @@
 
 const QString LanguageStore::MarkerKey = QStringLiteral("language");
 const QString LanguageStore::LanguageKey = QStringLiteral("interfaceLanguage");
+const QString LanguageStore::AskKey = QStringLiteral("showLanguageSelection");
 
 namespace {
 bool known(const QString &language)
@@ -20,11 +21,35 @@ QString LanguageStore::language(const QString &earlierVersionLanguage) const
     return known(stored) ? stored : earlierVersionLanguage;
 }
 
-bool LanguageStore::adopt(const QString &earlierVersionLanguage)
+bool LanguageStore::asksEveryStart() const
+{
+    return store && store->value(AskKey, false).toBool();
+}
+
+bool LanguageStore::adopt(const QString &earlierVersionLanguage, bool asksEveryStart)
 {
     if (!store || !known(earlierVersionLanguage) || known(store->value(LanguageKey).toString()))
         return false;
-    return saveLanguage(earlierVersionLanguage);
+    store->setValue(LanguageKey, earlierVersionLanguage);
+    store->setValue(AskKey, asksEveryStart);
+    if (written())
+        return true;
+    forget();
+    return false;
+}
+
+void LanguageStore::forget()
+{
+    if (!store)
+        return;
+    store->remove(LanguageKey);
+    store->remove(AskKey);
+    store->sync();
+}
+
+bool LanguageStore::writable() const
+{
+    return store && store->isWritable();
 }
 
 QString LanguageStore::location() const
@@ -37,11 +62,12 @@ bool LanguageStore::askedFor(const QString &marker) const
     return store && store->contains(MarkerKey) && store->value(MarkerKey, QString()).toString() == marker;
 }
 
-bool LanguageStore::save(const QString &language, const QString &marker)
+bool LanguageStore::save(const QString &language, const QString &marker, bool asksEveryStart)
 {
     if (!store)
         return true;
     store->setValue(LanguageKey, language);
+    store->setValue(AskKey, asksEveryStart);
     store->setValue(MarkerKey, marker);
     if (written())
         return true;
@@ -56,6 +82,14 @@ bool LanguageStore::saveLanguage(const QString &language)
     if (!store)
         return true;
     store->setValue(LanguageKey, language);
+    return written();
+}
+
+bool LanguageStore::saveAsking(bool asksEveryStart)
+{
+    if (!store)
+        return true;
+    store->setValue(AskKey, asksEveryStart);
     return written();
 }
 

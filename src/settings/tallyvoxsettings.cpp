@@ -154,7 +154,6 @@ TallyvoxSettings::TallyvoxSettings(QObject *parent)
     setShowLanguageSelection(false);
     defaultSettingsValues();
     linking();
-    // The language is chosen before any course: the next start must find it.
     QFile globalFile(WorkingFolder::resolve(QStringLiteral("./Resources/") + GLOBAL_CONFIG_FILE_NAME));
     if (globalFile.exists())
         loadGlobalConfig(globalFile);
@@ -747,6 +746,8 @@ bool TallyvoxSettings::loadConfig(QFile &file)
 bool TallyvoxSettings::loadGlobalConfig(QFile &file)
 {
     m_earlierVersionLanguage.clear();
+    m_earlierVersionShowSelection = false;
+    m_workingFolderLanguage.clear();
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         return false;
     if (tooLarge(file)) {
@@ -758,6 +759,7 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
     prepareReader(stream);
     QString line;
     QString language;
+    bool showSelection = false;
     bool usersCopy = false;
     while (stream.readLineInto(&line)) {
         QString name;
@@ -775,16 +777,15 @@ bool TallyvoxSettings::loadGlobalConfig(QFile &file)
                 if (ok)
                     setBaseFirmwareVersion(version);
             }
-        } else if (name == GENERAL_SETTING_LANGUAGE) {
-            if (validate(KeyLanguage, text))
-                setLanguage(text);
         } else if (name == GENERAL_SETTING_SHOW_LANGUAGE_SELECTION) {
             if (validate(KeyShowLanguageSelection, text.toLower()))
-                setShowLanguageSelection(text.toLower() == kTrue);
+                showSelection = text.toLower() == kTrue;
         }
     }
     file.close();
+    m_workingFolderLanguage = language;
     m_earlierVersionLanguage = usersCopy ? QString() : language;
+    m_earlierVersionShowSelection = !usersCopy && showSelection;
     return true;
 }
 
@@ -876,7 +877,13 @@ bool TallyvoxSettings::savePersistence(const QString &courseFolder)
 bool TallyvoxSettings::saveGlobalPersistence(const QString &folder)
 {
     const QString path = WorkingFolder::resolve(folder + QStringLiteral("Resources/") + GLOBAL_CONFIG_FILE_NAME);
-    return writeTextFile(path, exportCSVGlobalConfigFile());
+    if (!writeTextFile(path, exportCSVGlobalConfigFile()))
+        return false;
+    // The file now says that it holds a copy.
+    m_earlierVersionLanguage.clear();
+    m_earlierVersionShowSelection = false;
+    m_workingFolderLanguage = getLanguage();
+    return true;
 }
 
 void TallyvoxSettings::defaultGlobalSettingsValues()

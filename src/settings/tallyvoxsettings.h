@@ -223,8 +223,9 @@ public:
     // settingsUpdatedSignal(true); false (nothing changed, nothing emitted)
     // when the file does not open.
     bool loadConfig(QFile &file);
-    // Reads the global keys (43 to 45) from the global file; false when it
-    // does not open.
+    // Reads the base's firmware version (43) from the global file, and notes
+    // its language lines (44, 45) without taking them; false when it does
+    // not open.
     bool loadGlobalConfig(QFile &file);
     QString exportCSVconfigFile() const;
     // Writes <courseFolder>/SessionData/config.csv atomically. False (old
@@ -377,12 +378,20 @@ public:
     unsigned int getBaseFirmwareVersion() const;
     void setBaseFirmwareVersion(unsigned int version);
 
-    // 44-49
+    // 44-49. The language and whether to ask for it at every start are the
+    // user's (SelectLanguage sets them from the user's store); reading the
+    // global file never changes them, since that file is shared by every
+    // user of the working folder and holds only a copy for earlier versions.
     QString getLanguage() const;
     void setLanguage(QString language);
-    // The language the global file held when it was read, if a version that
-    // kept the choice there (an earlier one) wrote it; empty otherwise.
+    // The language the global file held when it was last read or written, if
+    // a version that kept the choice there (an earlier one) wrote it; empty
+    // otherwise. The same for its ShowLanguageSelection.
     QString languageOfAnEarlierVersion() const { return m_earlierVersionLanguage; }
+    bool showLanguageSelectionOfAnEarlierVersion() const { return m_earlierVersionShowSelection; }
+    // The language the global file held when it was last read or written,
+    // whoever wrote it (empty for none).
+    QString languageOfTheWorkingFolder() const { return m_workingFolderLanguage; }
     bool getShowLanguageSelection() const;
     void setShowLanguageSelection(bool show);
     bool getNetworkCheckDuringPolling() const;
@@ -437,6 +446,8 @@ private:
     QMap<Key, QVariant> m_globalValues;
     QMap<Key, QString> m_globalTexts;
     QString m_earlierVersionLanguage;
+    bool m_earlierVersionShowSelection = false;
+    QString m_workingFolderLanguage;
     QMap<QString, QString> m_names;
     QMap<QString, QVariant> m_namedValues;
     unsigned int m_scanFrequenciesTimeOut = 3;

@@ -3,6 +3,7 @@
 #include "mainwindow/aboutapp.h"
 #include "mainwindow/selectlanguage.h"
 #include "settings/storedlanguage.h"
+#include "settings/ui/generalpage.h"
 #include "support/scriptedprompt.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
@@ -12,6 +13,7 @@
 #include "ui_mainwindow.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -21,11 +23,14 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslError>
 #include <QtTest>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +77,11 @@ private slots:
     void qtDialogsSpeakPortuguese();
     void applicationNameFollowsTheLanguage();
     void languageChangeKeepsTheBasesFigures();
+    void twoUsersOfOneWorkingFolderKeepTheirLanguages();
+    void chooserClosedWithItsButtonAppliesWhatItShowed_data();
+    void chooserClosedWithItsButtonAppliesWhatItShowed();
+    void earlierVersionsFileThatCannotBeMarkedIsNotTakenOver();
+    void withoutAWritableStoreTheChooserProposesTheFoldersLanguage();
 
 private:
     void applyPortuguese();
@@ -285,7 +295,9 @@ void TestSelectLanguage::choiceSurvivesARestart()
     QLocale::setDefault(QLocale::c());
     QSettings store(rig->store->fileName(), QSettings::IniFormat);
     TallyvoxSettings settings;
-    QCOMPARE(settings.getLanguage(), QStringLiteral("Portuguese"));
+    // The working folder's copy is noted, not taken: the user's store gives it.
+    QCOMPARE(settings.languageOfTheWorkingFolder(), QStringLiteral("Portuguese"));
+    QCOMPARE(settings.getLanguage(), QString());
     chooser.reset(new SelectLanguage(qApp, &store, &settings, &rig->variables, nullptr));
     QSignalSpy closed(chooser.get(), &SelectLanguage::closed);
     chooser->setVisible(true);
@@ -378,7 +390,7 @@ void TestSelectLanguage::languageOfAnEarlierVersionIsTakenOver()
                               "\"BaseFirmwareVersion\",\"0\"\n\"Language\",\"Portuguese\"\n"
                               "\"ShowLanguageSelection\",\"false\"\n"));
     TallyvoxSettings earlier; // as a start reads that working folder
-    QCOMPARE(earlier.getLanguage(), QStringLiteral("Portuguese"));
+    QCOMPARE(earlier.languageOfAnEarlierVersion(), QStringLiteral("Portuguese"));
     chooser.reset(new SelectLanguage(qApp, rig->store.get(), &earlier, &rig->variables, nullptr));
     chooser->setVisible(true);
     QVERIFY(!chooser->isVisible());
@@ -615,6 +627,196 @@ void TestSelectLanguage::languageChangeKeepsTheBasesFigures()
              QStringLiteral("Não foi possível atualizar o firmware da base. <br>Verifique sua conexão e tente novamente. "
                             "<br>Se os problemas continuarem, entre em contato com o "
                             "<a href='http://support.tallyvox.com' style='color: red'>suporte Tallyvox.</a>"));
+}
+
+namespace {
+
+// Whatever a test does to the chooser, the one of the rig is back for cleanup.
+struct RigChooser
+{
+    std::unique_ptr<SelectLanguage> &chooser;
+    MainWindowRig &rig;
+    ~RigChooser()
+    {
+        chooser.reset(new SelectLanguage(qApp, rig.store.get(), rig.settings.get(), &rig.variables, nullptr));
+    }
+};
+
+// The language the system would not preselect: a test that sees it knows it
+// came from somewhere else.
+QString notTheSystems()
+{
+    return SelectLanguage::languageForLocale(QLocale::system().name()) == SelectLanguage::Portuguese
+               ? SelectLanguage::English
+               : SelectLanguage::Portuguese;
+}
+
+} // namespace
+
+// Two users of one working folder, each with a store of his own: opening a
+// course, the General page and its start-up question leave each his own
+// language; the folder's copy (the last one written) is nobody's.
+void TestSelectLanguage::twoUsersOfOneWorkingFolderKeepTheirLanguages()
+{
+    RigChooser restore{chooser, *rig};
+    chooser.reset();
+    QVERIFY(rig->makeCourse(QStringLiteral("Math")));
+    const QString course = rig->coursePath(QStringLiteral("Math"));
+    const QString bobsFile = rig->folder.filePath(QStringLiteral("bob.ini"));
+    const QString anasFile = rig->folder.filePath(QStringLiteral("ana.ini"));
+    // First starts: Bob chooses English, then Ana Portuguese.
+    for (const auto &user : {qMakePair(bobsFile, SelectLanguage::English),
+                             qMakePair(anasFile, SelectLanguage::Portuguese)}) {
+        QSettings store(user.first, QSettings::IniFormat);
+        TallyvoxSettings settings;
+        SelectLanguage first(qApp, &store, &settings, &rig->variables, nullptr);
+        first.setVisible(true);
+        QVERIFY(first.isVisible());
+        first.choose(user.second);
+        first.clickOkButton();
+    }
+    QVERIFY(rig->folder.read(QStringLiteral("Resources/global_config.csv")).contains("\"Language\",\"Portuguese\""));
+    QLocale::setDefault(QLocale::c());
+
+    // Bob's next start: his language, also once a course is open, in the
+    // General page too; he asks for the chooser at every start.
+    {
+        QSettings store(bobsFile, QSettings::IniFormat);
+        TallyvoxSettings settings;
+        SelectLanguage bobs(qApp, &store, &settings, &rig->variables, nullptr);
+        bobs.setVisible(true);
+        QVERIFY(!bobs.isVisible());
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+        settings.setCurrentCoursePath(course);
+        QCOMPARE(settings.getLanguage(), SelectLanguage::English);
+        GeneralPage page(&settings, nullptr, nullptr, &bobs, nullptr);
+        page.retrieveSettings();
+        QCOMPARE(page.findChild<QComboBox *>(QStringLiteral("selectLanguage"))->currentData().toString(),
+                 SelectLanguage::English);
+        auto *ask = page.findChild<QCheckBox *>(QStringLiteral("showLanguageSelection"));
+        QVERIFY(ask && !ask->isChecked());
+        ask->click();
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+    }
+    QSettings bobsStore(bobsFile, QSettings::IniFormat);
+    QCOMPARE(bobsStore.value(QStringLiteral("interfaceLanguage")).toString(), SelectLanguage::English);
+    QCOMPARE(bobsStore.value(QStringLiteral("showLanguageSelection")).toBool(), true);
+    QLocale::setDefault(QLocale::c());
+
+    // Ana's next start: her language, and not asked, whatever Bob ticked.
+    QSettings anasStore(anasFile, QSettings::IniFormat);
+    TallyvoxSettings settings;
+    SelectLanguage anas(qApp, &anasStore, &settings, &rig->variables, nullptr);
+    QSignalSpy closed(&anas, &SelectLanguage::closed);
+    anas.setVisible(true);
+    QVERIFY(!anas.isVisible());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    settings.setCurrentCoursePath(course);
+    QCOMPARE(settings.getLanguage(), SelectLanguage::Portuguese);
+    QCOMPARE(anasStore.value(QStringLiteral("interfaceLanguage")).toString(), SelectLanguage::Portuguese);
+    QVERIFY(!anasStore.value(QStringLiteral("showLanguageSelection")).toBool());
+}
+
+void TestSelectLanguage::chooserClosedWithItsButtonAppliesWhatItShowed_data()
+{
+    QTest::addColumn<QString>("stored"); // the user's language before, or empty
+    QTest::addColumn<QString>("shown");  // selected in the chooser when it is closed
+    QTest::newRow("first start, Portuguese shown") << "" << "Portuguese";
+    QTest::newRow("first start, English shown") << "" << "English";
+    QTest::newRow("asked every start, switched") << "Portuguese" << "English";
+}
+
+// Closed with the window's button, the chooser leaves the start window in
+// the language it showed, for this run: nothing is stored, and the next
+// start asks again.
+void TestSelectLanguage::chooserClosedWithItsButtonAppliesWhatItShowed()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    if (!stored.isEmpty()) {
+        rig->store->setValue(QStringLiteral("interfaceLanguage"), stored);
+        rig->store->setValue(QStringLiteral("showLanguageSelection"), true);
+        rig->store->setValue(QStringLiteral("language"), QStringLiteral("build4"));
+        chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+    }
+    QSignalSpy closed(chooser.get(), &SelectLanguage::closed);
+    chooser->setVisible(true);
+    QVERIFY(chooser->isVisible());
+    chooser->choose(shown);
+    chooser->close();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!chooser->isVisible());
+    const bool portuguese = shown == SelectLanguage::Portuguese;
+    QCOMPARE(QLocale().name(), portuguese ? QStringLiteral("pt_BR") : QStringLiteral("en_US"));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Enable Fixed Frequency"),
+             portuguese ? QStringLiteral("Ativar frequência fixa") : QStringLiteral("Enable Fixed Frequency"));
+    // The settings window shows the language in use.
+    QCOMPARE(rig->settings->getLanguage(), shown);
+    QCOMPARE(rig->store->value(QStringLiteral("interfaceLanguage")).toString(), stored);
+    QCOMPARE(chooser->thisBuildFirstTimeLaunched(), stored.isEmpty());
+}
+
+// An earlier version's language in a working folder whose settings file
+// cannot be written again: no user takes it over, since the file could never
+// say that it was taken (each new user would take it again).
+void TestSelectLanguage::earlierVersionsFileThatCannotBeMarkedIsNotTakenOver()
+{
+    if (::geteuid() == 0)
+        QSKIP("folder permissions do not bind the superuser");
+    RigChooser restore{chooser, *rig};
+    chooser.reset();
+    const QByteArray earlier = "\"Language\",\"" + notTheSystems().toUtf8() + "\"\n\"ShowLanguageSelection\",\"false\"\n";
+    QVERIFY(rig->folder.write(QStringLiteral("Resources/global_config.csv"), earlier));
+    const QString resources = rig->folder.filePath(QStringLiteral("Resources"));
+    QVERIFY(QFile::setPermissions(resources, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([resources] {
+        QFile::setPermissions(resources, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    for (const QString &user : {QStringLiteral("first.ini"), QStringLiteral("second.ini")}) {
+        QSettings store(rig->folder.filePath(user), QSettings::IniFormat);
+        TallyvoxSettings settings;
+        QCOMPARE(settings.languageOfAnEarlierVersion(), notTheSystems());
+        SelectLanguage start(qApp, &store, &settings, &rig->variables, nullptr);
+        start.setVisible(true);
+        QVERIFY(start.isVisible()); // a build this user never answered
+        QCOMPARE(start.currentChoice(), SelectLanguage::languageForLocale(QLocale::system().name()));
+        QVERIFY2(!store.contains(QStringLiteral("interfaceLanguage")), qPrintable(user));
+        QCOMPARE(settings.getLanguage(), QString());
+    }
+    QCOMPARE(rig->folder.read(QStringLiteral("Resources/global_config.csv")), earlier);
+}
+
+// A user whose home cannot be written keeps nothing of his own between
+// starts: the chooser, asking again, proposes the language he chose last in
+// this working folder rather than the system's.
+void TestSelectLanguage::withoutAWritableStoreTheChooserProposesTheFoldersLanguage()
+{
+    ScriptedPrompt prompt;
+    RigChooser restore{chooser, *rig};
+    chooser.reset();
+    const QString path = rig->folder.filePath(QStringLiteral("unwritable.ini"));
+    QVERIFY(QDir().mkpath(path)); // no write there succeeds, whoever runs the test
+    {
+        QSettings store(path, QSettings::IniFormat);
+        TallyvoxSettings settings;
+        SelectLanguage first(qApp, &store, &settings, &rig->variables, nullptr);
+        first.setVisible(true);
+        first.choose(notTheSystems());
+        first.clickOkButton();
+        QCOMPARE(prompt.asked().size(), 1); // could not be stored
+    }
+    QLocale::setDefault(QLocale::c());
+    QSettings store(path, QSettings::IniFormat);
+    TallyvoxSettings settings;
+    SelectLanguage next(qApp, &store, &settings, &rig->variables, nullptr);
+    next.setVisible(true);
+    QVERIFY(next.isVisible());
+    QCOMPARE(next.currentChoice(), notTheSystems());
+    // Its own lines speak it.
+    QCOMPARE(next.findChild<QLabel *>(QStringLiteral("label"))->text(),
+             notTheSystems() == SelectLanguage::Portuguese ? QStringLiteral("Selecione o idioma:")
+                                                           : QStringLiteral("Select Language:"));
 }
 
 QTEST_MAIN(TestSelectLanguage)

@@ -314,9 +314,12 @@ void TestGeneralPage::startUpLanguageBoxActsAtOnce()
     QAbstractButton *box = button("showLanguageSelection");
     box->setChecked(false);
     const int storedBefore = m_language->stores;
+    const int questionBefore = m_language->questionStores;
     box->click();
     QVERIFY(m_folder->settings->getShowLanguageSelection());
-    QCOMPARE(m_language->stores, storedBefore + 1);
+    // Only whether to ask: the language shown is not stored by the tick.
+    QCOMPARE(m_language->questionStores, questionBefore + 1);
+    QCOMPARE(m_language->stores, storedBefore);
     box->click();
     QVERIFY(!m_folder->settings->getShowLanguageSelection());
 }

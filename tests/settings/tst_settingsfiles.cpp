@@ -458,15 +458,18 @@ void TestSettingsFiles::globalFileWrite()
              QByteArray("\"BaseFirmwareVersion\",\"1284\"\n\"Language\",\"\"\n\"ShowLanguageSelection\",\"false\"\n"
                         "\"LanguageOwner\",\"user\"\n"));
     QVERIFY(!m_settings->exportCSVconfigFile().contains(QStringLiteral("BaseFirmwareVersion")));
-    // The language is the application's, chosen before any course: it is read
-    // with the global file, at construction too, and no course file holds it.
+    // The language is the user's, chosen before any course: the global file
+    // holds a copy for earlier versions, which these settings note and never
+    // take (it may be another user's), and no course file holds it.
     m_settings->setLanguage(QStringLiteral("Portuguese"));
     m_settings->setShowLanguageSelection(true);
     QVERIFY(m_settings->saveGlobalPersistence(QStringLiteral("./")));
     QVERIFY(!m_settings->exportCSVconfigFile().contains(QStringLiteral("Language")));
     TallyvoxSettings next;
-    QCOMPARE(next.getLanguage(), QStringLiteral("Portuguese"));
-    QVERIFY(next.getShowLanguageSelection());
+    QCOMPARE(next.languageOfTheWorkingFolder(), QStringLiteral("Portuguese"));
+    QCOMPARE(next.languageOfAnEarlierVersion(), QString());
+    QCOMPARE(next.getLanguage(), QString());
+    QVERIFY(!next.getShowLanguageSelection());
 
     m_settings->setBaseFirmwareVersion(3);
     m_settings->setCurrentCoursePath(makeCourse(QStringLiteral("H")));

@@ -50,8 +50,10 @@ class CountingLanguageSetup : public ILanguageSetup
 public:
     void setupLocaleFromSettings() override { ++calls; }
     void storeLanguageSettings() override { ++stores; }
+    void storeShowLanguageSelection() override { ++questionStores; }
     int calls = 0;
     int stores = 0;
+    int questionStores = 0;
 };
 
 // The start window's rename: the real folder rule on the test's "Classes",

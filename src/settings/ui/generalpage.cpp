@@ -190,7 +190,7 @@ void GeneralPage::showLanguageClicked(bool checked)
     if (m_settings)
         m_settings->setShowLanguageSelection(checked);
     if (m_selectLanguage)
-        m_selectLanguage->storeLanguageSettings();
+        m_selectLanguage->storeShowLanguageSelection();
 }
 
 void GeneralPage::scanLayout(unsigned int status)
