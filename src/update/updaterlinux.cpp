@@ -361,7 +361,7 @@ void UpdaterLinux::removeContents(const QString &folder)
 QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
 {
     const QString root = QDir::cleanPath(QFileInfo(rootPath).absoluteFilePath());
-    // A link here would let tar's output point anywhere: the new program
+    // A link here would let the unpacked tree point anywhere: the new program
     // starts from this folder as it is.
     const QFileInfo app(root + QLatin1Char('/') + appFolderName);
     if (app.isSymLink() || !app.isDir())
@@ -394,7 +394,7 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
         // working folder that has it); a file's runs the program as another.
         if (S_ISREG(info.st_mode) && (info.st_mode & (S_ISUID | S_ISGID)) != 0)
             return QStringLiteral("%1 has a set-id bit").arg(entry.filePath());
-        // A second name of a file: tar made it a copy of something, perhaps
+        // A second name of a file: the unpack made it a copy of something, perhaps
         // of a file of the user's that would travel with every copy.
         if (S_ISREG(info.st_mode) && info.st_nlink > 1)
             return QStringLiteral("%1 has another name (a hard link)").arg(entry.filePath());
