@@ -1113,6 +1113,31 @@ Total</source>
     </message>
 </context>
 <context>
+    <name>InstallLock</name>
+    <message>
+        <source>The update cannot begin: the lock file %1 cannot be made in the working folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update cannot begin: another installation is under way in this folder on this computer (the lock file %1). Wait until it has ended, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update cannot begin: the lock file %1 says that the computer %2 is installing an update into this folder, and it has not been refreshed for %3 minutes. If no update is being installed on %2, try again and clear the lock.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update cannot begin: the lock file %1 says that the computer %2 is installing an update into this folder (refreshed %3 minutes ago). Wait until it has ended, then try again. Should that computer have stopped during the installation, the lock can be cleared once it has not been refreshed for %4 minutes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The lock file %1 says that the computer %2 is installing an update into this folder, but it has not been refreshed for %3 minutes, longer than any installation takes: that installation has most likely stopped.
+
+Clear the lock and go on with this update? Clear it only if no update is being installed on %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LCDScreenMessage</name>
     <message>
         <source>No votes</source>
@@ -4397,6 +4422,10 @@ Update canceled.</source>
     </message>
     <message>
         <source>The update package holds more than %1 folders, more than this update can need; it was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Software Update</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

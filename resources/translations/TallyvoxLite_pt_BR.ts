@@ -1140,6 +1140,33 @@ participação</translation>
     </message>
 </context>
 <context>
+    <name>InstallLock</name>
+    <message>
+        <source>The update cannot begin: the lock file %1 cannot be made in the working folder.</source>
+        <translation>A atualização não pode começar: o arquivo de bloqueio %1 não pode ser criado na pasta de trabalho.</translation>
+    </message>
+    <message>
+        <source>The update cannot begin: another installation is under way in this folder on this computer (the lock file %1). Wait until it has ended, then try again.</source>
+        <translation>A atualização não pode começar: outra instalação está em andamento nesta pasta neste computador (o arquivo de bloqueio %1). Aguarde até que ela termine e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The update cannot begin: the lock file %1 says that the computer %2 is installing an update into this folder, and it has not been refreshed for %3 minutes. If no update is being installed on %2, try again and clear the lock.</source>
+        <translation>A atualização não pode começar: o arquivo de bloqueio %1 indica que o computador %2 está instalando uma atualização nesta pasta, e ele não é renovado há %3 minutos. Se nenhuma atualização estiver sendo instalada em %2, tente novamente e libere o bloqueio.</translation>
+    </message>
+    <message>
+        <source>The update cannot begin: the lock file %1 says that the computer %2 is installing an update into this folder (refreshed %3 minutes ago). Wait until it has ended, then try again. Should that computer have stopped during the installation, the lock can be cleared once it has not been refreshed for %4 minutes.</source>
+        <translation>A atualização não pode começar: o arquivo de bloqueio %1 indica que o computador %2 está instalando uma atualização nesta pasta (renovado há %3 minutos). Aguarde até que ela termine e tente novamente. Se aquele computador tiver parado durante a instalação, o bloqueio poderá ser liberado quando não for renovado há %4 minutos.</translation>
+    </message>
+    <message>
+        <source>The lock file %1 says that the computer %2 is installing an update into this folder, but it has not been refreshed for %3 minutes, longer than any installation takes: that installation has most likely stopped.
+
+Clear the lock and go on with this update? Clear it only if no update is being installed on %2.</source>
+        <translation>O arquivo de bloqueio %1 indica que o computador %2 está instalando uma atualização nesta pasta, mas ele não é renovado há %3 minutos, mais do que qualquer instalação leva: essa instalação provavelmente parou.
+
+Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhuma atualização estiver sendo instalada em %2.</translation>
+    </message>
+</context>
+<context>
     <name>LCDScreenMessage</name>
     <message>
         <source>No votes</source>
@@ -4552,6 +4579,10 @@ Atualização cancelada.</translation>
     <message>
         <source>The update package holds more than %1 folders, more than this update can need; it was not installed.</source>
         <translation>O pacote de atualização contém mais de %1 pastas, mais do que esta atualização pode precisar; ele não foi instalado.</translation>
+    </message>
+    <message>
+        <source>Software Update</source>
+        <translation>Atualização de software</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -11,7 +13,11 @@
 
 #include <cerrno>
 
+#include <ctime>
+
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace LockHolder {
@@ -19,6 +25,12 @@ namespace LockHolder {
 namespace {
 
 constexpr qint64 kUnnamedGraceSeconds = 10;
+// A file moved aside, or Qt's guard of a removal, lives for moments: one
+// this old was left by a process that was stopped there.
+constexpr qint64 kBesideGraceSeconds = 60;
+
+const QString kAsideInfix = QStringLiteral(".abandoned-");
+const QString kRemovalGuard = QStringLiteral(".rmlock");
 
 QByteArray readAll(const QString &path)
 {
@@ -92,6 +104,11 @@ QByteArray ofThisProcess()
            + QSysInfo::bootUniqueId() + '\n';
 }
 
+QByteArray read(const QString &path)
+{
+    return readAll(path);
+}
+
 bool removeAbandoned(const QString &path)
 {
     const QFileInfo info(path);
@@ -99,13 +116,19 @@ bool removeAbandoned(const QString &path)
         return false;
     const QByteArray before = readAll(path);
     const qint64 age = info.lastModified().secsTo(QDateTime::currentDateTime());
-    if (!gone(before, age))
+    return gone(before, age) && removeUnchanged(path, before);
+}
+
+bool removeUnchanged(const QString &path, const QByteArray &before)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
         return false;
     // Moved aside in one step, then checked: a start that has just taken the
     // lock wrote a file of its own, which goes back.
     const QByteArray from = QFile::encodeName(path);
     const QByteArray aside =
-        QFile::encodeName(path + QStringLiteral(".abandoned-%1").arg(QCoreApplication::applicationPid()));
+        QFile::encodeName(path + kAsideInfix + QString::number(QCoreApplication::applicationPid()));
     if (std::rename(from.constData(), aside.constData()) != 0)
         return false;
     if (readAll(QFile::decodeName(aside)) != before) {
@@ -115,6 +138,70 @@ bool removeAbandoned(const QString &path)
     }
     ::unlink(aside.constData());
     return true;
+}
+
+namespace {
+
+// The files beside the lock at path that only this program and Qt's lock
+// files name: its removal guard and what was moved aside from either.
+QStringList besideNames(const QString &path)
+{
+    const QFileInfo lock(path);
+    const QString name = QRegularExpression::escape(lock.fileName());
+    static const QString pattern = QStringLiteral("^%1(%2)?(%3[0-9]+)?$");
+    const QRegularExpression own(pattern.arg(name, QRegularExpression::escape(kRemovalGuard),
+                                             QRegularExpression::escape(kAsideInfix)));
+    QStringList names;
+    const QStringList candidates = lock.dir().entryList({lock.fileName() + QLatin1Char('*')},
+                                                        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &candidate : candidates) {
+        if (candidate != lock.fileName() && own.match(candidate).hasMatch())
+            names << candidate;
+    }
+    return names;
+}
+
+qint64 secondsSince(const struct stat &info, bool changed)
+{
+    const qint64 at = qint64(changed ? info.st_ctime : info.st_mtime);
+    return qMax<qint64>(0, qint64(::time(nullptr)) - at);
+}
+
+} // namespace
+
+bool touch(const QString &path)
+{
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0) == 0;
+}
+
+bool hasLeftBeside(const QString &path)
+{
+    return !besideNames(path).isEmpty();
+}
+
+int removeLeftBeside(const QString &path)
+{
+    const QDir folder = QFileInfo(path).dir();
+    int removed = 0;
+    for (const QString &name : besideNames(path)) {
+        const QString file = folder.filePath(name);
+        struct stat info;
+        if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const QByteArray contents = readAll(file);
+        bool leftover = false;
+        if (name.contains(kAsideInfix)) {
+            // What holds a live holder's lock is one being put back; one
+            // moved aside long ago is a killed mover's whatever it holds
+            // (another computer's lock that was cleared).
+            leftover = gone(contents, secondsSince(info, false)) || secondsSince(info, true) > kBesideGraceSeconds;
+        } else {
+            leftover = gone(contents, secondsSince(info, false)) || secondsSince(info, false) > kBesideGraceSeconds;
+        }
+        if (leftover && ::unlink(QFile::encodeName(file).constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace LockHolder

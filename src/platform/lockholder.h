@@ -23,6 +23,25 @@ bool gone(const QByteArray &contents, qint64 ageSeconds);
 // Should another start take the lock meanwhile, its file is put back.
 bool removeAbandoned(const QString &path);
 
+// Removes the lock file at path when it still holds contents (what its
+// reader judged), through the same step aside; true when it went.
+bool removeUnchanged(const QString &path, const QByteArray &contents);
+
+// Removes what a process killed at the lock at path left beside it: the
+// file it moved aside to judge ("<name>.abandoned-<pid>"), and Qt's
+// "<name>.rmlock" once its holder has gone. Only the caller that holds the
+// lock may call it. Returns how many went.
+int removeLeftBeside(const QString &path);
+// Whether there is any such file beside the lock at path.
+bool hasLeftBeside(const QString &path);
+
+// Sets the lock file's modification time to now, as a holder that is still
+// at work; false when it cannot.
+bool touch(const QString &path);
+
+// The contents of the lock file at path (at most 4 kB), empty when unreadable.
+QByteArray read(const QString &path);
+
 // What a lock file holds for this process, in that layout.
 QByteArray ofThisProcess();
 

@@ -85,36 +85,76 @@ ProcessLock::Result ProcessLock::lock(bool adoptInherited)
     if (m_handle >= 0)
         return Locked;
     const int inherited = adoptInherited ? inheritedHandle(m_path) : -1;
-    int handle = inherited;
-    if (handle < 0)
-        handle = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (handle < 0)
-        return Failed;
-    // A handed-over descriptor holds the lock already; locking it again
-    // keeps it.
-    bool byHolder = false;
-    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+    if (inherited >= 0) {
+        // A handed-over descriptor holds the lock already (locking it again
+        // keeps it); without system locks what was handed over is taken as
+        // it is.
+        const bool byHolder = ::flock(inherited, LOCK_EX | LOCK_NB) != 0;
+        if (byHolder && !locksUnsupported(errno)) {
+            ::close(inherited);
+            return Failed;
+        }
+        hold(inherited, byHolder);
+        return Locked;
+    }
+    const QByteArray path = QFile::encodeName(m_path);
+    // Without system locks, a start gets in only by making the file itself:
+    // two starts in the same instant cannot both find it free. A file whose
+    // holder has gone is moved aside first; a few rounds settle a race with
+    // another start doing the same.
+    for (int round = 0; round < 8; ++round) {
+        bool made = true;
+        int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (handle < 0 && errno == EEXIST) {
+            made = false;
+            handle = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (handle < 0 && errno == ENOENT)
+                continue;
+        }
+        if (handle < 0)
+            return Failed;
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+            hold(handle, false);
+            return Locked;
+        }
         const int error = errno;
         if (!locksUnsupported(error)) {
             ::close(handle);
             return error == EWOULDBLOCK ? Busy : Failed;
         }
-        // Without system locks the file's holder decides, as with Qt's lock
-        // files: a live process other than this one keeps it. What was
-        // handed over is taken as it is.
+        if (made) {
+            // Named before anyone may judge it, then checked to be the file
+            // at the path still: another start may have moved an empty one
+            // aside as a gone holder's.
+            hold(handle, true);
+            struct stat mine;
+            struct stat there;
+            if (::fstat(handle, &mine) == 0 && ::stat(path.constData(), &there) == 0 && mine.st_dev == there.st_dev
+                && mine.st_ino == there.st_ino)
+                return Locked;
+            heldByName().remove(m_path);
+            ::close(m_handle);
+            m_handle = -1;
+            m_byHolder = false;
+            continue;
+        }
+        // The file's holder decides, as with Qt's lock files: a live process
+        // other than this one keeps it.
         const QByteArray contents = contentsOf(handle);
         const qint64 holder = holderOf(contents);
         struct stat info;
         const qint64 age = ::fstat(handle, &info) == 0 ? qint64(::time(nullptr)) - qint64(info.st_mtime) : 0;
+        ::close(handle);
         const bool mine = holder == QCoreApplication::applicationPid();
-        const bool free = contents.trimmed().isEmpty() || (mine && !heldByName().contains(m_path))
-                          || (!mine && LockHolder::gone(contents, age));
-        if (handle != inherited && !free) {
-            ::close(handle);
+        const bool free = (mine && !heldByName().contains(m_path)) || (!mine && LockHolder::gone(contents, age));
+        if (!free || !LockHolder::removeUnchanged(m_path, contents))
             return Busy;
-        }
-        byHolder = true;
     }
+    return Busy;
+}
+
+void ProcessLock::hold(int handle, bool byHolder)
+{
     ::fcntl(handle, F_SETFD, FD_CLOEXEC);
     m_handle = handle;
     m_byHolder = byHolder;
@@ -122,7 +162,6 @@ ProcessLock::Result ProcessLock::lock(bool adoptInherited)
         heldByName().insert(m_path);
         writeContents(LockHolder::ofThisProcess());
     }
-    return Locked;
 }
 
 void ProcessLock::closeInheritedSiblings(const QString &nameFilter)
@@ -164,12 +203,16 @@ void ProcessLock::shareWithChildren(bool on)
 
 void ProcessLock::close()
 {
-    // Without system locks the file names its holder: a file naming this
-    // process would keep the next start out while this process runs on.
+    // Without system locks the file names its holder, and the next start
+    // must make it anew: it goes while it names this process.
     if (m_handle >= 0 && m_byHolder) {
         heldByName().remove(m_path);
-        if (holderOf(contentsOf(m_handle)) == QCoreApplication::applicationPid())
-            ::ftruncate(m_handle, 0);
+        struct stat mine;
+        struct stat there;
+        if (holderOf(contentsOf(m_handle)) == QCoreApplication::applicationPid() && ::fstat(m_handle, &mine) == 0
+            && ::lstat(QFile::encodeName(m_path).constData(), &there) == 0 && mine.st_dev == there.st_dev
+            && mine.st_ino == there.st_ino)
+            ::unlink(QFile::encodeName(m_path).constData());
     }
     if (m_handle >= 0)
         ::close(m_handle);

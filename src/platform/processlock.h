@@ -9,8 +9,10 @@
 // both hold it until each has ended or closed it. The file is never
 // removed: removed, a process that had just opened it would lock a file
 // nobody else sees. Where the system cannot lock files (a network share
-// without a lock service) the file names its holder, as Qt's lock files do,
-// and a live holder other than this process keeps it. Main thread.
+// without a lock service) the file names its holder, as Qt's lock files do:
+// a start holds it by making it (one of two starts in the same instant), a
+// live holder other than this process keeps it, and its holder removes it
+// as it lets go. Main thread.
 class ProcessLock
 {
 public:
@@ -43,6 +45,8 @@ public:
     void closeInheritedSiblings(const QString &nameFilter);
 
 private:
+    void hold(int handle, bool byHolder);
+
     QString m_path;
     int m_handle = -1;
     // Held by naming this process in the file, without a system lock.

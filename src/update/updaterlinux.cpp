@@ -3,7 +3,9 @@
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
 #include "platform/filesystem.h"
+#include "foundation/iuserprompt.h"
 #include "platform/lockholder.h"
+#include "update/installlock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,7 +15,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QThread>
@@ -63,16 +64,6 @@ bool inside(const QString &root, const QString &path)
 }
 
 using LockHolder::running;
-
-// Takes the lock at path at once. Where the system cannot lock files (a
-// network share without a lock service) Qt never takes a lock file over, not
-// even one whose holder has gone: such a file goes first.
-bool tryLockNow(QLockFile &lock, const QString &path)
-{
-    if (lock.tryLock(0))
-        return true;
-    return lock.error() == QLockFile::LockFailedError && LockHolder::removeAbandoned(path) && lock.tryLock(0);
-}
 
 // Gives every folder from path down its owner's full rights; false when one
 // cannot have them. Folders without them cannot be listed or emptied.
@@ -207,14 +198,25 @@ QString UpdaterLinux::installingInto(const QStringList &arguments, const QString
 
 bool UpdaterLinux::takeInstallLock()
 {
-    const QString path = currentPath(installLockFileName);
-    installLock.reset(new QLockFile(path));
-    // A live installer keeps the lock at the system level; only one that has
-    // gone is ever taken over.
-    installLock->setStaleLockTime(1000);
-    if (tryLockNow(*installLock, path))
+    installLock.reset(new InstallLock(currentPath(installLockFileName)));
+    if (installLock->tryLock())
         return true;
-    qDebug("UpdaterLinux::takeInstallLock()--error=%d", int(installLock->error()));
+    // Another computer's installer that stopped long ago is seen from here
+    // only in its file: the teacher decides, once in an attempt.
+    bool cleared = false;
+    if (installLock->mayClear() && installLock->blocker().contents != keptBlocker) {
+        const int answer = UserPrompt::question(tr("Software Update"), installLock->clearQuestion(),
+                                                IUserPrompt::Yes | IUserPrompt::No, IUserPrompt::No);
+        if (answer == IUserPrompt::Yes)
+            cleared = installLock->clearAndLock();
+        else
+            keptBlocker = installLock->blocker().contents;
+    }
+    qDebug("UpdaterLinux::takeInstallLock()--held by %lld on %s, cleared=%d", installLock->blocker().pid,
+           qPrintable(installLock->blocker().host), int(cleared));
+    if (cleared)
+        return true;
+    setFailureReason(installLock->blockedText());
     installLock.reset();
     return false;
 }
@@ -228,6 +230,7 @@ bool UpdaterLinux::run()
 {
     const bool ok = IUpdater::run();
     releaseInstallLock();
+    keptBlocker.clear();
     return ok;
 }
 
@@ -577,14 +580,12 @@ bool UpdaterLinux::confirmInstallingStart()
 {
     // The installer holds its lock while it waits; a lock that can be taken
     // means it has gone, and the next start removes what it left.
-    const QString lockPath = currentPath(installLockFileName);
-    QLockFile probe(lockPath);
-    probe.setStaleLockTime(1000);
-    if (tryLockNow(probe, lockPath)) {
+    InstallLock probe(currentPath(installLockFileName));
+    if (probe.tryLock()) {
         qDebug("UpdaterLinux::confirmInstallingStart()--no installer waits");
         return false;
     }
-    if (probe.error() != QLockFile::LockFailedError || journalState() != QLatin1String(kInstalling))
+    if (!probe.blocker().held || journalState() != QLatin1String(kInstalling))
         return false;
     // The folder this program was unpacked into, taken before the installer
     // may move it: only that one may go in on the installer's behalf.
@@ -612,17 +613,17 @@ bool UpdaterLinux::settleInstallation()
         return settled;
     }
     const QString lockPath = currentPath(installLockFileName);
-    if (!updating() && !QFileInfo::exists(lockPath))
+    if (!updating() && !InstallLock::anyFileOf(lockPath))
         return true;
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(1000);
-    if (!tryLockNow(lock, lockPath) && lock.error() == QLockFile::LockFailedError) {
+    InstallLock lock(lockPath);
+    if (!lock.tryLock() && lock.blocker().held) {
         qDebug("UpdaterLinux::settleInstallation()--an installer is at work");
         return false;
     }
     // Without a lock file (a folder nobody may write) no installer can be at
     // work either. A lock without a journal is an installer's killed before
     // or while it wrote its first journal: it goes as this one is released.
+    lock.removeLeftBeside();
     if (updating())
         return settleAndCleanUp();
     removeJournalTemporaries();
@@ -632,13 +633,14 @@ bool UpdaterLinux::settleInstallation()
 void UpdaterLinux::removeLeftovers()
 {
     const QString lockPath = currentPath(installLockFileName);
-    if (updating() || !QFileInfo::exists(lockPath))
+    if (updating() || !InstallLock::anyFileOf(lockPath))
         return;
     // Released at the end, which removes the file.
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(1000);
-    if (tryLockNow(lock, lockPath) && !updating())
+    InstallLock lock(lockPath);
+    if (lock.tryLock() && !updating()) {
         removeJournalTemporaries();
+        lock.removeLeftBeside();
+    }
 }
 
 bool UpdaterLinux::settleAndCleanUp()

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+class InstallLock;
 
 // The installer of this platform. It unpacks the package into "newVersion"
 // (on a thread of its own, and only up to a size cap and the free space)
@@ -81,7 +81,8 @@ public:
     bool beginInstallation() override;
     // For a start that finds no journal: an installer killed before or while
     // it wrote its first one left its lock file and perhaps the journal's
-    // temporary file, which go unless an installer is at work.
+    // temporary file, and a process killed at the lock what it made beside
+    // it, which go unless an installer is at work.
     void removeLeftovers();
 
 protected:
@@ -123,7 +124,10 @@ private:
     // Set while the working folder holds the new version.
     bool swapped = false;
     // Held from the folder preparation to the end of run.
-    std::unique_ptr<QLockFile> installLock;
+    std::unique_ptr<InstallLock> installLock;
+    // The blocking lock the teacher chose to keep in this attempt: not asked
+    // about again until the attempt ends.
+    QByteArray keptBlocker;
     std::function<void(bool)> shareInstance;
     std::function<bool()> retakeInstance;
     bool instanceHandedOver = false;

@@ -3,6 +3,7 @@
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 #include "platform/lockholder.h"
+#include "support/nolockscheck.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDateTime>
@@ -26,6 +27,7 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void workingFolderFor_data();
     void workingFolderFor();
     void enterWorkingFolder();
@@ -41,6 +43,7 @@ private slots:
     void holderIsJudgedGone();
     void lockOfAnotherVersionHandedOverIsClosed();
     void lockIsTakenWhereTheSystemCannotLock();
+    void simultaneousStartsLetExactlyOneIn();
     void lockIsInTheUsersRuntimeFolder();
     void messagesAndExitCodes_data();
     void messagesAndExitCodes();
@@ -50,6 +53,12 @@ private slots:
     void startUpSweepKeepsEveryPersonsFile_data();
     void startUpSweepKeepsEveryPersonsFile();
 };
+
+void TestStartup::initTestCase()
+{
+    if (noLocksRun())
+        QVERIFY2(noLocksProblem().isEmpty(), qPrintable(noLocksProblem()));
+}
 
 void TestStartup::workingFolderFor_data()
 {
@@ -295,10 +304,12 @@ void TestStartup::lockOfAnotherVersionHandedOverIsClosed()
         ~Ender() { ::kill(pid_t(pid), SIGKILL); }
     } ender{browser};
 
-    // The browser holds no lock file open.
+    // The browser holds none of the program's lock files open (what this
+    // test was started with, a "x.lock" under flock(1), is not the program's).
+    const QString locks = QFileInfo(folder.path()).canonicalFilePath() + QLatin1Char('/');
     const QDir handles(QStringLiteral("/proc/%1/fd").arg(browser));
     for (const QFileInfo &handle : handles.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-        QVERIFY2(!handle.symLinkTarget().endsWith(QLatin1String(".lock")), qPrintable(handle.symLinkTarget()));
+        QVERIFY2(!handle.symLinkTarget().startsWith(locks), qPrintable(handle.symLinkTarget()));
     // Once the installer has ended, the archived version starts.
     installer.reset();
     Startup::InstanceLock archived(folder.path(), QStringLiteral("1.0.3"));
@@ -317,6 +328,39 @@ void TestStartup::lockIsTakenWhereTheSystemCannotLock()
     Startup::InstanceLock lock(folder.path(), QStringLiteral("1.0.3"));
     QCOMPARE(lock.acquire(), Startup::InstanceLock::Acquired);
     QVERIFY(Startup::InstanceLock::message(lock.acquire()).isEmpty());
+}
+
+// Two starts in the same instant: exactly one gets in, with system locks and
+// without them (where the file itself decides), pair after pair.
+void TestStartup::simultaneousStartsLetExactlyOneIn()
+{
+    constexpr int kPairs = 20;
+    int bothIn = 0;
+    int noneIn = 0;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        QTemporaryDir folder;
+        // Both take the lock at one moment, once started.
+        const QString at = QStringLiteral("race:%1").arg(QDateTime::currentMSecsSinceEpoch() + 400);
+        QProcess starts[2];
+        for (QProcess &start : starts)
+            start.start(QStringLiteral(INSTANCE_LOCK_HELPER), {folder.path(), QStringLiteral("1.0.3"), at});
+        int in = 0;
+        for (QProcess &start : starts) {
+            QVERIFY(start.waitForStarted(30000));
+            QVERIFY(start.waitForReadyRead(30000));
+            const QByteArray answer = start.readLine().trimmed();
+            QVERIFY2(answer == "held" || answer == "refused", answer.constData());
+            in += answer == "held";
+        }
+        for (QProcess &start : starts) {
+            start.closeWriteChannel();
+            QVERIFY(start.waitForFinished(30000));
+        }
+        bothIn += in == 2;
+        noneIn += in == 0;
+    }
+    QCOMPARE(bothIn, 0);
+    QCOMPARE(noneIn, 0);
 }
 
 // The lock is the user's, not the working folder's: copies of one version in

@@ -1,9 +1,13 @@
 #include "app/actionlist.h"
 #include "app/startup.h"
 #include "foundation/tallyvoxvariables.h"
+#include "platform/lockholder.h"
 #include "support/hostileserver.h"
+#include "support/nolockscheck.h"
 #include "support/sanitizerbuild.h"
+#include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "update/installlock.h"
 #include "update/packageunpacker.h"
 #include "update/updatefailwarning.h"
 #include "update/updaterlinux.h"
@@ -17,6 +21,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <signal.h>
 
@@ -175,6 +180,7 @@ private slots:
     void confirmedVersionGoesInWhenItsInstallerDies();
     void confirmationHoldsForTheConfirmedFolderOnly();
     void newVersionNobodyWaitsForDoesNotConfirm();
+    void stoppedInstallerOfAnotherComputerIsNamedAndCleared();
     void instanceLockGoesOnlyToTheSameVersion_data();
     void instanceLockGoesOnlyToTheSameVersion();
     void linksAreJudgedWhereTheyWillBe_data();
@@ -230,6 +236,8 @@ QByteArray TestUpdateInstall::stateOf(const QString &folder)
 
 void TestUpdateInstall::initTestCase()
 {
+    if (noLocksRun())
+        QVERIFY2(noLocksProblem().isEmpty(), qPrintable(noLocksProblem()));
     {
         TempWorkingFolder folder;
         QVERIFY(prepare(folder));
@@ -917,6 +925,62 @@ void TestUpdateInstall::newVersionNobodyWaitsForDoesNotConfirm()
     QVERIFY(!late.confirmInstallingStart());
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("newVersionStarting"))));
     checkSettledAfterKill(folder, false, true);
+}
+
+// On a shared working folder another computer's installer stopped half-way,
+// and only its lock file tells of it: the teacher reads which file and which
+// computer block the update, and once no installation can still be at work
+// may clear the lock and go on.
+void TestUpdateInstall::stoppedInstallerOfAnotherComputerIsNamedAndCleared()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QString lockPath = folder.filePath(QStringLiteral("updateLock"));
+    const QByteArray other = "4242\ntallyvox-base-utility\nlab-07\n0f1e2d3c4b5a69788796a5b4c3d2e1f0\n";
+    const auto writeLock = [&](qint64 ageSeconds) {
+        QFile file(lockPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(other) != other.size())
+            return false;
+        file.close();
+        const time_t at = time_t(QDateTime::currentSecsSinceEpoch() - ageSeconds);
+        const struct timeval times[2] = {{at, 0}, {at, 0}};
+        return ::utimes(QFile::encodeName(lockPath).constData(), times) == 0;
+    };
+    ScriptedPrompt prompt;
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+
+    // Still refreshed lately: the teacher is told to wait, and nothing is asked.
+    QVERIFY(writeLock(120));
+    QVERIFY(!updater.run());
+    QCOMPARE(prompt.asked().size(), 0);
+    QCOMPARE(updater.asked, QVector<bool>{false});
+    QVERIFY2(updater.failureReason().contains(QStringLiteral("lab-07"))
+                 && updater.failureReason().contains(QDir::toNativeSeparators(lockPath)),
+             qPrintable(updater.failureReason()));
+    QCOMPARE(LockHolder::read(lockPath), other);
+
+    // Stopped long ago: asked once in the attempt; kept, the failure says so.
+    QVERIFY(writeLock(InstallLock::kStoppedAfterSeconds + 120));
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
+    prompt.enqueue(IUserPrompt::No);
+    QVERIFY(!updater.run());
+    QCOMPARE(prompt.asked().size(), 1);
+    QVERIFY2(prompt.asked().at(0).text.contains(QStringLiteral("lab-07")), qPrintable(prompt.asked().at(0).text));
+    QVERIFY(updater.failureReason().contains(QStringLiteral("lab-07")));
+    QCOMPARE(LockHolder::read(lockPath), other);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+
+    // Tried again and cleared: the update goes on and installs.
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
+    prompt.enqueue(IUserPrompt::Yes);
+    QVERIFY(updater.run());
+    QCOMPARE(prompt.asked().size(), 2);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    UpdaterLinux next(nullptr, &variables);
+    next.postInstallation();
+    QVERIFY(!next.updating());
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("updateLock*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestUpdateInstall::instanceLockGoesOnlyToTheSameVersion_data()
