@@ -3907,6 +3907,10 @@ They are used for this session only.</source>
         <source>%1 student(s) had no score to send (0.00 or empty): nothing was sent for them.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 score(s) had nothing to send (0.00 or empty): the LMS keeps what it holds for them.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncProgress</name>

@@ -4040,6 +4040,10 @@ Elas serão usadas somente nesta sessão.</translation>
         <source>%1 student(s) had no score to send (0.00 or empty): nothing was sent for them.</source>
         <translation>%1 aluno(s) sem nota a enviar (0,00 ou vazia): nada foi enviado para eles.</translation>
     </message>
+    <message>
+        <source>%1 score(s) had nothing to send (0.00 or empty): the LMS keeps what it holds for them.</source>
+        <translation>%1 nota(s) sem nada a enviar (0,00 ou vazia): o LMS mantém o que tem para elas.</translation>
+    </message>
 </context>
 <context>
     <name>SyncProgress</name>
