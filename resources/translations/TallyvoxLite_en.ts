@@ -1365,6 +1365,10 @@ Total</source>
         <source>the score of student %1 in the assignment &quot;%2&quot; was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>

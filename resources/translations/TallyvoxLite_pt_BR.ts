@@ -1392,6 +1392,10 @@ participação</translation>
         <source>the score of student %1 in the assignment &quot;%2&quot; was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
         <translation>a nota do aluno %1 na tarefa &quot;%2&quot; não foi confirmada pelo servidor (a resposta não era uma entrega); nenhuma outra nota foi enviada.</translation>
     </message>
+    <message>
+        <source>The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed.</source>
+        <translation>O LMS enviou uma lista com um item maior que %1 MiB. Ela foi recusada e nada foi alterado.</translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>

@@ -751,6 +751,7 @@ bool D2LIntegrator::getAllSubmissions()
     // cap of one reply.
     std::vector<std::unique_ptr<JsonArrayParts>> readers(size_t(students.size()));
     QList<int> paged;
+    bool itemTooLarge = false;
     const int failed = http.getAll(
         students.size(), [&](int i) { return signedGet(pathOf(students.at(i))); }, QStringLiteral("application/json"),
         qMin(m_maxScoreWindow, kGradeValueReadsInFlight),
@@ -770,13 +771,20 @@ bool D2LIntegrator::getAllSubmissions()
             // An object is a page with more to follow, or no list at all (nor
             // is an empty body): the student's values are read again on their
             // own, page by page, which tells the two apart.
-            if (!reader || !reader->finish())
+            // Read again page by page, such an item would be parsed whole.
+            if (reader && reader->itemTooLarge())
+                itemTooLarge = true;
+            else if (!reader || !reader->finish())
                 paged << i;
             reader.reset();
         });
     readers.clear();
     if (alive.isNull() || isAbortRequested())
         return false;
+    if (itemTooLarge) {
+        stopWithIssue(lmsText(ErrorMessage_ItemTooLarge).arg(JsonArrayParts::kMaxItemBytes / (1024 * 1024)));
+        return false;
+    }
     if (failed >= 0) {
         stopWithIssue(failureMessage(http));
         return false;

@@ -70,6 +70,8 @@ const QString LMSIntegrator::ErrorMessage_CertificateRefused = QStringLiteral(QT
     "the LMS administrator about the server's certificate."));
 const QString LMSIntegrator::ErrorMessage_Redirected = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The LMS address redirects to %1. Please enter that address as the LMS URL and try again."));
+const QString LMSIntegrator::ErrorMessage_ItemTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed."));
 const QString LMSIntegrator::ErrorMessage_ReplyTooLarge =
     QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS sent a reply larger than %1 MiB. It was refused and nothing was changed."));
 const QString LMSIntegrator::ErrorMessage_NotSecure = QStringLiteral(QT_TRANSLATE_NOOP("LMS",

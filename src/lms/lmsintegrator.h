@@ -77,6 +77,7 @@ public:
     static const QString ErrorMessage_CertificateRefused; // "%1": why
     static const QString ErrorMessage_Redirected;         // "%1": where to
     static const QString ErrorMessage_ReplyTooLarge;      // "%1": the cap in MiB
+    static const QString ErrorMessage_ItemTooLarge;       // "%1": the cap in MiB
     static const QString ErrorMessage_TimedOut;
     static const QString ErrorMessage_NotSecure;        // no TLS behind an https:// address
     static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
