@@ -1390,6 +1390,10 @@ Clear the lock and go on with this update? Clear it only if no update is being i
         <source>the score of student %1 in the assignment &quot;%2&quot; was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>
@@ -3934,6 +3938,10 @@ They are used for this session only.</source>
     </message>
     <message>
         <source>%1 student(s) had no score to send (0.00 or empty): nothing was sent for them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 score(s) had nothing to send (0.00 or empty): the LMS keeps what it holds for them.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

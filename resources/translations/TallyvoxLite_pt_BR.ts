@@ -1419,6 +1419,10 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <source>the score of student %1 in the assignment &quot;%2&quot; was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
         <translation>a nota do aluno %1 na tarefa &quot;%2&quot; não foi confirmada pelo servidor (a resposta não era uma entrega); nenhuma outra nota foi enviada.</translation>
     </message>
+    <message>
+        <source>The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed.</source>
+        <translation>O LMS enviou uma lista com um item maior que %1 MiB. Ela foi recusada e nada foi alterado.</translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>
@@ -4070,6 +4074,10 @@ Elas serão usadas somente nesta sessão.</translation>
     <message>
         <source>%1 student(s) had no score to send (0.00 or empty): nothing was sent for them.</source>
         <translation>%1 aluno(s) sem nota a enviar (0,00 ou vazia): nada foi enviado para eles.</translation>
+    </message>
+    <message>
+        <source>%1 score(s) had nothing to send (0.00 or empty): the LMS keeps what it holds for them.</source>
+        <translation>%1 nota(s) sem nada a enviar (0,00 ou vazia): o LMS mantém o que tem para elas.</translation>
     </message>
 </context>
 <context>

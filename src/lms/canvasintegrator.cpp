@@ -167,23 +167,32 @@ bool CanvasIntegrator::sameOrigin(const QUrl &url) const
                == base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
+int CanvasIntegrator::pageBound(qint64 expectedItems)
+{
+    return int(qMin<qint64>(kMaxPages + qMax<qint64>(0, expectedItems) / kMinPageItems, 100 * kMaxPages));
+}
+
 bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
-                                    const std::function<void(const QJsonArray &)> &perPart)
+                                    const std::function<void(const QJsonArray &)> &perPart, qint64 expectedItems)
 {
     failure->clear();
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
     watch(http);
     http.setBearerToken(m_accessToken);
+    const int maxPages = pageBound(expectedItems);
+    // Canvas's next links are bookmarks: one met again would lead round for ever.
+    QSet<QString> read;
     QString next = url + (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
                    + QStringLiteral("per_page=%1").arg(kPerPage);
     for (int page = 0; !next.isEmpty(); ++page) {
         if (isAbortRequested())
             return false;
-        if (page >= kMaxPages) {
-            *failure = lmsText(ErrorMessage_TooManyPages).arg(kMaxPages);
+        if (page >= maxPages || read.contains(next)) {
+            *failure = lmsText(ErrorMessage_TooManyPages).arg(maxPages);
             return false;
         }
+        read.insert(next);
         // The token goes with every request: only to the server it was made for.
         if (!sameOrigin(QUrl(next, QUrl::TolerantMode))) {
             *failure = lmsText(ErrorMessage_ForeignNextPage);
@@ -202,10 +211,17 @@ bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
         }
         const bool readable = parts.finish();
         if (!readable) {
-            *failure = lmsText(ErrorMessage_UnreadableReply);
+            *failure = parts.itemTooLarge()
+                           ? lmsText(ErrorMessage_ItemTooLarge).arg(JsonArrayParts::kMaxItemBytes / (1024 * 1024))
+                           : lmsText(ErrorMessage_UnreadableReply);
             return false;
         }
-        next = nextLink(http.headerValues());
+        const QString link = nextLink(http.headerValues());
+        const QUrl target(link, QUrl::TolerantMode);
+        // A relative link names a page of the server that sent it.
+        next = link.isEmpty() || !target.isRelative()
+                   ? link
+                   : QUrl(next, QUrl::TolerantMode).resolved(target).toString(QUrl::FullyEncoded);
     }
     return true;
 }
@@ -529,6 +545,26 @@ bool CanvasIntegrator::getExistingAssignmentsFromServer()
     return true;
 }
 
+const CanvasIntegrator::Assignment *CanvasIntegrator::assignmentFor(const QString &session) const
+{
+    const auto it = chooseGradeItem(
+        m_assignmentsByName.constBegin(), m_assignmentsByName.constEnd(), session,
+        [](auto at) { return at.value().name; }, [](auto at) { return at.value().id; });
+    return it == m_assignmentsByName.constEnd() ? nullptr : &it.value();
+}
+
+void CanvasIntegrator::keepAssignment(const Assignment &assignment)
+{
+    // An edit renames the assignment to the session's name: one record per id.
+    for (auto it = m_assignmentsByName.begin(); it != m_assignmentsByName.end();) {
+        if (it.value().id == assignment.id)
+            it = m_assignmentsByName.erase(it);
+        else
+            ++it;
+    }
+    m_assignmentsByName.insert(assignment.name, assignment);
+}
+
 QHash<QString, CanvasIntegrator::Assignment> CanvasIntegrator::assignmentRecords(const QJsonArray &items)
 {
     QHash<QString, Assignment> records;
@@ -555,10 +591,17 @@ QList<QStringList> CanvasIntegrator::verifyExistAssignments(const QHash<QString,
         const QString key = header.at(c).trimmed();
         const QString session = fetchSessionName(key, m_sessionTable).trimmed();
         const double points = localeNumber(fetchSessionPointsPossible(key, m_sessionTable));
+        // Those of the session's name, the one its scores would go to first.
+        QVector<const Assignment *> named;
         for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
-            if (it.value().name.toUpper() != session.toUpper())
-                continue;
-            const QString existing = it.value().points;
+            if (gradeItemAnswers(it.value().name, session))
+                named << &it.value();
+        }
+        std::sort(named.begin(), named.end(), [&session](const Assignment *a, const Assignment *b) {
+            return gradeItemPreferred(session, a->name, a->id, b->name, b->id);
+        });
+        for (const Assignment *assignment : qAsConst(named)) {
+            const QString existing = assignment->points;
             if (localeNumber(existing) <= points)
                 break;
             issues << QStringList{QString::number(issues.size() + 1), lmsText(ErrorReporting_PointsPossible),
@@ -577,9 +620,9 @@ bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *
     QSet<QString> assignments;
     const QStringList header = m_scoreTable.value(0);
     for (int c = 4; c < header.size(); ++c) {
-        const QString id = m_assignmentsByName.value(fetchSessionName(header.at(c), m_sessionTable).trimmed()).id;
-        if (!id.isEmpty())
-            assignments.insert(id);
+        const Assignment *assignment = assignmentFor(fetchSessionName(header.at(c), m_sessionTable).trimmed());
+        if (assignment && !assignment->id.isEmpty())
+            assignments.insert(assignment->id);
     }
     QSet<QString> students;
     for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
@@ -594,8 +637,11 @@ bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *
     std::sort(ids.begin(), ids.end());
     for (int first = 0; first < ids.size(); first += kAssignmentsPerRead) {
         QString url = endpoint(EndPoint_getSubmissionForClass) + QStringLiteral("?student_ids[]=all");
-        for (const QString &id : ids.mid(first, kAssignmentsPerRead))
+        const QStringList asked = ids.mid(first, kAssignmentsPerRead);
+        for (const QString &id : asked)
             url += QStringLiteral("&assignment_ids[]=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+        // Canvas lists a submission of every student in every assignment asked for.
+        const qint64 expected = qint64(students.size()) * asked.size();
         // Without the existing scores a lower score could replace a higher one.
         if (!readAllPages(url, &failure, [&](const QJsonArray &part) {
                 for (const QJsonValue &value : part) {
@@ -608,7 +654,7 @@ bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *
                     if (assignments.contains(assignment) && students.contains(user) && score.isDouble())
                         (*scores)[assignment].insert(user, score.toDouble());
                 }
-            })) {
+            }, expected)) {
             if (!alive.isNull() && !isAbortRequested())
                 stopWithIssue(failure);
             return false;
@@ -625,7 +671,9 @@ QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(const QHash<QStri
     const QStringList header = m_scoreTable.value(0);
     for (int c = 4; c < header.size(); ++c) {
         const QString session = fetchSessionName(header.at(c), m_sessionTable).trimmed();
-        const QString assignment = m_assignmentsByName.value(session).id;
+        // The assignment the sync will write this column's scores to.
+        const Assignment *record = assignmentFor(session);
+        const QString assignment = record ? record->id : QString();
         if (assignment.isEmpty() || !scores.contains(assignment))
             continue;
         for (auto it = m_scoreTable.constBegin(); it != m_scoreTable.constEnd(); ++it) {
@@ -662,13 +710,7 @@ void CanvasIntegrator::syncAssignmentsWithLMS()
         const QString cell = header.at(m_syncColumn);
         const QString session = fetchSessionName(cell, m_sessionTable).trimmed();
         const double points = localeNumber(fetchSessionPointsPossible(cell.trimmed(), m_sessionTable));
-        const Assignment *found = nullptr;
-        for (auto it = m_assignmentsByName.constBegin(); it != m_assignmentsByName.constEnd(); ++it) {
-            if (it.value().name.toUpper() == session.toUpper()) {
-                found = &it.value();
-                break;
-            }
-        }
+        const Assignment *found = assignmentFor(session);
         if (!found) {
             createAssignment(session, m_courseId, pointsText(points));
             return;
@@ -822,7 +864,7 @@ void CanvasIntegrator::requestFinished(QString reply)
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
         m_assignmentNamesById.insert(it.value().id, it.key());
         // A later column of the same name finds it instead of making another.
-        m_assignmentsByName.insert(it.key(), it.value());
+        keepAssignment(it.value());
         confirmed = confirmed || it.key().toUpper() == session.toUpper();
     }
     // Without the assignment's id its scores would be left out, yet the run would end as a success.
@@ -866,7 +908,7 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     created.points = pointsText(localeNumber(fetchSessionPointsPossible(cell.trimmed(), m_sessionTable)));
     created.published = LMS_Properties_Assignment_Publish == QLatin1String("true");
     m_assignmentNamesById.insert(created.id, created.name);
-    m_assignmentsByName.insert(created.name, created);
+    keepAssignment(created);
     ++m_syncColumn;
     syncAssignmentsWithLMS();
 }

@@ -13,7 +13,7 @@ class LMSConfig;
 // The Canvas connector, over the Canvas REST interface (API v1). The access
 // token travels only in an "Authorization: Bearer" header, never in an address
 // or a log. Lists are read page by page along the Link header's rel="next"
-// (100 per page, at most kMaxPages pages), each parsed as it arrives and let
+// (100 per page, at most pageBound pages), each parsed as it arrives and let
 // go; a page that fails fails the whole read, so nothing is written from
 // partial data. Canvas ids are kept as text.
 // The roster goes to "roster_canvas.csv"; students' remotes come from the
@@ -62,7 +62,14 @@ public:
     // Assignments whose submissions one read asks for: each page then holds
     // the students of a few only, and the address stays short.
     static const int kAssignmentsPerRead = 20;
+    // Pages a read may take beyond those its items fill; a read of a known
+    // size may take one page per kMinPageItems of them more (the page size
+    // Canvas falls back to), so a large course is read whole while a server
+    // that never stops sending next pages is still stopped.
     static const int kMaxPages = 1000;
+    static const int kMinPageItems = 10;
+    // The pages a read of that many items may take.
+    static int pageBound(qint64 expectedItems);
 
     explicit CanvasIntegrator(QObject *parent = nullptr);
     ~CanvasIntegrator() override;
@@ -114,8 +121,11 @@ private:
     // several MiB as several arrays), and no page is kept. The reply cap holds
     // for all pages together. False with *failure set when a page failed, was
     // not a JSON array, a cap was reached, or rel="next" led elsewhere; false
-    // with *failure empty when cancelled or deleted.
-    bool readAllPages(const QString &url, QString *failure, const std::function<void(const QJsonArray &)> &perPart);
+    // with *failure empty when cancelled or deleted. expectedItems, when
+    // known, raises the page bound (pageBound); a next link met again stops
+    // the read as too many pages.
+    bool readAllPages(const QString &url, QString *failure, const std::function<void(const QJsonArray &)> &perPart,
+                      qint64 expectedItems = 0);
     // What the roster keeps of an array of enrolments: its students.
     struct RosterStudent
     {
@@ -139,6 +149,11 @@ private:
     bool lookupRegistrations(const QString &enrolmentDocument);
 
     bool getExistingAssignmentsFromServer();
+    // The assignment a column of this session's name is checked against and
+    // written to (chooseGradeItem); null when Canvas holds none of that name.
+    const Assignment *assignmentFor(const QString &session) const;
+    // Keeps an assignment Canvas sent back, once: under its name as it is now.
+    void keepAssignment(const Assignment &assignment);
     // The LMS's scores of the upload's students in its assignments, by
     // assignment id and student; false (the run ended) when they could not be read.
     bool getAllSubmission(QHash<QString, QHash<QString, double>> *scores);

@@ -690,12 +690,10 @@ void D2LIntegrator::formatAssignment(QString text)
 
 const D2LIntegrator::GradeItem *D2LIntegrator::findGradeItem(const QString &name) const
 {
-    const QString wanted = name.trimmed().toUpper();
-    for (auto it = m_assignmentsByName.constBegin(); it != m_assignmentsByName.constEnd(); ++it) {
-        if (it.value().name.trimmed().toUpper() == wanted)
-            return &it.value();
-    }
-    return nullptr;
+    const auto it = chooseGradeItem(
+        m_assignmentsByName.constBegin(), m_assignmentsByName.constEnd(), name.trimmed(),
+        [](auto at) { return at.value().name; }, [](auto at) { return at.value().id; });
+    return it == m_assignmentsByName.constEnd() ? nullptr : &it.value();
 }
 
 QList<QStringList> D2LIntegrator::verifyExistingAssignments()
@@ -706,14 +704,20 @@ QList<QStringList> D2LIntegrator::verifyExistingAssignments()
         const QString title = header.at(c).trimmed();
         const QString name = fetchSessionName(title, m_sessionTable).trimmed();
         const double points = localeNumber(fetchSessionPointsPossible(title, m_sessionTable));
-        const QString wanted = name.toUpper();
+        // Those of the column's name, the one its scores would go to first.
+        QVector<const GradeItem *> named;
         for (auto it = m_assignmentsByName.constBegin(); it != m_assignmentsByName.constEnd(); ++it) {
-            if (it.value().name.trimmed().toUpper() != wanted)
-                continue;
-            if (it.value().maxPoints <= points)
+            if (gradeItemAnswers(it.value().name, name))
+                named << &it.value();
+        }
+        std::sort(named.begin(), named.end(), [&name](const GradeItem *a, const GradeItem *b) {
+            return gradeItemPreferred(name, a->name, a->id, b->name, b->id);
+        });
+        for (const GradeItem *item : qAsConst(named)) {
+            if (item->maxPoints <= points)
                 break;
             issues << QStringList{QString::number(issues.size() + 1), lmsText(ErrorReporting_PointsPossible),
-                                  QCoreApplication::translate("LMS", "Possible Points in LMS:") + pointsText(it.value().maxPoints)
+                                  QCoreApplication::translate("LMS", "Possible Points in LMS:") + pointsText(item->maxPoints)
                                       + QCoreApplication::translate("LMS", ", Possible points uploaded: ") + pointsText(points),
                                   name, QString(), QString()};
         }
@@ -751,6 +755,7 @@ bool D2LIntegrator::getAllSubmissions()
     // cap of one reply.
     std::vector<std::unique_ptr<JsonArrayParts>> readers(size_t(students.size()));
     QList<int> paged;
+    bool itemTooLarge = false;
     const int failed = http.getAll(
         students.size(), [&](int i) { return signedGet(pathOf(students.at(i))); }, QStringLiteral("application/json"),
         qMin(m_maxScoreWindow, kGradeValueReadsInFlight),
@@ -770,13 +775,20 @@ bool D2LIntegrator::getAllSubmissions()
             // An object is a page with more to follow, or no list at all (nor
             // is an empty body): the student's values are read again on their
             // own, page by page, which tells the two apart.
-            if (!reader || !reader->finish())
+            // Read again page by page, such an item would be parsed whole.
+            if (reader && reader->itemTooLarge())
+                itemTooLarge = true;
+            else if (!reader || !reader->finish())
                 paged << i;
             reader.reset();
         });
     readers.clear();
     if (alive.isNull() || isAbortRequested())
         return false;
+    if (itemTooLarge) {
+        stopWithIssue(lmsText(ErrorMessage_ItemTooLarge).arg(JsonArrayParts::kMaxItemBytes / (1024 * 1024)));
+        return false;
+    }
     if (failed >= 0) {
         stopWithIssue(failureMessage(http));
         return false;

@@ -170,7 +170,8 @@ private:
     // the service could not be asked or its reply not read.
     bool lookupRegistrations(const QString &enrolmentDocument);
 
-    // The grade item named like the column (trimmed, any case); null when none.
+    // The grade item a column of that name is checked against and written to
+    // (chooseGradeItem); null when none answers it.
     const GradeItem *findGradeItem(const QString &name) const;
     bool getExistingAssignmentsFromServer();
     bool getAllSubmissions();

@@ -46,19 +46,40 @@ void JsonArrayParts::feed(const QByteArray &piece)
             continue;
         }
         if (m_inString) {
-            if (m_escaped)
+            if (m_escaped) {
                 m_escaped = false;
-            else if (c == '\\')
+            } else if (c == '\\') {
                 m_escaped = true;
-            else if (c == '"')
+            } else if (c == '"') {
                 m_inString = false;
+                if (m_eliding) {
+                    m_eliding = false;
+                    from = at; // the closing quote is held
+                }
+                continue;
+            }
+            if (m_eliding) {
+                from = at + 1;
+            } else if (++m_valueBytes > kMaxValueBytes) {
+                // Cut back to the opening quote: the value reads as "".
+                m_held.append(data + from, at - from);
+                m_held.truncate(m_valueStart + 1);
+                m_eliding = true;
+                from = at + 1;
+            }
             continue;
         }
         if (c == '"') {
             m_inString = true;
+            m_valueBytes = 0;
+            m_valueStart = m_held.size() + (at - from);
         } else if (c == '[' || c == '{') {
             ++m_depth;
         } else if (c == ']' || c == '}') {
+            if (m_depth == 1 && itemTooLarge(m_held.size() + (at - from))) {
+                m_failed = true;
+                break;
+            }
             if (--m_depth == 0) {
                 m_held.append(data + from, at - from);
                 from = at + 1;
@@ -66,15 +87,35 @@ void JsonArrayParts::feed(const QByteArray &piece)
                 if (c != ']' || !cut(false))
                     m_failed = true;
             }
-        } else if (c == ',' && m_depth == 1 && m_held.size() + (at - from) >= m_partBytes) {
-            m_held.append(data + from, at - from);
-            from = at + 1;
-            if (!cut(true))
+        } else if (c == ',' && m_depth == 1) {
+            if (itemTooLarge(m_held.size() + (at - from))) {
                 m_failed = true;
+                break;
+            }
+            if (m_held.size() + (at - from) >= m_partBytes) {
+                m_held.append(data + from, at - from);
+                from = at + 1;
+                if (!cut(true))
+                    m_failed = true;
+                m_itemStart = 0;
+            } else {
+                m_itemStart = m_held.size() + (at - from) + 1;
+            }
         }
     }
-    if (!m_failed && !m_atNul && m_started && !m_ended)
+    if (!m_failed && !m_atNul && m_started && !m_ended) {
         m_held.append(data + from, size - from);
+        if (itemTooLarge(m_held.size()))
+            m_failed = true;
+    }
+    if (m_failed)
+        m_held = QByteArray();
+}
+
+bool JsonArrayParts::itemTooLarge(int heldBytes)
+{
+    m_itemTooLarge = m_itemTooLarge || heldBytes - m_itemStart > kMaxItemBytes;
+    return m_itemTooLarge;
 }
 
 bool JsonArrayParts::cut(bool atComma)

@@ -70,6 +70,8 @@ const QString LMSIntegrator::ErrorMessage_CertificateRefused = QStringLiteral(QT
     "the LMS administrator about the server's certificate."));
 const QString LMSIntegrator::ErrorMessage_Redirected = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The LMS address redirects to %1. Please enter that address as the LMS URL and try again."));
+const QString LMSIntegrator::ErrorMessage_ItemTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed."));
 const QString LMSIntegrator::ErrorMessage_ReplyTooLarge =
     QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS sent a reply larger than %1 MiB. It was refused and nothing was changed."));
 const QString LMSIntegrator::ErrorMessage_NotSecure = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
@@ -300,25 +302,50 @@ QList<QStringList> LMSIntegrator::restUploadList(const QMap<int, QStringList> &s
 {
     QList<QStringList> list;
     const QStringList header = scores.value(0);
+    // Each column's grade item, chosen once.
+    QVector<QString> ids(header.size());
+    for (int c = 4; c < header.size(); ++c) {
+        const auto known = chooseGradeItem(
+            namesById.constBegin(), namesById.constEnd(), fetchSessionName(header.at(c), sessions).trimmed(),
+            [](auto at) { return at.value(); }, [](auto at) { return at.key(); });
+        if (known != namesById.constEnd())
+            ids[c] = known.key().trimmed();
+    }
     for (auto it = scores.constBegin(); it != scores.constEnd(); ++it) {
         if (it.key() < 1 || !isRestUploadRow(it.value()))
             continue;
         for (int c = 4; c < it.value().size() && c < header.size(); ++c) {
-            if (!isScoreToSend(it.value().at(c)))
-                continue;
-            const QString name = fetchSessionName(header.at(c), sessions).trimmed().toUpper();
-            QString id;
-            for (auto known = namesById.constBegin(); known != namesById.constEnd(); ++known) {
-                if (known.value().trimmed().toUpper() == name) {
-                    id = known.key().trimmed();
-                    break;
-                }
-            }
-            if (!id.isEmpty())
+            const QString &id = ids.at(c);
+            if (!id.isEmpty() && isScoreToSend(it.value().at(c)))
                 list << QStringList{id, it.value().at(2).trimmed(), it.value().at(c), namesById.value(id)};
         }
     }
     return list;
+}
+
+bool LMSIntegrator::gradeItemAnswers(const QString &itemName, const QString &columnName)
+{
+    return itemName.trimmed().toUpper() == columnName.trimmed().toUpper();
+}
+
+bool LMSIntegrator::gradeItemPreferred(const QString &columnName, const QString &nameA, const QString &idA,
+                                       const QString &nameB, const QString &idB)
+{
+    const bool exactA = nameA.trimmed() == columnName.trimmed();
+    if (exactA != (nameB.trimmed() == columnName.trimmed()))
+        return exactA;
+    // The LMSs number their grade items as they make them.
+    bool numberA = false;
+    bool numberB = false;
+    const qlonglong a = idA.trimmed().toLongLong(&numberA);
+    const qlonglong b = idB.trimmed().toLongLong(&numberB);
+    if (numberA != numberB)
+        return numberA;
+    if (numberA && a != b)
+        return a < b;
+    if (idA.trimmed() != idB.trimmed())
+        return idA.trimmed() < idB.trimmed();
+    return nameA.trimmed() < nameB.trimmed();
 }
 
 QList<QStringList> LMSIntegrator::unsendableRestScores(const ScoreTable &scores, const UploadSessionTable &sessions)

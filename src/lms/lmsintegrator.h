@@ -77,6 +77,7 @@ public:
     static const QString ErrorMessage_CertificateRefused; // "%1": why
     static const QString ErrorMessage_Redirected;         // "%1": where to
     static const QString ErrorMessage_ReplyTooLarge;      // "%1": the cap in MiB
+    static const QString ErrorMessage_ItemTooLarge;       // "%1": the cap in MiB
     static const QString ErrorMessage_TimedOut;
     static const QString ErrorMessage_NotSecure;        // no TLS behind an https:// address
     static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
@@ -284,9 +285,33 @@ protected:
     // else Upload_DataCheck_NoScoreAvailable when there is a sendable row,
     // Upload_DataCheck_NoStudentRegistered when there is none.
     static int restDataCheck(const QMap<int, QStringList> &scores);
+    // Whether a grade item of this name answers a score column of that name:
+    // equal apart from case and surrounding spaces.
+    static bool gradeItemAnswers(const QString &itemName, const QString &columnName);
+    // Of two grade items that answer a column, whether the first is the one
+    // its scores go to: the one named exactly as the column (spaces around
+    // aside), else the older one, with the lower id. Every lookup of a
+    // column's grade item (the sync, the checks, the writes) chooses by this
+    // through chooseGradeItem, so the item written is the item checked,
+    // whatever order the items were read or hashed in.
+    static bool gradeItemPreferred(const QString &columnName, const QString &nameA, const QString &idA,
+                                   const QString &nameB, const QString &idB);
+    // The grade item of [begin, end) that a column of that name writes to;
+    // end when none answers it. nameOf and idOf read an iterator's item.
+    template <typename It, typename NameOf, typename IdOf>
+    static It chooseGradeItem(It begin, It end, const QString &columnName, NameOf nameOf, IdOf idOf)
+    {
+        It best = end;
+        for (It it = begin; it != end; ++it) {
+            if (gradeItemAnswers(nameOf(it), columnName)
+                && (best == end || gradeItemPreferred(columnName, nameOf(it), idOf(it), nameOf(best), idOf(best))))
+                best = it;
+        }
+        return best;
+    }
     // The scores to send, one (grade item id, student ID, score, grade item name) per score
     // to send of a sendable row, by row then column; a column whose grade item
-    // (matched by name, trimmed, any case) has no id is left out.
+    // (chosen by chooseGradeItem among namesById) has no id is left out.
     QList<QStringList> restUploadList(const QMap<int, QStringList> &scores, const QMap<int, QStringList> &sessions,
                                       const QHash<QString, QString> &namesById);
     // A score or points text in the interface's locale (or the C locale); 0

@@ -286,6 +286,19 @@ int ScoreUploadRun::studentsWithNothingToSend() const
     return count;
 }
 
+int ScoreUploadRun::scoresWithNothingToSend() const
+{
+    const int columns = m_scoreRows.value(0).size();
+    int count = 0;
+    for (auto it = m_scoreRows.upperBound(0); it != m_scoreRows.constEnd(); ++it) {
+        if (!isStudentRow(it.value()))
+            continue;
+        for (int c = 4; c < columns; ++c)
+            count += !LMSIntegrator::isScoreToSend(it.value().value(c));
+    }
+    return count;
+}
+
 QString ScoreUploadRun::summary() const
 {
     QString text;
@@ -321,7 +334,15 @@ QString ScoreUploadRun::summary() const
     } else {
         text = QCoreApplication::translate("SyncLMS", "The LMS reported %1 issue(s).").arg(m_issues.size());
     }
-    if (home > 0 && sent != -1)
+    // A run that counts scores counts the scores that stayed home, those of
+    // students with figures in other columns too.
+    const int homeScores = countsScoreWrites() ? scoresWithNothingToSend() : 0;
+    if (homeScores > 0)
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("SyncLMS", "%1 score(s) had nothing to send (0.00 or empty): "
+                                                         "the LMS keeps what it holds for them.")
+                      .arg(homeScores);
+    else if (home > 0 && sent != -1 && !countsScoreWrites())
         text += QLatin1Char(' ')
                 + QCoreApplication::translate("SyncLMS", "%1 student(s) had no score to send (0.00 or empty): "
                                                          "nothing was sent for them.")

@@ -75,6 +75,9 @@ public:
     QString errorText() const { return m_errorText; }
     // Student rows (not "#" ones) without any figure to send: they stay home.
     int studentsWithNothingToSend() const;
+    // Score cells of those rows with no figure to send (0.00 or empty): a REST
+    // run writes score by score, and each of these stays home.
+    int scoresWithNothingToSend() const;
     // Sent and unsent counts, the students with nothing to send and, after a
     // failure, the error in full.
     QString summary() const;

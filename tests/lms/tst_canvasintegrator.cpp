@@ -21,11 +21,13 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 #include <memory>
 
 using CourseMap = QMap<QString, QString>;
+Q_DECLARE_METATYPE(FakeCanvas::LinkForm)
 
 namespace {
 
@@ -53,11 +55,13 @@ private slots:
     void init();
     void cleanup();
 
+    void rosterThreePages_data();
     void rosterThreePages();
     void rosterFailureLeavesFiles_data();
     void rosterFailureLeavesFiles();
     void rosterOnFullDisk();
     void rosterRegistrationServiceDown();
+    void rosterNextPageOnAnotherServer_data();
     void rosterNextPageOnAnotherServer();
     void rosterPageCap();
     void rosterAbortWhileFetching();
@@ -83,6 +87,10 @@ private slots:
     void uploadChecks();
     void figureAgainstHeldScore_data();
     void figureAgainstHeldScore();
+    void largeClassScoresReadWhole_data();
+    void largeClassScoresReadWhole();
+    void columnWrittenIsColumnChecked_data();
+    void columnWrittenIsColumnChecked();
 
 private:
     CanvasIntegrator *makeConnector();
@@ -157,9 +165,21 @@ void TestCanvasIntegrator::setRosterFixture()
     m_canvas->clickers = {{"10000000000123", "ab12cd"}, {"9", " 11aa22 , 33BB44"}, {"13", ","}};
 }
 
+void TestCanvasIntegrator::rosterThreePages_data()
+{
+    // Canvas names its pages by whole addresses; a server may name them
+    // relative to the page that links them.
+    QTest::addColumn<FakeCanvas::LinkForm>("linkForm");
+    QTest::newRow("whole addresses") << FakeCanvas::LinkForm::Absolute;
+    QTest::newRow("from the root") << FakeCanvas::LinkForm::FromRoot;
+    QTest::newRow("from the page") << FakeCanvas::LinkForm::FromPage;
+}
+
 void TestCanvasIntegrator::rosterThreePages()
 {
+    QFETCH(FakeCanvas::LinkForm, linkForm);
     setRosterFixture();
+    m_canvas->linkForm = linkForm;
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true), QString());
@@ -251,12 +271,19 @@ void TestCanvasIntegrator::rosterRegistrationServiceDown()
     QCOMPARE(m_folder->read("Classes/Bio/SessionData/RemoteID.csv"), QByteArray("\"#OLD\",\"1\"\n"));
 }
 
+void TestCanvasIntegrator::rosterNextPageOnAnotherServer_data()
+{
+    QTest::addColumn<QByteArray>("next");
+    QTest::newRow("whole address") << QByteArray("http://localhost:1/api/v1/courses/77/enrollments?page=2");
+    QTest::newRow("relative to the scheme") << QByteArray("//localhost:1/api/v1/courses/77/enrollments?page=2");
+}
+
 void TestCanvasIntegrator::rosterNextPageOnAnotherServer()
 {
     // The token must never follow a link to another server.
+    QFETCH(QByteArray, next);
     FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok("[]");
-    reply.headers << qMakePair(QByteArray("Link"),
-                               QByteArray("<http://localhost:1/api/v1/courses/77/enrollments?page=2>; rel=\"next\""));
+    reply.headers << qMakePair(QByteArray("Link"), "<" + next + ">; rel=\"next\"");
     m_server->setReply("/api/v1/courses/77/enrollments", reply);
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     QCOMPARE(connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true),
@@ -957,6 +984,130 @@ void TestCanvasIntegrator::figureAgainstHeldScore()
     // any order.
     written.sort();
     QCOMPARE(written, expected);
+}
+
+void TestCanvasIntegrator::largeClassScoresReadWhole_data()
+{
+    // The scores of a class of 10,050 in one assignment, sent ten a page:
+    // more pages than a read of unknown size may take. The last student's
+    // higher score must be compared. A server whose next pages never end, or
+    // lead back to a page already read, is still stopped.
+    QTest::addColumn<QString>("next"); // "more", "endless", "same page"
+    QTest::addColumn<int>("pages");
+    const int bound = CanvasIntegrator::kMaxPages + 10050 / CanvasIntegrator::kMinPageItems;
+    QTest::newRow("read whole") << "more" << 1005;
+    QTest::newRow("endless next pages") << "endless" << bound;
+    QTest::newRow("next page already read") << "same page" << 2;
+}
+
+void TestCanvasIntegrator::largeClassScoresReadWhole()
+{
+    QFETCH(QString, next);
+    QFETCH(int, pages);
+    const int students = 10050;
+    m_canvas->assignments = {assignment(41, "Session 1_Total", 10, true)};
+    int served = 0;
+    m_server->route("/api/v1/courses/77/students/submissions", [&](const FakeLmsServer::Request &request) {
+        ++served;
+        const int page = qMax(1, request.queryItem("page").toInt());
+        QJsonArray items;
+        for (int i = (page - 1) * 10; i < qMin(students, page * 10); ++i)
+            items.append(QJsonObject{{"assignment_id", 41},
+                                     {"user_id", QStringLiteral("S%1").arg(i + 1)},
+                                     {"score", i == students - 1 ? QJsonValue(9.5) : QJsonValue()}});
+        FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok(QJsonDocument(items).toJson(QJsonDocument::Compact));
+        const int following = next == "same page" ? page : next == "endless" || page * 10 < students ? page + 1 : 0;
+        if (following > 0)
+            reply.headers << qMakePair(QByteArray("Link"),
+                                       "<" + m_server->baseUrl().toUtf8()
+                                           + "api/v1/courses/77/students/submissions?student_ids[]=all&assignment_ids[]=41"
+                                             "&per_page=10&page="
+                                           + QByteArray::number(following) + ">; rel=\"next\"");
+        return reply;
+    });
+    ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}}};
+    for (int i = 1; i <= students; ++i)
+        scores.insert(i, {QStringLiteral("Doe, \"%1\"").arg(i), "Jo", QStringLiteral("S%1").arg(i), QStringLiteral("R%1").arg(i),
+                          i == students ? QStringLiteral("3.50") : QStringLiteral("0.00")});
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(served, pages);
+    QCOMPARE(driver.end, SyncRunDriver::End::Issues);
+    QCOMPARE(driver.issues.size(), 1);
+    if (next == "more")
+        QCOMPARE(driver.issues.at(0).mid(1).join('|'), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
+                                                           + "|LMS Score: 9.5|Session 1_Total|S10050|Tallyvox score: 3.50");
+    else
+        QCOMPARE(driver.issues.at(0).value(1),
+                 CanvasIntegrator::ErrorMessage_ServerError
+                     + CanvasIntegrator::ErrorMessage_TooManyPages.arg(CanvasIntegrator::kMaxPages + students / 10));
+    QCOMPARE(m_canvas->writes.size(), 0);
+}
+
+void TestCanvasIntegrator::columnWrittenIsColumnChecked_data()
+{
+    // Canvas's assignments named as the session "Session 1_Total" apart from
+    // case and spaces, the one holding S1's 9.50, and the one the scores are
+    // written to (0: none, the lower score is asked about first). Of several,
+    // the scores go to the one of the session's exact name, else the oldest;
+    // a higher score there is asked about, whatever its name's case.
+    QTest::addColumn<QList<QJsonObject>>("assignments");
+    QTest::addColumn<qint64>("heldIn");
+    QTest::addColumn<qint64>("writtenTo");
+    const QJsonObject exact = assignment(52, "Session 1_Total", 10, true);
+    const QJsonObject upper = assignment(41, "SESSION 1_TOTAL", 10, true);
+    const QJsonObject lower = assignment(63, " session 1_total ", 10, true);
+    QTest::newRow("same case") << QList<QJsonObject>{exact} << qint64(52) << qint64(0);
+    QTest::newRow("upper case") << QList<QJsonObject>{upper} << qint64(41) << qint64(0);
+    QTest::newRow("lower case, spaces") << QList<QJsonObject>{lower} << qint64(63) << qint64(0);
+    QTest::newRow("exact and older upper, held in exact") << QList<QJsonObject>{upper, exact} << qint64(52) << qint64(0);
+    QTest::newRow("exact and older upper, held in upper") << QList<QJsonObject>{upper, exact} << qint64(41) << qint64(52);
+    QTest::newRow("upper and lower, held in older") << QList<QJsonObject>{lower, upper} << qint64(41) << qint64(0);
+    QTest::newRow("upper and lower, held in newer") << QList<QJsonObject>{lower, upper} << qint64(63) << qint64(41);
+}
+
+void TestCanvasIntegrator::columnWrittenIsColumnChecked()
+{
+    QFETCH(QList<QJsonObject>, assignments);
+    QFETCH(qint64, heldIn);
+    QFETCH(qint64, writtenTo);
+    const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
+                            {1, {"=Halvik, \"N\"", "Nora", "S1", "R1", "3.50"}},
+                            {2, {"Lund", "Åsa", "S2", "R2", "9.50"}}};
+    m_canvas->submissions = {{{"assignment_id", heldIn}, {"user_id", "S1"}, {"score", 9.5}}};
+    // The choice must not hang on the order Canvas lists them in, nor on
+    // the hash seed of the process: each round hashes under a new seed.
+    qunsetenv("QT_HASH_SEED");
+    const auto seedBack = qScopeGuard([] { qSetGlobalQHashSeed(-1); });
+    for (int round = 0; round < 10; ++round) {
+        qSetGlobalQHashSeed(-1);
+        QList<QJsonObject> listed = assignments;
+        if (round % 2)
+            std::reverse(listed.begin(), listed.end());
+        m_canvas->assignments = listed;
+        m_canvas->writes.clear();
+        std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+        SyncRunDriver driver(connector.get());
+        driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+        QStringList written;
+        for (const FakeCanvas::Write &write : qAsConst(m_canvas->writes))
+            written << QString::fromUtf8(write.method + ' ' + write.path) + '=' + write.form.value("submission[posted_grade]");
+        written.sort();
+        if (writtenTo == 0) {
+            QVERIFY2(driver.end == SyncRunDriver::End::Issues, qPrintable(written.join(", ")));
+            QCOMPARE(driver.issues.size(), 1);
+            QCOMPARE(driver.issues.at(0).mid(1).join('|'), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
+                                                               + "|LMS Score: 9.5|Session 1_Total|S1|Tallyvox score: 3.50");
+            QCOMPARE(written, QStringList());
+            continue;
+        }
+        QCOMPARE(driver.end, SyncRunDriver::End::Uploaded);
+        const QString path = QStringLiteral("PUT /api/v1/courses/77/assignments/%1/submissions/").arg(writtenTo);
+        QCOMPARE(written, (QStringList{path + "S1=3.5", path + "S2=9.5"}));
+    }
 }
 
 QTEST_MAIN(TestCanvasIntegrator)

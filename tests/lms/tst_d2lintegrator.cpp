@@ -770,6 +770,12 @@ void TestD2LIntegrator::uploadChecks_data()
         << QList<QJsonObject>{gradeItem(2, " session 2_total", 20)} << "S4" << QByteArray() << QString()
         << QStringList{LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
                        + "|LMS Score: 9|Session 2_Total|S4|Tallyvox score: 3.5"};
+    // Of items named as the column apart from case, the older is written and checked.
+    QTest::newRow("higher grade value in the older of two items named in other cases")
+        << QList<QJsonObject>{gradeItem(7, "SESSION 2_TOTAL", 20), gradeItem(2, "session 2_total", 20)} << "S4"
+        << QByteArray() << QString()
+        << QStringList{LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
+                       + "|LMS Score: 9|Session 2_Total|S4|Tallyvox score: 3.5"};
     QTest::newRow("grade items cannot be read")
         << QList<QJsonObject>{gradeItem(2, "Session 2_Total", 20)} << QString()
         << QByteArray("/d2l/api/le/1.0/77/grades/") << QString() << QStringList{failed};

@@ -76,6 +76,8 @@ private slots:
     void pageReadInPartsAsWhole();
     void pagesCutAnywhereReadAsWhole_data();
     void pagesCutAnywhereReadAsWhole();
+    void oneLargeItemIsBounded_data();
+    void oneLargeItemIsBounded();
 };
 
 void TestLMSIntegrator::cleanup()
@@ -534,6 +536,52 @@ void TestLMSIntegrator::pagesCutAnywhereReadAsWhole()
             QCOMPARE(items, whole);
             QVERIFY(!whole.isEmpty() || page.contains("[ ]"));
         }
+    }
+}
+
+void TestLMSIntegrator::oneLargeItemIsBounded_data()
+{
+    // A page of one large item is bounded as a page of many is: a long text
+    // value (a description, a comment) reads as "" and its text is never
+    // held; an item that stays large without its long values is refused.
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("items"); // compact; empty when refused
+    const int most = JsonArrayParts::kMaxValueBytes;
+    const QByteArray item = R"({"id":7,"name":"=Quiz, \"1\"","description":")";
+    const QByteArray rest = R"(","score":-0.5})";
+    const QByteArray read = R"({"description":"","id":7,"name":"=Quiz, \"1\"","score":-0.5})";
+    QTest::newRow("description of 5 MiB")
+        << "[" + item + QByteArray(5 * 1024 * 1024, 'a') + rest + "," + item + "x" + rest + "]"
+        << "[" + read + R"(,{"description":"x","id":7,"name":"=Quiz, \"1\"","score":-0.5}])";
+    QTest::newRow("escaped quote where the value is cut")
+        << "[" + item + QByteArray(most, 'b') + "\\\"],{" + rest + "]" << "[" + read + "]";
+    const QByteArray longest(most, 'c');
+    QTest::newRow("value just short enough")
+        << "[" + item + longest + rest + "]"
+        << R"([{"description":")" + longest + R"(","id":7,"name":"=Quiz, \"1\"","score":-0.5}])";
+    QByteArray numbers = "[1,{\"values\":[0";
+    while (numbers.size() <= JsonArrayParts::kMaxItemBytes)
+        numbers += ",0.25,-1";
+    QTest::newRow("item of numbers past the cap") << numbers + "]}]" << QByteArray();
+}
+
+void TestLMSIntegrator::oneLargeItemIsBounded()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, items);
+    for (const int pieceBytes : {7, 4096, int(page.size())}) {
+        QJsonArray got;
+        JsonArrayParts parts([&got](const QJsonArray &part) {
+            for (const QJsonValue &value : part)
+                got.append(value);
+        });
+        for (int at = 0; at < page.size(); at += pieceBytes)
+            parts.feed(page.mid(at, pieceBytes));
+        const QByteArray where = "pieces of " + QByteArray::number(pieceBytes);
+        QVERIFY2(parts.finish() == !items.isEmpty(), where.constData());
+        QVERIFY2(parts.itemTooLarge() == items.isEmpty(), where.constData());
+        if (!items.isEmpty())
+            QVERIFY2(QJsonDocument(got).toJson(QJsonDocument::Compact) == items, where.constData());
     }
 }
 

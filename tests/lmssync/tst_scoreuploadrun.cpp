@@ -88,6 +88,7 @@ private slots:
     void gatewayFailedWriteDroppedByCancelIsUnconfirmed();
     void summaryAccountsForEveryRow_data();
     void summaryAccountsForEveryRow();
+    void summaryCountsScoresLeftHome();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -677,7 +678,9 @@ void TestScoreUploadRun::summaryAccountsForEveryRow_data()
     QTest::newRow("plug-in, two without a figure") << true << QList<int>{1, 4}
                                                    << "2 of 4 students sent, 0 not sent." + home.arg(2);
     QTest::newRow("plug-in, all with a figure") << true << QList<int>{} << "4 of 4 students sent, 0 not sent.";
-    QTest::newRow("Canvas, one at 0.00") << false << QList<int>{2} << "3 of 3 scores sent, 0 not sent." + home.arg(1);
+    const QString homeScores =
+        QStringLiteral(" %1 score(s) had nothing to send (0.00 or empty): the LMS keeps what it holds for them.");
+    QTest::newRow("Canvas, one at 0.00") << false << QList<int>{2} << "3 of 3 scores sent, 0 not sent." + homeScores.arg(1);
     QTest::newRow("Canvas, all with a figure") << false << QList<int>{} << "4 of 4 scores sent, 0 not sent.";
 }
 
@@ -706,6 +709,32 @@ void TestScoreUploadRun::summaryAccountsForEveryRow()
     QCOMPARE(m_run->summary(), summary);
     QCOMPARE(m_run->studentsWithNothingToSend(), zeros.size());
     QCOMPARE(m_run->reportRows(), QList<QStringList>());
+}
+
+void TestScoreUploadRun::summaryCountsScoresLeftHome()
+{
+    // Canvas is written score by score: a 0.00 or an empty cell beside a
+    // student's figures stays home too, and the summary counts each.
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    for (int s = 1; s <= 2; ++s)
+        canvas.assignments << QJsonObject{{"id", 40 + s}, {"name", QStringLiteral("Session %1_Total").arg(s)},
+                                          {"points_possible", 10}, {"published", true}};
+    const UploadSessionTable sessions{{1, {"10.00", "Session 1", "6.00", "4.00"}},
+                                      {2, {"10.00", "Session 2", "6.00", "4.00"}}};
+    ScoreTable table{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total", "2_Total"}},
+                     {1, {"=Doe, \"A\"", "Ann", "S1", "R1", "2.50", "0.00"}},
+                     {2, {"Berg", "Ola", "S2", "R2", "0.00", "0.00"}},
+                     {3, {"Cher", "", "S3", "R3", "-1.00", ""}},
+                     {4, {"Lund", "Åsa", "S4", "R4", "2.50", "2.50"}},
+                     {5, {"#0000005C", "#0000005C", "#0000005C", "#0000005C", "0.00", "0.00"}}};
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(makeCanvas(canvas), table, sessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Uploaded);
+    QCOMPARE(canvas.scorePuts().size(), 4);
+    QCOMPARE(m_run->summary(), QStringLiteral("4 of 4 scores sent, 0 not sent. 4 score(s) had nothing to send "
+                                              "(0.00 or empty): the LMS keeps what it holds for them."));
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

@@ -132,9 +132,12 @@ FakeLmsServer::Reply FakeCanvas::paged(const FakeLmsServer::Request &request, co
         QUrlQuery query(QString::fromUtf8(request.query));
         query.removeAllQueryItems(QStringLiteral("page"));
         query.addQueryItem(QStringLiteral("page"), bookmark(target));
-        return QStringLiteral("<%1%2?%3>; rel=\"%4\"")
-            .arg(m_server->baseUrl(), QString::fromUtf8(request.path.mid(1)),
-                 query.toString(QUrl::FullyEncoded), QLatin1String(rel));
+        const QString path = QString::fromUtf8(request.path);
+        const QString address = linkForm == LinkForm::Absolute ? m_server->baseUrl() + path.mid(1)
+                                : linkForm == LinkForm::FromRoot ? path
+                                                                 : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        return QStringLiteral("<%1?%2>; rel=\"%3\"")
+            .arg(address, query.toString(QUrl::FullyEncoded), QLatin1String(rel));
     };
     QStringList links{link(page, "current")};
     if (page < pages)

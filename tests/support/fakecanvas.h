@@ -37,6 +37,10 @@ public:
     qint64 nextAssignmentId = 5000000001;
     // The server's own page size limit (Canvas caps what per_page asks).
     int maxPerPage = 100;
+    // How the Link header names pages: whole addresses, or relative ones,
+    // from the server's root ("/api/v1/...") or from the page's own folder.
+    enum class LinkForm { Absolute, FromRoot, FromPage };
+    LinkForm linkForm = LinkForm::Absolute;
 
     // A page (1-based) of a path answered with this status instead.
     QMap<QByteArray, QPair<int, int>> failingPage; // path -> (page, status)
