@@ -1,27 +1,27 @@
-// What a connection of its own costs a score write that must not go twice
-// (a Canvas score with its comment): N such writes to the fake Canvas over
-// TLS (the test CA), through a relay adding a network delay each way, 8 under
-// way at once as an upload keeps them, each on a new connection (TCP and TLS
-// handshakes included), against the same writes declared repeatable, which
-// share kept connections. Client, server and relay share this process; the
-// server's TLS work is on the client's thread.
-// TALLYVOX_BENCH_WRITES sets N (default 240).
+// Whole score uploads over TLS (the test CA) through a relay adding a network
+// delay each way (TCP and TLS handshakes included): Canvas, whose score
+// writes add a comment and so are never sent twice, against Desire2Learn,
+// whose writes set a value and may be, both with writes under way on kept
+// connections; and Canvas one at a time. Client, server and relay share this
+// process; the server's TLS work is on the client's thread. Prints each run's
+// time and the connections (handshakes) it opened, Canvas against
+// Desire2Learn (goal: at most 1.5x) and against one at a time (goal: at
+// least 6x), and whether every score was stored once.
+// TALLYVOX_BENCH_UPLOAD_STUDENTS and TALLYVOX_BENCH_UPLOAD_SESSIONS set the
+// course (default 60 x 10); TALLYVOX_BENCH_DELAY_MS the delay (default 20).
 #include "lmsbenchmain.h"
 
-#include "foundation/workingfolder.h"
 #include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
 #include "support/delayrelay.h"
 #include "support/fakecanvas.h"
+#include "support/faked2l.h"
 #include "support/testcertificates.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonObject>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +30,19 @@
 
 namespace {
 
-int writeCount()
+const double kGoalAgainstD2L = 1.5;
+const double kGoalAgainstOneAtATime = 6.0;
+
+int setting(const char *name, int fallback)
 {
     bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("TALLYVOX_BENCH_WRITES", &ok);
-    return ok && asked > 0 ? asked : 240;
+    const int asked = qEnvironmentVariableIntValue(name, &ok);
+    return ok && asked > 0 ? asked : fallback;
 }
+
+int students() { return setting("TALLYVOX_BENCH_UPLOAD_STUDENTS", 60); }
+int sessions() { return setting("TALLYVOX_BENCH_UPLOAD_SESSIONS", 10); }
+int delayMs() { return setting("TALLYVOX_BENCH_DELAY_MS", 20); }
 
 const TestCertificates *certificates()
 {
@@ -56,47 +63,79 @@ const TestCertificates *certificates()
     return made.get();
 }
 
-// The Canvas connector's score writes, window and answers, with the write
-// declared repeatable or not; the same request either way.
-class ScoreWrites : public CanvasIntegrator
+// Every student scores in every session (none left at zero, none without a remote ID).
+ScoreTable scoreTable()
 {
-public:
-    bool repeatable = false;
-
-    void start(int count)
-    {
-        m_requestKind = RequestKind_Upload;
-        m_uploadList.clear();
-        for (int i = 0; i < count; ++i)
-            m_uploadList << QStringList{QStringLiteral("41"), QStringLiteral("S%1").arg(i + 1),
-                                        QString::number(1 + i % 9) + QStringLiteral(".5"), QStringLiteral("Lecture 1_Total")};
-        startScoreWrites();
+    ScoreTable table;
+    QStringList header{"Last Name", "First Name", "Student ID", "Remote ID"};
+    for (int s = 1; s <= sessions(); ++s)
+        header << QStringLiteral("%1_Total").arg(s);
+    table.insert(0, header);
+    for (int i = 1; i <= students(); ++i) {
+        QStringList row{QStringLiteral("Last%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("S%1").arg(i),
+                        QStringLiteral("R%1").arg(i)};
+        for (int s = 1; s <= sessions(); ++s)
+            row << QString::number(1 + (i + s) % 9) + ".5";
+        table.insert(i, row);
     }
+    return table;
+}
 
-private:
-    void sendScoreWrite(const QStringList &entry) override
-    {
-        if (repeatable)
-            m_http.setNextRepeatable();
-        m_http.setBearerToken(m_accessToken);
-        m_http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
-        m_http.put(m_lmsUrl + QStringLiteral("api/v1/courses/77/assignments/%1/submissions/%2").arg(entry.at(0), entry.at(1)),
-                   m_accessToken,
-                   {{QStringLiteral("submission[posted_grade]"), entry.at(2)},
-                    {QStringLiteral("comment[text_comment]"), UploadXml_UserElement_LineItem_Category_DefaultValue}},
-                   QString(), this, QString());
-    }
-};
+UploadSessionTable sessionTable()
+{
+    UploadSessionTable table;
+    for (int s = 1; s <= sessions(); ++s)
+        table.insert(s, {QStringLiteral("10.00"), QStringLiteral("Lecture %1").arg(s), QStringLiteral("6.00"),
+                         QStringLiteral("4.00")});
+    return table;
+}
 
 struct Outcome
 {
     double seconds = 0;
     bool uploaded = false;
-    int stored = 0;
     int connections = 0;
+    int stored = 0;       // score writes the LMS carried out
+    int distinct = 0;     // scores among them
 };
 
-Outcome run(bool repeatable, int delayMs)
+// Runs an upload to its end, chunk after chunk as the synchronisation does.
+bool runUpload(LMSIntegrator *connector, double *seconds)
+{
+    const ScoreTable scores = scoreTable();
+    bool uploaded = false;
+    bool more = true;
+    bool answered = false;
+    int nextRow = 1;
+    QEventLoop loop;
+    QObject::connect(connector, &LMSIntegrator::on_completedGradesUpload, &loop, [&](QList<QStringList> issues) {
+        uploaded = issues.isEmpty();
+        more = uploaded && nextRow < students();
+        answered = true;
+        loop.quit();
+    });
+    auto stop = [&] {
+        uploaded = false;
+        more = false;
+        answered = true;
+        loop.quit();
+    };
+    QObject::connect(connector, &LMSIntegrator::on_errReturnedGradesUpload, &loop, stop);
+    QObject::connect(connector, &LMSIntegrator::on_noScoresToUpload, &loop, stop);
+    QElapsedTimer clock;
+    clock.start();
+    while (more) {
+        answered = false;
+        connector->uploadGrades(scores, sessionTable(), QStringLiteral("77"), nextRow, 30, false);
+        if (!answered)
+            loop.exec();
+        ++nextRow;
+    }
+    *seconds = clock.elapsed() / 1000.0;
+    return uploaded;
+}
+
+Outcome run(bool canvasLms, int inFlight)
 {
     Outcome outcome;
     const TestCertificates *tls = certificates();
@@ -105,62 +144,76 @@ Outcome run(bool repeatable, int delayMs)
         return outcome;
     // As a web server keeps connections: long enough for the whole run.
     server.setKeepAlive(30000);
-    FakeCanvas canvas(&server);
-    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Lecture 1_Total"}, {"points_possible", 10}, {"published", true}}};
-    DelayRelay relay(server.port(), delayMs);
+    DelayRelay relay(server.port(), delayMs());
     if (!relay.start())
         return outcome;
-    ScoreWrites writes;
-    writes.repeatable = repeatable;
-    writes.m_lmsUrl = relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://"));
-    writes.m_accessToken = canvas.token;
-    QEventLoop loop;
-    QObject::connect(&writes, &LMSIntegrator::on_completedGradesUpload, &loop, [&](QList<QStringList> issues) {
-        outcome.uploaded = issues.isEmpty();
-        loop.quit();
-    });
-    QObject::connect(&writes, &LMSIntegrator::on_errReturnedGradesUpload, &loop, [&] { loop.quit(); });
-    QElapsedTimer clock;
-    clock.start();
-    writes.start(writeCount());
-    loop.exec();
-    outcome.seconds = clock.elapsed() / 1000.0;
-    outcome.stored = canvas.scorePuts().size();
+    const QString url = relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://"));
+    QStringList stored;
+    if (canvasLms) {
+        FakeCanvas canvas(&server);
+        CanvasIntegrator connector;
+        connector.m_lmsUrl = url;
+        connector.m_accessToken = canvas.token;
+        connector.setMaxScoreWritesInFlight(inFlight);
+        outcome.uploaded = runUpload(&connector, &outcome.seconds);
+        for (const FakeCanvas::Write &write : canvas.scorePuts())
+            stored << QString::fromUtf8(write.path);
+    } else {
+        FakeD2L d2l(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey);
+        D2LIntegrator connector;
+        connector.m_lmsUrl = url;
+        connector.m_d2lUserId = d2l.userId;
+        connector.m_d2lUserKey = d2l.userKey;
+        connector.setMaxScoreWritesInFlight(inFlight);
+        outcome.uploaded = runUpload(&connector, &outcome.seconds);
+        for (const FakeD2L::Write &write : d2l.gradeValuePuts())
+            stored << QString::fromUtf8(write.path);
+    }
+    outcome.stored = stored.size();
+    stored.removeDuplicates();
+    outcome.distinct = stored.size();
     outcome.connections = relay.connections();
     return outcome;
 }
 
-void BM_ScoreWritesOwnConnectionAgainstKept(benchmark::State &state)
+bool whole(const Outcome &outcome)
 {
-    const int delayMs = int(state.range(0));
-    const int n = writeCount();
+    return outcome.uploaded && outcome.stored == students() * sessions() && outcome.distinct == outcome.stored;
+}
+
+void BM_CanvasWritesAgainstD2L(benchmark::State &state)
+{
+    const int n = students() * sessions();
     for (auto _ : state) {
-        const Outcome once = run(false, delayMs);
-        const Outcome kept = run(true, delayMs);
-        const double onceMs = once.seconds * 1000 / n;
-        const double keptMs = kept.seconds * 1000 / n;
-        const double ratio = keptMs > 0 ? onceMs / keptMs : 0;
-        state.counters["once_ms_per_write"] = onceMs;
-        state.counters["kept_ms_per_write"] = keptMs;
-        state.counters["ratio"] = ratio;
-        std::printf("%d score writes, TLS, %d ms each way: own connection %.2f ms a write (%d connections), kept "
-                    "connections %.2f ms a write (%d connections): %.2fx%s\n",
-                    n, delayMs, onceMs, once.connections, keptMs, kept.connections, ratio,
-                    ratio > 2 ? " (more than twice as costly)" : "");
-        if (!once.uploaded || !kept.uploaded || once.stored != n || kept.stored != n)
-            state.SkipWithError("a run did not store every write once");
+        const Outcome canvas = run(true, LMSIntegrator::kDefaultScoreWritesInFlight);
+        const Outcome d2l = run(false, LMSIntegrator::kDefaultScoreWritesInFlight);
+        const Outcome oneAtATime = run(true, 1);
+        const double againstD2L = d2l.seconds > 0 ? canvas.seconds / d2l.seconds : 0;
+        const double speedup = canvas.seconds > 0 ? oneAtATime.seconds / canvas.seconds : 0;
+        state.counters["canvas_s"] = canvas.seconds;
+        state.counters["d2l_s"] = d2l.seconds;
+        state.counters["canvas_one_at_a_time_s"] = oneAtATime.seconds;
+        state.counters["canvas_vs_d2l"] = againstD2L;
+        state.counters["speedup"] = speedup;
+        state.counters["canvas_connections"] = canvas.connections;
+        std::printf("%d students x %d sessions (%d score writes), TLS, %d ms each way: Canvas %.1f s (%d connections), "
+                    "Desire2Learn %.1f s (%d connections), Canvas one at a time %.1f s (%d connections); Canvas "
+                    "against Desire2Learn %.2fx (goal <= %.1fx: %s), against one at a time %.1fx (goal >= %.0fx: "
+                    "%s); every score stored once: %s\n",
+                    students(), sessions(), n, delayMs(), canvas.seconds, canvas.connections, d2l.seconds,
+                    d2l.connections, oneAtATime.seconds, oneAtATime.connections, againstD2L, kGoalAgainstD2L,
+                    againstD2L <= kGoalAgainstD2L ? "met" : "NOT met", speedup, kGoalAgainstOneAtATime,
+                    speedup >= kGoalAgainstOneAtATime ? "met" : "NOT met",
+                    whole(canvas) && whole(d2l) && whole(oneAtATime) ? "yes" : "NO");
+        std::fflush(stdout);
+        if (!whole(canvas) || !whole(d2l) || !whole(oneAtATime))
+            state.SkipWithError("a run did not store every score once");
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_ScoreWritesOwnConnectionAgainstKept)
-    ->Arg(0)
-    ->Arg(10)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_CanvasWritesAgainstD2L)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

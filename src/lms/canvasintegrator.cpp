@@ -772,7 +772,7 @@ void CanvasIntegrator::sendScoreWrite(const QStringList &entry)
     uploadStudentScore(entry.value(0).trimmed(), entry.value(1).trimmed(), entry.value(2).trimmed());
 }
 
-bool CanvasIntegrator::scoreWriteHeld(int index)
+LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index)
 {
     const QStringList entry = m_uploadList.value(index);
     QString path = EndPoint_uploadStudentScore;
@@ -784,26 +784,35 @@ bool CanvasIntegrator::scoreWriteHeld(int index)
     http.setBearerToken(m_accessToken);
     http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
     http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"));
-    if (alive.isNull() || isAbortRequested() || http.lastError() != QNetworkReply::NoError)
-        return false;
+    if (alive.isNull() || isAbortRequested())
+        return ScoreHeld::Unknown;
+    if (http.lastError() != QNetworkReply::NoError)
+        return http.lastError() == QNetworkReply::ConnectionRefusedError
+                       || http.lastError() == QNetworkReply::ProxyConnectionRefusedError
+                   ? ScoreHeld::NoAnswer
+                   : ScoreHeld::Unknown;
     // What the write could have made, at the earliest, on the server's clock
     // (whole seconds both).
     const QDateTime serverNow = HttpCommunication::httpDate(http.headerValues().join(QLatin1Char(',')).toLatin1());
     if (!serverNow.isValid() || !isSubmissionFor(http.responseBody(), entry.value(0), entry.value(1)))
-        return false;
+        return ScoreHeld::Unknown;
     const QDateTime earliest = serverNow.addMSecs(-msSinceScoreWriteSent(index) - 2000);
     const QJsonObject submission = QJsonDocument::fromJson(http.responseBytes()).object();
-    const QJsonValue score = submission.value(QStringLiteral("score"));
-    if (!score.isDouble() || qAbs(score.toDouble() - localeNumber(entry.value(2))) > 0.00005)
-        return false;
+    // Each write adds its comment: none made since it left, it was not carried out.
+    bool commented = false;
     for (const QJsonValue &value : submission.value(QStringLiteral("submission_comments")).toArray()) {
         const QJsonObject comment = value.toObject();
         const QDateTime made = QDateTime::fromString(comment.value(QStringLiteral("created_at")).toString(), Qt::ISODate);
-        if (comment.value(QStringLiteral("comment")).toString().trimmed() == UploadXml_UserElement_LineItem_Category_DefaultValue
-            && made.isValid() && made >= earliest)
-            return true;
+        commented = commented
+                    || (comment.value(QStringLiteral("comment")).toString().trimmed()
+                            == UploadXml_UserElement_LineItem_Category_DefaultValue
+                        && made.isValid() && made >= earliest);
     }
-    return false;
+    if (!commented)
+        return ScoreHeld::Absent;
+    const QJsonValue score = submission.value(QStringLiteral("score"));
+    return score.isDouble() && qAbs(score.toDouble() - localeNumber(entry.value(2))) <= 0.00005 ? ScoreHeld::Held
+                                                                                                : ScoreHeld::Unknown;
 }
 
 QString CanvasIntegrator::stoppedWritesText(const QString &error) const
@@ -819,6 +828,8 @@ void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentI
     m_http.setBearerToken(m_accessToken);
     // The answer is the one submission written.
     m_http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
+    // A write that met a closed connection is read back (scoreWriteHeld).
+    m_http.setNextReadBack();
     m_http.put(endpoint(path), m_accessToken,
                {{QStringLiteral("submission[posted_grade]"), plainNumber(localeNumber(score))},
                 {QStringLiteral("comment[text_comment]"), UploadXml_UserElement_LineItem_Category_DefaultValue}},

@@ -102,6 +102,9 @@ struct HttpCommunication::Pending
     // Carrying it out twice changes nothing (a read, a value set): Qt may send
     // it again by itself, and a passing server failure sends it again.
     bool repeatable = false;
+    // Not repeatable, yet it shares kept connections: its connector reads
+    // what the LMS holds when it ends without an answer.
+    bool readBack = false;
     qint64 maxReplyBytes = 0;
     int tag = 0;
     int attempts = 0;
@@ -231,9 +234,16 @@ void HttpCommunication::giveUpWritesAfter(int ms)
 void HttpCommunication::dropWaitingRetries()
 {
     for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
-        if (p->async && p->retryTimer && !p->reply) {
+        if (!p->async || p->reply)
+            continue;
+        if (p->retryTimer) {
             p->dropped = true;
             p->retryTimer->start(0);
+        } else if (p->probe) {
+            // The write behind its HEAD has not left: it is dropped once the
+            // HEAD ends (its connector's abort is asked for).
+            p->dropped = true;
+            p->probe->abort();
         }
     }
 }
@@ -335,6 +345,8 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     pending->connector = connector;
     pending->async = connector != nullptr;
     pending->repeatable = kind == Kind::Get || kind == Kind::Soap || m_nextRepeatable;
+    pending->readBack = m_nextReadBack;
+    m_nextReadBack = false;
     pending->maxReplyBytes = m_nextMaxReplyBytes > 0 ? qMin(m_maxReplyBytes, m_nextMaxReplyBytes) : m_maxReplyBytes;
     pending->tag = m_nextTag;
     m_nextTag = 0;
@@ -450,7 +462,8 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
 
 void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
 {
-    if (m_cancelled) {
+    // Nothing leaves after a cancel, a write whose HEAD was under way included.
+    if (m_cancelled || pending->dropped || (pending->connector && pending->connector->isAbortRequested())) {
         dropLater(pending);
         return;
     }
@@ -500,13 +513,13 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     if (once && probed && pending->ownManager) {
         manager = pending->ownManager;
         pending->onOverflow = false;
-    } else if (once) {
-        // A write that must not be carried out twice goes on a connection
-        // opened for it. A kept connection can be closed by the server for
-        // idleness just as the write leaves; Qt would then send it again, and
-        // could not tell that close from one after the server carried it out.
-        // On a connection of its own, a close before any answer leaves it
-        // unknown, and it is not sent again.
+    } else if (once && !pending->readBack) {
+        // With no one to read what the LMS holds, a write that must not be
+        // carried out twice goes on a connection opened for it: a kept one
+        // can be closed by the server for idleness just as the write leaves,
+        // and that close could not be told from one after the server carried
+        // it out. On a connection of its own, a close before any answer
+        // leaves it unknown.
         manager = newManager();
         pending->ownManager = manager;
         pending->onOverflow = false;
@@ -520,15 +533,11 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             ++m_onManager;
         }
     }
+    // No proxy credentials go with it unasked: Qt answers a proxy's challenge
+    // in the scheme it asked for (after a HEAD that met one, the write
+    // carries them). A proxy that let the HEAD pass and asks of the write
+    // refuses it unread, and it goes again once the manager holds them.
     QNetworkRequest request = pending->request;
-    // After a HEAD that was asked for them, Qt knows the proxy's scheme and
-    // sends what it asks. A proxy that let the HEAD pass may still ask of a
-    // write: Basic goes with it in advance; another scheme's challenge
-    // refuses it unread.
-    if (!probed)
-        presendProxyCredentials(request);
-    else if (!manager->property(kProbeChallenged).toBool())
-        presendProxyCredentials(request, manager->property(kProbeProxy).value<QNetworkProxy>());
     QNetworkReply *reply = nullptr;
     if (pending->kind == Kind::Get || !once) {
         // Qt may send it again by itself (a kept connection the server closed
@@ -536,12 +545,15 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         reply = NetworkRequests::send(manager, request, pending->maxReplyBytes, deadlineMs(), pending->method,
                                       pending->body);
     } else {
-        // A challenge is answered before Qt would send it again (see
-        // newManager); any other second send is refused: the server may hold
-        // the first copy.
+        // Qt would send it again after a close without an answer (a kept
+        // connection the server let go just as it left, say), and could not
+        // tell that close from one after the server carried it out: any
+        // second send is refused, and it fails as closed without an answer.
+        // A proxy's challenge is answered before (see newManager).
         auto *body = new SingleSendBody(pending->body);
         request.setHeader(QNetworkRequest::ContentLengthHeader, pending->body.size());
-        request.setRawHeader("Connection", "close");
+        if (pending->ownManager)
+            request.setRawHeader("Connection", "close");
         reply = NetworkRequests::send(manager, request, pending->maxReplyBytes, deadlineMs(), pending->method,
                                       QByteArray(), body);
         body->setParent(reply);
@@ -581,8 +593,7 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
     // credentials asks on every request, before reading it.
     reply->setProperty(kChallengeChecked, true);
     QNetworkAccessManager *manager = newManager();
-    QNetworkRequest request = pending->request;
-    presendProxyCredentials(request);
+    const QNetworkRequest request = pending->request;
     QNetworkReply *check = NetworkRequests::send(manager, request, kMaxRefusalBytes, deadlineMs());
     std::weak_ptr<Pending> weak = pending;
     QPointer<QNetworkReply> write(reply);
@@ -655,27 +666,6 @@ bool HttpCommunication::proxyMayChallenge(const QUrl &url)
     const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
     return (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
            && !proxy.user().isEmpty();
-}
-
-void HttpCommunication::presendProxyCredentials(QNetworkRequest &request)
-{
-    presendProxyCredentials(request,
-                            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(request.url())).value(0));
-}
-
-void HttpCommunication::presendProxyCredentials(QNetworkRequest &request, const QNetworkProxy &proxy)
-{
-    // A plain-HTTP request goes to the proxy itself; one that asks for
-    // credentials would answer it 407 and have it sent again. Over a tunnel
-    // (https) the credentials go with the tunnel's set-up, never here.
-    const QUrl url = request.url();
-    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
-        return;
-    if ((proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::HttpCachingProxy)
-        || proxy.user().isEmpty())
-        return;
-    request.setRawHeader("Proxy-Authorization",
-                         "Basic " + (proxy.user() + QLatin1Char(':') + proxy.password()).toUtf8().toBase64());
 }
 
 void HttpCommunication::release(Pending &pending)
@@ -934,6 +924,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
 
 void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
 {
+    // A write dropped behind its HEAD leaves the manager made for it.
+    release(*pending);
     pending->done = true;
     m_pending.removeAll(pending);
     --m_inFlight;

@@ -41,17 +41,20 @@ class QUrl;
 // (setNextRepeatable: carrying it out twice changes nothing): after a gateway
 // failure it may have created something or added a comment. Nothing is sent
 // again for a connector whose abort was requested.
-// A write that is not repeatable goes on a connection opened for it alone, so
-// a kept connection the server closes for idleness can never meet it; when
-// that connection closes without an answer after its body went out, it fails
-// (as a closed connection) and is never repeated unasked. An authentication
-// challenge to it (401, or 407 from a proxy without credentials) ends it as
-// refused. Through an HTTP proxy given credentials, a plain-HTTP write first
-// sends a HEAD of its address on its connection: the proxy's challenge, of
-// any scheme, is met there, and the write follows with the credentials, so
-// it is never refused unread and sent again. Reads and
-// repeatable writes share kept connections, and Qt sends them again by itself
-// when such a connection closes before the answer began.
+// Reads and repeatable writes share kept connections, and Qt sends them
+// again by itself when such a connection closes before the answer began. A
+// write that is not repeatable is never sent twice: when its connection
+// closes without an answer after its body went out, it fails as a closed
+// connection, requestWritten() true. It shares kept connections too when its
+// connector reads what the LMS holds after such a failure (setNextReadBack);
+// otherwise it goes on a connection opened for it alone, which a server's
+// close for idleness can never meet. An authentication challenge to it (401, or 407 from a proxy without
+// credentials) ends it as refused. Proxy credentials go only in the scheme
+// the proxy asked for, through Qt's own answer to its challenge, never ahead.
+// Through an HTTP proxy given credentials, a plain-HTTP write first sends a
+// HEAD of its address on a connection of its own: the proxy's challenge, of
+// any scheme, is met there, and the write follows on it with the
+// credentials, so it is never refused unread and sent again.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
@@ -152,6 +155,10 @@ public:
     // set, no comment added): it shares kept connections and is sent again
     // after a passing server failure.
     void setNextRepeatable() { m_nextRepeatable = true; }
+    // The next write that is not repeatable may share kept connections: its
+    // connector reads what the LMS holds when it ends without an answer (a
+    // kept connection closed just as it left) and decides.
+    void setNextReadBack() { m_nextReadBack = true; }
     // The next request's reply is refused beyond this many bytes (at most maxReplyBytes()).
     void setNextMaxReplyBytes(qint64 bytes) { m_nextMaxReplyBytes = bytes; }
     int tag() const { return m_tag; }
@@ -210,9 +217,10 @@ public:
     // An HTTP date in any of those forms (a Date header) in UTC; invalid
     // when unreadable.
     static QDateTime httpDate(const QByteArray &value);
-    // Asynchronous requests waiting to be sent again are not sent: each ends,
-    // from the event loop, as a Dropped failure delivered to its connector.
-    // Requests under way are left to finish.
+    // Asynchronous requests not yet sent (waiting to be sent again, or a
+    // write behind the HEAD sent before it) are not sent: each ends, from the
+    // event loop, as a Dropped failure delivered to its connector. Requests
+    // under way are left to finish.
     void dropWaitingRetries();
 
 signals:
@@ -240,10 +248,8 @@ private:
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     void attach(LMSIntegrator *connector);
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
-    // A manager for one write that must not be carried out twice.
+    // A manager for one write behind its HEAD, or one check.
     QNetworkAccessManager *newManager();
-    static void presendProxyCredentials(QNetworkRequest &request);
-    static void presendProxyCredentials(QNetworkRequest &request, const QNetworkProxy &proxy);
     // Whether a plain-HTTP request to url goes through an HTTP proxy given
     // credentials, which it may ask for.
     static bool proxyMayChallenge(const QUrl &url);
@@ -280,6 +286,7 @@ private:
     int m_nextTag = 0;
     BodySink m_nextSink;
     bool m_nextRepeatable = false;
+    bool m_nextReadBack = false;
     qint64 m_nextMaxReplyBytes = 0;
     int m_tag = 0;
     int m_inFlight = 0;

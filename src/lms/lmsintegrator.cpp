@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -183,6 +184,13 @@ int LMSIntegrator::setAbortRequested(bool abort)
         m_http.dropWaitingRetries();
         // A write the LMS does not answer soon is not waited for: it counts as maybe sent.
         m_http.giveUpWritesAfter(HttpCommunication::kCancelGraceMs);
+        // Writes waiting out a pause are not sent: the run ends without waiting for them.
+        if (!m_scoreTimers.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_uploadDone && m_abortRequested)
+                    sendScoreWrites();
+            });
+        }
         const QList<QPointer<HttpCommunication>> channels = m_blockingChannels;
         for (const QPointer<HttpCommunication> &channel : channels) {
             if (channel)
@@ -569,6 +577,12 @@ void LMSIntegrator::startScoreWrites()
     m_uploadSentMs = QVector<qint64>(m_uploadList.size(), 0);
     m_writeClock.start();
     m_scoreReadBacks = 0;
+    m_scoreAgain.clear();
+    for (const QPointer<QTimer> &timer : qAsConst(m_scoreTimers))
+        delete timer.data();
+    m_scoreTimers.clear();
+    m_scoreRefusalsMet.clear();
+    m_scoreSentAgain.clear();
     m_scoreRefusals.clear();
     m_uploadIndex = 0;
     m_scoresAnswered = 0;
@@ -580,14 +594,16 @@ void LMSIntegrator::startScoreWrites()
 
 void LMSIntegrator::sendScoreWrites()
 {
-    while (!m_scoreWritesStopped && !m_abortRequested && m_uploadIndex < m_uploadList.size()
-           && m_http.inFlight() < m_scoreWindow) {
-        const int index = m_uploadIndex++;
+    while (!m_scoreWritesStopped && !m_abortRequested
+           && (!m_scoreAgain.isEmpty() || m_uploadIndex < m_uploadList.size()) && m_http.inFlight() < m_scoreWindow) {
+        const int index = !m_scoreAgain.isEmpty() ? m_scoreAgain.takeFirst() : m_uploadIndex++;
         m_uploadState[index] = 1;
         m_uploadSentMs[index] = m_writeClock.elapsed();
         m_http.setNextTag(index + 1);
         sendScoreWrite(m_uploadList.at(index));
     }
+    if (m_abortRequested || m_scoreWritesStopped)
+        settleScoreWaits();
     if (!(m_abortRequested || m_scoreWritesStopped) || m_http.inFlight() > 0 || m_scoreReadBacks > 0
         || m_uploadDone)
         return;
@@ -623,11 +639,13 @@ void LMSIntegrator::scoreWriteAnswered(int tag)
 
 void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text)
 {
+    const int index = tag - 1;
+    const bool underWay = tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(index) == 1;
     // The LMS refused this score for what it said (a negative grade, say):
     // that score is not sent, the others may well be taken.
-    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1 && isRefusalOfRequest(m_http)) {
-        m_uploadState[tag - 1] = 0;
-        m_scoreRefusals.insert(tag - 1, refusalReason(m_http));
+    if (underWay && isRefusalOfRequest(m_http)) {
+        m_uploadState[index] = 0;
+        m_scoreRefusals.insert(index, refusalReason(m_http));
         if (!m_scoreWritesStopped && m_scoresAnswered + m_scoreRefusals.size() == m_uploadList.size())
             finishScoreWrites();
         else
@@ -636,28 +654,31 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     }
     const bool mayHaveArrived = mayHaveReachedLms(m_http);
     const bool dropped = m_http.failure() == HttpCommunication::Failure::Dropped;
-    // Carried out with its answer lost on the way, as far as anyone can tell:
-    // only what the LMS now holds says whether it arrived.
-    const bool answerLost = finalAnswerLost(m_http);
-    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1 && mayHaveArrived && answerLost
-        && !m_abortRequested) {
-        // Other answers arrive while it is read: this write is neither under
-        // way nor settled, and the run waits for it.
-        m_uploadState[tag - 1] = 4;
-        ++m_scoreReadBacks;
-        QPointer<LMSIntegrator> alive(this);
-        const bool held = scoreWriteHeld(tag - 1);
-        if (alive.isNull())
+    if (underWay && !m_abortRequested && !dropped) {
+        // Nothing of it was read (a server restarting, say): it goes again.
+        if (!mayHaveArrived && !m_scoreWritesStopped && refusedUnread(m_http)
+            && m_scoreRefusalsMet.value(index) < kMaxScoreRefusals) {
+            const int met = m_scoreRefusalsMet.value(index);
+            m_scoreRefusalsMet.insert(index, met + 1);
+            sendScoreWriteAgainAfter(index, kScoreRefusalPauseMs << met);
+            sendScoreWrites();
             return;
-        --m_scoreReadBacks;
-        m_uploadState[tag - 1] = 1;
-        if (held) {
-            scoreWriteAnswered(tag);
+        }
+        // Carried out with its answer lost, or never read, as far as anyone
+        // can tell: only what the LMS now holds says which.
+        if (mayHaveArrived && (finalAnswerLost(m_http) || closedUnanswered(m_http))) {
+            readBackScoreWrite(index, 0, closedUnanswered(m_http), code, text);
             return;
         }
     }
-    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1)
-        m_uploadState[tag - 1] = mayHaveArrived ? 3 : 0;
+    stopScoreWrites(index, mayHaveArrived, dropped, code, text);
+}
+
+void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
+                                    const QString &text)
+{
+    if (index >= 0 && index < m_uploadState.size() && m_uploadState.at(index) == 1)
+        m_uploadState[index] = mayHaveArrived ? 3 : 0;
     // A retry a cancel dropped is no failure of the run.
     if (!m_scoreWritesStopped && !dropped) {
         m_scoreWriteErrorCode = code;
@@ -665,6 +686,80 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     }
     m_scoreWritesStopped = true;
     sendScoreWrites();
+}
+
+void LMSIntegrator::readBackScoreWrite(int index, int tries, bool closed, QNetworkReply::NetworkError code,
+                                       const QString &text)
+{
+    // Other answers arrive while it is read: this write is neither under
+    // way nor settled, and the run waits for it.
+    m_uploadState[index] = 4;
+    ++m_scoreReadBacks;
+    QPointer<LMSIntegrator> alive(this);
+    const ScoreHeld held = scoreWriteHeld(index);
+    if (alive.isNull())
+        return;
+    --m_scoreReadBacks;
+    m_uploadState[index] = 1;
+    if (held == ScoreHeld::Held) {
+        scoreWriteAnswered(index + 1);
+        return;
+    }
+    const bool goesOn = !m_abortRequested && !m_scoreWritesStopped;
+    // Closed without an answer and not held, it was never carried out: it
+    // goes again, once. A gateway's failure, or an informational answer,
+    // says the LMS had it: it may still carry it out.
+    if (held == ScoreHeld::Absent && closed && goesOn && !m_scoreSentAgain.contains(index)) {
+        m_scoreSentAgain.insert(index);
+        m_uploadState[index] = 5;
+        m_scoreAgain << index;
+        sendScoreWrites();
+        return;
+    }
+    if (held != ScoreHeld::NoAnswer || !goesOn || tries >= kMaxScoreRefusals) {
+        stopScoreWrites(index, held != ScoreHeld::Absent || !closed, false, code, text);
+        return;
+    }
+    // The LMS could not be reached to read it: read again after a pause.
+    m_uploadState[index] = 4;
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, index, tries, closed, code, text, timer] {
+        timer->deleteLater();
+        m_scoreTimers.remove(index);
+        m_uploadState[index] = 1;
+        readBackScoreWrite(index, tries + 1, closed, code, text);
+    });
+    m_scoreTimers.insert(index, timer);
+    timer->start(kScoreRefusalPauseMs << tries);
+}
+
+void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)
+{
+    m_uploadState[index] = 5;
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, index, timer] {
+        timer->deleteLater();
+        m_scoreTimers.remove(index);
+        m_scoreAgain << index;
+        sendScoreWrites();
+    });
+    m_scoreTimers.insert(index, timer);
+    timer->start(ms);
+}
+
+void LMSIntegrator::settleScoreWaits()
+{
+    for (auto it = m_scoreTimers.constBegin(); it != m_scoreTimers.constEnd(); ++it) {
+        delete it.value().data();
+        // Waiting to go again: not sent; waiting to be read back: maybe sent.
+        m_uploadState[it.key()] = m_uploadState.at(it.key()) == 4 ? 3 : 0;
+    }
+    m_scoreTimers.clear();
+    for (const int index : qAsConst(m_scoreAgain))
+        m_uploadState[index] = 0;
+    m_scoreAgain.clear();
 }
 
 void LMSIntegrator::scoreWriteUnconfirmed(int tag, const QString &issue)
@@ -684,9 +779,40 @@ void LMSIntegrator::sendScoreWrite(const QStringList &)
 {
 }
 
-bool LMSIntegrator::scoreWriteHeld(int)
+LMSIntegrator::ScoreHeld LMSIntegrator::scoreWriteHeld(int)
 {
-    return false;
+    return ScoreHeld::Unknown;
+}
+
+bool LMSIntegrator::refusedUnread(const HttpCommunication &http)
+{
+    if (http.failure() != HttpCommunication::Failure::NoReply || http.requestWritten())
+        return false;
+    switch (http.lastError()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    // What Qt reports for some resets of a connection.
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LMSIntegrator::closedUnanswered(const HttpCommunication &http)
+{
+    if (http.failure() != HttpCommunication::Failure::NoReply || !http.requestWritten())
+        return false;
+    switch (http.lastError()) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 qint64 LMSIntegrator::msSinceScoreWriteSent(int index) const

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include <functional>
 
 class QJsonArray;
+class QTimer;
 
 // Score table of an upload: row 0 the header ("Last Name", "First Name",
 // "Student ID", "Remote ID", then one title per score column such as
@@ -102,6 +104,11 @@ public:
     // A little above what a browser opens to one host: with the LMS's answer
     // time dominating, a run's length falls with each request under way.
     static const int kDefaultScoreWritesInFlight = 8;
+    // A score write refused before the LMS read a byte of it (a connection
+    // refused or reset unread) goes again after this pause, doubled each
+    // time, at most this many times: a server restarting rides out.
+    static const int kScoreRefusalPauseMs = 500;
+    static const int kMaxScoreRefusals = 5;
 
     explicit LMSIntegrator(QObject *parent = nullptr);
     ~LMSIntegrator() override;
@@ -330,21 +337,45 @@ protected:
     // answered. The write counts as unconfirmed when it may have reached the
     // LMS, else as not sent. A write the LMS refused for what it said
     // (isRefusalOfRequest) stops nothing: it is not sent, with its reason.
+    // Neither does a write refused unread (refusedUnread): it goes again
+    // after a pause. One that may have been carried out with its answer
+    // lost (its connection closed, a gateway's failure, an informational
+    // answer only) is read back: held, it is sent; absent after a closed
+    // connection, it is sent again, once; when the read found the LMS
+    // refusing connections, it is read again after a pause.
     void scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text);
     // An answer that does not confirm the write: it counts as unconfirmed and
     // the run stops with the issue text once the writes under way are answered.
     void scoreWriteUnconfirmed(int tag, const QString &issue);
     virtual void sendScoreWrite(const QStringList &entry);
     // After a write of m_uploadList[index] that may have been carried out
-    // with its answer lost (an informational answer only, or a gateway's
-    // failure): reads what the LMS holds (blocking) and tells whether it
-    // holds what that write wrote, so that the write counts as sent. False
-    // when it cannot tell: the write stays unconfirmed. Never sends it again.
-    virtual bool scoreWriteHeld(int index);
+    // with its answer lost (no answer before its connection closed, an
+    // informational answer only, or a gateway's failure): reads what the LMS
+    // holds (blocking) and tells whether that write was carried out (Held:
+    // it counts as sent) or surely not (Absent); NoAnswer when the read got
+    // no answer; Unknown when it cannot tell: the write stays unconfirmed.
+    // Never sends anything.
+    enum class ScoreHeld { Held, Absent, NoAnswer, Unknown };
+    virtual ScoreHeld scoreWriteHeld(int index);
+    // Whether http's last request failed before the LMS could read any of
+    // it: no connection, or one refused or reset before the body went out.
+    static bool refusedUnread(const HttpCommunication &http);
+    // Whether it failed with its body sent and no answer: the connection
+    // closed (or was reset) first.
+    static bool closedUnanswered(const HttpCommunication &http);
     // Milliseconds since m_uploadList[index] was last sent.
     qint64 msSinceScoreWriteSent(int index) const;
     // The error of a stopped run as the user reads it.
     virtual QString stoppedWritesText(const QString &error) const { return error; }
+    // The pauses of scoreWriteFailed.
+    void sendScoreWriteAgainAfter(int index, int ms);
+    void readBackScoreWrite(int index, int tries, bool closed, QNetworkReply::NetworkError code, const QString &text);
+    // A failed write that nothing more is done for: the run stops.
+    void stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
+                         const QString &text);
+    // After a stop or a cancel: writes waiting to go again are not sent, and
+    // writes waiting to be read back again stay unconfirmed.
+    void settleScoreWaits();
     // Ends a run whose every write was answered, or a cancelled one whose
     // last write in flight was.
     void finishScoreWrites();
@@ -376,8 +407,18 @@ protected:
     bool m_uploadMayHaveArrived = false;
     QList<QStringList> m_uploadList;
     // Per score write: 0 not sent (or refused), 1 under way, 2 confirmed,
-    // 3 sent without a confirmation, 4 read back after its answer was lost.
+    // 3 sent without a confirmation, 4 read back after its answer was lost,
+    // 5 waiting to be sent again.
     QVector<char> m_uploadState;
+    // Writes to send again before the next new one.
+    QList<int> m_scoreAgain;
+    // The pause of each write waiting to go again (state 5) or to be read
+    // back again (state 4): the run cannot end before they are settled.
+    QHash<int, QPointer<QTimer>> m_scoreTimers;
+    // Per write: the refusals met, and whether it was sent again after a
+    // read-back found it absent.
+    QHash<int, int> m_scoreRefusalsMet;
+    QSet<int> m_scoreSentAgain;
     // When each score write was last sent, on m_writeClock.
     QVector<qint64> m_uploadSentMs;
     QElapsedTimer m_writeClock;

@@ -1,5 +1,6 @@
 #include "lms/canvasintegrator.h"
 #include "lms/d2lintegrator.h"
+#include "support/authenticatingproxy.h"
 #include "support/callbackbrowser.h"
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QtTest>
 
 #include <memory>
@@ -74,6 +76,7 @@ void TestCancelStopsTraffic::init()
 
 void TestCancelStopsTraffic::cleanup()
 {
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     delete m_server;
     m_server = nullptr;
     delete m_folder;
@@ -89,6 +92,7 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel_data()
     QTest::newRow("Canvas, a read waiting on Retry-After: 8") << "canvas" << "read retry";
     QTest::newRow("Canvas, score writes under way") << "canvas" << "writes";
     QTest::newRow("Canvas, a score write waiting to be sent again") << "canvas" << "write retry";
+    QTest::newRow("Canvas, score writes behind their HEADs, through a proxy") << "canvas" << "writes behind HEADs";
     QTest::newRow("Desire2Learn, reading grade values") << "d2l" << "grade values";
     QTest::newRow("Desire2Learn, a read waiting on Retry-After: 8") << "d2l" << "read retry";
     QTest::newRow("Desire2Learn, score writes under way") << "d2l" << "writes";
@@ -102,6 +106,7 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
     std::unique_ptr<CallbackBrowser> browser;
+    std::unique_ptr<AuthenticatingProxy> proxy;
     LMSIntegrator *connector = nullptr;
     // The request whose arrival the cancel follows.
     QByteArray trigger;
@@ -133,6 +138,18 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
         }
         auto *c = new CanvasIntegrator;
         c->m_lmsUrl = m_server->baseUrl();
+        if (when == "writes behind HEADs") {
+            // A plain-HTTP LMS behind a proxy given credentials: each score
+            // write first sends a HEAD of its address, and the server holds
+            // its answer.
+            proxy.reset(new AuthenticatingProxy(m_server->port(), "d.o'neil", "p@ss:w=rd"));
+            QVERIFY(proxy->listen());
+            QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                             proxy->port(), QStringLiteral("d.o'neil"),
+                                                             QStringLiteral("p@ss:w=rd")));
+            // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
+            c->m_lmsUrl = QStringLiteral("http://lms.tallyvox.test/");
+        }
         c->m_accessToken = canvas->token;
         connector = c;
     } else {
@@ -168,7 +185,7 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
     // what arrives later was sent after the cancel. Writes go student by
     // student across both items: one to the other item may still be on its
     // way when the last of the trigger's arrives.
-    const bool several = when == "writes" || when == "grade values";
+    const bool several = when.startsWith("writes") || when == "grade values";
     const int triggerAt = when.startsWith("write") ? LMSIntegrator::kDefaultScoreWritesInFlight
                           : when == "grade values" ? D2LIntegrator::kGradeValueReadsInFlight
                                                    : 1;

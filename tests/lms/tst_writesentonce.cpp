@@ -10,6 +10,8 @@
 #include "support/fakelmsplugins.h"
 #include "support/delayrelay.h"
 #include "support/fakelmsserver.h"
+#include "support/testcertificates.h"
+#include "support/trustedtestcertificates.h"
 #include "syncrundriver.h"
 #include "uploadfixture.h"
 
@@ -99,7 +101,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
-enum class Write { RepeatablePut, PutWithComment, Post };
+enum class Write { RepeatablePut, PutWithComment, Post, ReadBackPut };
 
 // Sends one write of that kind through http, for the connector.
 void sendWrite(HttpCommunication &http, RecordingConnector &connector, Write kind, const QString &url)
@@ -115,6 +117,11 @@ void sendWrite(HttpCommunication &http, RecordingConnector &connector, Write kin
         break;
     case Write::Post:
         http.post(url, {{"assignment[name]", "Session 1_Total"}}, QString(), &connector, QString());
+        break;
+    case Write::ReadBackPut:
+        http.setNextReadBack();
+        http.put(url, QString(), {{"submission[posted_grade]", "7.50"}, {"comment[text_comment]", "polling scores"}},
+                 QString(), &connector, QString());
         break;
     }
 }
@@ -143,10 +150,14 @@ private slots:
     void writeSentAsTheServerClosesTheIdleConnectionArrivesOnce();
     void writesThroughAProxyThatAsksForCredentials_data();
     void writesThroughAProxyThatAsksForCredentials();
+    void proxyPasswordGoesOnlyInTheSchemeAsked_data();
+    void proxyPasswordGoesOnlyInTheSchemeAsked();
     void authenticationChallengeIsARefusal_data();
     void authenticationChallengeIsARefusal();
     void informationalAnswerBeforeTheFinalOne_data();
     void informationalAnswerBeforeTheFinalOne();
+    void canvasRunRidesOutAServerRestart_data();
+    void canvasRunRidesOutAServerRestart();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
     void cleanup();
@@ -246,6 +257,7 @@ void TestWriteSentOnce::writeSentAsTheServerClosesTheIdleConnectionArrivesOnce_d
     for (const int offset : {-20, 0, 20}) {
         QTest::addRow("PUT with a comment, %+d ms", offset) << int(Write::PutWithComment) << offset;
         QTest::addRow("POST, %+d ms", offset) << int(Write::Post) << offset;
+        QTest::addRow("PUT with a comment, read back, %+d ms", offset) << int(Write::ReadBackPut) << offset;
     }
 }
 
@@ -284,9 +296,22 @@ void TestWriteSentOnce::writeSentAsTheServerClosesTheIdleConnectionArrivesOnce()
     qInfo("sent %lld ms after the answer (aimed at %d); %d connection(s); %d piece(s) met a closed connection",
           sentAtMs, sendAtMs, relay.connections(), relay.lostPieces());
 
-    // Neither a failure of a write the server never carried out, nor a second arrival.
-    QVERIFY2(connector.errors.isEmpty(), qPrintable(connector.errors.value(0).second));
-    QCOMPARE(server.count("/api/v1/write"), 1);
+    if (Write(kind) != Write::ReadBackPut) {
+        // Neither a failure of a write the server never carried out, nor a second arrival.
+        QVERIFY2(connector.errors.isEmpty(), qPrintable(connector.errors.value(0).second));
+        QCOMPARE(server.count("/api/v1/write"), 1);
+        return;
+    }
+    // On a kept connection: never a second arrival. Met by the close, it
+    // failed as maybe sent (its connector reads what the LMS holds), never as
+    // surely not sent.
+    QVERIFY(server.count("/api/v1/write") <= 1);
+    if (!connector.errors.isEmpty()) {
+        QCOMPARE(http.failure(), HttpCommunication::Failure::NoReply);
+        QVERIFY(RecordingConnector::mayHaveReachedLms(http));
+    } else {
+        QCOMPARE(server.count("/api/v1/write"), 1);
+    }
 }
 
 void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials_data()
@@ -360,6 +385,87 @@ void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials()
     QCOMPARE(http.statusCode(), 407);
     QCOMPARE(http.failure(), HttpCommunication::Failure::Status);
     QVERIFY(!RecordingConnector::mayHaveReachedLms(http));
+}
+
+void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("credentials");
+    QTest::addColumn<bool>("closeEach");
+    const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{
+        {"Basic", AuthenticatingProxy::Scheme::Basic},
+        {"Digest", AuthenticatingProxy::Scheme::Digest},
+        {"asks nothing", AuthenticatingProxy::Scheme::None}};
+    for (const bool tls : {false, true}) {
+        for (const auto &scheme : schemes) {
+            for (const bool closeEach : {false, true}) {
+                QTest::addRow("%s LMS, proxy %s%s", tls ? "HTTPS" : "plain", scheme.first,
+                              closeEach ? ", closes after each answer" : "")
+                    << tls << int(scheme.second) << true << closeEach;
+            }
+        }
+        QTest::addRow("%s LMS, proxy asks nothing, no credentials", tls ? "HTTPS" : "plain")
+            << tls << int(AuthenticatingProxy::Scheme::None) << false << false;
+    }
+}
+
+void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
+{
+    // A whole Canvas upload through a proxy: the password goes only in the
+    // scheme the proxy asked for, never in Basic (readable by anyone on the
+    // way) to a proxy that asks for Digest or for nothing.
+    QFETCH(bool, tls);
+    QFETCH(int, scheme);
+    QFETCH(bool, credentials);
+    QFETCH(bool, closeEach);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
+    // The proxy passes a plain request on a connection of its own, answered
+    // once the server closes it; a tunnel's connection is kept.
+    if (tls)
+        server.setKeepAlive(5000);
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    const QByteArray user = "d.o'neil";
+    const QByteArray password = "p@ss:w=rd";
+    AuthenticatingProxy proxy(server.port(), user, password);
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    proxy.closeEach = closeEach;
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), credentials ? QString::fromUtf8(user) : QString(),
+                                                     credentials ? QString::fromUtf8(password) : QString()));
+    CanvasIntegrator connector;
+    // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
+    connector.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    const int students = 12;
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+
+    QCOMPARE(proxy.basicUnasked, 0);
+    QVERIFY(proxy.forwarded > 0);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+    QMap<QByteArray, int> stored;
+    for (const FakeCanvas::Write &write : canvas.scorePuts())
+        ++stored[write.path];
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    // Students 1..12 but the one without a remote ID, in both sessions, less the zeros of session 1.
+    int expected = 0;
+    for (int i = 1; i <= students; ++i)
+        expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
+    QCOMPARE(stored.size(), expected);
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
@@ -446,6 +552,54 @@ void TestWriteSentOnce::informationalAnswerBeforeTheFinalOne()
     QVERIFY(RecordingConnector::mayHaveReachedLms(http));
     QVERIFY(http.finalAnswerLost());
     QCOMPARE(server.count("/api/v1/item"), 1);
+}
+
+void TestWriteSentOnce::canvasRunRidesOutAServerRestart_data()
+{
+    QTest::addColumn<int>("restartAt");
+    // The restart meets writes under way (read and carried out, or still
+    // unread), and later writes find no server for three seconds.
+    QTest::newRow("after the 1st write") << 1;
+    QTest::newRow("after the 20th write") << 20;
+}
+
+void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
+{
+    QFETCH(int, restartAt);
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(5000);
+    server.setLatencyMs(20);
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}},
+                          QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
+                                      {"published", true}}};
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = server.baseUrl();
+    connector.m_accessToken = canvas.token;
+    int writes = 0;
+    connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (path.contains("/submissions/") && ++writes == restartAt)
+            server.restartFor(3000);
+    });
+    // Fewer rows than a chunk: the restart falls among the writes, not the reads.
+    const int students = 28;
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+    QVERIFY(writes > restartAt);
+
+    QMap<QByteArray, int> stored;
+    for (const FakeCanvas::Write &write : canvas.scorePuts())
+        ++stored[write.path];
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    int expected = 0;
+    for (int i = 1; i <= students; ++i)
+        expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
+    QCOMPARE(stored.size(), expected);
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()

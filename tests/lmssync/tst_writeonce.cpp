@@ -27,8 +27,9 @@ enum class Write { Create, Edit, Score, Chunk };
 // What the server does once it has read the write: keeps it, then resets the
 // connection, closes it cleanly, answers 500, or a gateway answers 502; keeps
 // it and answers 103 before its 200 (Qt loses the 200); or refuses it with a
-// 400, or a gateway answers 502 without passing it on.
-enum class Fault { Reset, Hangup, Status500, Status400, Gateway502, Interim103, Gateway502Unkept };
+// 400, or a gateway answers 502 without passing it on; or resets the
+// connection without keeping it, every time.
+enum class Fault { Reset, Hangup, Status500, Status400, Gateway502, Interim103, Gateway502Unkept, ResetUnkept };
 
 // Five students with a score each, one session: one plug-in chunk, one grade item.
 ScoreTable fiveStudents()
@@ -197,6 +198,10 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported_data()
                 << int(kind.lms) << int(kind.write) << int(fault.second) << kind.method << kind.path;
         }
     }
+    // A Canvas score closed without an answer and not held goes again, once.
+    QTest::newRow("Canvas score, reset unread each time")
+        << int(Lms::Canvas) << int(Write::Score) << int(Fault::ResetUnkept) << QByteArray("PUT")
+        << QStringLiteral("^/api/v1/courses/C7/assignments/41/submissions/S3$");
     // A write that must not go twice, whose final answer is lost: what the
     // LMS holds is read (the plug-ins offer no such read).
     const QList<QPair<const char *, Fault>> lost{{"502 after keeping it", Fault::Gateway502},
@@ -240,6 +245,7 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     FakeLmsServer::Reply reply;
     switch (what) {
     case Fault::Reset:
+    case Fault::ResetUnkept:
         reply = FakeLmsServer::Reply::of(FakeLmsServer::Reply::Close);
         break;
     case Fault::Hangup:
@@ -265,7 +271,7 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
         [method, target](const FakeLmsServer::Request &request) {
             return request.method == method && target.match(QString::fromUtf8(request.path)).hasMatch();
         },
-        reply, what != Fault::Status400 && what != Fault::Gateway502Unkept);
+        reply, what != Fault::Status400 && what != Fault::Gateway502Unkept && what != Fault::ResetUnkept);
 
     QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
     const bool chunked = kind == Write::Chunk;
@@ -276,8 +282,14 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     // A create or a score the LMS is found holding after its answer was lost
     // was carried out: the run goes on.
     const bool refusedScore = kind == Write::Score && what == Fault::Status400;
-    const bool readBack = (what == Fault::Gateway502 || what == Fault::Interim103)
-                          && (kind == Write::Create || kind == Write::Score);
+    // So is a Canvas score whose connection closed without an answer (it
+    // shares kept connections: the read-back tells).
+    const bool closed = what == Fault::Reset || what == Fault::Hangup || what == Fault::ResetUnkept;
+    const bool readBack = ((what == Fault::Gateway502 || what == Fault::Interim103)
+                           && (kind == Write::Create || kind == Write::Score))
+                          || (closed && what != Fault::ResetUnkept && kind == Write::Score && Lms(lms) == Lms::Canvas);
+    // Found absent, it went again, once, and was again closed unread: not sent.
+    const bool sentAgain = what == Fault::ResetUnkept;
     QCOMPARE(m_run->end(), refusedScore || readBack ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
 
     // Exactly once: the faulty write, and every other write of the run. A
@@ -285,7 +297,6 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     // Desire2Learn value with no comment) may go again after a close without
     // an answer, as Qt sends it on a kept connection.
     const bool repeatable = kind == Write::Edit || (kind == Write::Score && Lms(lms) == Lms::D2L);
-    const bool closed = what == Fault::Reset || what == Fault::Hangup;
     int faulty = 0;
     QSet<QByteArray> seen;
     for (const FakeLmsServer::Request &request : m_server->requests()) {
@@ -295,12 +306,15 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
         if (isFaulty)
             ++faulty;
         const QByteArray key = request.method + ' ' + request.path + '\n' + request.body;
-        QVERIFY2(!seen.contains(key) || (isFaulty && repeatable && closed), key.constData());
+        QVERIFY2(!seen.contains(key) || (isFaulty && (repeatable || sentAgain) && closed), key.constData());
         seen.insert(key);
     }
-    QVERIFY2(faulty == 1 || (repeatable && closed && faulty == 2), QByteArray::number(faulty).constData());
+    if (sentAgain)
+        QCOMPARE(faulty, 2);
+    else
+        QVERIFY2(faulty == 1 || (repeatable && closed && faulty == 2), QByteArray::number(faulty).constData());
 
-    const bool refused = what == Fault::Status400;
+    const bool refused = what == Fault::Status400 || what == Fault::ResetUnkept;
     const QStringList unconfirmed = rowsOf(ScoreUploadRun::Issue_Unconfirmed, 4);
     const QStringList notSent = rowsOf(ScoreUploadRun::Issue_NotSent, 4);
     if (readBack) {

@@ -59,6 +59,8 @@ quint16 AuthenticatingProxy::port() const
 
 bool AuthenticatingProxy::authorized(const QByteArray &method, const QByteArray &authorization) const
 {
+    if (m_scheme == Scheme::None)
+        return true;
     if (m_scheme == Scheme::Basic)
         return authorization == "Basic " + (m_user + ':' + m_password).toBase64();
     if (!authorization.startsWith("Digest "))
@@ -99,6 +101,8 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
         const QByteArray body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
         const QByteArray method = head.left(head.indexOf(' '));
+        if (authorization.startsWith("Basic ") && !m_askedBasic)
+            ++basicUnasked;
         if (method == "HEAD" && headStatus != 0) {
             client->write("HTTP/1.1 " + QByteArray::number(headStatus) + " Not Allowed\r\nContent-Length: 0\r\n"
                           + (closeEach ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n"));
@@ -112,6 +116,7 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             ++challenges;
             QByteArray challenge;
             if (m_scheme == Scheme::Basic) {
+                m_askedBasic = true;
                 challenge = "Basic realm=\"" + kRealm + '"';
             } else {
                 const QByteArray nonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
@@ -129,6 +134,10 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
         }
         ++forwarded;
         forwardedMethods << method;
+        if (method == "CONNECT") {
+            tunnel(client, buffer);
+            return;
+        }
         forward(client, head, body);
         if (closeEach)
             return; // the rest of this connection is not read
@@ -177,5 +186,30 @@ void AuthenticatingProxy::forward(QTcpSocket *client, QByteArray head, const QBy
         delete answer;
         upstream->deleteLater();
     });
+    upstream->connectToHost(QHostAddress::LocalHost, m_targetPort);
+}
+
+void AuthenticatingProxy::tunnel(QTcpSocket *client, const QByteArray &early)
+{
+    // early may be the client's buffer, which goes now.
+    auto *waiting = new QByteArray(early);
+    disconnect(client, &QTcpSocket::readyRead, this, nullptr);
+    m_buffers.remove(client);
+    auto *upstream = new QTcpSocket(client);
+    connect(upstream, &QTcpSocket::connected, client, [client, upstream, waiting] {
+        client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        upstream->write(*waiting + client->readAll());
+        waiting->clear();
+    });
+    connect(client, &QTcpSocket::readyRead, upstream, [client, upstream, waiting] {
+        if (upstream->state() == QAbstractSocket::ConnectedState)
+            upstream->write(client->readAll());
+        else
+            *waiting += client->readAll();
+    });
+    connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+    connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+    connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
+    connect(client, &QObject::destroyed, [waiting] { delete waiting; });
     upstream->connectToHost(QHostAddress::LocalHost, m_targetPort);
 }

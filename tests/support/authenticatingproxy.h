@@ -8,18 +8,21 @@
 class QTcpServer;
 class QTcpSocket;
 
-// An HTTP forward proxy on 127.0.0.1 (a free port) for plain-HTTP requests,
-// which asks for credentials as company proxies do, by Basic or by Digest
-// (MD5, qop "auth", RFC 7616): a request without the right
-// Proxy-Authorization is answered 407 (connection kept open) and not passed
-// on; one with them goes to the local server at targetPort, whatever host it
-// names, and the server's answer comes back on the kept connection. Main
-// thread.
+// An HTTP forward proxy on 127.0.0.1 (a free port) for plain-HTTP requests
+// and CONNECT tunnels, which asks for credentials as company proxies do, by
+// Basic or by Digest (MD5, qop "auth", RFC 7616), or asks nothing: a request
+// without the right Proxy-Authorization is answered 407 (connection kept
+// open) and not passed on; one with them goes to the local server at
+// targetPort, whatever host it names, and the server's answer comes back on
+// the kept connection; a CONNECT is answered 200 and its bytes relayed to
+// targetPort both ways. It counts the Basic credentials it was given before it
+// had ever asked for Basic: a password any listener on the way could read.
+// Main thread.
 class AuthenticatingProxy : public QObject
 {
     Q_OBJECT
 public:
-    enum class Scheme { Basic, Digest };
+    enum class Scheme { Basic, Digest, None };
 
     AuthenticatingProxy(quint16 targetPort, const QByteArray &user, const QByteArray &password,
                         QObject *parent = nullptr);
@@ -36,6 +39,9 @@ public:
     // Closes the client's connection after each answer (407s too).
     bool closeEach = false;
 
+    // Requests (CONNECTs included) that carried Proxy-Authorization: Basic
+    // before this proxy had asked for Basic.
+    int basicUnasked = 0;
     // Requests answered 407, and requests passed on (their methods in order).
     int challenges = 0;
     int forwarded = 0;
@@ -45,12 +51,15 @@ private:
     void onReadyRead(QTcpSocket *client);
     bool authorized(const QByteArray &method, const QByteArray &authorization) const;
     void forward(QTcpSocket *client, QByteArray head, const QByteArray &body);
+    // Relays the client's bytes to the target and back, from now on.
+    void tunnel(QTcpSocket *client, const QByteArray &early);
 
     QTcpServer *m_server;
     quint16 m_targetPort;
     QByteArray m_user;
     QByteArray m_password;
     Scheme m_scheme = Scheme::Basic;
+    bool m_askedBasic = false;
     QList<QByteArray> m_nonces;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

@@ -127,7 +127,9 @@ bool FakeLmsServer::listen()
 {
     m_listener = new Listener(this);
     connect(m_listener, &QTcpServer::newConnection, this, &FakeLmsServer::onConnection);
-    return m_listener->listen(QHostAddress::LocalHost, 0);
+    const bool listening = m_listener->listen(QHostAddress::LocalHost, 0);
+    m_port = m_listener->serverPort();
+    return listening;
 }
 
 bool FakeLmsServer::listenTls(const QString &certificateFile, const QString &keyFile)
@@ -142,8 +144,10 @@ bool FakeLmsServer::listenTls(const QString &certificateFile, const QString &key
     m_listener->key = QSslKey(&key, QSsl::Rsa, QSsl::Pem);
     m_tls = true;
     connect(m_listener, &QTcpServer::newConnection, this, &FakeLmsServer::onConnection);
-    return !m_listener->certificate.isNull() && !m_listener->key.isNull()
-        && m_listener->listen(QHostAddress::LocalHost, 0);
+    const bool listening = !m_listener->certificate.isNull() && !m_listener->key.isNull()
+                           && m_listener->listen(QHostAddress::LocalHost, 0);
+    m_port = m_listener->serverPort();
+    return listening;
 }
 
 void FakeLmsServer::stopListening()
@@ -152,9 +156,23 @@ void FakeLmsServer::stopListening()
         m_listener->close();
 }
 
+void FakeLmsServer::restartFor(int ms)
+{
+    if (!m_listener)
+        return;
+    m_listener->close();
+    const QList<QPointer<QTcpSocket>> connections = m_connections;
+    m_connections.clear();
+    for (const QPointer<QTcpSocket> &socket : connections) {
+        if (socket)
+            socket->abort();
+    }
+    QTimer::singleShot(ms, this, [this] { m_listener->listen(QHostAddress::LocalHost, m_port); });
+}
+
 quint16 FakeLmsServer::port() const
 {
-    return m_listener ? m_listener->serverPort() : 0;
+    return m_port;
 }
 
 QString FakeLmsServer::baseUrl() const
@@ -231,6 +249,8 @@ int FakeLmsServer::pendingCount() const
 void FakeLmsServer::onConnection()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+        m_connections.removeAll(nullptr);
+        m_connections << socket;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });

@@ -80,6 +80,11 @@ public:
     bool listenTls(const QString &certificateFile, const QString &keyFile);
     // Stops listening: new connections are refused. Open ones stay.
     void stopListening();
+    // As a server restarting: every open connection is reset at once
+    // (requests read are carried out, their answers lost; those still in the
+    // accept queue are reset unread) and new ones are refused for ms; then it
+    // listens again on the same port.
+    void restartFor(int ms);
     quint16 port() const;
     // "http://127.0.0.1:<port>/" or "https://...".
     QString baseUrl() const;
@@ -136,6 +141,8 @@ private:
     void idle(QTcpSocket *socket, bool idle);
 
     Listener *m_listener = nullptr;
+    quint16 m_port = 0;
+    QList<QPointer<QTcpSocket>> m_connections;
     bool m_tls = false;
     QHash<QByteArray, Handler> m_routes;
     QList<QPair<QByteArray, Handler>> m_prefixRoutes;

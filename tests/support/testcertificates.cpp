@@ -66,7 +66,7 @@ bool TestCertificates::create()
         return false;
     }
     return makeCa("ca", "/CN=Tallyvox Test CA")
-        && makeServer("server", "ca", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost")
+        && makeServer("server", "ca", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost,DNS:lms.tallyvox.test")
         && makeServer("otherhost", "ca", "/CN=other.example", "DNS:other.example")
         && makeCa("strangerca", "/CN=Unknown Test CA")
         && makeServer("stranger", "strangerca", "/CN=127.0.0.1", "IP:127.0.0.1,DNS:localhost")

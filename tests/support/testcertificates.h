@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // Certificates made with the openssl tool for one test run: a test CA, a server
-// certificate it signed for 127.0.0.1 and localhost, a server certificate for
+// certificate it signed for 127.0.0.1, localhost and lms.tallyvox.test (the
+// name a client behind a test proxy is given), a server certificate for
 // another host name signed by the same CA, one for 127.0.0.1 that has expired,
 // a server certificate signed by a second CA that the client is never told
 // about, and a self-signed one for 127.0.0.1.
