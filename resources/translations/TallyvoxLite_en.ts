@@ -3263,6 +3263,18 @@ Not able to check if multiple instance are used</source>
         <source>%1 (Deleted)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The scores do not count &quot;%1&quot; as correct.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The scores still count &quot;%1&quot; as correct.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The scores do not give &quot;%1&quot; %2 points.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SessionScoringValues</name>
@@ -3624,6 +3636,10 @@ Not able to check if multiple instance are used</source>
     </message>
     <message>
         <source>[ Other Response ]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change not counted</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3381,6 +3381,18 @@ erro(%3)
         <source>%1 (Deleted)</source>
         <translation>%1 (excluída)</translation>
     </message>
+    <message>
+        <source>The scores do not count &quot;%1&quot; as correct.</source>
+        <translation>As pontuações não contam &quot;%1&quot; como correta.</translation>
+    </message>
+    <message>
+        <source>The scores still count &quot;%1&quot; as correct.</source>
+        <translation>As pontuações ainda contam &quot;%1&quot; como correta.</translation>
+    </message>
+    <message>
+        <source>The scores do not give &quot;%1&quot; %2 points.</source>
+        <translation>As pontuações não dão %2 pontos a &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>SessionScoringValues</name>
@@ -3751,6 +3763,10 @@ erro(%3)
     <message>
         <source>[ Other Response ]</source>
         <translation>[ Outra resposta ]</translation>
+    </message>
+    <message>
+        <source>Change not counted</source>
+        <translation>Alteração não contabilizada</translation>
     </message>
 </context>
 <context>

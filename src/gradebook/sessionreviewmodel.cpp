@@ -8,14 +8,21 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 const QString SessionReviewModel::otherResponseKey = QStringLiteral("[ Other Response ]");
 
 namespace {
 
-bool containsIgnoringCase(const QStringList &list, const QString &text)
+bool containsAnswer(const QStringList &list, const QString &text)
 {
-    return list.contains(text, Qt::CaseInsensitive);
+    return SessionReviewModel::namesRow(list, text);
+}
+
+// Points as the record keeps them: two decimals.
+bool samePoints(double a, double b)
+{
+    return std::abs(a - b) < 0.005;
 }
 
 } // namespace
@@ -176,52 +183,72 @@ SessionReviewModel::Question SessionReviewModel::question() const
     q.deleted = isDeleted();
     q.answers = m_session->getCorrectAnswer(q.number);
     q.answerText = q.answers.join(QLatin1Char(','));
-    q.otherCorrect = containsIgnoringCase(q.answers, otherResponseKey);
+    q.otherCorrect = containsAnswer(q.answers, otherResponseKey);
 
     const bool choice = q.type == QLatin1String("MC");
     const bool longAnswer = q.type == QLatin1String("LA");
-    QList<QString> order;
-    const QMap<QString, QMap<QString, double>> responses =
-        m_session->getResponses(q.number, longAnswer ? &order : nullptr);
-    const QStringList texts = longAnswer ? QStringList(order) : responses.keys();
 
-    // Rows in build order; responses giving the same key are added into the
-    // first row of that key, since the key names the row everywhere.
+    // Rows in build order; responses giving the same answer key are added
+    // into the first row of that key, whose stored key names the row.
     QVector<ResponseRow> rows;
     QMap<QString, int> rowOfKey;
     const QLocale locale;
-    for (int r = 0; r < responses.size(); ++r) {
-        QString key;
-        QString read;
-        if (choice) {
+    if (choice) {
+        const QMap<QString, QMap<QString, double>> responses = m_session->getResponses(q.number);
+        for (int r = 0; r < responses.size(); ++r) {
+            QString key;
+            QString read;
             if (r < 5) {
                 read = QString(QLatin1Char(char('a' + r)));
                 key = read.toUpper();
             }
-        } else {
-            read = texts.value(r);
-            key = longAnswer ? read : read.toUpper();
+            const QMap<QString, double> figures = responses.value(read);
+            const bool listed = r < 5;
+            const auto known = rowOfKey.constFind(key);
+            if (known != rowOfKey.cend())
+                continue; // the blank rows past E
+            ResponseRow row;
+            row.key = key;
+            row.text = key;
+            row.percentage = listed ? figures.value(clsSession::responses_Percentage) : 0;
+            row.votes = listed ? figures.value(clsSession::responses_VoteCount) : 0;
+            row.points = listed ? figures.value(clsSession::responses_Points) : 0;
+            rowOfKey.insert(key, rows.size());
+            rows.append(row);
         }
-        const QMap<QString, double> figures = responses.value(read);
-        const bool listed = !choice || r < 5;
-        const double percentage = listed ? figures.value(clsSession::responses_Percentage) : 0;
-        const double votes = listed ? figures.value(clsSession::responses_VoteCount) : 0;
-        const double points = listed ? figures.value(clsSession::responses_Points) : 0;
-        const auto known = rowOfKey.constFind(key);
-        if (known != rowOfKey.cend()) {
-            ResponseRow &row = rows[known.value()];
-            row.percentage += percentage;
-            row.votes += votes;
-            row.points = std::max(row.points, points);
-            continue;
+    } else {
+        const QVector<clsSession::ResponseEntry> entries = m_session->responseEntries(q.number);
+        double total = 0;
+        for (const clsSession::ResponseEntry &entry : entries)
+            total += std::max(0.0, entry.votes);
+        for (const clsSession::ResponseEntry &entry : entries) {
+            const QString answer = SessionRecord::answerKey(entry.key);
+            if (answer.isEmpty())
+                continue; // no answer can reach it
+            const double votes = entry.votes;
+            const double percentage = total > 0 && votes > 0 ? votes / total * 100.0 : 0;
+            const auto known = rowOfKey.constFind(answer);
+            if (known != rowOfKey.cend()) {
+                ResponseRow &row = rows[known.value()];
+                row.percentage += percentage;
+                row.votes += votes;
+                continue;
+            }
+            ResponseRow row;
+            row.key = entry.key;
+            // A long answer as written; others in capitals that name the
+            // same answer, without the blanks around it.
+            row.text = longAnswer ? entry.text : SessionRecord::answerShown(answer);
+            row.percentage = percentage;
+            row.votes = votes;
+            row.points = m_session->pointsOfAnswer(q.number, entry.key);
+            rowOfKey.insert(answer, rows.size());
+            rows.append(row);
         }
-        ResponseRow row;
-        row.key = key;
-        row.percentage = percentage;
-        row.votes = votes;
-        row.points = points;
-        rowOfKey.insert(key, rows.size());
-        rows.append(row);
+        if (!longAnswer) {
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const ResponseRow &a, const ResponseRow &b) { return a.text < b.text; });
+        }
     }
     for (ResponseRow &row : rows) {
         const bool blank = choice && row.key.isEmpty();
@@ -229,13 +256,14 @@ SessionReviewModel::Question SessionReviewModel::question() const
         row.percentText = blank ? QStringLiteral("%") : locale.toString(row.percentage, 'f', 0) + QLatin1Char('%');
         row.votesText = blank ? QString() : locale.toString(qint64(row.votes));
         row.pointsText = blank ? QString() : pointsText(row.points);
-        row.correct = containsIgnoringCase(q.answers, row.key);
+        row.correct = containsAnswer(q.answers, row.key);
     }
     if (longAnswer) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const ResponseRow &a, const ResponseRow &b) { return a.votes > b.votes; });
         ResponseRow other;
         other.key = otherResponseKey;
+        other.text = otherResponseKey;
         other.other = true;
         other.percentText = QStringLiteral("0%");
         other.votesText = QStringLiteral("0");
@@ -250,6 +278,7 @@ SessionReviewModel::Question SessionReviewModel::question() const
 
 SessionReviewModel::EditResult SessionReviewModel::setDeleted(bool deleted)
 {
+    m_refusal.clear();
     if (!m_session || m_numbers.isEmpty())
         return EditResult::Invalid;
     const bool done = deleted ? m_session->deleteQuestion(number()) : m_session->undeleteQuestion(number());
@@ -260,7 +289,18 @@ SessionReviewModel::EditResult SessionReviewModel::setDeleted(bool deleted)
 QString SessionReviewModel::normalizeTyped(const QString &text) const
 {
     const QString t = type();
-    return t == QLatin1String("MC") || t == QLatin1String("AN") ? text.toUpper() : text;
+    if (t == QLatin1String("MC"))
+        return text.toUpper();
+    return t == QLatin1String("AN") ? SessionRecord::answerShown(text) : text;
+}
+
+bool SessionReviewModel::namesRow(const QStringList &answers, const QString &rowKey)
+{
+    for (const QString &answer : answers) {
+        if (!answer.trimmed().isEmpty() && clsSession::answersMatch(answer, rowKey))
+            return true;
+    }
+    return false;
 }
 
 QStringList SessionReviewModel::typedAnswers(const QString &text)
@@ -275,15 +315,17 @@ QStringList SessionReviewModel::typedAnswers(const QString &text)
 
 QStringList SessionReviewModel::answersFromTicks(const QStringList &ticked, const QStringList &rowKeys) const
 {
-    // Rows are ticked without regard to case, so a stored "Paris" is the
-    // PARIS row's answer: leaving it in would undo the untick.
+    // Rows are ticked by the answer rule, so a stored "Paris" is the paris
+    // row's answer: leaving it in would undo the untick.
     QStringList rest = m_session ? m_session->getCorrectAnswer(number()) : QStringList();
     rest.erase(std::remove_if(rest.begin(), rest.end(),
-                              [&rowKeys](const QString &entry) { return containsIgnoringCase(rowKeys, entry); }),
+                              [&rowKeys](const QString &entry) { return containsAnswer(rowKeys, entry); }),
                rest.end());
-    QStringList answers = ticked;
+    QStringList answers;
+    for (const QString &key : ticked)
+        answers << storedForm(key);
     for (const QString &entry : qAsConst(rest)) {
-        if (!entry.isEmpty() && !answers.contains(entry, Qt::CaseInsensitive))
+        if (!entry.isEmpty() && !containsAnswer(answers, entry))
             answers << entry;
     }
     return answers;
@@ -291,30 +333,81 @@ QStringList SessionReviewModel::answersFromTicks(const QStringList &ticked, cons
 
 SessionReviewModel::EditResult SessionReviewModel::storeCorrectAnswers(const QStringList &answers)
 {
+    m_refusal.clear();
     if (!m_session || m_numbers.isEmpty())
         return EditResult::Invalid;
-    // The record takes the keys; the values are not used.
+    // The record takes the keys; the values are not used. Answers other than
+    // long ones are kept in capitals, as typed ones are, but only capitals
+    // that name the same answer: a row's key "straße" is stored "STRAßE".
     QMap<QString, double> map;
     for (const QString &answer : answers) {
         if (!answer.isEmpty())
-            map.insert(answer, -1);
+            map.insert(storedForm(answer), -1);
     }
-    return outcome(m_session->setCorrectAnswer(number(), map, false));
+    const Question before = question();
+    if (!m_session->setCorrectAnswer(number(), map, false))
+        return outcome(false);
+    // Read back: every row the answers name scores as correct, every other
+    // one as wrong, and a response with votes that changed sides earns what
+    // the edit gives it.
+    double worthCorrect = 0;
+    double worthWrong = 0;
+    const bool worths = m_session->answerWorths(number(), &worthCorrect, &worthWrong);
+    for (const ResponseRow &row : question().rows) {
+        if (row.other || row.key.isEmpty())
+            continue;
+        const bool wanted = namesRow(answers, row.key);
+        if (m_session->getIsCorrectResponse(number(), row.key) != wanted) {
+            return refuse(wanted ? QCoreApplication::translate("SessionReviewModel",
+                                                               "The scores do not count \"%1\" as correct.")
+                                         .arg(row.text)
+                                 : QCoreApplication::translate("SessionReviewModel",
+                                                               "The scores still count \"%1\" as correct.")
+                                       .arg(row.text));
+        }
+        bool wasCorrect = false;
+        for (const ResponseRow &old : before.rows)
+            wasCorrect = wasCorrect || (!old.other && old.correct && clsSession::answersMatch(old.key, row.key));
+        if (worths && row.votes > 0 && wasCorrect != wanted) {
+            const double expected = wanted ? worthCorrect : worthWrong;
+            if (!samePoints(m_session->pointsOfAnswer(number(), row.key), expected))
+                return refuse(QCoreApplication::translate("SessionReviewModel",
+                                                          "The scores do not give \"%1\" %2 points.")
+                                  .arg(row.text, pointsText(expected)));
+        }
+    }
+    return EditResult::Stored;
 }
 
 SessionReviewModel::EditResult SessionReviewModel::storePoints(const QString &rowKey, const QString &text)
 {
+    m_refusal.clear();
     if (!m_session || m_numbers.isEmpty() || rowKey.isEmpty())
         return EditResult::Invalid;
     bool ok = false;
     const double points = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok)
         return EditResult::Invalid;
-    return outcome(m_session->setResponsePoints(number(), rowKey.toLower(), points, false));
+    // The row's own key: a round trip through its capitals would name
+    // another answer ("STRASSE" is not "straße").
+    if (!m_session->setResponsePoints(number(), rowKey, points, false))
+        return outcome(false);
+    // Read back: a voter who gave the answer now earns the points, as the
+    // record keeps them (two decimals).
+    bool found = false;
+    const double now = m_session->pointsOfAnswer(number(), rowKey, &found);
+    const double expected = QLocale::c().toString(points, 'f', 2).toDouble();
+    if (!found || !samePoints(now, expected)) {
+        return refuse(QCoreApplication::translate("SessionReviewModel",
+                                                  "The scores do not give \"%1\" %2 points.")
+                          .arg(SessionRecord::answerShown(SessionRecord::answerKey(rowKey)), pointsText(expected)));
+    }
+    return EditResult::Stored;
 }
 
 SessionReviewModel::EditResult SessionReviewModel::storeSignificant(int n)
 {
+    m_refusal.clear();
     if (!m_session || m_numbers.isEmpty())
         return EditResult::Invalid;
     const QString t = type();
@@ -326,6 +419,19 @@ SessionReviewModel::EditResult SessionReviewModel::storeSignificant(int n)
     else
         return EditResult::Invalid;
     return outcome(done);
+}
+
+QString SessionReviewModel::storedForm(const QString &answer) const
+{
+    if (type() == QLatin1String("LA") || answer == otherResponseKey)
+        return answer;
+    return SessionRecord::answerShown(SessionRecord::answerKey(answer));
+}
+
+SessionReviewModel::EditResult SessionReviewModel::refuse(const QString &reason)
+{
+    m_refusal = reason;
+    return EditResult::NoEffect;
 }
 
 SessionReviewModel::EditResult SessionReviewModel::outcome(bool stored) const

@@ -36,7 +36,10 @@ public:
 
     struct ResponseRow
     {
-        QString key;          // names the row; what a correct answer is compared with
+        // Names the row in every edit: the record's own key of its response
+        // (the letter of a choice), never a case round trip of the text shown.
+        QString key;
+        QString text;         // as the teacher reads it
         double percentage = 0;
         double votes = 0;
         double points = 0;
@@ -57,16 +60,20 @@ public:
         QString answerText;   // joined with ","
         bool otherCorrect = false;
         // Long answer: by votes, most first, then "[ Other Response ]";
-        // otherwise in key order. Responses that give one key (texts differing
-        // only in case) are one row with their votes added.
+        // otherwise in key order. Responses that give one answer key (texts
+        // differing only in case or in blanks around them) are one row with
+        // their votes added, named by the first one's key; its points are
+        // those scoring gives the answer.
         QVector<ResponseRow> rows;
     };
 
     // Damaged: the record no longer parses (clsSession::isDamagedRecord), so
     // no edit can be stored; WriteFailed: the file could not be replaced;
     // NotInRecord: the file lacks what the edit was to change (the session's
-    // editError() says what), and stays as it was.
-    enum class EditResult { Stored, Invalid, WriteFailed, Damaged, NotInRecord };
+    // editError() says what), and stays as it was; NoEffect: the record was
+    // written, but the scores read back from it do not show the change
+    // (refusal() says why). Stored only when they do.
+    enum class EditResult { Stored, Invalid, WriteFailed, Damaged, NotInRecord, NoEffect };
 
     // Shows session index of lectures, first question current; a list rooted
     // in another folder than coursePath is re-pointed at it first.
@@ -109,14 +116,18 @@ public:
 
     // ---- Edits of the current question; WriteFailed leaves the record as it was.
     EditResult setDeleted(bool deleted);
-    // Typed correct answers as the field shows them (upper case for multiple
-    // choice and short answer).
+    // Typed correct answers as the field shows them (capitals for multiple
+    // choice and short answer, those that name the same answer).
     QString normalizeTyped(const QString &text) const;
+    // True when one of answers is the row's answer, by the rule scoring uses.
+    static bool namesRow(const QStringList &answers, const QString &rowKey);
+    // Why the last edit gave NoEffect; empty otherwise.
+    QString refusal() const { return m_refusal; }
     // The record's correct answers for typed ones: the non-empty parts of the
     // text split at ",".
     static QStringList typedAnswers(const QString &text);
-    // The correct answers from ticked row keys (in key order), followed by the
-    // record's answers that no row shows.
+    // The correct answers from ticked row keys (in key order, as the record
+    // will keep them), followed by the record's answers that no row shows.
     QStringList answersFromTicks(const QStringList &ticked, const QStringList &rowKeys) const;
     EditResult storeCorrectAnswers(const QStringList &answers);
     // text is read in the default locale; Invalid (nothing written) when it
@@ -130,7 +141,12 @@ public:
 
 private:
     EditResult outcome(bool stored) const;
+    EditResult refuse(const QString &reason);
+    // An answer as the record keeps it: long answers as given, others in
+    // capitals that name the same answer, without blanks around them.
+    QString storedForm(const QString &answer) const;
 
+    QString m_refusal;
     clsLectures *m_lectures = nullptr;
     clsSession *m_session = nullptr;
     int m_index = -1;

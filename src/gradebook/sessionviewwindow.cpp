@@ -55,7 +55,8 @@ bool notStored(SessionReviewModel::EditResult result)
 {
     return result == SessionReviewModel::EditResult::WriteFailed
            || result == SessionReviewModel::EditResult::Damaged
-           || result == SessionReviewModel::EditResult::NotInRecord;
+           || result == SessionReviewModel::EditResult::NotInRecord
+           || result == SessionReviewModel::EditResult::NoEffect;
 }
 
 const QColor kCorrectColour(40, 205, 40);
@@ -489,7 +490,7 @@ void SessionViewWindow::rebuildTable()
         items[CheckColumn] = check;
         // The other responses' row is named in the interface language; its
         // key stays the one the record stores.
-        auto *response = new QTableWidgetItem(row.other ? tr("[ Other Response ]") : row.key);
+        auto *response = new QTableWidgetItem(row.other ? tr("[ Other Response ]") : row.text);
         response->setFlags(fixed);
         response->setTextAlignment(longAnswer ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight));
         items[ResponseColumn] = response;
@@ -556,7 +557,7 @@ void SessionViewWindow::updateCheckBoxAndBarGraphUI(const QStringList &answers)
         QTableWidgetItem *check = it.value().value(CheckColumn);
         if (!check)
             continue;
-        const bool correct = answers.contains(check->data(Qt::StatusTipRole).toString());
+        const bool correct = SessionReviewModel::namesRow(answers, check->data(Qt::StatusTipRole).toString());
         check->setCheckState(correct ? Qt::Checked : Qt::Unchecked);
         setRowCorrect(it.key(), correct);
     }
@@ -604,8 +605,20 @@ void SessionViewWindow::updatePointsValueUI(const QString &key, Qt::CheckState s
 
 void SessionViewWindow::writeFailed()
 {
-    showWriteFailed(this, m_model.session() ? m_model.session()->filePath : QString(),
-                    m_model.session() ? m_model.session()->editError() : QString());
+    const QString path = m_model.session() ? m_model.session()->filePath : QString();
+    if (!m_model.refusal().isEmpty()) {
+        // Written, but not in the scores: the teacher is told, not shown "stored".
+        IUserPrompt::Box box;
+        box.icon = IUserPrompt::Warning;
+        box.title = tr("Change not counted");
+        box.text = m_model.refusal();
+        box.informativeText = path;
+        box.parent = this;
+        box.sheet = true;
+        UserPrompt::instance()->askBox(box);
+    } else {
+        showWriteFailed(this, path, m_model.session() ? m_model.session()->editError() : QString());
+    }
     m_answersPending = false;
     if (m_model.isOpen()) {
         // The question as the record still has it.
@@ -695,6 +708,7 @@ void SessionViewWindow::itemChanged(QTableWidgetItem *item)
     case SessionReviewModel::EditResult::WriteFailed:
     case SessionReviewModel::EditResult::Damaged:
     case SessionReviewModel::EditResult::NotInRecord:
+    case SessionReviewModel::EditResult::NoEffect:
         writeFailed();
         return;
     }

@@ -194,7 +194,7 @@ void clsSession::score()
         double largest = 0;
         QHash<QString, QString> spellingOf;
         for (const SessionRecord::Response &response : question.responses) {
-            const QString key = response.key.trimmed().toLower();
+            const QString key = SessionRecord::answerKey(response.key);
             const double points = pointsOfValue(response.value);
             largest = std::max(largest, points);
             // A choice response spelt in two cases (resp_A beside resp_a) is
@@ -274,7 +274,7 @@ void clsSession::score()
             double &known = pointsOfAnswer[int(vote.answer)];
             if (std::isnan(known)) {
                 const QString &answer = m_record.text(vote.answer);
-                known = answer == anonymousAnswer ? extra : scored.pointsOf.value(answer.toLower(), 0);
+                known = answer == anonymousAnswer ? extra : scored.pointsOf.value(SessionRecord::answerKey(answer), 0);
             }
             if (deleted) {
                 scored.votePoints[v] = 0;
@@ -459,7 +459,8 @@ void clsSession::processQuestionInfo()
             const QString &answer = m_record.text(vote.answer);
             double &points = pointsOfAnswer[int(vote.answer)];
             if (std::isnan(points))
-                points = answer == anonymousAnswer ? scored.anyAnswerPoints : scored.pointsOf.value(answer.toLower(), 0);
+                points = answer == anonymousAnswer ? scored.anyAnswerPoints
+                                                   : scored.pointsOf.value(SessionRecord::answerKey(answer), 0);
             earned += points;
             if (!hasCorrect) {
                 ++responded;
@@ -762,6 +763,46 @@ QMap<QString, QMap<QString, double>> clsSession::getResponses(int idx, QList<QSt
     return responses;
 }
 
+QVector<clsSession::ResponseEntry> clsSession::responseEntries(int idx) const
+{
+    QVector<ResponseEntry> entries;
+    const SessionRecord::Question *found = question(idx);
+    if (!found || !found->isTextQuestion())
+        return entries;
+    for (const SessionRecord::Response &response : found->responses)
+        entries.append({response.key, response.text,
+                        SessionRecord::number(field(response.value, ClsXml::responseTag_CountIndex))});
+    return entries;
+}
+
+double clsSession::pointsOfAnswer(int idx, const QString &answer, bool *found) const
+{
+    for (int q = 0; q < m_record.questions.size(); ++q) {
+        if (m_record.questions.at(q).idx != idx)
+            continue;
+        const auto it = m_scored.at(q).pointsOf.constFind(SessionRecord::answerKey(answer));
+        if (found)
+            *found = it != m_scored.at(q).pointsOf.cend();
+        return it != m_scored.at(q).pointsOf.cend() ? it.value() : 0;
+    }
+    if (found)
+        *found = false;
+    return 0;
+}
+
+bool clsSession::answerWorths(int idx, double *correct, double *wrong) const
+{
+    const SessionRecord::Question *found = question(idx);
+    if (!found || !found->hasAnyPoints)
+        return false;
+    // As the edit writes them: two decimals.
+    const auto written = [](double value) { return QLocale::c().toString(value, 'f', 2).toDouble(); };
+    const double any = SessionRecord::number(found->anyPoints);
+    *wrong = written(any);
+    *correct = written(SessionRecord::number(found->correctPoints) + any);
+    return true;
+}
+
 double clsSession::getParticipant_ScoreForSingleQuestion(unsigned int idx, const QString &clickerId, bool reload)
 {
     if (reload)
@@ -868,7 +909,7 @@ QMap<QString, QStringList> clsSession::votersOfQuestion(int idx) const
 
 bool clsSession::answersMatch(const QString &a, const QString &b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return SessionRecord::answerKey(a) == SessionRecord::answerKey(b);
 }
 
 bool clsSession::isCorrect(const QString &answer, const QString &correctText, bool choice)

@@ -275,6 +275,25 @@ public:
     // Response text -> Percentage, VoteCount, Points. order (may be null)
     // gets the texts appended by vote count, highest first, ties in text order.
     QMap<QString, QMap<QString, double>> getResponses(int idx, QList<QString> *order = nullptr) const;
+    // One response row of a text question as the record stores it.
+    struct ResponseEntry
+    {
+        QString key;      // "respLS" as stored (the text lower-cased when absent): names the row
+        QString text;     // "respS" as stored
+        double votes = 0; // the count field
+    };
+    // The response rows of text question idx, in record order; none for a
+    // choice question or an index the record lacks.
+    QVector<ResponseEntry> responseEntries(int idx) const;
+    // The points scoring gives the answer on question idx, found by
+    // SessionRecord::answerKey; *found (may be null) false, and 0, when the
+    // question has no response of that key.
+    double pointsOfAnswer(int idx, const QString &answer, bool *found = nullptr) const;
+    // The points setCorrectAnswer gives a response of question idx that
+    // becomes correct (*correct: "anspt" plus "anypt") and one with votes
+    // that stops being correct (*wrong: "anypt"); false when the question
+    // has no "anypt", whose worths scoring derives from its rows.
+    bool answerWorths(int idx, double *correct, double *wrong) const;
     // Points of the remote on question idx: -1 when the question is not in
     // the record, the remote did not vote on it or gave no answer; 0 on a
     // deleted question. The points of a remote over all questions add up to

@@ -109,6 +109,26 @@ QString responseAttribute(const QString &text)
     return ClsXml::qResponsePfx_TG + QLatin1Char('_') + text;
 }
 
+// A response row's key as scoring reads it: other tools write its text alone.
+QString rowKey(const QDomElement &row)
+{
+    return row.hasAttribute(ClsXml::qResponseLowerString_TAG) ? row.attribute(ClsXml::qResponseLowerString_TAG)
+                                                               : row.attribute(ClsXml::qResponseExactString_TAG).toLower();
+}
+
+// The question's response rows that answer names, by the one answer rule:
+// rows differing only in case or in blanks around them are one response.
+QList<QDomElement> rowsOf(const QDomElement &question, const QString &answer)
+{
+    QList<QDomElement> rows;
+    const QString wanted = SessionRecord::answerKey(answer);
+    for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
+        if (SessionRecord::answerKey(rowKey(row)) == wanted)
+            rows << row;
+    }
+    return rows;
+}
+
 // The entry attribute of a choice question for key, found without regard to
 // case (records from elsewhere spell them resp_A). Other spellings of the same
 // key are removed, so no edit leaves two entries whose order on disk (the
@@ -119,12 +139,12 @@ QString responseAttribute(const QString &text)
 QString takeResponseAttribute(QDomElement &question, const QString &key)
 {
     const QString prefix = ClsXml::qResponsePfx_TG + QLatin1Char('_');
-    const QString wanted = key.trimmed().toLower();
+    const QString wanted = SessionRecord::answerKey(key);
     QStringList names;
     const QDomNamedNodeMap attributes = question.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QString name = attributes.item(i).toAttr().name();
-        if (name.startsWith(prefix) && name.mid(prefix.size()).toLower() == wanted)
+        if (name.startsWith(prefix) && SessionRecord::answerKey(name.mid(prefix.size())) == wanted)
             names << name;
     }
     const QString lower = responseAttribute(wanted);
@@ -149,7 +169,8 @@ void setCorrectList(QDomElement &question, const QString &text)
 {
     for (const QDomElement &list : childElements(question, ClsXml::qCorrectAnswerList_TG))
         removeElement(list);
-    const QString upper = text.trimmed().toUpper();
+    // Capitals that name the same answers ("STRAßE", not "STRASSE").
+    const QString upper = SessionRecord::answerShown(text.trimmed());
     if (upper.isEmpty())
         return;
     QDomDocument doc = question.ownerDocument();
@@ -211,7 +232,7 @@ void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow>
     QDomDocument doc = question.ownerDocument();
     QList<QDomElement> made;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-        made << responseRow(doc, it.key(), it.key().toUpper(),
+        made << responseRow(doc, it.key(), SessionRecord::answerShown(it.key()),
                             QString::number(it->count) + ClsXml::responseTag_Delimiter + points(it->points));
     replaceResponseRows(question, made + kept);
 }
@@ -394,25 +415,28 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
         root.setAttribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG, requirement);
         for (QDomElement question : questionsOf(root)) {
             const QString correct = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
+            // Responses and correct answers meet by their answer key, so a
+            // row " Paris" or "paris\n" is the correct answer "PARIS".
             QMap<QString, double> pointsOfKey;
-            QHash<QString, QString> counts;
+            QHash<QString, int> counts;
             for (const QString &answer : correct.split(QLatin1Char('|'))) {
                 if (!answer.trimmed().isEmpty())
-                    pointsOfKey.insert(answer.trimmed().toLower(), r + c);
+                    pointsOfKey.insert(SessionRecord::answerKey(answer), r + c);
             }
             question.setAttribute(ClsXml::qAnyResponsePoints, points(r));
             if (isTextType(question)) {
                 for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
-                    const QString key = row.attribute(ClsXml::qResponseLowerString_TAG);
-                    if (key.trimmed().isEmpty())
+                    const QString key = SessionRecord::answerKey(rowKey(row));
+                    if (key.isEmpty())
                         continue;
                     if (!pointsOfKey.contains(key))
                         pointsOfKey.insert(key, r);
-                    counts.insert(key, countOf(row.attribute(ClsXml::qResponseCountPoint_TAG)).trimmed());
+                    // Rows of one key become one: their votes add up.
+                    counts[key] += wholeNumber(countOf(row.attribute(ClsXml::qResponseCountPoint_TAG)).trimmed());
                 }
                 QMap<QString, ResponseRow> rows;
                 for (auto it = pointsOfKey.cbegin(); it != pointsOfKey.cend(); ++it)
-                    rows.insert(it.key(), {wholeNumber(counts.value(it.key())), it.value()});
+                    rows.insert(it.key(), {counts.value(it.key()), it.value()});
                 replaceResponseList(question, rows);
             } else {
                 const QDomNamedNodeMap attributes = question.attributes();
@@ -422,8 +446,8 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
                     if (!attribute.name().startsWith(ClsXml::qResponsePfx_TG))
                         continue;
                     // resp_B is the entry of the correct answer b.
-                    const QString key = QString(attribute.name()).remove(prefix).toLower();
-                    if (key.trimmed().isEmpty())
+                    const QString key = SessionRecord::answerKey(QString(attribute.name()).remove(prefix));
+                    if (key.isEmpty())
                         continue;
                     if (!pointsOfKey.contains(key))
                         pointsOfKey.insert(key, r);
@@ -451,16 +475,13 @@ bool clsSession::setResponsePoints(int idx, const QString &response, double newP
             if (isTextType(question)) {
                 // Every row of the key: responses differing only in case share
                 // it, and a vote earns the points of the first of them.
-                bool found = false;
-                for (QDomElement row : childElements(question, ClsXml::qResponseRow_TAG)) {
-                    if (row.attribute(ClsXml::qResponseLowerString_TAG) != key)
-                        continue;
+                const QList<QDomElement> rows = rowsOf(question, response);
+                for (QDomElement row : rows) {
                     const QString value = row.attribute(ClsXml::qResponseCountPoint_TAG);
                     row.setAttribute(ClsXml::qResponseCountPoint_TAG,
                                      countOf(value) + ClsXml::responseTag_Delimiter + points(newPoints));
-                    found = true;
                 }
-                return found ? Edit::Changed : Edit::NotFound;
+                return rows.isEmpty() ? Edit::NotFound : Edit::Changed;
             }
             QDomElement edited = question;
             const int before = edited.attributes().count();
@@ -503,7 +524,15 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
             if (indexOf(question) != idx)
                 continue;
             const QString stored = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
-            if (stored.toUpper() == text.toUpper())
+            // The same answers by the answer rule: "STRASSE" is not "straße",
+            // though their capitals are alike.
+            const auto keysOf = [](const QString &joined) {
+                QStringList keys;
+                for (const QString &part : joined.split(QLatin1Char('|')))
+                    keys << SessionRecord::answerKey(part);
+                return keys;
+            };
+            if (keysOf(stored) == keysOf(text))
                 return Edit::AlreadySo;
             const bool rows = isTextType(question);
             // A question without "anypt" (a converted older record) gives any
@@ -530,18 +559,16 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                 old << answer.trimmed();
                 if (isNew(answer))
                     continue;
-                // No longer correct: back to the points for any answer.
-                const QString key = answer.trimmed().toLower();
+                // No longer correct: back to the points for any answer, in
+                // every row of the answer, as setResponsePoints writes them.
+                const QString key = SessionRecord::answerKey(answer);
                 if (rows) {
-                    for (QDomElement row : childElements(question, ClsXml::qResponseRow_TAG)) {
-                        if (row.attribute(ClsXml::qResponseLowerString_TAG) != key)
-                            continue;
+                    for (QDomElement row : rowsOf(question, answer)) {
                         const QString value = row.attribute(ClsXml::qResponseCountPoint_TAG);
                         if (wholeNumber(countOf(value)) > 0)
                             row.setAttribute(ClsXml::qResponseCountPoint_TAG,
                                              countOf(value) + ClsXml::responseTag_Delimiter
                                                  + anyText);
-                        break;
                     }
                 } else {
                     const QString name = takeResponseAttribute(question, key);
@@ -564,15 +591,12 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
                     wasCorrect = wasCorrect || answersMatch(previous, answer);
                 if (wasCorrect)
                     continue;
-                const QString key = answer.toLower();
+                const QString key = SessionRecord::answerKey(answer);
                 if (rows) {
-                    for (QDomElement row : childElements(question, ClsXml::qResponseRow_TAG)) {
-                        if (row.attribute(ClsXml::qResponseLowerString_TAG) != key)
-                            continue;
+                    for (QDomElement row : rowsOf(question, answer)) {
                         row.setAttribute(ClsXml::qResponseCountPoint_TAG,
                                          countOf(row.attribute(ClsXml::qResponseCountPoint_TAG))
                                              + ClsXml::responseTag_Delimiter + points(worth));
-                        break;
                     }
                 } else {
                     const QString name = takeResponseAttribute(question, key);
@@ -644,10 +668,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             QList<QDomElement> kept;
             for (const QDomElement &row : childElements(question, ClsXml::qResponseRow_TAG)) {
                 // Read as scoring reads a row: other tools write its text alone.
-                const QString key = (row.hasAttribute(ClsXml::qResponseLowerString_TAG)
-                                         ? row.attribute(ClsXml::qResponseLowerString_TAG)
-                                         : row.attribute(ClsXml::qResponseExactString_TAG).toLower())
-                                        .trimmed();
+                const QString key = SessionRecord::answerKey(rowKey(row));
                 bool number = false;
                 SessionRecord::number(key, &number);
                 if (!number) {
@@ -770,27 +791,23 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             const QString earned = value.mid(value.indexOf(ClsXml::responseTag_Delimiter) + 1).trimmed();
             bool readable = false;
             const double number = SessionRecord::number(earned, &readable);
-            // A row is scored by its lower-case text; other tools write that
-            // one alone.
-            const QString text = row.hasAttribute(ClsXml::qResponseLowerString_TAG)
-                                     ? row.attribute(ClsXml::qResponseLowerString_TAG)
-                                     : row.attribute(ClsXml::qResponseExactString_TAG);
             if (value.contains(ClsXml::responseTag_Delimiter) && readable)
-                old.append({text.toLower(), earned, number});
+                old.append({SessionRecord::answerKey(rowKey(row)), earned, number});
         }
-        // Each cut starts from the full answer, kept in "ansO" by the first.
-        // Answers are keyed in lower case, as scoring finds a vote's row: the
-        // capitals of "Straße" are longer than it ("STRASSE").
+        // Each cut starts from the full answer, kept in "ansO" by the first,
+        // as scoring reads it: trimmed. The rows are named by answer keys, so
+        // a cut that ends in a line break ("Line one\n") names the row of
+        // "line one", and "Straße" keeps its row ("STRASSE" is another).
         QMap<QString, int> votes;
         for (QDomElement vote : childElements(question, ClsXml::qVoting_TG)) {
             const QString original = vote.attribute(kOriginalAnswer);
             const QString full = original.isEmpty() ? vote.attribute(ClsXml::qFinalAnswer_TG) : original;
-            if (full.isEmpty())
+            if (full.trimmed().isEmpty())
                 continue;
-            const QString cut = firstCharacters(full, n);
+            const QString cut = firstCharacters(full.trimmed(), n).trimmed();
             vote.setAttribute(kOriginalAnswer, full);
             vote.setAttribute(ClsXml::qFinalAnswer_TG, cut);
-            ++votes[cut.toLower()];
+            ++votes[SessionRecord::answerKey(cut)];
         }
         question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
         // A row per cut answer, worth the most of the old rows that cut to
@@ -799,12 +816,12 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
         for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
             const OldRow *best = nullptr;
             for (const OldRow &row : qAsConst(old)) {
-                const bool same = firstCharacters(row.text, n) == it.key()
+                const bool same = SessionRecord::answerKey(firstCharacters(row.text, n)) == it.key()
                                   || (!row.text.isEmpty() && it.key().startsWith(row.text));
                 if (same && (!best || row.value > best->value))
                     best = &row;
             }
-            rows << responseRow(question.ownerDocument(), it.key(), it.key().toUpper(),
+            rows << responseRow(question.ownerDocument(), it.key(), SessionRecord::answerShown(it.key()),
                                 QString::number(it.value()) + ClsXml::responseTag_Delimiter
                                     + (best ? best->points : points(0)));
         }
@@ -813,7 +830,7 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
                                                                             : question.attribute(ClsXml::qCorrectAnswer_TG);
         QStringList cutCorrect;
         for (const QString &part : fullCorrect.split(QLatin1Char('|')))
-            cutCorrect << firstCharacters(part, n);
+            cutCorrect << firstCharacters(part.trimmed(), n).trimmed();
         const QString correct = fullCorrect.isEmpty() ? QString() : cutCorrect.join(QLatin1Char('|'));
         if (!fullCorrect.isEmpty()) {
             question.setAttribute(kOriginalCorrect, fullCorrect);

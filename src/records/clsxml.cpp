@@ -1,6 +1,7 @@
 #include "records/clsxml.h"
 
 #include "foundation/savefile.h"
+#include "records/sessionrecord.h"
 
 #include <QDateTime>
 #include <QDomComment>
@@ -386,7 +387,7 @@ QMap<QString, MergedResponse> mergedResponses(const ClsXml::Rows &responseRows, 
         QString count = trimmedCell(row, c);
         const QString points = trimmedCell(row, c + 1);
         const QString exact = ClsXml::responseTextFromLabel(row.value(0)).trimmed();
-        const QString key = exact.toLower();
+        const QString key = SessionRecord::answerKey(exact);
         if (!(toDouble(count) > 0 || toDouble(points) > 0) || points.isEmpty())
             continue;
         if (count.isEmpty())

@@ -1011,3 +1011,20 @@ QString SessionRecord::remoteKey(const QString &clickerId)
         id.prepend(QString(8 - id.size(), QLatin1Char('0')));
     return QLatin1Char('#') + id;
 }
+
+QString SessionRecord::answerKey(const QString &answer)
+{
+    return answer.trimmed().toLower();
+}
+
+QString SessionRecord::answerShown(const QString &answer)
+{
+    const QVector<uint> points = answer.toUcs4();
+    QVector<uint> shown;
+    shown.reserve(points.size());
+    for (const uint c : points) {
+        const uint upper = QChar::toUpper(c);
+        shown.append(upper != c && QChar::toLower(upper) == c ? upper : c);
+    }
+    return QString::fromUcs4(shown.constData(), shown.size());
+}

@@ -113,6 +113,15 @@ struct SessionRecord
     // The key of a remote in every sum and lookup: blanks dropped, upper
     // case, padded to 8 characters after "#".
     static QString remoteKey(const QString &clickerId);
+    // The key of an answer in every comparison of answers (a vote with a
+    // response row, with a correct answer, a tick with a row): trimmed, in
+    // lower case. Lower case, not folded: "STRASSE" is not "straße", as the
+    // response rows (their text lower-cased) have always been found.
+    static QString answerKey(const QString &answer);
+    // An answer as the review shows it: in capitals, but only letters whose
+    // capital leads back to them by answerKey, so the shown text names the
+    // same answer ("straße" shows "STRAßE", not "STRASSE").
+    static QString answerShown(const QString &answer);
 };
 
 Q_DECLARE_TYPEINFO(SessionRecord::Vote, Q_PRIMITIVE_TYPE);

@@ -92,6 +92,15 @@ QStringList keysOf(const SessionReviewModel::Question &question)
     return keys;
 }
 
+// The rows as the teacher reads them.
+QStringList textsOf(const SessionReviewModel::Question &question)
+{
+    QStringList texts;
+    for (const auto &row : question.rows)
+        texts << row.text;
+    return texts;
+}
+
 } // namespace
 
 // The review of a stored session without a window: questions, response rows
@@ -105,7 +114,7 @@ private slots:
     void opensTheSessionOnItsFirstQuestion();
     void navigationStopsAtBothEnds();
     void choiceRowsCarryLettersFiguresAndBars();
-    void numericAndShortAnswerRowsAreUpperCasedKeys();
+    void numericAndShortAnswerRowsAreShownInCapitals();
     void longAnswerVotesSortAsNumbers();
     void responsesDifferingInCaseAreOneRow();
     void pointsOfARowTheFileLacksAreNotStored();
@@ -221,7 +230,7 @@ void TestSessionReviewModel::choiceRowsCarryLettersFiguresAndBars()
     QVERIFY(q.rows.at(2).correct);
 }
 
-void TestSessionReviewModel::numericAndShortAnswerRowsAreUpperCasedKeys()
+void TestSessionReviewModel::numericAndShortAnswerRowsAreShownInCapitals()
 {
     QVERIFY(m_model.setCurrent(1));
     QCOMPARE(m_model.type(), QString("NU"));
@@ -233,8 +242,9 @@ void TestSessionReviewModel::numericAndShortAnswerRowsAreUpperCasedKeys()
     QVERIFY(m_model.setCurrent(2));
     QCOMPARE(m_model.type(), QString("AN"));
     QCOMPARE(m_model.significantMaximum(), 16);
-    for (const QString &key : keysOf(m_model.question()))
-        QCOMPARE(key, key.toUpper());
+    QVERIFY(!m_model.question().rows.isEmpty());
+    for (const QString &text : textsOf(m_model.question()))
+        QCOMPARE(text, text.toUpper());
     QCOMPARE(m_model.normalizeTyped("paris,lyon"), QString("PARIS,LYON"));
     QVERIFY(m_model.setCurrent(1));
     QCOMPARE(m_model.normalizeTyped("3e2"), QString("3e2"));
@@ -273,7 +283,8 @@ void TestSessionReviewModel::responsesDifferingInCaseAreOneRow()
     SessionReviewModel model;
     model.open(&lectures, 0, course.path);
     const SessionReviewModel::Question q = model.question();
-    QCOMPARE(keysOf(q), QStringList({"PARIS", "ROME"}));
+    QCOMPARE(textsOf(q), QStringList({"PARIS", "ROME"}));
+    QCOMPARE(keysOf(q), QStringList({"paris", "rome"}));
     QCOMPARE(q.rows.at(0).votesText, QString("3"));
     QCOMPARE(q.rows.at(0).percentText, QString("75%"));
     QVERIFY(q.rows.at(0).correct);
@@ -294,7 +305,7 @@ void TestSessionReviewModel::pointsOfARowTheFileLacksAreNotStored()
     QVERIFY(lectures.loadSessions());
     SessionReviewModel model;
     model.open(&lectures, 0, course.path);
-    QCOMPARE(keysOf(model.question()), QStringList({"PARIS", "ROME"}));
+    QCOMPARE(keysOf(model.question()), QStringList({"paris", "rome"}));
     // Another copy of the program rewrote the record since it was read.
     QByteArray changed = readAll(course.record);
     changed.replace("respLS=\"rome\"", "respLS=\"roma\"");
@@ -303,7 +314,7 @@ void TestSessionReviewModel::pointsOfARowTheFileLacksAreNotStored()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(changed), qint64(changed.size()));
     }
-    QCOMPARE(model.storePoints("ROME", "3"), SessionReviewModel::EditResult::NotInRecord);
+    QCOMPARE(model.storePoints("rome", "3"), SessionReviewModel::EditResult::NotInRecord);
     QCOMPARE(model.session()->editError(),
              QStringLiteral("The session record was not changed: question 1 has no response \"rome\"."));
     QCOMPARE(readAll(course.record), changed);
@@ -350,7 +361,7 @@ void TestSessionReviewModel::untickingAnAnswerStoredInAnotherCaseTakesItAway()
     QVERIFY(m_model.setCurrent(2));
     QCOMPARE(m_model.question().answers, QStringList({"Paris", "Lyon"}));
     const QStringList keys = keysOf(m_model.question());
-    QCOMPARE(keys, QStringList({"LYON", "PARIS", "ROME"}));
+    QCOMPARE(textsOf(m_model.question()), QStringList({"LYON", "PARIS", "ROME"}));
     clsSession *session = m_model.session();
     QCOMPARE(session->getParticipant_ScoreForSingleQuestion(3, "0000000A"), 2.5);
 
@@ -361,7 +372,7 @@ void TestSessionReviewModel::untickingAnAnswerStoredInAnotherCaseTakesItAway()
     QVERIFY(readAll(session->filePath).contains("cans=\"LYON\""));
     m_model.reloadQuestions();
     const SessionReviewModel::Question q = m_model.question();
-    QCOMPARE(q.rows.at(1).key, QString("PARIS"));
+    QCOMPARE(q.rows.at(1).text, QString("PARIS"));
     QVERIFY(!q.rows.at(1).correct);
     QVERIFY(q.rows.at(0).correct);
     // "paris" no longer earns the correct answer's points.

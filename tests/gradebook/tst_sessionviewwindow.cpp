@@ -160,8 +160,10 @@ QTableWidgetItem *TestSessionViewWindow::checkItem(const QString &key) const
 {
     QTableWidget *table = m_gradebook->sessionViewWindow()->tableWidget();
     for (int r = 0; r < table->rowCount(); ++r) {
+        // By the row's key, or by its text as the teacher reads it.
         QTableWidgetItem *item = table->item(r, SessionViewWindow::CheckColumn);
-        if (item && item->data(Qt::StatusTipRole).toString() == key)
+        QTableWidgetItem *shown = table->item(r, SessionViewWindow::ResponseColumn);
+        if (item && (item->data(Qt::StatusTipRole).toString() == key || (shown && shown->text() == key)))
             return item;
     }
     return nullptr;
