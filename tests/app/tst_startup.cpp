@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSysInfo>
 #include <QtTest>
 
@@ -384,22 +385,36 @@ bool age(const QString &path, qint64 ageSeconds)
            && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
 }
 
-// What saves of target killed half-way leave: their temporary files, as
-// paths relative to the working folder (also where a link leads); empty on
-// failure.
-QStringList leftovers(const TempWorkingFolder &folder, const QString &target)
+// What saves of the targets killed half-way, together, leave: their
+// temporary files, as paths relative to the working folder (also where a
+// link leads); empty on failure.
+QStringList leftovers(const TempWorkingFolder &folder, const QStringList &targets)
 {
-    const QStringList before = saveTemporariesBelow(folder.path());
+    QSet<QString> folders;
+    for (const QString &target : targets)
+        folders.insert(QFileInfo(folder.filePath(target)).absolutePath());
+    const auto temporaries = [&] {
+        QStringList found;
+        for (const QString &at : folders) {
+            for (const QString &name : QDir(at).entryList(QDir::Files | QDir::Hidden)) {
+                if (SaveFile::isTemporaryName(name))
+                    found << QDir(folder.path()).relativeFilePath(at + QLatin1Char('/') + name);
+            }
+        }
+        return found;
+    };
+    const QStringList before = temporaries();
+    QStringList paths;
+    for (const QString &target : targets)
+        paths << folder.filePath(target);
+    if (!killSaves(paths))
+        return QStringList();
     QStringList made;
-    if (!killSave(folder.filePath(target), KillPoint::Opened) || !killSave(folder.filePath(target), KillPoint::Written))
-        return made;
-    const QFileInfo info(folder.filePath(target));
-    for (const QString &name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden)) {
-        const QString relative = QDir(folder.path()).relativeFilePath(info.absolutePath() + QLatin1Char('/') + name);
-        if (SaveFile::isTemporaryName(name) && !before.contains(folder.filePath(relative)))
-            made << relative;
+    for (const QString &path : temporaries()) {
+        if (!before.contains(path))
+            made << path;
     }
-    return made.size() == 2 ? made : QStringList();
+    return made.size() == targets.size() ? made : QStringList();
 }
 
 // Copies as a person makes them with "cp -p", keeping the original's date.
@@ -476,10 +491,14 @@ void TestStartup::startUpRemovesWhatKilledSavesLeft()
     for (const auto &copy : qAsConst(copies))
         kept << copy.second;
 
+    // A save still under way keeps its file.
+    SaveFile::Stream running(folder.filePath(course + "roster.txt"));
+    QVERIFY(running.open());
+    QStringList runningLeft = saveTemporariesBelow(folder.path());
+    QCOMPARE(runningLeft.size(), 1);
+
     // What saves killed half-way left, wherever they saved.
-    QStringList stale;
-    for (const QString &target : targets)
-        stale << leftovers(folder, target);
+    const QStringList stale = leftovers(folder, targets + targets);
     QCOMPARE(stale.size(), 2 * targets.size());
     // Earlier versions' leftovers, of which no record tells: they stay.
     const QStringList earlier{"Resources/Web_Voting_Config.xml.QbRtuZ", course + "SessionData/RemoteID.csv.sDFghJ",
@@ -488,10 +507,6 @@ void TestStartup::startUpRemovesWhatKilledSavesLeft()
         QVERIFY(folder.write(name, "password=older") && age(folder.filePath(name), 3 * day));
     kept << earlier;
 
-    // A save still under way keeps its file.
-    SaveFile::Stream running(folder.filePath(course + "roster.txt"));
-    QVERIFY(running.open());
-    const QStringList before = saveTemporariesBelow(folder.path());
 
     // Named like a save's own but not made by one: a link (to a person's
     // file outside), a pipe, a folder, and a person's file.
@@ -517,11 +532,6 @@ void TestStartup::startUpRemovesWhatKilledSavesLeft()
     for (const QString &target : targets)
         QCOMPARE(folder.read(target), QByteArray("mine"));
     // The running save's file and its record stay; the others' records went.
-    QStringList runningLeft;
-    for (const QString &path : before) {
-        if (!stale.contains(QDir(folder.path()).relativeFilePath(path)))
-            runningLeft << path;
-    }
     runningLeft << folder.filePath(linked) << folder.filePath(pipe) << folder.filePath(named);
     runningLeft.sort();
     QCOMPARE(saveTemporariesBelow(folder.path()), runningLeft);
@@ -540,9 +550,13 @@ void TestStartup::startUpSweepPassesOverAReadOnlyFolder()
     TempWorkingFolder folder;
     const QString course = QStringLiteral("Classes/Chem 101/");
     QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Resources")) && QDir(folder.path()).mkpath(course + "SessionData"));
-    const QStringList locked = leftovers(folder, QStringLiteral("Resources/Config.xml"));
-    const QStringList open = leftovers(folder, course + "SessionData/RemoteID.csv");
-    QVERIFY(!locked.isEmpty() && !open.isEmpty());
+    const QStringList made = leftovers(folder, {QStringLiteral("Resources/Config.xml"), QStringLiteral("Resources/Config.xml"),
+                                                course + "SessionData/RemoteID.csv", course + "SessionData/RemoteID.csv"});
+    QCOMPARE(made.size(), 4);
+    QStringList locked;
+    QStringList open;
+    for (const QString &name : made)
+        (name.startsWith(QLatin1String("Resources/")) ? locked : open) << name;
     const QString resources = folder.filePath(QStringLiteral("Resources"));
     QVERIFY(QFile::setPermissions(resources, QFile::ReadOwner | QFile::ExeOwner));
     const int removed = Startup::removeAbandonedTemporaries();
@@ -635,7 +649,7 @@ void TestStartup::startUpSweepKeepsEveryPersonsFile()
     QList<QPair<QString, QString>> copies{{prefix + saved, prefix + saved + ".Copy"}};
     QVERIFY(copyKeepingDates(folder, copies));
     mine << saved + ".Copy";
-    const QStringList gone = leftovers(folder, prefix + saved);
+    const QStringList gone = leftovers(folder, {prefix + saved, prefix + saved});
     QCOMPARE(gone.size(), 2);
 
     QCOMPARE(Startup::removeAbandonedTemporaries(), gone.size());

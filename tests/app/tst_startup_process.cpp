@@ -432,11 +432,9 @@ void TestStartupProcess::killedSavesAreRemovedAtStart()
     QVERIFY(documents.isValid());
     const QStringList targets{file(QStringLiteral("Resources/Web_Voting_Config.xml")),
                               documents.filePath(QStringLiteral("Grades.csv"))};
-    QStringList stale;
-    for (const QString &target : targets) {
-        QVERIFY(killSave(target, KillPoint::Written));
-        stale << saveTemporariesBelow(QFileInfo(target).absolutePath());
-    }
+    QVERIFY(killSaves(targets));
+    const QStringList stale =
+        saveTemporariesBelow(file(QStringLiteral("Resources"))) + saveTemporariesBelow(documents.path());
     QCOMPARE(stale.size(), 2);
     const QString earlier = file(QStringLiteral("Resources/Web_Voting_Config.xml.QbRtuZ"));
     const QString mine = file(QStringLiteral("Resources/Web_Voting_Config.xml.OldVer"));
