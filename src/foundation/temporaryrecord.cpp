@@ -3,6 +3,7 @@
 #include "foundation/workingfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -134,13 +135,13 @@ bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
     close();
     removeAbandoned();
     const QString records = folder();
-    if (!QDir().mkpath(records)) {
-        if (error)
-            *error = QStringLiteral("cannot make %1").arg(records);
-        return false;
-    }
     QString reason;
     for (int tries = 0; tries < 4; ++tries) {
+        // Again at each try: the last record to go takes the folder along.
+        if (!QDir().mkpath(records)) {
+            reason = QStringLiteral("cannot make %1").arg(records);
+            continue;
+        }
         m_token = drawToken();
         setLive(m_token, true);
         m_path = records + QLatin1Char('/') + m_token;
@@ -191,6 +192,9 @@ void TemporaryRecord::close()
     QFile::remove(m_path);
     m_file.close();
     setLive(m_token, false);
+    // The folder goes when no record is left: the working folder stays as
+    // the user left it. A save making its record meanwhile makes it again.
+    QDir().rmdir(QFileInfo(m_path).absolutePath());
 }
 
 void TemporaryRecord::keep()
@@ -223,6 +227,7 @@ int TemporaryRecord::removeAbandoned()
             continue;
         QFile::remove(path);
     }
+    records.rmdir(records.absolutePath());
     return removed;
 }
 
