@@ -235,7 +235,7 @@ int main(int argc, char *argv[])
                                 : installingInto;
     Startup::enterWorkingFolder(working);
     Startup::capLog();
-    Startup::removeStaleSaves();
+    Startup::removeAbandonedTemporaries();
     qInstallMessageHandler(myMessageHandler);
 
     static MessageBoxPrompt prompt;

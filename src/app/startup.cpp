@@ -1,18 +1,15 @@
 #include "app/startup.h"
 
 #include "foundation/logging.h"
-#include "foundation/savefile.h"
+#include "foundation/temporaryrecord.h"
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
 #include "platform/lockholder.h"
 #include "platform/processlock.h"
-#include "records/clssession.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
 
 QString Startup::workingFolderFor(const QString &applicationDir)
@@ -34,96 +31,9 @@ bool Startup::capLog(qint64 capBytes)
     return general || errors;
 }
 
-namespace {
-
-// The files the program saves in a folder of each kind, by exact name: an
-// earlier version's unmarked leftover is known only beside one of them.
-enum class FolderKind { Working, Resources, Classes, Course, Records, Images, Other };
-
-bool isSavedIn(FolderKind kind, const QString &name)
+int Startup::removeAbandonedTemporaries()
 {
-    static const QSet<QString> working{QStringLiteral("updateFlag")};
-    static const QSet<QString> resources{QStringLiteral("LMS_Wizard.xml"), QStringLiteral("Config.xml"),
-                                         QStringLiteral("Web_Voting_Config.xml"), QStringLiteral("global_config.csv"),
-                                         QStringLiteral("poll_config.xml")};
-    static const QSet<QString> classes{QStringLiteral("Options.csv")};
-    static const QSet<QString> course{QStringLiteral("roster.txt"),        QStringLiteral("gradebook.csv"),
-                                      QStringLiteral("gb_export.csv"),     QStringLiteral("roster_canvas.csv"),
-                                      QStringLiteral("gradesexport.csv"),  QStringLiteral("MoodleRoster.txt"),
-                                      QStringLiteral("sakaigradebook.csv"), QStringLiteral("UploadFile.csv")};
-    static const QSet<QString> records{QStringLiteral("RemoteID.csv"), QStringLiteral("GradebookRemovedID.csv"),
-                                       QStringLiteral("config.csv")};
-    // A session record and its copy: "L", yyMMddhhmm, ".xml" or ".xraw".
-    static const QRegularExpression record(QStringLiteral("^L[0-9]{10}\\.(xml|xraw)$"));
-    // A question's screenshot and chart picture.
-    static const QRegularExpression picture(QStringLiteral("^L[0-9]{10}_[QC][0-9]+\\.jpg$"));
-    switch (kind) {
-    case FolderKind::Working:
-        return working.contains(name);
-    case FolderKind::Resources:
-        return resources.contains(name);
-    case FolderKind::Classes:
-        return classes.contains(name);
-    case FolderKind::Course:
-        return course.contains(name);
-    case FolderKind::Records:
-        return records.contains(name) || record.match(name).hasMatch();
-    case FolderKind::Images:
-        return picture.match(name).hasMatch();
-    case FolderKind::Other:
-        break;
-    }
-    return false;
-}
-
-// A folder of the working folder itself, not a link to one elsewhere.
-bool isOwnFolder(const QFileInfo &folder)
-{
-    return folder.isDir() && !folder.isSymLink();
-}
-
-int sweep(const QDir &folder, FolderKind kind, qint64 olderThanSeconds, const QDateTime &installed)
-{
-    // Only a regular file itself beside its leftover: the save of a link
-    // writes where the link leads.
-    QStringList targets;
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (isSavedIn(kind, name))
-            targets << name;
-    }
-    return SaveFile::removeStaleTemporaryFiles(folder.path(), targets, SaveFile::Marked::OfAnyTarget, olderThanSeconds,
-                                               olderThanSeconds, installed);
-}
-
-} // namespace
-
-int Startup::removeStaleSaves(qint64 olderThanSeconds, const QDateTime &installed)
-{
-    // The folders the program saves in and the folders of each course. A
-    // link to a folder is not followed: it may lead anywhere, and the save
-    // through it removes its own target's leftovers there.
-    const QDir working(WorkingFolder::path());
-    int removed = sweep(working, FolderKind::Working, olderThanSeconds, installed);
-    const QFileInfo resources(working.filePath(QStringLiteral("Resources")));
-    if (isOwnFolder(resources))
-        removed += sweep(QDir(resources.filePath()), FolderKind::Resources, olderThanSeconds, installed);
-    const QFileInfo classesInfo(working.filePath(QStringLiteral("Classes")));
-    if (!isOwnFolder(classesInfo))
-        return removed;
-    const QDir classes(classesInfo.filePath());
-    removed += sweep(classes, FolderKind::Classes, olderThanSeconds, installed);
-    for (const QFileInfo &course : classes.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        const QDir courseFolder(course.filePath());
-        removed += sweep(courseFolder, FolderKind::Course, olderThanSeconds, installed);
-        for (const QFileInfo &sub : courseFolder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-            const QString name = sub.fileName();
-            const FolderKind kind = name.contains(QLatin1String("SessionData")) ? FolderKind::Records
-                                    : clsSession::isImageFolderName(name)       ? FolderKind::Images
-                                                                                : FolderKind::Other;
-            removed += sweep(QDir(sub.filePath()), kind, olderThanSeconds, installed);
-        }
-    }
-    return removed;
+    return TemporaryRecord::removeAbandoned();
 }
 
 quint64 Startup::freeSpaceKB(const QString &folder)

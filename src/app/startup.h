@@ -1,8 +1,5 @@
 #pragma once
 
-#include "foundation/savefile.h"
-
-#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -31,18 +28,12 @@ public:
     // either holds kLogCapBytes or more; true when one was emptied. A missing
     // log is left missing.
     static bool capLog(qint64 capBytes = kLogCapBytes);
-    // Saves killed half-way leave temporary files (SaveFile) that may hold
-    // a password. Those older than olderThanSeconds go from the working
-    // folder, Resources, Classes, each course folder and each folder in one:
-    // the marked ones of any file, and an earlier version's unmarked ones
-    // only beside a file the program saves in that folder, named after it
-    // exactly. A link to a folder is not followed; a person's files
-    // ("thesis.docx.oldVer", "Config.xml.backup") stay. Returns how many
-    // went. The unmarked ones only if written before installed (this
-    // version's install): a person's "roster.txt.oldVer" made since stays.
-    static constexpr qint64 kStaleSaveSeconds = 24 * 60 * 60;
-    static int removeStaleSaves(qint64 olderThanSeconds = kStaleSaveSeconds,
-                                const QDateTime &installed = SaveFile::installedAt());
+    // Saves and report runs killed half-way leave temporary files and
+    // folders, which may hold a password or students' names: those whose
+    // records (TemporaryRecord) say this program made them go, wherever they
+    // are. Nothing else is removed, whatever its name or age. Returns how
+    // many went.
+    static int removeAbandonedTemporaries();
     // The space available in folder, in units of 1000 bytes; 0 when it
     // cannot be measured (start-up goes on).
     static quint64 freeSpaceKB(const QString &folder);

@@ -1,15 +1,12 @@
 #include "foundation/savefile.h"
 
+#include "foundation/temporaryrecord.h"
 #include "platform/filesystem.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSet>
-#include <QTemporaryFile>
 
 #include <memory>
 #include <vector>
@@ -18,30 +15,20 @@ namespace SaveFile {
 
 namespace {
 
-// Written by this program alone: what makes its temporary files its own.
+// Written by this program alone: what makes its temporary files its own to a
+// reader. What removes one is its record (TemporaryRecord), never its name.
 const QLatin1String kMarker(".tallyvox-save-");
-constexpr int kDrawn = 6;
+constexpr int kDrawn = 16;
 // The longest file name (in bytes) the usual Linux file systems take.
 constexpr int kNameMax = 255;
 
-bool isAsciiLetter(QChar c)
+bool isDrawnCharacter(QChar c)
 {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
-
-bool endsWithDrawnLetters(const QString &fileName)
-{
-    if (fileName.size() < kDrawn)
-        return false;
-    for (int i = fileName.size() - kDrawn; i < fileName.size(); ++i) {
-        if (!isAsciiLetter(fileName.at(i)))
-            return false;
-    }
-    return true;
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 // The target's name as its temporary files begin: cut, at a whole
-// character, so that the marker and the drawn letters still fit in a name.
+// character, so that the marker and the drawn token still fit in a name.
 QString stemOf(const QString &targetName)
 {
     const int room = kNameMax - int(kMarker.size()) - kDrawn;
@@ -49,6 +36,12 @@ QString stemOf(const QString &targetName)
     while (!stem.isEmpty() && QFile::encodeName(stem).size() > room)
         stem.chop(stem.size() > 1 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
     return stem;
+}
+
+QString temporaryPathOf(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QLatin1Char('/') + stemOf(info.fileName()) + kMarker + TemporaryRecord::drawToken();
 }
 
 // Where a save of path writes: through links, as QSaveFile did, so a link
@@ -79,13 +72,6 @@ QString finalPathOf(const QString &path)
     return path; // a loop: the save fails on the original name
 }
 
-bool isStale(const QFileInfo &file, qint64 olderThanSeconds)
-{
-    return file.isFile() && !file.isSymLink()
-           && (olderThanSeconds < 0
-               || file.lastModified().secsTo(QDateTime::currentDateTimeUtc()) > olderThanSeconds);
-}
-
 // Writes all of bytes: on a full disk the system takes what fits and then
 // refuses with the reason, which Qt reports only for a write that took
 // nothing.
@@ -106,36 +92,43 @@ bool writeWhole(QFileDevice &file, const QByteArray &bytes, QString *error)
     return true;
 }
 
-// Unbuffered, so that every write reaches the system at once and a short one
-// is seen and retried (a buffered flush would name no reason).
-class TemporaryFile : public QTemporaryFile
-{
-public:
-    using QTemporaryFile::QTemporaryFile;
-    bool openUnbuffered() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-};
-
 } // namespace
 
-// One save on its way: the temporary file beside the target, written and
-// checked, renamed over the target by place().
+// One save on its way: the temporary file beside the target, recorded before
+// it is made, written and checked, renamed over the target by place().
 struct Stream::Private {
     QString target;
     Access access = Access::Default;
-    std::unique_ptr<TemporaryFile> file; // removes its file unless renamed
+    QString temporary; // made by this save and not yet renamed
+    QFile file;
+    TemporaryRecord record;
     QString error;
     bool failed = false;
+
+    ~Private() { drop(); }
+
+    void drop()
+    {
+        if (file.isOpen())
+            file.close();
+        if (!temporary.isEmpty()) {
+            QFile::remove(temporary);
+            temporary.clear();
+        }
+        record.close();
+    }
 
     bool fail(const QString &reason)
     {
         error = reason;
         failed = true;
-        file.reset();
+        drop();
         return false;
     }
 
     bool prepare()
     {
+        drop();
         const QFileInfo existing(target);
         // Qt's own words, as QSaveFile refused them: a file made read-only
         // is not replaced.
@@ -143,13 +136,30 @@ struct Stream::Private {
             return fail(QCoreApplication::translate("QSaveFile", "Filename refers to a directory"));
         if (existing.exists() && !existing.isWritable())
             return fail(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(target));
-        removeStaleTemporaryFiles(existing.absolutePath(), QStringList{existing.fileName()}, Marked::OfTheTargets,
-                                  kStaleSeconds, kEarlierStaleSeconds);
-        file = std::make_unique<TemporaryFile>(temporaryTemplate(target));
-        // Made owner-only: a password is never readable by others, not even
-        // before the permissions below are set.
-        if (!file->openUnbuffered())
-            return fail(file->errorString());
+        QString reason;
+        FileSystem::Identity identity;
+        // The name is drawn anew should it be taken (by chance, or by a copy
+        // of an old temporary file).
+        for (int tries = 0; tries < 4 && temporary.isEmpty(); ++tries) {
+            const QString path = temporaryPathOf(target);
+            QString unrecorded;
+            if (!record.open(path, TemporaryRecord::Kind::File, &unrecorded))
+                qDebug("SaveFile--no record of the temporary file %s: %s", qPrintable(path), qPrintable(unrecorded));
+            // Made owner-only: a password is never readable by others, not
+            // even before the permissions below are set.
+            if (FileSystem::createNew(path, &file, &identity, &reason))
+                temporary = path;
+            else
+                record.close();
+        }
+        if (temporary.isEmpty())
+            return fail(reason);
+        record.made(identity);
+        if (existing.exists() && !FileSystem::keepOwner(target, file, access == Access::Default, &reason)) {
+            // The saved file then belongs to this user; its mode below
+            // keeps it readable to its (new) owner.
+            qWarning("SaveFile--%s is saved without its %s", qPrintable(target), qPrintable(reason));
+        }
         QFileDevice::Permissions permissions;
         if (access == Access::OwnerOnly) {
             permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -161,42 +171,40 @@ struct Stream::Private {
         } else {
             permissions = FileSystem::newFilePermissions();
         }
-        if (!file->setPermissions(permissions))
-            return fail(file->errorString());
+        if (!file.setPermissions(permissions))
+            return fail(file.errorString());
         return true;
     }
 
     bool append(const QByteArray &bytes)
     {
-        if (failed || !file)
+        if (failed || !file.isOpen())
             return false;
         QString reason;
-        return writeWhole(*file, bytes, &reason) || fail(reason);
+        return writeWhole(file, bytes, &reason) || fail(reason);
     }
 
     // On the disk, not yet under the target's name.
     bool finish()
     {
-        if (failed || !file)
+        if (failed || !file.isOpen())
             return false;
         QString reason;
-        if (!file->flush())
-            return fail(file->errorString());
-        return FileSystem::syncToDisk(*file, &reason) || fail(reason);
+        if (!file.flush())
+            return fail(file.errorString());
+        return FileSystem::syncToDisk(file, &reason) || fail(reason);
     }
 
     bool place()
     {
-        if (failed || !file)
+        if (failed || !file.isOpen())
             return false;
-        // Named only now where the file system makes nameless files.
-        const QString temporary = file->fileName();
         QString reason;
-        if (!isTemporaryName(QFileInfo(temporary).fileName()) || temporary == temporaryTemplate(target)
-            || !FileSystem::replace(temporary, target, &reason))
-            return fail(reason.isEmpty() ? file->errorString() : reason);
-        file->setAutoRemove(false);
-        file->close();
+        if (!FileSystem::replace(temporary, target, &reason))
+            return fail(reason);
+        temporary.clear();
+        file.close();
+        record.close();
         return true;
     }
 };
@@ -230,13 +238,6 @@ bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error,
 
 } // namespace
 
-QString temporaryTemplate(const QString &path)
-{
-    const QFileInfo target(path);
-    return target.absolutePath() + QLatin1Char('/') + stemOf(target.fileName()) + kMarker
-           + QString(kDrawn, QLatin1Char('X'));
-}
-
 bool write(const QString &path, const QByteArray &bytes, QString *error, Access access)
 {
     // A device or a pipe (/dev/full, /dev/stdout) is written to, never
@@ -267,85 +268,13 @@ bool writeText(const QString &path, const QString &text, QString *error, Access 
 bool isTemporaryName(const QString &fileName, const QString &target)
 {
     const int marker = fileName.size() - kDrawn - kMarker.size();
-    if (marker < 1 || !endsWithDrawnLetters(fileName) || fileName.midRef(marker, kMarker.size()) != kMarker)
+    if (marker < 1 || fileName.midRef(marker, kMarker.size()) != kMarker)
         return false;
+    for (int i = fileName.size() - kDrawn; i < fileName.size(); ++i) {
+        if (!isDrawnCharacter(fileName.at(i)))
+            return false;
+    }
     return target.isEmpty() || fileName.leftRef(marker) == stemOf(target);
-}
-
-bool isEarlierTemporaryName(const QString &fileName, const QString &target)
-{
-    const int dot = fileName.size() - kDrawn - 1;
-    if (target.isEmpty() || dot < 1 || fileName.at(dot) != QLatin1Char('.') || !endsWithDrawnLetters(fileName)
-        || fileName.leftRef(dot) != target)
-        return false;
-    // QSaveFile drew each letter's case at random; a person's suffix is in
-    // one case, or capitalised only.
-    bool upper = false;
-    bool laterUpper = false;
-    bool lower = false;
-    for (int i = dot + 1; i < fileName.size(); ++i) {
-        if (fileName.at(i).isUpper()) {
-            upper = true;
-            laterUpper = laterUpper || i > dot + 1;
-        } else {
-            lower = true;
-        }
-    }
-    return upper && lower && laterUpper;
-}
-
-QDateTime installedAt()
-{
-    if (!QCoreApplication::instance())
-        return QDateTime();
-    // Its birth where the file system keeps one: a later chmod or a new
-    // hard link moves the status change, not the birth.
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QDateTime born = program.birthTime();
-    return born.isValid() ? born : program.metadataChangeTime();
-}
-
-int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets, Marked marked, qint64 markedAge,
-                              qint64 earlierAge, const QDateTime &earlierBefore)
-{
-    // Names are compared as they are: a wildcard filter would be compiled
-    // into a regular expression, and would read a '[' or '*' in a target's
-    // name as a pattern.
-    QSet<QString> stems;
-    QSet<QString> names;
-    for (const QString &target : targets) {
-        stems.insert(stemOf(target));
-        names.insert(target);
-    }
-    QStringList stale;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString name = entries.fileName();
-        qint64 age;
-        if (isTemporaryName(name)) {
-            if (marked == Marked::OfTheTargets
-                && !stems.contains(name.left(name.size() - kDrawn - int(kMarker.size()))))
-                continue;
-            age = markedAge;
-        } else {
-            if (name.size() <= kDrawn + 1)
-                continue;
-            const QString target = name.left(name.size() - kDrawn - 1);
-            if (!earlierBefore.isValid() || !names.contains(target) || !isEarlierTemporaryName(name, target)
-                || !(entries.fileInfo().lastModified() < earlierBefore))
-                continue;
-            age = earlierAge;
-        }
-        if (isStale(entries.fileInfo(), age))
-            stale << entries.filePath();
-    }
-    int removed = 0;
-    for (const QString &file : qAsConst(stale)) {
-        if (QFile::remove(file))
-            ++removed;
-    }
-    return removed;
 }
 
 Stream::Stream(const QString &path, Access access)
@@ -376,7 +305,7 @@ bool Stream::commit()
 
 void Stream::cancel()
 {
-    d->file.reset();
+    d->drop();
     d->failed = true;
 }
 

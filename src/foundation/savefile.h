@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -67,47 +66,16 @@ bool writeText(const QString &path, const QString &text, QString *error = nullpt
                Access access = Access::Default);
 
 // A save writes to a temporary file beside its target, named
-// "<target>.tallyvox-save-" and six ASCII letters that Qt draws (the target's
-// name cut when the whole would be too long for a file name). Nothing else
-// writes that form, so what a save killed half-way leaves, perhaps holding a
-// password, is told apart from a person's "Config.xml.backup" by its name
-// alone. Where the file system allows, the file has no name until the end.
-QString temporaryTemplate(const QString &path);
-
+// "<target>.tallyvox-save-" and sixteen letters and digits drawn at random
+// (the target's name cut when the whole would be too long for a file name).
+// Its record (TemporaryRecord) is written before it is made: a save killed
+// half-way leaves both, and the next save or start removes the file, which
+// may hold a password. Nothing is removed for its name alone: a person's
+// "Grades.csv.OldVer" beside a save, and an earlier version's leftovers, stay.
+// The file replaced keeps its owner, group and extended attributes where this
+// process may give them (the superuser may); where it may not, the log says
+// so.
 // True for a save's temporary file of target (a file name; empty: any).
 bool isTemporaryName(const QString &fileName, const QString &target = QString());
-
-// Versions before the marked names left "<target>.<six letters>" (Qt's
-// QSaveFile). Only letters of both cases with a capital after the first are
-// taken for one: a person's ".backup", ".Backup" or ".BACKUP" is not. The
-// form says nothing of who wrote it ("thesis.docx.oldVer" has it too), so
-// the target is always named: only beside a file the program saves is it a
-// leftover.
-bool isEarlierTemporaryName(const QString &fileName, const QString &target);
-
-// Each save removes its own target's temporary files older than
-// kStaleSeconds (a younger one may belong to a save still running), and its
-// target's leftovers of earlier versions older than kEarlierStaleSeconds.
-constexpr qint64 kStaleSeconds = 10 * 60;
-constexpr qint64 kEarlierStaleSeconds = 24 * 60 * 60;
-
-// Which marked temporary files a sweep takes: those of the targets named,
-// or those of any target (the marker is this program's alone).
-enum class Marked { OfTheTargets, OfAnyTarget };
-
-// When this version's program file was put in place (its birth, else its
-// status change: neither can an installer or a copy carry over from
-// elsewhere); invalid when unknown. An earlier version can have written nothing after it.
-QDateTime installedAt();
-
-// Removes, in folder (not below it), the marked temporary files (see
-// Marked) last written more than markedAge seconds ago, and the earlier
-// versions' leftovers of the targets (file names) more than earlierAge ago
-// and before earlierBefore (invalid: none); a negative age: of any age. A
-// person's "roster.txt.oldVer" made since the install has the earlier form
-// too, and stays. Never a link, a folder or anything but a regular file.
-// Returns how many went.
-int removeStaleTemporaryFiles(const QString &folder, const QStringList &targets, Marked marked, qint64 markedAge,
-                              qint64 earlierAge, const QDateTime &earlierBefore = installedAt());
 
 } // namespace SaveFile

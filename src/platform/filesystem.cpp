@@ -1,13 +1,16 @@
 #include "platform/filesystem.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace FileSystem {
@@ -40,7 +43,163 @@ mode_t currentUmask()
     return 022;
 }
 
+Identity identityOf(const struct stat &status)
+{
+    Identity identity;
+    identity.device = quint64(status.st_dev);
+    identity.inode = quint64(status.st_ino);
+    return identity;
+}
+
+// The extended attributes' names of the file, each ended by a zero byte.
+QByteArray attributeNames(const QByteArray &path)
+{
+    for (int tries = 0; tries < 4; ++tries) {
+        const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+        if (size <= 0)
+            return QByteArray();
+        QByteArray names(int(size), Qt::Uninitialized);
+        const ssize_t got = ::listxattr(path.constData(), names.data(), size_t(names.size()));
+        if (got >= 0)
+            return names.left(int(got));
+        if (errno != ERANGE)
+            return QByteArray();
+    }
+    return QByteArray();
+}
+
+QByteArray attributeValue(const QByteArray &path, const char *name, bool *ok)
+{
+    *ok = false;
+    for (int tries = 0; tries < 4; ++tries) {
+        const ssize_t size = ::getxattr(path.constData(), name, nullptr, 0);
+        if (size < 0)
+            return QByteArray();
+        QByteArray value(int(size), Qt::Uninitialized);
+        const ssize_t got = ::getxattr(path.constData(), name, value.data(), size_t(value.size()));
+        if (got >= 0) {
+            *ok = true;
+            return value.left(int(got));
+        }
+        if (errno != ERANGE)
+            return QByteArray();
+    }
+    return QByteArray();
+}
+
 } // namespace
+
+Kind inspect(const QString &path, Identity *identity)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Other;
+    if (identity)
+        *identity = identityOf(status);
+    if (S_ISREG(status.st_mode))
+        return Kind::File;
+    if (S_ISDIR(status.st_mode))
+        return Kind::Folder;
+    return Kind::Other;
+}
+
+bool createNew(const QString &path, QFile *file, Identity *identity, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return failed(error);
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        failed(error);
+        ::close(fd);
+        ::unlink(QFile::encodeName(path).constData());
+        return false;
+    }
+    if (identity)
+        *identity = identityOf(status);
+    file->setFileName(path);
+    if (!file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (error)
+            *error = file->errorString();
+        ::close(fd);
+        ::unlink(QFile::encodeName(path).constData());
+        return false;
+    }
+    return true;
+}
+
+bool createFolder(const QString &path, Identity *identity, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) != 0)
+        return failed(error);
+    struct stat status;
+    if (::lstat(name.constData(), &status) != 0)
+        return failed(error);
+    if (identity)
+        *identity = identityOf(status);
+    return true;
+}
+
+bool lockExclusively(const QFileDevice &file, bool wait)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool hasName(const QFileDevice &file)
+{
+    struct stat status;
+    return file.handle() >= 0 && ::fstat(file.handle(), &status) == 0 && status.st_nlink > 0;
+}
+
+bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes, QString *error)
+{
+    const QByteArray path = QFile::encodeName(original);
+    const int fd = copy.handle();
+    struct stat was;
+    struct stat now;
+    if (fd < 0 || ::stat(path.constData(), &was) != 0 || ::fstat(fd, &now) != 0)
+        return failed(error);
+    QStringList lost;
+    // The owner first: a change of owner clears the set-ID bits, which the
+    // mode set afterwards gives back.
+    if (was.st_uid != now.st_uid || was.st_gid != now.st_gid) {
+        if (::fchown(fd, was.st_uid, was.st_gid) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            // The group alone may be kept where the owner may not.
+            if (was.st_gid != now.st_gid && ::fchown(fd, uid_t(-1), was.st_gid) == 0)
+                lost << QStringLiteral("owner %1 (%2)").arg(was.st_uid).arg(reason);
+            else
+                lost << QStringLiteral("owner %1 and group %2 (%3)").arg(was.st_uid).arg(was.st_gid).arg(reason);
+        }
+    }
+    if (attributes) {
+        const QByteArray names = attributeNames(path);
+        for (const QByteArray &name : names.split('\0')) {
+            if (name.isEmpty())
+                continue;
+            bool ok = false;
+            const QByteArray value = attributeValue(path, name.constData(), &ok);
+            if (!ok || ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+                lost << QStringLiteral("attribute %1 (%2)")
+                            .arg(QString::fromLatin1(name), QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
+    if (lost.isEmpty())
+        return true;
+    if (error)
+        *error = lost.join(QStringLiteral(", "));
+    return false;
+}
 
 bool replace(const QString &from, const QString &to, QString *error)
 {

@@ -26,6 +26,42 @@ QFileDevice::Permissions newFilePermissions();
 // any ".." in it), empty when path is no link.
 QString linkText(const QString &path);
 
+// What makes a file that very file on its file system: a file renamed
+// keeps it, a copy of it (also one with its times kept) has another.
+struct Identity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool isValid() const { return device != 0 || inode != 0; }
+    bool operator==(const Identity &other) const { return device == other.device && inode == other.inode; }
+};
+
+enum class Kind { Missing, File, Folder, Other };
+// What path names itself, a link not followed (a link is Other); its
+// identity for a file or a folder.
+Kind inspect(const QString &path, Identity *identity);
+
+// Makes the file path, owner-only, and opens it for reading and writing
+// without Qt's buffer; fails when anything has that name already (a link
+// too), so what is opened was made by this call.
+bool createNew(const QString &path, QFile *file, Identity *identity, QString *error);
+
+// Makes the folder path, owner-only; fails when anything has that name.
+bool createFolder(const QString &path, Identity *identity, QString *error);
+
+// An exclusive lock on the open file, held until it is closed: by another
+// process or another opening in this one, it is refused (wait false) or
+// waited for.
+bool lockExclusively(const QFileDevice &file, bool wait);
+
+// True while the open file still has a name in some folder.
+bool hasName(const QFileDevice &file);
+
+// Gives copy (open) the owner and group of the file original and, with
+// attributes, its extended attributes (access lists among them), as far as
+// this process may. False, with what could not be kept, when any of it
+// could not: a user may give a file no other owner.
+bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes, QString *error);
+
 enum class OpenResult { Opened, Unreadable, NotAFile };
 // Opens path for reading when it names a regular file (following links),
 // with *size the size it reports. A pipe without a writer is refused at

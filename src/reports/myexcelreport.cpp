@@ -1,6 +1,7 @@
 #include "reports/myexcelreport.h"
 
 #include "foundation/savefile.h"
+#include "foundation/temporaryrecord.h"
 #include "platform/filesystem.h"
 #include "records/clssession.h"
 #include "reports/myxsltmain.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -54,12 +54,12 @@ QMap<QString, QString> initialSettings()
 }
 
 // The working folder of the thread's run in progress.
-thread_local std::unique_ptr<QTemporaryDir> t_workArea;
+thread_local std::unique_ptr<RecordedFolder> t_workArea;
 
 // Each template archive unpacked once per thread, by its resource: its
 // stylesheets keep their paths, so the thread compiles them once for every
 // workbook it makes.
-thread_local std::map<QString, std::unique_ptr<QTemporaryDir>> t_templates;
+thread_local std::map<QString, std::unique_ptr<RecordedFolder>> t_templates;
 
 // Unpacks every entry of the archive below the folder; entries that would
 // land outside it are refused.
@@ -225,7 +225,7 @@ int myexcelreport::createReport(const QString &reportName, const QString &destin
     m_reportSettings[QStringLiteral("DataXmlPath")] = dataXmlPath;
     ResetLastError();
 
-    t_workArea = std::make_unique<QTemporaryDir>();
+    t_workArea = std::make_unique<RecordedFolder>();
     if (!t_workArea->isValid()) {
         t_workArea.reset();
         return fail(WorkAreaFailed, QStringLiteral("Error: no temporary folder for the report\n"));
@@ -286,13 +286,13 @@ int myexcelreport::setupWorkingArea(const QString &reportName)
     if (archive.isEmpty())
         return -1;
     QString error;
-    std::unique_ptr<QTemporaryDir> &templates = t_templates[archive];
+    std::unique_ptr<RecordedFolder> &templates = t_templates[archive];
     if (!templates || !QFileInfo::exists(templates->filePath(QStringLiteral("Archive.zip.xlsx")))) {
         templates.reset();
         QFile resource(archive);
         if (!resource.open(QIODevice::ReadOnly))
             return -21;
-        auto folder = std::make_unique<QTemporaryDir>();
+        auto folder = std::make_unique<RecordedFolder>();
         if (!folder->isValid())
             return -20;
         const QString copy = folder->filePath(QStringLiteral("ExcelReport_xyz"));

@@ -1,5 +1,6 @@
 #include "reports/reportrun.h"
 
+#include "foundation/temporaryrecord.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "reports/dlsessionsummary.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -73,7 +73,7 @@ ReportRun::Result ReportRun::run(const Request &request, const Progress &progres
             progress(done, total);
     };
 
-    QTemporaryDir work;
+    RecordedFolder work;
     if (!work.isValid()) {
         result.failures << QCoreApplication::translate("Reports", "No temporary folder for the report data: %1")
                                .arg(work.errorString());

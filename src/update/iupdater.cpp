@@ -2,6 +2,7 @@
 
 #include "app/actionlist.h"
 #include "foundation/savefile.h"
+#include "foundation/temporaryrecord.h"
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
 #include "update/updatefailcritical.h"
@@ -538,13 +539,8 @@ bool IUpdater::settleInstallation()
 
 void IUpdater::removeJournalTemporaries()
 {
-    // Of any age: the install lock keeps any other save of the journal away.
-    // The earlier form too, whenever it was made: no person writes the
-    // journal's name, and an earlier version's installer saves it after the
-    // new program file is in place.
-    static const QDateTime anyTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
-    SaveFile::removeStaleTemporaryFiles(WorkingFolder::path(), QStringList{updateFlagFileName},
-                                        SaveFile::Marked::OfTheTargets, -1, -1, anyTime);
+    // What a killed save of the journal left is recorded as every save's.
+    TemporaryRecord::removeAbandoned();
 }
 
 bool IUpdater::removeEmptyVersionFolder(const QString &path)

@@ -3,16 +3,18 @@
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 #include "platform/lockholder.h"
+#include "support/killedsave.h"
 #include "support/nolockscheck.h"
 #include "support/tempworkingfolder.h"
+#include "foundation/temporaryrecord.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSysInfo>
-#include <QTemporaryFile>
 #include <QtTest>
 
 #include <memory>
@@ -48,7 +50,7 @@ private slots:
     void messagesAndExitCodes_data();
     void messagesAndExitCodes();
     void freeSpace();
-    void startUpRemovesOnlyTheProgramsOwnDayOldLeftovers();
+    void startUpRemovesWhatKilledSavesLeft();
     void startUpSweepPassesOverAReadOnlyFolder();
     void startUpSweepKeepsEveryPersonsFile_data();
     void startUpSweepKeepsEveryPersonsFile();
@@ -427,17 +429,36 @@ bool age(const QString &path, qint64 ageSeconds)
            && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
 }
 
-// What a save of target killed half-way leaves: a file named by Qt from the
-// save's template. Its path relative to the working folder, empty on failure.
-QString leftover(const TempWorkingFolder &folder, const QString &target, qint64 ageSeconds)
+// What saves of the targets killed half-way, together, leave: their
+// temporary files, as paths relative to the working folder (also where a
+// link leads); empty on failure.
+QStringList leftovers(const TempWorkingFolder &folder, const QStringList &targets)
 {
-    QTemporaryFile made(SaveFile::temporaryTemplate(folder.filePath(target)));
-    made.setAutoRemove(false);
-    if (!made.open() || made.write("password=old") != 12 || !made.flush())
-        return QString();
-    const QString name = made.fileName();
-    made.close();
-    return age(name, ageSeconds) ? QDir(folder.path()).relativeFilePath(name) : QString();
+    QSet<QString> folders;
+    for (const QString &target : targets)
+        folders.insert(QFileInfo(folder.filePath(target)).absolutePath());
+    const auto temporaries = [&] {
+        QStringList found;
+        for (const QString &at : folders) {
+            for (const QString &name : QDir(at).entryList(QDir::Files | QDir::Hidden)) {
+                if (SaveFile::isTemporaryName(name))
+                    found << QDir(folder.path()).relativeFilePath(at + QLatin1Char('/') + name);
+            }
+        }
+        return found;
+    };
+    const QStringList before = temporaries();
+    QStringList paths;
+    for (const QString &target : targets)
+        paths << folder.filePath(target);
+    if (!killSaves(paths))
+        return QStringList();
+    QStringList made;
+    for (const QString &path : temporaries()) {
+        if (!before.contains(path))
+            made << path;
+    }
+    return made.size() == targets.size() ? made : QStringList();
 }
 
 // Copies as a person makes them with "cp -p", keeping the original's date.
@@ -455,7 +476,10 @@ bool copyKeepingDates(const TempWorkingFolder &folder, const QList<QPair<QString
 
 } // namespace
 
-void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
+// Saves killed half-way in every folder the program saves in, through
+// links, and outside the working folder: the start removes exactly what they
+// made, of any age, and nothing of a person's.
+void TestStartup::startUpRemovesWhatKilledSavesLeft()
 {
     TempWorkingFolder folder;
     QTemporaryDir elsewhere;
@@ -464,10 +488,13 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
     for (const QString &sub : {QStringLiteral("Resources"), course + "SessionData", course + "SessionData (1)",
                                course + "Images/old", course + "Reports", QStringLiteral("Classes")})
         QVERIFY(QDir(folder.path()).mkpath(sub));
-    // A course kept elsewhere, linked into Classes.
+    // A course kept elsewhere, linked into Classes, and a person's folder
+    // that exports go to.
     QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Bio, =Lab/SessionData")));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Documents")));
     QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Bio, =Lab")), folder.filePath(QStringLiteral("Classes/Bio Link"))));
-    const qint64 day = Startup::kStaleSaveSeconds;
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Documents")), folder.filePath(QStringLiteral("Documents"))));
+    const qint64 day = 24 * 3600;
 
     // Files the program saves, each in its folder.
     const QStringList targets{"updateFlag",
@@ -475,23 +502,19 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
                               "Resources/Config.xml",
                               "Resources/Web_Voting_Config.xml",
                               "Resources/global_config.csv",
-                              "Resources/poll_config.xml",
-                              "Resources/tallyvox_rf_2_14.hex",
                               "Classes/Options.csv",
                               course + "roster_canvas.csv",
                               course + "roster.txt",
                               course + "UploadFile.csv",
                               course + "SessionData/RemoteID.csv",
-                              course + "SessionData/GradebookRemovedID.csv",
-                              course + "SessionData/config.csv",
                               course + "SessionData/L2601011000.xml",
-                              course + "SessionData/L2601011000.xraw",
-                              course + "SessionData (1)/L2512011000.xml",
+                              course + "SessionData (1)/L2512011000.xraw",
                               course + "Images/L2601011000_Q12.jpg",
                               course + "Reports/overallSummary.xlsx",
                               course + "Reports/Chem 101 (1) - L2601011000.xlsx",
                               "Classes/Bio Link/roster.txt",
-                              "Classes/Bio Link/SessionData/RemoteID.csv"};
+                              "Classes/Bio Link/SessionData/RemoteID.csv",
+                              "Documents/Grades.csv"};
     for (const QString &target : targets)
         QVERIFY(folder.write(target, "mine") && age(folder.filePath(target), 2 * day));
 
@@ -500,7 +523,7 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
     QStringList kept = targets;
     QList<QPair<QString, QString>> copies;
     for (const QString &target : targets) {
-        for (const char *suffix : {".backup", ".Backup", ".BACKUP", ".bak", ".orig"})
+        for (const char *suffix : {".backup", ".Backup", ".BACKUP", ".bak", ".orig", ".oldVer", ".OldVer", ".FinalV"})
             copies.append({target, target + QLatin1String(suffix)});
         const QFileInfo info(target);
         const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
@@ -512,56 +535,58 @@ void TestStartup::startUpRemovesOnlyTheProgramsOwnDayOldLeftovers()
     for (const auto &copy : qAsConst(copies))
         kept << copy.second;
 
-    // What saves killed half-way left: in every folder, a day old and more.
-    // Through the linked course they stay: the sweep follows no link (the
-    // next save of each target removes its own).
-    QStringList stale;
-    for (const QString &target : targets) {
-        for (int i = 0; i < 3; ++i)
-            (target.startsWith(QLatin1String("Classes/Bio Link/")) ? kept : stale)
-                << leftover(folder, target, day + 60 + i * day);
-    }
-    // Earlier versions' leftovers: Qt's six letters of both cases.
-    stale << "Resources/Web_Voting_Config.xml.QbRtuZ" << course + "SessionData/RemoteID.csv.sDFghJ";
-    for (const QString &name : stale.mid(stale.size() - 2))
-        QVERIFY(folder.write(name, "password=older") && age(folder.filePath(name), day + 60));
-    QVERIFY(!stale.contains(QString()) && !kept.contains(QString()));
+    // A save still under way keeps its file.
+    SaveFile::Stream running(folder.filePath(course + "roster.txt"));
+    QVERIFY(running.open());
+    QStringList runningLeft = saveTemporariesBelow(folder.path());
+    QCOMPARE(runningLeft.size(), 1);
 
-    // Younger ones may belong to a save still running.
-    QStringList young;
-    for (const QString &target : targets)
-        young << leftover(folder, target, day - 600);
-    QVERIFY(!young.contains(QString()));
+    // What saves killed half-way left, wherever they saved.
+    const QStringList stale = leftovers(folder, targets + targets);
+    QCOMPARE(stale.size(), 2 * targets.size());
+    // Earlier versions' leftovers, of which no record tells: they stay.
+    const QStringList earlier{"Resources/Web_Voting_Config.xml.QbRtuZ", course + "SessionData/RemoteID.csv.sDFghJ",
+                              "Resources/Config.xml.tallyvox-save-SdbkYe"};
+    for (const QString &name : earlier)
+        QVERIFY(folder.write(name, "password=older") && age(folder.filePath(name), 3 * day));
+    kept << earlier;
 
-    // Named like a leftover but no file the program leaves: a link (to a
-    // person's file outside), a pipe, a folder, and one below the folders
-    // the program saves in.
+
+    // Named like a save's own but not made by one: a link (to a person's
+    // file outside), a pipe, a folder, and a person's file.
     const QString outside = elsewhere.filePath(QStringLiteral("notes.txt"));
     QVERIFY(QFile(outside).open(QIODevice::WriteOnly) && age(outside, 3 * day));
-    const QString linked = "Resources/Config.xml.tallyvox-save-LnKedA";
+    const QString linked = "Resources/Config.xml.tallyvox-save-lnkeda0123456789";
     QVERIFY(QFile::link(outside, folder.filePath(linked)));
-    const QString pipe = course + "SessionData/config.csv.tallyvox-save-PipeAb";
+    const QString pipe = course + "SessionData/config.csv.tallyvox-save-pipeab0123456789";
     QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(pipe)).constData(), 0600) == 0);
-    const QString folderNamed = course + "roster.txt.tallyvox-save-FoldEr";
+    const QString folderNamed = course + "roster.txt.tallyvox-save-folder0123456789";
     QVERIFY(QDir(folder.path()).mkpath(folderNamed));
-    const QString deeper = course + "Images/old/L2501011000_Q1.jpg.tallyvox-save-DeePer";
-    QVERIFY(folder.write(deeper, "picture") && age(folder.filePath(deeper), 3 * day));
-    kept << linked << pipe << folderNamed << deeper;
+    const QString named = course + "Images/old/L2501011000_Q1.jpg.tallyvox-save-deeper0123456789";
+    QVERIFY(folder.write(named, "picture") && age(folder.filePath(named), 3 * day));
+    kept << linked << pipe << folderNamed << named;
 
-    // Installed just now: every earlier-form file above is older.
-    QCOMPARE(Startup::removeStaleSaves(Startup::kStaleSaveSeconds, QDateTime::currentDateTimeUtc()), stale.size());
+    QCOMPARE(Startup::removeAbandonedTemporaries(), stale.size());
     for (const QString &name : qAsConst(stale))
         QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
-    for (const QString &name : kept + young)
+    for (const QString &name : qAsConst(kept))
         QVERIFY2(QFileInfo(folder.filePath(name)).exists() || QFileInfo(folder.filePath(name)).isSymLink(),
                  qPrintable(name));
     QVERIFY(QFileInfo::exists(outside));
     for (const QString &target : targets)
         QCOMPARE(folder.read(target), QByteArray("mine"));
+    // The running save's file and its record stay; the others' records went.
+    runningLeft << folder.filePath(linked) << folder.filePath(pipe) << folder.filePath(named);
+    runningLeft.sort();
+    QCOMPARE(saveTemporariesBelow(folder.path()), runningLeft);
+    QCOMPARE(QDir(TemporaryRecord::folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(running.write("saved") && running.commit());
+    QCOMPARE(QDir(TemporaryRecord::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Run again as an unprivileged user (root ignores folder permissions): a
-// folder whose leftovers cannot go does not stop the others'.
+// folder whose leftovers cannot go does not stop the others', and they go
+// once it may be written.
 void TestStartup::startUpSweepPassesOverAReadOnlyFolder()
 {
     if (::geteuid() == 0)
@@ -569,49 +594,54 @@ void TestStartup::startUpSweepPassesOverAReadOnlyFolder()
     TempWorkingFolder folder;
     const QString course = QStringLiteral("Classes/Chem 101/");
     QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Resources")) && QDir(folder.path()).mkpath(course + "SessionData"));
-    const qint64 twoDays = 2 * Startup::kStaleSaveSeconds;
-    const QString locked = leftover(folder, QStringLiteral("Resources/Config.xml"), twoDays);
-    const QString open = leftover(folder, course + "SessionData/RemoteID.csv", twoDays);
-    QVERIFY(!locked.isEmpty() && !open.isEmpty());
+    const QStringList made = leftovers(folder, {QStringLiteral("Resources/Config.xml"), QStringLiteral("Resources/Config.xml"),
+                                                course + "SessionData/RemoteID.csv", course + "SessionData/RemoteID.csv"});
+    QCOMPARE(made.size(), 4);
+    QStringList locked;
+    QStringList open;
+    for (const QString &name : made)
+        (name.startsWith(QLatin1String("Resources/")) ? locked : open) << name;
     const QString resources = folder.filePath(QStringLiteral("Resources"));
     QVERIFY(QFile::setPermissions(resources, QFile::ReadOwner | QFile::ExeOwner));
-    const int removed = Startup::removeStaleSaves();
+    const int removed = Startup::removeAbandonedTemporaries();
     QFile::setPermissions(resources, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(removed, 1);
-    QVERIFY(QFileInfo::exists(folder.filePath(locked)));
-    QVERIFY(!QFileInfo::exists(folder.filePath(open)));
+    QCOMPARE(removed, 2);
+    for (const QString &name : locked)
+        QVERIFY(QFileInfo::exists(folder.filePath(name)));
+    for (const QString &name : open)
+        QVERIFY(!QFileInfo::exists(folder.filePath(name)));
+    QCOMPARE(Startup::removeAbandonedTemporaries(), 2);
+    QCOMPARE(saveTemporariesBelow(folder.path()), QStringList());
 }
 
 void TestStartup::startUpSweepKeepsEveryPersonsFile_data()
 {
     QTest::addColumn<QString>("sub");    // the folder, in the working folder
     QTest::addColumn<QString>("saved");  // a file the program saves there
-    QTest::addColumn<bool>("linked");    // reached through a link to a folder
     const QString course = QStringLiteral("Classes/Chem 101 (1)/");
-    QTest::newRow("working folder") << "" << "updateFlag" << false;
-    QTest::newRow("Resources") << "Resources" << "Config.xml" << false;
-    QTest::newRow("Classes") << "Classes" << "Options.csv" << false;
-    QTest::newRow("course") << course.chopped(1) << "roster.txt" << false;
-    QTest::newRow("records") << course + "SessionData" << "RemoteID.csv" << false;
-    QTest::newRow("a record") << course + "SessionData" << "L2601011000.xml" << false;
-    QTest::newRow("second records") << course + "SessionData (1)" << "L2512011000.xraw" << false;
-    QTest::newRow("pictures") << course + "Images" << "L2601011000_Q12.jpg" << false;
-    QTest::newRow("reports") << course + "Reports" << "" << false;
-    QTest::newRow("teacher's own folder") << course + "Handouts" << "" << false;
-    QTest::newRow("linked folder in a course") << course + "Documents" << "" << true;
-    QTest::newRow("linked course") << "Classes/Bio Link" << "roster.txt" << true;
-    QTest::newRow("linked course's records") << "Classes/Bio Link/SessionData" << "RemoteID.csv" << true;
+    QTest::newRow("working folder") << "" << "updateFlag";
+    QTest::newRow("Resources") << "Resources" << "Config.xml";
+    QTest::newRow("Classes") << "Classes" << "Options.csv";
+    QTest::newRow("course") << course.chopped(1) << "roster.txt";
+    QTest::newRow("records") << course + "SessionData" << "RemoteID.csv";
+    QTest::newRow("a record") << course + "SessionData" << "L2601011000.xml";
+    QTest::newRow("second records") << course + "SessionData (1)" << "L2512011000.xraw";
+    QTest::newRow("pictures") << course + "Images" << "L2601011000_Q12.jpg";
+    QTest::newRow("reports") << course + "Reports" << "Chem 101 (1) - L2601011000.xlsx";
+    QTest::newRow("teacher's own folder") << course + "Handouts" << "Grades.csv";
+    QTest::newRow("linked folder in a course") << course + "Documents" << "Grades.csv";
+    QTest::newRow("linked course") << "Classes/Bio Link" << "roster.txt";
+    QTest::newRow("linked course's records") << "Classes/Bio Link/SessionData" << "RemoteID.csv";
 }
 
-// Whatever its age, nothing goes that this program cannot have written: a
-// person's copies, editors' locks and swap files, a sync service's conflict
-// copies, and the old form beside a file the program does not save there.
-// Through a link to a folder nothing goes at all.
+// Whatever its name and age, nothing goes that no record says the program
+// made: a person's copies, editors' locks and swap files, a sync service's
+// conflict copies, copies with their original's times kept, and the forms
+// an earlier version's saves left. The killed save's own file goes.
 void TestStartup::startUpSweepKeepsEveryPersonsFile()
 {
     QFETCH(QString, sub);
     QFETCH(QString, saved);
-    QFETCH(bool, linked);
     TempWorkingFolder folder;
     QTemporaryDir elsewhere; // a person's folders outside the working folder
     QVERIFY(elsewhere.isValid());
@@ -624,7 +654,7 @@ void TestStartup::startUpSweepKeepsEveryPersonsFile()
     QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Documents")), folder.filePath(course + "Documents")));
     QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("Bio")), folder.filePath(QStringLiteral("Classes/Bio Link"))));
     const QString prefix = sub.isEmpty() ? QString() : sub + QLatin1Char('/');
-    const qint64 twoDays = 2 * Startup::kStaleSaveSeconds;
+    const qint64 twoDays = 2 * 24 * 3600;
 
     QStringList mine{"thesis.docx",
                      "thesis.docx.oldVer",
@@ -645,51 +675,34 @@ void TestStartup::startUpSweepKeepsEveryPersonsFile()
                      "notes.sync-conflict-20260102-101500-QWERTYZ.txt",
                      "notes (conflicted copy 2026-01-02).txt",
                      "notes (Ana's conflicted copy 2026-01-02).txt",
-                     // The program's names where it does not save them.
+                     // The program's names, in the forms of earlier versions.
                      "Config.xml.QbRtuZ",
                      "RemoteID.csv.SdbkYe",
-                     "L2601011000.xml.KmPqXw"};
-    if (sub == QLatin1String("Resources"))
-        mine.removeAll(QStringLiteral("Config.xml.QbRtuZ"));
-    if (sub.contains(QLatin1String("SessionData"))) {
-        mine.removeAll(QStringLiteral("RemoteID.csv.SdbkYe"));
-        mine.removeAll(QStringLiteral("L2601011000.xml.KmPqXw"));
+                     "L2601011000.xml.KmPqXw",
+                     "Config.xml.tallyvox-save-SdbkYe"};
+    QVERIFY(folder.write(prefix + saved, "program's") && age(folder.filePath(prefix + saved), twoDays));
+    for (const char *suffix : {".backup", ".bak", ".orig", "~", ".BACKUP", ".oldVer", ".backUp", ".FinalV", ".MyCopy",
+                               ".QbRtuZ", ".KmPqXw", ".tallyvox-save-SdbkYe", ".tallyvox-save-abcdefgh01234567"})
+        mine << saved + QLatin1String(suffix);
+    mine << saved.toUpper() + QStringLiteral(".OLDVER") << QStringLiteral(".~lock.%1#").arg(saved);
+    mine.removeDuplicates();
+    for (const QString &name : qAsConst(mine)) {
+        if (name != saved)
+            QVERIFY(folder.write(prefix + name, "mine") && age(folder.filePath(prefix + name), twoDays));
     }
-    QStringList gone;
-    QStringList young;
-    if (!saved.isEmpty()) {
-        QVERIFY(folder.write(prefix + saved, "program's") && age(folder.filePath(prefix + saved), twoDays));
-        for (const char *suffix : {".backup", ".bak", ".orig", "~", ".BACKUP"})
-            mine << saved + QLatin1String(suffix);
-        mine << QStringLiteral(".~lock.%1#").arg(saved);
-        // A person's copies of the saved file made since the install, in the
-        // earlier version's form: that version cannot have written them.
-        for (const char *suffix : {".oldVer", ".backUp", ".FinalV", ".MyCopy"})
-            mine << saved + QLatin1String(suffix);
-        // An earlier version's leftover of the saved file, a day old and
-        // more and from before the install; one younger may still be
-        // written.
-        (linked ? mine : gone) << saved + QStringLiteral(".QbRtuZ");
-        young << saved + QStringLiteral(".KmPqXw");
-    }
-    for (const QString &name : qAsConst(mine))
-        QVERIFY(folder.write(prefix + name, "mine") && age(folder.filePath(prefix + name), twoDays));
-    for (const QString &name : gone + young) {
-        QVERIFY(folder.write(prefix + name, "password=older"));
-        QVERIFY(age(folder.filePath(prefix + name), gone.contains(name) ? 2 * twoDays : 3600));
-    }
-    // The program's own marked leftovers go wherever the sweep looks.
-    const QString target = prefix + (saved.isEmpty() ? QStringLiteral("notes.txt") : saved);
-    const QString marked = leftover(folder, target, twoDays);
-    QVERIFY(!marked.isEmpty());
-    (linked ? mine : gone) << QFileInfo(marked).fileName();
+    QList<QPair<QString, QString>> copies{{prefix + saved, prefix + saved + ".Copy"}};
+    QVERIFY(copyKeepingDates(folder, copies));
+    mine << saved + ".Copy";
+    const QStringList gone = leftovers(folder, {prefix + saved, prefix + saved});
+    QCOMPARE(gone.size(), 2);
 
-    const QDateTime installed = QDateTime::currentDateTimeUtc().addSecs(-3 * Startup::kStaleSaveSeconds);
-    QCOMPARE(Startup::removeStaleSaves(Startup::kStaleSaveSeconds, installed), linked ? 0 : gone.size());
-    for (const QString &name : qAsConst(gone))
-        QVERIFY2(!QFileInfo::exists(folder.filePath(prefix + name)), qPrintable(name));
-    for (const QString &name : mine + young)
+    QCOMPARE(Startup::removeAbandonedTemporaries(), gone.size());
+    for (const QString &name : gone)
+        QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
+    for (const QString &name : qAsConst(mine))
         QVERIFY2(QFileInfo::exists(folder.filePath(prefix + name)), qPrintable(name));
+    QCOMPARE(folder.read(prefix + saved), QByteArray("program's"));
+    QCOMPARE(Startup::removeAbandonedTemporaries(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

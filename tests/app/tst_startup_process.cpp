@@ -10,7 +10,10 @@
 #include "app/startup.h"
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
+#include "foundation/temporaryrecord.h"
+#include "foundation/workingfolder.h"
 #include "support/copytree.h"
+#include "support/killedsave.h"
 #include "support/sanitizerbuild.h"
 
 #include <QDateTime>
@@ -200,7 +203,8 @@ private slots:
 
     void firstStartLaysOutItsWorkingFolder();
     void gigabyteLogIsEmptiedAtStart();
-    void dayOldTemporaryFileOfASaveIsRemovedAtStart();
+    void killedSavesAreRemovedAtStart();
+    void killedStartsLeaveNothingBehind();
     void secondInstanceExitsWhileTheFirstRuns();
     void secondInstanceInAnotherFolderExits();
     void refusedInstanceSpeaksTheChosenLanguage();
@@ -418,43 +422,64 @@ void TestStartupProcess::gigabyteLogIsEmptiedAtStart()
     QVERIFY(log().startsWith("Debug: "));
 }
 
-void TestStartupProcess::dayOldTemporaryFileOfASaveIsRemovedAtStart()
+void TestStartupProcess::killedSavesAreRemovedAtStart()
 {
-    // What saves killed mid-way left: a day old goes, an hour old may still
-    // be a save under way in another instance and stays.
-    const auto age = [](const QString &path, qint64 ageSeconds) {
-        QFile f(path);
-        return f.open(QIODevice::ReadWrite)
-               && f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
-    };
-    const auto leftover = [&](const QString &target, qint64 ageSeconds) {
-        QTemporaryFile made(SaveFile::temporaryTemplate(file(target)));
-        made.setAutoRemove(false);
-        const bool written = made.open() && made.write("x") == 1 && made.flush();
-        const QString name = made.fileName();
-        made.close();
-        return written && age(name, ageSeconds) ? name : QString();
-    };
-    const QString stale = leftover(QStringLiteral("Resources/Web_Voting_Config.xml"), 2 * 24 * 3600);
-    const QString fresh = leftover(QStringLiteral("Resources/Web_Voting_Config.xml"), 3600);
-    QVERIFY(!stale.isEmpty() && !fresh.isEmpty());
-    // An earlier version's, beside the file it was saving, and a person's
-    // copy of the same file, however old.
+    // What saves killed mid-way left, just now, in the program's folders
+    // and in a person's: the start removes them; a person's copy and an
+    // earlier version's leftover, of which no record tells, stay.
+    WorkingFolder::set(m_working->path());
+    QTemporaryDir documents;
+    QVERIFY(documents.isValid());
+    const QStringList targets{file(QStringLiteral("Resources/Web_Voting_Config.xml")),
+                              documents.filePath(QStringLiteral("Grades.csv"))};
+    QVERIFY(killSaves(targets));
+    const QStringList stale =
+        saveTemporariesBelow(file(QStringLiteral("Resources"))) + saveTemporariesBelow(documents.path());
+    QCOMPARE(stale.size(), 2);
     const QString earlier = file(QStringLiteral("Resources/Web_Voting_Config.xml.QbRtuZ"));
-    const QString mine = file(QStringLiteral("Resources/Web_Voting_Config.xml.backup"));
-    for (const QString &name : {file(QStringLiteral("Resources/Web_Voting_Config.xml")), earlier, mine}) {
+    const QString mine = file(QStringLiteral("Resources/Web_Voting_Config.xml.OldVer"));
+    for (const QString &name : {earlier, mine}) {
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
         f.close();
-        QVERIFY(age(name, 2 * 24 * 3600));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-400), QFileDevice::FileModificationTime));
     }
 
     auto first = start();
     QVERIFY(waitForStart(first));
-    QVERIFY(!QFileInfo::exists(stale));
-    QVERIFY(!QFileInfo::exists(earlier));
-    QVERIFY(QFileInfo::exists(fresh));
+    for (const QString &name : qAsConst(stale))
+        QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+    QVERIFY(QFileInfo::exists(earlier));
     QVERIFY(QFileInfo::exists(mine));
+}
+
+// Starts killed at any moment, each after a save killed half-way: nothing
+// they make piles up, and the next start that runs leaves no temporary file
+// and no record but those of saves under way.
+void TestStartupProcess::killedStartsLeaveNothingBehind()
+{
+    WorkingFolder::set(m_working->path());
+    QVERIFY(QDir().mkpath(file(QStringLiteral("Resources"))));
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(killSave(file(QStringLiteral("Resources/Web_Voting_Config.xml")), KillPoint::Written));
+        const int starts = log().count("main(): ") + 1;
+        auto killed = start();
+        // At once, or once it runs.
+        if (i % 2 == 1)
+            QVERIFY(waitForStart(killed, starts));
+        killed->kill();
+        QVERIFY(killed->waitForFinished(kStartTimeoutMs));
+        // What this round left is removed by the next: never more than one
+        // round's worth.
+        QVERIFY2(saveTemporariesBelow(m_working->path()).size() <= 2,
+                 qPrintable(saveTemporariesBelow(m_working->path()).join(QLatin1Char(' '))));
+    }
+    auto last = start();
+    QVERIFY(waitForStart(last, log().count("main(): ") + 1));
+    QTRY_COMPARE_WITH_TIMEOUT(saveTemporariesBelow(m_working->path()), QStringList(), kStartTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(TemporaryRecord::folder()).entryList(QDir::Files | QDir::Hidden), QStringList(),
+                              kStartTimeoutMs);
 }
 
 void TestStartupProcess::secondInstanceExitsWhileTheFirstRuns()

@@ -1,23 +1,34 @@
 #include "foundation/savefile.h"
 #include "support/filesizelimit.h"
 #include "support/fulldisk.h"
+#include "support/killedsave.h"
+#include "support/tempworkingfolder.h"
+
+#include "foundation/temporaryrecord.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <functional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestSaveFile : public QObject
@@ -32,8 +43,12 @@ private slots:
     void ownerOnly();
     void severalFilesAllOrNone();
     void fullDeviceFailsAndStaysADevice();
-    void staleTemporaryFileOfTheTargetGoesAtTheNextSave();
-    void staleTemporaryFileOfANameLikeAWildcardGoes();
+    void killedSaveIsRemovedByTheNextSave_data();
+    void killedSaveIsRemovedByTheNextSave();
+    void aSaveStillRunningKeepsItsTemporaryFile();
+    void aCopyUnderAKilledSavesNameStays();
+    void savesKeepEveryPersonsFile_data();
+    void savesKeepEveryPersonsFile();
     void temporaryNames_data();
     void temporaryNames();
     void theSavesTemporaryFileIsMarked_data();
@@ -49,6 +64,7 @@ private slots:
     void streamWritesInPieces();
     void streamOnAFullDiskKeepsTheOldFile();
     void readOnlyFolderKeepsTheOldFile();
+    void rootsSaveKeepsTheOwnersFile();
 
 private:
     static QByteArray readAll(const QString &path)
@@ -176,19 +192,6 @@ bool plant(const QString &path, const QByteArray &bytes, qint64 ageSeconds)
 
 namespace {
 
-// What a save killed half-way leaves beside target: the name Qt gives a file
-// made from the save's template.
-QString leftoverOf(const QString &target, const QByteArray &bytes, qint64 ageSeconds)
-{
-    QTemporaryFile made(SaveFile::temporaryTemplate(target));
-    made.setAutoRemove(false);
-    if (!made.open())
-        return QString();
-    const QString name = made.fileName();
-    made.close();
-    return plant(name, bytes, ageSeconds) ? QFileInfo(name).fileName() : QString();
-}
-
 QStringList filesIn(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -196,49 +199,214 @@ QStringList filesIn(const QString &folder)
     return names;
 }
 
-} // namespace
-
-void TestSaveFile::staleTemporaryFileOfTheTargetGoesAtTheNextSave()
+QStringList recordsLeft()
 {
-    QTemporaryDir dir;
-    const QString target = dir.filePath("webconfig.xml");
-    // Left by a save killed an hour ago, holding the old password; a
-    // younger one may be another save's, still running.
-    const QString stale = leftoverOf(target, "password=old", 3600);
-    const QString running = leftoverOf(target, "in progress", 5);
-    QVERIFY(!stale.isEmpty() && !running.isEmpty());
-    // An earlier version's leftover goes once it is a day old, if written
-    // before this program was installed (here: built).
-    const qint64 beforeInstall =
-        qMax<qint64>(2 * 86400, SaveFile::installedAt().secsTo(QDateTime::currentDateTimeUtc()) + 86400);
-    QVERIFY(plant(dir.filePath("webconfig.xml.QbRtuZ"), "password=older", beforeInstall));
-    QVERIFY(plant(dir.filePath("webconfig.xml.KmPqXw"), "password=older", 3600));
-    // Another target's, or a person's own copies.
-    const QString other = leftoverOf(dir.filePath("other.xml"), "other", 3600);
-    QVERIFY(!other.isEmpty());
-    const QStringList mine{"webconfig.xml.backup", "webconfig.xml.Backup", "webconfig.xml.BACKUP",
-                           "webconfig.xml.bak", "webconfig.xml.orig"};
-    for (const QString &name : mine)
-        QVERIFY(plant(dir.filePath(name), "mine", 2 * 86400));
-
-    QVERIFY(SaveFile::write(target, "password=new", nullptr, SaveFile::Access::OwnerOnly));
-    QStringList expected = mine + QStringList{"webconfig.xml", running, other, "webconfig.xml.KmPqXw"};
-    expected.sort();
-    QCOMPARE(filesIn(dir.path()), expected);
-    QCOMPARE(readAll(target), QByteArray("password=new"));
+    return filesIn(TemporaryRecord::folder());
 }
 
-void TestSaveFile::staleTemporaryFileOfANameLikeAWildcardGoes()
-{
-    // "[A]" is a character class to a wildcard filter: it named "Chem A.csv"'s
-    // temporary files, and this target's own were kept for ever.
-    QTemporaryDir dir;
-    QVERIFY(!leftoverOf(dir.filePath("Chem [A].csv"), "old", 3600).isEmpty());
-    const QString other = leftoverOf(dir.filePath("Chem A.csv"), "other", 3600);
-    QVERIFY(!other.isEmpty());
+} // namespace
 
-    QVERIFY(SaveFile::write(dir.filePath("Chem [A].csv"), "new"));
-    QCOMPARE(filesIn(dir.path()), QStringList({other, "Chem [A].csv"}));
+void TestSaveFile::killedSaveIsRemovedByTheNextSave_data()
+{
+    QTest::addColumn<QString>("killed");  // the killed save's target, in the working folder
+    QTest::addColumn<QString>("next");    // the next save's target
+    QTest::addColumn<int>("point");
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::newRow("same target, made") << "Resources/Config.xml" << "Resources/Config.xml"
+                                       << int(KillPoint::Opened) << false;
+    QTest::newRow("same target, written") << "Classes/Chem [A] (1)/roster.txt" << "Classes/Chem [A] (1)/roster.txt"
+                                          << int(KillPoint::Written) << false;
+    QTest::newRow("credentials") << "Resources/Web_Voting_Config.xml" << "Resources/Web_Voting_Config.xml"
+                                 << int(KillPoint::Written) << true;
+    QTest::newRow("another target") << "Classes/Chem [A] (1)/SessionData/RemoteID.csv" << "Resources/Config.xml"
+                                    << int(KillPoint::Written) << false;
+    QTest::newRow("an export elsewhere") << "@Documents/Grades.csv" << "Resources/Config.xml"
+                                         << int(KillPoint::Written) << false;
+    QTest::newRow("through a link") << "Classes/Chem [A] (1)/Options.csv" << "@Documents/Grades.csv"
+                                    << int(KillPoint::Written) << false;
+}
+
+// A save killed half-way leaves its temporary file, perhaps with a password
+// or students' names: the next save, of any file in any folder, removes it.
+void TestSaveFile::killedSaveIsRemovedByTheNextSave()
+{
+    QFETCH(QString, killed);
+    QFETCH(QString, next);
+    QFETCH(int, point);
+    QFETCH(bool, ownerOnly);
+    TempWorkingFolder working;
+    QTemporaryDir elsewhere; // a person's folders, outside the working folder
+    const auto pathOf = [&](const QString &name) {
+        return name.startsWith(QLatin1Char('@')) ? elsewhere.filePath(name.mid(1)) : working.filePath(name);
+    };
+    for (const QString &folder : {QStringLiteral("Resources"), QStringLiteral("Classes/Chem [A] (1)/SessionData")})
+        QVERIFY(QDir(working.path()).mkpath(folder));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Documents")));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("shared (1)")));
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("shared (1)/Options.csv")),
+                        working.filePath(QStringLiteral("Classes/Chem [A] (1)/Options.csv"))));
+    QVERIFY(SaveFile::write(pathOf(killed), "old"));
+
+    QVERIFY(killSave(pathOf(killed), KillPoint(point),
+                     ownerOnly ? SaveFile::Access::OwnerOnly : SaveFile::Access::Default));
+    const QStringList left = saveTemporariesBelow(working.path()) + saveTemporariesBelow(elsewhere.path());
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(recordsLeft().size(), 1);
+    QCOMPARE(readAll(pathOf(killed)), QByteArray("old"));
+
+    QString error;
+    QVERIFY2(SaveFile::write(pathOf(next), "new", &error), qPrintable(error));
+    QCOMPARE(saveTemporariesBelow(working.path()) + saveTemporariesBelow(elsewhere.path()), QStringList());
+    QCOMPARE(recordsLeft(), QStringList());
+    QCOMPARE(readAll(pathOf(next)), QByteArray("new"));
+    if (next != killed)
+        QCOMPARE(readAll(pathOf(killed)), QByteArray("old"));
+    QVERIFY(QFileInfo(working.filePath(QStringLiteral("Classes/Chem [A] (1)/Options.csv"))).isSymLink());
+}
+
+// Another process's save under way, and one of this process, keep their
+// files until they end; once the other is killed the next save removes its.
+void TestSaveFile::aSaveStillRunningKeepsItsTemporaryFile()
+{
+    TempWorkingFolder working;
+    const QString target = working.filePath(QStringLiteral("LMS_Wizard.xml"));
+    int ready[2];
+    int hold[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(hold) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        SaveFile::Stream stream(target);
+        const char ok = stream.open() && stream.write("half") ? 'y' : 'n';
+        (void)::write(ready[1], &ok, 1);
+        char nothing;
+        (void)::read(hold[0], &nothing, 1); // until the test kills it
+        ::_exit(0);
+    }
+    // Ends the child however the test ends.
+    bool reaped = false;
+    const auto end = qScopeGuard([&] {
+        if (!reaped) {
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+        for (int fd : {ready[0], ready[1], hold[0], hold[1]})
+            ::close(fd);
+    });
+    char ok = 0;
+    QCOMPARE(::read(ready[0], &ok, 1), ssize_t(1));
+    QCOMPARE(ok, 'y');
+    SaveFile::Stream mine(working.filePath(QStringLiteral("Config.xml")));
+    QVERIFY(mine.open());
+    QCOMPARE(saveTemporariesBelow(working.path()).size(), 2);
+
+    QVERIFY(SaveFile::write(working.filePath(QStringLiteral("roster.txt")), "saved"));
+    QCOMPARE(saveTemporariesBelow(working.path()).size(), 2);
+    QCOMPARE(recordsLeft().size(), 2);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    reaped = true;
+    QVERIFY(SaveFile::write(working.filePath(QStringLiteral("roster.txt")), "saved again"));
+    QCOMPARE(saveTemporariesBelow(working.path()).size(), 1);
+    QVERIFY(mine.write("mine"));
+    QVERIFY2(mine.commit(), qPrintable(mine.errorString()));
+    QCOMPARE(saveTemporariesBelow(working.path()), QStringList());
+    QCOMPARE(recordsLeft(), QStringList());
+    QCOMPARE(readAll(working.filePath(QStringLiteral("Config.xml"))), QByteArray("mine"));
+}
+
+// The record names that very file: what stands under its name since (a
+// person's copy put back with "cp -p", a restored backup) is not the save's.
+void TestSaveFile::aCopyUnderAKilledSavesNameStays()
+{
+    TempWorkingFolder working;
+    const QString target = working.filePath(QStringLiteral("Grades.csv"));
+    QVERIFY(killSave(target, KillPoint::Written));
+    const QStringList left = saveTemporariesBelow(working.path());
+    QCOMPARE(left.size(), 1);
+    const QString copy = working.filePath(QStringLiteral("copy"));
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), left.first(), copy}), 0);
+    QVERIFY(QFile::remove(left.first()));
+    QVERIFY(QFile::rename(copy, left.first()));
+
+    QVERIFY(SaveFile::write(target, "new"));
+    QCOMPARE(saveTemporariesBelow(working.path()), left);
+    QCOMPARE(recordsLeft(), QStringList());
+}
+
+void TestSaveFile::savesKeepEveryPersonsFile_data()
+{
+    QTest::addColumn<QString>("folder"); // where the save goes, in a person's folder
+    QTest::addColumn<QString>("name");   // what is saved
+    QTest::addColumn<bool>("linked");    // saved through a link to the file
+    QTest::newRow("grade export") << "Documents" << "Grades.csv" << false;
+    QTest::newRow("session workbook") << "Classes/Biology/Reports" << "Biology_Session1.xlsx" << false;
+    QTest::newRow("summary workbook") << "Classes/Biology/Reports" << "overallSummary.xlsx" << false;
+    QTest::newRow("roster") << "Classes/Biology" << "roster.txt" << false;
+    QTest::newRow("LMS file") << "Classes/Biology" << "gradesexport.csv" << false;
+    QTest::newRow("record") << "Classes/Biology/SessionData" << "L2601011000.xml" << false;
+    QTest::newRow("settings") << "Resources" << "Config.xml" << false;
+    QTest::newRow("the update journal") << "" << "updateFlag" << false;
+    QTest::newRow("through a link") << "x (1)" << "Grades.csv" << true;
+}
+
+// Whatever their names and times, a person's files beside a save stay: her
+// copies of it, in any case, look-alikes of the program's own names, and
+// "cp -p" copies dated long before.
+void TestSaveFile::savesKeepEveryPersonsFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(bool, linked);
+    TempWorkingFolder working;
+    QTemporaryDir shared; // where a link leads
+    const QString at = folder.isEmpty() ? working.path() : working.filePath(folder);
+    QVERIFY(QDir().mkpath(at));
+    const QString real = linked ? shared.filePath(name) : at + QLatin1Char('/') + name;
+    const QString besideReal = QFileInfo(real).absolutePath();
+    QVERIFY(plant(real, "old", 2 * 86400));
+    if (linked)
+        QVERIFY(QFile::link(real, at + QLatin1Char('/') + name));
+
+    QStringList mine;
+    for (const char *suffix : {".OldVer", ".oldVer", ".myCopy", ".backUp", ".FinalV", ".MyCopy", ".QbRtuZ",
+                               ".sDFghJ", ".backup", ".BACKUP", ".bak", "~", ".tallyvox-save-SdbkYe",
+                               ".tallyvox-save-sdbkye", ".tallyvox-save-abcdefgh12345678", ".tallyvox-save-"})
+        mine << name + QLatin1String(suffix);
+    mine << name.toUpper() + QStringLiteral(".OldVer") << name.toLower() + QStringLiteral(".qbrtuz")
+         << QStringLiteral("Copy of ") + name << QStringLiteral(".~lock.%1#").arg(name)
+         << QStringLiteral("notes.txt.tallyvox-save-QbRtuZ");
+    for (const QString &file : qAsConst(mine))
+        QVERIFY(plant(besideReal + QLatin1Char('/') + file, "mine", 2 * 86400));
+    // Copies made with their original's times kept, years old.
+    QList<QString> copies{name + QStringLiteral(".oldVer2"), name + QStringLiteral(".Backup")};
+    for (const QString &copy : copies) {
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), real, besideReal + QLatin1Char('/') + copy}),
+                 0);
+        QFile file(besideReal + QLatin1Char('/') + copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2019, 3, 1), QTime(8, 0), Qt::UTC), QFileDevice::FileModificationTime));
+        mine << copy;
+    }
+    mine << name;
+
+    for (const QByteArray &bytes : {QByteArray("new"), QByteArray("newer")}) {
+        QString error;
+        QVERIFY2(SaveFile::write(at + QLatin1Char('/') + name, bytes, &error), qPrintable(error));
+        QCOMPARE(readAll(real), bytes);
+    }
+    mine.sort();
+    QCOMPARE(filesIn(besideReal), mine);
+    for (const QString &file : mine) {
+        if (file != name)
+            QVERIFY2(readAll(besideReal + QLatin1Char('/') + file) != "newer", qPrintable(file));
+    }
+    QCOMPARE(recordsLeft(), QStringList());
 }
 
 void TestSaveFile::temporaryNames_data()
@@ -246,35 +414,17 @@ void TestSaveFile::temporaryNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("temporary");
-    QTest::addColumn<bool>("earlier");
-    QTest::newRow("a save's") << "RemoteID.csv.tallyvox-save-SdbkYe" << "RemoteID.csv" << true << false;
-    QTest::newRow("a save's, any target") << "RemoteID.csv.tallyvox-save-sdbkye" << "" << true << false;
-    QTest::newRow("a save's, all capitals") << "roster.txt.tallyvox-save-SDBKYE" << "" << true << false;
-    QTest::newRow("a save's, other target") << "RemoteID.csv.tallyvox-save-SdbkYe" << "roster.txt" << false << false;
-    QTest::newRow("a save's, no extension") << "updateFlag.tallyvox-save-SdbkYe" << "updateFlag" << true << false;
-    QTest::newRow("marker alone") << ".tallyvox-save-SdbkYe" << "" << false << false;
-    QTest::newRow("digit drawn") << "RemoteID.csv.tallyvox-save-Sdbk1e" << "" << false << false;
-    QTest::newRow("five drawn") << "RemoteID.csv.tallyvox-save-SdbYe" << "" << false << false;
-    QTest::newRow("copy of one") << "RemoteID.csv.tallyvox-save-SdbkYe.bak" << "" << false << false;
-    // A person's copies.
-    for (const char *suffix : {".backup", ".Backup", ".BACKUP", ".bak", ".orig", ".backUP"}) {
-        QTest::addRow("Config.xml%s", suffix) << QStringLiteral("Config.xml") + suffix << "" << false << false;
-        QTest::addRow("Config.xml%s of the target", suffix) << QStringLiteral("Config.xml") + suffix << "Config.xml"
-                                                            << false << (qstrcmp(suffix, ".backUP") == 0);
-    }
-    // Earlier versions' names: both cases, a capital after the first letter,
-    // beside the file the program saved. Without a target the form says
-    // nothing: "thesis.docx.oldVer" has it too.
-    QTest::newRow("earlier") << "RemoteID.csv.SdbkYe" << "RemoteID.csv" << false << true;
-    QTest::newRow("earlier, no target") << "RemoteID.csv.sDbkye" << "" << false << false;
-    QTest::newRow("a person's, no target") << "thesis.docx.oldVer" << "" << false << false;
-    QTest::newRow("earlier, other target") << "RemoteID.csv.SdbkYe" << "roster.txt" << false << false;
-    QTest::newRow("earlier, target's prefix") << "RemoteID.csv.SdbkYe" << "RemoteID" << false << false;
-    QTest::newRow("earlier, no extension") << "updateFlag.SdbkYe" << "updateFlag" << false << true;
-    QTest::newRow("earlier, one case") << "RemoteID.csv.sdbkye" << "RemoteID.csv" << false << false;
-    QTest::newRow("earlier, capitalised") << "RemoteID.csv.Sdbkye" << "RemoteID.csv" << false << false;
-    QTest::newRow("earlier, letter beyond ASCII") << "RemoteID.csv.SdbK\u00e9e" << "RemoteID.csv" << false << false;
-    QTest::newRow("earlier, no name") << ".SdbkYe" << "" << false << false;
+    QTest::newRow("a save's") << "RemoteID.csv.tallyvox-save-sdbkye0123456789" << "RemoteID.csv" << true;
+    QTest::newRow("a save's, any target") << "RemoteID.csv.tallyvox-save-sdbkye0123456789" << "" << true;
+    QTest::newRow("a save's, other target") << "RemoteID.csv.tallyvox-save-sdbkye0123456789" << "roster.txt" << false;
+    QTest::newRow("a save's, no extension") << "updateFlag.tallyvox-save-sdbkye0123456789" << "updateFlag" << true;
+    QTest::newRow("marker alone") << ".tallyvox-save-sdbkye0123456789" << "" << false;
+    QTest::newRow("capitals") << "RemoteID.csv.tallyvox-save-SDBKYE0123456789" << "" << false;
+    QTest::newRow("an earlier version's six") << "RemoteID.csv.tallyvox-save-SdbkYe" << "" << false;
+    QTest::newRow("fifteen drawn") << "RemoteID.csv.tallyvox-save-sdbkye012345678" << "" << false;
+    QTest::newRow("copy of one") << "RemoteID.csv.tallyvox-save-sdbkye0123456789.bak" << "" << false;
+    QTest::newRow("a person's copy") << "Config.xml.backUp" << "Config.xml" << false;
+    QTest::newRow("Qt's form") << "RemoteID.csv.SdbkYe" << "RemoteID.csv" << false;
 }
 
 void TestSaveFile::temporaryNames()
@@ -282,9 +432,7 @@ void TestSaveFile::temporaryNames()
     QFETCH(QString, name);
     QFETCH(QString, target);
     QFETCH(bool, temporary);
-    QFETCH(bool, earlier);
     QCOMPARE(SaveFile::isTemporaryName(name, target), temporary);
-    QCOMPARE(SaveFile::isEarlierTemporaryName(name, target), earlier);
 }
 
 namespace {
@@ -353,18 +501,20 @@ void TestSaveFile::theSavesTemporaryFileIsMarked()
 // near the file system's limit still saves, and its leftovers are known.
 void TestSaveFile::nameAtTheFileSystemsLimit()
 {
-    QTemporaryDir dir;
+    TempWorkingFolder dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("x (1)")));
     for (const QString &name : {QString(125, QChar(0x00e9)) + QStringLiteral(".xml"),
                                 QString(251, QLatin1Char('a')) + QStringLiteral(".xml")}) {
         QVERIFY(QFile::encodeName(name).size() <= 255);
-        const QString target = dir.filePath(name);
+        const QString target = dir.filePath(QStringLiteral("x (1)/") + name);
         QVERIFY(SaveFile::write(target, "old"));
-        const QString stale = leftoverOf(target, "stale", 3600);
-        QVERIFY(!stale.isEmpty());
-        QVERIFY(SaveFile::isTemporaryName(stale, name));
+        QVERIFY(killSave(target, KillPoint::Written));
+        const QStringList stale = filesIn(dir.filePath(QStringLiteral("x (1)")));
+        QCOMPARE(stale.size(), 2);
+        QVERIFY(SaveFile::isTemporaryName(stale.at(stale.at(0) == name ? 1 : 0), name));
         QVERIFY(SaveFile::write(target, "new"));
         QCOMPARE(readAll(target), QByteArray("new"));
-        QCOMPARE(filesIn(dir.path()), QStringList{name});
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("x (1)"))), QStringList{name});
         QVERIFY(QFile::remove(target));
     }
 }
@@ -605,6 +755,93 @@ void TestSaveFile::readOnlyFolderKeepsTheOldFile()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     QVERIFY(!SaveFile::write(path, "new", &error));
     QCOMPARE(readAll(path), QByteArray("old"));
+}
+
+namespace {
+
+// Saves path as the user uid (group gid, no other groups) in a child
+// process; true when that save succeeded.
+bool saveAs(uid_t uid, gid_t gid, const QString &path, const QByteArray &bytes)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(3);
+        QString error;
+        const bool saved = SaveFile::write(path, bytes, &error);
+        if (!saved)
+            std::fprintf(stderr, "the save as %u failed: %s\n", unsigned(uid), qPrintable(error));
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Status {
+    uid_t uid;
+    gid_t gid;
+    int mode;
+};
+
+Status statusOf(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return Status{uid_t(-1), gid_t(-1), -1};
+    return Status{status.st_uid, status.st_gid, int(status.st_mode & 07777)};
+}
+
+} // namespace
+
+// A teacher's roster saved once by the superuser (a program run with sudo)
+// stays hers: owner, group, mode and attributes kept, and her next save is
+// not refused as "not writable".
+void TestSaveFile::rootsSaveKeepsTheOwnersFile()
+{
+    if (::geteuid() != 0)
+        QSKIP("the first save must be the superuser's: run this test as root");
+    const uid_t owner = 65534; // nobody
+    const gid_t group = 65534;
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(::chown(folder.constData(), owner, group) == 0 && ::chmod(folder.constData(), 0755) == 0);
+    const QString path = dir.filePath(QStringLiteral("roster.txt"));
+    QVERIFY(plant(path, "Ana, =Lima;A12345\n", 0));
+    const QByteArray file = QFile::encodeName(path);
+    QVERIFY(::chown(file.constData(), owner, group) == 0 && ::chmod(file.constData(), 0640) == 0);
+    // Where the file system keeps a user's attributes.
+    const bool attributes = ::setxattr(file.constData(), "user.course", "Biology", 7, 0) == 0;
+
+    QString error;
+    QVERIFY2(SaveFile::write(path, "by root\n", &error), qPrintable(error));
+    Status after = statusOf(path);
+    QCOMPARE(after.uid, owner);
+    QCOMPARE(after.gid, group);
+    QCOMPARE(after.mode, 0640);
+    if (attributes) {
+        char value[16] = {};
+        QCOMPARE(::getxattr(file.constData(), "user.course", value, sizeof value), ssize_t(7));
+        QCOMPARE(QByteArray(value), QByteArray("Biology"));
+    }
+
+    QVERIFY(saveAs(owner, group, path, "by her\n"));
+    QCOMPARE(readAll(path), QByteArray("by her\n"));
+    after = statusOf(path);
+    QCOMPARE(after.uid, owner);
+    QCOMPARE(after.gid, group);
+    QCOMPARE(after.mode, 0640);
+
+    // A group she is not in cannot be kept by her save: the save goes on,
+    // and the file stays readable and writable to her.
+    QVERIFY(::chown(file.constData(), owner, 0) == 0 && ::chmod(file.constData(), 0660) == 0);
+    QVERIFY(saveAs(owner, group, path, "in her group\n"));
+    QCOMPARE(readAll(path), QByteArray("in her group\n"));
+    after = statusOf(path);
+    QCOMPARE(after.uid, owner);
+    QCOMPARE(after.gid, group);
+    QCOMPARE(after.mode, 0660);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

@@ -3,6 +3,7 @@
 #include "reports/reportrun.h"
 #include "support/filesizelimit.h"
 #include "support/fixturecourse.h"
+#include "support/tempworkingfolder.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -14,16 +15,19 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <quazip/quazip.h>
@@ -52,6 +56,7 @@ private slots:
     void pictureInAWorkingFolderWithParentheses();
     void pictureThatIsNoFileIsLeftOutAlone_data();
     void pictureThatIsNoFileIsLeftOutAlone();
+    void killedRunsLeaveNoStudentDataBehind();
 
 private:
     // A working folder of that name holding "Resources/LMS_Wizard.xml" and
@@ -725,6 +730,84 @@ void TestReportRun::pictureThatIsNoFileIsLeftOutAlone()
     // openpyxl opens it whole, every question's sheet there.
     const QJsonObject book = dump(result.workbooks.first());
     QCOMPARE(book.value(QStringLiteral("sheets")).toArray().size(), 5);
+}
+
+namespace {
+
+// The files below folder that hold a student's name or ID of the course.
+QStringList filesWithStudents(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes.contains("Halvik") || bytes.contains("nhalvik") || bytes.contains("0000000A"))
+            found << file.fileName();
+    }
+    return found;
+}
+
+} // namespace
+
+// A workbook run killed half-way (the program ended by the system, a power
+// cut) leaves its temporary folders with the students' names, IDs, remotes
+// and totals: the next run removes them, run after run.
+void TestReportRun::killedRunsLeaveNoStudentDataBehind()
+{
+    TempWorkingFolder working; // where the runs' records are kept
+    QTemporaryDir temporary;   // the system's temporary folder for the runs
+    QVERIFY(working.isValid() && temporary.isValid());
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restore = qScopeGuard([&before] {
+        if (before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", before);
+    });
+    QCOMPARE(QDir::tempPath(), temporary.path());
+    const QList<int> sessions{1, 2, 3};
+
+    int killedWithStudents = 0;
+    for (int i = 0; i < 9; ++i) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ReportRun::Request request;
+            request.course = ExportCourse::load(m_course.coursePath(), 1);
+            request.courseName = QStringLiteral("Biology");
+            request.destination = m_out->path();
+            request.sessions = sessions;
+            request.studentLabels = ReportRun::studentLabels(true, true, true);
+            request.sessionSummary = true;
+            request.overallSummary = true;
+            // Killed once the first workbook is made, the others under way.
+            ReportRun::run(request, [](int done, int) {
+                if (done == 1)
+                    std::raise(SIGKILL);
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        killedWithStudents += filesWithStudents(temporary.path()).isEmpty() ? 0 : 1;
+    }
+    // Each run removes the earlier ones' folders as it starts: what stands
+    // is the last one's, with the students in it.
+    QVERIFY(!QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QVERIFY(killedWithStudents > 0);
+
+    const ReportRun::Result result = run(sessions, false);
+    QCOMPARE(result.failures, QStringList());
+    QCOMPARE(result.workbooks.size(), 3);
+    QCOMPARE(filesWithStudents(temporary.path()), QStringList());
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(working.filePath(QStringLiteral(".tallyvox-temporaries"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestReportRun)
