@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Message boxes go through this interface so that tests can answer them.
@@ -65,6 +67,11 @@ namespace UserPrompt {
 IUserPrompt *instance();
 // Returns the previous prompt; not owned.
 IUserPrompt *setInstance(IUserPrompt *prompt);
+
+// Something that reads every box the program asks for, before the prompt
+// answers it (a check of the texts a person would read); none by default.
+// Set on the main thread while no box is open.
+void setWatcher(std::function<void(const IUserPrompt::Box &)> watcher);
 
 int information(const QString &title, const QString &text, int buttons = IUserPrompt::Ok,
                 int defaultButton = IUserPrompt::NoButton);

@@ -24,6 +24,39 @@ public:
 
 LoggingPrompt loggingPrompt;
 QAtomicPointer<IUserPrompt> current(nullptr);
+std::function<void(const IUserPrompt::Box &)> watcher;
+
+IUserPrompt *installed()
+{
+    IUserPrompt *prompt = current.loadAcquire();
+    return prompt ? prompt : &loggingPrompt;
+}
+
+// Shows the watcher each box, then hands it to the installed prompt, whichever
+// that is when the box is asked for.
+class WatchedPrompt : public IUserPrompt
+{
+public:
+    int ask(Icon icon, const QString &title, const QString &text, int buttons,
+            int defaultButton) override
+    {
+        Box box;
+        box.icon = icon;
+        box.title = title;
+        box.text = text;
+        box.defaultButton = defaultButton;
+        watcher(box);
+        return installed()->ask(icon, title, text, buttons, defaultButton);
+    }
+
+    int askBox(const Box &box) override
+    {
+        watcher(box);
+        return installed()->askBox(box);
+    }
+};
+
+WatchedPrompt watchedPrompt;
 
 int askWith(IUserPrompt::Icon icon, const QString &title, const QString &text, int buttons,
             int defaultButton)
@@ -48,8 +81,12 @@ int IUserPrompt::askBox(const Box &box)
 
 IUserPrompt *UserPrompt::instance()
 {
-    IUserPrompt *prompt = current.loadAcquire();
-    return prompt ? prompt : &loggingPrompt;
+    return watcher ? &watchedPrompt : installed();
+}
+
+void UserPrompt::setWatcher(std::function<void(const IUserPrompt::Box &)> boxWatcher)
+{
+    watcher = std::move(boxWatcher);
 }
 
 IUserPrompt *UserPrompt::setInstance(IUserPrompt *prompt)

@@ -1,16 +1,22 @@
 // Linked into the picture-taking programs: with TALLYVOX_TEXT_CHECK set to a
 // file, the program runs under the Portuguese catalogues (the application's
-// and Qt's own) and every window it shows is read while it is on screen;
-// each shown text that is still one of the program's English texts is
-// written to that file, one line each. With TALLYVOX_PICTURE_LANGUAGE=pt_BR
-// it runs under the same catalogues and locale without the reading, for the
-// Portuguese pictures. The programs themselves are unchanged: both start with
-// the application object.
+// and Qt's own), each text they give marked as translated, and every window
+// it shows is read while it is on screen, and every message box it asks for
+// as it is asked. Each shown text with words outside the marks (English the
+// catalogues never saw, or the test's own data) is written to that file, one
+// line each, for run-text-check.py to judge. With
+// TALLYVOX_PICTURE_LANGUAGE=pt_BR it runs under the same catalogues and locale
+// without the marks or the reading, for the Portuguese pictures. The programs
+// themselves are unchanged: both start with the application object.
+#include "foundation/iuserprompt.h"
 #include "support/englishsources.h"
 #include "support/widgettexts.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSet>
@@ -22,6 +28,7 @@
 #include <QWebView>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,6 +67,130 @@ QStringList pageTexts(QWidget *)
 }
 #endif
 
+// Invisible to a reader (default-ignorable), and no data the tests use holds
+// them.
+const QChar kOpen(0x2063);
+const QChar kClose(0x2064);
+
+// The catalogues the application applies for Portuguese.
+struct Catalogues
+{
+    QTranslator app;
+    QTranslator qt;
+    QTranslator xmlPatterns;
+
+    bool load()
+    {
+        const QString qtFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        xmlPatterns.load(QStringLiteral("qtxmlpatterns_pt_BR"), qtFolder);
+        return qt.load(QStringLiteral("qtbase_pt_BR"), qtFolder)
+               && app.load(QStringLiteral("TallyvoxLite_pt_BR"), QStringLiteral(":/translations/"));
+    }
+};
+
+// Kept above every other catalogue: a text the Portuguese catalogues translate
+// comes back between the marks, any other text passes unmarked. While a
+// program has put English over the Portuguese catalogues (for a picture of its
+// own) it marks nothing.
+class MarkingTranslator : public QTranslator
+{
+public:
+    explicit MarkingTranslator(QObject *parent)
+        : QTranslator(parent)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool load() { return m_catalogues.load(); }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *source, const char *disambiguation,
+                      int n) const override
+    {
+        if (!m_marking)
+            return QString();
+        for (const QTranslator *catalogue : {&m_catalogues.app, &m_catalogues.qt, &m_catalogues.xmlPatterns}) {
+            const QString text = catalogue->translate(context, source, disambiguation, n);
+            if (!text.isNull())
+                return kOpen + text + kClose;
+        }
+        return QString();
+    }
+
+    bool marking() const { return m_marking; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+            restack();
+        return QTranslator::eventFilter(watched, event);
+    }
+
+private:
+    // Another catalogue was installed or removed: this one goes back on top,
+    // marking while the texts below are Portuguese.
+    void restack()
+    {
+        if (m_restacking)
+            return;
+        m_restacking = true;
+        QCoreApplication::removeTranslator(this);
+        static const char *const probe = "Tallyvox Base Firmware Utility";
+        m_marking = QCoreApplication::translate("TallyvoxVariables", probe) != QLatin1String(probe);
+        QCoreApplication::installTranslator(this);
+        m_restacking = false;
+    }
+
+    Catalogues m_catalogues;
+    bool m_marking = true;
+    bool m_restacking = false;
+};
+
+MarkingTranslator *marker = nullptr;
+
+// The parts of a text outside the marks. A text cut short may have lost a
+// closing mark (its span runs to the end) or an opening one (all before the
+// stray closing mark was inside).
+QStringList unmarkedParts(const QString &text)
+{
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == kOpen) {
+            if (depth++ == 0 && !part.trimmed().isEmpty())
+                parts << part.trimmed();
+            part.clear();
+        } else if (c == kClose) {
+            if (depth > 0)
+                --depth;
+            else
+                parts.clear();
+            part.clear();
+        } else if (depth == 0) {
+            part += c;
+        }
+    }
+    if (depth == 0 && !part.trimmed().isEmpty())
+        parts << part.trimmed();
+    // Each line on its own (a header's name over its date).
+    QStringList withWords;
+    for (const QString &p : qAsConst(parts)) {
+        for (const QString &line : p.split(QLatin1Char('\n'))) {
+            if (std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetter(); }))
+                withWords << line.trimmed();
+        }
+    }
+    return withWords;
+}
+
+QString withoutMarks(QString text)
+{
+    return text.remove(kOpen).remove(kClose);
+}
+
 class TextCheck : public QObject
 {
 public:
@@ -76,10 +207,13 @@ public:
         timer->start();
         // A window a test shows only for a moment is read as it appears too.
         QCoreApplication::instance()->installEventFilter(this);
-        write(QStringLiteral("# checking with %1 English texts").arg(m_sources.size()));
+        UserPrompt::setWatcher([this](const IUserPrompt::Box &box) { readBox(box); });
+        write(QStringLiteral("# checking, the catalogues' texts marked"));
         // What was shown before the event loop first ran (a dialog's exec).
         walk();
     }
+
+    ~TextCheck() override { UserPrompt::setWatcher(nullptr); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -99,18 +233,16 @@ protected:
 private:
     void walk()
     {
-        // A program that puts an English catalogue over ours for a picture of
-        // its own is not read meanwhile.
-        static const char *const probe = "Tallyvox Base Firmware Utility";
-        if (QCoreApplication::translate("TallyvoxVariables", probe) == QLatin1String(probe))
+        if (!marker->marking())
             return;
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {
             if (!window->isVisible())
                 continue;
-            if (!m_windows.contains(window->windowTitle() + QLatin1Char('|') + window->metaObject()->className())) {
-                m_windows.insert(window->windowTitle() + QLatin1Char('|') + window->metaObject()->className());
-                write(QStringLiteral("# window %1 (%2)").arg(window->windowTitle(), window->metaObject()->className()));
+            const QString name = withoutMarks(window->windowTitle()) + QLatin1Char('|') + window->metaObject()->className();
+            if (!m_windows.contains(name)) {
+                m_windows.insert(name);
+                write(QStringLiteral("# window %1 (%2)").arg(withoutMarks(window->windowTitle()), window->metaObject()->className()));
             }
             for (const WidgetText &text : visibleTexts(window, pageTexts)) {
                 if (text.kind == QLatin1String("page") && text.text == QLatin1String("#page")) {
@@ -120,15 +252,49 @@ private:
                     }
                     continue;
                 }
-                const QString source = m_sources.sourceOf(text.text);
-                if (source.isEmpty())
-                    continue;
-                const QString line = text.describe() + QStringLiteral(" is the English text \"%1\"").arg(source);
-                if (!m_found.contains(line)) {
-                    m_found.insert(line);
-                    write(line);
-                }
+                judge(text.text, text.kind, withoutMarks(text.where));
             }
+        }
+    }
+
+    void readBox(const IUserPrompt::Box &box)
+    {
+        if (!marker->marking())
+            return;
+        const QString where = QStringLiteral("message box \"%1\"").arg(withoutMarks(box.title));
+        write(QStringLiteral("# box %1").arg(withoutMarks(box.title)));
+        judge(box.title, QStringLiteral("box title"), where);
+        judge(box.text, QStringLiteral("box text"), where);
+        judge(box.informativeText, QStringLiteral("box informative text"), where);
+        for (const IUserPrompt::BoxButton &button : box.buttons)
+            judge(withoutMnemonic(button.text), QStringLiteral("box button"), where);
+    }
+
+    void judge(const QString &text, const QString &kind, const QString &where)
+    {
+        if (text.trimmed().isEmpty())
+            return;
+        if (text.contains(kOpen) && !m_markSeen) {
+            m_markSeen = true;
+            write(QStringLiteral("# marked text read"));
+        }
+        const QStringList parts = unmarkedParts(text);
+        if (parts.isEmpty())
+            return;
+        const QString shown = withoutMarks(text);
+        QJsonObject line{{QStringLiteral("kind"), kind},
+                         {QStringLiteral("text"), shown},
+                         {QStringLiteral("where"), where},
+                         {QStringLiteral("unmarked"), QJsonArray::fromStringList(parts)}};
+        // Said when it is English the catalogue holds (the catalogue's
+        // translation was not asked for).
+        const QString source = m_sources.sourceOf(shown);
+        if (!source.isEmpty())
+            line.insert(QStringLiteral("catalogue"), source);
+        const QString key = kind + QLatin1Char('|') + shown + QLatin1Char('|') + where;
+        if (!m_found.contains(key)) {
+            m_found.insert(key);
+            write(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
         }
     }
 
@@ -144,11 +310,12 @@ private:
     QSet<QString> m_found;
     QSet<QString> m_windows;
     bool m_pageRead = false;
+    bool m_markSeen = false;
 };
 
 // As the application applies Portuguese: the interface locale, Qt's
 // catalogues from the system, the application's embedded one.
-void installPortuguese()
+void installPortuguese(bool marked)
 {
     registerCatalogues();
     // As the application applies Portuguese: the interface locale, Qt's
@@ -164,6 +331,14 @@ void installPortuguese()
     }
     QCoreApplication::installTranslator(qt);
     QCoreApplication::installTranslator(app);
+    if (marked) {
+        marker = new MarkingTranslator(QCoreApplication::instance());
+        if (!marker->load()) {
+            std::fprintf(stderr, "text check: a Portuguese catalogue is missing\n");
+            std::exit(3);
+        }
+        QCoreApplication::installTranslator(marker);
+    }
 }
 
 void startTextCheck()
@@ -177,7 +352,7 @@ void startTextCheck()
             std::fprintf(stderr, "pictures: no catalogues for %s\n", pictureLanguage.constData());
             std::exit(3);
         }
-        installPortuguese();
+        installPortuguese(false);
         return;
     }
     EnglishSources sources;
@@ -186,7 +361,7 @@ void startTextCheck()
         std::fprintf(stderr, "text check: %s\n", qPrintable(error));
         std::exit(3);
     }
-    installPortuguese();
+    installPortuguese(true);
     // The widgets' machinery is complete once the event loop first runs.
     QTimer::singleShot(0, QCoreApplication::instance(), [report, sources] { new TextCheck(report, sources); });
 }
