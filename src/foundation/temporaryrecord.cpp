@@ -170,6 +170,7 @@ bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
         }
         return true;
     }
+    QDir().rmdir(records);
     if (error)
         *error = reason;
     return false;
