@@ -156,15 +156,19 @@ void DLSessionSummary::foreachQuestion(QXmlStreamWriter *w, const ReportQuestion
         // extra points its responses can earn.
         const double possible = QLocale::c().toDouble(q.text(clsSession::question_pointsPossible));
 
-        // Average points of the voters who gave an answer, each answer's
-        // points as scoring gives them (a response row is found by the
-        // answer's key, never by the text a row shows).
+        // Average points of the voters who gave an answer.
+        const QMap<QString, QMap<QString, double>> responses = session->getResponses(q.idx);
         double sum = 0;
         int count = 0;
         for (auto it = q.votes.cbegin(); it != q.votes.cend(); ++it) {
-            if (!it.value().trimmed().isEmpty())
+            const QString lower = it.value().toLower();
+            if (!lower.trimmed().isEmpty())
                 ++count;
-            sum += q.points.value(it.key(), 0);
+            auto found = responses.constFind(lower);
+            if (found == responses.cend())
+                found = responses.constFind(it.value());
+            if (found != responses.cend())
+                sum += found->value(clsSession::responses_Points, 0);
         }
         const double average = count > 0 ? sum / count : sum;
         const double classAverage = QLocale::c().toDouble(q.text(clsSession::question_average));

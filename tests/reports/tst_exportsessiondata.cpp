@@ -69,7 +69,7 @@ void TestExportSessionData::initTestCase()
     clsLectures lectures(m_course.coursePath());
     QVERIFY(lectures.loadSessions());
     for (const clsSession *session : qAsConst(lectures.sessionList))
-        m_titles << session->getSessionName();
+        m_titles << session->getSessionDisplayName();
     QCOMPARE(m_titles.size(), 4);
     QCOMPARE(m_titles.removeDuplicates(), 0);
 }

@@ -11,6 +11,7 @@
 #include "update/packageunpacker.h"
 #include "update/updatefailwarning.h"
 #include "update/updaterlinux.h"
+#include "support/killedsave.h"
 #include "updatefixture.h"
 
 #include <QAction>
@@ -632,7 +633,10 @@ void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion()
             return;
         // The installer may as well have been killed while it saved its
         // journal, between the temporary file and the rename.
-        QVERIFY(folder.write(QStringLiteral("updateFlag.QwErTy"), "flag update file\n"));
+        // Without locks a save cannot tell its maker ended, so what it
+        // leaves stays: only the runs with locks plant one.
+        if (!noLocksRun())
+            QVERIFY(killSave(folder.filePath(QStringLiteral("updateFlag")), KillPoint::Written));
         checkSettledAfterKill(folder, newVersion, archive);
         if (QTest::currentTestFailed()) {
             qWarning("archive: %d", int(archive));
