@@ -50,6 +50,25 @@ bool isToken(const QString &name)
     return true;
 }
 
+// Only names the program gives its own temporaries: a record naming any
+// other file is no record of ours, whoever wrote it.
+bool carriesOurMark(TemporaryRecord::Kind kind, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (kind == TemporaryRecord::Kind::Folder)
+        return name.startsWith(QLatin1String("tallyvox-")) && isToken(name.mid(9));
+    const int at = name.lastIndexOf(QLatin1String(".tallyvox-save-"));
+    return at > 0 && isToken(name.mid(at + 15));
+}
+
+// The records' folder and each record are this user's own and no link: a
+// record another account could write is never obeyed.
+bool ownedHere(const QString &path, bool folder)
+{
+    const FileSystem::Kind want = folder ? FileSystem::Kind::Folder : FileSystem::Kind::File;
+    return FileSystem::inspect(path, nullptr) == want && FileSystem::ownedByThisUser(path);
+}
+
 struct Entry {
     TemporaryRecord::Kind kind = TemporaryRecord::Kind::File;
     QString path;
@@ -97,7 +116,11 @@ bool removeNamed(const Entry &entry, int *removed)
     const FileSystem::Kind kind = FileSystem::inspect(entry.path, &identity);
     const FileSystem::Kind expected =
         entry.kind == TemporaryRecord::Kind::File ? FileSystem::Kind::File : FileSystem::Kind::Folder;
-    if (kind != expected || (entry.identity.isValid() && !(identity == entry.identity)))
+    // Without the identity the record cannot show that this is the very
+    // file made: it stays.
+    if (!entry.identity.isValid() || !carriesOurMark(entry.kind, entry.path))
+        return true;
+    if (kind != expected || !(identity == entry.identity))
         return true; // gone, renamed into place, or another file now
     const bool gone = kind == FileSystem::Kind::File ? QFile::remove(entry.path) : QDir(entry.path).removeRecursively();
     if (!gone) {
@@ -210,11 +233,13 @@ int TemporaryRecord::removeAbandoned()
 {
     const QDir records(folder());
     int removed = 0;
+    if (!ownedHere(records.absolutePath(), true))
+        return removed;
     for (const QString &name : records.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!isToken(name) || isLive(name))
             continue;
         const QString path = records.filePath(name);
-        if (FileSystem::inspect(path, nullptr) != FileSystem::Kind::File)
+        if (!ownedHere(path, false))
             continue;
         QFile record(path);
         // A record whose maker still runs is locked.
@@ -222,9 +247,13 @@ int TemporaryRecord::removeAbandoned()
             || !FileSystem::hasName(record))
             continue;
         Entry entry;
+        const QByteArray text = record.readAll();
         // A record cut short names nothing made yet: its maker writes it
-        // whole before making anything.
-        if (parse(record.readAll(), &entry) && !removeNamed(entry, &removed))
+        // whole before making anything. A file without the header is not
+        // a record of ours and stays.
+        if (!text.startsWith(kHeader) && !kHeader.startsWith(text))
+            continue;
+        if (parse(text, &entry) && !removeNamed(entry, &removed))
             continue;
         QFile::remove(path);
     }

@@ -271,4 +271,10 @@ OpenResult openRegularFile(const QString &path, QFile *file, qint64 *size)
     return OpenResult::Opened;
 }
 
+bool ownedByThisUser(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
 } // namespace FileSystem

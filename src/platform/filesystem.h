@@ -40,6 +40,9 @@ enum class Kind { Missing, File, Folder, Other };
 // identity for a file or a folder.
 Kind inspect(const QString &path, Identity *identity);
 
+// True when path, a link not followed, is this process's user's own.
+bool ownedByThisUser(const QString &path);
+
 // Makes the file path, owner-only, and opens it for reading and writing
 // without Qt's buffer; fails when anything has that name already (a link
 // too), so what is opened was made by this call.

@@ -49,6 +49,8 @@ private slots:
     void aCopyUnderAKilledSavesNameStays();
     void savesKeepEveryPersonsFile_data();
     void savesKeepEveryPersonsFile();
+    void recordsNotOfOurMakingAreNotObeyed_data();
+    void recordsNotOfOurMakingAreNotObeyed();
     void temporaryNames_data();
     void temporaryNames();
     void theSavesTemporaryFileIsMarked_data();
@@ -407,6 +409,63 @@ void TestSaveFile::savesKeepEveryPersonsFile()
             QVERIFY2(readAll(besideReal + QLatin1Char('/') + file) != "newer", qPrintable(file));
     }
     QCOMPARE(recordsLeft(), QStringList());
+}
+
+void TestSaveFile::recordsNotOfOurMakingAreNotObeyed_data()
+{
+    QTest::addColumn<QString>("kind");     // what the planted record names
+    QTest::addColumn<bool>("withIdentity"); // the victim's real device and inode
+    QTest::addColumn<bool>("linkedFolder"); // the records' folder is a link
+    QTest::newRow("file without identity") << "file" << false << false;
+    QTest::newRow("folder without identity") << "folder" << false << false;
+    QTest::newRow("unmarked file, true identity") << "file" << true << false;
+    QTest::newRow("unmarked folder, true identity") << "folder" << true << false;
+    QTest::newRow("records' folder is a link") << "file" << true << true;
+}
+
+// A record names a person's file or folder (her thesis, her Documents): a
+// save's sweep removes nothing it did not make, whatever the record says,
+// and a token-named file that is no record stays too.
+void TestSaveFile::recordsNotOfOurMakingAreNotObeyed()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, withIdentity);
+    QFETCH(bool, linkedFolder);
+    TempWorkingFolder working;
+    QTemporaryDir person;
+    const QString documents = person.filePath(QStringLiteral("Documents"));
+    QVERIFY(QDir().mkpath(documents));
+    const QString thesis = documents + QStringLiteral("/thesis.docx");
+    QVERIFY(plant(thesis, "mine", 0));
+    const QString victim = kind == QLatin1String("file") ? thesis : documents;
+    QByteArray record = "tallyvox temporary\n" + kind.toUtf8() + '\n' + QFile::encodeName(victim).toPercentEncoding("/") + '\n';
+    if (withIdentity) {
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(victim).constData(), &st), 0);
+        record += QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n';
+    }
+    const QString records = TemporaryRecord::folder();
+    QString recordsAt = records;
+    if (linkedFolder) {
+        recordsAt = person.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(recordsAt));
+        QVERIFY(QFile::link(recordsAt, records));
+        QVERIFY(plant(recordsAt + QStringLiteral("/meetingnotes2024"), "notes", 0));
+    } else {
+        QVERIFY(QDir().mkpath(records));
+        QVERIFY(plant(records + QStringLiteral("/readme0000000000"), "not a record", 0));
+    }
+    QFile planted(recordsAt + QStringLiteral("/bbbbbbbbbbbbbbbb"));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    QCOMPARE(planted.write(record), record.size());
+    planted.close();
+
+    QVERIFY(SaveFile::write(working.filePath(QStringLiteral("Grades.csv")), "new"));
+    QCOMPARE(readAll(thesis), QByteArray("mine"));
+    if (linkedFolder)
+        QCOMPARE(readAll(recordsAt + QStringLiteral("/meetingnotes2024")), QByteArray("notes"));
+    else
+        QCOMPARE(readAll(records + QStringLiteral("/readme0000000000")), QByteArray("not a record"));
 }
 
 void TestSaveFile::temporaryNames_data()
