@@ -133,6 +133,21 @@ FakeLmsServer::Reply okJson()
     return reply;
 }
 
+// Every score the fake Canvas stored, stored once: students 1..n but the one
+// without a remote ID, in both sessions, less the zeros of session 1.
+void checkEachScoreStoredOnce(const FakeCanvas &canvas, int students)
+{
+    QMap<QByteArray, int> stored;
+    for (const FakeCanvas::Write &write : canvas.scorePuts())
+        ++stored[write.path];
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    int expected = 0;
+    for (int i = 1; i <= students; ++i)
+        expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
+    QCOMPARE(stored.size(), expected);
+}
+
 } // namespace
 
 // Qt's HTTP/1.1 channel sends a request again by itself when the connection
@@ -456,16 +471,7 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     QCOMPARE(proxy.basicUnasked, 0);
     QVERIFY(proxy.forwarded > 0);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
-    QMap<QByteArray, int> stored;
-    for (const FakeCanvas::Write &write : canvas.scorePuts())
-        ++stored[write.path];
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
-    // Students 1..12 but the one without a remote ID, in both sessions, less the zeros of session 1.
-    int expected = 0;
-    for (int i = 1; i <= students; ++i)
-        expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
-    QCOMPARE(stored.size(), expected);
+    checkEachScoreStoredOnce(canvas, students);
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
@@ -591,15 +597,7 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
     QVERIFY(writes > restartAt);
 
-    QMap<QByteArray, int> stored;
-    for (const FakeCanvas::Write &write : canvas.scorePuts())
-        ++stored[write.path];
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
-    int expected = 0;
-    for (int i = 1; i <= students; ++i)
-        expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
-    QCOMPARE(stored.size(), expected);
+    checkEachScoreStoredOnce(canvas, students);
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
