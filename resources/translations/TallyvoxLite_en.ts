@@ -3275,6 +3275,10 @@ Not able to check if multiple instance are used</source>
         <source>The scores do not give &quot;%1&quot; %2 points.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The answer &quot;%1&quot; is in no response row.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SessionScoringValues</name>
@@ -4618,6 +4622,10 @@ Answer</source>
     </message>
     <message>
         <source>Session %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be marked correct: the session record separates correct answers with &quot;|&quot;. Give its response points instead.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3393,6 +3393,10 @@ erro(%3)
         <source>The scores do not give &quot;%1&quot; %2 points.</source>
         <translation>As pontuações não dão %2 pontos a &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>The answer &quot;%1&quot; is in no response row.</source>
+        <translation>A resposta &quot;%1&quot; não está em nenhuma linha de respostas.</translation>
+    </message>
 </context>
 <context>
     <name>SessionScoringValues</name>
@@ -4782,6 +4786,10 @@ longa</translation>
     <message>
         <source>Session %1</source>
         <translation>Sessão %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be marked correct: the session record separates correct answers with &quot;|&quot;. Give its response points instead.</source>
+        <translation>&quot;%1&quot; não pode ser marcada como correta: o registro da sessão separa as respostas corretas com &quot;|&quot;. Dê pontos à resposta em vez disso.</translation>
     </message>
 </context>
 <context>

@@ -182,7 +182,7 @@ SessionReviewModel::Question SessionReviewModel::question() const
     q.type = type();
     q.deleted = isDeleted();
     q.answers = m_session->getCorrectAnswer(q.number);
-    q.answerText = q.answers.join(QLatin1Char(','));
+    q.answerText = typedText(q.answers);
     q.otherCorrect = containsAnswer(q.answers, otherResponseKey);
 
     const bool choice = q.type == QLatin1String("MC");
@@ -306,11 +306,48 @@ bool SessionReviewModel::namesRow(const QStringList &answers, const QString &row
 QStringList SessionReviewModel::typedAnswers(const QString &text)
 {
     QStringList answers;
-    for (const QString &part : text.split(QLatin1Char(','))) {
+    const int size = text.size();
+    for (int i = 0; i <= size; ++i) {
+        int j = i;
+        while (j < size && text.at(j).isSpace())
+            ++j;
+        QString part;
+        if (j < size && text.at(j) == QLatin1Char('"')) {
+            // Quoted; one still open runs to the end, as while it is typed.
+            for (++j; j < size; ++j) {
+                if (text.at(j) == QLatin1Char('"')) {
+                    if (j + 1 < size && text.at(j + 1) == QLatin1Char('"')) {
+                        part += QLatin1Char('"');
+                        ++j;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                part += text.at(j);
+            }
+        } else {
+            j = i;
+        }
+        while (j < size && text.at(j) != QLatin1Char(','))
+            part += text.at(j++);
         if (!part.isEmpty() && !answers.contains(part))
             answers << part;
+        i = j;
     }
     return answers;
+}
+
+QString SessionReviewModel::typedText(const QStringList &answers)
+{
+    QStringList parts;
+    for (const QString &answer : answers) {
+        if (answer.contains(QLatin1Char(',')) || answer.trimmed().startsWith(QLatin1Char('"')))
+            parts << QLatin1Char('"') + QString(answer).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        else
+            parts << answer;
+    }
+    return parts.join(QLatin1Char(','));
 }
 
 QStringList SessionReviewModel::answersFromTicks(const QStringList &ticked, const QStringList &rowKeys) const
@@ -341,6 +378,10 @@ SessionReviewModel::EditResult SessionReviewModel::storeCorrectAnswers(const QSt
     // that name the same answer: a row's key "straße" is stored "STRAßE".
     QMap<QString, double> map;
     for (const QString &answer : answers) {
+        // Refused before anything is written: the record cannot hold it.
+        const QString refusal = clsSession::correctAnswerRefusal(answer);
+        if (!refusal.isEmpty())
+            return refuse(refusal, EditResult::Refused);
         if (!answer.isEmpty())
             map.insert(storedForm(answer), -1);
     }
@@ -418,7 +459,35 @@ SessionReviewModel::EditResult SessionReviewModel::storeSignificant(int n)
         done = m_session->setSigCharactersForAN(QString(), unsigned(number()), unsigned(n));
     else
         return EditResult::Invalid;
-    return outcome(done);
+    if (!done)
+        return outcome(false);
+    return checkVotesInRows();
+}
+
+SessionReviewModel::EditResult SessionReviewModel::checkVotesInRows()
+{
+    const Question now = question();
+    const QHash<QString, QString> answers = m_session->getVotingDetailsForQuestion(now.number);
+    const QHash<QString, double> scores = m_session->getScoringDetailsForQuestion(now.number);
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        const QString key = SessionRecord::answerKey(it.value());
+        if (key.isEmpty() || it.value().compare(QStringLiteral("%ap%"), Qt::CaseInsensitive) == 0)
+            continue; // no answer, or an anonymous one
+        const ResponseRow *found = nullptr;
+        for (const ResponseRow &row : now.rows) {
+            if (!row.other && SessionRecord::answerKey(row.key) == key)
+                found = &row;
+        }
+        if (!found)
+            return refuse(QCoreApplication::translate("SessionReviewModel",
+                                                      "The answer \"%1\" is in no response row.")
+                              .arg(it.value().trimmed()));
+        if (!now.deleted && !samePoints(scores.value(it.key()), found->points))
+            return refuse(QCoreApplication::translate("SessionReviewModel",
+                                                      "The scores do not give \"%1\" %2 points.")
+                              .arg(found->text, pointsText(found->points)));
+    }
+    return EditResult::Stored;
 }
 
 QString SessionReviewModel::storedForm(const QString &answer) const
@@ -428,10 +497,10 @@ QString SessionReviewModel::storedForm(const QString &answer) const
     return SessionRecord::answerShown(SessionRecord::answerKey(answer));
 }
 
-SessionReviewModel::EditResult SessionReviewModel::refuse(const QString &reason)
+SessionReviewModel::EditResult SessionReviewModel::refuse(const QString &reason, EditResult result)
 {
     m_refusal = reason;
-    return EditResult::NoEffect;
+    return result;
 }
 
 SessionReviewModel::EditResult SessionReviewModel::outcome(bool stored) const

@@ -57,7 +57,7 @@ public:
         QString type;         // "MC", "NU", "AN", "LA"
         bool deleted = false;
         QStringList answers;  // the record's correct answers
-        QString answerText;   // joined with ","
+        QString answerText;   // typedText(answers)
         bool otherCorrect = false;
         // Long answer: by votes, most first, then "[ Other Response ]";
         // otherwise in key order. Responses that give one answer key (texts
@@ -72,8 +72,10 @@ public:
     // NotInRecord: the file lacks what the edit was to change (the session's
     // editError() says what), and stays as it was; NoEffect: the record was
     // written, but the scores read back from it do not show the change
-    // (refusal() says why). Stored only when they do.
-    enum class EditResult { Stored, Invalid, WriteFailed, Damaged, NotInRecord, NoEffect };
+    // (refusal() says why); Refused: the record cannot hold the change, and
+    // nothing was written (refusal() says why). Stored only when the scores
+    // show the change.
+    enum class EditResult { Stored, Invalid, WriteFailed, Damaged, NotInRecord, NoEffect, Refused };
 
     // Shows session index of lectures, first question current; a list rooted
     // in another folder than coursePath is re-pointed at it first.
@@ -121,11 +123,17 @@ public:
     QString normalizeTyped(const QString &text) const;
     // True when one of answers is the row's answer, by the rule scoring uses.
     static bool namesRow(const QStringList &answers, const QString &rowKey);
-    // Why the last edit gave NoEffect; empty otherwise.
+    // Why the last edit gave NoEffect or Refused; empty otherwise.
     QString refusal() const { return m_refusal; }
     // The record's correct answers for typed ones: the non-empty parts of the
-    // text split at ",".
+    // text split at ",". A part that begins with a double quote, blanks
+    // before it aside, runs to the next one, commas and all; two double
+    // quotes inside stand for one ("PARIS,\"X,Y\"" is PARIS and X,Y).
     static QStringList typedAnswers(const QString &text);
+    // The answers as the field shows them, so that typedAnswers gives each
+    // back whole: joined with ",", those holding a comma or beginning with a
+    // double quote quoted.
+    static QString typedText(const QStringList &answers);
     // The correct answers from ticked row keys (in key order, as the record
     // will keep them), followed by the record's answers that no row shows.
     QStringList answersFromTicks(const QStringList &ticked, const QStringList &rowKeys) const;
@@ -141,7 +149,10 @@ public:
 
 private:
     EditResult outcome(bool stored) const;
-    EditResult refuse(const QString &reason);
+    EditResult refuse(const QString &reason, EditResult result = EditResult::NoEffect);
+    // After a cut: every voter's answer in a row the review shows, scored
+    // with that row's points.
+    EditResult checkVotesInRows();
     // An answer as the record keeps it: long answers as given, others in
     // capitals that name the same answer, without blanks around them.
     QString storedForm(const QString &answer) const;

@@ -56,7 +56,8 @@ bool notStored(SessionReviewModel::EditResult result)
     return result == SessionReviewModel::EditResult::WriteFailed
            || result == SessionReviewModel::EditResult::Damaged
            || result == SessionReviewModel::EditResult::NotInRecord
-           || result == SessionReviewModel::EditResult::NoEffect;
+           || result == SessionReviewModel::EditResult::NoEffect
+           || result == SessionReviewModel::EditResult::Refused;
 }
 
 const QColor kCorrectColour(40, 205, 40);
@@ -577,7 +578,7 @@ void SessionViewWindow::updateCorrectAnswerAndBarGraphUI()
         }
     }
     const QStringList answers = m_model.answersFromTicks(ticked, responseRowItems.keys());
-    m_correctAnswer->setText(answers.join(QLatin1Char(',')));
+    m_correctAnswer->setText(SessionReviewModel::typedText(answers));
     if (notStored(m_model.storeCorrectAnswers(answers)))
         writeFailed();
 }
@@ -607,7 +608,8 @@ void SessionViewWindow::writeFailed()
 {
     const QString path = m_model.session() ? m_model.session()->filePath : QString();
     if (!m_model.refusal().isEmpty()) {
-        // Written, but not in the scores: the teacher is told, not shown "stored".
+        // Refused, or written but not in the scores: the teacher is told,
+        // not shown "stored".
         IUserPrompt::Box box;
         box.icon = IUserPrompt::Warning;
         box.title = tr("Change not counted");
@@ -652,7 +654,7 @@ void SessionViewWindow::correctAnswerEdited(const QString &)
     }
     m_pendingAnswers = SessionReviewModel::typedAnswers(text);
     m_answersPending = true;
-    updateCheckBoxAndBarGraphUI(text.split(QLatin1Char(',')));
+    updateCheckBoxAndBarGraphUI(m_pendingAnswers);
 }
 
 void SessionViewWindow::correctAnswerEditingFinished()
@@ -709,6 +711,7 @@ void SessionViewWindow::itemChanged(QTableWidgetItem *item)
     case SessionReviewModel::EditResult::Damaged:
     case SessionReviewModel::EditResult::NotInRecord:
     case SessionReviewModel::EditResult::NoEffect:
+    case SessionReviewModel::EditResult::Refused:
         writeFailed();
         return;
     }

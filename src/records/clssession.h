@@ -221,7 +221,12 @@ public:
     // The correct answers of question idx become the keys of answers: the old
     // ones fall back to the points for any answer, the new ones get "anspt"
     // plus "anypt" (or the question's extra points without "anypt").
+    // An answer holding "|" cannot be one: the record keeps the correct
+    // answers in one text split at "|", as other tools read it. Such an edit
+    // is refused whole and writes nothing; editError() says why.
     bool setCorrectAnswer(int idx, const QMap<QString, double> &answers, bool reload = false);
+    // Why answer cannot be stored as a correct answer; empty when it can.
+    static QString correctAnswerRefusal(const QString &answer);
     // Stores the session's name ("ssnn").
     bool setSessionName(const QString &name);
     // Significant digits of a numeric question (8 when not set), characters of

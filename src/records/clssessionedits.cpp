@@ -237,19 +237,6 @@ void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow>
     replaceResponseRows(question, made + kept);
 }
 
-// The first n characters of text; a character outside the BMP is one, and
-// never cut in half.
-QString firstCharacters(const QString &text, unsigned int n)
-{
-    int units = 0;
-    for (unsigned int c = 0; c < n && units < text.size(); ++c) {
-        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size()
-                          && text.at(units + 1).isLowSurrogate();
-        units += pair ? 2 : 1;
-    }
-    return text.left(units);
-}
-
 // The first question with that index, as the record readers take it.
 QDomElement questionOf(const QDomElement &root, int idx)
 {
@@ -499,11 +486,27 @@ bool clsSession::setResponsePoints(int idx, const QString &response, double newP
     }, tr("question %1 has no response \"%2\".").arg(idx).arg(response.trimmed()));
 }
 
+QString clsSession::correctAnswerRefusal(const QString &answer)
+{
+    if (!answer.contains(QLatin1Char('|')))
+        return QString();
+    return tr("\"%1\" cannot be marked correct: the session record separates correct answers with \"|\". "
+              "Give its response points instead.")
+        .arg(answer.trimmed());
+}
+
 bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers, bool reload)
 {
     Q_UNUSED(reload)
+    m_editError.clear();
     QStringList keys;
     for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        const QString refusal = correctAnswerRefusal(it.key());
+        if (!refusal.isEmpty()) {
+            // Stored, it would be read back as other answers.
+            m_editError = refusal;
+            return false;
+        }
         if (!it.key().trimmed().isEmpty())
             keys << it.key().trimmed();
     }
@@ -798,16 +801,21 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
         // as scoring reads it: trimmed. The rows are named by answer keys, so
         // a cut that ends in a line break ("Line one\n") names the row of
         // "line one", and "Straße" keeps its row ("STRASSE" is another).
+        // Votes, old rows and correct answers are cut by the one cut, so
+        // "İstanbul" and its row "i̇stanbul" stay one answer.
+        const auto cutKey = [n](const QString &text) {
+            return SessionRecord::answerKey(SessionRecord::cutAnswer(text, int(n)));
+        };
         QMap<QString, int> votes;
         for (QDomElement vote : childElements(question, ClsXml::qVoting_TG)) {
             const QString original = vote.attribute(kOriginalAnswer);
             const QString full = original.isEmpty() ? vote.attribute(ClsXml::qFinalAnswer_TG) : original;
             if (full.trimmed().isEmpty())
                 continue;
-            const QString cut = firstCharacters(full.trimmed(), n).trimmed();
+            const QString cut = SessionRecord::cutAnswer(full, int(n));
             vote.setAttribute(kOriginalAnswer, full);
             vote.setAttribute(ClsXml::qFinalAnswer_TG, cut);
-            ++votes[SessionRecord::answerKey(cut)];
+            ++votes[cutKey(full)];
         }
         question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
         // A row per cut answer, worth the most of the old rows that cut to
@@ -816,8 +824,11 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
         for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
             const OldRow *best = nullptr;
             for (const OldRow &row : qAsConst(old)) {
-                const bool same = SessionRecord::answerKey(firstCharacters(row.text, n)) == it.key()
-                                  || (!row.text.isEmpty() && it.key().startsWith(row.text));
+                // A row the new answer begins with, whole characters
+                // only: the row "i" is not the start of "i̇stanbul".
+                bool same = cutKey(row.text) == it.key();
+                for (int k = 1; k < int(n) && !same && !row.text.isEmpty(); ++k)
+                    same = SessionRecord::answerKey(SessionRecord::cutAnswer(it.key(), k)) == row.text;
                 if (same && (!best || row.value > best->value))
                     best = &row;
             }
@@ -830,7 +841,7 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
                                                                             : question.attribute(ClsXml::qCorrectAnswer_TG);
         QStringList cutCorrect;
         for (const QString &part : fullCorrect.split(QLatin1Char('|')))
-            cutCorrect << firstCharacters(part.trimmed(), n).trimmed();
+            cutCorrect << SessionRecord::cutAnswer(part, int(n));
         const QString correct = fullCorrect.isEmpty() ? QString() : cutCorrect.join(QLatin1Char('|'));
         if (!fullCorrect.isEmpty()) {
             question.setAttribute(kOriginalCorrect, fullCorrect);

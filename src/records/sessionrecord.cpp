@@ -1028,3 +1028,24 @@ QString SessionRecord::answerShown(const QString &answer)
     }
     return QString::fromUcs4(shown.constData(), shown.size());
 }
+
+QString SessionRecord::cutAnswer(const QString &answer, int n)
+{
+    const QString text = answer.trimmed();
+    const QVector<uint> points = text.toUcs4();
+    const auto isMark = [](uint c) {
+        const QChar::Category category = QChar::category(c);
+        return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+               || category == QChar::Mark_Enclosing;
+    };
+    int kept = 0;
+    int characters = 0;
+    for (; kept < points.size(); ++kept) {
+        if (!isMark(points.at(kept)) || kept == 0) {
+            if (characters == n)
+                break;
+            ++characters;
+        }
+    }
+    return QString::fromUcs4(points.constData(), kept).trimmed();
+}

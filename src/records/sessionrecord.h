@@ -122,6 +122,13 @@ struct SessionRecord
     // capital leads back to them by answerKey, so the shown text names the
     // same answer ("straße" shows "STRAßE", not "STRASSE").
     static QString answerShown(const QString &answer);
+    // A short answer cut to its first n characters, trimmed before and
+    // after. A character is a code point with the combining marks after it,
+    // so a cut never parts a letter from its marks, and cutting an answer
+    // or its answerKey names the same answer ("İ" is "i̇" in lower case:
+    // one character either way). The one cut of votes, rows and correct
+    // answers alike.
+    static QString cutAnswer(const QString &answer, int n);
 };
 
 Q_DECLARE_TYPEINFO(SessionRecord::Vote, Q_PRIMITIVE_TYPE);

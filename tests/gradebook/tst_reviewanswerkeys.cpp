@@ -3,6 +3,7 @@
 #include "gradebook/sessionreviewmodel.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
+#include "records/sessionrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,43 @@ Scores gradebook(const QString &coursePath)
     return scores;
 }
 
+// A record in another tool's form: every line ending nl, encoded as
+// encoding names ("UTF-8" or "ISO-8859-1"), characters the encoding lacks
+// as character references. body is written with "\n" line endings.
+QByteArray recordBytes(const QString &body, const QByteArray &nl, const QByteArray &encoding)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QString::fromLatin1(encoding)) + body;
+    text.replace(QLatin1Char('\n'), QString::fromLatin1(nl));
+    if (encoding == "UTF-8")
+        return text.toUtf8();
+    QByteArray bytes;
+    for (const uint c : text.toUcs4())
+        bytes += c < 256 ? QByteArray(1, char(c)) : "&#" + QByteArray::number(c) + ';';
+    return bytes;
+}
+
+// A short-answer question worth 1.50 correct, 0.50 otherwise; rows is a
+// list of (stored key, count, points), votes of (remote, answer).
+QString shortAnswerBody(const QString &correct, const QList<QStringList> &rows, const QList<QStringList> &votes)
+{
+    QString body = QStringLiteral("<ssn ssnn=\"Words\" perf=\"-1\" part=\"0\" minrep=\"0\">\n"
+                                  " <p qn=\"Word\" idx=\"1\" qType=\"AN\" isDel=\"N\" cans=\"%1\" anspt=\"1\" "
+                                  "anypt=\"0.5\">\n  <respLs>\n")
+                       .arg(correct);
+    for (const QStringList &row : rows)
+        body += QStringLiteral("   <respR respLS=\"%1\" respCP=\"%2,%3\" respS=\"%1\"/>\n").arg(row.at(0), row.at(1), row.at(2));
+    body += QStringLiteral("  </respLs>\n");
+    for (const QStringList &vote : votes)
+        body += QStringLiteral("  <v id=\"%1\" lto=\"\" ans=\"%2\" att=\"1\" tm=\"1\"/>\n").arg(vote.at(0), vote.at(1));
+    return body + QStringLiteral(" </p>\n</ssn>\n");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString rowKeyOf(const SessionReviewModel::Question &question, const QString &shown)
 {
     for (const SessionReviewModel::ResponseRow &row : question.rows) {
@@ -112,6 +150,15 @@ private slots:
     void correctAnswerOfAnEarlierVersionKeepsItsScores();
     void rowsOfTheShortAnswerCutTakePoints_data();
     void rowsOfTheShortAnswerCutTakePoints();
+    void answerHoldingTheListSeparatorIsRefusedUnwritten_data();
+    void answerHoldingTheListSeparatorIsRefusedUnwritten();
+    void typedAnswersKeepCommas_data();
+    void typedAnswersKeepCommas();
+    void answerHoldingACommaSurvivesTyping_data();
+    void answerHoldingACommaSurvivesTyping();
+    void cutAndKeyNameTheSameAnswerForEveryCharacter();
+    void shortAnswerCutKeepsEveryVoterInTheRowShown_data();
+    void shortAnswerCutKeepsEveryVoterInTheRowShown();
 };
 
 void TestReviewAnswerKeys::rowsShowCapitalsThatNameTheirOwnAnswer()
@@ -295,6 +342,251 @@ void TestReviewAnswerKeys::rowsOfTheShortAnswerCutTakePoints()
     QCOMPARE(gradebook(course.path), Scores({{"#0000000A", "1.50"}, {"#0000000B", "1.50"}}));
     QCOMPARE(model.storePoints(question.rows.at(0).key, "3"), SessionReviewModel::EditResult::Stored);
     QCOMPARE(gradebook(course.path), Scores({{"#0000000A", "3.00"}, {"#0000000B", "3.00"}}));
+}
+
+namespace {
+
+void addRecordForms()
+{
+    QTest::addColumn<QByteArray>("nl");
+    QTest::addColumn<QByteArray>("encoding");
+}
+
+const QList<QPair<QByteArray, QByteArray>> kForms{
+    {"\n", "UTF-8"}, {"\r\n", "UTF-8"}, {"\r\n", "ISO-8859-1"}};
+
+QString formName(const QPair<QByteArray, QByteArray> &form)
+{
+    return QString::fromLatin1(form.first == "\n" ? "LF " : "CRLF ") + QString::fromLatin1(form.second);
+}
+
+} // namespace
+
+void TestReviewAnswerKeys::answerHoldingTheListSeparatorIsRefusedUnwritten_data()
+{
+    addRecordForms();
+    QTest::addColumn<QString>("edit"); // "tick" or "typed"
+    for (const auto &form : kForms) {
+        for (const QString edit : {"tick", "typed"})
+            QTest::newRow(qPrintable(formName(form) + QLatin1Char(' ') + edit)) << form.first << form.second << edit;
+    }
+}
+
+void TestReviewAnswerKeys::answerHoldingTheListSeparatorIsRefusedUnwritten()
+{
+    QFETCH(QByteArray, nl);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, edit);
+    // Stored as "PARIS|A|B", the answer "a|b" would read back as the answers
+    // "A" and "B", and the next tick would give the "b" voter its points.
+    Course course(recordBytes(shortAnswerBody("Paris",
+                                              {{"a|b", "1", "0.50"}, {"b", "1", "0.50"}, {"paris", "1", "3.00"},
+                                               {"straße", "1", "0.50"}},
+                                              {{"#0000000A", "Paris"}, {"#0000000B", "A|b"}, {"#0000000C", "b"},
+                                               {"#0000000D", "Straße"}}),
+                              nl, encoding));
+    const Scores before{{"#0000000A", "3.00"}, {"#0000000B", "0.50"}, {"#0000000C", "0.50"}, {"#0000000D", "0.50"}};
+    QCOMPARE(gradebook(course.path), before);
+    const QByteArray bytes = fileBytes(course.record);
+
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    QStringList rowKeys;
+    for (const SessionReviewModel::ResponseRow &r : model.question().rows)
+        rowKeys << r.key;
+    const QString separated = rowKeyOf(model.question(), "A|B");
+    QCOMPARE(separated, QString("a|b"));
+
+    const SessionReviewModel::EditResult result =
+        edit == QLatin1String("tick")
+            ? model.storeCorrectAnswers(model.answersFromTicks({"paris", separated}, rowKeys))
+            : model.storeCorrectAnswers(SessionReviewModel::typedAnswers(model.normalizeTyped("Paris,a|b")));
+    QCOMPARE(result, SessionReviewModel::EditResult::Refused);
+    QVERIFY(model.refusal().contains(QStringLiteral("\"A|B\"")));
+    QVERIFY(model.refusal().contains(QStringLiteral("\"|\"")));
+    QCOMPARE(fileBytes(course.record), bytes);
+    QCOMPARE(gradebook(course.path), before);
+
+    // A later tick changes its own voter's score alone ...
+    QCOMPARE(model.storeCorrectAnswers(model.answersFromTicks({"paris", "straße"}, rowKeys)),
+             SessionReviewModel::EditResult::Stored);
+    Scores after = before;
+    after["#0000000D"] = "1.50";
+    QCOMPARE(gradebook(course.path), after);
+    // ... and the row takes points, which the record can hold.
+    QCOMPARE(model.storePoints(separated, "2"), SessionReviewModel::EditResult::Stored);
+    after["#0000000B"] = "2.00";
+    QCOMPARE(gradebook(course.path), after);
+}
+
+void TestReviewAnswerKeys::typedAnswersKeepCommas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("plain") << "PARIS,X" << QStringList({"PARIS", "X"});
+    QTest::newRow("quoted comma") << "PARIS,\"X,Y\"" << QStringList({"PARIS", "X,Y"});
+    QTest::newRow("blanks around quotes") << " \"X,Y\" ,Z" << QStringList({"X,Y ", "Z"});
+    QTest::newRow("doubled quote") << "\"SAY \"\"HI\"\", BOB\",B" << QStringList({"SAY \"HI\", BOB", "B"});
+    QTest::newRow("quote inside") << "SAY \"HI\",B" << QStringList({"SAY \"HI\"", "B"});
+    QTest::newRow("still open") << "A,\"X,Y" << QStringList({"A", "X,Y"});
+    QTest::newRow("empty parts") << ",A,,A," << QStringList({"A"});
+    QTest::newRow("tab kept") << "\tA\t,B" << QStringList({"\tA\t", "B"});
+}
+
+void TestReviewAnswerKeys::typedAnswersKeepCommas()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, answers);
+    QCOMPARE(SessionReviewModel::typedAnswers(text), answers);
+    // What the field shows for them gives them back whole.
+    QCOMPARE(SessionReviewModel::typedAnswers(SessionReviewModel::typedText(answers)), answers);
+}
+
+void TestReviewAnswerKeys::answerHoldingACommaSurvivesTyping_data()
+{
+    addRecordForms();
+    QTest::addColumn<QString>("type");
+    for (const auto &form : kForms) {
+        for (const QString type : {"AN", "LA"})
+            QTest::newRow(qPrintable(formName(form) + QLatin1Char(' ') + type)) << form.first << form.second << type;
+    }
+}
+
+void TestReviewAnswerKeys::answerHoldingACommaSurvivesTyping()
+{
+    QFETCH(QByteArray, nl);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, type);
+    QString body = shortAnswerBody("Paris",
+                                   {{"paris", "1", "1.50"}, {"x,y", "1", "0.50"}, {"groß", "1", "0.50"},
+                                    {"\"quoted\"", "1", "0.50"}},
+                                   {{"#0000000A", "Paris"}, {"#0000000B", "x,y"}, {"#0000000C", "Groß"},
+                                    {"#0000000D", "\"Quoted\""}});
+    body.replace("\"quoted\"", "&quot;quoted&quot;").replace("\"Quoted\"", "&quot;Quoted&quot;");
+    body.replace("qType=\"AN\"", "qType=\"" + type + "\"");
+    Course course(recordBytes(body, nl, encoding));
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    QStringList rowKeys;
+    for (const SessionReviewModel::ResponseRow &r : model.question().rows)
+        rowKeys << r.key;
+
+    // Ticked, "x,y" is a correct answer ...
+    QCOMPARE(model.storeCorrectAnswers(model.answersFromTicks({"paris", "x,y"}, rowKeys)),
+             SessionReviewModel::EditResult::Stored);
+    Scores expected{{"#0000000A", "1.50"}, {"#0000000B", "1.50"}, {"#0000000C", "0.50"}, {"#0000000D", "0.50"}};
+    QCOMPARE(gradebook(course.path), expected);
+    // ... which the field shows whole, and a typed answer added keeps it.
+    const QString shown = model.question().answerText;
+    QVERIFY2(shown.contains(QStringLiteral("\"X,Y\"")) || shown.contains(QStringLiteral("\"x,y\"")), qPrintable(shown));
+    QCOMPARE(model.storeCorrectAnswers(SessionReviewModel::typedAnswers(model.normalizeTyped(shown + ",groß"))),
+             SessionReviewModel::EditResult::Stored);
+    expected["#0000000C"] = "1.50";
+    QCOMPARE(gradebook(course.path), expected);
+    // Typed, an answer in quotes marks its row; one that begins with a quote
+    // is quoted in its turn and stays whole.
+    QCOMPARE(model.storeCorrectAnswers(SessionReviewModel::typedAnswers(
+                 model.normalizeTyped(model.question().answerText + ",\"\"\"quoted\"\"\""))),
+             SessionReviewModel::EditResult::Stored);
+    expected["#0000000D"] = "1.50";
+    QCOMPARE(gradebook(course.path), expected);
+    QCOMPARE(SessionReviewModel::typedAnswers(model.question().answerText).size(), 4);
+    QCOMPARE(model.storeCorrectAnswers(SessionReviewModel::typedAnswers(model.question().answerText)),
+             SessionReviewModel::EditResult::Stored);
+    QCOMPARE(gradebook(course.path), expected);
+}
+
+void TestReviewAnswerKeys::cutAndKeyNameTheSameAnswerForEveryCharacter()
+{
+    // Cut the answer or its key: the same answer, for every character, the
+    // letters whose lower case is longer ("İ") among them.
+    int checked = 0;
+    for (uint c = 1; c <= 0x10FFFF; ++c) {
+        if (QChar::isSurrogate(c)
+            || (QChar::toLower(c) == c && QChar::toUpper(c) == c && QChar::category(c) != QChar::Letter_Uppercase))
+            continue;
+        const QString one = QString::fromUcs4(&c, 1);
+        const QString answer = one + QStringLiteral("x") + one + QStringLiteral("\u0301y");
+        for (int n = 1; n <= 4; ++n) {
+            const QString cut = SessionRecord::answerKey(SessionRecord::cutAnswer(answer, n));
+            if (cut != SessionRecord::answerKey(SessionRecord::cutAnswer(SessionRecord::answerKey(answer), n)))
+                QFAIL(qPrintable(QStringLiteral("U+%1 cut to %2").arg(c, 4, 16, QLatin1Char('0')).arg(n)));
+        }
+        ++checked;
+    }
+    QVERIFY(checked > 2000);
+    QCOMPARE(SessionRecord::cutAnswer(QStringLiteral("\t\u0130stanbul\r"), 3), QStringLiteral("\u0130st"));
+    QCOMPARE(SessionRecord::answerKey(QStringLiteral("\u0130st")), QStringLiteral("i\u0307st"));
+    QCOMPARE(SessionRecord::cutAnswer(QStringLiteral("i\u0307stanbul"), 1), QStringLiteral("i\u0307"));
+}
+
+void TestReviewAnswerKeys::shortAnswerCutKeepsEveryVoterInTheRowShown_data()
+{
+    addRecordForms();
+    QTest::addColumn<int>("n");
+    for (const auto &form : kForms) {
+        for (int n : {1, 3, 5, 16})
+            QTest::newRow(qPrintable(formName(form) + QStringLiteral(" to %1").arg(n))) << form.first << form.second << n;
+    }
+}
+
+void TestReviewAnswerKeys::shortAnswerCutKeepsEveryVoterInTheRowShown()
+{
+    QFETCH(QByteArray, nl);
+    QFETCH(QByteArray, encoding);
+    QFETCH(int, n);
+    const QString capitalI = QStringLiteral("\u0130");
+    const QString dottedI = QStringLiteral("i\u0307");
+    Course course(recordBytes(
+        shortAnswerBody(capitalI + "stanbul",
+                        {{dottedI + "stanbul", "2", "1.50"}, {"istanbul", "1", "0.50"}, {"straße", "1", "0.50"},
+                         {"strasse", "1", "0.50"}, {"\uFB01le", "1", "0.50"}, {dottedI + "zmir", "1", "0.50"}},
+                        {{"#0000000A", capitalI + "stanbul"}, {"#0000000B", capitalI + "STANBUL"},
+                         {"#0000000C", "Istanbul"}, {"#0000000D", "Straße"}, {"#0000000E", "STRASSE"},
+                         {"#0000000F", "\uFB01le"}, {"#00000010", "&#9;" + capitalI + "zmir&#13;"}}),
+        nl, encoding));
+    const Scores before{{"#0000000A", "1.50"}, {"#0000000B", "1.50"}, {"#0000000C", "0.50"}, {"#0000000D", "0.50"},
+                        {"#0000000E", "0.50"}, {"#0000000F", "0.50"}, {"#00000010", "0.50"}};
+    QCOMPARE(gradebook(course.path), before);
+
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    QCOMPARE(model.storeSignificant(n), SessionReviewModel::EditResult::Stored);
+
+    // Every voter is in a row the review shows, and scores its points.
+    const SessionReviewModel::Question question = model.question();
+    double votes = 0;
+    for (const SessionReviewModel::ResponseRow &row : question.rows)
+        votes += row.votes;
+    QCOMPARE(votes, 7.0);
+    const QHash<QString, QString> answers = model.session()->getVotingDetailsForQuestion(1);
+    const Scores scores = gradebook(course.path);
+    QCOMPARE(scores.size(), 7);
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        const SessionReviewModel::ResponseRow *shown = nullptr;
+        for (const SessionReviewModel::ResponseRow &row : question.rows) {
+            if (SessionRecord::answerKey(row.key) == SessionRecord::answerKey(it.value()))
+                shown = &row;
+        }
+        QVERIFY2(shown, qPrintable(it.value()));
+        QCOMPARE(scores.value(it.key()), shown->pointsText);
+    }
+    // The "İstanbul" voters keep their correct answer, whatever its length.
+    QCOMPARE(scores.value("#0000000A"), QString("1.50"));
+    QCOMPARE(scores.value("#0000000B"), QString("1.50"));
+    QVERIFY(model.question().rows.size() >= 4);
+    // Back to 16: every answer whole again, every score as before (a cut
+    // that made two answers one gave them one row's points for good).
+    if (n >= 3 && n != 16) {
+        QCOMPARE(model.storeSignificant(16), SessionReviewModel::EditResult::Stored);
+        QCOMPARE(gradebook(course.path), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReviewAnswerKeys)
