@@ -4,13 +4,42 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QXmlQuery>
 
 static void initUpdateResources()
 {
     Q_INIT_RESOURCE(update);
 }
+
+namespace {
+
+// The release dates the style sheet marked, in the interface language's short
+// form as the offer's own date is shown; a date in another form stays as the
+// document wrote it. Only the style sheet can write the mark: the document's
+// own text reaches the result escaped.
+QString localDates(const QString &html)
+{
+    static const QRegularExpression marked(QStringLiteral("<span class=\"released\">([^<]*)</span>"));
+    QString result;
+    int from = 0;
+    auto it = marked.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += html.midRef(from, match.capturedStart() - from);
+        const QString written = match.captured(1);
+        const QDate day = QDate::fromString(written.trimmed(), Qt::ISODate);
+        result += day.isValid() ? QLocale().toString(day, QLocale::ShortFormat).toHtmlEscaped() : written;
+        from = match.capturedEnd();
+    }
+    result += html.midRef(from);
+    return result;
+}
+
+} // namespace
 
 void UpdateChangeNotes::initResources()
 {
@@ -38,5 +67,5 @@ QString UpdateChangeNotes::render(const QString &document)
     QString result;
     if (!query.isValid() || !query.evaluateTo(&result))
         return QString();
-    return result;
+    return localDates(result);
 }

@@ -1,4 +1,5 @@
 #include "foundation/tallyvoxvariables.h"
+#include "support/installedcatalogue.h"
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"
 #include "update/stateupdater.h"
@@ -6,8 +7,10 @@
 #include "update/updatexmlparser.h"
 
 #include <QFinalState>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStateMachine>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -35,6 +38,8 @@ private slots:
     void refusedServerGivesAnEmptyAnswer();
     void readerCases();
     void changeNotes();
+    void changeNotesDateInTheInterfaceLanguage_data();
+    void changeNotesDateInTheInterfaceLanguage();
 
 private:
     TallyvoxVariables variables;
@@ -182,11 +187,50 @@ void TestUpdateInformation::changeNotes()
         "</list></changes></mergedHistory></build>");
     const QString html = UpdateChangeNotes::render(document);
     QVERIFY2(html.contains(QStringLiteral("<h2>Tallyvox 1.0.4</h2>")), qPrintable(html));
-    QVERIFY(html.contains(QStringLiteral("Released on 2018-10-08")));
+    QVERIFY2(html.contains(QStringLiteral("Released on ") + QLocale().toString(QDate(2018, 10, 8), QLocale::ShortFormat)),
+             qPrintable(html));
     QVERIFY(html.contains(QStringLiteral("<h4>Fixed</h4>")));
     QVERIFY(html.indexOf(QStringLiteral("High")) < html.indexOf(QStringLiteral("Low")));
     QVERIFY(html.contains(QStringLiteral("<b>High. </b>first")));
     QCOMPARE(UpdateChangeNotes::render(QStringLiteral("<build")), QString());
+}
+
+void TestUpdateInformation::changeNotesDateInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("released");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    QTest::newRow("English") << QString() << english << "2018-10-08" << "Released on 10/8/18";
+    QTest::newRow("Portuguese") << "TallyvoxLite_pt_BR" << portuguese << "2018-10-08" << "Lançada em 08/10/2018";
+    // Not a date the program can read: as the document wrote it.
+    QTest::newRow("other form") << "TallyvoxLite_pt_BR" << portuguese << "8 Oct 2018 <b>" << "Lançada em 8 Oct 2018 <b>";
+}
+
+// "Lançada em 2018-10-08" read wrong beside the offer's own "08/10/2018".
+void TestUpdateInformation::changeNotesDateInTheInterfaceLanguage()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, date);
+    QFETCH(QString, released);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    const QString document =
+        QStringLiteral("<build><mergedHistory><description><framework>Tallyvox</framework><version>1.0.4</version>"
+                       "<date>%1</date><preamble>On &lt;span class=\"released\"&gt;2018-10-08&lt;/span&gt;</preamble>"
+                       "</description></mergedHistory></build>")
+            .arg(date.toHtmlEscaped());
+    QTextDocument shown;
+    shown.setHtml(UpdateChangeNotes::render(document));
+    const QString text = shown.toPlainText();
+    QVERIFY2(text.contains(released), qPrintable(text));
+    // The document's own text is never taken for the date.
+    QVERIFY2(text.contains(QStringLiteral("On <span class=\"released\">2018-10-08</span>")), qPrintable(text));
 }
 
 QTEST_MAIN(TestUpdateInformation)

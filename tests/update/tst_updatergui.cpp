@@ -122,7 +122,7 @@ void TestUpdaterGUI::offerFillsTheWindow()
     QCOMPARE(child<QTableWidget>(window, "tableVersion")->item(0, 0)->text(),
              QStringLiteral("%1 v1.0.4").arg(variables.appTitle));
     QCOMPARE(child<QTableWidget>(window, "tableVersion")->item(0, 2)->text(), QStringLiteral("0.95 MB"));
-    QVERIFY(child<QTextEdit>(window, "rssText")->toPlainText().contains(QStringLiteral("Released on 2018-10-08")));
+    QVERIFY(child<QTextEdit>(window, "rssText")->toPlainText().contains(QStringLiteral("Released on 10/8/18")));
     QCOMPARE(installer.getPackageName(), QStringLiteral("tallyvox-1.0.4.tar.gz"));
     QCOMPARE(downloads.target(), QStringLiteral("http://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz"));
 }
