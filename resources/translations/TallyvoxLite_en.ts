@@ -394,9 +394,9 @@ Please open it in a browser yourself.</source>
     </message>
     <message numerus="yes">
         <source>Votes: %n</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Vote: %n</numerusform>
+            <numerusform>Votes: %n</numerusform>
         </translation>
     </message>
 </context>
@@ -568,9 +568,9 @@ You can always change your Course Name later in Course Settings.</source>
     </message>
     <message numerus="yes">
         <source>Course name is too long (max %n characters).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Course name is too long (max %n character).</numerusform>
+            <numerusform>Course name is too long (max %n characters).</numerusform>
         </translation>
     </message>
     <message>
@@ -3227,9 +3227,9 @@ Not able to check if multiple instance are used</source>
     </message>
     <message numerus="yes">
         <source>%n chosen session(s) cannot be read and will be left out.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n chosen session cannot be read and will be left out.</numerusform>
+            <numerusform>%n chosen sessions cannot be read and will be left out.</numerusform>
         </translation>
     </message>
 </context>

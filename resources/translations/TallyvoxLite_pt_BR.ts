@@ -579,7 +579,7 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     <message numerus="yes">
         <source>Course name is too long (max %n characters).</source>
         <translation>
-            <numerusform>O nome do curso é longo demais (máx. %n caracteres).</numerusform>
+            <numerusform>O nome do curso é longo demais (máx. %n caractere).</numerusform>
             <numerusform>O nome do curso é longo demais (máx. %n caracteres).</numerusform>
         </translation>
     </message>

@@ -124,6 +124,8 @@ private slots:
     void everySourceTextIsInTheCatalogue_data();
     void everySourceTextIsInTheCatalogue();
     void shownTextsAreTranslated();
+    void pluralTextsHaveEveryForm_data();
+    void pluralTextsHaveEveryForm();
     void translationsKeepThePlaceholders_data();
     void translationsKeepThePlaceholders();
     void placeholdersAreFound_data();
@@ -227,6 +229,44 @@ void TestCatalogues::shownTextsAreTranslated()
              qPrintable(QStringLiteral("%1 texts the application shows are not translated into Portuguese:")
                             .arg(untranslated.size())
                         + list(untranslated)));
+}
+
+void TestCatalogues::pluralTextsHaveEveryForm_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << "TallyvoxLite_en.ts";
+    QTest::newRow("Portuguese") << "TallyvoxLite_pt_BR.ts";
+}
+
+// A plural text left unfinished shows its source, "1 chosen session(s)", in
+// that language; one whose forms are all alike says "1 caracteres". Every
+// plural text here counts a thing whose word changes with its number.
+void TestCatalogues::pluralTextsHaveEveryForm()
+{
+    QFETCH(QString, catalogue);
+    QString error;
+    const QList<Message> entries = readCatalogue(kCatalogues + catalogue, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList unfinished;
+    int plurals = 0;
+    for (const Message &entry : entries) {
+        if (!entry.current() || !entry.numerus)
+            continue;
+        ++plurals;
+        bool whole = entry.finished() && entry.translations.size() == 2;
+        for (const QString &form : entry.translations)
+            whole = whole && form.contains(QLatin1String("%n"));
+        if (whole && entry.translations.first() == entry.translations.last())
+            whole = false;
+        if (!whole)
+            unfinished << entry.name() + QStringLiteral(" [") + entry.translations.join(QStringLiteral(" | "))
+                              + QLatin1Char(']');
+    }
+    QVERIFY2(plurals >= 6, qPrintable(QString::number(plurals)));
+    QVERIFY2(unfinished.isEmpty(), qPrintable(QStringLiteral("%1 plural texts of %2 lack a form:")
+                                                  .arg(unfinished.size())
+                                                  .arg(catalogue)
+                                              + list(unfinished)));
 }
 
 void TestCatalogues::translationsKeepThePlaceholders_data()

@@ -283,6 +283,10 @@ void TestSessionPickers::damagedRecordWithOthersIsLeftOutAndSaid_data()
 void TestSessionPickers::damagedRecordWithOthersIsLeftOutAndSaid()
 {
     QFETCH(QString, kind);
+    // As the application runs in English: with the English catalogue, which
+    // holds the plural forms.
+    InstalledCatalogue english(QStringLiteral("TallyvoxLite_en"));
+    QVERIFY(english.loaded());
     const Picker picker = make(kind);
     int readableIndex = -1;
     run(picker, [&] {
@@ -294,7 +298,7 @@ void TestSessionPickers::damagedRecordWithOthersIsLeftOutAndSaid()
     });
     QCOMPARE(m_prompt->asked().size(), 1);
     const QString told = m_prompt->asked().first().text;
-    QVERIFY2(told.startsWith(QStringLiteral("1 chosen session(s) cannot be read and will be left out.")),
+    QVERIFY2(told.startsWith(QStringLiteral("1 chosen session cannot be read and will be left out.")),
              qPrintable(told));
     QVERIFY2(told.contains(m_reason), qPrintable(told));
     const QMap<int, QStringList> selected = picker.selected();

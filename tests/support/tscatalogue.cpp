@@ -61,6 +61,7 @@ QList<CatalogueMessage> readCatalogue(const QString &path, QString *error)
             } else if (tag == QLatin1String("message")) {
                 message = CatalogueMessage();
                 message.context = context;
+                message.numerus = xml.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes");
             } else if (tag == QLatin1String("source")) {
                 message.source = readText(xml);
             } else if (tag == QLatin1String("comment")) {

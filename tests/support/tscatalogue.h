@@ -13,6 +13,7 @@ struct CatalogueMessage
     QString type;             // empty when finished; "unfinished", "obsolete", "vanished"
     QStringList translations; // one, or one per plural form
     QStringList files;        // relative to the source tree
+    bool numerus = false;     // a plural text: one translation per plural form
 
     QString key() const { return context + QLatin1Char('\n') + source + QLatin1Char('\n') + comment; }
     QString name() const { return context + QStringLiteral(": \"") + source.left(90) + QLatin1Char('"'); }
