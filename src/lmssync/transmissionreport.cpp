@@ -82,14 +82,15 @@ void TransmissionReport::loadTable()
         const QStringList &row = issueRows.at(r);
         for (int c = 0; c < kColumns; ++c) {
             // A short row shows empty cells where it has no text.
-            auto *item = new QTableWidgetItem(c == kScoreColumn ? DisplayFormats::fromCNumber(row.value(c))
-                                                                : row.value(c));
+            const QString shown = c == kScoreColumn ? DisplayFormats::fromCNumber(row.value(c)) : row.value(c);
+            auto *item = new QTableWidgetItem(shown);
             if (c == 0) {
                 // The report counts its own rows from 1 (each LMS reply counts
                 // its own from 1 again); a number, so it sorts as one.
                 item->setData(Qt::DisplayRole, r + 1);
-            } else if (!row.value(c).isEmpty()) {
-                item->setToolTip(row.value(c));
+            } else if (!shown.isEmpty()) {
+                // The tip says what the cell shows: a score in the same form.
+                item->setToolTip(shown);
             }
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             item->setStatusTip(QString::number(r));

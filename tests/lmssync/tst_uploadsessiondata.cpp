@@ -290,6 +290,9 @@ void TestUploadSessionData::reportNumbersRowsAndForgetsEarlierOnes()
     // Scores come in the C form and are shown in the interface language's.
     QCOMPARE(report.table->item(1, 5)->text(), QStringLiteral("12,00"));
     QCOMPARE(report.table->item(0, 5)->text(), QStringLiteral("2,00"));
+    // Its tool tip, which shows a cut cell whole, in the same form.
+    QCOMPARE(report.table->item(1, 5)->toolTip(), QStringLiteral("12,00"));
+    QCOMPARE(report.table->item(1, 1)->toolTip(), QStringLiteral("Uploaded score is greater than points possible"));
     QCOMPARE(report.table->item(2, 4)->text(), QString());
     QVERIFY(!(report.table->item(0, 1)->flags() & Qt::ItemIsEditable));
 
