@@ -1,5 +1,6 @@
 #include "app/splashcloser.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
@@ -15,6 +16,7 @@ private slots:
     void firstWindowShownClosesTheSplash_data();
     void firstWindowShownClosesTheSplash();
     void popupsAndHiddenWindowsLeaveItOpen();
+    void pictureDrawsOnlyTheName();
 };
 
 void TestSplashCloser::firstWindowShownClosesTheSplash_data()
@@ -61,6 +63,34 @@ void TestSplashCloser::popupsAndHiddenWindowsLeaveItOpen()
     QWidget window;
     window.show();
     QVERIFY(!splash.isVisible());
+}
+
+// The picture shows before any language is applied: "Classroom response
+// system" and "Starting..." drawn into it greeted a Portuguese teacher in
+// English. Only the program's name, the same in every language, may be
+// drawn: right of the bars, one band of rows differs from the background.
+void TestSplashCloser::pictureDrawsOnlyTheName()
+{
+    const QImage picture(QStringLiteral(TALLYVOX_SOURCE_DIR "/resources/Icons/splash_screen.png"));
+    QVERIFY(!picture.isNull());
+    // The bars and their line end here; the background runs down the rows.
+    const int wordsFrom = picture.width() * 2 / 5;
+    QList<QPair<int, int>> bands;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool drawn = false;
+        for (int x = wordsFrom; x < picture.width() && !drawn; ++x)
+            drawn = picture.pixel(x, y) != picture.pixel(0, y);
+        if (!drawn)
+            continue;
+        if (!bands.isEmpty() && bands.last().second == y - 1)
+            bands.last().second = y;
+        else
+            bands.append({y, y});
+    }
+    QStringList found;
+    for (const auto &band : bands)
+        found << QStringLiteral("rows %1-%2").arg(band.first).arg(band.second);
+    QVERIFY2(bands.size() == 1, qPrintable(found.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestSplashCloser)
