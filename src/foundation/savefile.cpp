@@ -102,6 +102,8 @@ struct Stream::Private {
     QString temporary; // made by this save and not yet renamed
     QFile file;
     TemporaryRecord record;
+    // The file replaced, whose set-ID and sticky bits the new one takes.
+    bool keepsBits = false;
     QString error;
     bool failed = false;
 
@@ -173,6 +175,7 @@ struct Stream::Private {
         }
         if (!file.setPermissions(permissions))
             return fail(file.errorString());
+        keepsBits = access == Access::Default && existing.exists();
         return true;
     }
 
@@ -192,6 +195,10 @@ struct Stream::Private {
         QString reason;
         if (!file.flush())
             return fail(file.errorString());
+        // After the last write, which takes the set-ID bits away; the
+        // permissions set before cannot carry them.
+        if (keepsBits && !FileSystem::keepSpecialBits(target, file, &reason))
+            qWarning("SaveFile--%s is saved without its %s", qPrintable(target), qPrintable(reason));
         return FileSystem::syncToDisk(file, &reason) || fail(reason);
     }
 

@@ -72,9 +72,9 @@ bool writeText(const QString &path, const QString &text, QString *error = nullpt
 // half-way leaves both, and the next save or start removes the file, which
 // may hold a password. Nothing is removed for its name alone: a person's
 // "Grades.csv.OldVer" beside a save, and an earlier version's leftovers, stay.
-// The file replaced keeps its owner, group and extended attributes where this
-// process may give them (the superuser may); where it may not, the log says
-// so.
+// The file replaced keeps its owner, group, mode (set-ID and sticky bits
+// too) and extended attributes where this process may give them (the
+// superuser may); where it may not, the log says so.
 // True for a save's temporary file of target (a file name; empty: any).
 bool isTemporaryName(const QString &fileName, const QString &target = QString());
 

@@ -95,14 +95,19 @@ bool parse(const QByteArray &text, Entry *entry)
     if (!QDir::isAbsolutePath(entry->path))
         return false;
     if (lines.size() >= 4) {
+        // Device, inode and birth time; a record of this program's earlier
+        // version lacks the birth time.
         const QList<QByteArray> numbers = lines.at(2).split(' ');
         bool deviceOk = false;
         bool inodeOk = false;
-        if (numbers.size() == 2) {
+        bool birthOk = true;
+        if (numbers.size() == 2 || numbers.size() == 3) {
             entry->identity.device = numbers.at(0).toULongLong(&deviceOk);
             entry->identity.inode = numbers.at(1).toULongLong(&inodeOk);
+            if (numbers.size() == 3)
+                entry->identity.birth = numbers.at(2).toULongLong(&birthOk);
         }
-        if (!deviceOk || !inodeOk)
+        if (!deviceOk || !inodeOk || !birthOk)
             return false;
     }
     return true;
@@ -120,6 +125,8 @@ bool removeNamed(const Entry &entry, int *removed)
     // file made: it stays.
     if (!entry.identity.isValid() || !carriesOurMark(entry.kind, entry.path))
         return true;
+    // Another file now also when its inode is the temporary's, used again
+    // after the temporary was deleted: it was born later.
     if (kind != expected || !(identity == entry.identity))
         return true; // gone, renamed into place, or another file now
     const bool gone = kind == FileSystem::Kind::File ? QFile::remove(entry.path) : QDir(entry.path).removeRecursively();
@@ -203,7 +210,8 @@ void TemporaryRecord::made(const FileSystem::Identity &identity)
 {
     if (!m_file.isOpen())
         return;
-    const QByteArray line = QByteArray::number(identity.device) + ' ' + QByteArray::number(identity.inode) + '\n';
+    const QByteArray line = QByteArray::number(identity.device) + ' ' + QByteArray::number(identity.inode) + ' '
+                            + QByteArray::number(identity.birth) + '\n';
     if (m_file.write(line) != line.size())
         qDebug("TemporaryRecord::made()--the identity of a temporary was not recorded: %s",
                qPrintable(m_file.errorString()));

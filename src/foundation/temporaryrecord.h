@@ -8,7 +8,7 @@
 // The program removes a file only when it has a record that it made that
 // very file. Before a save or a run makes a temporary file or folder, one of
 // these is written in the working folder's record folder, naming it; its
-// identity is added once it is made, and the record goes when the temporary
+// identity (device, inode and birth time) is added once it is made, and the record goes when the temporary
 // has gone or has become the user's file. A process killed half-way leaves
 // the record, and the next save or start removes what it names. The
 // temporary is left when another file now stands under its name (a person's

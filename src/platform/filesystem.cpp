@@ -43,11 +43,24 @@ mode_t currentUmask()
     return 022;
 }
 
-Identity identityOf(const struct stat &status)
+// The birth time of what fd (with name empty) or name (a link not
+// followed) is; 0 where the file system keeps none.
+quint64 birthOf(int fd, const char *name)
+{
+    struct statx status;
+    const int flags = name[0] == '\0' ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+    if (::statx(fd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &status) != 0
+        || !(status.stx_mask & STATX_BTIME))
+        return 0;
+    return quint64(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec;
+}
+
+Identity identityOf(const struct stat &status, quint64 birth)
 {
     Identity identity;
     identity.device = quint64(status.st_dev);
     identity.inode = quint64(status.st_ino);
+    identity.birth = birth;
     return identity;
 }
 
@@ -95,7 +108,7 @@ Kind inspect(const QString &path, Identity *identity)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Other;
     if (identity)
-        *identity = identityOf(status);
+        *identity = identityOf(status, birthOf(AT_FDCWD, QFile::encodeName(path).constData()));
     if (S_ISREG(status.st_mode))
         return Kind::File;
     if (S_ISDIR(status.st_mode))
@@ -117,7 +130,7 @@ bool createNew(const QString &path, QFile *file, Identity *identity, QString *er
         return false;
     }
     if (identity)
-        *identity = identityOf(status);
+        *identity = identityOf(status, birthOf(fd, ""));
     file->setFileName(path);
     if (!file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         if (error)
@@ -138,7 +151,7 @@ bool createFolder(const QString &path, Identity *identity, QString *error)
     if (::lstat(name.constData(), &status) != 0)
         return failed(error);
     if (identity)
-        *identity = identityOf(status);
+        *identity = identityOf(status, birthOf(AT_FDCWD, name.constData()));
     return true;
 }
 
@@ -194,6 +207,35 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
                             .arg(QString::fromLatin1(name), QString::fromLocal8Bit(std::strerror(errno)));
         }
     }
+    if (lost.isEmpty())
+        return true;
+    if (error)
+        *error = lost.join(QStringLiteral(", "));
+    return false;
+}
+
+bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *error)
+{
+    const int fd = copy.handle();
+    struct stat was;
+    struct stat now;
+    if (fd < 0 || ::stat(QFile::encodeName(original).constData(), &was) != 0 || ::fstat(fd, &now) != 0)
+        return failed(error);
+    const mode_t special = S_ISUID | S_ISGID | S_ISVTX;
+    const mode_t wanted = was.st_mode & special;
+    if ((now.st_mode & special) == wanted)
+        return true;
+    // The system drops a bit it does not allow without saying so: read back.
+    if (::fchmod(fd, (now.st_mode & 0777) | wanted) != 0 || ::fstat(fd, &now) != 0)
+        return failed(error);
+    QStringList lost;
+    const mode_t missing = wanted & ~now.st_mode;
+    if (missing & S_ISUID)
+        lost << QStringLiteral("set-user-ID bit");
+    if (missing & S_ISGID)
+        lost << QStringLiteral("set-group-ID bit");
+    if (missing & S_ISVTX)
+        lost << QStringLiteral("sticky bit");
     if (lost.isEmpty())
         return true;
     if (error)

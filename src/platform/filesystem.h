@@ -27,12 +27,21 @@ QFileDevice::Permissions newFilePermissions();
 QString linkText(const QString &path);
 
 // What makes a file that very file on its file system: a file renamed
-// keeps it, a copy of it (also one with its times kept) has another.
+// keeps it, a copy of it (also one with its times kept) has another. An
+// inode number is used again once its file is deleted; its birth time
+// (nanoseconds since 1970, 0 where the file system keeps none) tells the
+// later file apart.
 struct Identity {
     quint64 device = 0;
     quint64 inode = 0;
+    quint64 birth = 0;
     bool isValid() const { return device != 0 || inode != 0; }
-    bool operator==(const Identity &other) const { return device == other.device && inode == other.inode; }
+    // The birth times are compared when both are known.
+    bool operator==(const Identity &other) const
+    {
+        return device == other.device && inode == other.inode
+               && (birth == 0 || other.birth == 0 || birth == other.birth);
+    }
 };
 
 enum class Kind { Missing, File, Folder, Other };
@@ -64,6 +73,12 @@ bool hasName(const QFileDevice &file);
 // this process may. False, with what could not be kept, when any of it
 // could not: a user may give a file no other owner.
 bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes, QString *error);
+
+// Gives copy (open) the set-user-ID, set-group-ID and sticky bits of the
+// file original, which QFileDevice::Permissions cannot carry. False, with
+// the bits the system refused (a group the user is not in), when any of
+// them could not be kept.
+bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *error);
 
 enum class OpenResult { Opened, Unreadable, NotAFile };
 // Opens path for reading when it names a regular file (following links),

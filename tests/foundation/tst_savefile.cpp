@@ -47,6 +47,10 @@ private slots:
     void killedSaveIsRemovedByTheNextSave();
     void aSaveStillRunningKeepsItsTemporaryFile();
     void aCopyUnderAKilledSavesNameStays();
+    void aFileBornInTheTemporarysInodeStays_data();
+    void aFileBornInTheTemporarysInodeStays();
+    void specialBitsOfTheReplacedFileAreKept_data();
+    void specialBitsOfTheReplacedFileAreKept();
     void savesKeepEveryPersonsFile_data();
     void savesKeepEveryPersonsFile();
     void recordsNotOfOurMakingAreNotObeyed_data();
@@ -339,6 +343,93 @@ void TestSaveFile::aCopyUnderAKilledSavesNameStays()
     QVERIFY(SaveFile::write(target, "new"));
     QCOMPARE(saveTemporariesBelow(working.path()), left);
     QCOMPARE(recordsLeft(), QStringList());
+}
+
+void TestSaveFile::aFileBornInTheTemporarysInodeStays_data()
+{
+    QTest::addColumn<bool>("reused"); // a person's file took the temporary's inode
+    QTest::newRow("inode used again") << true;
+    QTest::newRow("the temporary itself") << false;
+}
+
+// The temporary of a killed save was deleted, and a person's file made
+// under its name got its inode number again (file systems hand out freed
+// numbers anew): the record's identity must not pass it for the temporary.
+void TestSaveFile::aFileBornInTheTemporarysInodeStays()
+{
+    QFETCH(bool, reused);
+    TempWorkingFolder working;
+    const QString target = working.filePath(QStringLiteral("Grades.csv"));
+    QVERIFY(SaveFile::write(target, "old"));
+    QVERIFY(killSave(target, KillPoint::Written));
+    const QStringList left = saveTemporariesBelow(working.path());
+    QCOMPARE(left.size(), 1);
+    const QStringList records = recordsLeft();
+    QCOMPARE(records.size(), 1);
+    const QString recordPath = TemporaryRecord::folder() + QLatin1Char('/') + records.first();
+    QFile record(recordPath);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = record.readAll().split('\n');
+    record.close();
+    QVERIFY(lines.size() >= 4);
+    const QList<QByteArray> identity = lines.at(3).split(' ');
+    QCOMPARE(identity.size(), 3);
+    if (identity.at(2) == "0")
+        QSKIP("this file system keeps no birth times");
+
+    if (reused) {
+        QVERIFY(QFile::remove(left.first()));
+        QVERIFY(plant(left.first(), "mine", 0));
+        struct stat now;
+        QCOMPARE(::lstat(QFile::encodeName(left.first()).constData(), &now), 0);
+        // Where the system gave it another number, the record is made to
+        // hold the one it got, as a reuse would have it.
+        lines[3] = QByteArray::number(quint64(now.st_dev)) + ' ' + QByteArray::number(quint64(now.st_ino)) + ' '
+                   + identity.at(2);
+        QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(record.write(lines.join('\n')) > 0);
+        record.close();
+    }
+
+    QVERIFY(SaveFile::write(target, "new"));
+    QCOMPARE(saveTemporariesBelow(working.path()), reused ? left : QStringList());
+    if (reused)
+        QCOMPARE(readAll(left.first()), QByteArray("mine"));
+    QCOMPARE(recordsLeft(), QStringList());
+    QCOMPARE(readAll(target), QByteArray("new"));
+}
+
+void TestSaveFile::specialBitsOfTheReplacedFileAreKept_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("set-group-ID") << 02664;
+    QTest::newRow("set-user-ID") << 04640;
+    QTest::newRow("sticky") << 01644;
+    QTest::newRow("all three") << 07660;
+}
+
+// The mode of the file replaced comes back whole, the bits beyond reading,
+// writing and running too, where its owner may set them (here: a file of
+// the user's own, in her own group).
+void TestSaveFile::specialBitsOfTheReplacedFileAreKept()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("roster.txt"));
+    QVERIFY(plant(path, "old", 0));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QCOMPARE(int(before.st_mode & 07777), mode);
+    for (const QByteArray &bytes : {QByteArray("new"), QByteArray("newer")}) {
+        QString error;
+        QVERIFY2(SaveFile::write(path, bytes, &error), qPrintable(error));
+        struct stat saved;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &saved), 0);
+        QCOMPARE(int(saved.st_mode & 07777), mode);
+        QCOMPARE(readAll(path), bytes);
+    }
+    QCOMPARE(filesIn(dir.path()), QStringList{"roster.txt"});
 }
 
 void TestSaveFile::savesKeepEveryPersonsFile_data()
