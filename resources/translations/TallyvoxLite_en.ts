@@ -2539,6 +2539,153 @@ be installed.</source>
     </message>
 </context>
 <context>
+    <name>PackageUnpacker</name>
+    <message>
+        <source>the folder %1 cannot be opened (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a hard link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a sparse file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an entry without a name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an entry that is not a file, a folder or a link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an absolute name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name that climbs out of the folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name with a part longer than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name more than %1 folders deep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name too long to be unpacked into %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more than the %1 files and folders the disk has room for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 bytes needed on the disk, %2 free</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>only %1 bytes free on the disk while writing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more than %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more than %1 folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name cannot be looked at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a file over a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an earlier entry of the name cannot be replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder over a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder&apos;s permissions cannot be set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a file of %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a link out of the package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a link too long to be followed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the link cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the package is not a whole gzip stream: it is damaged, cut short or followed by other bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the package %1 cannot be read (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more than %1 bytes of archive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the archive is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the archive is damaged (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PlainHttpWarning</name>
     <message>
         <source>Learning Management System</source>
@@ -4454,6 +4601,52 @@ Update canceled.</source>
     </message>
     <message>
         <source>Software Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+
+What was found: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a program file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is missing or not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a file, a folder or a link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has a set-id bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has another name (a hard link)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the link %1 leads out of the package</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

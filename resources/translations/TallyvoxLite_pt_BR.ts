@@ -2618,6 +2618,153 @@ e não pode ser instalado.</translation>
     </message>
 </context>
 <context>
+    <name>PackageUnpacker</name>
+    <message>
+        <source>the folder %1 cannot be opened (%2)</source>
+        <translation>a pasta %1 não pode ser aberta (%2)</translation>
+    </message>
+    <message>
+        <source>a hard link</source>
+        <translation>um link físico</translation>
+    </message>
+    <message>
+        <source>a sparse file</source>
+        <translation>um arquivo esparso</translation>
+    </message>
+    <message>
+        <source>an entry without a name</source>
+        <translation>uma entrada sem nome</translation>
+    </message>
+    <message>
+        <source>an entry that is not a file, a folder or a link</source>
+        <translation>uma entrada que não é arquivo, pasta nem link</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>an absolute name</source>
+        <translation>um nome absoluto</translation>
+    </message>
+    <message>
+        <source>a name that climbs out of the folder</source>
+        <translation>um nome que sai da pasta</translation>
+    </message>
+    <message>
+        <source>a name with a part longer than %1 bytes</source>
+        <translation>um nome com uma parte de mais de %1 bytes</translation>
+    </message>
+    <message>
+        <source>a name more than %1 folders deep</source>
+        <translation>um nome com mais de %1 pastas de profundidade</translation>
+    </message>
+    <message>
+        <source>a name too long to be unpacked into %1</source>
+        <translation>um nome longo demais para ser descompactado em %1</translation>
+    </message>
+    <message>
+        <source>more than the %1 files and folders the disk has room for</source>
+        <translation>mais do que os %1 arquivos e pastas que cabem no disco</translation>
+    </message>
+    <message>
+        <source>%1 bytes needed on the disk, %2 free</source>
+        <translation>%1 bytes necessários no disco, %2 livres</translation>
+    </message>
+    <message>
+        <source>only %1 bytes free on the disk while writing</source>
+        <translation>apenas %1 bytes livres no disco durante a gravação</translation>
+    </message>
+    <message>
+        <source>more than %1 files</source>
+        <translation>mais de %1 arquivos</translation>
+    </message>
+    <message>
+        <source>more than %1 folders</source>
+        <translation>mais de %1 pastas</translation>
+    </message>
+    <message>
+        <source>a folder cannot be made</source>
+        <translation>não é possível criar uma pasta</translation>
+    </message>
+    <message>
+        <source>a folder cannot be opened</source>
+        <translation>não é possível abrir uma pasta</translation>
+    </message>
+    <message>
+        <source>the name cannot be looked at</source>
+        <translation>não é possível examinar o nome</translation>
+    </message>
+    <message>
+        <source>a file over a folder</source>
+        <translation>um arquivo no lugar de uma pasta</translation>
+    </message>
+    <message>
+        <source>an earlier entry of the name cannot be replaced</source>
+        <translation>não é possível substituir uma entrada anterior com o mesmo nome</translation>
+    </message>
+    <message>
+        <source>a folder over a file</source>
+        <translation>uma pasta no lugar de um arquivo</translation>
+    </message>
+    <message>
+        <source>a folder&apos;s permissions cannot be set</source>
+        <translation>não é possível definir as permissões de uma pasta</translation>
+    </message>
+    <message>
+        <source>a file of %1 bytes</source>
+        <translation>um arquivo de %1 bytes</translation>
+    </message>
+    <message>
+        <source>the file cannot be made</source>
+        <translation>não é possível criar o arquivo</translation>
+    </message>
+    <message>
+        <source>more than %1 bytes</source>
+        <translation>mais de %1 bytes</translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>não é possível gravar o arquivo</translation>
+    </message>
+    <message>
+        <source>a link out of the package</source>
+        <translation>um link para fora do pacote</translation>
+    </message>
+    <message>
+        <source>a link too long to be followed</source>
+        <translation>um link longo demais para ser seguido</translation>
+    </message>
+    <message>
+        <source>the link cannot be made</source>
+        <translation>não é possível criar o link</translation>
+    </message>
+    <message>
+        <source>the package is not a whole gzip stream: it is damaged, cut short or followed by other bytes</source>
+        <translation>o pacote não é um fluxo gzip inteiro: está danificado, incompleto ou seguido de outros bytes</translation>
+    </message>
+    <message>
+        <source>the package %1 cannot be read (%2)</source>
+        <translation>não é possível ler o pacote %1 (%2)</translation>
+    </message>
+    <message>
+        <source>more than %1 bytes of archive</source>
+        <translation>mais de %1 bytes de arquivo compactado</translation>
+    </message>
+    <message>
+        <source>the archive is damaged</source>
+        <translation>o arquivo compactado está danificado</translation>
+    </message>
+    <message>
+        <source>the archive is damaged (%1)</source>
+        <translation>o arquivo compactado está danificado (%1)</translation>
+    </message>
+</context>
+<context>
     <name>PlainHttpWarning</name>
     <message>
         <source>Learning Management System</source>
@@ -4611,6 +4758,54 @@ Atualização cancelada.</translation>
     <message>
         <source>Software Update</source>
         <translation>Atualização de software</translation>
+    </message>
+    <message>
+        <source>a folder cannot be opened</source>
+        <translation>não é possível abrir uma pasta</translation>
+    </message>
+    <message>
+        <source>%1
+
+What was found: %2.</source>
+        <translation>%1
+
+O que foi encontrado: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 não é uma pasta</translation>
+    </message>
+    <message>
+        <source>%1 is not a program file</source>
+        <translation>%1 não é um arquivo de programa</translation>
+    </message>
+    <message>
+        <source>%1 is missing or not a regular file</source>
+        <translation>%1 está ausente ou não é um arquivo comum</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation>não é possível ler %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a file, a folder or a link</source>
+        <translation>%1 não é arquivo, pasta nem link</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 pertence a outro usuário</translation>
+    </message>
+    <message>
+        <source>%1 has a set-id bit</source>
+        <translation>%1 tem um bit set-id</translation>
+    </message>
+    <message>
+        <source>%1 has another name (a hard link)</source>
+        <translation>%1 tem outro nome (um link físico)</translation>
+    </message>
+    <message>
+        <source>the link %1 leads out of the package</source>
+        <translation>o link %1 leva para fora do pacote</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,8 @@
 #include "foundation/gzipinflater.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <archive.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -20,6 +23,8 @@
 constexpr qint64 PackageUnpacker::MaxUnpackedBytes;
 constexpr int PackageUnpacker::MaxFiles;
 constexpr int PackageUnpacker::MaxFolders;
+constexpr int PackageUnpacker::MaxPathBytes;
+constexpr int PackageUnpacker::MaxDepth;
 
 namespace {
 
@@ -36,6 +41,15 @@ constexpr qint64 kDefaultBlockBytes = 4096;
 // Link targets up to this length are kept in the entry itself (ext4's fast
 // links); longer ones take a block.
 constexpr int kInlineLinkBytes = 60;
+// A name's own bytes in its folder: ext4 keeps 8 bytes with the name rounded
+// to 4, and a large folder's indexed blocks are only some two-thirds full.
+qint64 nameBytes(const QByteArray &leaf)
+{
+    return (8 + qint64(leaf.size()) + 3) / 4 * 4 * 3 / 2;
+}
+// A name is said whole up to this many characters, its ends around an
+// ellipsis beyond.
+constexpr int kShownNameChars = 80;
 
 constexpr qint64 MaxUnpackedBytesKb()
 {
@@ -152,17 +166,23 @@ public:
     {
     }
 
-    bool open()
+    bool open(const PackageUnpacker::FreeInodesProbe &inodes)
     {
-        m_root = Fd(::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const QByteArray folder = QFile::encodeName(m_folder);
+        m_root = Fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!m_root.valid())
-            return fail(Outcome::WriteFailed, QStringLiteral("cannot open the folder: %1").arg(errorText()));
+            return fail(Outcome::WriteFailed, PackageUnpacker::tr("the folder %1 cannot be opened (%2)")
+                                                  .arg(m_folder, errorText()));
+        m_folderBytes = QFile::encodeName(QFileInfo(m_folder).absoluteFilePath()).size();
         struct statvfs fs;
         if (::fstatvfs(m_root.get(), &fs) == 0 && fs.f_frsize > 0)
             m_block = qint64(fs.f_frsize);
         m_free = m_probe ? m_probe(m_folder) : 0;
         m_room = PackageUnpacker::roomFor(m_free);
         m_reserve = m_free - m_room;
+        // A twentieth stays free, as of the bytes.
+        m_freeInodes = inodes ? inodes(m_folder) : -1;
+        m_inodeRoom = m_freeInodes >= 0 ? m_freeInodes - m_freeInodes / 20 : -1;
         return true;
     }
 
@@ -172,19 +192,19 @@ public:
         const char *rawName = archive_entry_pathname(entry);
         m_name = QString::fromUtf8(rawName ? rawName : "");
         if (archive_entry_hardlink(entry))
-            return refuse(QStringLiteral("a hard link"));
+            return refuse(PackageUnpacker::tr("a hard link"));
         if (archive_entry_sparse_count(entry) > 0)
-            return refuse(QStringLiteral("a sparse entry"));
+            return refuse(PackageUnpacker::tr("a sparse file"));
         QList<QByteArray> parts;
         if (!split(rawName, parts))
             return false;
         const mode_t type = archive_entry_filetype(entry);
         if (parts.isEmpty()) {
             // "./": the folder itself.
-            return type == AE_IFDIR || refuse(QStringLiteral("no name"));
+            return type == AE_IFDIR || refuse(PackageUnpacker::tr("an entry without a name"));
         }
         const QByteArray leaf = parts.takeLast();
-        Fd parent = folderOf(parts);
+        Fd parent = folderOf(parts, m_parentKey);
         if (!parent.valid())
             return false;
         const mode_t permissions = archive_entry_perm(entry) & 0777;
@@ -196,7 +216,7 @@ public:
         case AE_IFLNK:
             return makeLink(archive_entry_symlink(entry), parts, parent.get(), leaf);
         default:
-            return refuse(QStringLiteral("an entry of kind %1").arg(type, 0, 8));
+            return refuse(PackageUnpacker::tr("an entry that is not a file, a folder or a link"));
         }
     }
 
@@ -206,19 +226,29 @@ public:
     bool fail(Outcome outcome, const QString &problem)
     {
         m_report.outcome = outcome;
-        m_report.problem = m_name.isEmpty() ? problem : QStringLiteral("%1: %2").arg(m_name, problem);
+        m_report.problem = m_name.isEmpty() ? problem : PackageUnpacker::tr("%1: %2").arg(shownName(), problem);
         return false;
     }
 
 private:
     static QString errorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+    // The entry's name as the user reads it: a name of thousands of
+    // characters would push everything else out of the dialog.
+    QString shownName() const
+    {
+        if (m_name.size() <= kShownNameChars)
+            return m_name;
+        const int side = kShownNameChars / 2;
+        return m_name.left(side) + QChar(0x2026) + m_name.right(side);
+    }
+
     bool refuse(const QString &problem) { return fail(Outcome::Refused, problem); }
 
     bool systemFailure(const QString &what)
     {
         const int error = errno;
-        const QString text = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)));
+        const QString text = PackageUnpacker::tr("%1 (%2)").arg(what, QString::fromLocal8Bit(std::strerror(error)));
         if (error == ENOSPC || error == EDQUOT)
             return fail(Outcome::NoSpace, text);
         // Only a name that leads through a link or a file meets these.
@@ -227,22 +257,56 @@ private:
         return fail(Outcome::WriteFailed, text);
     }
 
+    // Whether a path of this many bytes below the folder stays within its
+    // bound once joined with it.
+    bool fits(qint64 bytes) const { return m_folderBytes + 1 + bytes <= PackageUnpacker::MaxPathBytes; }
+
     // The name's parts below the folder; false (refused) when it is absolute
-    // or climbs.
+    // or climbs, and (damaged) when it is longer or deeper than any package
+    // needs: judged before anything of the entry is made, so that all that
+    // is written can be looked at and removed by its whole path.
     bool split(const char *name, QList<QByteArray> &parts)
     {
         const QByteArray path(name ? name : "");
         if (path.isEmpty())
-            return refuse(QStringLiteral("no name"));
+            return refuse(PackageUnpacker::tr("an entry without a name"));
         if (path.startsWith('/'))
-            return refuse(QStringLiteral("an absolute name"));
+            return refuse(PackageUnpacker::tr("an absolute name"));
+        qint64 bytes = -1;
         for (const QByteArray &part : path.split('/')) {
             if (part == "..")
-                return refuse(QStringLiteral("a name that climbs"));
-            if (!part.isEmpty() && part != ".")
-                parts << part;
+                return refuse(PackageUnpacker::tr("a name that climbs out of the folder"));
+            if (part.isEmpty() || part == ".")
+                continue;
+            if (part.size() > NAME_MAX)
+                return fail(Outcome::Damaged, PackageUnpacker::tr("a name with a part longer than %1 bytes")
+                                                  .arg(NAME_MAX));
+            if (parts.size() > PackageUnpacker::MaxDepth)
+                return fail(Outcome::Damaged, PackageUnpacker::tr("a name more than %1 folders deep")
+                                                  .arg(PackageUnpacker::MaxDepth));
+            bytes += 1 + part.size();
+            if (!fits(bytes))
+                return fail(Outcome::Damaged, PackageUnpacker::tr("a name too long to be unpacked into %1")
+                                                  .arg(m_folder));
+            parts << part;
         }
         return true;
+    }
+
+    // Takes a new name in the folder known by key: an inode, and the room
+    // the name takes in its folder past the folder's first block (counted
+    // with the folder).
+    bool takeName(const QByteArray &key, const QByteArray &leaf)
+    {
+        if (m_inodeRoom >= 0 && m_report.names + 1 > m_inodeRoom)
+            return fail(Outcome::NoSpace, PackageUnpacker::tr("more than the %1 files and folders the disk has room for")
+                                              .arg(m_inodeRoom));
+        ++m_report.names;
+        qint64 &inFolder = m_nameBytes[key];
+        const auto past = [this](qint64 bytes) { return qMax<qint64>(0, roundUp(bytes, m_block) - m_block); };
+        const qint64 before = past(inFolder);
+        inFolder += nameBytes(leaf);
+        return take(past(inFolder) - before);
     }
 
     // Takes room for bytes more on the disk; false (NoSpace) past the room, or
@@ -251,9 +315,14 @@ private:
     {
         m_report.diskBytes += bytes;
         if (m_room > 0 && m_report.diskBytes > m_room)
-            return fail(Outcome::NoSpace, QStringLiteral("%1 bytes needed on the disk, %2 free")
-                                              .arg(m_report.diskBytes).arg(m_free));
+            return noRoom(m_report.diskBytes);
         return checkFreeSpace(bytes);
+    }
+
+    bool noRoom(qint64 needed)
+    {
+        return fail(Outcome::NoSpace, PackageUnpacker::tr("%1 bytes needed on the disk, %2 free")
+                                          .arg(needed).arg(m_free));
     }
 
     // What is free is asked again as the unpack writes: other programs write
@@ -266,59 +335,67 @@ private:
         m_sinceProbe = 0;
         const qint64 now = m_probe(m_folder);
         if (now > 0 && now < m_reserve)
-            return fail(Outcome::NoSpace, QStringLiteral("%1 bytes free while writing").arg(now));
+            return fail(Outcome::NoSpace, PackageUnpacker::tr("only %1 bytes free on the disk while writing").arg(now));
         return true;
     }
 
     bool countFile()
     {
         if (++m_report.files > m_bounds.maxFiles)
-            return fail(Outcome::TooManyFiles, QStringLiteral("more than %1 files").arg(m_bounds.maxFiles));
+            return fail(Outcome::TooManyFiles, PackageUnpacker::tr("more than %1 files").arg(m_bounds.maxFiles));
         return true;
     }
 
     bool countFolder()
     {
         if (++m_report.folders > m_bounds.maxFolders)
-            return fail(Outcome::TooManyFolders, QStringLiteral("more than %1 folders").arg(m_bounds.maxFolders));
+            return fail(Outcome::TooManyFolders, PackageUnpacker::tr("more than %1 folders").arg(m_bounds.maxFolders));
         return take(m_block);
     }
 
-    // The folder of the given parts, made where missing; never through a link.
-    Fd folderOf(const QList<QByteArray> &parts)
+    // The folder of the given parts, made where missing; never through a
+    // link. key becomes the folder's path below the root.
+    Fd folderOf(const QList<QByteArray> &parts, QByteArray &key)
     {
+        key.clear();
         Fd at(::dup(m_root.get()));
         for (const QByteArray &part : parts) {
             Fd next(::openat(at.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!next.valid() && errno == ENOENT) {
-                if (!countFolder())
+                if (!countFolder() || !takeName(key, part))
                     return Fd();
                 if (::mkdirat(at.get(), part.constData(), 0755) != 0 && errno != EEXIST) {
-                    systemFailure(QStringLiteral("cannot make a folder"));
+                    systemFailure(PackageUnpacker::tr("a folder cannot be made"));
                     return Fd();
                 }
                 next = Fd(::openat(at.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             }
             if (!next.valid()) {
-                systemFailure(QStringLiteral("cannot open a folder"));
+                systemFailure(PackageUnpacker::tr("a folder cannot be opened"));
                 return Fd();
             }
             at = std::move(next);
+            key += '/' + part;
         }
         return at;
     }
 
     // Clears the way for a file or a link of this name: a later entry of the
-    // same name replaces a file or a link, never a folder.
+    // same name replaces a file or a link, never a folder. A new name is
+    // taken; a replaced one keeps its place.
     bool clear(int parent, const QByteArray &leaf)
     {
         struct stat info;
-        if (::fstatat(parent, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT || systemFailure(QStringLiteral("cannot look at the name"));
+        if (::fstatat(parent, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return systemFailure(PackageUnpacker::tr("the name cannot be looked at"));
+            return takeName(m_parentKey, leaf);
+        }
         if (S_ISDIR(info.st_mode))
-            return refuse(QStringLiteral("a file over a folder"));
+            return refuse(PackageUnpacker::tr("a file over a folder"));
         m_report.diskBytes -= qMin(m_report.diskBytes, qint64(info.st_blocks) * 512);
-        return ::unlinkat(parent, leaf.constData(), 0) == 0 || systemFailure(QStringLiteral("cannot replace"));
+        return ::unlinkat(parent, leaf.constData(), 0) == 0
+               || systemFailure(PackageUnpacker::tr("an earlier entry of the name cannot be replaced"));
     }
 
     bool makeFolder(int parent, const QByteArray &leaf, mode_t permissions)
@@ -326,18 +403,18 @@ private:
         struct stat info;
         if (::fstatat(parent, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (!S_ISDIR(info.st_mode))
-                return refuse(QStringLiteral("a folder over a file"));
+                return refuse(PackageUnpacker::tr("a folder over a file"));
             return ::fchmodat(parent, leaf.constData(), permissions, 0) == 0
-                   || systemFailure(QStringLiteral("cannot set a folder's permissions"));
+                   || systemFailure(PackageUnpacker::tr("a folder's permissions cannot be set"));
         }
-        if (!countFolder())
+        if (!countFolder() || !takeName(m_parentKey, leaf))
             return false;
         if (::mkdirat(parent, leaf.constData(), permissions) != 0)
-            return systemFailure(QStringLiteral("cannot make a folder"));
+            return systemFailure(PackageUnpacker::tr("a folder cannot be made"));
         // The umask may have taken the owner's own rights: without them
         // nothing could be written in it, nor the folder removed later.
         return ::fchmodat(parent, leaf.constData(), permissions, 0) == 0
-               || systemFailure(QStringLiteral("cannot set a folder's permissions"));
+               || systemFailure(PackageUnpacker::tr("a folder's permissions cannot be set"));
     }
 
     bool writeFile(struct archive *archive, struct archive_entry *entry, int parent, const QByteArray &leaf,
@@ -348,16 +425,15 @@ private:
         // Refused at the header when it cannot fit: the data is not read.
         const qint64 declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
         if (declared < 0 || declared > m_bounds.maximumBytes - m_report.written)
-            return fail(Outcome::TooLarge, QStringLiteral("%1 bytes declared").arg(declared));
+            return fail(Outcome::TooLarge, PackageUnpacker::tr("a file of %1 bytes").arg(declared));
         if (m_room > 0 && m_report.diskBytes + roundUp(declared, m_block) > m_room)
-            return fail(Outcome::NoSpace, QStringLiteral("%1 bytes needed on the disk, %2 free")
-                                              .arg(m_report.diskBytes + roundUp(declared, m_block)).arg(m_free));
+            return noRoom(m_report.diskBytes + roundUp(declared, m_block));
         if (!clear(parent, leaf))
             return false;
         Fd file(::openat(parent, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          permissions));
         if (!file.valid())
-            return systemFailure(QStringLiteral("cannot make the file"));
+            return systemFailure(PackageUnpacker::tr("the file cannot be made"));
         qint64 at = 0;
         qint64 counted = 0;
         for (;;) {
@@ -373,9 +449,9 @@ private:
                 return false; // the reader's failure, said by the caller
             // A jump is a hole: data the archive never holds.
             if (offset != at)
-                return refuse(QStringLiteral("a sparse entry"));
+                return refuse(PackageUnpacker::tr("a sparse file"));
             if (qint64(size) > m_bounds.maximumBytes - m_report.written)
-                return fail(Outcome::TooLarge, QStringLiteral("more than %1 bytes written").arg(m_bounds.maximumBytes));
+                return fail(Outcome::TooLarge, PackageUnpacker::tr("more than %1 bytes").arg(m_bounds.maximumBytes));
             const qint64 blocks = roundUp(at + qint64(size), m_block) - counted;
             if (!take(blocks))
                 return false;
@@ -387,7 +463,7 @@ private:
                 if (done < 0 && errno == EINTR)
                     continue;
                 if (done <= 0)
-                    return systemFailure(QStringLiteral("cannot write"));
+                    return systemFailure(PackageUnpacker::tr("the file cannot be written"));
                 bytes += done;
                 left -= size_t(done);
             }
@@ -399,7 +475,7 @@ private:
         const struct timespec times[2] = {{0, UTIME_OMIT}, {archive_entry_mtime(entry), 0}};
         ::futimens(file.get(), times);
         if (file.close() != 0)
-            return systemFailure(QStringLiteral("cannot write"));
+            return systemFailure(PackageUnpacker::tr("the file cannot be written"));
         return true;
     }
 
@@ -407,14 +483,17 @@ private:
     {
         const QByteArray to(target ? target : "");
         if (to.isEmpty() || to.startsWith('/'))
-            return refuse(QStringLiteral("a link out of the package"));
+            return refuse(PackageUnpacker::tr("a link out of the package"));
+        // Its target is read joined with the link's own folder.
+        if (!fits(to.size() + m_parentKey.size()))
+            return fail(Outcome::Damaged, PackageUnpacker::tr("a link too long to be followed"));
         // Read from where the link is, the target must stay below the folder;
         // where it leads through other links is judged once all is written.
         int depth = folders.size();
         for (const QByteArray &part : to.split('/')) {
             if (part == "..") {
                 if (--depth < 0)
-                    return refuse(QStringLiteral("a link out of the package"));
+                    return refuse(PackageUnpacker::tr("a link out of the package"));
             } else if (!part.isEmpty() && part != ".") {
                 ++depth;
             }
@@ -422,7 +501,7 @@ private:
         if (!countFile() || !clear(parent, leaf) || !take(to.size() < kInlineLinkBytes ? 0 : m_block))
             return false;
         return ::symlinkat(to.constData(), parent, leaf.constData()) == 0
-               || systemFailure(QStringLiteral("cannot make the link"));
+               || systemFailure(PackageUnpacker::tr("the link cannot be made"));
     }
 
     const PackageUnpacker::Bounds &m_bounds;
@@ -437,6 +516,12 @@ private:
     qint64 m_room = 0;
     qint64 m_reserve = 0;
     qint64 m_sinceProbe = 0;
+    qint64 m_freeInodes = -1;
+    qint64 m_inodeRoom = -1;
+    int m_folderBytes = 0;
+    // Each folder's names' bytes, by its path below the root ("" the root).
+    QHash<QByteArray, qint64> m_nameBytes;
+    QByteArray m_parentKey;
     QString m_name;
 };
 
@@ -508,6 +593,14 @@ qint64 PackageUnpacker::freeBytesOf(const QString &folder)
     return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
+qint64 PackageUnpacker::freeInodesOf(const QString &folder)
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0 || fs.f_files == 0)
+        return -1;
+    return qint64(fs.f_favail);
+}
+
 qint64 PackageUnpacker::bytesWritten() const
 {
     return written->load();
@@ -527,6 +620,11 @@ QString PackageUnpacker::details() const
         .arg(r.problem);
 }
 
+QString PackageUnpacker::problem() const
+{
+    return report->problem;
+}
+
 void PackageUnpacker::start()
 {
     if (worker || result != Outcome::Running)
@@ -535,11 +633,12 @@ void PackageUnpacker::start()
     const QString folder = targetFolder;
     const Bounds bounds{limit, MaxFiles, MaxFolders};
     const FreeSpaceProbe probe = freeSpace;
+    const FreeInodesProbe inodes = freeInodes;
     // The thread holds its own references: the object may go first.
     const auto cancel = cancelled;
     const auto progress = written;
     const auto out = report;
-    worker = QThread::create([=] { *out = unpack(package, folder, bounds, probe, *cancel, progress.get()); });
+    worker = QThread::create([=] { *out = unpack(package, folder, bounds, probe, *cancel, progress.get(), inodes); });
     connect(worker, &QThread::finished, this, &PackageUnpacker::ended);
     worker->start();
 }
@@ -557,9 +656,14 @@ void PackageUnpacker::ended()
     emit finished();
 }
 
+QString PackageUnpacker::damagedStream()
+{
+    return tr("the package is not a whole gzip stream: it is damaged, cut short or followed by other bytes");
+}
+
 PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QString &folder, const Bounds &bounds,
                                                 const FreeSpaceProbe &freeSpace, const std::atomic<bool> &cancelled,
-                                                std::atomic<qint64> *written)
+                                                std::atomic<qint64> *written, const FreeInodesProbe &freeInodes)
 {
     Report report;
     Source source;
@@ -569,14 +673,14 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
     source.maximum = bounds.maximumBytes + kArchiveBytesPerEntry * (qint64(bounds.maxFiles) + bounds.maxFolders);
     if (!source.file.open(QIODevice::ReadOnly)) {
         report.outcome = Outcome::NotStarted;
-        report.problem = QStringLiteral("cannot read %1").arg(package);
+        report.problem = tr("the package %1 cannot be read (%2)").arg(package, source.file.errorString());
         return report;
     }
     // Names are read as UTF-8, as packages write them, whatever this
     // thread's locale: a conversion would otherwise fail as a warning.
     const ThreadLocale utf8("C.UTF-8");
     Writer writer(bounds, freeSpace, folder, cancelled, written, report);
-    if (!writer.open())
+    if (!writer.open(freeInodes))
         return report;
     std::unique_ptr<struct archive, ArchiveFree> archive(archive_read_new());
     // The tar format only, on the bytes inflated here: no other format or
@@ -586,8 +690,13 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
         if (cancelled.load())
             return writer.fail(Outcome::Cancelled, QString());
         if (source.tooLong)
-            return writer.fail(Outcome::TooLarge, QStringLiteral("more than %1 archive bytes").arg(source.maximum));
-        return writer.fail(Outcome::Damaged, QString::fromLocal8Bit(archive_error_string(archive.get())));
+            return writer.fail(Outcome::TooLarge, tr("more than %1 bytes of archive").arg(source.maximum));
+        // The reader says nothing of a failure of ours to feed it.
+        if (source.damaged)
+            return writer.fail(Outcome::Damaged, damagedStream());
+        const QString said = QString::fromLocal8Bit(archive_error_string(archive.get()));
+        return writer.fail(Outcome::Damaged, said.isEmpty() ? tr("the archive is damaged")
+                                                            : tr("the archive is damaged (%1)").arg(said));
     };
     if (archive_read_open(archive.get(), &source, nullptr, &Source::read, nullptr) != ARCHIVE_OK) {
         readerFailed();
@@ -621,7 +730,7 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
     }
     if (report.outcome == Outcome::Running) {
         if (source.damaged || !source.ended)
-            writer.fail(Outcome::Damaged, QStringLiteral("the gzip stream is damaged or cut short"));
+            writer.fail(Outcome::Damaged, damagedStream());
         else
             report.outcome = Outcome::Unpacked;
     }

@@ -15,10 +15,14 @@ class QThread;
 // regular files, folders and symbolic links whose target stays inside the
 // folder are; any other kind, a sparse entry, a hard link, an absolute name
 // or one that climbs with "..", or a name that leads through a link or a file
-// stops the unpack. The data bytes written count against the cap, files and
-// folders against their own bounds, and what they take on the disk (whole
-// blocks of the file system) against the free space, asked again as the
-// unpack writes. Nothing gets an owner or a set-id bit from the archive.
+// stops the unpack, as does a name too long or too deep for the whole paths
+// the installer later goes by. The data bytes written count against the cap,
+// files and folders against their own bounds, and what they take on the disk
+// (whole blocks of the file system, and their names' room in their folders)
+// against the free space, asked again as the unpack writes; each name takes
+// one of the file system's free inodes where it counts them. Nothing gets an
+// owner or a set-id bit from the archive. What was refused or failed is said
+// in the interface language (problem()).
 // The work runs on a thread of its own: the thread that made the object keeps
 // its event loop running and may cancel at any time.
 // Made, started, cancelled and finished on one thread with an event loop.
@@ -32,9 +36,9 @@ public:
         TooLarge,       // the data written, or declared, is more than maximumBytes
         TooManyFiles,   // more files (links included) than any package needs
         TooManyFolders, // more folders than any package needs
-        Refused,        // an entry no package may hold (see details())
-        NoSpace,        // the entries need more than the disk room, or the disk filled
-        Damaged,        // not a gzip stream or no tar archive, or cut short
+        Refused,        // an entry no package may hold (see problem())
+        NoSpace,        // the entries need more than the disk room or its free inodes, or the disk filled
+        Damaged,        // not a gzip stream or no tar archive, cut short, or a name too long or too deep
         WriteFailed,    // the file system refused a write for another reason
         Cancelled,
         NotStarted      // no package file
@@ -43,10 +47,18 @@ public:
     static constexpr qint64 MaxUnpackedBytes = qint64(2) << 30;
     static constexpr int MaxFiles = 20000;
     static constexpr int MaxFolders = 20000;
+    // A name's bounds: its whole path, joined with the folder it is unpacked
+    // into, stays at half of PATH_MAX (the version moves to longer paths
+    // later), and it goes at most this many folders deep.
+    static constexpr int MaxPathBytes = 2048;
+    static constexpr int MaxDepth = 64;
 
     // Free bytes on the file system that holds a folder (0: unknown). Called
     // on the unpack's thread.
     using FreeSpaceProbe = std::function<qint64(const QString &folder)>;
+    // Free inodes on the file system that holds a folder (-1: it does not
+    // count them). Called on the unpack's thread.
+    using FreeInodesProbe = std::function<qint64(const QString &folder)>;
 
     PackageUnpacker(const QString &package, const QString &folder, qint64 maximumBytes, QObject *parent = nullptr);
     // Cancels a running unpack and waits for its thread.
@@ -54,6 +66,7 @@ public:
 
     // Replaces the file system's own figure; set before start.
     void setFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace = std::move(probe); }
+    void setFreeInodesProbe(FreeInodesProbe probe) { freeInodes = std::move(probe); }
     // Starts the unpack; finished follows once, also when it cannot start.
     void start();
     // Stops the unpack between two writes; finished follows with Cancelled
@@ -64,6 +77,9 @@ public:
     qint64 bytesWritten() const;
     // What was refused or failed, and the counts, for the log.
     QString details() const;
+    // What was refused or failed, for the user; empty once unpacked or
+    // cancelled. Read once finished.
+    QString problem() const;
 
     // How much a package may unpack to: the unpacked size the update
     // information announces (in kilobytes) with a quarter more, or without
@@ -76,6 +92,10 @@ public:
     static qint64 roomFor(qint64 freeBytes) { return freeBytes > 0 ? freeBytes - freeBytes / 20 : 0; }
     // The free bytes of the file system that holds folder, 0 when unknown.
     static qint64 freeBytesOf(const QString &folder);
+    // The free inodes of the file system that holds folder (those a user
+    // may take), -1 when it does not count them (its total is 0) or cannot
+    // say.
+    static qint64 freeInodesOf(const QString &folder);
 
     struct Bounds
     {
@@ -86,28 +106,32 @@ public:
     struct Report
     {
         Outcome outcome = Outcome::Running;
-        QString problem;
+        QString problem; // in the interface language
         qint64 written = 0;   // data bytes
         qint64 diskBytes = 0; // as the file system takes them
         qint64 archiveBytes = 0; // the inflated archive read
         int files = 0;
         int folders = 0;
+        int names = 0; // inodes taken: files, links and folders made
     };
     // The whole unpack, here and now, on any thread; what start() runs.
     static Report unpack(const QString &package, const QString &folder, const Bounds &bounds,
                          const FreeSpaceProbe &freeSpace, const std::atomic<bool> &cancelled,
-                         std::atomic<qint64> *written = nullptr);
+                         std::atomic<qint64> *written = nullptr,
+                         const FreeInodesProbe &freeInodes = FreeInodesProbe(freeInodesOf));
 
 signals:
     void finished();
 
 private:
     void ended();
+    static QString damagedStream();
 
     QString packagePath;
     QString targetFolder;
     qint64 limit;
     FreeSpaceProbe freeSpace = freeBytesOf;
+    FreeInodesProbe freeInodes = freeInodesOf;
     QThread *worker = nullptr;
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<qint64>> written = std::make_shared<std::atomic<qint64>>(0);

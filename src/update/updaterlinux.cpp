@@ -296,7 +296,7 @@ bool UpdaterLinux::unzip()
         // A folder its user may not write would keep the version from
         // being removed later.
         problem = awayFromTheWindow<QString>([this, target] {
-            return openFolders(target) ? unpackedTreeProblem(target) : QStringLiteral("a folder cannot be opened");
+            return openFolders(target) ? unpackedTreeProblem(target) : tr("a folder cannot be opened");
         });
     }
     const bool ok = outcome == PackageUnpacker::Outcome::Unpacked && problem.isEmpty();
@@ -310,8 +310,9 @@ bool UpdaterLinux::unzip()
         });
         switch (outcome) {
         case PackageUnpacker::Outcome::NoSpace:
-            setFailureReason(tr("There is not enough free space on the disk to unpack the update package; it was not "
-                                "installed. Free some space and try again."));
+            setFailureReason(withProblem(tr("There is not enough free space on the disk to unpack the update "
+                                            "package; it was not installed. Free some space and try again."),
+                                         unpacker.problem()));
             break;
         case PackageUnpacker::Outcome::TooManyFiles:
             setFailureReason(tr("The update package holds more than %1 files, more than this update can need; it was "
@@ -330,17 +331,24 @@ bool UpdaterLinux::unzip()
             break;
         case PackageUnpacker::Outcome::Unpacked:
         case PackageUnpacker::Outcome::Refused:
-            setFailureReason(
+            setFailureReason(withProblem(
                 tr("The update package does not hold an application that can be installed safely; it was not "
-                   "installed."));
+                   "installed."),
+                problem.isEmpty() ? unpacker.problem() : problem));
             break;
         default:
-            setFailureReason(tr("The update package could not be unpacked; it was not installed."));
+            setFailureReason(withProblem(tr("The update package could not be unpacked; it was not installed."),
+                                         unpacker.problem()));
             break;
         }
     }
     reached("unpacked");
     return ok;
+}
+
+QString UpdaterLinux::withProblem(const QString &reason, const QString &problem)
+{
+    return problem.isEmpty() ? reason : tr("%1\n\nWhat was found: %2.").arg(reason, problem);
 }
 
 void UpdaterLinux::removeContents(const QString &folder)
@@ -368,14 +376,14 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
     // starts from this folder as it is.
     const QFileInfo app(root + QLatin1Char('/') + appFolderName);
     if (app.isSymLink() || !app.isDir())
-        return QStringLiteral("%1 is not a folder").arg(appFolderName);
+        return tr("%1 is not a folder").arg(appFolderName);
     const QFileInfo program(programPath(root));
     if (program.isSymLink() || !program.isFile() || !program.isExecutable())
-        return QStringLiteral("%1 is not a program file").arg(program.filePath());
+        return tr("%1 is not a program file").arg(program.filePath());
     for (const QString &required : requiredFiles) {
         const QFileInfo file(app.absoluteFilePath() + QLatin1Char('/') + required);
         if (file.isSymLink() || !file.isFile())
-            return QStringLiteral("%1 is missing or not a regular file").arg(file.filePath());
+            return tr("%1 is missing or not a regular file").arg(file.filePath());
     }
     const QString appRoot = app.absoluteFilePath();
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
@@ -388,19 +396,19 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
         // and an owner or a set-id bit from the package none on the disk.
         struct stat info;
         if (::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) != 0)
-            return QStringLiteral("%1 cannot be read").arg(entry.filePath());
+            return tr("%1 cannot be read").arg(entry.filePath());
         if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))
-            return QStringLiteral("%1 is not a file, a folder or a link").arg(entry.filePath());
+            return tr("%1 is not a file, a folder or a link").arg(entry.filePath());
         if (info.st_uid != ::geteuid())
-            return QStringLiteral("%1 belongs to another user").arg(entry.filePath());
+            return tr("%1 belongs to another user").arg(entry.filePath());
         // A folder's set-gid bit only passes its group on (it comes from a
         // working folder that has it); a file's runs the program as another.
         if (S_ISREG(info.st_mode) && (info.st_mode & (S_ISUID | S_ISGID)) != 0)
-            return QStringLiteral("%1 has a set-id bit").arg(entry.filePath());
+            return tr("%1 has a set-id bit").arg(entry.filePath());
         // A second name of a file: the unpack made it a copy of something, perhaps
         // of a file of the user's that would travel with every copy.
         if (S_ISREG(info.st_mode) && info.st_nlink > 1)
-            return QStringLiteral("%1 has another name (a hard link)").arg(entry.filePath());
+            return tr("%1 has another name (a hard link)").arg(entry.filePath());
         if (!entry.isSymLink())
             continue;
         // Only the application folder moves into the working folder: its
@@ -422,7 +430,7 @@ QString UpdaterLinux::unpackedTreeProblem(const QString &rootPath) const
             || (!QDir::isAbsolutePath(written) && !inside(base, target))
             || (QDir::isAbsolutePath(written) && !inside(base, QDir::cleanPath(written)))
             || (!resolved.isEmpty() && !inside(canonicalBase, resolved)) || (resolved.isEmpty() && climbs))
-            return QStringLiteral("the link %1 leads out of the package").arg(entry.filePath());
+            return tr("the link %1 leads out of the package").arg(entry.filePath());
     }
     return QString();
 }

@@ -60,7 +60,8 @@ public:
     // real; everything must be a regular file (with one name: no hard link),
     // a folder or a link, owned by the installing user and without a set-id
     // bit; and no link may lead outside the application folder once it is in
-    // its final place. Reads nothing but the tree: callable on any thread.
+    // its final place. Said in the interface language. Reads nothing but the
+    // tree: callable on any thread.
     QString unpackedTreeProblem(const QString &root) const;
 
     // The application folder in the working folder, and its program.
@@ -114,6 +115,8 @@ private:
     QString archivedAppPath(const QString &versionFolder) const;
     // Everything in folder but its deletion marker goes.
     void removeContents(const QString &folder);
+    // A failure's sentence, then what the unpack or the tree check found.
+    static QString withProblem(const QString &reason, const QString &problem);
 
     QString appFolderName;
     QStringList requiredFiles;

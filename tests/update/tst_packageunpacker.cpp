@@ -3,6 +3,7 @@
 // and its cancelling.
 
 #include "support/hostileserver.h"
+#include "support/installedcatalogue.h"
 #include "support/sanitizerbuild.h"
 #include "update/packageunpacker.h"
 #include "updatefixture.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,7 @@ struct Run
     QTemporaryDir dir;
     QString target = dir.filePath(QStringLiteral("newVersion"));
     QString package = dir.filePath(kPackage);
+    QString problem; // what the unpacker said
 
     PackageUnpacker::Outcome unpack(qint64 limit, PackageUnpacker *unpacker = nullptr)
     {
@@ -68,6 +71,7 @@ struct Run
         used.start();
         if (used.outcome() == PackageUnpacker::Outcome::Running && !finished.wait(60000))
             return PackageUnpacker::Outcome::Running;
+        problem = used.problem();
         return finished.size() == 1 ? used.outcome() : PackageUnpacker::Outcome::Running;
     }
 };
@@ -116,6 +120,12 @@ private slots:
     void unpackerGoneWhileWorkingLeavesNothingRunning();
     void limits_data();
     void limits();
+    void namesTooLongOrDeepAreRefusedBeforeAnythingIsMade_data();
+    void namesTooLongOrDeepAreRefusedBeforeAnythingIsMade();
+    void namesTakeRoomInTheirFoldersAndInodes_data();
+    void namesTakeRoomInTheirFoldersAndInodes();
+    void everyRefusalIsSaidInTheUsersLanguage_data();
+    void everyRefusalIsSaidInTheUsersLanguage();
 };
 
 void TestPackageUnpacker::outcomes_data()
@@ -164,6 +174,8 @@ void TestPackageUnpacker::outcomes()
     if (form != QLatin1String("missing"))
         QVERIFY(writeFile(run.package, package));
     QCOMPARE(int(run.unpack(1 << 20)), outcome);
+    // The log and the user read why.
+    QVERIFY2(run.problem.isEmpty() == (outcome == int(PackageUnpacker::Outcome::Unpacked)), qPrintable(run.problem));
     if (outcome == int(PackageUnpacker::Outcome::Unpacked)) {
         QTemporaryDir expected;
         QVERIFY(writeProgram(expected.path(), "1.0.4"));
@@ -550,6 +562,226 @@ void TestPackageUnpacker::limits()
     QFETCH(qint64, announcedKb);
     QFETCH(qint64, limit);
     QCOMPARE(PackageUnpacker::limitFor(packageBytes, announcedKb), limit);
+}
+
+namespace {
+
+// A member whose name (and link target) may be longer than a header holds:
+// a PAX header carries them whole.
+QByteArray longMember(const QByteArray &name, char type, const QByteArray &data = QByteArray(),
+                      const QByteArray &link = QByteArray())
+{
+    QList<QByteArray> records{"path=" + name};
+    if (!link.isEmpty())
+        records << "linkpath=" + link;
+    return paxHeader(records) + tarMember(name.left(100), type, data, link.left(100));
+}
+
+// A name of parts of partBytes each (the last shorter), bytes long in all.
+QByteArray nameOfBytes(const QByteArray &start, int bytes, int partBytes)
+{
+    QByteArray name = start;
+    while (name.size() < bytes) {
+        if (!name.isEmpty() && !name.endsWith('/'))
+            name += '/';
+        name += QByteArray(qMin(partBytes, bytes - name.size()), 'n');
+    }
+    // No folder-like name: the last part takes the place of the slash.
+    if (name.endsWith('/'))
+        name[name.size() - 1] = 'n';
+    return name;
+}
+
+} // namespace
+
+void TestPackageUnpacker::namesTooLongOrDeepAreRefusedBeforeAnythingIsMade_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("outcome");
+    const int unpacked = int(PackageUnpacker::Outcome::Unpacked);
+    const int damaged = int(PackageUnpacker::Outcome::Damaged);
+    // Past PATH_MAX: nothing could look at or remove such a tree by its
+    // paths, and a refused package stayed behind.
+    QTest::newRow("a file 5,000 folders deep") << "5000 deep" << damaged;
+    QTest::newRow("5,000 folders, each in the one before") << "5000 folders" << damaged;
+    QTest::newRow("a name of 4,000 bytes of accented letters") << "accented" << damaged;
+    QTest::newRow("a name of 4,000 bytes of four-byte characters") << "four-byte" << damaged;
+    QTest::newRow("16 parts of 255 bytes") << "255 x 16" << damaged;
+    QTest::newRow("a part of 255 bytes") << "255" << unpacked;
+    QTest::newRow("a part of 256 bytes") << "256" << damaged;
+    QTest::newRow("a file 64 folders deep") << "64 deep" << unpacked;
+    QTest::newRow("a file 65 folders deep") << "65 deep" << damaged;
+    QTest::newRow("the longest name that fits") << "longest" << unpacked;
+    QTest::newRow("one byte longer") << "longest + 1" << damaged;
+    QTest::newRow("a link of 3,000 bytes") << "long link" << damaged;
+}
+
+void TestPackageUnpacker::namesTooLongOrDeepAreRefusedBeforeAnythingIsMade()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, outcome);
+    Run run;
+    QVERIFY(QDir().mkpath(run.target));
+    const QByteArray share = appFolder.toUtf8() + "/share/";
+    // The longest name below the folder, its whole path at the bound.
+    const int longest = PackageUnpacker::MaxPathBytes - QFile::encodeName(QFileInfo(run.target).absoluteFilePath()).size() - 1;
+    QByteArray name;
+    QByteArray members;
+    if (kind == QLatin1String("5000 deep")) {
+        name = share + QByteArray("d/").repeated(5000) + "grades, Ana (1).txt";
+    } else if (kind == QLatin1String("5000 folders")) {
+        QByteArray folder = share;
+        QList<QByteArray> folders;
+        for (int i = 0; i < 5000; ++i) {
+            folder += "x (1)/";
+            folders << longMember(folder, '5');
+        }
+        members = folders.join();
+        name = folder;
+    } else if (kind == QLatin1String("accented")) {
+        name = share;
+        while (name.size() < 4000)
+            name += QString(60, QChar(0xE3)).toUtf8() + "o/";
+        name += "notas.csv";
+    } else if (kind == QLatin1String("four-byte")) {
+        name = share;
+        while (name.size() < 4000)
+            name += QString::fromUtf8("\xF0\x9F\x93\x9A").repeated(25).toUtf8() + '/';
+        name += "notas.csv";
+    } else if (kind == QLatin1String("255 x 16")) {
+        name = share + nameOfBytes(QByteArray(), 16 * 256 - 1, 255);
+    } else if (kind == QLatin1String("255") || kind == QLatin1String("256")) {
+        name = share + QByteArray(kind.toInt(), 'n');
+    } else if (kind == QLatin1String("64 deep") || kind == QLatin1String("65 deep")) {
+        // The application's folder and share are two.
+        name = share + QByteArray("d/").repeated(kind.leftRef(2).toInt() - 2) + "f";
+    } else if (kind == QLatin1String("longest") || kind == QLatin1String("longest + 1")) {
+        name = nameOfBytes(share, longest + (kind.endsWith(QLatin1String("1")) ? 1 : 0), 200);
+    } else if (kind == QLatin1String("long link")) {
+        members = longMember(share + "l", '2', QByteArray(), QByteArray("./").repeated(1499) + "notes.txt");
+        name = share + "l";
+    }
+    if (members.isEmpty())
+        members = longMember(name, '0', "=SUM(A1:A3)\n");
+    QByteArray archive = tarOfProgram("1.0.4") + members;
+    archive += tarEnd(archive.size());
+    QVERIFY(writeFile(run.package, gzip(archive)));
+
+    QCOMPARE(int(run.unpack(1 << 20)), outcome);
+    qInfo("%d-byte name: %s", int(name.size()), qPrintable(run.problem));
+    const int at = ::open(QFile::encodeName(run.target).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(at >= 0);
+    struct stat info;
+    const bool made = kind != QLatin1String("5000 folders") && ::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(at);
+    if (outcome == int(PackageUnpacker::Outcome::Unpacked)) {
+        QVERIFY(made);
+    } else {
+        QVERIFY(!run.problem.isEmpty());
+        // Judged before anything of the entry was made.
+        if (kind != QLatin1String("5000 folders")) {
+            Run program;
+            QByteArray alone = tarOfProgram("1.0.4");
+            alone += tarEnd(alone.size());
+            QVERIFY(writeFile(program.package, gzip(alone)));
+            QCOMPARE(program.unpack(1 << 20), PackageUnpacker::Outcome::Unpacked);
+            QCOMPARE(treeOf(run.target), treeOf(program.target));
+        }
+    }
+    // Whatever was written can be removed by its paths.
+    QVERIFY(QDir(run.target).removeRecursively());
+    QVERIFY(!QFileInfo::exists(run.target));
+}
+
+void TestPackageUnpacker::namesTakeRoomInTheirFoldersAndInodes_data()
+{
+    QTest::addColumn<qint64>("freeBytes");  // 0: unknown
+    QTest::addColumn<qint64>("freeInodes"); // -1: not counted
+    QTest::addColumn<int>("outcome");
+    const int unpacked = int(PackageUnpacker::Outcome::Unpacked);
+    const int noSpace = int(PackageUnpacker::Outcome::NoSpace);
+    // 5,000 empty files of 200-byte names in one folder: their names alone
+    // take some 1.4 MB on ext4, the program some 30 kB.
+    QTest::newRow("names within the room") << qint64(2000000) << qint64(-1) << unpacked;
+    QTest::newRow("names past the room") << qint64(1200000) << qint64(-1) << noSpace;
+    QTest::newRow("inodes for all") << qint64(0) << qint64(6000) << unpacked;
+    QTest::newRow("fewer free inodes than names") << qint64(0) << qint64(5000) << noSpace;
+    QTest::newRow("no free inode") << qint64(0) << qint64(0) << noSpace;
+}
+
+void TestPackageUnpacker::namesTakeRoomInTheirFoldersAndInodes()
+{
+    QFETCH(qint64, freeBytes);
+    QFETCH(qint64, freeInodes);
+    QFETCH(int, outcome);
+    const QByteArray folder = appFolder.toUtf8() + "/share/x (1)/";
+    QList<QByteArray> members{tarOfProgram("1.0.4"), tarHeader(folder, '5', 0, QByteArray(), 0755)};
+    for (int i = 0; i < 5000; ++i)
+        members << longMember(folder + ("=notas, Ana " + QByteArray::number(i) + ' ').leftJustified(200, 'n'), '0');
+    QByteArray archive = members.join();
+    archive += tarEnd(archive.size());
+    Run run;
+    QVERIFY(writeFile(run.package, gzip(archive)));
+    QVERIFY(QDir().mkpath(run.target));
+    const std::atomic<bool> cancelled{false};
+    const PackageUnpacker::Report report = PackageUnpacker::unpack(
+        run.package, run.target, PackageUnpacker::Bounds(), [freeBytes](const QString &) { return freeBytes; },
+        cancelled, nullptr, [freeInodes](const QString &) { return freeInodes; });
+    struct stat info;
+    const QByteArray made = QFile::encodeName(run.target + QLatin1Char('/') + QString::fromUtf8(folder));
+    qInfo("%s: %lld bytes counted on the disk; the folder takes %lld bytes", qPrintable(report.problem),
+          report.diskBytes, ::stat(made.constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : qint64(-1));
+    QCOMPARE(int(report.outcome), outcome);
+    QVERIFY(report.problem.isEmpty() == (outcome == int(PackageUnpacker::Outcome::Unpacked)));
+    if (freeInodes >= 0)
+        QVERIFY(report.names <= freeInodes);
+}
+
+void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("other bytes after the stream") << "trailing";
+    QTest::newRow("cut short") << "half";
+    QTest::newRow("a name 5,000 folders deep") << "deep";
+    QTest::newRow("a hard link") << "hard link";
+    QTest::newRow("no free inode") << "inodes";
+    QTest::newRow("no package file") << "missing";
+}
+
+void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
+{
+    QFETCH(QString, kind);
+    const QByteArray share = appFolder.toUtf8() + "/share/";
+    QByteArray archive = tarOfProgram("1.0.4");
+    if (kind == QLatin1String("deep"))
+        archive += longMember(share + QByteArray("d/").repeated(5000) + "f", '0', "x");
+    else if (kind == QLatin1String("hard link"))
+        archive += tarHeader(share + "h", '1', 0, share + "notes.txt");
+    archive += tarEnd(archive.size());
+    QByteArray package = gzip(archive);
+    if (kind == QLatin1String("trailing"))
+        package += "<html>";
+    else if (kind == QLatin1String("half"))
+        package = package.left(package.size() / 2);
+    const auto problem = [&](const QString &catalogue) {
+        InstalledCatalogue language(catalogue);
+        Run run;
+        if (!language.loaded() || (kind != QLatin1String("missing") && !writeFile(run.package, package))
+            || !QDir().mkpath(run.target))
+            return QString();
+        const std::atomic<bool> cancelled{false};
+        const qint64 inodes = kind == QLatin1String("inodes") ? 0 : -1;
+        const PackageUnpacker::Report report = PackageUnpacker::unpack(
+            run.package, run.target, PackageUnpacker::Bounds(), [](const QString &) { return qint64(0); }, cancelled,
+            nullptr, [inodes](const QString &) { return inodes; });
+        return report.outcome == PackageUnpacker::Outcome::Unpacked ? QString() : report.problem;
+    };
+    const QString english = problem(QString());
+    const QString portuguese = problem(QStringLiteral("TallyvoxLite_pt_BR"));
+    qInfo("%s / %s", qPrintable(english), qPrintable(portuguese));
+    QVERIFY(!english.isEmpty());
+    QVERIFY(!portuguese.isEmpty());
+    QVERIFY(english != portuguese);
 }
 
 QTEST_GUILESS_MAIN(TestPackageUnpacker)

@@ -1208,6 +1208,14 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering_data()
         << "base-256" << qint64(8000) << QStringLiteral("The update package could not be unpacked");
     QTest::newRow("two PAX headers before a folder-like name hiding a 4 GiB sparse member")
         << "two pax" << qint64(0) << QStringLiteral("The update package could not be unpacked");
+    // Names past PATH_MAX: such a tree could be neither looked at nor
+    // removed by its paths, and stayed behind.
+    QTest::newRow("a file 5,000 folders deep") << "5000 deep" << qint64(0)
+                                               << QStringLiteral("The update package could not be unpacked");
+    QTest::newRow("5,000 folders, each in the one before") << "5000 folders" << qint64(0)
+                                                           << QStringLiteral("The update package could not be unpacked");
+    QTest::newRow("a name of 4,000 bytes of accented letters") << "accented" << qint64(0)
+                                                               << QStringLiteral("The update package could not be unpacked");
     // Another tar's way of writing a program: PAX headers for long and
     // accented names, a global comment (as git archive writes), and
     // libraries by their links.
@@ -1319,6 +1327,26 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
         } else {
             archive += paxHeader({"path=" + app + "share/cover"}) + paxHeader({"mtime=1700000000"})
                        + tarHeader(app + "share/d/", '0', hidden.size()) + hidden;
+        }
+        QVERIFY(writeFile(package, withEnd(archive)));
+    } else if (kind == QLatin1String("5000 deep") || kind == QLatin1String("5000 folders")
+               || kind == QLatin1String("accented")) {
+        const auto longMember = [](const QByteArray &name, char type) {
+            return paxHeader({"path=" + name}) + tarMember(name.left(100), type, type == '0' ? "x" : "");
+        };
+        QByteArray archive = tarOfProgram("1.0.4");
+        QByteArray name = app + "share/";
+        if (kind == QLatin1String("5000 folders")) {
+            QList<QByteArray> folders;
+            for (int i = 0; i < 5000; ++i)
+                folders << longMember(name += "x (1)/", '5');
+            archive += folders.join();
+        } else if (kind == QLatin1String("5000 deep")) {
+            archive += longMember(name + QByteArray("d/").repeated(5000) + "f", '0');
+        } else {
+            while (name.size() < 4000)
+                name += QString(60, QChar(0xE3)).toUtf8() + "o/";
+            archive += longMember(name + "notas.csv", '0');
         }
         QVERIFY(writeFile(package, withEnd(archive)));
     } else if (kind == QLatin1String("python pax")) {
