@@ -2589,14 +2589,6 @@ be installed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>more than the %1 files and folders the disk has room for</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 bytes needed on the disk, %2 free</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>only %1 bytes free on the disk while writing</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2682,6 +2674,14 @@ be installed.</source>
     </message>
     <message>
         <source>the archive is damaged (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more than the %1 of its %2 free files and folders an update may take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 bytes needed on the disk, more than the %2 of its %3 free bytes an update may take</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

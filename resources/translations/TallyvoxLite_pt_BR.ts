@@ -2668,14 +2668,6 @@ e não pode ser instalado.</translation>
         <translation>um nome longo demais para ser descompactado em %1</translation>
     </message>
     <message>
-        <source>more than the %1 files and folders the disk has room for</source>
-        <translation>mais do que os %1 arquivos e pastas que cabem no disco</translation>
-    </message>
-    <message>
-        <source>%1 bytes needed on the disk, %2 free</source>
-        <translation>%1 bytes necessários no disco, %2 livres</translation>
-    </message>
-    <message>
         <source>only %1 bytes free on the disk while writing</source>
         <translation>apenas %1 bytes livres no disco durante a gravação</translation>
     </message>
@@ -2762,6 +2754,14 @@ e não pode ser instalado.</translation>
     <message>
         <source>the archive is damaged (%1)</source>
         <translation>o arquivo compactado está danificado (%1)</translation>
+    </message>
+    <message>
+        <source>more than the %1 of its %2 free files and folders an update may take</source>
+        <translation>mais do que os %1 dos seus %2 arquivos e pastas livres que uma atualização pode ocupar</translation>
+    </message>
+    <message>
+        <source>%1 bytes needed on the disk, more than the %2 of its %3 free bytes an update may take</source>
+        <translation>%1 bytes necessários no disco, mais do que os %2 dos seus %3 bytes livres que uma atualização pode ocupar</translation>
     </message>
 </context>
 <context>

@@ -239,8 +239,14 @@ private:
     {
         if (m_name.size() <= kShownNameChars)
             return m_name;
-        const int side = kShownNameChars / 2;
-        return m_name.left(side) + QChar(0x2026) + m_name.right(side);
+        int head = kShownNameChars / 2;
+        int tail = kShownNameChars / 2;
+        // Never half of a character written as two.
+        if (m_name.at(head - 1).isHighSurrogate())
+            --head;
+        if (m_name.at(m_name.size() - tail).isLowSurrogate())
+            --tail;
+        return m_name.left(head) + QChar(0x2026) + m_name.right(tail);
     }
 
     bool refuse(const QString &problem) { return fail(Outcome::Refused, problem); }
@@ -273,7 +279,13 @@ private:
         if (path.startsWith('/'))
             return refuse(PackageUnpacker::tr("an absolute name"));
         qint64 bytes = -1;
-        for (const QByteArray &part : path.split('/')) {
+        // Part by part: a name of megabytes stops at its first part too many.
+        for (int from = 0; from <= path.size();) {
+            int slash = path.indexOf('/', from);
+            if (slash < 0)
+                slash = path.size();
+            const QByteArray part = path.mid(from, slash - from);
+            from = slash + 1;
             if (part == "..")
                 return refuse(PackageUnpacker::tr("a name that climbs out of the folder"));
             if (part.isEmpty() || part == ".")
@@ -299,8 +311,10 @@ private:
     bool takeName(const QByteArray &key, const QByteArray &leaf)
     {
         if (m_inodeRoom >= 0 && m_report.names + 1 > m_inodeRoom)
-            return fail(Outcome::NoSpace, PackageUnpacker::tr("more than the %1 files and folders the disk has room for")
-                                              .arg(m_inodeRoom));
+            return fail(Outcome::NoSpace, PackageUnpacker::tr("more than the %1 of its %2 free files and folders an "
+                                                              "update may take")
+                                              .arg(m_inodeRoom)
+                                              .arg(m_freeInodes));
         ++m_report.names;
         qint64 &inFolder = m_nameBytes[key];
         const auto past = [this](qint64 bytes) { return qMax<qint64>(0, roundUp(bytes, m_block) - m_block); };
@@ -321,8 +335,9 @@ private:
 
     bool noRoom(qint64 needed)
     {
-        return fail(Outcome::NoSpace, PackageUnpacker::tr("%1 bytes needed on the disk, %2 free")
-                                          .arg(needed).arg(m_free));
+        return fail(Outcome::NoSpace, PackageUnpacker::tr("%1 bytes needed on the disk, more than the %2 of its %3 "
+                                                          "free bytes an update may take")
+                                          .arg(needed).arg(m_room).arg(m_free));
     }
 
     // What is free is asked again as the unpack writes: other programs write
