@@ -179,6 +179,15 @@ void GradebookWindow::updateHorizontalHeader()
         if (QTableWidgetItem *item = m_table->horizontalHeaderItem(5 + k))
             item->setToolTip(tips.at(k));
     }
+    // Each column at least as wide as its header's longest line in the
+    // language shown ("Unreadable record" was drawn "nreadable recor"); a
+    // width the teacher set wider stays.
+    QHeaderView *header = m_table->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const int needed = header->sectionSizeHint(c);
+        if (header->sectionSize(c) < needed)
+            header->resizeSection(c, needed);
+    }
 }
 
 void GradebookWindow::setDisplayWin(bool display)

@@ -1,11 +1,14 @@
+#include "gradebook/gradebookfigures.h"
 #include "gradebook/gradebookwindow.h"
 #include "gradebook/myqprogressdialog.h"
 #include "settings/tallyvoxsettings.h"
 
+#include "support/desktopfont.h"
 #include "support/fixturecourse.h"
 #include "support/installedcatalogue.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/textfit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,6 +30,8 @@ private slots:
     void opensTheFixtureCourse();
     void figureRowNamesAreWhole_data();
     void figureRowNamesAreWhole();
+    void headersAreWhole_data();
+    void headersAreWhole();
     void clicksLeadToTheirDialogs_data();
     void clicksLeadToTheirDialogs();
     void cancelHalfWayLeavesNoTableButThePreviousMaps();
@@ -140,6 +145,27 @@ void TestGradebookWindow::figureRowNamesAreWhole()
         const QString drawn = table->fontMetrics().elidedText(item->text(), Qt::ElideRight, room);
         QVERIFY2(drawn == item->text(), qPrintable(QStringLiteral("\"%1\" is drawn \"%2\"").arg(item->text(), drawn)));
     }
+}
+
+void TestGradebookWindow::headersAreWhole_data()
+{
+    InstalledCatalogue::addRows();
+}
+
+// "Session 4 / nreadable recor": the damaged record's header had 110 px for
+// 128 px of text in English.
+void TestGradebookWindow::headersAreWhole()
+{
+    QFETCH(QString, catalogue);
+    DesktopFont font;
+    InstalledCatalogue installed(catalogue);
+    QVERIFY(installed.loaded());
+    m_window->setDisplayWin(true);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTableWidget *table = m_window->tableWidget();
+    QVERIFY(table->horizontalHeaderItem(5)->text().endsWith(GradebookFigures::unreadableText()));
+    const QList<TextFit::Cut> cuts = TextFit::cutTexts(m_window);
+    QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
 }
 
 void TestGradebookWindow::clicksLeadToTheirDialogs_data()
