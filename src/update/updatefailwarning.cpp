@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QUrl>
@@ -27,9 +28,11 @@ UpdateFailWarning::UpdateFailWarning(TallyvoxVariables *variables, QWidget *pare
     form.buttons->addButton(QDialogButtonBox::Cancel);
     form.buttons->addButton(manual, QDialogButtonBox::RejectRole);
     connect(manual, &QPushButton::clicked, this, &UpdateFailWarning::openTallyvoxSlot);
-    // The form's height is made for the choices alone.
-    if (!reason.isEmpty())
-        setFixedSize(width(), qMax(height(), layout()->totalHeightForWidth(width())));
+    // The form's 400 px hold the English heading on one line; another
+    // language's may take two, and a reason adds its lines: the height grows
+    // with them.
+    form.bold->setWordWrap(true);
+    setFixedSize(width(), qMax(height(), layout()->totalHeightForWidth(width())));
 }
 
 QString UpdateFailWarning::manualDownloadUrl() const

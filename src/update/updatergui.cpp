@@ -82,6 +82,8 @@ void UpdaterGUI::buildForm()
     bold.setBold(true);
     m_title->setFont(bold);
     m_title->setMinimumWidth(392);
+    // The application's name inside it makes a long line in Portuguese.
+    m_title->setWordWrap(true);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setMinimumHeight(30);

@@ -1,7 +1,10 @@
 #include "foundation/tallyvoxvariables.h"
+#include "support/desktopfont.h"
+#include "support/installedcatalogue.h"
 #include "support/localhttpserver.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
+#include "support/textfit.h"
 #include "update/stateupdater.h"
 #include "update/updatedownloadmanager.h"
 #include "update/updatefailcritical.h"
@@ -100,6 +103,8 @@ private slots:
     void failedDownloadIsShown();
     void failedDownloadClearsTheProgress();
     void sizeColumnShowsItsText();
+    void everyTextIsWhole_data();
+    void everyTextIsWhole();
     void escapeCancelsButNotWhileInstalling();
     void failureDialogs();
     void pictures();
@@ -412,6 +417,59 @@ void TestUpdaterGUI::sizeColumnShowsItsText()
     QTRY_VERIFY2(header->sectionViewportPosition(2) + needed <= table->viewport()->width(),
              qPrintable(QStringLiteral("size column at %1 of %2").arg(header->sectionViewportPosition(2))
                             .arg(table->viewport()->width())));
+}
+
+void TestUpdaterGUI::everyTextIsWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"offer", "up to date", "downloading", "installing", "failed"}) {
+        QTest::addRow("English, %s", step) << QString() << step;
+        QTest::addRow("Portuguese, %s", step) << "TallyvoxLite_pt_BR" << step;
+    }
+}
+
+// Each look of the update window, and the two failure dialogs, in both
+// languages: no text cut by its room.
+void TestUpdaterGUI::everyTextIsWhole()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, step);
+    DesktopFont font;
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    if (!catalogue.isEmpty())
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    variables.freeDiskSpaceKB = 1000000;
+    QuietUpdaterGUI window(nullptr, nullptr, &variables);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (step == QLatin1String("up to date")) {
+        window.setReadyForInfo("<build><noUpdate/></build>");
+    } else {
+        window.setReadyForInfo(offer(QStringLiteral("http://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz"), 40000));
+        window.showHideDetails();
+    }
+    if (step == QLatin1String("downloading") || step == QLatin1String("installing")) {
+        window.setReadyForDownload();
+        window.updateProgressBar(18400000, 40000000);
+    }
+    if (step == QLatin1String("installing"))
+        window.setReadyForInstall();
+    if (step == QLatin1String("failed"))
+        window.downloadFailed(QStringLiteral("The update server answered 404 Not Found."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<TextFit::Cut> cuts = TextFit::cutTexts(&window);
+    if (step == QLatin1String("failed")) {
+        UpdateFailWarning warning(&variables);
+        UpdateFailCritical critical(&variables);
+        for (QDialog *dialog : std::initializer_list<QDialog *>{&warning, &critical}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            cuts << TextFit::cutTexts(dialog);
+        }
+    }
+    QVERIFY2(cuts.isEmpty(), qPrintable(TextFit::describe(cuts)));
 }
 
 void TestUpdaterGUI::escapeCancelsButNotWhileInstalling()
