@@ -4333,7 +4333,7 @@ Elas serão usadas somente nesta sessão.</translation>
     </message>
     <message>
         <source>Base found. Connecting...</source>
-        <translation>Base encontrada. Conectando...</translation>
+        <translation>Conectando à base...</translation>
     </message>
     <message>
         <source>Roll call</source>

@@ -1,4 +1,7 @@
 #include "charts/fakerefreshtimer.h"
+#include "support/desktopfont.h"
+#include "support/installedcatalogue.h"
+#include "support/textfit.h"
 #include "toolbar/idesignstyle.h"
 #include "toolbar/leftbar.h"
 #include "toolbar/pollingvotestatewidget.h"
@@ -24,6 +27,8 @@ private slots:
     void isAFramelessToolbarAboveOtherWindows();
     void layoutCodes_data();
     void layoutCodes();
+    void everyLayoutShowsItsTextsWhole_data();
+    void everyLayoutShowsItsTextsWhole();
     void stoppedAfterPollingHidesThePollingPanel();
     void minimisedWhileReadyLeavesOnlyTheLeftBar();
     void minimisedWhilePollingKeepsTheVoteControls();
@@ -158,6 +163,40 @@ void TestTallyvoxLite::layoutCodes()
     QCOMPARE(toolbar->property("polling").toBool(), polling);
     QVERIFY(child("LeftBar")->isVisible());
     QTRY_COMPARE(toolbar->width(), width);
+}
+
+void TestTallyvoxLite::everyLayoutShowsItsTextsWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<bool>("normalSkin");
+    for (bool normal : {true, false}) {
+        const char *skin = normal ? "normal" : "small";
+        QTest::addRow("English, %s", skin) << QString() << normal;
+        QTest::addRow("Portuguese, %s", skin) << "TallyvoxLite_pt_BR" << normal;
+    }
+}
+
+// The skins' panels have fixed sizes: each status line, in each language,
+// fits the one it is shown in.
+void TestTallyvoxLite::everyLayoutShowsItsTextsWhole()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(bool, normalSkin);
+    DesktopFont font;
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    TallyvoxLite *toolbar = makeShown(normalSkin);
+    QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+    QStringList cut;
+    for (int code = TallyvoxLite::Ready; code <= TallyvoxLite::Closing; ++code) {
+        toolbar->setProperty("polling", code == TallyvoxLite::Polling);
+        toolbar->setWidgetLayout(code);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<TextFit::Cut> cuts = TextFit::cutTexts(toolbar);
+        if (!cuts.isEmpty())
+            cut << QStringLiteral("layout %1:\n").arg(code) + TextFit::describe(cuts);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TestTallyvoxLite::stoppedAfterPollingHidesThePollingPanel()
