@@ -39,6 +39,7 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
     setAttribute(Qt::WA_QuitOnClose, false);
     if (variables) {
         setWindowTitle(variables->appTitle + QLatin1Char(' ') + variables->aboutVersion);
+        fitTitle();
         launchMarker = QStringLiteral("build") + variables->buildNumber;
     }
     // Each language by its own name; the item's data is the stored name.
@@ -126,9 +127,25 @@ void SelectLanguage::speak(const QString &language)
     };
     ui->label->setText(text("SelectLanguage", "Select Language:"));
     ui->OkButton->setText(text("SelectLanguage", "OK"));
-    if (variables)
+    if (variables) {
         setWindowTitle(text("TallyvoxVariables", "Tallyvox Base Firmware Utility") + QLatin1Char(' ')
                        + variables->aboutVersion);
+        fitTitle();
+    }
+}
+
+// The window manager draws the title in the frame beside its buttons and cuts
+// what has no room ("Tallyvox Base Firmware Utili…" at 303 px). The window
+// takes the title's width in a bold face of the application's size, which
+// title bars use at most, and a frame's buttons on either side, for a title
+// bar that centres its title.
+void SelectLanguage::fitTitle()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int buttons = 6 * metrics.height();
+    setMinimumWidth(qMax(minimumSizeHint().width(), metrics.horizontalAdvance(windowTitle()) + 2 * buttons));
 }
 
 void SelectLanguage::choose(const QString &language)

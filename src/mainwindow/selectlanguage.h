@@ -79,6 +79,8 @@ private:
     void applyLanguage();
     void selectItem(const QString &language);
     void speak(const QString &language);
+    // Wide enough for a window manager to draw the whole title.
+    void fitTitle();
 
     QApplication *application;
     LanguageStore languages;
