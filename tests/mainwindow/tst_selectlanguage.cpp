@@ -502,15 +502,21 @@ void TestSelectLanguage::languageOfAWorkingFolderIsNotAnotherUsers()
     chooser->close();
 }
 
-// The list opens on the language of the system's locale, as the C library's
-// variables name it: Portuguese on a Brazilian system.
+// The list opens on the language of the system's messages: the locale named
+// by LC_ALL, else LC_MESSAGES, else LANG, unless the first language of
+// LANGUAGE names another (LC_NUMERIC, the numbers' locale, has no say).
+// Portuguese on a Brazilian system. Run under several environments by ctest.
 void TestSelectLanguage::listPreselectsTheSystemsLanguage()
 {
     QByteArray locale = qgetenv("LC_ALL");
     if (locale.isEmpty())
-        locale = qgetenv("LC_NUMERIC");
+        locale = qgetenv("LC_MESSAGES");
     if (locale.isEmpty())
         locale = qgetenv("LANG");
+    const QByteArray language = qgetenv("LANGUAGE").split(':').first();
+    if (!locale.isEmpty() && locale != "C" && locale != "POSIX" && !language.isEmpty()
+        && ((language.size() > locale.size() && language.startsWith(locale)) || !locale.startsWith(language)))
+        locale = language;
     const QString expected = locale.startsWith("pt_BR") ? SelectLanguage::Portuguese : SelectLanguage::English;
     chooser->setVisible(true);
     QVERIFY(chooser->isVisible());
