@@ -41,10 +41,11 @@ scratch=$(mktemp -d "$build/pictures-pt.XXXXXX")
 trap 'rm -rf "$stamp" "$scratch"' EXIT
 sleep 1
 
-english=(LC_ALL=en_US.UTF-8 LANGUAGE=)
-# The picture programs load the Portuguese catalogues and interface locale as
-# the application applies them (tests/support/textcheckhook.cpp); the
-# application itself reads the language from the system's locale.
+# The picture programs load the catalogues and interface locale of the
+# picture's language as the application applies them
+# (tests/support/textcheckhook.cpp); the application itself reads the language
+# from the system's locale.
+english=(LC_ALL=en_US.UTF-8 LANGUAGE= TALLYVOX_PICTURE_LANGUAGE=en_US)
 portuguese=(LC_ALL=pt_BR.UTF-8 LANGUAGE= TALLYVOX_PICTURE_LANGUAGE=pt_BR)
 
 failed=()

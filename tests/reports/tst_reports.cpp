@@ -2,6 +2,7 @@
 #include "settings/tallyvoxsettings.h"
 #include "support/fixturecourse.h"
 #include "support/installedcatalogue.h"
+#include "support/picturelocale.h"
 #include "support/scriptedprompt.h"
 #include "support/testdata.h"
 
@@ -138,8 +139,30 @@ void TestReports::screenshot(QWidget *widget, const char *name)
     QVERIFY(widget->grab().save(QString::fromLocal8Bit(target) + QLatin1Char('/') + QLatin1String(name)));
 }
 
-// The first sheet of a workbook as a reader shows its cells (openpyxl's
-// values, cached results for formulas).
+namespace {
+
+// A figure as a spreadsheet shows it under locale: the cell's number format
+// ("General", "0.00", "0.00%", ...) in the locale's forms. Null for a format
+// this does not know, so that the picture never shows a figure wrongly.
+QString shownFigure(double value, const QString &format, QLocale locale)
+{
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (format == QLatin1String("General"))
+        return locale.toString(value, 'g', 10);
+    static const QRegularExpression fixed(QStringLiteral("^0(?:\\.(0+))?(%?)$"));
+    const QRegularExpressionMatch match = fixed.match(format);
+    if (!match.hasMatch())
+        return QString();
+    if (match.capturedLength(2) == 0)
+        return locale.toString(value, 'f', match.capturedLength(1));
+    return locale.toString(value * 100, 'f', match.capturedLength(1)) + locale.percent();
+}
+
+} // namespace
+
+// The first sheet of a workbook as a spreadsheet shows it to a reader of the
+// picture's language: openpyxl's values (cached results for formulas), each
+// figure in its cell's number format and in that language's forms.
 void TestReports::pictureOfTheWorkbook(const QString &xlsx)
 {
     // The cells are the workbook's own words, English in both languages: not
@@ -147,7 +170,7 @@ void TestReports::pictureOfTheWorkbook(const QString &xlsx)
     if (qEnvironmentVariableIsEmpty("TALLYVOX_SCREENSHOT_DIR") || !qEnvironmentVariableIsEmpty("TALLYVOX_TEXT_CHECK"))
         return;
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), xlsx});
+    python.start(QStringLiteral("/usr/bin/python3"), {TALLYVOX_FINDTESTDATA("xlsxdump.py"), QStringLiteral("--formats"), xlsx});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         // Pictures were asked for: a missing one is a failure, not a skip.
         QFAIL(qPrintable(QStringLiteral("no picture of %1 (python3-openpyxl and tests/reports/xlsxdump.py are needed): %2")
@@ -170,9 +193,18 @@ void TestReports::pictureOfTheWorkbook(const QString &xlsx)
         const QJsonObject cell = it.value().toObject();
         const QJsonValue shown = cell.contains(QStringLiteral("cached")) ? cell.value(QStringLiteral("cached"))
                                                                          : cell.value(QStringLiteral("v"));
-        table.setItem(row, column, new QTableWidgetItem(shown.isDouble() ? QLocale().toString(shown.toDouble(), 'g', 6)
-                                                                          : shown.toString()));
+        QString text = shown.toString();
+        if (shown.isDouble()) {
+            const QString format = cell.value(QStringLiteral("fmt")).toString();
+            text = shownFigure(shown.toDouble(), format, pictureLocale());
+            QVERIFY2(!text.isNull(), qPrintable(QStringLiteral("%1: number format %2 not shown").arg(ref, format)));
+        }
+        table.setItem(row, column, new QTableWidgetItem(text));
     }
+    // The class's average in the sheet's percent form.
+    const bool portuguese = pictureLocale().language() == QLocale::Portuguese;
+    QVERIFY(table.item(15, 3));
+    QCOMPARE(table.item(15, 3)->text(), QString::fromLatin1(portuguese ? "52,29%" : "52.29%"));
     table.resizeColumnsToContents();
     table.resize(1100, 560);
     table.show();

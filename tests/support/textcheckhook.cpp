@@ -6,10 +6,12 @@
 // catalogues never saw, or the test's own data) is written to that file, one
 // line each, for run-text-check.py to judge. With
 // TALLYVOX_PICTURE_LANGUAGE=pt_BR it runs under the same catalogues and locale
-// without the marks or the reading, for the Portuguese pictures. The programs
+// without the marks or the reading, for the Portuguese pictures; with en_US
+// under the English interface's locale, for the English ones. The programs
 // themselves are unchanged: both start with the application object.
 #include "foundation/iuserprompt.h"
 #include "support/englishsources.h"
+#include "support/picturelocale.h"
 #include "support/widgettexts.h"
 
 #include <QApplication>
@@ -66,6 +68,8 @@ QStringList pageTexts(QWidget *)
     return {};
 }
 #endif
+
+QLocale appliedLocale(QLocale::English, QLocale::UnitedStates);
 
 // Invisible to a reader (default-ignorable), and no data the tests use holds
 // them.
@@ -318,9 +322,8 @@ private:
 void installPortuguese(bool marked)
 {
     registerCatalogues();
-    // As the application applies Portuguese: the interface locale, Qt's
-    // catalogues from the system, the application's embedded one.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    appliedLocale = QLocale(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(appliedLocale);
     const QString qtCatalogues = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     auto *qt = new QTranslator(QCoreApplication::instance());
     auto *app = new QTranslator(QCoreApplication::instance());
@@ -348,6 +351,12 @@ void startTextCheck()
     if (report.isEmpty()) {
         if (pictureLanguage.isEmpty())
             return;
+        // English pictures in the English interface's forms, as the
+        // application applies them, whatever the system's locale.
+        if (pictureLanguage == "en_US") {
+            QLocale::setDefault(appliedLocale);
+            return;
+        }
         if (pictureLanguage != "pt_BR") {
             std::fprintf(stderr, "pictures: no catalogues for %s\n", pictureLanguage.constData());
             std::exit(3);
@@ -367,5 +376,10 @@ void startTextCheck()
 }
 
 } // namespace
+
+QLocale pictureLocale()
+{
+    return appliedLocale;
+}
 
 Q_COREAPP_STARTUP_FUNCTION(startTextCheck)

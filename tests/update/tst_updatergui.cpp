@@ -2,6 +2,7 @@
 #include "support/desktopfont.h"
 #include "support/installedcatalogue.h"
 #include "support/localhttpserver.h"
+#include "support/picturelocale.h"
 #include "support/trustedtestcertificates.h"
 #include "support/tempworkingfolder.h"
 #include "support/textfit.h"
@@ -532,16 +533,28 @@ void TestUpdaterGUI::pictures()
     const QString folder = qEnvironmentVariable("TALLYVOX_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("pictures are taken by scripts/screenshots.sh");
+    // Dates and sizes as the picture's language shows them, not init()'s.
+    QLocale::setDefault(pictureLocale());
     variables.freeDiskSpaceKB = 1000000;
     {
         QuietUpdaterGUI window(nullptr, nullptr, &variables);
         window.show();
         window.setReadyForInfo(offer(QStringLiteral("http://127.0.0.1:1/p/tallyvox-1.0.4.tar.gz")));
         window.showHideDetails();
+        // The text check runs this under the Portuguese catalogues: the
+        // picture holds the Brazilian forms then (the check's invisible marks
+        // around translated words aside).
+        const bool portuguese = pictureLocale().language() == QLocale::Portuguese;
+        const auto shown = [](QString text) { return text.remove(QChar(0x2063)).remove(QChar(0x2064)); };
+        auto *table = child<QTableWidget>(window, "tableVersion");
+        QCOMPARE(shown(table->item(0, 1)->text()), QString::fromLatin1(portuguese ? "08/10/2018" : "10/8/18"));
+        QCOMPARE(shown(table->item(0, 2)->text()), QString::fromLatin1(portuguese ? "0,95 MB" : "0.95 MB"));
         QTest::qWait(200);
         QVERIFY(window.grab().save(folder + QStringLiteral("/update-window-available.png")));
         window.setReadyForDownload();
         window.updateProgressBar(8400000, 20340000);
+        QCOMPARE(shown(child<QLabel>(window, "progressBarLabel")->text()),
+                 QString::fromLatin1(portuguese ? "[8,4 MB/ 20,3 MB]" : "[8.4 MB/ 20.3 MB]"));
         QTest::qWait(200);
         QVERIFY(window.grab().save(folder + QStringLiteral("/update-window-downloading.png")));
         window.downloadFailed(QStringLiteral("The update server answered 404 Not Found."));
