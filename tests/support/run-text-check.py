@@ -40,10 +40,6 @@ FIXTURE_DATA = {
         (r"(Halvik, Nora|Kent, Bruno|Moreau, Chloe|Park, Dana|Pires, Elisa)( \([a-z]+\))?|nhalvik", ["item", "tooltip"],
          "the fixture course's roster"),
         (r"Review", ["item", "header"], "the fixture course's session its teacher named"),
-        # A known fault: the stored-session model names a session recorded
-        # without a name "Session <n>" without the catalogue.
-        (r"Session \d+(:| - [\d/]+, [\d:]+)?", ["item", "header", "window title", "box informative text"],
-         "the name records/clssession.cpp gives a session recorded without one"),
     ],
     "chartscreenshots": [
         (r'"O2"|argon|carbon|helium|neon|oxygen', None, "the short answers of tests/charts/chartscreenshots.cpp"),
