@@ -16,8 +16,9 @@ namespace {
 using Scores = QMap<QString, QString>; // remote -> the gradebook's cell
 
 // A short-answer question whose responses are spelt as students spell
-// them: letters whose capitals are longer ("ß", "ﬁ"), a look-alike
-// ("STRASSE"), and texts that begin or end with a line break, tab or CR.
+// them: letters whose capitals are longer ("ß", "ﬁ") or whose lower case
+// is ("İ"), a look-alike ("STRASSE"), and texts that begin or end with a
+// line break, tab or CR.
 // Correct answer Paris: 1.50; any other answer 0.50. nl is the record's
 // line ending; br the line break inside the "Line one" texts.
 QByteArray shortAnswerRecord(const QByteArray &nl, const QByteArray &br)
@@ -37,19 +38,19 @@ QByteArray shortAnswerRecord(const QByteArray &nl, const QByteArray &br)
            + row("paris", "Paris", "2,1.50") + row("straße", "Straße", "1,0.50") + row("strasse", "STRASSE", "1,0.50")
            + row("groß", "groß", "1,0.50") + row("ﬁle", "ﬁle", "1,0.50")
            + row("line one" + br, "Line one" + br, "1,0.50") + row("&#9;tab first", "&#9;Tab first", "1,0.50")
-           + row("carriage&#13;", "Carriage&#13;", "1,0.50")
+           + row("carriage&#13;", "Carriage&#13;", "1,0.50") + row("i&#775;stanbul", "&#304;stanbul", "1,0.50")
            + "  </respLs>" + nl
            + vote("0000000A", "Paris", "1.50") + vote("0000000B", "PARIS", "1.50")
            + vote("0000000C", "Straße", "0.50") + vote("0000000D", "STRASSE", "0.50")
            + vote("0000000E", "groß", "0.50") + vote("0000000F", "ﬁle", "0.50")
            + vote("00000010", "Line one" + br, "0.50") + vote("00000011", "&#9;Tab first", "0.50")
-           + vote("00000012", "Carriage&#13;", "0.50")
+           + vote("00000012", "Carriage&#13;", "0.50") + vote("00000013", "&#304;STANBUL&#9;", "0.50")
            + " </p>" + nl + "</ssn>" + nl;
 }
 
 const Scores kBefore{{"#0000000A", "1.50"}, {"#0000000B", "1.50"}, {"#0000000C", "0.50"},
                      {"#0000000D", "0.50"}, {"#0000000E", "0.50"}, {"#0000000F", "0.50"},
-                     {"#00000010", "0.50"}, {"#00000011", "0.50"}, {"#00000012", "0.50"}};
+                     {"#00000010", "0.50"}, {"#00000011", "0.50"}, {"#00000012", "0.50"}, {"#00000013", "0.50"}};
 
 struct Course
 {
@@ -175,7 +176,8 @@ void TestReviewAnswerKeys::rowsShowCapitalsThatNameTheirOwnAnswer()
         keys << row.key;
     }
     // Distinct capitals for distinct answers; no blanks around them.
-    QCOMPARE(shown, QStringList({"CARRIAGE", "GROß", "LINE ONE", "PARIS", "STRASSE", "STRAßE", "TAB FIRST", "ﬁLE"}));
+    QCOMPARE(shown, QStringList({"CARRIAGE", "GROß", "I\u0307STANBUL", "LINE ONE", "PARIS", "STRASSE", "STRAßE",
+                                 "TAB FIRST", "ﬁLE"}));
     // Each row named by the record's own key.
     QVERIFY(keys.contains(QStringLiteral("straße")));
     QVERIFY(keys.contains(QStringLiteral("line one\n")));
@@ -197,7 +199,8 @@ void TestReviewAnswerKeys::everyEditReachesTheScores_data()
     const QList<QStringList> answers{
         {"STRAßE", "Straße", "#0000000C"}, {"GROß", "groß", "#0000000E"}, {"ﬁLE", "ﬁle", "#0000000F"},
         {"LINE ONE", "line one", "#00000010"}, {"TAB FIRST", "Tab first", "#00000011"},
-        {"CARRIAGE", "carriage", "#00000012"}, {"STRASSE", "strasse", "#0000000D"}};
+        {"CARRIAGE", "carriage", "#00000012"}, {"STRASSE", "strasse", "#0000000D"},
+        {"I\u0307STANBUL", "\u0130stanbul", "#00000013"}};
     for (const auto &form : forms) {
         const QString name = form.first == "\n" ? QStringLiteral("LF") : QStringLiteral("CRLF");
         for (const QStringList &a : answers) {
