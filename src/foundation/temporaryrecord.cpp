@@ -8,6 +8,10 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +41,61 @@ bool isLive(const QString &token)
 {
     QMutexLocker hold(&liveLock);
     return live().contains(token);
+}
+
+QByteArray firstLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readLine(256).trimmed();
+}
+
+// When this process started, in clock ticks since boot (field 22 of its
+// stat line); empty when it cannot be read. With the boot's id it names one
+// run of one process: a process id is given again to later ones.
+QByteArray startOf(qint64 pid)
+{
+    const QByteArray line = firstLine(QStringLiteral("/proc/%1/stat").arg(pid));
+    const int close = line.lastIndexOf(')'); // the name may hold spaces
+    if (close < 0)
+        return QByteArray();
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // Field 3 (the state) is the first after the name.
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
+}
+
+QByteArray bootId()
+{
+    return firstLine(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+}
+
+QByteArray makerLine()
+{
+    const qint64 pid = ::getpid();
+    return "maker " + QByteArray::number(pid) + ' ' + startOf(pid) + ' ' + bootId() + '\n';
+}
+
+// Where locks fail, whether a record's maker may still run is told by the
+// process it names: only a process that surely ended leaves its record.
+bool makerEnded(const QByteArray &maker)
+{
+    const QList<QByteArray> parts = maker.split(' ');
+    if (parts.size() != 4 || parts.at(0) != "maker" || parts.at(2).isEmpty() || parts.at(3).isEmpty())
+        return false;
+    bool ok = false;
+    const qint64 pid = parts.at(1).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return false;
+    const QByteArray boot = bootId();
+    if (boot.isEmpty())
+        return false;
+    if (boot != parts.at(3))
+        return true;
+    const QByteArray start = startOf(pid);
+    if (start.isEmpty())
+        return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+    return start != parts.at(2);
 }
 
 bool isToken(const QString &name)
@@ -73,6 +132,7 @@ struct Entry {
     TemporaryRecord::Kind kind = TemporaryRecord::Kind::File;
     QString path;
     FileSystem::Identity identity; // invalid when the maker ended before it was made
+    QByteArray maker;               // "maker <pid> <start> <boot>", where written
 };
 
 // A record as written: the header, the kind, the path and, once made, the
@@ -81,7 +141,10 @@ bool parse(const QByteArray &text, Entry *entry)
 {
     if (!text.startsWith(kHeader))
         return false;
-    const QList<QByteArray> lines = text.mid(kHeader.size()).split('\n');
+    QList<QByteArray> lines = text.mid(kHeader.size()).split('\n');
+    // Written first since locks may fail; an earlier version's records lack it.
+    if (lines.size() > 1 && lines.first().startsWith("maker "))
+        entry->maker = lines.takeFirst();
     // A last line without its line feed was being written.
     if (lines.size() < 3)
         return false;
@@ -125,10 +188,22 @@ bool removeNamed(const Entry &entry, int *removed)
     // file made: it stays.
     if (!entry.identity.isValid() || !carriesOurMark(entry.kind, entry.path))
         return true;
+    // The folder is away (a stick unplugged, a share not mounted): whether
+    // the temporary is still there is not known yet, so the record stays.
+    if (kind == FileSystem::Kind::Missing && !QFileInfo(QFileInfo(entry.path).absolutePath()).isDir())
+        return false;
     // Another file now also when its inode is the temporary's, used again
     // after the temporary was deleted: it was born later.
     if (kind != expected || !(identity == entry.identity))
         return true; // gone, renamed into place, or another file now
+    // Where no birth time is kept (or an earlier version's record lacks it),
+    // device and inode alone cannot tell a person's file that took the
+    // inode again from the temporary: it is left, and said.
+    if (entry.identity.birth == 0 || identity.birth == 0) {
+        qDebug("TemporaryRecord::removeAbandoned()--%s left: its file system keeps no birth time to show it is ours",
+               qPrintable(entry.path));
+        return true;
+    }
     const bool gone = kind == FileSystem::Kind::File ? QFile::remove(entry.path) : QDir(entry.path).removeRecursively();
     if (!gone) {
         qDebug("TemporaryRecord::removeAbandoned()--%s could not be removed", qPrintable(entry.path));
@@ -146,9 +221,31 @@ TemporaryRecord::~TemporaryRecord()
     close();
 }
 
-QString TemporaryRecord::folder()
+namespace {
+
+QString workingRecords()
 {
     return WorkingFolder::path() + QStringLiteral("/.tallyvox-temporaries");
+}
+
+// Where the working folder is not the user's to write (a shared or
+// system-wide install), the records go to the user's own data folder.
+QString userRecords()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/tallyvox/temporaries");
+}
+
+} // namespace
+
+QString TemporaryRecord::folder()
+{
+    const QString working = workingRecords();
+    const QFileInfo folder(working);
+    const bool usable = folder.exists() ? ownedHere(working, true)
+                                        : QFileInfo(WorkingFolder::path()).isWritable()
+                                              && FileSystem::ownedByThisUser(WorkingFolder::path());
+    return usable ? working : userRecords();
 }
 
 QString TemporaryRecord::drawToken()
@@ -172,6 +269,8 @@ bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
             reason = QStringLiteral("cannot make %1").arg(records);
             continue;
         }
+        // The records name the user's files: hers alone to read.
+        QFile::setPermissions(records, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_token = drawToken();
         setLive(m_token, true);
         m_path = records + QLatin1Char('/') + m_token;
@@ -180,16 +279,18 @@ bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
             continue;
         }
         // Held until the record goes; a sweep that took it before this did
-        // may have removed it, and a record without a name is none.
-        if (!FileSystem::lockExclusively(m_file, true) || !FileSystem::hasName(m_file)) {
-            if (FileSystem::hasName(m_file))
-                QFile::remove(m_path); // no lock to be had here
+        // may have removed it, and a record without a name is none. Where
+        // the file system has no locks (a network share without a lock
+        // service), the maker's line tells a sweep whether this process runs.
+        const bool locked = FileSystem::lockExclusively(m_file, true);
+        const bool lockless = !locked && errno != EWOULDBLOCK && errno != EINTR;
+        if ((!locked && !lockless) || !FileSystem::hasName(m_file)) {
             m_file.close();
             setLive(m_token, false);
             reason = QStringLiteral("the record was taken away");
             continue;
         }
-        const QByteArray text = kHeader + (kind == Kind::File ? "file\n" : "folder\n")
+        const QByteArray text = kHeader + makerLine() + (kind == Kind::File ? "file\n" : "folder\n")
                                 + QFile::encodeName(path).toPercentEncoding() + '\n';
         if (m_file.write(text) != text.size()) {
             reason = m_file.errorString();
@@ -239,10 +340,18 @@ void TemporaryRecord::keep()
 
 int TemporaryRecord::removeAbandoned()
 {
-    const QDir records(folder());
     int removed = 0;
+    for (const QString &folder : {workingRecords(), userRecords()})
+        removeAbandonedIn(folder, &removed);
+    return removed;
+}
+
+void TemporaryRecord::removeAbandonedIn(const QString &folder, int *count)
+{
+    const QDir records(folder);
+    int &removed = *count;
     if (!ownedHere(records.absolutePath(), true))
-        return removed;
+        return;
     for (const QString &name : records.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!isToken(name) || isLive(name))
             continue;
@@ -251,8 +360,11 @@ int TemporaryRecord::removeAbandoned()
             continue;
         QFile record(path);
         // A record whose maker still runs is locked.
-        if (!record.open(QIODevice::ReadOnly) || !FileSystem::lockExclusively(record, false)
-            || !FileSystem::hasName(record))
+        if (!record.open(QIODevice::ReadOnly))
+            continue;
+        const bool locked = FileSystem::lockExclusively(record, false);
+        const bool lockless = !locked && errno != EWOULDBLOCK && errno != EINTR;
+        if ((!locked && !lockless) || !FileSystem::hasName(record))
             continue;
         Entry entry;
         const QByteArray text = record.readAll();
@@ -261,12 +373,19 @@ int TemporaryRecord::removeAbandoned()
         // a record of ours and stays.
         if (!text.startsWith(kHeader) && !kHeader.startsWith(text))
             continue;
+        // Without locks only a maker that surely ended gives its record up;
+        // one being written still lacks its maker's line and stays.
+        if (lockless) {
+            Entry maker;
+            parse(text, &maker);
+            if (!makerEnded(maker.maker))
+                continue;
+        }
         if (parse(text, &entry) && !removeNamed(entry, &removed))
             continue;
         QFile::remove(path);
     }
     records.rmdir(records.absolutePath());
-    return removed;
 }
 
 RecordedFolder::RecordedFolder()

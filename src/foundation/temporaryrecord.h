@@ -7,7 +7,7 @@
 
 // The program removes a file only when it has a record that it made that
 // very file. Before a save or a run makes a temporary file or folder, one of
-// these is written in the working folder's record folder, naming it; its
+// these is written in the records' folder (see folder()), naming it; its
 // identity (device, inode and birth time) is added once it is made, and the record goes when the temporary
 // has gone or has become the user's file. A process killed half-way leaves
 // the record, and the next save or start removes what it names. The
@@ -41,13 +41,17 @@ public:
     // records; a record still held by a save or a run is left. Returns how
     // many temporaries went.
     static int removeAbandoned();
-    // The folder of the records, in the working folder.
+    // The folder of the records: in the working folder, or the user's own
+    // data folder where the working folder is not hers to write. A sweep
+    // reads both.
     static QString folder();
     // A token no other name has: letters and digits drawn by the system's
     // random source.
     static QString drawToken();
 
 private:
+    static void removeAbandonedIn(const QString &folder, int *removed);
+
     QFile m_file;
     QString m_path; // of the record (an opened handle keeps no name)
     QString m_token;

@@ -372,7 +372,10 @@ void TestSaveFile::aFileBornInTheTemporarysInodeStays()
     QList<QByteArray> lines = record.readAll().split('\n');
     record.close();
     QVERIFY(lines.size() >= 4);
-    const QList<QByteArray> identity = lines.at(3).split(' ');
+    // The identity is the record's last line, added once the temporary was made.
+    QVERIFY(lines.last().isEmpty());
+    const int identityLine = lines.size() - 2;
+    const QList<QByteArray> identity = lines.at(identityLine).split(' ');
     QCOMPARE(identity.size(), 3);
     if (identity.at(2) == "0")
         QSKIP("this file system keeps no birth times");
@@ -384,7 +387,7 @@ void TestSaveFile::aFileBornInTheTemporarysInodeStays()
         QCOMPARE(::lstat(QFile::encodeName(left.first()).constData(), &now), 0);
         // Where the system gave it another number, the record is made to
         // hold the one it got, as a reuse would have it.
-        lines[3] = QByteArray::number(quint64(now.st_dev)) + ' ' + QByteArray::number(quint64(now.st_ino)) + ' '
+        lines[identityLine] = QByteArray::number(quint64(now.st_dev)) + ' ' + QByteArray::number(quint64(now.st_ino)) + ' '
                    + identity.at(2);
         QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QVERIFY(record.write(lines.join('\n')) > 0);

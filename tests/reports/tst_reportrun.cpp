@@ -1,3 +1,4 @@
+#include "foundation/temporaryrecord.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "reports/reportrun.h"
@@ -806,7 +807,7 @@ void TestReportRun::killedRunsLeaveNoStudentDataBehind()
     QCOMPARE(result.workbooks.size(), 3);
     QCOMPARE(filesWithStudents(temporary.path()), QStringList());
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QCOMPARE(QDir(working.filePath(QStringLiteral(".tallyvox-temporaries"))).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(TemporaryRecord::folder()).entryList(QDir::Files | QDir::Hidden),
              QStringList());
 }
 
