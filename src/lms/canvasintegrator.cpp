@@ -786,9 +786,13 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index)
     http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"));
     if (alive.isNull() || isAbortRequested())
         return ScoreHeld::Unknown;
-    if (http.lastError() != QNetworkReply::NoError)
-        return http.lastError() == QNetworkReply::ConnectionRefusedError
-                       || http.lastError() == QNetworkReply::ProxyConnectionRefusedError
+    // No answer at all (refused, or closed or reset before any reply, as a
+    // server restarting does, across a network too): the read may go again;
+    // any other failure cannot tell.
+    const QNetworkReply::NetworkError error = http.lastError();
+    if (error != QNetworkReply::NoError)
+        return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::ProxyConnectionRefusedError
+                       || closedUnanswered(http)
                    ? ScoreHeld::NoAnswer
                    : ScoreHeld::Unknown;
     // What the write could have made, at the earliest, on the server's clock

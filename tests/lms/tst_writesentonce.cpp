@@ -563,26 +563,32 @@ void TestWriteSentOnce::informationalAnswerBeforeTheFinalOne()
 void TestWriteSentOnce::canvasRunRidesOutAServerRestart_data()
 {
     QTest::addColumn<int>("restartAt");
+    QTest::addColumn<bool>("network");
     // The restart meets writes under way (read and carried out, or still
-    // unread), and later writes find no server for three seconds.
-    QTest::newRow("after the 1st write") << 1;
-    QTest::newRow("after the 20th write") << 20;
+    // unread), and later writes find no server for three seconds: refused
+    // at once, or, across a network, reset once the refusal comes back.
+    QTest::newRow("after the 1st write") << 1 << false;
+    QTest::newRow("after the 20th write") << 20 << false;
+    QTest::newRow("after the 20th write, across a network") << 20 << true;
 }
 
 void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
 {
     QFETCH(int, restartAt);
+    QFETCH(bool, network);
     FakeLmsServer server;
     QVERIFY(server.listen());
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
+    DelayRelay relay(server.port(), 20);
+    QVERIFY(relay.start());
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}},
                           QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
                                       {"published", true}}};
     CanvasIntegrator connector;
-    connector.m_lmsUrl = server.baseUrl();
+    connector.m_lmsUrl = network ? relay.baseUrl() : server.baseUrl();
     connector.m_accessToken = canvas.token;
     int writes = 0;
     connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {

@@ -535,10 +535,12 @@ void TestScoreUploadRun::writeWithoutAnswerIsUnconfirmed()
     connector->http().setTimeoutMs(400 * sanitizerSlowdown());
     QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
     m_run->start(connector, scoredTable(12), kSessions, QStringLiteral("C7"), false);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000 * sanitizerSlowdown());
+    // A read of what S5 holds that meets the same close goes again after
+    // the pauses a server restarting is given (15.5 s in all).
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000 * sanitizerSlowdown());
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
-    // The write once; a read of its address may follow, telling a close from
-    // a challenge.
+    // The write once; reads of its address may follow, telling a close from
+    // a challenge, and what the LMS holds.
     QByteArrayList methods;
     for (const FakeLmsServer::Request &request : m_server->requests())
         if (request.path == path)

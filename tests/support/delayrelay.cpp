@@ -14,6 +14,8 @@
 #include <atomic>
 #include <deque>
 
+#include <sys/socket.h>
+
 namespace {
 
 // One direction of a relayed connection: what left one socket, held until
@@ -149,6 +151,20 @@ void DelayRelay::run()
             auto *upstream = new QTcpSocket(client);
             new Lane(client, upstream, m_delayMs, &m_lost, client);
             new Lane(upstream, client, m_delayMs, &m_lost, client);
+            // A server that refuses the connection: the client meets a reset,
+            // after the network's delay, as it would meet the server's own.
+            QObject::connect(upstream, &QAbstractSocket::errorOccurred, client,
+                             [this, client, upstream](QAbstractSocket::SocketError) {
+                                 if (upstream->state() != QAbstractSocket::UnconnectedState
+                                     || client->state() != QAbstractSocket::ConnectedState)
+                                     return;
+                                 QTimer::singleShot(m_delayMs, client, [client] {
+                                     const linger now{1, 0};
+                                     setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                                                sizeof now);
+                                     client->abort();
+                                 });
+                             });
             upstream->connectToHost(QHostAddress::LocalHost, m_targetPort);
         }
     });

@@ -10,7 +10,8 @@
 // A TCP relay on 127.0.0.1 (a free port) to a local server, as a network
 // between them: every byte, and every close, reaches the other side delayMs
 // after it left, in order. So a server's close of an idle connection is still
-// on its way while the client sends on it, as over a real network. Runs on a
+// on its way while the client sends on it, as over a real network. A
+// connection the server refuses is reset, as the refusal would. Runs on a
 // thread of its own, so the delay holds however busy the main thread is.
 class DelayRelay : public QThread
 {
