@@ -149,6 +149,8 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
                                                              QStringLiteral("p@ss:w=rd")));
             // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
             c->m_lmsUrl = QStringLiteral("http://lms.tallyvox.test/");
+            // The cancel comes with every write's HEAD held, no write sent.
+            trigger = "/api/v1/courses/77/assignments/";
         }
         c->m_accessToken = canvas->token;
         connector = c;
@@ -193,7 +195,8 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
     connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
         if (requestsAtCancel >= 0)
             return;
-        if (path.startsWith(trigger))
+        const bool counted = when != "writes behind HEADs" || m_server->requests().constLast().method == "HEAD";
+        if (path.startsWith(trigger) && counted)
             ++triggers;
         // The request just read is not held yet.
         if (triggers < triggerAt || (several && m_server->pendingCount() + 1 < connector->requestsInFlight()))

@@ -333,19 +333,19 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
             }
         }
     }
-    // A HEAD reads nothing and changes nothing here: no route's business.
+    Reply reply;
     if (request.method == "HEAD") {
-        Reply reply = Reply::withStatus(404);
+        // A HEAD reads nothing and changes nothing here: no route's business.
+        reply = Reply::withStatus(404);
         reply.contentType.clear();
-        answer(socket, reply);
-        return;
+    } else {
+        const bool aftermath = m_aftermathWhich && m_aftermathWhich(request);
+        reply = aftermath && !m_aftermathCarriedOut ? m_aftermath
+                : handler                           ? handler(request)
+                                                    : Reply::withStatus(404, "not found");
+        if (aftermath)
+            reply = m_aftermath;
     }
-    const bool aftermath = m_aftermathWhich && m_aftermathWhich(request);
-    Reply reply = aftermath && !m_aftermathCarriedOut ? m_aftermath
-                  : handler                           ? handler(request)
-                                                      : Reply::withStatus(404, "not found");
-    if (aftermath)
-        reply = m_aftermath;
     if (reply.action == Reply::Stall) {
         m_pending << socket;
         return;
