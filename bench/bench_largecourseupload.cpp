@@ -3,24 +3,26 @@
 // 600,000 submissions (about 420 MB of pages) before the 6,000 scores are
 // written. Reports the time and the process's peak resident memory against
 // its goal of 150 MB. TALLYVOX_BENCH_LARGE_STUDENTS makes the class smaller
-// for a quick look.
+// for a quick look. A second case reads Desire2Learn grade value replies
+// of one 60 MB value against as many bytes of small values.
 #include "lmsbenchmain.h"
 
-#include "lms/canvasintegrator.h"
+#include "lms/lmsintegrator.h"
 #include "support/largecourseserver.h"
+#include "support/lectureupload.h"
 #include "support/peakmemory.h"
-
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 const int kItems = 100;
 const qint64 kGoalBytes = 150LL * 1000 * 1000;
+// The peak of replies of one large value against that of as many bytes of small ones.
+const double kGoalLargeValue = 1.25;
 
 int studentCount()
 {
@@ -29,32 +31,37 @@ int studentCount()
     return ok && asked > 0 ? asked : 6000;
 }
 
-// Every student has one figure to send, in a column of its own turn; the
-// other columns hold 0.00, which stays home.
-ScoreTable scoreTable(int students)
+struct LargeRun
 {
-    ScoreTable table;
-    QStringList header{"Last Name", "First Name", "Student ID", "Remote ID"};
-    for (int k = 1; k <= kItems; ++k)
-        header << QStringLiteral("%1_Total").arg(k);
-    table.insert(0, header);
-    for (int i = 1; i <= students; ++i) {
-        QStringList row{QStringLiteral("=Doe, \"%1\"").arg(i), QStringLiteral("Jane"), QStringLiteral("S%1").arg(i),
-                        QStringLiteral("R%1").arg(i)};
-        for (int k = 1; k <= kItems; ++k)
-            row << (k == i % kItems + 1 ? QStringLiteral("2.50") : QStringLiteral("0.00"));
-        table.insert(i, row);
-    }
-    return table;
+    UploadRun upload;
+    bool whole = false; // uploaded, each figure written once
+    qint64 peak = 0;
+    bool peakReset = false;
+    int requests = 0;
+    qint64 pageBytes = 0;
+};
+
+// An upload of one figure a student to the server's course, from a fresh peak.
+LargeRun uploadTo(LargeCourseServer *server, bool canvas)
+{
+    LargeRun run;
+    const ScoreTable scores = oneScoreAStudent(server->students(), server->items());
+    const UploadSessionTable sessions = lectureSessions(server->items());
+    run.peakReset = resetPeakResident();
+    const std::unique_ptr<LMSIntegrator> connector = server->connector(canvas);
+    run.upload = runUpload(connector.get(), scores, sessions);
+    run.peak = peakResidentBytes();
+    run.whole = run.upload.uploaded && server->totalWrites() == server->students();
+    for (int i = 1; i <= server->students(); ++i)
+        run.whole = run.whole && server->writesOf(i, i % server->items() + 1) == 1;
+    run.requests = server->requests();
+    run.pageBytes = server->pageBytesSent();
+    return run;
 }
 
-UploadSessionTable sessionTable()
+QString ending(const LargeRun &run)
 {
-    UploadSessionTable table;
-    for (int k = 1; k <= kItems; ++k)
-        table.insert(k, {QStringLiteral("10.00"), QStringLiteral("Lecture %1").arg(k), QStringLiteral("6.00"),
-                         QStringLiteral("4.00")});
-    return table;
+    return run.whole ? QStringLiteral("uploaded") : QStringLiteral("NOT uploaded (%1)").arg(run.upload.stop);
 }
 
 void BM_CanvasLargeCourseUpload(benchmark::State &state)
@@ -66,57 +73,60 @@ void BM_CanvasLargeCourseUpload(benchmark::State &state)
             state.SkipWithError("the server could not listen");
             return;
         }
-        const ScoreTable scores = scoreTable(students);
-        const UploadSessionTable sessions = sessionTable();
-        const bool peakReset = resetPeakResident();
-        CanvasIntegrator connector;
-        connector.m_lmsUrl = server.baseUrl();
-        connector.m_accessToken = QStringLiteral("7~Tok3n");
-        bool uploaded = false;
-        bool ended = false;
-        QString stop;
-        QEventLoop loop;
-        QObject::connect(&connector, &LMSIntegrator::on_completedGradesUpload, &loop, [&](QList<QStringList> issues) {
-            uploaded = issues.isEmpty();
-            stop = issues.value(0).value(1);
-            ended = true;
-            loop.quit();
-        });
-        QObject::connect(&connector, &LMSIntegrator::on_errReturnedGradesUpload, &loop,
-                         [&](QNetworkReply::NetworkError, QString error) {
-                             stop = error;
-                             ended = true;
-                             loop.quit();
-                         });
-        QObject::connect(&connector, &LMSIntegrator::on_noScoresToUpload, &loop, [&] {
-            ended = true;
-            loop.quit();
-        });
-        QElapsedTimer clock;
-        clock.start();
-        int nextRow = 1;
-        connector.uploadGrades(scores, sessions, QStringLiteral("77"), nextRow, 30, false);
-        if (!ended)
-            loop.exec();
-        const double seconds = clock.elapsed() / 1000.0;
-        const qint64 peak = peakResidentBytes();
-        const bool whole = uploaded && server.totalWrites() == students;
-        state.counters["seconds"] = seconds;
-        state.counters["peak_mb"] = peak / 1e6;
+        const LargeRun run = uploadTo(&server, true);
+        state.counters["seconds"] = run.upload.seconds;
+        state.counters["peak_mb"] = run.peak / 1e6;
         std::printf("Canvas, %d students x %d assignments, all held: %s in %.1f s, %d requests, %lld MB of pages; "
                     "peak resident memory %.0f MB%s (goal < %.0f MB: %s)\n",
-                    students, kItems, whole ? "uploaded" : qPrintable(QStringLiteral("NOT uploaded (%1)").arg(stop)),
-                    seconds, server.requests(), server.pageBytesSent() / 1000000, peak / 1e6,
-                    peakReset ? "" : " (since the program began)", kGoalBytes / 1e6,
-                    peak > 0 && peak < kGoalBytes ? "met" : "NOT met");
-        if (!whole)
+                    students, kItems, qPrintable(ending(run)), run.upload.seconds, run.requests,
+                    run.pageBytes / 1000000, run.peak / 1e6, run.peakReset ? "" : " (since the program began)",
+                    kGoalBytes / 1e6, run.peak > 0 && run.peak < kGoalBytes ? "met" : "NOT met");
+        if (!run.whole)
             state.SkipWithError("the course was not uploaded whole");
+    }
+}
+
+// Desire2Learn reads eight students' grade values at once: eight replies of
+// 60 MB, each either one value with a 60 MB comment or many values of the
+// usual size. A long text is never held, so the one large value costs
+// about what the many small ones do.
+void BM_D2LLargeValueReplies(benchmark::State &state)
+{
+    const int students = 8;
+    const int items = 10;
+    const qint64 replyBytes = 60LL * 1000 * 1000;
+    for (auto _ : state) {
+        LargeRun runs[2];
+        for (const bool oneValue : {false, true}) {
+            LargeCourseServer server(students, items);
+            server.setD2LExtraValues(replyBytes, oneValue);
+            if (!server.begin()) {
+                state.SkipWithError("the server could not listen");
+                return;
+            }
+            runs[oneValue] = uploadTo(&server, false);
+        }
+        const LargeRun &small = runs[0];
+        const LargeRun &large = runs[1];
+        const double ratio = small.peak > 0 ? double(large.peak) / small.peak : 0;
+        state.counters["small_values_peak_mb"] = small.peak / 1e6;
+        state.counters["one_value_peak_mb"] = large.peak / 1e6;
+        std::printf("Desire2Learn, %d grade value replies of %.0f MB (%lld and %lld MB sent): many values of the usual "
+                    "size %s, peak resident memory %.0f MB; one value with a long comment %s, peak %.0f MB%s: %.2fx "
+                    "(goal <= %.2fx: %s)\n",
+                    students, replyBytes / 1e6, small.pageBytes / 1000000, large.pageBytes / 1000000,
+                    qPrintable(ending(small)), small.peak / 1e6, qPrintable(ending(large)),
+                    large.peak / 1e6, large.peakReset ? "" : " (since the program began)", ratio, kGoalLargeValue,
+                    ratio > 0 && ratio <= kGoalLargeValue ? "met" : "NOT met");
+        if (!small.whole || !large.whole)
+            state.SkipWithError("a course was not uploaded whole");
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_CanvasLargeCourseUpload)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_D2LLargeValueReplies)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -4,27 +4,16 @@
 // runs must send the same requests and leave the same grades in the LMS; a
 // third run meets rate-limit refusals part way and must still finish.
 // TALLYVOX_BENCH_UPLOAD_STUDENTS makes the class smaller for a quick look.
+#include "fakelmsrun.h"
 #include "lmsbenchmain.h"
 
-#include "foundation/workingfolder.h"
-#include "lms/canvasintegrator.h"
-#include "lms/d2lintegrator.h"
-#include "support/fakecanvas.h"
-#include "support/faked2l.h"
+#include "support/lectureupload.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <QJsonObject>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -42,28 +31,10 @@ int studentCount()
 // Every student scores in every session but a few (1 in 101 left at zero).
 ScoreTable scoreTable(int students)
 {
-    ScoreTable table;
-    QStringList header{"Last Name", "First Name", "Student ID", "Remote ID"};
-    for (int s = 1; s <= kSessions; ++s)
-        header << QStringLiteral("%1_Total").arg(s);
-    table.insert(0, header);
-    for (int i = 1; i <= students; ++i) {
-        QStringList row{QStringLiteral("Last%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("S%1").arg(i),
-                        QStringLiteral("R%1").arg(i)};
-        for (int s = 1; s <= kSessions; ++s)
-            row << ((i * kSessions + s) % 101 == 0 ? QStringLiteral("0") : QString::number(1 + (i + s) % 9) + ".5");
-        table.insert(i, row);
-    }
-    return table;
-}
-
-UploadSessionTable sessionTable()
-{
-    UploadSessionTable table;
-    for (int s = 1; s <= kSessions; ++s)
-        table.insert(s, {QStringLiteral("10.00"), QStringLiteral("Lecture %1").arg(s), QStringLiteral("6.00"),
-                         QStringLiteral("4.00")});
-    return table;
+    return lectureScores(students, kSessions, [](int student, int session) {
+        return (student * kSessions + session) % 101 == 0 ? QStringLiteral("0")
+                                                          : QString::number(1 + (student + session) % 9) + ".5";
+    });
 }
 
 struct Outcome
@@ -76,43 +47,9 @@ struct Outcome
     int refusals = 0;
 };
 
-// Runs one upload to its end; the connector does the whole run on its first call.
-bool runUpload(LMSIntegrator *connector, const ScoreTable &scores, QElapsedTimer *clock, double *seconds)
+// The writes a fake Canvas was asked for, by assignment name.
+void readCanvasWrites(const FakeCanvas &canvas, Outcome *outcome)
 {
-    bool uploaded = false;
-    QEventLoop loop;
-    QObject::connect(connector, &LMSIntegrator::on_completedGradesUpload, &loop, [&](QList<QStringList> issues) {
-        uploaded = issues.isEmpty();
-        loop.quit();
-    });
-    QObject::connect(connector, &LMSIntegrator::on_errReturnedGradesUpload, &loop, [&] { loop.quit(); });
-    QObject::connect(connector, &LMSIntegrator::on_noScoresToUpload, &loop, [&] { loop.quit(); });
-    int nextRow = 1;
-    clock->start();
-    connector->uploadGrades(scores, sessionTable(), QStringLiteral("77"), nextRow, 30, false);
-    loop.exec();
-    *seconds = clock->elapsed() / 1000.0;
-    return uploaded;
-}
-
-Outcome canvasRun(int inFlight, int students, int rateLimitedPuts)
-{
-    FakeLmsServer server;
-    server.listen();
-    server.setLatencyMs(kLatencyMs);
-    FakeCanvas canvas(&server);
-    if (rateLimitedPuts > 0) {
-        canvas.rateLimitFromPut = students * kSessions / 3;
-        canvas.rateLimitedPuts = rateLimitedPuts;
-    }
-    CanvasIntegrator connector;
-    connector.m_lmsUrl = server.baseUrl();
-    connector.m_accessToken = canvas.token;
-    connector.setMaxScoreWritesInFlight(inFlight);
-    Outcome outcome;
-    QElapsedTimer clock;
-    outcome.uploaded = runUpload(&connector, scoreTable(students), &clock, &outcome.seconds);
-    outcome.requests = server.requests().size();
     QHash<QString, QString> names;
     for (const QJsonObject &assignment : qAsConst(canvas.assignments))
         names.insert(QString::number(qint64(assignment.value("id").toDouble())), assignment.value("name").toString());
@@ -120,53 +57,63 @@ Outcome canvasRun(int inFlight, int students, int rateLimitedPuts)
         const QList<QByteArray> parts = write.path.split('/');
         // Assignment ids differ between runs only by creation order: named instead.
         if (write.path.contains("/submissions/"))
-            outcome.writes << names.value(QString::fromUtf8(parts.value(6))) + QLatin1Char('/')
-                                  + QString::fromUtf8(parts.value(8)) + QLatin1Char('=')
-                                  + write.form.value("submission[posted_grade]");
+            outcome->writes << names.value(QString::fromUtf8(parts.value(6))) + QLatin1Char('/')
+                                   + QString::fromUtf8(parts.value(8)) + QLatin1Char('=')
+                                   + write.form.value("submission[posted_grade]");
         else
-            outcome.writes << QString::fromUtf8(write.method) + QLatin1Char(' ') + write.form.value("assignment[name]");
+            outcome->writes << QString::fromUtf8(write.method) + QLatin1Char(' ')
+                                   + write.form.value("assignment[name]");
     }
-    outcome.writes.sort();
+    outcome->writes.sort();
     // The fake keeps no grades of its own: the last write of each score wins.
-    outcome.grades = outcome.writes;
-    outcome.refusals = canvas.rateLimitRefusals;
-    return outcome;
+    outcome->grades = outcome->writes;
+    outcome->refusals = canvas.rateLimitRefusals;
 }
 
-Outcome d2lRun(int inFlight, int students)
+// The writes a fake Desire2Learn was asked for and the grades it holds, by grade item name.
+void readD2LWrites(const FakeD2L &d2l, Outcome *outcome)
 {
-    FakeLmsServer server;
-    server.listen();
-    server.setLatencyMs(kLatencyMs);
-    FakeD2L d2l(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey);
-    D2LIntegrator connector;
-    connector.m_lmsUrl = server.baseUrl();
-    connector.m_d2lUserId = d2l.userId;
-    connector.m_d2lUserKey = d2l.userKey;
-    connector.setMaxScoreWritesInFlight(inFlight);
-    Outcome outcome;
-    QElapsedTimer clock;
-    outcome.uploaded = runUpload(&connector, scoreTable(students), &clock, &outcome.seconds);
-    outcome.requests = server.requests().size();
     QHash<QString, QString> names;
     for (const QJsonObject &item : qAsConst(d2l.gradeItems))
         names.insert(QString::number(item.value("Id").toInt()), item.value("Name").toString());
     for (const FakeD2L::Write &write : qAsConst(d2l.writes)) {
         const QList<QByteArray> parts = write.path.split('/');
         if (write.path.contains("/values/"))
-            outcome.writes << names.value(QString::fromUtf8(parts.value(7))) + QLatin1Char('/')
-                                  + QString::fromUtf8(parts.value(9)) + QLatin1Char('=')
-                                  + QString::number(write.json.value("PointsNumerator").toDouble());
+            outcome->writes << names.value(QString::fromUtf8(parts.value(7))) + QLatin1Char('/')
+                                   + QString::fromUtf8(parts.value(9)) + QLatin1Char('=')
+                                   + QString::number(write.json.value("PointsNumerator").toDouble());
         else
-            outcome.writes << QString::fromUtf8(write.method) + QLatin1Char(' ') + write.json.value("Name").toString();
+            outcome->writes << QString::fromUtf8(write.method) + QLatin1Char(' ') + write.json.value("Name").toString();
     }
-    outcome.writes.sort();
+    outcome->writes.sort();
     for (auto item = d2l.gradeValues.constBegin(); item != d2l.gradeValues.constEnd(); ++item) {
         for (auto value = item.value().constBegin(); value != item.value().constEnd(); ++value)
-            outcome.grades << names.value(item.key()) + QLatin1Char('/') + value.key() + QLatin1Char('=')
-                                  + QString::number(value.value());
+            outcome->grades << names.value(item.key()) + QLatin1Char('/') + value.key() + QLatin1Char('=')
+                                   + QString::number(value.value());
     }
-    outcome.grades.sort();
+    outcome->grades.sort();
+}
+
+// rateLimitedPuts (Canvas only): that many score writes a third of the way are refused for the rate.
+Outcome lmsRun(bool canvasLms, int inFlight, int students, int rateLimitedPuts = 0)
+{
+    FakeLmsServer server;
+    server.listen();
+    server.setLatencyMs(kLatencyMs);
+    FakeLmsRun lms(canvasLms, &server, server.baseUrl(), inFlight);
+    if (rateLimitedPuts > 0) {
+        lms.canvas->rateLimitFromPut = students * kSessions / 3;
+        lms.canvas->rateLimitedPuts = rateLimitedPuts;
+    }
+    Outcome outcome;
+    const UploadRun upload = runUpload(lms.connector.get(), scoreTable(students), lectureSessions(kSessions));
+    outcome.seconds = upload.seconds;
+    outcome.uploaded = upload.uploaded;
+    outcome.requests = server.requests().size();
+    if (canvasLms)
+        readCanvasWrites(*lms.canvas, &outcome);
+    else
+        readD2LWrites(*lms.d2l, &outcome);
     return outcome;
 }
 
@@ -191,8 +138,8 @@ void report(benchmark::State &state, const char *lms, const Outcome &several, co
 void BM_CanvasUpload(benchmark::State &state)
 {
     for (auto _ : state) {
-        const Outcome several = canvasRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount(), 0);
-        const Outcome oneAtATime = canvasRun(1, studentCount(), 0);
+        const Outcome several = lmsRun(true, LMSIntegrator::kDefaultScoreWritesInFlight, studentCount());
+        const Outcome oneAtATime = lmsRun(true, 1, studentCount());
         report(state, "Canvas", several, oneAtATime);
     }
 }
@@ -200,8 +147,8 @@ void BM_CanvasUpload(benchmark::State &state)
 void BM_D2LUpload(benchmark::State &state)
 {
     for (auto _ : state) {
-        const Outcome several = d2lRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount());
-        const Outcome oneAtATime = d2lRun(1, studentCount());
+        const Outcome several = lmsRun(false, LMSIntegrator::kDefaultScoreWritesInFlight, studentCount());
+        const Outcome oneAtATime = lmsRun(false, 1, studentCount());
         report(state, "Desire2Learn", several, oneAtATime);
     }
 }
@@ -209,8 +156,8 @@ void BM_D2LUpload(benchmark::State &state)
 void BM_CanvasUploadRateLimited(benchmark::State &state)
 {
     for (auto _ : state) {
-        const Outcome plain = canvasRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount(), 0);
-        const Outcome limited = canvasRun(LMSIntegrator::kDefaultScoreWritesInFlight, studentCount(), 4);
+        const Outcome plain = lmsRun(true, LMSIntegrator::kDefaultScoreWritesInFlight, studentCount());
+        const Outcome limited = lmsRun(true, LMSIntegrator::kDefaultScoreWritesInFlight, studentCount(), 4);
         state.counters["plain_s"] = plain.seconds;
         state.counters["rate_limited_s"] = limited.seconds;
         std::printf("Canvas with %d rate-limit refusals a third of the way: %.1f s against %.1f s, %s; same grades: %s\n",

@@ -5,27 +5,27 @@
 // connections; and Canvas one at a time. Client, server and relay share this
 // process; the server's TLS work is on the client's thread. Prints each run's
 // time and the connections (handshakes) it opened, Canvas against
-// Desire2Learn (goal: at most 1.5x) and against one at a time (goal: at
-// least 6x), and whether every score was stored once.
+// Desire2Learn (goal: at most 1.5x; three runs) and against one at a time
+// (goal: at least 6x; one run, against Canvas's median), and whether every
+// score was stored once. A second case has the
+// server refuse new connections for 3 s a third of the way through Canvas's
+// writes: the run must still end uploaded, every score stored once.
 // TALLYVOX_BENCH_UPLOAD_STUDENTS and TALLYVOX_BENCH_UPLOAD_SESSIONS set the
-// course (default 60 x 10); TALLYVOX_BENCH_DELAY_MS the delay (default 20).
+// course (default 500 x 40); TALLYVOX_BENCH_DELAY_MS the delay (default 20).
+#include "fakelmsrun.h"
 #include "lmsbenchmain.h"
 
-#include "lms/canvasintegrator.h"
-#include "lms/d2lintegrator.h"
 #include "support/delayrelay.h"
-#include "support/fakecanvas.h"
-#include "support/faked2l.h"
+#include "support/lectureupload.h"
 #include "support/testcertificates.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QJsonObject>
 #include <QSslConfiguration>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -40,9 +40,10 @@ int setting(const char *name, int fallback)
     return ok && asked > 0 ? asked : fallback;
 }
 
-int students() { return setting("TALLYVOX_BENCH_UPLOAD_STUDENTS", 60); }
-int sessions() { return setting("TALLYVOX_BENCH_UPLOAD_SESSIONS", 10); }
+int students() { return setting("TALLYVOX_BENCH_UPLOAD_STUDENTS", 500); }
+int sessions() { return setting("TALLYVOX_BENCH_UPLOAD_SESSIONS", 40); }
 int delayMs() { return setting("TALLYVOX_BENCH_DELAY_MS", 20); }
+const int kRefusalMs = 3000;
 
 const TestCertificates *certificates()
 {
@@ -66,28 +67,8 @@ const TestCertificates *certificates()
 // Every student scores in every session (none left at zero, none without a remote ID).
 ScoreTable scoreTable()
 {
-    ScoreTable table;
-    QStringList header{"Last Name", "First Name", "Student ID", "Remote ID"};
-    for (int s = 1; s <= sessions(); ++s)
-        header << QStringLiteral("%1_Total").arg(s);
-    table.insert(0, header);
-    for (int i = 1; i <= students(); ++i) {
-        QStringList row{QStringLiteral("Last%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("S%1").arg(i),
-                        QStringLiteral("R%1").arg(i)};
-        for (int s = 1; s <= sessions(); ++s)
-            row << QString::number(1 + (i + s) % 9) + ".5";
-        table.insert(i, row);
-    }
-    return table;
-}
-
-UploadSessionTable sessionTable()
-{
-    UploadSessionTable table;
-    for (int s = 1; s <= sessions(); ++s)
-        table.insert(s, {QStringLiteral("10.00"), QStringLiteral("Lecture %1").arg(s), QStringLiteral("6.00"),
-                         QStringLiteral("4.00")});
-    return table;
+    return lectureScores(students(), sessions(),
+                         [](int student, int session) { return QString::number(1 + (student + session) % 9) + ".5"; });
 }
 
 struct Outcome
@@ -97,45 +78,12 @@ struct Outcome
     int connections = 0;
     int stored = 0;       // score writes the LMS carried out
     int distinct = 0;     // scores among them
+    QString stop;         // why it ended without uploading
 };
 
-// Runs an upload to its end, chunk after chunk as the synchronisation does.
-bool runUpload(LMSIntegrator *connector, double *seconds)
-{
-    const ScoreTable scores = scoreTable();
-    bool uploaded = false;
-    bool more = true;
-    bool answered = false;
-    int nextRow = 1;
-    QEventLoop loop;
-    QObject::connect(connector, &LMSIntegrator::on_completedGradesUpload, &loop, [&](QList<QStringList> issues) {
-        uploaded = issues.isEmpty();
-        more = uploaded && nextRow < students();
-        answered = true;
-        loop.quit();
-    });
-    auto stop = [&] {
-        uploaded = false;
-        more = false;
-        answered = true;
-        loop.quit();
-    };
-    QObject::connect(connector, &LMSIntegrator::on_errReturnedGradesUpload, &loop, stop);
-    QObject::connect(connector, &LMSIntegrator::on_noScoresToUpload, &loop, stop);
-    QElapsedTimer clock;
-    clock.start();
-    while (more) {
-        answered = false;
-        connector->uploadGrades(scores, sessionTable(), QStringLiteral("77"), nextRow, 30, false);
-        if (!answered)
-            loop.exec();
-        ++nextRow;
-    }
-    *seconds = clock.elapsed() / 1000.0;
-    return uploaded;
-}
-
-Outcome run(bool canvasLms, int inFlight)
+// restartAt > 0: the server refuses new connections for kRefusalMs (and
+// resets the open ones) on the restartAt-th score write it reads.
+Outcome run(bool canvasLms, int inFlight, int restartAt = 0)
 {
     Outcome outcome;
     const TestCertificates *tls = certificates();
@@ -147,28 +95,20 @@ Outcome run(bool canvasLms, int inFlight)
     DelayRelay relay(server.port(), delayMs());
     if (!relay.start())
         return outcome;
-    const QString url = relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://"));
-    QStringList stored;
-    if (canvasLms) {
-        FakeCanvas canvas(&server);
-        CanvasIntegrator connector;
-        connector.m_lmsUrl = url;
-        connector.m_accessToken = canvas.token;
-        connector.setMaxScoreWritesInFlight(inFlight);
-        outcome.uploaded = runUpload(&connector, &outcome.seconds);
-        for (const FakeCanvas::Write &write : canvas.scorePuts())
-            stored << QString::fromUtf8(write.path);
-    } else {
-        FakeD2L d2l(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey);
-        D2LIntegrator connector;
-        connector.m_lmsUrl = url;
-        connector.m_d2lUserId = d2l.userId;
-        connector.m_d2lUserKey = d2l.userKey;
-        connector.setMaxScoreWritesInFlight(inFlight);
-        outcome.uploaded = runUpload(&connector, &outcome.seconds);
-        for (const FakeD2L::Write &write : d2l.gradeValuePuts())
-            stored << QString::fromUtf8(write.path);
+    int writes = 0;
+    if (restartAt > 0) {
+        QObject::connect(&server, &FakeLmsServer::requestReceived, &server, [&](const QByteArray &path) {
+            if (path.contains("/submissions/") && ++writes == restartAt)
+                server.restartFor(kRefusalMs);
+        });
     }
+    FakeLmsRun lms(canvasLms, &server, relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://")),
+                   inFlight);
+    const UploadRun upload = runUpload(lms.connector.get(), scoreTable(), lectureSessions(sessions()));
+    outcome.seconds = upload.seconds;
+    outcome.uploaded = upload.uploaded;
+    outcome.stop = upload.stop;
+    QStringList stored = lms.scoreWritePaths();
     outcome.stored = stored.size();
     stored.removeDuplicates();
     outcome.distinct = stored.size();
@@ -181,39 +121,100 @@ bool whole(const Outcome &outcome)
     return outcome.uploaded && outcome.stored == students() * sessions() && outcome.distinct == outcome.stored;
 }
 
+// Canvas's times of BM_CanvasWritesAgainstD2L, for the one at a time run's ratio.
+std::vector<double> &canvasSeconds()
+{
+    static std::vector<double> seconds;
+    return seconds;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
 void BM_CanvasWritesAgainstD2L(benchmark::State &state)
 {
     const int n = students() * sessions();
     for (auto _ : state) {
         const Outcome canvas = run(true, LMSIntegrator::kDefaultScoreWritesInFlight);
         const Outcome d2l = run(false, LMSIntegrator::kDefaultScoreWritesInFlight);
-        const Outcome oneAtATime = run(true, 1);
         const double againstD2L = d2l.seconds > 0 ? canvas.seconds / d2l.seconds : 0;
-        const double speedup = canvas.seconds > 0 ? oneAtATime.seconds / canvas.seconds : 0;
+        canvasSeconds().push_back(canvas.seconds);
         state.counters["canvas_s"] = canvas.seconds;
         state.counters["d2l_s"] = d2l.seconds;
-        state.counters["canvas_one_at_a_time_s"] = oneAtATime.seconds;
         state.counters["canvas_vs_d2l"] = againstD2L;
-        state.counters["speedup"] = speedup;
         state.counters["canvas_connections"] = canvas.connections;
+        state.counters["d2l_connections"] = d2l.connections;
         std::printf("%d students x %d sessions (%d score writes), TLS, %d ms each way: Canvas %.1f s (%d connections), "
-                    "Desire2Learn %.1f s (%d connections), Canvas one at a time %.1f s (%d connections); Canvas "
-                    "against Desire2Learn %.2fx (goal <= %.1fx: %s), against one at a time %.1fx (goal >= %.0fx: "
-                    "%s); every score stored once: %s\n",
+                    "Desire2Learn %.1f s (%d connections); Canvas against Desire2Learn %.2fx (goal <= %.1fx: %s); "
+                    "every score stored once: %s\n",
                     students(), sessions(), n, delayMs(), canvas.seconds, canvas.connections, d2l.seconds,
-                    d2l.connections, oneAtATime.seconds, oneAtATime.connections, againstD2L, kGoalAgainstD2L,
-                    againstD2L <= kGoalAgainstD2L ? "met" : "NOT met", speedup, kGoalAgainstOneAtATime,
-                    speedup >= kGoalAgainstOneAtATime ? "met" : "NOT met",
-                    whole(canvas) && whole(d2l) && whole(oneAtATime) ? "yes" : "NO");
+                    d2l.connections, againstD2L, kGoalAgainstD2L, verdict(againstD2L <= kGoalAgainstD2L),
+                    whole(canvas) && whole(d2l) ? "yes" : "NO");
         std::fflush(stdout);
-        if (!whole(canvas) || !whole(d2l) || !whole(oneAtATime))
+        if (!whole(canvas) || !whole(d2l))
             state.SkipWithError("a run did not store every score once");
+    }
+}
+
+// One at a time takes several times as long and varies little: it runs
+// once, against the median of Canvas's runs above (or a run of its own
+// when those were filtered out).
+void BM_CanvasOneAtATime(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (canvasSeconds().empty())
+            canvasSeconds().push_back(run(true, LMSIntegrator::kDefaultScoreWritesInFlight).seconds);
+        const double canvas = median(canvasSeconds());
+        const Outcome oneAtATime = run(true, 1);
+        const double speedup = canvas > 0 ? oneAtATime.seconds / canvas : 0;
+        state.counters["canvas_one_at_a_time_s"] = oneAtATime.seconds;
+        state.counters["speedup"] = speedup;
+        std::printf("Canvas one at a time %.1f s (%d connections) against %.1f s with %d under way (median of %d): "
+                    "%.1fx (goal >= %.0fx: %s); every score stored once: %s\n",
+                    oneAtATime.seconds, oneAtATime.connections, canvas, LMSIntegrator::kDefaultScoreWritesInFlight,
+                    int(canvasSeconds().size()), speedup, kGoalAgainstOneAtATime,
+                    verdict(speedup >= kGoalAgainstOneAtATime), whole(oneAtATime) ? "yes" : "NO");
+        std::fflush(stdout);
+        if (!whole(oneAtATime))
+            state.SkipWithError("a run did not store every score once");
+    }
+}
+
+void BM_CanvasRidesOutConnectionRefusal(benchmark::State &state)
+{
+    const int n = students() * sessions();
+    for (auto _ : state) {
+        const Outcome canvas = run(true, LMSIntegrator::kDefaultScoreWritesInFlight, n / 3);
+        state.counters["canvas_s"] = canvas.seconds;
+        state.counters["canvas_connections"] = canvas.connections;
+        std::printf("%d students x %d sessions, TLS, %d ms each way, the server refusing connections for %.0f s after "
+                    "write %d: Canvas %.1f s (%d connections), %s; %d score writes stored, %d distinct (goal: every "
+                    "score once: %s)\n",
+                    students(), sessions(), delayMs(), kRefusalMs / 1000.0, n / 3, canvas.seconds, canvas.connections,
+                    canvas.uploaded ? "Uploaded" : qPrintable(QStringLiteral("NOT uploaded (%1)").arg(canvas.stop)),
+                    canvas.stored, canvas.distinct, verdict(whole(canvas)));
+        std::fflush(stdout);
+        if (!whole(canvas))
+            state.SkipWithError("the refusal ended the run or a score was not stored once");
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_CanvasWritesAgainstD2L)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CanvasOneAtATime)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CanvasRidesOutConnectionRefusal)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
-#include "lms/canvasintegrator.h"
-#include "lms/d2lintegrator.h"
+#include "lms/lmsintegrator.h"
 #include "support/largecourseserver.h"
+#include "support/lectureupload.h"
 #include "support/peakmemory.h"
 #include "syncrundriver.h"
 
@@ -12,34 +12,6 @@
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-
-// Every student has one figure to send, in a column of its own turn; the
-// other columns hold 0.00, which stays home though the LMS holds a score.
-ScoreTable largeScores(int students, int items)
-{
-    ScoreTable table;
-    QStringList header{"Last Name", "First Name", "Student ID", "Remote ID"};
-    for (int k = 1; k <= items; ++k)
-        header << QStringLiteral("%1_Total").arg(k);
-    table.insert(0, header);
-    for (int i = 1; i <= students; ++i) {
-        QStringList row{QStringLiteral("=Doe, \"%1\"").arg(i), QStringLiteral("Jane"), QStringLiteral("S%1").arg(i),
-                        QStringLiteral("R%1").arg(i)};
-        for (int k = 1; k <= items; ++k)
-            row << (k == i % items + 1 ? QStringLiteral("2.50") : QStringLiteral("0.00"));
-        table.insert(i, row);
-    }
-    return table;
-}
-
-UploadSessionTable largeSessions(int items)
-{
-    UploadSessionTable table;
-    for (int k = 1; k <= items; ++k)
-        table.insert(k, {QStringLiteral("10.00"), QStringLiteral("Lecture %1").arg(k), QStringLiteral("6.00"),
-                         QStringLiteral("4.00")});
-    return table;
-}
 
 } // namespace
 
@@ -70,19 +42,10 @@ void TestLargeCourseUpload::uploadsInBoundedMemory()
     QFETCH(int, items);
     LargeCourseServer server(students, items);
     QVERIFY(server.begin());
-    const ScoreTable scores = largeScores(students, items);
-    const UploadSessionTable sessions = largeSessions(items);
+    const ScoreTable scores = oneScoreAStudent(students, items);
+    const UploadSessionTable sessions = lectureSessions(items);
     const bool peakReset = resetPeakResident();
-    std::unique_ptr<LMSIntegrator> connector;
-    if (canvas) {
-        connector.reset(new CanvasIntegrator);
-        connector->m_accessToken = QStringLiteral("7~Tok3n");
-    } else {
-        connector.reset(new D2LIntegrator);
-        connector->m_d2lUserId = QStringLiteral("3917");
-        connector->m_d2lUserKey = QStringLiteral("uK-9xq_Lm3Zt7Rw2");
-    }
-    connector->m_lmsUrl = server.baseUrl();
+    const std::unique_ptr<LMSIntegrator> connector = server.connector(canvas);
     SyncRunDriver driver(connector.get());
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lms/lmsintegrator.h"
+#include "support/lectureupload.h"
 #include "support/testdata.h"
 
 #include <QFile>
@@ -11,10 +12,7 @@
 inline ScoreTable uploadScores(int students, int sessionCount)
 {
     ScoreTable table;
-    QStringList header{"Last Name", "First Name", "Student ID", "Remote ID"};
-    for (int s = 1; s <= sessionCount; ++s)
-        header << QStringLiteral("%1_Total").arg(s);
-    table.insert(0, header);
+    table.insert(0, scoreTableHeader(sessionCount));
     for (int i = 1; i <= students; ++i) {
         QStringList row{QStringLiteral("Last%1").arg(i), QStringLiteral("First%1").arg(i),
                         QString::fromLatin1(i == 13 ? "#S%1" : "S%1").arg(i), QStringLiteral("R%1").arg(i)};

@@ -1,11 +1,17 @@
 #include "support/largecourseserver.h"
 
+#include "lms/canvasintegrator.h"
+#include "lms/d2lintegrator.h"
+
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -50,7 +56,8 @@ QByteArray d2lGradeValue(int item)
 
 } // namespace
 
-// One accepted connection: requests in turn, each answered whole.
+// One accepted connection: requests in turn, each answered whole, a long
+// body a piece at a time as the socket takes it.
 class LargeCourseConnection : public QObject
 {
 public:
@@ -58,14 +65,34 @@ public:
         : QObject(socket), m_socket(socket), m_server(server)
     {
         connect(socket, &QIODevice::readyRead, this, [this] { read(); });
+        connect(socket, &QIODevice::bytesWritten, this, [this] { pour(); });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     }
 
 private:
+    static constexpr qint64 kQueuedBytes = 1024 * 1024;
+
+    // Writes the pieces of a long body while little is queued; once it is
+    // all written, reads the requests that came meanwhile.
+    void pour()
+    {
+        if (!m_rest)
+            return;
+        while (m_socket->bytesToWrite() < kQueuedBytes) {
+            const QByteArray piece = m_rest();
+            if (piece.isEmpty()) {
+                m_rest = nullptr;
+                read();
+                return;
+            }
+            m_socket->write(piece);
+        }
+    }
+
     void read()
     {
         m_buffer += m_socket->readAll();
-        for (;;) {
+        while (!m_rest) {
             const int end = m_buffer.indexOf("\r\n\r\n");
             if (end < 0)
                 return;
@@ -80,13 +107,15 @@ private:
             const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
             m_buffer.remove(0, end + 4 + length);
             ++m_server->m_requests;
-            m_socket->write(m_server->answer(first.value(0), first.value(1)));
+            m_socket->write(m_server->answer(first.value(0), first.value(1), &m_rest));
+            pour();
         }
     }
 
     QTcpSocket *m_socket;
     LargeCourseServer *m_server;
     QByteArray m_buffer;
+    LargeCourseServer::BodyPieces m_rest;
 };
 
 LargeCourseServer::LargeCourseServer(int students, int items)
@@ -111,6 +140,21 @@ bool LargeCourseServer::begin()
 QString LargeCourseServer::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/").arg(int(m_port));
+}
+
+std::unique_ptr<LMSIntegrator> LargeCourseServer::connector(bool canvas) const
+{
+    std::unique_ptr<LMSIntegrator> made;
+    if (canvas) {
+        made.reset(new CanvasIntegrator);
+        made->m_accessToken = QStringLiteral("7~Tok3n");
+    } else {
+        made.reset(new D2LIntegrator);
+        made->m_d2lUserId = QStringLiteral("3917");
+        made->m_d2lUserKey = QStringLiteral("uK-9xq_Lm3Zt7Rw2");
+    }
+    made->m_lmsUrl = baseUrl();
+    return made;
 }
 
 int LargeCourseServer::writesOf(int student, int item) const
@@ -145,7 +189,7 @@ void LargeCourseServer::run()
     exec();
 }
 
-QByteArray LargeCourseServer::answer(const QByteArray &method, const QByteArray &target)
+QByteArray LargeCourseServer::answer(const QByteArray &method, const QByteArray &target, BodyPieces *rest)
 {
     const int query = target.indexOf('?');
     const QByteArray path = query < 0 ? target : target.left(query);
@@ -154,13 +198,18 @@ QByteArray LargeCourseServer::answer(const QByteArray &method, const QByteArray 
     static const QRegularExpression d2lValues(QStringLiteral("^/d2l/api/le/1\\.0/77/grades/values/S(\\d+)/$"));
     static const QRegularExpression d2lScore(QStringLiteral("^/d2l/api/le/1\\.0/77/grades/(\\d+)/values/S(\\d+)$"));
     const QString text = QString::fromUtf8(path);
-    if (method == "GET" && path == "/api/v1/courses/77/assignments") {
+    // The course's list of grade items, one object an item k.
+    auto itemList = [this](const std::function<QByteArray(const QByteArray &)> &item) {
         QByteArray body = "[";
         for (int k = 1; k <= m_items; ++k)
-            body += (k > 1 ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(kCanvasAssignmentBase + k)
-                    + ",\"name\":\"Lecture " + QByteArray::number(k) + "_Total\",\"points_possible\":10.0,"
-                    "\"published\":true,\"grading_type\":\"points\"}";
+            body += (k > 1 ? "," : "") + item(QByteArray::number(k));
         return response(body + "]");
+    };
+    if (method == "GET" && path == "/api/v1/courses/77/assignments") {
+        return itemList([](const QByteArray &k) {
+            return "{\"id\":" + QByteArray::number(kCanvasAssignmentBase + k.toInt()) + ",\"name\":\"Lecture " + k
+                   + "_Total\",\"points_possible\":10.0,\"published\":true,\"grading_type\":\"points\"}";
+        });
     }
     if (method == "GET" && path == "/api/v1/courses/77/students/submissions")
         return canvasSubmissions(target);
@@ -172,15 +221,13 @@ QByteArray LargeCourseServer::answer(const QByteArray &method, const QByteArray 
                         + match.captured(2).toUtf8() + "\",\"score\":2.0,\"workflow_state\":\"graded\"}");
     }
     if (method == "GET" && path == "/d2l/api/le/1.0/77/grades/") {
-        QByteArray body = "[";
-        for (int k = 1; k <= m_items; ++k)
-            body += (k > 1 ? "," : "") + QByteArray("{\"Id\":") + QByteArray::number(kD2LItemBase + k)
-                    + ",\"Name\":\"Lecture " + QByteArray::number(k) + "_Total\",\"MaxPoints\":10,"
-                    "\"GradeType\":\"Numeric\",\"ShortName\":\"\",\"CategoryId\":0}";
-        return response(body + "]");
+        return itemList([](const QByteArray &k) {
+            return "{\"Id\":" + QByteArray::number(kD2LItemBase + k.toInt()) + ",\"Name\":\"Lecture " + k
+                   + "_Total\",\"MaxPoints\":10,\"GradeType\":\"Numeric\",\"ShortName\":\"\",\"CategoryId\":0}";
+        });
     }
     if (method == "GET" && (match = d2lValues.match(text)).hasMatch())
-        return d2lGradeValues(match.captured(1).toInt());
+        return d2lGradeValues(match.captured(1).toInt(), rest);
     if (method == "PUT" && (match = d2lScore.match(text)).hasMatch()) {
         noteWrite(match.captured(2).toInt(), match.captured(1).toInt() - kD2LItemBase);
         return response(QByteArray());
@@ -221,13 +268,56 @@ QByteArray LargeCourseServer::canvasSubmissions(const QByteArray &target)
     return response(body, link);
 }
 
-QByteArray LargeCourseServer::d2lGradeValues(int student)
+QByteArray LargeCourseServer::d2lGradeValues(int student, BodyPieces *rest)
 {
     Q_UNUSED(student)
     QByteArray body = "[";
     for (int k = 1; k <= m_items; ++k)
         body += (k > 1 ? "," : "") + d2lGradeValue(kD2LItemBase + k);
-    body += ']';
-    m_pageBytes += body.size();
-    return response(body);
+    if (m_extraBytes <= 0) {
+        body += ']';
+        m_pageBytes += body.size();
+        return response(body);
+    }
+    // Values of a grade item the course's list does not hold, made as they go out.
+    const QByteArray other = d2lGradeValue(kD2LItemBase - 1);
+    QByteArray head;
+    QByteArray tail;
+    qint64 fill = 0; // bytes of comment text, or values
+    if (m_extraOneValue) {
+        head = ",{\"GradeObjectIdentifier\":\"" + QByteArray::number(kD2LItemBase - 1)
+               + "\",\"GradeObjectName\":\"Notes\",\"PointsNumerator\":1,\"PointsDenominator\":10,"
+                 "\"Comments\":{\"Text\":\"";
+        tail = "\",\"Html\":\"\"}}]";
+        fill = qMax<qint64>(0, m_extraBytes - head.size() - tail.size());
+    } else {
+        tail = "]";
+        fill = qMax<qint64>(1, m_extraBytes / (other.size() + 1));
+    }
+    const qint64 length =
+        body.size() + head.size() + tail.size() + (m_extraOneValue ? fill : fill * (other.size() + 1));
+    m_pageBytes += length;
+    const bool oneValue = m_extraOneValue;
+    auto left = std::make_shared<qint64>(fill);
+    auto ended = std::make_shared<bool>(false);
+    *rest = [oneValue, other, tail, left, ended]() -> QByteArray {
+        if (*ended)
+            return QByteArray();
+        QByteArray piece;
+        if (oneValue) {
+            const qint64 n = qMin<qint64>(*left, 256 * 1024);
+            piece = QByteArray(int(n), 'a');
+            *left -= n;
+        } else {
+            for (int i = 0; i < 512 && *left > 0; ++i, --*left)
+                piece += ',' + other;
+        }
+        if (*left == 0) {
+            piece += tail;
+            *ended = true;
+        }
+        return piece;
+    };
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(length)
+           + "\r\n\r\n" + body + head;
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <malloc.h>
+
 #include "sanitizerbuild.h"
 
 // Peak resident memory of this process since the last reset, in bytes; -1
@@ -22,8 +24,10 @@ inline qint64 peakResidentBytes()
 
 // Starts a fresh peak, so that each case is measured on its own; false
 // where the kernel does not allow it (the peak then covers earlier cases too).
+// Memory earlier cases freed is given back first: the allocator would keep it.
 inline bool resetPeakResident()
 {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
