@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringView>
+#include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 
 #include <libxml/parser.h>
@@ -1014,7 +1015,12 @@ QString SessionRecord::remoteKey(const QString &clickerId)
 
 QString SessionRecord::answerKey(const QString &answer)
 {
-    return answer.trimmed().toLower();
+    // Composed and decomposed accents show alike, so they are one answer;
+    // lower case can leave a pair that NFC composes (a capital J with a caron), so again.
+    return answer.normalized(QString::NormalizationForm_C)
+        .trimmed()
+        .toLower()
+        .normalized(QString::NormalizationForm_C);
 }
 
 QString SessionRecord::answerShown(const QString &answer)
@@ -1031,21 +1037,18 @@ QString SessionRecord::answerShown(const QString &answer)
 
 QString SessionRecord::cutAnswer(const QString &answer, int n)
 {
-    const QString text = answer.trimmed();
-    const QVector<uint> points = text.toUcs4();
-    const auto isMark = [](uint c) {
-        const QChar::Category category = QChar::category(c);
-        return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-               || category == QChar::Mark_Enclosing;
-    };
-    int kept = 0;
+    // What a reader takes for one character: a flag, a syllable of jamo, an
+    // emoji with its skin tone, a letter with its marks.
+    const QString text = answer.normalized(QString::NormalizationForm_C).trimmed();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int characters = 0;
-    for (; kept < points.size(); ++kept) {
-        if (!isMark(points.at(kept)) || kept == 0) {
-            if (characters == n)
-                break;
-            ++characters;
-        }
+    int end = 0;
+    while (characters < n && end < text.size()) {
+        const int next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+        ++characters;
     }
-    return QString::fromUcs4(points.constData(), kept).trimmed();
+    return text.left(end).trimmed();
 }

@@ -114,20 +114,21 @@ struct SessionRecord
     // case, padded to 8 characters after "#".
     static QString remoteKey(const QString &clickerId);
     // The key of an answer in every comparison of answers (a vote with a
-    // response row, with a correct answer, a tick with a row): trimmed, in
-    // lower case. Lower case, not folded: "STRASSE" is not "straße", as the
-    // response rows (their text lower-cased) have always been found.
+    // response row, with a correct answer, a tick with a row): in NFC form,
+    // trimmed, in lower case. Lower case, not folded: "STRASSE" is not
+    // "straße", as the response rows (their text lower-cased) have always
+    // been found.
     static QString answerKey(const QString &answer);
     // An answer as the review shows it: in capitals, but only letters whose
     // capital leads back to them by answerKey, so the shown text names the
     // same answer ("straße" shows "STRAßE", not "STRASSE").
     static QString answerShown(const QString &answer);
-    // A short answer cut to its first n characters, trimmed before and
-    // after. A character is a code point with the combining marks after it,
-    // so a cut never parts a letter from its marks, and cutting an answer
-    // or its answerKey names the same answer ("İ" is "i̇" in lower case:
-    // one character either way). The one cut of votes, rows and correct
-    // answers alike.
+    // A short answer in NFC form cut to its first n characters, trimmed
+    // before and after. A character is a grapheme cluster, so a cut never
+    // parts a letter from its marks, a flag's two halves or an emoji from
+    // its skin tone, and cutting an answer or its answerKey names the same
+    // answer ("İ" is "i̇" in lower case: one character either way). The one
+    // cut of votes, rows and correct answers alike.
     static QString cutAnswer(const QString &answer, int n);
 };
 

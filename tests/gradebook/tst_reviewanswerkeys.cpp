@@ -319,7 +319,8 @@ void TestReviewAnswerKeys::rowsOfTheShortAnswerCutTakePoints()
 {
     QFETCH(QByteArray, nl);
     QFETCH(QByteArray, br);
-    // Cut to 9 characters, "Line one" and its line break (CRLF: and its CR).
+    // Cut to 9 characters, "Line one" and its line break (CRLF too: one
+    // line break is one character).
     QByteArray bytes = "<ssn ssnn=\"Cut\" perf=\"-1\" part=\"0\" minrep=\"0\">" + nl
                        + " <p qn=\"Text\" idx=\"1\" qType=\"AN\" isDel=\"N\" cans=\"\" anspt=\"1\" anypt=\"0.5\">" + nl
                        + "  <respLs>" + nl
@@ -334,7 +335,7 @@ void TestReviewAnswerKeys::rowsOfTheShortAnswerCutTakePoints()
     QVERIFY(lectures.loadSessions());
     SessionReviewModel model;
     model.open(&lectures, 0, course.path);
-    QCOMPARE(model.storeSignificant(br.size() > 5 ? 10 : 9), SessionReviewModel::EditResult::Stored);
+    QCOMPARE(model.storeSignificant(9), SessionReviewModel::EditResult::Stored);
     const SessionReviewModel::Question question = model.question();
     QCOMPARE(question.rows.size(), 1);
     QCOMPARE(question.rows.at(0).text, QString("LINE ONE"));
