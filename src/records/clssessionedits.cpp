@@ -116,6 +116,75 @@ QString rowKey(const QDomElement &row)
                                                                : row.attribute(ClsXml::qResponseExactString_TAG).toLower();
 }
 
+// An answer cut as the question's last cut left its votes: short answers
+// to "sig" characters, numbers to "sig" significant digits.
+QString cutAsStored(const QDomElement &question, const QString &answer)
+{
+    bool ok = false;
+    const int sig = question.attribute(ClsXml::qSigChar_TG).trimmed().toInt(&ok);
+    if (!ok || sig < 1)
+        return answer.trimmed();
+    if (question.attribute(ClsXml::qType_TG).trimmed().toUpper() == QLatin1String("NU")) {
+        bool read = false;
+        const double value = SessionRecord::number(answer, &read);
+        return read ? SignificantDigits::truncate(value, unsigned(sig)) : answer.trimmed();
+    }
+    return SessionRecord::cutAnswer(answer, sig);
+}
+
+// After a cut "cans" holds cut answers and "cansO" the full ones every later
+// cut starts from, so a tick must reach "cansO" too or the next cut undoes
+// it. A full answer stays while its cut is still correct; a newly correct
+// cut stands for the full answers of the votes cut to it, or for itself
+// when no vote was (a typed answer).
+void setFullCorrect(QDomElement &question, const QStringList &correct)
+{
+    QSet<QString> wanted;
+    for (const QString &answer : correct)
+        wanted << SessionRecord::answerKey(answer);
+    QStringList full;
+    QSet<QString> fullKeys;
+    QSet<QString> covered;
+    const auto add = [&](const QString &answer) {
+        const QString key = SessionRecord::answerKey(answer);
+        if (!fullKeys.contains(key)) {
+            full << answer.trimmed();
+            fullKeys << key;
+        }
+    };
+    for (const QString &answer : question.attribute(kOriginalCorrect).split(QLatin1Char('|'))) {
+        const QString cut = SessionRecord::answerKey(cutAsStored(question, answer));
+        if (answer.trimmed().isEmpty() || !wanted.contains(cut))
+            continue;
+        add(answer);
+        covered << cut;
+    }
+    const QList<QDomElement> votes = childElements(question, ClsXml::qVoting_TG);
+    for (const QString &answer : correct) {
+        const QString key = SessionRecord::answerKey(answer);
+        if (covered.contains(key))
+            continue;
+        covered << key;
+        bool found = false;
+        for (const QDomElement &vote : votes) {
+            const QString kept = vote.attribute(kOriginalAnswer);
+            const QString original = kept.isEmpty() ? vote.attribute(ClsXml::qFinalAnswer_TG) : kept;
+            // A "|" would read back as two answers.
+            if (original.trimmed().isEmpty() || original.contains(QLatin1Char('|'))
+                || SessionRecord::answerKey(vote.attribute(ClsXml::qFinalAnswer_TG)) != key)
+                continue;
+            add(original);
+            found = true;
+        }
+        if (!found)
+            add(answer);
+    }
+    if (full.isEmpty())
+        question.removeAttribute(kOriginalCorrect);
+    else
+        question.setAttribute(kOriginalCorrect, full.join(QLatin1Char('|')));
+}
+
 // The question's response rows that answer names, by the one answer rule:
 // rows differing only in case or in blanks around them are one response.
 QList<QDomElement> rowsOf(const QDomElement &question, const QString &answer)
@@ -588,6 +657,8 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
             if (rows)
                 setCorrectList(question, text);
             question.setAttribute(ClsXml::qCorrectAnswer_TG, text);
+            if (question.hasAttribute(kOriginalCorrect))
+                setFullCorrect(question, keys);
             for (const QString &answer : keys) {
                 bool wasCorrect = false;
                 for (const QString &previous : old)
