@@ -124,7 +124,7 @@ QString text(const Scores &scores)
         QVERIFY2(a_ == e_, qPrintable(QStringLiteral("gradebook %1, expected %2").arg(text(a_), text(e_)))); \
     } while (false)
 
-class TestBreak88Review : public QObject
+class TestReviewCutAndMarks : public QObject
 {
     Q_OBJECT
 private slots:
@@ -140,7 +140,7 @@ private slots:
     void quotedCommaAnswer();
 };
 
-void TestBreak88Review::aTickMadeAfterACutSurvivesTheNextCut_data()
+void TestReviewCutAndMarks::aTickMadeAfterACutSurvivesTheNextCut_data()
 {
     QTest::addColumn<QString>("edit"); // "add" straße, "drop" paris
     QTest::newRow("tick added after the cut") << "add";
@@ -149,7 +149,7 @@ void TestBreak88Review::aTickMadeAfterACutSurvivesTheNextCut_data()
 
 // The teacher cuts short answers to 5 characters, ticks (or unticks) a row,
 // sees the scores change, then sets the cut back to 16.
-void TestBreak88Review::aTickMadeAfterACutSurvivesTheNextCut()
+void TestReviewCutAndMarks::aTickMadeAfterACutSurvivesTheNextCut()
 {
     QFETCH(QString, edit);
     Course course(recordBytes(shortAnswerBody("Paris", {{"paris", "1", "1.50"}, {"straße", "1", "0.50"}},
@@ -179,7 +179,7 @@ void TestBreak88Review::aTickMadeAfterACutSurvivesTheNextCut()
                                                  : QStringList({"PARIS", "STRAßE [x]"}));
 }
 
-void TestBreak88Review::rawBlanksInsideValuesOfAnotherTool_data()
+void TestReviewCutAndMarks::rawBlanksInsideValuesOfAnotherTool_data()
 {
     QTest::addColumn<QByteArray>("nl");
     QTest::addColumn<QByteArray>("encoding");
@@ -195,7 +195,7 @@ void TestBreak88Review::rawBlanksInsideValuesOfAnotherTool_data()
 
 // Another tool wrote the line breaks and tabs of answers raw inside the
 // attribute values (no character references).
-void TestBreak88Review::rawBlanksInsideValuesOfAnotherTool()
+void TestReviewCutAndMarks::rawBlanksInsideValuesOfAnotherTool()
 {
     QFETCH(QByteArray, nl);
     QFETCH(QByteArray, encoding);
@@ -244,7 +244,7 @@ void TestBreak88Review::rawBlanksInsideValuesOfAnotherTool()
 
 // "Café" typed on one machine, "Café" (e and a combining accent) on
 // another: the review shows both rows as "CAFÉ".
-void TestBreak88Review::composedAndDecomposedAreOneAnswer()
+void TestReviewCutAndMarks::composedAndDecomposedAreOneAnswer()
 {
     const QString composed = QStringLiteral("caf\u00e9");
     const QString decomposed = QStringLiteral("cafe\u0301");
@@ -263,7 +263,7 @@ void TestBreak88Review::composedAndDecomposedAreOneAnswer()
     COMPARE_SCORES(gradebook(course.path), Scores({{"#0000000A", "1.50"}, {"#0000000B", "1.50"}, {"#0000000C", "1.50"}}));
 }
 
-void TestBreak88Review::cutOfOneKeepsAWholeCharacter_data()
+void TestReviewCutAndMarks::cutOfOneKeepsAWholeCharacter_data()
 {
     QTest::addColumn<QString>("correct");
     QTest::addColumn<QString>("other");
@@ -277,7 +277,7 @@ void TestBreak88Review::cutOfOneKeepsAWholeCharacter_data()
 
 // A cut of 1 keeps the first character of each answer: two answers whose
 // first characters differ stay two answers with their own points.
-void TestBreak88Review::cutOfOneKeepsAWholeCharacter()
+void TestReviewCutAndMarks::cutOfOneKeepsAWholeCharacter()
 {
     QFETCH(QString, correct);
     QFETCH(QString, other);
@@ -295,7 +295,7 @@ void TestBreak88Review::cutOfOneKeepsAWholeCharacter()
     QCOMPARE(model.question().rows.size(), 2);
 }
 
-void TestBreak88Review::quotedCommaAnswer_data()
+void TestReviewCutAndMarks::quotedCommaAnswer_data()
 {
     QTest::addColumn<QByteArray>("nl");
     QTest::addColumn<QByteArray>("encoding");
@@ -308,7 +308,7 @@ void TestBreak88Review::quotedCommaAnswer_data()
 }
 
 // The answer "quoted, comma" with its quotes, beside İstanbul and x,y.
-void TestBreak88Review::quotedCommaAnswer()
+void TestReviewCutAndMarks::quotedCommaAnswer()
 {
     QFETCH(QByteArray, nl);
     QFETCH(QByteArray, encoding);
@@ -349,5 +349,5 @@ void TestBreak88Review::quotedCommaAnswer()
     }
 }
 
-QTEST_GUILESS_MAIN(TestBreak88Review)
-#include "tst_break88review.moc"
+QTEST_GUILESS_MAIN(TestReviewCutAndMarks)
+#include "tst_reviewcutandmarks.moc"
