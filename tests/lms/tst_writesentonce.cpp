@@ -167,6 +167,8 @@ private slots:
     void writesThroughAProxyThatAsksForCredentials();
     void proxyPasswordGoesOnlyInTheSchemeAsked_data();
     void proxyPasswordGoesOnlyInTheSchemeAsked();
+    void proxyPasswordNeverCrossesInBasicUnasked_data();
+    void proxyPasswordNeverCrossesInBasicUnasked();
     void authenticationChallengeIsARefusal_data();
     void authenticationChallengeIsARefusal();
     void informationalAnswerBeforeTheFinalOne_data();
@@ -181,6 +183,8 @@ private slots:
 void TestWriteSentOnce::cleanup()
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    qunsetenv("http_proxy");
+    qunsetenv("https_proxy");
 }
 
 void TestWriteSentOnce::closedWithoutAnswerArrivesOnce_data()
@@ -346,6 +350,12 @@ void TestWriteSentOnce::writesThroughAProxyThatAsksForCredentials_data()
         QTest::addRow("POST, %s", scheme.first) << int(Write::Post) << int(scheme.second) << true << 0;
         QTest::addRow("POST, %s, no credentials", scheme.first) << int(Write::Post) << int(scheme.second) << false << 0;
     }
+    // A Windows domain proxy: its handshake belongs to the connection it was made on.
+    QTest::newRow("repeatable PUT, NTLM") << int(Write::RepeatablePut) << int(AuthenticatingProxy::Scheme::Ntlm) << true << 0;
+    QTest::newRow("PUT with a comment, NTLM") << int(Write::PutWithComment) << int(AuthenticatingProxy::Scheme::Ntlm) << true << 0;
+    QTest::newRow("PUT with a comment, read back, NTLM")
+        << int(Write::ReadBackPut) << int(AuthenticatingProxy::Scheme::Ntlm) << true << 0;
+    QTest::newRow("POST, NTLM") << int(Write::Post) << int(AuthenticatingProxy::Scheme::Ntlm) << true << 0;
     QTest::newRow("PUT with a comment, Basic, no credentials")
         << int(Write::PutWithComment) << int(AuthenticatingProxy::Scheme::Basic) << false << 0;
     for (const auto &scheme : schemes) {
@@ -471,6 +481,85 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     QCOMPARE(proxy.basicUnasked, 0);
     QVERIFY(proxy.forwarded > 0);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+    checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("scheme");
+    // Challenges in that scheme before the proxy asks for Basic (0: never).
+    QTest::addColumn<int>("basicAfter");
+    // The proxy and its credentials come from http_proxy, as IT sets them.
+    QTest::addColumn<bool>("fromEnvironment");
+    for (const bool tls : {false, true}) {
+        const char *lms = tls ? "HTTPS" : "plain";
+        QTest::addRow("%s LMS, NTLM proxy", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << false;
+        QTest::addRow("%s LMS, NTLM proxy, http_proxy", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << true;
+        QTest::addRow("%s LMS, Digest proxy, http_proxy", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Digest) << 0 << true;
+        QTest::addRow("%s LMS, proxy asks nothing, http_proxy", lms)
+            << tls << int(AuthenticatingProxy::Scheme::None) << 0 << true;
+    }
+}
+
+void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked()
+{
+    // A Windows domain proxy (NTLM: the teacher's domain password), a proxy
+    // whose scheme changes during the run, and credentials from http_proxy:
+    // the password goes in Basic only after this proxy asked for Basic.
+    QFETCH(bool, tls);
+    QFETCH(int, scheme);
+    QFETCH(int, basicAfter);
+    QFETCH(bool, fromEnvironment);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+        server.setKeepAlive(5000);
+    } else {
+        QVERIFY(server.listen());
+    }
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    const QByteArray user = "teacher";
+    const QByteArray password = "s3cret";
+    AuthenticatingProxy proxy(server.port(), user, password);
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    proxy.basicAfterChallenges = basicAfter;
+    QVERIFY(proxy.listen());
+    if (fromEnvironment) {
+        const QByteArray address = "http://" + user + ':' + password + "@127.0.0.1:" + QByteArray::number(proxy.port()) + '/';
+        qputenv("http_proxy", address);
+        qputenv("https_proxy", address);
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        QCOMPARE(QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(QUrl("http://lms.tallyvox.test/"))).value(0).user(),
+                 QString::fromUtf8(user));
+    } else {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                         proxy.port(), QString::fromUtf8(user),
+                                                         QString::fromUtf8(password)));
+    }
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    const int students = 12;
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    qInfo("%d challenge(s), %d request(s) passed on, %d in Basic unasked; the LMS received %d write(s), holds %d "
+          "assignment(s)",
+          proxy.challenges, proxy.forwarded, proxy.basicUnasked, int(canvas.writes.size()), int(canvas.assignments.size()));
+
+    QCOMPARE(proxy.basicUnasked, 0);
+    QVERIFY(proxy.forwarded > 0);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     checkEachScoreStoredOnce(canvas, students);
 }
 

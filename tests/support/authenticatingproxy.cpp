@@ -61,7 +61,9 @@ bool AuthenticatingProxy::authorized(const QByteArray &method, const QByteArray 
 {
     if (m_scheme == Scheme::None)
         return true;
-    if (m_scheme == Scheme::Basic)
+    if (m_scheme == Scheme::Ntlm)
+        return false;
+    if (m_scheme == Scheme::Basic || (basicAfterChallenges > 0 && challenges >= basicAfterChallenges))
         return authorization == "Basic " + (m_user + ':' + m_password).toBase64();
     if (!authorization.startsWith("Digest "))
         return false;
@@ -112,10 +114,42 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             }
             continue;
         }
-        if (!openMethods.contains(method) && !authorized(method, authorization)) {
+        if (m_scheme == Scheme::Ntlm && !openMethods.contains(method) && !m_ntlmDone.contains(client)) {
+            const QByteArray message = authorization.startsWith("NTLM ")
+                                           ? QByteArray::fromBase64(authorization.mid(5).trimmed())
+                                           : QByteArray();
+            const int type = message.size() >= 12 && message.startsWith(QByteArray("NTLMSSP\0", 8))
+                                 ? int(uchar(message.at(8)))
+                                 : 0;
+            if (type == 3) {
+                m_ntlmDone << client;
+                connect(client, &QObject::destroyed, this, [this, client] { m_ntlmDone.removeAll(client); });
+            } else {
+                ++challenges;
+                QByteArray challenge = "NTLM";
+                if (type == 1) {
+                    // A type 2 message: no target name, no target info, a fixed challenge.
+                    QByteArray two("NTLMSSP\0", 8);
+                    auto le32 = [&two](quint32 v) {
+                        for (int i = 0; i < 4; ++i)
+                            two += char((v >> (8 * i)) & 0xff);
+                    };
+                    le32(2);
+                    two += QByteArray(8, '\0'); // target name: empty
+                    le32(0x00000001u | 0x00000200u | 0x00008000u); // unicode, NTLM, always sign
+                    two += QByteArray("\x01\x23\x45\x67\x89\xab\xcd\xef", 8);
+                    two += QByteArray(8, '\0'); // context
+                    two += QByteArray(8, '\0'); // target info: empty
+                    challenge += ' ' + two.toBase64();
+                }
+                client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: " + challenge
+                              + "\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n");
+                continue;
+            }
+        } else if (m_scheme != Scheme::Ntlm && !openMethods.contains(method) && !authorized(method, authorization)) {
             ++challenges;
             QByteArray challenge;
-            if (m_scheme == Scheme::Basic) {
+            if (m_scheme == Scheme::Basic || (basicAfterChallenges > 0 && challenges > basicAfterChallenges)) {
                 m_askedBasic = true;
                 challenge = "Basic realm=\"" + kRealm + '"';
             } else {

@@ -22,7 +22,9 @@ class AuthenticatingProxy : public QObject
 {
     Q_OBJECT
 public:
-    enum class Scheme { Basic, Digest, None };
+    // Ntlm: the three-message handshake of a Windows domain proxy, bound to
+    // the connection it was made on (any well-formed reply is taken).
+    enum class Scheme { Basic, Digest, None, Ntlm };
 
     AuthenticatingProxy(quint16 targetPort, const QByteArray &user, const QByteArray &password,
                         QObject *parent = nullptr);
@@ -38,6 +40,10 @@ public:
     int headStatus = 0;
     // Closes the client's connection after each answer (407s too).
     bool closeEach = false;
+    // When not 0, the proxy asks in its scheme this many times, then asks
+    // for Basic from then on (a proxy whose configuration changed, or a
+    // chain of two).
+    int basicAfterChallenges = 0;
 
     // Requests (CONNECTs included) that carried Proxy-Authorization: Basic
     // before this proxy had asked for Basic.
@@ -62,4 +68,5 @@ private:
     bool m_askedBasic = false;
     QList<QByteArray> m_nonces;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QTcpSocket *> m_ntlmDone;
 };
