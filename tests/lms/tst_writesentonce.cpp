@@ -500,6 +500,10 @@ void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked_data()
             << tls << int(AuthenticatingProxy::Scheme::Digest) << 0 << true;
         QTest::addRow("%s LMS, proxy asks nothing, http_proxy", lms)
             << tls << int(AuthenticatingProxy::Scheme::None) << 0 << true;
+        QTest::addRow("%s LMS, Digest proxy, then Basic after 2", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Digest) << 2 << false;
+        QTest::addRow("%s LMS, Digest proxy, then Basic after 6, http_proxy", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Digest) << 6 << true;
     }
 }
 
