@@ -91,6 +91,8 @@ private slots:
     void largeClassScoresReadWhole();
     void columnWrittenIsColumnChecked_data();
     void columnWrittenIsColumnChecked();
+    void columnNamesAsTeachersWriteThem_data();
+    void columnNamesAsTeachersWriteThem();
 
 private:
     CanvasIntegrator *makeConnector();
@@ -1066,6 +1068,45 @@ void TestCanvasIntegrator::columnWrittenIsColumnChecked_data()
     QTest::newRow("exact and older upper, held in upper") << QList<QJsonObject>{upper, exact} << qint64(41) << qint64(52);
     QTest::newRow("upper and lower, held in older") << QList<QJsonObject>{lower, upper} << qint64(41) << qint64(0);
     QTest::newRow("upper and lower, held in newer") << QList<QJsonObject>{lower, upper} << qint64(63) << qint64(41);
+}
+
+void TestCanvasIntegrator::columnNamesAsTeachersWriteThem_data()
+{
+    // The session's name, Canvas's assignment holding S1's 9.50 under
+    // another case or spacing: the lower score is asked about.
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("inCanvas");
+    QTest::newRow("Straße, STRASSE") << QStringLiteral("Straße 1") << QStringLiteral("STRASSE 1_TOTAL");
+    // The column's name is the session's with "_Total" after it, spaces and all.
+    QTest::newRow("trailing spaces") << QStringLiteral("Lecture 1   ") << QStringLiteral(" LECTURE 1   _TOTAL  ");
+    QTest::newRow("Portuguese accents") << QStringLiteral("Avaliação Única 1") << QStringLiteral("AVALIAÇÃO ÚNICA 1_TOTAL");
+    QTest::newRow("Portuguese, lower case") << QStringLiteral("AULA PRÁTICA 1") << QStringLiteral("aula prática 1_total");
+}
+
+void TestCanvasIntegrator::columnNamesAsTeachersWriteThem()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, inCanvas);
+    const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
+                            {1, {"=Halvik, \"N\"", "Nora", "S1", "R1", "3.50"}},
+                            {2, {"Lund", "Åsa", "S2", "R2", "9.50"}}};
+    UploadSessionTable sessions;
+    sessions.insert(1, {QStringLiteral("10.00"), session, QStringLiteral("6.00"), QStringLiteral("4.00")});
+    m_canvas->assignments = {assignment(41, inCanvas, 10, true)};
+    m_canvas->submissions = {{{"assignment_id", 41}, {"user_id", "S1"}, {"score", 9.5}}};
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, sessions, QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QStringList written;
+    for (const FakeCanvas::Write &write : qAsConst(m_canvas->writes))
+        written << QString::fromUtf8(write.method + ' ' + write.path) + '=' + write.form.value("submission[posted_grade]")
+                       + write.form.value("assignment[name]");
+    QVERIFY2(driver.end == SyncRunDriver::End::Issues, qPrintable(written.join(", ")));
+    QCOMPARE(driver.issues.size(), 1);
+    QCOMPARE(driver.issues.at(0).value(1), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
+    QCOMPARE(written, QStringList());
+    QCOMPARE(m_canvas->assignments.size(), 1);
 }
 
 void TestCanvasIntegrator::columnWrittenIsColumnChecked()
