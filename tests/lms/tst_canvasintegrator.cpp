@@ -1068,6 +1068,11 @@ void TestCanvasIntegrator::columnWrittenIsColumnChecked_data()
     QTest::newRow("exact and older upper, held in upper") << QList<QJsonObject>{upper, exact} << qint64(41) << qint64(52);
     QTest::newRow("upper and lower, held in older") << QList<QJsonObject>{lower, upper} << qint64(41) << qint64(0);
     QTest::newRow("upper and lower, held in newer") << QList<QJsonObject>{lower, upper} << qint64(63) << qint64(41);
+    // Canvas lets two assignments carry the same name (a course copied in
+    // twice): the older one, whatever order Canvas lists them in.
+    const QJsonObject twin = assignment(77, "Session 1_Total", 10, true);
+    QTest::newRow("two of the exact name, held in older") << QList<QJsonObject>{exact, twin} << qint64(52) << qint64(0);
+    QTest::newRow("two of the exact name, held in newer") << QList<QJsonObject>{exact, twin} << qint64(77) << qint64(52);
 }
 
 void TestCanvasIntegrator::columnNamesAsTeachersWriteThem_data()
