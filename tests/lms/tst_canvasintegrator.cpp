@@ -278,12 +278,21 @@ void TestCanvasIntegrator::rosterNextPageOnAnotherServer_data()
     QTest::addColumn<QByteArray>("next");
     QTest::newRow("whole address") << QByteArray("http://localhost:1/api/v1/courses/77/enrollments?page=2");
     QTest::newRow("relative to the scheme") << QByteArray("//localhost:1/api/v1/courses/77/enrollments?page=2");
+    // {port} is the server's port, {other} a port beside it.
+    QTest::newRow("same host, another port") << QByteArray("http://127.0.0.1:{other}/api/v1/courses/77/enrollments?page=2");
+    QTest::newRow("relative to the scheme, another port") << QByteArray("//127.0.0.1:{other}/api/v1/courses/77/enrollments");
+    QTest::newRow("the server as user info") << QByteArray("http://127.0.0.1:{port}@localhost:1/api/v1/courses/77/enrollments");
+    QTest::newRow("same host and port, over TLS") << QByteArray("https://127.0.0.1:{port}/api/v1/courses/77/enrollments");
+    QTest::newRow("no port, the scheme's own") << QByteArray("http://127.0.0.1/api/v1/courses/77/enrollments?page=2");
+    QTest::newRow("backslashes") << QByteArray("http:\\\\localhost:1\\api/v1/courses/77/enrollments");
 }
 
 void TestCanvasIntegrator::rosterNextPageOnAnotherServer()
 {
     // The token must never follow a link to another server.
     QFETCH(QByteArray, next);
+    next.replace("{port}", QByteArray::number(m_server->port()));
+    next.replace("{other}", QByteArray::number(m_server->port() == 65535 ? 1 : m_server->port() + 1));
     FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok("[]");
     reply.headers << qMakePair(QByteArray("Link"), "<" + next + ">; rel=\"next\"");
     m_server->setReply("/api/v1/courses/77/enrollments", reply);
