@@ -93,6 +93,12 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel_data()
     QTest::newRow("Canvas, score writes under way") << "canvas" << "writes";
     QTest::newRow("Canvas, a score write waiting to be sent again") << "canvas" << "write retry";
     QTest::newRow("Canvas, score writes behind their HEADs, through a proxy") << "canvas" << "writes behind HEADs";
+    QTest::newRow("Canvas, score writes behind their HEADs, through a Digest proxy") << "canvas"
+                                                                                    << "writes behind HEADs, Digest";
+    QTest::newRow("Canvas, score writes behind their HEADs, through an NTLM proxy") << "canvas"
+                                                                                   << "writes behind HEADs, NTLM";
+    QTest::newRow("Canvas, score writes behind their HEADs, through a proxy closing after each answer")
+        << "canvas" << "writes behind HEADs, closes";
     QTest::newRow("Desire2Learn, reading grade values") << "d2l" << "grade values";
     QTest::newRow("Desire2Learn, a read waiting on Retry-After: 8") << "d2l" << "read retry";
     QTest::newRow("Desire2Learn, score writes under way") << "d2l" << "writes";
@@ -138,11 +144,16 @@ void TestCancelStopsTraffic::nothingIsSentAfterCancel()
         }
         auto *c = new CanvasIntegrator;
         c->m_lmsUrl = m_server->baseUrl();
-        if (when == "writes behind HEADs") {
+        if (when.startsWith("writes behind HEADs")) {
             // A plain-HTTP LMS behind a proxy given credentials: each score
             // write first sends a HEAD of its address, and the server holds
             // its answer.
             proxy.reset(new AuthenticatingProxy(m_server->port(), "d.o'neil", "p@ss:w=rd"));
+            if (when.endsWith("Digest"))
+                proxy->setScheme(AuthenticatingProxy::Scheme::Digest);
+            if (when.endsWith("NTLM"))
+                proxy->setScheme(AuthenticatingProxy::Scheme::Ntlm);
+            proxy->closeEach = when.endsWith("closes");
             QVERIFY(proxy->listen());
             QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
                                                              proxy->port(), QStringLiteral("d.o'neil"),
