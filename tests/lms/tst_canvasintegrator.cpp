@@ -89,6 +89,7 @@ private slots:
     void figureAgainstHeldScore();
     void largeClassScoresReadWhole_data();
     void largeClassScoresReadWhole();
+    void courseLargerThanTheUploadIsReadWhole();
     void columnWrittenIsColumnChecked_data();
     void columnWrittenIsColumnChecked();
     void columnNamesAsTeachersWriteThem_data();
@@ -1054,6 +1055,50 @@ void TestCanvasIntegrator::largeClassScoresReadWhole()
         QCOMPARE(driver.issues.at(0).value(1),
                  CanvasIntegrator::ErrorMessage_ServerError
                      + CanvasIntegrator::ErrorMessage_TooManyPages.arg(CanvasIntegrator::kMaxPages + students / 10));
+    QCOMPARE(m_canvas->writes.size(), 0);
+}
+
+void TestCanvasIntegrator::courseLargerThanTheUploadIsReadWhole()
+{
+    // Canvas lists a submission of every student of the course, not only of
+    // the upload's: a course of 12,000 of whom 100 hold a remote ID yet (the
+    // rest registered no clicker), ten a page. The last uploaded student's
+    // higher score must be compared, not the read stopped.
+    const int courseStudents = 12000;
+    const int uploaded = 100;
+    m_canvas->assignments = {assignment(41, "Session 1_Total", 10, true)};
+    int served = 0;
+    m_server->route("/api/v1/courses/77/students/submissions", [&](const FakeLmsServer::Request &request) {
+        ++served;
+        const int page = qMax(1, request.queryItem("page").toInt());
+        QJsonArray items;
+        for (int i = (page - 1) * 10; i < qMin(courseStudents, page * 10); ++i)
+            items.append(QJsonObject{{"assignment_id", 41},
+                                     {"user_id", QStringLiteral("S%1").arg(i + 1)},
+                                     {"score", i == uploaded - 1 ? QJsonValue(9.5) : QJsonValue()}});
+        FakeLmsServer::Reply reply = FakeLmsServer::Reply::ok(QJsonDocument(items).toJson(QJsonDocument::Compact));
+        if (page * 10 < courseStudents)
+            reply.headers << qMakePair(QByteArray("Link"),
+                                       "<" + m_server->baseUrl().toUtf8()
+                                           + "api/v1/courses/77/students/submissions?student_ids[]=all&assignment_ids[]=41"
+                                             "&per_page=10&page="
+                                           + QByteArray::number(page + 1) + ">; rel=\"next\"");
+        return reply;
+    });
+    ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}}};
+    for (int i = 1; i <= courseStudents; ++i)
+        scores.insert(i, {QStringLiteral("Doe, \"%1\"").arg(i), "Jo", QStringLiteral("S%1").arg(i),
+                          i <= uploaded ? QStringLiteral("R%1").arg(i) : QString(),
+                          i == uploaded ? QStringLiteral("3.50") : QStringLiteral("0.00")});
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(driver.end, SyncRunDriver::End::Issues);
+    QCOMPARE(driver.issues.size(), 1);
+    QCOMPARE(driver.issues.at(0).mid(1).join('|'), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore
+                                                       + "|LMS Score: 9.5|Session 1_Total|S100|Tallyvox score: 3.50");
+    QCOMPARE(served, courseStudents / 10);
     QCOMPARE(m_canvas->writes.size(), 0);
 }
 
