@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <atomic>
@@ -192,6 +194,87 @@ std::unique_ptr<CanvasIntegrator> canvasOf(const HostileServer &server)
 // Replies made to exhaust memory: refused at the cap, whatever their
 // encoding and however fast they come, with the process well below a small
 // multiple of the cap.
+namespace {
+
+// A plain-HTTP server on 127.0.0.1 whose answer never finishes its headers
+// (one endless header line, or endless short ones), or whose framing lies,
+// sent as fast as the client takes it, until the client goes or limit bytes
+// went out.
+class RawHeaderServer : public QObject
+{
+public:
+    enum class Kind { OneLongLine, ManyLines, HugeChunk, LengthLie };
+
+    RawHeaderServer(Kind kind, qint64 limit) : m_kind(kind), m_limit(limit)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { start(socket); });
+                connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { more(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/big").arg(m_server.serverPort()); }
+    qint64 sent = 0;
+
+private:
+    void start(QTcpSocket *socket)
+    {
+        socket->readAll();
+        if (socket->property("started").toBool())
+            return;
+        socket->setProperty("started", true);
+        switch (m_kind) {
+        case Kind::OneLongLine:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Padding: ");
+            break;
+        case Kind::ManyLines:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+            break;
+        case Kind::HugeChunk:
+            // A chunk announced at 2^63 - 1 bytes, then sent as fast as taken.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "7fffffffffffffff\r\n[");
+            break;
+        case Kind::LengthLie:
+            // A length of 10 bytes, then far more.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+            break;
+        }
+        more(socket);
+    }
+    void more(QTcpSocket *socket)
+    {
+        if (!socket->property("started").toBool())
+            return;
+        static const QByteArray line = QByteArray(1024 * 1024, 'a');
+        static QByteArray lines;
+        if (lines.isEmpty()) {
+            while (lines.size() < 1024 * 1024)
+                lines += "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+        }
+        static QByteArray items;
+        if (items.isEmpty()) {
+            while (items.size() < 1024 * 1024)
+                items += "{\"id\":1,\"name\":\"Session 1_Total\"},";
+        }
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * 1024 * 1024
+               && sent < m_limit) {
+            const QByteArray &piece = m_kind == Kind::ManyLines ? lines : m_kind == Kind::OneLongLine ? line : items;
+            socket->write(piece);
+            sent += piece.size();
+        }
+    }
+
+    QTcpServer m_server;
+    Kind m_kind;
+    qint64 m_limit;
+};
+
+} // namespace
+
 class TestHostileReplies : public QObject
 {
     Q_OBJECT
@@ -212,6 +295,8 @@ private slots:
     void largeGradeValueBodiesReadInBoundedMemory_data();
     void largeGradeValueBodiesReadInBoundedMemory();
     void scoreWriteAnswerIsOneSubmission();
+    void endlessHeadersAndLyingFramingAreBounded_data();
+    void endlessHeadersAndLyingFramingAreBounded();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
@@ -584,6 +669,37 @@ void TestHostileReplies::scoreWriteAnswerIsOneSubmission()
     // The LMS had the write: maybe sent, never "not sent".
     QVERIFY(RecordingConnector::mayHaveReachedLms(http));
     // The server's own buffers hold much of what it sent.
+    VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
+}
+
+void TestHostileReplies::endlessHeadersAndLyingFramingAreBounded_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("one header line of 1 GB") << int(RawHeaderServer::Kind::OneLongLine);
+    QTest::newRow("12 million header lines") << int(RawHeaderServer::Kind::ManyLines);
+    QTest::newRow("a chunk of 2^63 - 1 bytes") << int(RawHeaderServer::Kind::HugeChunk);
+    QTest::newRow("Content-Length 2, then 1 GB") << int(RawHeaderServer::Kind::LengthLie);
+}
+
+void TestHostileReplies::endlessHeadersAndLyingFramingAreBounded()
+{
+    // The reply cap counts the body; headers without end, or a body past what
+    // its framing said, must be bounded too: a failed read, memory bounded.
+    QFETCH(int, kind);
+    RawHeaderServer server(RawHeaderServer::Kind(kind), 1000LL * 1000 * 1000);
+    const bool peakReset = resetPeakResident();
+    HttpCommunication http;
+    // Headers that never end are cut at the deadline, not before.
+    http.setTimeoutMs(2000 * sanitizerSlowdown());
+    QElapsedTimer timer;
+    timer.start();
+    http.get(server.url(), QString(), QString());
+    qInfo("ended after %lld ms, %lld MB sent: %s", timer.elapsed(), server.sent / 1000000,
+          qPrintable(http.lastErrorString()));
+    if (RawHeaderServer::Kind(kind) == RawHeaderServer::Kind::LengthLie)
+        QCOMPARE(http.responseBytes(), QByteArray("[]"));
+    else
+        QVERIFY(http.lastError() != QNetworkReply::NoError);
     VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
 }
 
