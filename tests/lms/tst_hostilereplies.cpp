@@ -297,6 +297,8 @@ private slots:
     void scoreWriteAnswerIsOneSubmission();
     void endlessHeadersAndLyingFramingAreBounded_data();
     void endlessHeadersAndLyingFramingAreBounded();
+    void oneHugeOrDeepItemInARosterPage_data();
+    void oneHugeOrDeepItemInARosterPage();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
@@ -700,6 +702,69 @@ void TestHostileReplies::endlessHeadersAndLyingFramingAreBounded()
         QCOMPARE(http.responseBytes(), QByteArray("[]"));
     else
         QVERIFY(http.lastError() != QNetworkReply::NoError);
+    VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
+}
+
+void TestHostileReplies::oneHugeOrDeepItemInARosterPage_data()
+{
+    // A roster page of one student's enrolment and one hostile item: what the
+    // read says ("" when the roster is read).
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QString>("outcome");
+    const QString tooLarge = LMSIntegrator::ErrorMessage_ItemTooLarge;
+    // The roster is read (this server has no registration service to ask).
+    QTest::newRow("a 60 MB text field") << "text" << QString();
+    QTest::newRow("60 MB of small fields") << "fields" << tooLarge;
+    QTest::newRow("arrays 1,000,000 deep") << "deep" << LMSIntegrator::ErrorMessage_UnreadableReply;
+    QTest::newRow("objects 200,000 deep in a field") << "deep field" << LMSIntegrator::ErrorMessage_UnreadableReply;
+}
+
+void TestHostileReplies::oneHugeOrDeepItemInARosterPage()
+{
+    QFETCH(QString, hostile);
+    QFETCH(QString, outcome);
+    HostileServer server(m_certificates->serverCert(), m_certificates->serverKey());
+    QByteArray item;
+    const int size = 60 * 1000 * 1000;
+    if (hostile == "text") {
+        item = enrolmentItem(1);
+        item.chop(1);
+        item += ",\"notes\":\"" + QByteArray(size, 'x') + "\"}";
+    } else if (hostile == "fields") {
+        item.reserve(size + 64);
+        item = "{\"id\":9";
+        for (int i = 0; item.size() < size; ++i)
+            item += ",\"f" + QByteArray::number(i) + "\":1";
+        item += '}';
+    } else if (hostile == "deep") {
+        item = QByteArray(1000000, '[') + QByteArray(1000000, ']');
+    } else {
+        item = enrolmentItem(2);
+        item.chop(1);
+        item += ",\"x\":";
+        for (int i = 0; i < 200000; ++i)
+            item += "{\"a\":";
+        item += '1' + QByteArray(200000, '}') + '}';
+    }
+    const QByteArray body = '[' + enrolmentItem(0) + ',' + item + ']';
+    item.clear();
+    server.setRoute("/api/v1/courses/77/enrollments", [body](const QByteArray &) { return HostileServer::whole(body); });
+    QVERIFY(server.begin());
+    const bool peakReset = resetPeakResident();
+    const std::unique_ptr<CanvasIntegrator> connector = canvasOf(server);
+    const QString said = connector->downloadCourseRoster(coursePath(), QStringLiteral("77"), true);
+    qInfo("said: %s", qPrintable(said.left(200)));
+    if (outcome.isEmpty()) {
+        QCOMPARE(said, CanvasIntegrator::ErrorMessage_RegistrationsFailed);
+        QFile roster(coursePath() + QStringLiteral("/roster_canvas.csv"));
+        QVERIFY(roster.open(QIODevice::ReadOnly));
+        QCOMPARE(roster.readAll().split('\n').size(), 2 + 2 + 1);
+    } else {
+        QVERIFY2(said.startsWith(outcome.left(outcome.indexOf(QLatin1Char('%')) < 0 ? outcome.size()
+                                                                                   : outcome.indexOf(QLatin1Char('%')))),
+                 qPrintable(said.left(300)));
+        QCOMPARE(QDir(coursePath()).entryList(QDir::Files), QStringList());
+    }
     VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
 }
 
