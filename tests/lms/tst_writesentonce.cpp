@@ -169,6 +169,8 @@ private slots:
     void proxyPasswordGoesOnlyInTheSchemeAsked();
     void proxyPasswordNeverCrossesInBasicUnasked_data();
     void proxyPasswordNeverCrossesInBasicUnasked();
+    void wrongProxyPasswordIsSaidToBeTheProxys_data();
+    void wrongProxyPasswordIsSaidToBeTheProxys();
     void authenticationChallengeIsARefusal_data();
     void authenticationChallengeIsARefusal();
     void informationalAnswerBeforeTheFinalOne_data();
@@ -565,6 +567,59 @@ void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked()
         issues << issue.join('|');
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("scheme");
+    for (const bool tls : {false, true}) {
+        QTest::addRow("%s LMS, Basic", tls ? "HTTPS" : "plain") << tls << int(AuthenticatingProxy::Scheme::Basic);
+        QTest::addRow("%s LMS, Digest", tls ? "HTTPS" : "plain") << tls << int(AuthenticatingProxy::Scheme::Digest);
+    }
+}
+
+void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
+{
+    // A teacher whose proxy password changed: the upload stops before
+    // anything is written, and says the proxy refused it, not that the LMS
+    // address may be wrong.
+    QFETCH(bool, tls);
+    QFETCH(int, scheme);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+        server.setKeepAlive(5000);
+    } else {
+        QVERIFY(server.listen());
+    }
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("teacher"),
+                                                     QStringLiteral("last-term's")));
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QString said = driver.errorText;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said += issue.join('|');
+    qInfo("said: %s", qPrintable(said));
+    QCOMPARE(canvas.writes.size(), 0);
+    QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
+    QVERIFY2(said.contains(QStringLiteral("proxy"), Qt::CaseInsensitive) || said.contains(QStringLiteral("407")),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("check the LMS URL")), qPrintable(said));
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
