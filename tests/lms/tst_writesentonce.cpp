@@ -169,6 +169,8 @@ private slots:
     void proxyPasswordGoesOnlyInTheSchemeAsked();
     void proxyPasswordNeverCrossesInBasicUnasked_data();
     void proxyPasswordNeverCrossesInBasicUnasked();
+    void desire2LearnThroughProxies_data();
+    void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
     void wrongProxyPasswordIsSaidToBeTheProxys();
     void authenticationChallengeIsARefusal_data();
@@ -567,6 +569,77 @@ void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked()
         issues << issue.join('|');
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::desire2LearnThroughProxies_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("closeEach");
+    const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{
+        {"Basic", AuthenticatingProxy::Scheme::Basic},
+        {"Digest", AuthenticatingProxy::Scheme::Digest},
+        {"asks nothing", AuthenticatingProxy::Scheme::None},
+        {"NTLM", AuthenticatingProxy::Scheme::Ntlm}};
+    for (const bool tls : {false, true}) {
+        for (const auto &scheme : schemes) {
+            QTest::addRow("%s LMS, proxy %s", tls ? "HTTPS" : "plain", scheme.first) << tls << int(scheme.second) << false;
+            if (scheme.second != AuthenticatingProxy::Scheme::Ntlm)
+                QTest::addRow("%s LMS, proxy %s, closes after each answer", tls ? "HTTPS" : "plain", scheme.first)
+                    << tls << int(scheme.second) << true;
+        }
+    }
+}
+
+void TestWriteSentOnce::desire2LearnThroughProxies()
+{
+    // Desire2Learn's grade values go on kept connections: through every
+    // proxy the password goes only as asked, and each score is stored once.
+    QFETCH(bool, tls);
+    QFETCH(int, scheme);
+    QFETCH(bool, closeEach);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+        server.setKeepAlive(5000);
+    } else {
+        QVERIFY(server.listen());
+    }
+    FakeD2L d2l(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey);
+    d2l.gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
+    AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    proxy.closeEach = closeEach;
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("teacher"), QStringLiteral("s3cret")));
+    CallbackBrowser browser;
+    D2LIntegrator connector(nullptr, &browser);
+    connector.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    connector.m_d2lUserId = d2l.userId;
+    connector.m_d2lUserKey = d2l.userKey;
+    SyncRunDriver driver(&connector);
+    const int students = 12;
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    qInfo("%d challenge(s), %d passed on, %d in Basic unasked", proxy.challenges, proxy.forwarded, proxy.basicUnasked);
+    QCOMPARE(proxy.basicUnasked, 0);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    QMap<QByteArray, int> stored;
+    for (const FakeD2L::Write &write : d2l.gradeValuePuts())
+        ++stored[write.path];
+    int expected = 0;
+    for (int i = 1; i <= students; ++i)
+        expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
+    QCOMPARE(stored.size(), expected);
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
 }
 
 void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys_data()
