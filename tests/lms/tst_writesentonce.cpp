@@ -785,20 +785,39 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart_data()
 {
     QTest::addColumn<int>("restartAt");
     QTest::addColumn<bool>("network");
+    // Through a proxy (0: none; else its scheme + 1, given credentials): the
+    // proxy answers 502 to what it cannot pass on, as proxies do.
+    QTest::addColumn<int>("proxied");
+    QTest::addColumn<bool>("tls");
     // The restart meets writes under way (read and carried out, or still
     // unread), and later writes find no server for three seconds: refused
     // at once, or, across a network, reset once the refusal comes back.
-    QTest::newRow("after the 1st write") << 1 << false;
-    QTest::newRow("after the 20th write") << 20 << false;
-    QTest::newRow("after the 20th write, across a network") << 20 << true;
+    QTest::newRow("after the 1st write") << 1 << false << 0 << false;
+    QTest::newRow("after the 20th write") << 20 << false << 0 << false;
+    QTest::newRow("after the 20th write, across a network") << 20 << true << 0 << false;
+    QTest::newRow("after the 20th write, behind a proxy asking nothing")
+        << 20 << false << int(AuthenticatingProxy::Scheme::None) + 1 << false;
+    QTest::newRow("after the 20th write, behind a Digest proxy")
+        << 20 << false << int(AuthenticatingProxy::Scheme::Digest) + 1 << false;
+    QTest::newRow("after the 20th write, HTTPS behind a proxy asking nothing")
+        << 20 << false << int(AuthenticatingProxy::Scheme::None) + 1 << true;
 }
 
 void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
 {
     QFETCH(int, restartAt);
     QFETCH(bool, network);
+    QFETCH(int, proxied);
+    QFETCH(bool, tls);
     FakeLmsServer server;
-    QVERIFY(server.listen());
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     DelayRelay relay(server.port(), 20);
@@ -811,6 +830,17 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     CanvasIntegrator connector;
     connector.m_lmsUrl = network ? relay.baseUrl() : server.baseUrl();
     connector.m_accessToken = canvas.token;
+    std::unique_ptr<AuthenticatingProxy> proxy;
+    if (proxied > 0) {
+        proxy.reset(new AuthenticatingProxy(server.port(), "teacher", "s3cret"));
+        proxy->setScheme(AuthenticatingProxy::Scheme(proxied - 1));
+        QVERIFY(proxy->listen());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                         proxy->port(), QStringLiteral("teacher"),
+                                                         QStringLiteral("s3cret")));
+        // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
+        connector.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    }
     int writes = 0;
     connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
         if (path.contains("/submissions/") && ++writes == restartAt)
@@ -821,7 +851,10 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     SyncRunDriver driver(&connector);
     driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
     QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
-    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     QVERIFY(writes > restartAt);
 
     checkEachScoreStoredOnce(canvas, students);

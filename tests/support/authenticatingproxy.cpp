@@ -220,6 +220,17 @@ void AuthenticatingProxy::forward(QTcpSocket *client, QByteArray head, const QBy
         delete answer;
         upstream->deleteLater();
     });
+    // A target refusing connections is answered as proxies do: 502, the request not passed on.
+    connect(upstream, &QAbstractSocket::errorOccurred, this, [upstream, answer, guarded](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::ConnectionRefusedError)
+            return;
+        if (guarded)
+            guarded->write("HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\nContent-Length: 28\r\n"
+                           "Connection: keep-alive\r\n\r\n<html>Bad Gateway</html>\r\n\r\n");
+        upstream->disconnect();
+        delete answer;
+        upstream->deleteLater();
+    });
     upstream->connectToHost(QHostAddress::LocalHost, m_targetPort);
 }
 
@@ -234,6 +245,13 @@ void AuthenticatingProxy::tunnel(QTcpSocket *client, const QByteArray &early)
         client->write("HTTP/1.1 200 Connection established\r\n\r\n");
         upstream->write(*waiting + client->readAll());
         waiting->clear();
+    });
+    connect(upstream, &QAbstractSocket::errorOccurred, client, [client, upstream](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::ConnectionRefusedError)
+            return;
+        upstream->disconnect();
+        client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        client->disconnectFromHost();
     });
     connect(client, &QTcpSocket::readyRead, upstream, [client, upstream, waiting] {
         if (upstream->state() == QAbstractSocket::ConnectedState)
