@@ -89,6 +89,7 @@ private slots:
     void summaryAccountsForEveryRow_data();
     void summaryAccountsForEveryRow();
     void summaryCountsScoresLeftHome();
+    void summaryAfterARestartCountsEachScoreOnce();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -737,6 +738,50 @@ void TestScoreUploadRun::summaryCountsScoresLeftHome()
     QCOMPARE(canvas.scorePuts().size(), 4);
     QCOMPARE(m_run->summary(), QStringLiteral("4 of 4 scores sent, 0 not sent. 4 score(s) had nothing to send "
                                               "(0.00 or empty): the LMS keeps what it holds for them."));
+}
+
+void TestScoreUploadRun::summaryAfterARestartCountsEachScoreOnce()
+{
+    // Canvas refuses connections for three seconds among the writes: the
+    // writes met by it go again, and the summary counts every score once,
+    // the cells that stayed home as cells.
+    TempWorkingFolder folder;
+    m_server->setKeepAlive(5000);
+    m_server->setLatencyMs(20);
+    FakeCanvas canvas(m_server);
+    for (int s = 1; s <= 2; ++s)
+        canvas.assignments << QJsonObject{{"id", 40 + s}, {"name", QStringLiteral("Session %1_Total").arg(s)},
+                                          {"points_possible", 10 * s}, {"published", true}};
+    int writes = 0;
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (path.contains("/submissions/") && ++writes == 20)
+            m_server->restartFor(3000);
+    });
+    const int students = 28;
+    const ScoreTable table = uploadScores(students, 2);
+    int toSend = 0;
+    int home = 0;
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = table.value(row);
+        if (cells.value(2).startsWith(QLatin1Char('#')) || cells.value(0).startsWith(QLatin1Char('#')))
+            continue;
+        for (int c = 4; c < cells.size(); ++c)
+            (LMSIntegrator::isScoreToSend(cells.at(c)) ? toSend : home) += 1;
+    }
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(makeCanvas(canvas), table, uploadSessions(2), QStringLiteral("77"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 120000);
+    QVERIFY2(m_run->end() == ScoreUploadRun::End::Uploaded, qPrintable(m_run->summary()));
+    QMap<QByteArray, int> stored;
+    for (const FakeCanvas::Write &write : canvas.scorePuts())
+        ++stored[write.path];
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, it.key() + " stored twice");
+    QString expected = QStringLiteral("%1 of %1 scores sent, 0 not sent.").arg(toSend);
+    if (home > 0)
+        expected += QStringLiteral(" %1 score(s) had nothing to send (0.00 or empty): the LMS keeps what it holds "
+                                   "for them.").arg(home);
+    QCOMPARE(m_run->summary(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)
