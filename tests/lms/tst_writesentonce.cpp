@@ -179,6 +179,7 @@ private slots:
     void informationalAnswerBeforeTheFinalOne();
     void canvasRunRidesOutAServerRestart_data();
     void canvasRunRidesOutAServerRestart();
+    void cancelWhileWritesWaitOutARestart();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
     void cleanup();
@@ -858,6 +859,43 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     QVERIFY(writes > restartAt);
 
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::cancelWhileWritesWaitOutARestart()
+{
+    // Writes refused by a restarting server wait to go again; the teacher
+    // cancels meanwhile: none of them goes once the server is back.
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(5000);
+    server.setLatencyMs(20);
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}},
+                          QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
+                                      {"published", true}}};
+    // As the upload run cancels: the connector goes only once the run is over.
+    std::unique_ptr<CanvasIntegrator> connector(new CanvasIntegrator);
+    connector->m_lmsUrl = server.baseUrl();
+    connector->m_accessToken = canvas.token;
+    SyncRunDriver driver(connector.get());
+    int writes = 0;
+    int writesAtCancel = -1;
+    connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (!path.contains("/submissions/") || ++writes != 10)
+            return;
+        server.restartFor(3000);
+        QTimer::singleShot(700, this, [&] {
+            writesAtCancel = writes;
+            connector->setAbortRequested(true);
+        });
+    });
+    driver.upload(uploadScores(28, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(writesAtCancel >= 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(connector->requestsInFlight(), 0, 20000);
+    // Past the restart, and past the longest pause before a write goes again.
+    QTest::qWait(5000);
+    QCOMPARE(writes, writesAtCancel);
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
