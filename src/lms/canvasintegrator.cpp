@@ -492,7 +492,7 @@ QString CanvasIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, 
     if (!getExistingAssignmentsFromServer())
         return QString();
 
-    const QList<QStringList> pointIssues = verifyExistAssignments(m_assignmentsByName);
+    const QList<QStringList> pointIssues = verifyExistAssignments(m_assignmentsById);
     if (!pointIssues.isEmpty()) {
         m_issuesReported = true;
         m_uploadDone = true;
@@ -531,12 +531,12 @@ bool CanvasIntegrator::getExistingAssignmentsFromServer()
 {
     QPointer<CanvasIntegrator> alive(this);
     QString failure;
-    m_assignmentsByName.clear();
+    m_assignmentsById.clear();
     // Each part of a page is parsed once and only the fields used are kept.
     if (!readAllPages(endpoint(EndPoint_getAssignmentList), &failure, [this](const QJsonArray &part) {
             const QHash<QString, Assignment> records = assignmentRecords(part);
             for (auto it = records.constBegin(); it != records.constEnd(); ++it)
-                m_assignmentsByName.insert(it.key(), it.value());
+                m_assignmentsById.insert(it.key(), it.value());
         })) {
         if (!alive.isNull() && !isAbortRequested())
             stopWithIssue(failure);
@@ -548,21 +548,16 @@ bool CanvasIntegrator::getExistingAssignmentsFromServer()
 const CanvasIntegrator::Assignment *CanvasIntegrator::assignmentFor(const QString &session) const
 {
     const auto it = chooseGradeItem(
-        m_assignmentsByName.constBegin(), m_assignmentsByName.constEnd(), session,
+        m_assignmentsById.constBegin(), m_assignmentsById.constEnd(), session,
         [](auto at) { return at.value().name; }, [](auto at) { return at.value().id; });
-    return it == m_assignmentsByName.constEnd() ? nullptr : &it.value();
+    return it == m_assignmentsById.constEnd() ? nullptr : &it.value();
 }
 
 void CanvasIntegrator::keepAssignment(const Assignment &assignment)
 {
-    // An edit renames the assignment to the session's name: one record per id.
-    for (auto it = m_assignmentsByName.begin(); it != m_assignmentsByName.end();) {
-        if (it.value().id == assignment.id)
-            it = m_assignmentsByName.erase(it);
-        else
-            ++it;
-    }
-    m_assignmentsByName.insert(assignment.name, assignment);
+    // An edit renames the assignment to the session's name: one record per
+    // id, and every assignment of a name stays a candidate for it.
+    m_assignmentsById.insert(assignment.id, assignment);
 }
 
 QHash<QString, CanvasIntegrator::Assignment> CanvasIntegrator::assignmentRecords(const QJsonArray &items)
@@ -578,7 +573,7 @@ QHash<QString, CanvasIntegrator::Assignment> CanvasIntegrator::assignmentRecords
         record.name = object.value(Properties_Assignment_Name).toString().trimmed();
         record.points = pointsText(object.value(Properties_Assignment_PointsPossible).toDouble());
         record.published = object.value(Properties_Assignment_Published).toBool();
-        records.insert(record.name, record);
+        records.insert(record.id, record);
     }
     return records;
 }
@@ -666,7 +661,7 @@ bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *
 QList<QStringList> CanvasIntegrator::verifyExistingSubmissions(const QHash<QString, QHash<QString, double>> &scores)
 {
     QList<QStringList> issues;
-    if (m_assignmentsByName.isEmpty() || scores.isEmpty() || m_scoreTable.isEmpty())
+    if (m_assignmentsById.isEmpty() || scores.isEmpty() || m_scoreTable.isEmpty())
         return issues;
     const QStringList header = m_scoreTable.value(0);
     for (int c = 4; c < header.size(); ++c) {
@@ -706,7 +701,7 @@ void CanvasIntegrator::syncAssignmentsWithLMS()
     for (; m_syncColumn < header.size(); ++m_syncColumn) {
         emit on_CustomMessage(QCoreApplication::translate("LMS", "Syncing assignments with Canvas"),
                               QString::number(m_syncColumn) + QCoreApplication::translate("LMS", " Of ")
-                                  + QString::number(m_assignmentsByName.size()));
+                                  + QString::number(m_assignmentsById.size()));
         const QString cell = header.at(m_syncColumn);
         const QString session = fetchSessionName(cell, m_sessionTable).trimmed();
         const double points = localeNumber(fetchSessionPointsPossible(cell.trimmed(), m_sessionTable));
@@ -877,10 +872,10 @@ void CanvasIntegrator::requestFinished(QString reply)
     items = QJsonArray();
     bool confirmed = false;
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
-        m_assignmentNamesById.insert(it.value().id, it.key());
+        m_assignmentNamesById.insert(it.value().id, it.value().name);
         // A later column of the same name finds it instead of making another.
         keepAssignment(it.value());
-        confirmed = confirmed || it.key().toUpper() == session.toUpper();
+        confirmed = confirmed || it.value().name.toUpper() == session.toUpper();
     }
     // Without the assignment's id its scores would be left out, yet the run would end as a success.
     if (!confirmed) {

@@ -97,7 +97,7 @@ public:
     };
 
     int checkDataToUpload();
-    // The assignments of a list (or of one assignment's record) by name; a
+    // The assignments of a list (or of one assignment's record) by id; a
     // record without an id names none.
     static QHash<QString, Assignment> assignmentRecords(const QJsonArray &items);
     QList<QStringList> verifyExistAssignments(const QHash<QString, Assignment> &assignments);
@@ -177,7 +177,8 @@ private:
     QMap<QString, QString> m_clickerRegistrations;
     QMap<int, QStringList> m_sessionTable;
     QMap<int, QStringList> m_scoreTable;
-    QHash<QString, Assignment> m_assignmentsByName;
+    // By id: two assignments may share a name, and chooseGradeItem picks among them.
+    QHash<QString, Assignment> m_assignmentsById;
     QHash<QString, QString> m_assignmentNamesById;
     QString m_courseId;
     int m_syncColumn = 4;
