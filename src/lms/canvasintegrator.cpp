@@ -635,8 +635,10 @@ bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *
         const QStringList asked = ids.mid(first, kAssignmentsPerRead);
         for (const QString &id : asked)
             url += QStringLiteral("&assignment_ids[]=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-        // Canvas lists a submission of every student in every assignment asked for.
-        const qint64 expected = qint64(students.size()) * asked.size();
+        // Canvas lists a submission of every student of the course in every
+        // assignment asked for, not only of those uploaded: the course's
+        // students are the score table's rows.
+        const qint64 expected = qint64(qMax(students.size(), m_scoreTable.size() - 1)) * asked.size();
         // Without the existing scores a lower score could replace a higher one.
         if (!readAllPages(url, &failure, [&](const QJsonArray &part) {
                 for (const QJsonValue &value : part) {
