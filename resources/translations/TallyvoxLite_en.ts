@@ -1394,6 +1394,10 @@ Clear the lock and go on with this update? Clear it only if no update is being i
         <source>The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check the proxy&apos;s user name and password and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>

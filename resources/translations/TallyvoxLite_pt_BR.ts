@@ -1423,6 +1423,10 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <source>The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed.</source>
         <translation>O LMS enviou uma lista com um item maior que %1 MiB. Ela foi recusada e nada foi alterado.</translation>
     </message>
+    <message>
+        <source>The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check the proxy&apos;s user name and password and try again.</source>
+        <translation>O servidor proxy recusou o nome de usuário e a senha definidos para ele, por isso nada foi enviado ao LMS. Verifique o nome de usuário e a senha do proxy e tente novamente.</translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>

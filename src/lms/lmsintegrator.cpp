@@ -82,6 +82,9 @@ const QString LMSIntegrator::ErrorMessage_ConnectionClosed = QStringLiteral(QT_T
     "The LMS server closed the connection before its whole reply arrived. Please try again later."));
 const QString LMSIntegrator::ErrorMessage_TimedOut = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The LMS server did not send its whole reply in time. Please try again later."));
+const QString LMSIntegrator::ErrorMessage_ProxyRefusedCredentials = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check "
+    "the proxy's user name and password and try again."));
 const QString LMSIntegrator::ErrorMessage_ServerAnswered =
     QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS server refused the request (%1). Please try again later."));
 
@@ -396,6 +399,9 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
     default:
         break;
     }
+    // The proxy's refusal, not the LMS's: the LMS address is right.
+    if (http.lastError() == QNetworkReply::ProxyAuthenticationRequiredError || http.statusCode() == 407)
+        return lmsText(ErrorMessage_ProxyRefusedCredentials);
     // A reply that came whole but does not inflate was no refusal.
     if (http.lastError() == QNetworkReply::ProtocolFailure
         && (http.statusCode() == 0 || (http.statusCode() >= 200 && http.statusCode() <= 299)))

@@ -83,6 +83,7 @@ public:
     static const QString ErrorMessage_TimedOut;
     static const QString ErrorMessage_NotSecure;        // no TLS behind an https:// address
     static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
+    static const QString ErrorMessage_ProxyRefusedCredentials; // a 407 to the proxy's user name and password
 
     // A score cell that goes to the LMS: a number other than 0 (negative
     // totals are sent); empty, zero and non-numeric cells are not.
