@@ -780,18 +780,26 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index)
     watch(http);
     http.setBearerToken(m_accessToken);
     http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
+    // A gateway's failure says the LMS cannot be reached now: the read goes
+    // again after the write's own pauses, which also tell that it was so.
+    http.setRetriesGatewayFailures(false);
     http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"));
     if (alive.isNull() || isAbortRequested())
         return ScoreHeld::Unknown;
     // No answer at all (refused, or closed or reset before any reply, as a
-    // server restarting does, across a network too): the read may go again;
-    // any other failure cannot tell.
+    // server restarting does, across a network too), or a gateway (a proxy,
+    // its CONNECT refused too) that could not reach the LMS: the read may go
+    // again; any other failure cannot tell.
     const QNetworkReply::NetworkError error = http.lastError();
-    if (error != QNetworkReply::NoError)
-        return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::ProxyConnectionRefusedError
-                       || closedUnanswered(http)
-                   ? ScoreHeld::NoAnswer
-                   : ScoreHeld::Unknown;
+    if (error != QNetworkReply::NoError) {
+        const bool unreached = error == QNetworkReply::ConnectionRefusedError
+                               || error == QNetworkReply::ProxyConnectionRefusedError || closedUnanswered(http)
+                               || (http.failure() == HttpCommunication::Failure::NoReply
+                                   && error == QNetworkReply::UnknownNetworkError)
+                               || (http.failure() == HttpCommunication::Failure::Status && http.statusCode() >= 502
+                                   && http.statusCode() <= 504);
+        return unreached ? ScoreHeld::NoAnswer : ScoreHeld::Unknown;
+    }
     // What the write could have made, at the earliest, on the server's clock
     // (whole seconds both).
     const QDateTime serverNow = HttpCommunication::httpDate(http.headerValues().join(QLatin1Char(',')).toLatin1());

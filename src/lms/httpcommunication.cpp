@@ -797,7 +797,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
                          || (status == 403
                              && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
                                  || body.contains("Rate Limit Exceeded")));
-    const bool passing = status == 502 || status == 503 || status == 504;
+    const bool passing = m_retriesGatewayFailures && (status == 502 || status == 503 || status == 504);
     // Qt takes an informational answer (102, 103) for the final one and loses
     // the answer that follows: a request that may be carried out twice is
     // sent again for it.

@@ -143,6 +143,10 @@ public:
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
     // The first pause before a request is sent again; it doubles each time.
     void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
+    // Whether a request answered 502-504 is sent again (rate limits always
+    // are): a caller that keeps its own pauses learns at once that the LMS
+    // could not be reached.
+    void setRetriesGatewayFailures(bool retries) { m_retriesGatewayFailures = retries; }
     // Asked when a request is refused (403); a non-empty address is tried
     // once in its place (a signature made again with the server's clock).
     using RefusalHandler = std::function<QString(const QByteArray &method, const QString &url, const QByteArray &body)>;
@@ -275,6 +279,7 @@ private:
     int m_deadlineMs = 0;
     qint64 m_maxReplyBytes = kMaxReplyBytes;
     int m_retryDelayMs = kDefaultRetryDelayMs;
+    bool m_retriesGatewayFailures = true;
     RefusalHandler m_refusalHandler;
     QString m_bearerToken;
     Failure m_failure = Failure::None;

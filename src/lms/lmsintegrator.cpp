@@ -673,7 +673,13 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
         // Carried out with its answer lost, or never read, as far as anyone
         // can tell: only what the LMS now holds says which.
         if (mayHaveArrived && (finalAnswerLost(m_http) || closedUnanswered(m_http))) {
-            readBackScoreWrite(index, 0, closedUnanswered(m_http), code, text);
+            const bool gateway = m_http.failure() == HttpCommunication::Failure::Status
+                                 && (m_http.statusCode() == 502 || m_http.statusCode() == 503);
+            readBackScoreWrite(index, 0,
+                               closedUnanswered(m_http) ? LostAnswer::Closed
+                               : gateway                ? LostAnswer::Gateway
+                                                        : LostAnswer::Other,
+                               code, text);
             return;
         }
     }
@@ -694,7 +700,7 @@ void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped
     sendScoreWrites();
 }
 
-void LMSIntegrator::readBackScoreWrite(int index, int tries, bool closed, QNetworkReply::NetworkError code,
+void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
                                        const QString &text)
 {
     // Other answers arrive while it is read: this write is neither under
@@ -712,32 +718,50 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, bool closed, QNetwo
         return;
     }
     const bool goesOn = !m_abortRequested && !m_scoreWritesStopped;
-    // Closed without an answer and not held, it was never carried out: it
-    // goes again, once. A gateway's failure, or an informational answer,
-    // says the LMS had it: it may still carry it out.
-    if (held == ScoreHeld::Absent && closed && goesOn && !m_scoreSentAgain.contains(index)) {
-        m_scoreSentAgain.insert(index);
-        m_uploadState[index] = 5;
-        m_scoreAgain << index;
-        sendScoreWrites();
-        return;
+    if (held == ScoreHeld::Absent && goesOn && !m_scoreSentAgain.contains(index)) {
+        // Closed without an answer and not held, it was never carried out:
+        // it goes again, once. So does one a gateway failed while the LMS
+        // could not be reached (it was read again after a pause): the
+        // gateway had nowhere to pass it on.
+        if (lost == LostAnswer::Closed || lost == LostAnswer::GatewayPastDeadline
+            || (lost == LostAnswer::Gateway && tries > 0)) {
+            m_scoreSentAgain.insert(index);
+            m_uploadState[index] = 5;
+            m_scoreAgain << index;
+            sendScoreWrites();
+            return;
+        }
+        // A gateway's failure while the LMS answers: the LMS may still be
+        // carrying it out. Read again once the write's deadline has passed.
+        if (lost == LostAnswer::Gateway) {
+            waitToReadBack(index, int(qMax<qint64>(0, m_http.deadlineMs() - msSinceScoreWriteSent(index))), tries,
+                           LostAnswer::GatewayPastDeadline, code, text);
+            return;
+        }
     }
+    // An informational answer, or a 504, says the LMS had it: it may still carry it out.
     if (held != ScoreHeld::NoAnswer || !goesOn || tries >= kMaxScoreRefusals) {
-        stopScoreWrites(index, held != ScoreHeld::Absent || !closed, false, code, text);
+        stopScoreWrites(index, held != ScoreHeld::Absent || lost != LostAnswer::Closed, false, code, text);
         return;
     }
     // The LMS could not be reached to read it: read again after a pause.
+    waitToReadBack(index, kScoreRefusalPauseMs << tries, tries + 1, lost, code, text);
+}
+
+void LMSIntegrator::waitToReadBack(int index, int ms, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
+                                   const QString &text)
+{
     m_uploadState[index] = 4;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, index, tries, closed, code, text, timer] {
+    connect(timer, &QTimer::timeout, this, [this, index, tries, lost, code, text, timer] {
         timer->deleteLater();
         m_scoreTimers.remove(index);
         m_uploadState[index] = 1;
-        readBackScoreWrite(index, tries + 1, closed, code, text);
+        readBackScoreWrite(index, tries, lost, code, text);
     });
     m_scoreTimers.insert(index, timer);
-    timer->start(kScoreRefusalPauseMs << tries);
+    timer->start(ms);
 }
 
 void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)

@@ -343,7 +343,11 @@ protected:
     // lost (its connection closed, a gateway's failure, an informational
     // answer only) is read back: held, it is sent; absent after a closed
     // connection, it is sent again, once; when the read found the LMS
-    // refusing connections, it is read again after a pause.
+    // refusing connections (or a gateway unable to reach it), it is read
+    // again after a pause. Absent after a gateway's 502 or 503, it is sent
+    // again, once, when the LMS could not be reached just after (the gateway
+    // could not pass it on), else when it is still absent once the write's
+    // deadline has passed.
     void scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text);
     // An answer that does not confirm the write: it counts as unconfirmed and
     // the run stops with the issue text once the writes under way are answered.
@@ -370,7 +374,16 @@ protected:
     virtual QString stoppedWritesText(const QString &error) const { return error; }
     // The pauses of scoreWriteFailed.
     void sendScoreWriteAgainAfter(int index, int ms);
-    void readBackScoreWrite(int index, int tries, bool closed, QNetworkReply::NetworkError code, const QString &text);
+    // How a write read back lost its answer: its connection closed first; a
+    // gateway answered 502 or 503 (before or after the LMS had it); another
+    // way (a 504, an informational answer only). PastDeadline: a gateway's
+    // write read again once its own deadline had passed.
+    enum class LostAnswer { Closed, Gateway, GatewayPastDeadline, Other };
+    void readBackScoreWrite(int index, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
+                            const QString &text);
+    // Reads it back after ms, as the tries-th read.
+    void waitToReadBack(int index, int ms, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
+                        const QString &text);
     // A failed write that nothing more is done for: the run stops.
     void stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
                          const QString &text);

@@ -4,6 +4,7 @@
 #include "roster/lmsmanagement.h"
 #include "support/fakecanvas.h"
 #include "support/filesizelimit.h"
+#include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
 #include "support/testdata.h"
@@ -79,6 +80,7 @@ private slots:
     void uploadStopsAtFailedPut();
     void gatewayFailureAfterStoringIsNotSentAgain_data();
     void gatewayFailureAfterStoringIsNotSentAgain();
+    void gatewayRefusingEveryWriteStops();
     void createReplyNamingNoAssignmentStops();
     void rateLimitSlowsButDoesNotEnd();
     void throttledCreateIsSentAgain_data();
@@ -733,6 +735,8 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
         return;
     }
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    // A write a 502 or 503 left absent is read again once its deadline has passed.
+    connector->http().setDeadlineMs(1500 * sanitizerSlowdown());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
     QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
@@ -740,13 +744,22 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
     int stored = 0;
     for (const FakeCanvas::Write &write : m_canvas->scorePuts())
         stored += write.path == third ? 1 : 0;
-    QCOMPARE(stored, passedOn ? 1 : 0);
-    // Read (again only as a read may be), never written again.
+    // A 502 or 503 that the LMS never had, with the LMS answering the read:
+    // still absent after the write's deadline, it is sent once more.
+    const bool sentAgain = !passedOn && status != 504 && read == 0;
+    QCOMPARE(stored, passedOn || sentAgain ? 1 : 0);
+    // Read (again only as a read may be), written again only so.
     int reads = 0;
     for (const FakeLmsServer::Request &request : m_server->requests(third))
         reads += request.method == "GET" && request.query.contains("submission_comments") ? 1 : 0;
-    QVERIFY(read == 0 ? reads == 1 : reads >= 1);
-    QCOMPARE(m_server->requests(third).size(), reads + 1);
+    QVERIFY(read == 0 ? reads == (sentAgain ? 2 : 1) : reads >= 1);
+    QCOMPARE(m_server->requests(third).size(), reads + (sentAgain ? 2 : 1));
+    if (sentAgain) {
+        QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+        QCOMPARE(m_server->requests(third).constLast().method, QByteArray("PUT"));
+        QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
+        return;
+    }
     QStringList unconfirmed;
     for (const QStringList &write : connector->unansweredScoreWrites(true))
         unconfirmed << write.value(1);
@@ -758,6 +771,44 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
         return;
     }
     QCOMPARE(driver.end, SyncRunDriver::End::Error);
+    QVERIFY2(unconfirmed.contains(QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1))),
+             qPrintable(unconfirmed.join(',') + " / " + third));
+}
+
+void TestCanvasIntegrator::gatewayRefusingEveryWriteStops()
+{
+    // A gateway answers 502 to every copy of the third write and never passes
+    // it on, while Canvas answers reads: read, sent once more after its
+    // deadline, then the run stops with it not confirmed, not sent a third time.
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
+    int puts = 0;
+    QByteArray third;
+    m_server->setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.method != "PUT" || !request.path.contains("/submissions/"))
+                return false;
+            if (++puts == 3)
+                third = request.path;
+            return request.path == third;
+        },
+        FakeLmsServer::Reply::withStatus(502, "<html>upstream failed</html>"), false);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    connector->http().setDeadlineMs(1500 * sanitizerSlowdown());
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(12, 1), uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QTRY_COMPARE(connector->requestsInFlight(), 0);
+    QCOMPARE(driver.end, SyncRunDriver::End::Error);
+    QVERIFY2(driver.errorText.contains("Bad Gateway"), qPrintable(driver.errorText));
+    int writes = 0;
+    for (const FakeLmsServer::Request &request : m_server->requests(third))
+        writes += request.method == "PUT" ? 1 : 0;
+    QCOMPARE(writes, 2);
+    for (const FakeCanvas::Write &write : m_canvas->scorePuts())
+        QVERIFY(write.path != third);
+    QStringList unconfirmed;
+    for (const QStringList &write : connector->unansweredScoreWrites(true))
+        unconfirmed << write.value(1);
     QVERIFY2(unconfirmed.contains(QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1))),
              qPrintable(unconfirmed.join(',') + " / " + third));
 }

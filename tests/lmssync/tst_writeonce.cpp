@@ -10,6 +10,7 @@
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
+#include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
@@ -229,6 +230,8 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     const Fault what = Fault(fault);
 
     LMSIntegrator *connector = makeConnector(Lms(lms));
+    // A Canvas score a 502 left absent is read again once its deadline has passed.
+    connector->http().setDeadlineMs(2000 * sanitizerSlowdown());
     // The grade item: missing (a create), too small (an edit), or as needed.
     const double points = kind == Write::Edit ? 5 : 10;
     if (m_canvas && kind != Write::Create)
@@ -288,8 +291,11 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     const bool readBack = ((what == Fault::Gateway502 || what == Fault::Interim103)
                            && (kind == Write::Create || kind == Write::Score))
                           || (closed && what != Fault::ResetUnkept && kind == Write::Score && Lms(lms) == Lms::Canvas);
-    // Found absent, it went again, once, and was again closed unread: not sent.
-    const bool sentAgain = what == Fault::ResetUnkept;
+    // Found absent, it went again, once, and was again closed unread: not
+    // sent. So does a Canvas score a gateway never passed on, once its
+    // deadline has passed: maybe sent.
+    const bool sentAgain = what == Fault::ResetUnkept
+                           || (what == Fault::Gateway502Unkept && kind == Write::Score && Lms(lms) == Lms::Canvas);
     QCOMPARE(m_run->end(), refusedScore || readBack ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
 
     // Exactly once: the faulty write, and every other write of the run. A
@@ -306,7 +312,7 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
         if (isFaulty)
             ++faulty;
         const QByteArray key = request.method + ' ' + request.path + '\n' + request.body;
-        QVERIFY2(!seen.contains(key) || (isFaulty && (repeatable || sentAgain) && closed), key.constData());
+        QVERIFY2(!seen.contains(key) || (isFaulty && ((repeatable && closed) || sentAgain)), key.constData());
         seen.insert(key);
     }
     if (sentAgain)

@@ -315,6 +315,8 @@ void FakeLmsServer::onReadyRead(QTcpSocket *socket)
             return;
         request.body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
+        // As an HTTP/1.1 server must, one asked to close does so after its answer.
+        socket->setProperty("tallyvoxClientCloses", request.header("Connection").toLower().contains("close"));
         m_requests << request;
         emit requestReceived(request.path);
         dispatch(socket, request);
@@ -381,8 +383,8 @@ void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
     for (const Header &header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    head += m_idleCloseMs > 0 && reply.action == Reply::Answer ? "Connection: keep-alive\r\n\r\n"
-                                                                : "Connection: close\r\n\r\n";
+    const bool keep = m_idleCloseMs > 0 && !socket->property("tallyvoxClientCloses").toBool();
+    head += keep && reply.action == Reply::Answer ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     socket->write(head);
     if (reply.action == Reply::CloseMidBody) {
         socket->write(reply.body.left(reply.body.size() / 2));
@@ -390,7 +392,7 @@ void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
         return;
     }
     socket->write(reply.body);
-    if (m_idleCloseMs > 0) {
+    if (keep) {
         idle(socket, true);
         return;
     }
