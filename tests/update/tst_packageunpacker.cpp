@@ -318,6 +318,12 @@ void TestPackageUnpacker::entries_data()
                                         << most << int(Outcome::Damaged);
     QTest::newRow("a link with data") << whole(tarMember(app + "share/l", '2', QByteArray(600, 'H'), "notes.txt"))
                                       << unknown << most << int(Outcome::Damaged);
+    // The rest of the program goes by names as texts: one that is not UTF-8
+    // (Latin-1 from an older build machine) it could neither judge nor remove.
+    QTest::newRow("a link named in Latin-1") << whole(tarHeader(app + "share/caf\xe9", '2', 0, "..")) << unknown
+                                             << most << refused;
+    QTest::newRow("a folder named in Latin-1") << whole(tarMember(app + "share/Cl\xe9s/notes.txt", '0', "x"))
+                                               << unknown << most << refused;
     QTest::newRow("a FIFO") << whole(tarHeader(app + "share/pipe", '6', 0)) << unknown << most << refused;
     QTest::newRow("a device") << whole(tarHeader(app + "share/null", '3', 0)) << unknown << most << refused;
     QByteArray damaged = tarHeader(app + "share/y", '0', 0);
@@ -746,6 +752,8 @@ void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage_data()
     QTest::newRow("a hard link") << "hard link";
     QTest::newRow("no free inode") << "inodes";
     QTest::newRow("no package file") << "missing";
+    QTest::newRow("a zip passed off as the package") << "zip";
+    QTest::newRow("a tar archive cut short in a whole gzip stream") << "tar cut";
 }
 
 void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
@@ -758,6 +766,10 @@ void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
     else if (kind == QLatin1String("hard link"))
         archive += tarHeader(share + "h", '1', 0, share + "notes.txt");
     archive += tarEnd(archive.size());
+    if (kind == QLatin1String("zip"))
+        archive = QByteArray("PK\x03\x04\x14\0\0\0\0\0", 10) + QByteArray(20, '\0') + "tallyvox-base-utility/";
+    else if (kind == QLatin1String("tar cut"))
+        archive = tarOfProgram("1.0.4") + tarMember(share + "notas.csv", '0', QByteArray(5000, 'n')).left(2048);
     QByteArray package = gzip(archive);
     if (kind == QLatin1String("trailing"))
         package += "<html>";
@@ -782,6 +794,13 @@ void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
     QVERIFY(!english.isEmpty());
     QVERIFY(!portuguese.isEmpty());
     QVERIFY(english != portuguese);
+    // What the archive reader says, it says in English: it has no place in
+    // the Portuguese text.
+    if (kind == QLatin1String("zip") || kind == QLatin1String("tar cut")) {
+        const int said = english.lastIndexOf(QLatin1Char('('));
+        QVERIFY(said >= 0);
+        QVERIFY2(!portuguese.contains(english.mid(said)), qPrintable(portuguese));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPackageUnpacker)
