@@ -330,6 +330,10 @@ void TestPackageUnpacker::entries_data()
     damaged[0] = 'T';
     QTest::newRow("a damaged checksum") << whole(damaged) << unknown << most << int(Outcome::Damaged);
     QTest::newRow("no archive") << QByteArray(20000, 'x') << unknown << most << int(Outcome::Damaged);
+    // A whole gzip stream around an archive that stops between two members
+    // (tar died, its gzip ended cleanly): the members after are missing.
+    QTest::newRow("an archive without its end") << program + tarMember(app + "share/notas.csv", '0', "n") << unknown
+                                                << most << int(Outcome::Damaged);
     // Three files and a link; folders are not files.
     QTest::newRow("more files than allowed") << whole(tarHeader(app + "bin/tool", '2', 0, "x")) << unknown << 3
                                              << int(Outcome::TooManyFiles);
