@@ -21,6 +21,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -187,6 +191,8 @@ private slots:
     void linksAreJudgedWhereTheyWillBe_data();
     void linksAreJudgedWhereTheyWillBe();
     void linkToTheCoursesIsRefusedWholeInstall();
+    void namesNotInUtf8AreJudgedAndRemoved_data();
+    void namesNotInUtf8AreJudgedAndRemoved();
     void packageUnpackingPastItsCapIsRefused_data();
     void packageUnpackingPastItsCapIsRefused();
     void onlyFilesFoldersAndLinksOfTheUserAreInstalled_data();
@@ -1079,6 +1085,75 @@ void TestUpdateInstall::linkToTheCoursesIsRefusedWholeInstall()
     QCOMPARE(folderHash(folder.path(), {kPackage}), before);
     QVERIFY(!QFileInfo::exists(folder.filePath(appFolder + QStringLiteral("/share/courses"))));
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateInstall::namesNotInUtf8AreJudgedAndRemoved_data()
+{
+    // A name in Latin-1, as an older build machine writes it: its bytes are
+    // no UTF-8, so the program cannot spell it as a text.
+    QTest::addColumn<QByteArray>("name"); // below the application folder
+    QTest::addColumn<QByteArray>("link"); // its target; empty: a file
+    QTest::addColumn<bool>("withProgram");
+    QTest::newRow("a link to the courses named in Latin-1") << QByteArray("share/caf\xe9") << QByteArray("../../Classes")
+                                                             << true;
+    QTest::newRow("a Latin-1 file in a package without a program")
+        << QByteArray("share/r\xe9sum\xe9 (1).txt") << QByteArray() << false;
+    QTest::newRow("a Latin-1 folder in a package without a program")
+        << QByteArray("share/Cl\xe9s/notes.txt") << QByteArray() << false;
+}
+
+void TestUpdateInstall::namesNotInUtf8AreJudgedAndRemoved()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, link);
+    QFETCH(bool, withProgram);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(folder.write(QStringLiteral("Classes/Chem 101 (1)/roster.csv"), "ID,Name\nAB12,\"=Doe, Jane\"\n"));
+    QTemporaryDir staging;
+    if (withProgram) {
+        QVERIFY(writeProgram(staging.path(), "1.0.4"));
+    } else {
+        QVERIFY(writeFile(staging.filePath(appFolder + QStringLiteral("/README")), "nothing to run"));
+    }
+    const std::string app = QFile::encodeName(staging.filePath(appFolder)).toStdString();
+    const std::string path = app + '/' + name.toStdString();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (link.isEmpty()) {
+        std::ofstream(path) << "x";
+    } else {
+        std::filesystem::create_symlink(link.toStdString(), path);
+    }
+    QVERIFY(packFolder(folder.filePath(kPackage), staging.path()));
+    // Every name below the working folder, as the file system holds it.
+    const auto names = [&folder] {
+        std::set<std::string> all;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(QFile::encodeName(folder.path()).toStdString()))
+            all.insert(entry.path().string());
+        return all;
+    };
+    const auto before = names();
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    QVERIFY(!updater.run());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+    // Nothing of the refused package stays, whatever its names.
+    auto after = names();
+    after.insert(QFile::encodeName(folder.filePath(kPackage)).toStdString());
+    std::string left;
+    for (const std::string &name : after) {
+        if (!before.count(name) && !(std::filesystem::is_directory(name) && std::filesystem::is_empty(name)))
+            left += name + ' ';
+    }
+    QVERIFY2(left.empty(), left.c_str());
+
+    // And the next, genuine package installs.
+    QVERIFY(buildPackage(folder.filePath(kPackage), "1.0.4"));
+    ScriptedUpdater next(nullptr, &variables);
+    next.setPackageName(kPackage);
+    QVERIFY(next.run());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
 }
 
 void TestUpdateInstall::packageUnpackingPastItsCapIsRefused_data()
