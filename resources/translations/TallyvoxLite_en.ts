@@ -2673,19 +2673,31 @@ be installed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the archive is damaged</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the archive is damaged (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>more than the %1 of its %2 free files and folders an update may take</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 bytes needed on the disk, more than the %2 of its %3 free bytes an update may take</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name that is not UTF-8 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a link whose target is not UTF-8 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the package holds no tar archive, or its first header is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the archive is damaged or cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the archive is cut short</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2753,11 +2753,11 @@ e não pode ser instalado.</translation>
     </message>
     <message>
         <source>the archive is damaged</source>
-        <translation>o arquivo compactado está danificado</translation>
+        <translation type="vanished">o arquivo compactado está danificado</translation>
     </message>
     <message>
         <source>the archive is damaged (%1)</source>
-        <translation>o arquivo compactado está danificado (%1)</translation>
+        <translation type="vanished">o arquivo compactado está danificado (%1)</translation>
     </message>
     <message>
         <source>more than the %1 of its %2 free files and folders an update may take</source>
@@ -2766,6 +2766,26 @@ e não pode ser instalado.</translation>
     <message>
         <source>%1 bytes needed on the disk, more than the %2 of its %3 free bytes an update may take</source>
         <translation>%1 bytes necessários no disco, mais do que os %2 dos seus %3 bytes livres que uma atualização pode ocupar</translation>
+    </message>
+    <message>
+        <source>a name that is not UTF-8 text</source>
+        <translation>um nome que não é texto UTF-8</translation>
+    </message>
+    <message>
+        <source>a link whose target is not UTF-8 text</source>
+        <translation>um link cujo destino não é texto UTF-8</translation>
+    </message>
+    <message>
+        <source>the package holds no tar archive, or its first header is damaged</source>
+        <translation>o pacote não contém um arquivo tar, ou seu primeiro cabeçalho está danificado</translation>
+    </message>
+    <message>
+        <source>the archive is damaged or cut short</source>
+        <translation>o arquivo compactado está danificado ou incompleto</translation>
+    </message>
+    <message>
+        <source>the archive is cut short</source>
+        <translation>o arquivo compactado está incompleto</translation>
     </message>
 </context>
 <context>

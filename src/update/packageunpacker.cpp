@@ -38,6 +38,7 @@ constexpr qint64 kArchiveBytesPerEntry = 8192;
 // How much may be written between two looks at the free space.
 constexpr qint64 kProbeEveryBytes = qint64(4) << 20;
 constexpr qint64 kDefaultBlockBytes = 4096;
+constexpr qint64 kTarBlockBytes = 512;
 // Link targets up to this length are kept in the entry itself (ext4's fast
 // links); longer ones take a block.
 constexpr int kInlineLinkBytes = 60;
@@ -151,6 +152,50 @@ struct Source
     }
 };
 
+// Whether bytes are UTF-8 as the standard has it: no overlong form, no
+// surrogate, nothing past U+10FFFF. The rest of the program goes by names as
+// texts; a name it cannot spell it could neither judge nor remove.
+bool isUtf8(const QByteArray &bytes)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = at + bytes.size();
+    while (at < end) {
+        const unsigned char lead = *at++;
+        if (lead < 0x80)
+            continue;
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0)
+                low = 0xA0; // overlong
+            else if (lead == 0xED)
+                high = 0x9F; // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0)
+                low = 0x90; // overlong
+            else if (lead == 0xF4)
+                high = 0x8F; // past U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - at < more)
+            return false;
+        if (*at < low || *at > high)
+            return false;
+        for (int i = 1; i < more; ++i) {
+            if (at[i] < 0x80 || at[i] > 0xBF)
+                return false;
+        }
+        at += more;
+    }
+    return true;
+}
+
 qint64 roundUp(qint64 bytes, qint64 block)
 {
     return (bytes + block - 1) / block * block;
@@ -191,8 +236,13 @@ public:
     {
         const char *rawName = archive_entry_pathname(entry);
         m_name = QString::fromUtf8(rawName ? rawName : "");
+        if (!isUtf8(QByteArray(rawName ? rawName : "")))
+            return refuse(PackageUnpacker::tr("a name that is not UTF-8 text"));
         if (archive_entry_hardlink(entry))
             return refuse(PackageUnpacker::tr("a hard link"));
+        const char *target = archive_entry_symlink(entry);
+        if (target && !isUtf8(QByteArray(target)))
+            return refuse(PackageUnpacker::tr("a link whose target is not UTF-8 text"));
         if (archive_entry_sparse_count(entry) > 0)
             return refuse(PackageUnpacker::tr("a sparse file"));
         QList<QByteArray> parts;
@@ -625,14 +675,14 @@ QString PackageUnpacker::details() const
 {
     // Read once the thread has ended.
     const Report &r = *report;
-    return QStringLiteral("written=%1, disk=%2, archive=%3, limit=%4, files=%5, folders=%6, problem=%7")
+    return QStringLiteral("written=%1, disk=%2, archive=%3, limit=%4, files=%5, folders=%6, reader=%7, problem=%8")
         .arg(r.written)
         .arg(r.diskBytes)
         .arg(r.archiveBytes)
         .arg(limit)
         .arg(r.files)
         .arg(r.folders)
-        .arg(r.problem);
+        .arg(r.readerSaid, r.problem);
 }
 
 QString PackageUnpacker::problem() const
@@ -701,6 +751,8 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
     // The tar format only, on the bytes inflated here: no other format or
     // filter is guessed from the package.
     archive_read_support_format_tar(archive.get());
+    int entries = 0; // headers read
+    la_int64_t endOfEntries = 0; // the inflated bytes the entries took
     const auto readerFailed = [&] {
         if (cancelled.load())
             return writer.fail(Outcome::Cancelled, QString());
@@ -709,9 +761,11 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
         // The reader says nothing of a failure of ours to feed it.
         if (source.damaged)
             return writer.fail(Outcome::Damaged, damagedStream());
-        const QString said = QString::fromLocal8Bit(archive_error_string(archive.get()));
-        return writer.fail(Outcome::Damaged, said.isEmpty() ? tr("the archive is damaged")
-                                                            : tr("the archive is damaged (%1)").arg(said));
+        // The reader's own words are English: they go to the log only.
+        report.readerSaid = QString::fromLocal8Bit(archive_error_string(archive.get()));
+        return writer.fail(Outcome::Damaged, entries == 0 ? tr("the package holds no tar archive, or its first "
+                                                               "header is damaged")
+                                                          : tr("the archive is damaged or cut short"));
     };
     if (archive_read_open(archive.get(), &source, nullptr, &Source::read, nullptr) != ARCHIVE_OK) {
         readerFailed();
@@ -724,19 +778,33 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
             struct archive_entry *entry = nullptr;
             writer.next();
             const int status = archive_read_next_header(archive.get(), &entry);
-            if (status == ARCHIVE_EOF)
+            if (status == ARCHIVE_EOF) {
+                // The reader ends quietly where the bytes end between two
+                // members, or after one block of zeros: only the two blocks
+                // of zeros that close an archive say that no member is missing.
+                if (archive_filter_bytes(archive.get(), 0) - endOfEntries < 2 * kTarBlockBytes)
+                    writer.fail(Outcome::Damaged, tr("the archive is cut short"));
                 break;
+            }
             // A warning is a header the reader did not take whole (an
             // extended record it ignored): no package is written so.
             if (status != ARCHIVE_OK) {
                 readerFailed();
                 break;
             }
+            ++entries;
             if (!writer.write(archive.get(), entry)) {
                 if (report.outcome == Outcome::Running)
                     readerFailed();
                 break;
             }
+            // Past the entry's data and padding: where the next header, or
+            // the archive's end, begins.
+            if (archive_read_data_skip(archive.get()) != ARCHIVE_OK) {
+                readerFailed();
+                break;
+            }
+            endOfEntries = archive_filter_bytes(archive.get(), 0);
         }
     }
     // What follows the archive's end is read to the stream's end, where

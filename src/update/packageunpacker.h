@@ -107,6 +107,7 @@ public:
     {
         Outcome outcome = Outcome::Running;
         QString problem; // in the interface language
+        QString readerSaid; // the archive reader's own words on a failure, for the log
         qint64 written = 0;   // data bytes
         qint64 diskBytes = 0; // as the file system takes them
         qint64 archiveBytes = 0; // the inflated archive read

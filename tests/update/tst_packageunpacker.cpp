@@ -779,6 +779,7 @@ void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
         package += "<html>";
     else if (kind == QLatin1String("half"))
         package = package.left(package.size() / 2);
+    QString readerSaid;
     const auto problem = [&](const QString &catalogue) {
         InstalledCatalogue language(catalogue);
         Run run;
@@ -790,6 +791,7 @@ void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
         const PackageUnpacker::Report report = PackageUnpacker::unpack(
             run.package, run.target, PackageUnpacker::Bounds(), [](const QString &) { return qint64(0); }, cancelled,
             nullptr, [inodes](const QString &) { return inodes; });
+        readerSaid = report.readerSaid;
         return report.outcome == PackageUnpacker::Outcome::Unpacked ? QString() : report.problem;
     };
     const QString english = problem(QString());
@@ -798,12 +800,12 @@ void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
     QVERIFY(!english.isEmpty());
     QVERIFY(!portuguese.isEmpty());
     QVERIFY(english != portuguese);
-    // What the archive reader says, it says in English: it has no place in
-    // the Portuguese text.
+    // What the archive reader says, it says in English: it goes to the log,
+    // never into the text the user reads.
     if (kind == QLatin1String("zip") || kind == QLatin1String("tar cut")) {
-        const int said = english.lastIndexOf(QLatin1Char('('));
-        QVERIFY(said >= 0);
-        QVERIFY2(!portuguese.contains(english.mid(said)), qPrintable(portuguese));
+        QVERIFY(!readerSaid.isEmpty());
+        QVERIFY2(!portuguese.contains(readerSaid), qPrintable(portuguese));
+        QVERIFY2(!english.contains(readerSaid), qPrintable(english));
     }
 }
 
