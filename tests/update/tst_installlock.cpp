@@ -115,6 +115,10 @@ void TestInstallLock::blockerIsNamedAndClearedOnlyOnceStopped()
     } else {
         pid = endedPid();
     }
+    // Without a machine id (a bare container) a clone under this name cannot
+    // be told from this computer by anything.
+    if (host == QLatin1String("self") && otherMachine && QSysInfo::machineUniqueId().isEmpty())
+        QSKIP("this system has no machine id");
     if (host == QLatin1String("self"))
         host = QSysInfo::machineHostName();
     const QByteArray contents =
