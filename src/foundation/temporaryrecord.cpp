@@ -2,6 +2,7 @@
 
 #include "foundation/workingfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -11,7 +12,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -72,7 +72,7 @@ QByteArray bootId()
 
 QByteArray makerLine()
 {
-    const qint64 pid = ::getpid();
+    const qint64 pid = QCoreApplication::applicationPid();
     return "maker " + QByteArray::number(pid) + ' ' + startOf(pid) + ' ' + bootId() + '\n';
 }
 
