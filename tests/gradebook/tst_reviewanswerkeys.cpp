@@ -1,4 +1,5 @@
 #include "gradebook/gradebookmodel.h"
+#include "reviewrecordfixture.h"
 #include "gradebook/loadsessionsthread.h"
 #include "gradebook/sessionreviewmodel.h"
 #include "records/clslectures.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-using Scores = QMap<QString, QString>; // remote -> the gradebook's cell
+using namespace reviewfixture;
 
 // A short-answer question whose responses are spelt as students spell
 // them: letters whose capitals are longer ("ß", "ﬁ") or whose lower case
@@ -52,73 +53,9 @@ const Scores kBefore{{"#0000000A", "1.50"}, {"#0000000B", "1.50"}, {"#0000000C",
                      {"#0000000D", "0.50"}, {"#0000000E", "0.50"}, {"#0000000F", "0.50"},
                      {"#00000010", "0.50"}, {"#00000011", "0.50"}, {"#00000012", "0.50"}, {"#00000013", "0.50"}};
 
-struct Course
-{
-    QTemporaryDir dir;
-    QString path;
-    QString record;
-    explicit Course(const QByteArray &bytes)
-    {
-        path = dir.filePath(QStringLiteral("Words (1)"));
-        QDir().mkpath(path + QStringLiteral("/SessionData"));
-        record = path + QStringLiteral("/SessionData/L2603011000.xml");
-        QFile file(record);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-    }
-};
 
-// What the gradebook shows for each remote, read afresh from the course's
-// files: the last cell of its row is the session's.
-Scores gradebook(const QString &coursePath)
-{
-    GradebookModel model;
-    model.prepare(coursePath, 1);
-    LoadSessionsThread loader(model.pendingLectures(), nullptr);
-    bool finished = false;
-    QObject::connect(&loader, &QThread::finished, &loader, [&finished] { finished = true; }, Qt::QueuedConnection);
-    loader.start();
-    if (!QTest::qWaitFor([&finished] { return finished; }, 10000) || !loader.completed())
-        return {};
-    model.commit();
-    Scores scores;
-    for (const GradebookModel::Row &row : model.rows()) {
-        if (row.kind == GradebookModel::UnregisteredRow)
-            scores.insert(row.cells.value(0), row.cells.last());
-    }
-    return scores;
-}
 
-// A record in another tool's form: every line ending nl, encoded as
-// encoding names ("UTF-8" or "ISO-8859-1"), characters the encoding lacks
-// as character references. body is written with "\n" line endings.
-QByteArray recordBytes(const QString &body, const QByteArray &nl, const QByteArray &encoding)
-{
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QString::fromLatin1(encoding)) + body;
-    text.replace(QLatin1Char('\n'), QString::fromLatin1(nl));
-    if (encoding == "UTF-8")
-        return text.toUtf8();
-    QByteArray bytes;
-    for (const uint c : text.toUcs4())
-        bytes += c < 256 ? QByteArray(1, char(c)) : "&#" + QByteArray::number(c) + ';';
-    return bytes;
-}
 
-// A short-answer question worth 1.50 correct, 0.50 otherwise; rows is a
-// list of (stored key, count, points), votes of (remote, answer).
-QString shortAnswerBody(const QString &correct, const QList<QStringList> &rows, const QList<QStringList> &votes)
-{
-    QString body = QStringLiteral("<ssn ssnn=\"Words\" perf=\"-1\" part=\"0\" minrep=\"0\">\n"
-                                  " <p qn=\"Word\" idx=\"1\" qType=\"AN\" isDel=\"N\" cans=\"%1\" anspt=\"1\" "
-                                  "anypt=\"0.5\">\n  <respLs>\n")
-                       .arg(correct);
-    for (const QStringList &row : rows)
-        body += QStringLiteral("   <respR respLS=\"%1\" respCP=\"%2,%3\" respS=\"%1\"/>\n").arg(row.at(0), row.at(1), row.at(2));
-    body += QStringLiteral("  </respLs>\n");
-    for (const QStringList &vote : votes)
-        body += QStringLiteral("  <v id=\"%1\" lto=\"\" ans=\"%2\" att=\"1\" tm=\"1\"/>\n").arg(vote.at(0), vote.at(1));
-    return body + QStringLiteral(" </p>\n</ssn>\n");
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -126,14 +63,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString rowKeyOf(const SessionReviewModel::Question &question, const QString &shown)
-{
-    for (const SessionReviewModel::ResponseRow &row : question.rows) {
-        if (row.text == shown)
-            return row.key;
-    }
-    return QString();
-}
 
 } // namespace
 
