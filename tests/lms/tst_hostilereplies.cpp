@@ -234,7 +234,11 @@ private:
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
             break;
         case Kind::HugeChunk:
-            // A chunk announced at 2^63 - 1 bytes, then sent as fast as taken.
+            // A chunk announced at 2^63 - 1 bytes, then sent at a gigabit
+            // link's speed. Qt's plain-HTTP reader reads a chunk for as long
+            // as the kernel holds bytes of it, so a sender on this computer
+            // faster than any network (some 4 Gbit/s) outruns every reader
+            // above it; over TLS or a proxy its socket is buffered and bounded.
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
                           "7fffffffffffffff\r\n[");
             break;
@@ -260,12 +264,31 @@ private:
             while (items.size() < 1024 * 1024)
                 items += "{\"id\":1,\"name\":\"Session 1_Total\"},";
         }
+        if (m_kind == Kind::HugeChunk) {
+            pace(socket, items);
+            return;
+        }
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * 1024 * 1024
                && sent < m_limit) {
             const QByteArray &piece = m_kind == Kind::ManyLines ? lines : m_kind == Kind::OneLongLine ? line : items;
             socket->write(piece);
             sent += piece.size();
         }
+    }
+
+    // One piece each 8 ms once the last is taken: 125 MB/s at the most.
+    void pace(QTcpSocket *socket, const QByteArray &piece)
+    {
+        if (socket->property("paced").toBool() || socket->bytesToWrite() > 0 || sent >= m_limit)
+            return;
+        socket->setProperty("paced", true);
+        QTimer::singleShot(8, socket, [this, socket, piece] {
+            socket->setProperty("paced", false);
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            socket->write(piece);
+            sent += piece.size();
+        });
     }
 
     QTcpServer m_server;
