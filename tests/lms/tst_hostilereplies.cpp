@@ -386,6 +386,7 @@ void TestHostileReplies::refusedAtTheCap_data()
     QTest::newRow("endless fast chunked reply, roster") << "endless" << true << false;
     QTest::newRow("300 MB chunked reply, get") << "300 MB" << false << false;
     QTest::newRow("a roster page of 70 MiB") << "pages" << true << false;
+    QTest::newRow("a chunk of 2^63 - 1 bytes, get") << "huge chunk" << false << false;
     // Plain HTTP outpaces TLS on this loopback by far.
     QTest::newRow("gzip bomb, plain HTTP get") << "bomb" << false << true;
     QTest::newRow("300 MB chunked reply, plain HTTP get") << "300 MB" << false << true;
@@ -404,6 +405,22 @@ void TestHostileReplies::refusedAtTheCap()
         server.setRoute(path, [](const QByteArray &) { return HostileServer::gzipBomb(3072); });
     } else if (hostile == "endless") {
         server.setRoute(path, [](const QByteArray &) { return HostileServer::chunkedJson(-1); });
+    } else if (hostile == "huge chunk") {
+        // One chunk announced past any cap, its bytes as fast as taken.
+        server.setRoute(path, [](const QByteArray &) {
+            HostileServer::Reply reply = HostileServer::chunkedJson(-1);
+            reply.chunked = false;
+            reply.head += "Transfer-Encoding: chunked\r\n";
+            auto first = std::make_shared<bool>(true);
+            const std::function<QByteArray()> items = reply.next;
+            reply.next = [first, items]() -> QByteArray {
+                if (!*first)
+                    return items();
+                *first = false;
+                return "7fffffffffffffff\r\n" + items();
+            };
+            return reply;
+        });
     } else if (hostile == "300 MB") {
         server.setRoute(path, [](const QByteArray &) { return HostileServer::chunkedJson(300 * 1000 * 1000); });
     } else {
