@@ -16,6 +16,7 @@
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -36,12 +37,39 @@ const char *const kGivenUp = "tallyvoxGivenUp";
 // The challenge check of a write that Qt wanted to send again is done.
 const char *const kChallengeChecked = "tallyvoxChallengeChecked";
 // On a write's own manager: the proxy's credentials, given only to the HEAD
-// sent before it, and whether that HEAD was asked for them.
+// sent before it, and how often the proxy was given them.
 const char *const kProbeProxy = "tallyvoxProbeProxy";
-const char *const kProbeChallenged = "tallyvoxProbeChallenged";
+const char *const kProxyAnswers = "tallyvoxProxyAnswers";
+// The HEAD's challenge, and one more: the proxy let the HEAD pass or turned
+// to another scheme since (one of several behind its name, say). A third is
+// a refusal of the credentials.
+constexpr int kMostProxyAnswers = 2;
 // A write refused unread by a proxy that let its HEAD pass: the manager now
 // holds the credentials for the scheme it asked, and the write goes again.
 const char *const kProxyLearned = "tallyvoxProxyLearned";
+
+// The proxy asking, with the credentials set for it: Qt's own copy may
+// lack them (taken from http_proxy, say).
+QNetworkProxy configuredProxy(const QNetworkProxy &asking, const QList<QNetworkReply *> &replies)
+{
+    if (!asking.user().isEmpty())
+        return asking;
+    for (const QNetworkReply *reply : replies) {
+        if (!reply->isFinished())
+            return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0);
+    }
+    return asking;
+}
+
+// Qt takes the same credentials set again for no answer (the challenge
+// stays refused): they are cleared first, so that they count as given.
+void giveCredentials(QAuthenticator *authenticator, const QNetworkProxy &proxy)
+{
+    authenticator->setUser(QString());
+    authenticator->setPassword(QString());
+    authenticator->setUser(proxy.user());
+    authenticator->setPassword(proxy.password());
+}
 
 bool isInformational(int status)
 {
@@ -525,9 +553,9 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         pending->onOverflow = false;
     } else {
         pending->onOverflow = m_onManager >= kConnectionsPerManager;
-        manager = NetworkRequests::manager(m_manager, this);
+        manager = sharedManager(m_manager);
         if (pending->onOverflow) {
-            manager = NetworkRequests::manager(m_overflow, this);
+            manager = sharedManager(m_overflow);
             ++m_onOverflow;
         } else {
             ++m_onManager;
@@ -624,29 +652,34 @@ QNetworkAccessManager *HttpCommunication::newManager()
         reply->abort();
     });
     connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [manager](const QNetworkProxy &, QAuthenticator *authenticator) {
-                const QNetworkProxy proxy = manager->property(kProbeProxy).value<QNetworkProxy>();
+            [manager](const QNetworkProxy &asking, QAuthenticator *authenticator) {
                 const QList<QNetworkReply *> replies =
                     manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+                // A write's HEAD manager keeps the proxy's credentials apart;
+                // any other has them in its proxy, and Qt gave them at the
+                // first challenge by itself.
+                const bool probing = manager->property(kProbeProxy).isValid();
+                const QNetworkProxy proxy =
+                    probing ? manager->property(kProbeProxy).value<QNetworkProxy>() : configuredProxy(asking, replies);
+                const int answers = qMax(manager->property(kProxyAnswers).toInt(), probing ? 0 : 1);
                 // The HEAD before a write meets the challenge, once; the
                 // write then carries the credentials of the scheme asked for.
-                if (!proxy.user().isEmpty() && !manager->property(kProbeChallenged).toBool()) {
+                if (!proxy.user().isEmpty() && answers == 0) {
                     for (QNetworkReply *reply : replies) {
                         if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
-                            manager->setProperty(kProbeChallenged, true);
-                            authenticator->setUser(proxy.user());
-                            authenticator->setPassword(proxy.password());
+                            manager->setProperty(kProxyAnswers, answers + 1);
+                            giveCredentials(authenticator, proxy);
                             return;
                         }
                     }
                 }
-                // A proxy that let the HEAD pass asks of the write: it was
-                // refused unread, and goes again once with the credentials.
-                const bool learn = !proxy.user().isEmpty() && !manager->property(kProbeChallenged).toBool();
+                // A proxy that let the HEAD pass, or has turned to another
+                // scheme, asks of the write: it was refused unread, and goes
+                // again once with the credentials, in the scheme now asked.
+                const bool learn = !proxy.user().isEmpty() && answers < kMostProxyAnswers;
                 if (learn) {
-                    manager->setProperty(kProbeChallenged, true);
-                    authenticator->setUser(proxy.user());
-                    authenticator->setPassword(proxy.password());
+                    manager->setProperty(kProxyAnswers, answers + 1);
+                    giveCredentials(authenticator, proxy);
                 }
                 for (QNetworkReply *reply : replies) {
                     if (!reply->isFinished()) {
@@ -656,6 +689,38 @@ QNetworkAccessManager *HttpCommunication::newManager()
                     }
                 }
             });
+    return manager;
+}
+
+QNetworkAccessManager *HttpCommunication::sharedManager(QNetworkAccessManager *&slot)
+{
+    bool made = false;
+    QNetworkAccessManager *manager = NetworkRequests::manager(slot, this, &made);
+    if (!made)
+        return manager;
+    // Qt answers a proxy's first challenge with its credentials by itself and
+    // asks here when the proxy asks again: it refused them, or it turned to
+    // another scheme (one of several behind its name, say). Each connection
+    // (each has its own authenticator) gives them once more, in the scheme
+    // now asked, until a request passes; asked again, they were refused, and
+    // no more tries go to a proxy that may lock the account for them.
+    auto givenAgain = std::make_shared<QSet<const QAuthenticator *>>();
+    connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                if (givenAgain->contains(authenticator))
+                    return;
+                const QNetworkProxy configured = configuredProxy(
+                    proxy, manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly));
+                if (configured.user().isEmpty())
+                    return;
+                givenAgain->insert(authenticator);
+                giveCredentials(authenticator, configured);
+            });
+    connect(manager, &QNetworkAccessManager::finished, this, [givenAgain](QNetworkReply *reply) {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() != 407)
+            givenAgain->clear();
+    });
     return manager;
 }
 

@@ -254,6 +254,8 @@ private:
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // A manager for one write behind its HEAD, or one check.
     QNetworkAccessManager *newManager();
+    // The manager in slot, made on first use, kept for many requests.
+    QNetworkAccessManager *sharedManager(QNetworkAccessManager *&slot);
     // Whether a plain-HTTP request to url goes through an HTTP proxy given
     // credentials, which it may ask for.
     static bool proxyMayChallenge(const QUrl &url);
