@@ -169,8 +169,6 @@ private slots:
     void proxyPasswordGoesOnlyInTheSchemeAsked();
     void proxyPasswordNeverCrossesInBasicUnasked_data();
     void proxyPasswordNeverCrossesInBasicUnasked();
-    void refusedProxyPasswordStopsTheRun_data();
-    void refusedProxyPasswordStopsTheRun();
     void desire2LearnThroughProxies_data();
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
@@ -574,68 +572,6 @@ void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked()
     checkEachScoreStoredOnce(canvas, students);
 }
 
-void TestWriteSentOnce::refusedProxyPasswordStopsTheRun_data()
-{
-    QTest::addColumn<bool>("tls");
-    QTest::addColumn<int>("scheme");
-    QTest::addColumn<int>("basicAfter");
-    for (const bool tls : {false, true}) {
-        const char *lms = tls ? "HTTPS" : "plain";
-        QTest::addRow("%s LMS, Basic proxy", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0;
-        QTest::addRow("%s LMS, Digest proxy", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0;
-        QTest::addRow("%s LMS, Digest proxy, then Basic after 2", lms)
-            << tls << int(AuthenticatingProxy::Scheme::Digest) << 2;
-    }
-}
-
-void TestWriteSentOnce::refusedProxyPasswordStopsTheRun()
-{
-    // Credentials given again when a proxy asks again must not become a loop:
-    // a password the proxy refuses ends the run, the LMS untouched.
-    QFETCH(bool, tls);
-    QFETCH(int, scheme);
-    QFETCH(int, basicAfter);
-    FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
-    FakeCanvas canvas(&server);
-    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
-                                      {"published", true}}};
-    AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
-    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
-    proxy.basicAfterChallenges = basicAfter;
-    QVERIFY(proxy.listen());
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                                     proxy.port(), QStringLiteral("teacher"),
-                                                     QStringLiteral("s3cret, last year's")));
-    CanvasIntegrator connector;
-    connector.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
-    connector.m_accessToken = canvas.token;
-    SyncRunDriver driver(&connector);
-    driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
-    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
-    QStringList said{driver.errorText};
-    for (const QStringList &issue : qAsConst(driver.issues))
-        said << issue.join('|');
-    qInfo("%d challenge(s), %d request(s) passed on: %s", proxy.challenges, proxy.forwarded,
-          qPrintable(said.join('\n')));
-
-    QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
-    QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials), qPrintable(said.join('\n')));
-    QCOMPARE(proxy.forwarded, 0);
-    QCOMPARE(proxy.basicUnasked, 0);
-    // A proxy may lock the account after a few refused tries: the first
-    // request meets the challenge, is refused, and goes once more.
-    QVERIFY2(proxy.challenges <= 3, qPrintable(QString::number(proxy.challenges)));
-    QVERIFY(canvas.writes.isEmpty());
-}
-
 void TestWriteSentOnce::desire2LearnThroughProxies_data()
 {
     QTest::addColumn<bool>("tls");
@@ -711,9 +647,13 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys_data()
 {
     QTest::addColumn<bool>("tls");
     QTest::addColumn<int>("scheme");
+    // Challenges in that scheme before the proxy asks for Basic (0: never).
+    QTest::addColumn<int>("basicAfter");
     for (const bool tls : {false, true}) {
-        QTest::addRow("%s LMS, Basic", tls ? "HTTPS" : "plain") << tls << int(AuthenticatingProxy::Scheme::Basic);
-        QTest::addRow("%s LMS, Digest", tls ? "HTTPS" : "plain") << tls << int(AuthenticatingProxy::Scheme::Digest);
+        const char *lms = tls ? "HTTPS" : "plain";
+        QTest::addRow("%s LMS, Basic", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0;
+        QTest::addRow("%s LMS, Digest", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0;
+        QTest::addRow("%s LMS, Digest, then Basic after 2", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 2;
     }
 }
 
@@ -724,6 +664,7 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     // address may be wrong.
     QFETCH(bool, tls);
     QFETCH(int, scheme);
+    QFETCH(int, basicAfter);
     FakeLmsServer server;
     if (tls) {
         const TestCertificates *certificates = trustedTestCertificates();
@@ -739,6 +680,7 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
                                       {"published", true}}};
     AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
     proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    proxy.basicAfterChallenges = basicAfter;
     QVERIFY(proxy.listen());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
                                                      proxy.port(), QStringLiteral("teacher"),
@@ -758,6 +700,11 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     QVERIFY2(said.contains(QStringLiteral("proxy"), Qt::CaseInsensitive) || said.contains(QStringLiteral("407")),
              qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral("check the LMS URL")), qPrintable(said));
+    QCOMPARE(proxy.forwarded, 0);
+    QCOMPARE(proxy.basicUnasked, 0);
+    // A domain proxy may lock the account after a few refused tries: the
+    // first request meets the challenge, is refused, and goes once more.
+    QVERIFY2(proxy.challenges <= 3, qPrintable(QString::number(proxy.challenges)));
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
