@@ -133,6 +133,8 @@ struct HttpCommunication::Pending
     // Not repeatable, yet it shares kept connections: its connector reads
     // what the LMS holds when it ends without an answer.
     bool readBack = false;
+    // Not repeatable, and on a connection opened for it all the same.
+    bool ownConnection = false;
     qint64 maxReplyBytes = 0;
     int tag = 0;
     int attempts = 0;
@@ -375,6 +377,8 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     pending->repeatable = kind == Kind::Get || kind == Kind::Soap || m_nextRepeatable;
     pending->readBack = m_nextReadBack;
     m_nextReadBack = false;
+    pending->ownConnection = m_nextOwnConnection;
+    m_nextOwnConnection = false;
     pending->maxReplyBytes = m_nextMaxReplyBytes > 0 ? qMin(m_maxReplyBytes, m_nextMaxReplyBytes) : m_maxReplyBytes;
     pending->tag = m_nextTag;
     m_nextTag = 0;
@@ -541,7 +545,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     if (once && probed && pending->ownManager) {
         manager = pending->ownManager;
         pending->onOverflow = false;
-    } else if (once && !pending->readBack) {
+    } else if (once && (!pending->readBack || pending->ownConnection)) {
         // With no one to read what the LMS holds, a write that must not be
         // carried out twice goes on a connection opened for it: a kept one
         // can be closed by the server for idleness just as the write leaves,

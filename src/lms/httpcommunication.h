@@ -163,6 +163,9 @@ public:
     // connector reads what the LMS holds when it ends without an answer (a
     // kept connection closed just as it left) and decides.
     void setNextReadBack() { m_nextReadBack = true; }
+    // The next request goes on a connection opened for it, not a kept one
+    // the server may be letting go just then.
+    void setNextOnItsOwnConnection() { m_nextOwnConnection = true; }
     // The next request's reply is refused beyond this many bytes (at most maxReplyBytes()).
     void setNextMaxReplyBytes(qint64 bytes) { m_nextMaxReplyBytes = bytes; }
     int tag() const { return m_tag; }
@@ -294,6 +297,7 @@ private:
     BodySink m_nextSink;
     bool m_nextRepeatable = false;
     bool m_nextReadBack = false;
+    bool m_nextOwnConnection = false;
     qint64 m_nextMaxReplyBytes = 0;
     int m_tag = 0;
     int m_inFlight = 0;

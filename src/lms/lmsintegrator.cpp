@@ -606,6 +606,10 @@ void LMSIntegrator::sendScoreWrites()
         m_uploadState[index] = 1;
         m_uploadSentMs[index] = m_writeClock.elapsed();
         m_http.setNextTag(index + 1);
+        // Sent again after a close without an answer: not into a kept
+        // connection's idle close a second time.
+        if (m_scoreSentAgain.contains(index))
+            m_http.setNextOnItsOwnConnection();
         sendScoreWrite(m_uploadList.at(index));
     }
     if (m_abortRequested || m_scoreWritesStopped)

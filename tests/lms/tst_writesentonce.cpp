@@ -182,6 +182,7 @@ private slots:
     void cancelWhileWritesWaitOutARestart();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
+    void writeSentAgainGoesOnANewConnection();
     void cleanup();
 };
 
@@ -1022,4 +1023,42 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
 }
 
 QTEST_MAIN(TestWriteSentOnce)
+void TestWriteSentOnce::writeSentAgainGoesOnANewConnection()
+{
+    // A write closed without an answer and not held goes again, once. A kept
+    // connection may be let go just as it leaves, as the first one was (the
+    // server's idle time-out, met under load): it goes on one of its own.
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(5000);
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    const QByteArray victim = "/api/v1/courses/77/assignments/41/submissions/S11";
+    // Every copy of it that comes on a kept connection is closed unread.
+    server.setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            return request.method == "PUT" && request.path == victim && request.onConnection > 0;
+        },
+        FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup), false);
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = server.baseUrl();
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    const int students = 24;
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+
+    QList<int> onConnection;
+    for (const FakeLmsServer::Request &request : server.requests(victim)) {
+        if (request.method == "PUT")
+            onConnection << request.onConnection;
+    }
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+    QCOMPARE(onConnection.size(), 2);
+    QVERIFY(onConnection.first() > 0);
+    QCOMPARE(onConnection.last(), 0);
+    checkEachScoreStoredOnce(canvas, students);
+}
+
 #include "tst_writesentonce.moc"

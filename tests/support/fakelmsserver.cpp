@@ -317,6 +317,8 @@ void FakeLmsServer::onReadyRead(QTcpSocket *socket)
         buffer.remove(0, end + 4 + length);
         // As an HTTP/1.1 server must, one asked to close does so after its answer.
         socket->setProperty("tallyvoxClientCloses", request.header("Connection").toLower().contains("close"));
+        request.onConnection = socket->property("tallyvoxRequestsRead").toInt();
+        socket->setProperty("tallyvoxRequestsRead", request.onConnection + 1);
         m_requests << request;
         emit requestReceived(request.path);
         dispatch(socket, request);

@@ -36,6 +36,8 @@ public:
         QByteArray query;  // as sent, without "?"
         QList<Header> headers; // names as sent
         QByteArray body;
+        // Requests read before it on the same connection (0: a new one).
+        int onConnection = 0;
 
         // First header of that name (any case); empty when absent.
         QByteArray header(const QByteArray &name) const;
