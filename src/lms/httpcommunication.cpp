@@ -264,6 +264,22 @@ void HttpCommunication::giveUpWritesAfter(int ms)
 void HttpCommunication::dropWaitingRetries()
 {
     for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        if (p->async && p->reply && !p->reply->isFinished() && !p->body.isEmpty()
+            && p->reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly)) {
+            // A write whose body Qt has not taken has not left: its
+            // connection, or a proxy's tunnel, is still being made, or a
+            // proxy is being answered. It is broken off, surely not carried
+            // out, before Qt sends it. (An empty body is never taken: such a
+            // write may be under way.)
+            QPointer<QNetworkReply> reply = p->reply;
+            QTimer::singleShot(0, this, [reply] {
+                if (reply && !reply->isFinished() && !bodyTaken(reply)) {
+                    reply->setProperty(kCancelled, true);
+                    reply->abort();
+                }
+            });
+            continue;
+        }
         if (!p->async || p->reply)
             continue;
         if (p->retryTimer) {

@@ -224,10 +224,11 @@ public:
     // An HTTP date in any of those forms (a Date header) in UTC; invalid
     // when unreadable.
     static QDateTime httpDate(const QByteArray &value);
-    // Asynchronous requests not yet sent (waiting to be sent again, or a
-    // write behind the HEAD sent before it) are not sent: each ends, from the
-    // event loop, as a Dropped failure delivered to its connector. Requests
-    // under way are left to finish.
+    // Asynchronous requests not yet sent (waiting to be sent again, a write
+    // behind the HEAD sent before it, or a one-time write none of whose
+    // body, not empty, Qt has taken) are not sent: each ends, from the event loop, as a
+    // Dropped failure delivered to its connector. Requests under way are
+    // left to finish.
     void dropWaitingRetries();
 
 signals:

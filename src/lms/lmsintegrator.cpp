@@ -400,7 +400,7 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
         break;
     }
     // The proxy's refusal, not the LMS's: the LMS address is right.
-    if (http.lastError() == QNetworkReply::ProxyAuthenticationRequiredError || http.statusCode() == 407)
+    if (proxyRefused(http))
         return lmsText(ErrorMessage_ProxyRefusedCredentials);
     // A reply that came whole but does not inflate was no refusal.
     if (http.lastError() == QNetworkReply::ProtocolFailure
@@ -543,7 +543,7 @@ void LMSIntegrator::reportUploadFailure(const HttpCommunication &http, QNetworkR
                                         const QString &text)
 {
     m_uploadMayHaveArrived = mayHaveReachedLms(http);
-    emit on_errReturnedGradesUpload(code, text);
+    emit on_errReturnedGradesUpload(code, proxyRefused(http) ? lmsText(ErrorMessage_ProxyRefusedCredentials) : text);
 }
 
 void LMSIntegrator::finishRoster(const QString &message)
@@ -687,7 +687,10 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
             return;
         }
     }
-    stopScoreWrites(index, mayHaveArrived, dropped, code, text);
+    // The proxy's account changed during the run, say: the teacher is told
+    // it was the proxy, whatever the connector made of the reply.
+    stopScoreWrites(index, mayHaveArrived, dropped, code,
+                    proxyRefused(m_http) ? lmsText(ErrorMessage_ProxyRefusedCredentials) : text);
 }
 
 void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
@@ -816,6 +819,11 @@ void LMSIntegrator::sendScoreWrite(const QStringList &)
 LMSIntegrator::ScoreHeld LMSIntegrator::scoreWriteHeld(int)
 {
     return ScoreHeld::Unknown;
+}
+
+bool LMSIntegrator::proxyRefused(const HttpCommunication &http)
+{
+    return http.lastError() == QNetworkReply::ProxyAuthenticationRequiredError || http.statusCode() == 407;
 }
 
 bool LMSIntegrator::refusedUnread(const HttpCommunication &http)

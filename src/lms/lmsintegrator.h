@@ -365,6 +365,8 @@ protected:
     // Whether http's last request failed before the LMS could read any of
     // it: no connection, or one refused or reset before the body went out.
     static bool refusedUnread(const HttpCommunication &http);
+    // The proxy refused the credentials it was given (or asked and had none).
+    static bool proxyRefused(const HttpCommunication &http);
     // Whether it failed with its body sent and no answer: the connection
     // closed (or was reset) first.
     static bool closedUnanswered(const HttpCommunication &http);

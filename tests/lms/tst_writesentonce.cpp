@@ -169,6 +169,8 @@ private slots:
     void proxyPasswordGoesOnlyInTheSchemeAsked();
     void proxyPasswordNeverCrossesInBasicUnasked_data();
     void proxyPasswordNeverCrossesInBasicUnasked();
+    void proxyAskingAgain_data();
+    void proxyAskingAgain();
     void desire2LearnThroughProxies_data();
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
@@ -571,6 +573,196 @@ void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked()
         issues << issue.join('|');
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::proxyAskingAgain_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("scheme");
+    // Challenges in that scheme before the proxy asks for Basic (0: never).
+    QTest::addColumn<int>("basicAfter");
+    QTest::addColumn<bool>("closeEach");
+    QTest::addColumn<bool>("rightPassword");
+    // Requests passed on before the account's password changes (0: never).
+    QTest::addColumn<int>("refuseAfter");
+    // The challenge at which the teacher cancels (0: none).
+    QTest::addColumn<int>("cancelAt");
+    const int digest = int(AuthenticatingProxy::Scheme::Digest);
+    const int basic = int(AuthenticatingProxy::Scheme::Basic);
+    const int ntlm = int(AuthenticatingProxy::Scheme::Ntlm);
+    for (const bool tls : {false, true}) {
+        const char *lms = tls ? "HTTPS" : "plain";
+        for (const char *connector : {"canvas", "d2l"}) {
+            QTest::addRow("%s, %s, Digest then Basic after 2, closes each", connector, lms)
+                << connector << tls << digest << 2 << true << true << 0 << 0;
+            QTest::addRow("%s, %s, refused later, Digest, closes each", connector, lms)
+                << connector << tls << digest << 0 << true << true << 6 << 0;
+            QTest::addRow("%s, %s, Digest then Basic, closes each, cancel at 6", connector, lms)
+                << connector << tls << digest << 5 << true << true << 0 << 6;
+        }
+        QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0;
+        QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0;
+        QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0;
+        QTest::addRow("canvas, %s, refused later, Basic", lms) << "canvas" << tls << basic << 0 << false << true << 6 << 0;
+        QTest::addRow("moodle, %s, Digest then Basic after 2", lms) << "moodle" << tls << digest << 2 << false << true << 0 << 0;
+        QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0;
+        QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0;
+    }
+    // The HEAD before a one-time write through a plain-HTTP proxy.
+    QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0;
+}
+
+void TestWriteSentOnce::proxyAskingAgain()
+{
+    // A whole upload through a proxy that asks again: it turns to Basic, its
+    // account's password changes during the run, or the teacher cancels as
+    // it asks. The password goes in Basic only when asked; a refusal ends the
+    // run saying it was the proxy's, after a few tries; nothing is written
+    // after the cancel; each score is stored once.
+    QFETCH(QString, lms);
+    QFETCH(bool, tls);
+    QFETCH(int, scheme);
+    QFETCH(int, basicAfter);
+    QFETCH(bool, closeEach);
+    QFETCH(bool, rightPassword);
+    QFETCH(int, refuseAfter);
+    QFETCH(int, cancelAt);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+        server.setKeepAlive(5000);
+    } else {
+        QVERIFY(server.listen());
+    }
+    const QString url = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    std::unique_ptr<FakeRestPlugin> moodle;
+    CallbackBrowser browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    int students = 12;
+    if (lms == "canvas") {
+        canvas.reset(new FakeCanvas(&server));
+        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                           {"published", true}}};
+        auto *c = new CanvasIntegrator;
+        c->m_lmsUrl = url;
+        c->m_accessToken = canvas->token;
+        connector.reset(c);
+    } else if (lms == "d2l") {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
+        auto *d = new D2LIntegrator(nullptr, &browser);
+        d->m_lmsUrl = url;
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+    } else {
+        moodle.reset(new FakeRestPlugin(&server, FakeRestPlugin::Kind::Moodle));
+        auto *m = new MoodleIntegrator;
+        m->m_lmsUrl = url;
+        m->m_username = moodle->account.username;
+        m->m_password = moodle->account.password;
+        m->m_adminSsoKey = moodle->account.adminKey;
+        m->m_instructorSsoKey = moodle->account.instructorKey;
+        connector.reset(m);
+        students = 70;
+    }
+    auto applied = [&] {
+        QMap<QString, int> done;
+        if (canvas) {
+            for (const FakeCanvas::Write &write : canvas->scorePuts())
+                ++done[QString::fromUtf8(write.path)];
+        } else if (d2l) {
+            for (const FakeD2L::Write &write : d2l->gradeValuePuts())
+                ++done[QString::fromUtf8(write.path)];
+        } else {
+            for (const QString &document : moodle->uploadedDocuments) {
+                for (const QString &user : document.split(QStringLiteral("<user id=\"")).mid(1))
+                    ++done[user.section(QLatin1Char('"'), 0, 0)];
+            }
+        }
+        return done;
+    };
+    auto appliedCount = [&] {
+        int n = 0;
+        for (int c : applied())
+            n += c;
+        return n + (canvas ? canvas->writes.size() - canvas->scorePuts().size() : 0);
+    };
+    AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    proxy.basicAfterChallenges = basicAfter;
+    proxy.closeEach = closeEach;
+    proxy.refuseAfterForwarded = refuseAfter;
+    int appliedAtCancel = -1;
+    if (cancelAt > 0) {
+        proxy.onChallenge = [&] {
+            if (proxy.challenges == cancelAt && appliedAtCancel < 0) {
+                appliedAtCancel = appliedCount();
+                connector->setAbortRequested(true);
+            }
+        };
+    }
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("teacher"),
+                                                     rightPassword ? QStringLiteral("s3cret") : QStringLiteral("s3cret, last year's")));
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    if (cancelAt > 0) {
+        // The cancel is asked for as the challenge leaves the proxy.
+        QTRY_VERIFY_WITH_TIMEOUT(appliedAtCancel >= 0 || driver.end != SyncRunDriver::End::Running,
+                                 SyncRunDriver::kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(connector->requestsInFlight(), 0, 20000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    }
+    QStringList said{driver.errorText};
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said << issue.join('|');
+    const QMap<QString, int> done = applied();
+    qInfo("%d challenge(s), %d refusing credentials, %d passed on, %d in Basic unasked; %d write(s) stored, %d at "
+          "the cancel",
+          proxy.challenges, proxy.refusedCredentials, proxy.forwarded, proxy.basicUnasked, appliedCount(),
+          appliedAtCancel);
+    QCOMPARE(proxy.basicUnasked, 0);
+    for (auto it = done.constBegin(); it != done.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" applied %1 times").arg(it.value())));
+    if (cancelAt > 0) {
+        QVERIFY(appliedAtCancel >= 0);
+        QCOMPARE(appliedCount(), appliedAtCancel);
+        return;
+    }
+    if (!rightPassword || refuseAfter > 0) {
+        QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
+        QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials), qPrintable(said.join('\n')));
+        // A wrong password: the first request meets the challenge, is
+        // refused, and goes once more. A password changed during the run:
+        // each write under way tries it twice at most.
+        const int tries = rightPassword ? 2 * LMSIntegrator::kDefaultScoreWritesInFlight : 3;
+        QVERIFY2(proxy.refusedCredentials <= tries, qPrintable(QString::number(proxy.refusedCredentials)));
+        if (!rightPassword)
+            QCOMPARE(appliedCount(), 0);
+        return;
+    }
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
+    int expected = 0;
+    const ScoreTable scores = uploadScores(students, 2);
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = scores.value(row);
+        if (cells.value(2).startsWith(QLatin1Char('#')))
+            continue;
+        int sent = 0;
+        for (int c = 4; c < cells.size(); ++c)
+            sent += cells.at(c).toDouble() != 0 ? 1 : 0;
+        expected += lms == "moodle" ? (sent > 0 ? 1 : 0) : sent;
+    }
+    QCOMPARE(done.size(), expected);
 }
 
 void TestWriteSentOnce::desire2LearnThroughProxies_data()

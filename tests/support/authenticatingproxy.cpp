@@ -61,11 +61,11 @@ bool AuthenticatingProxy::authorized(const QByteArray &method, const QByteArray 
 {
     if (m_scheme == Scheme::None)
         return true;
-    if (m_scheme == Scheme::Ntlm)
+    if (refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded)
         return false;
-    if (m_scheme == Scheme::Basic || (basicAfterChallenges > 0 && challenges >= basicAfterChallenges))
+    if (m_scheme == Scheme::Basic || askingBasic())
         return authorization == "Basic " + (m_user + ':' + m_password).toBase64();
-    if (!authorization.startsWith("Digest "))
+    if (m_scheme == Scheme::Ntlm || !authorization.startsWith("Digest "))
         return false;
     const QHash<QByteArray, QByteArray> f = digestFields(authorization.mid(7));
     if (f.value("username") != m_user || f.value("realm") != kRealm || !m_nonces.contains(f.value("nonce")))
@@ -114,18 +114,22 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             }
             continue;
         }
-        if (m_scheme == Scheme::Ntlm && !openMethods.contains(method) && !m_ntlmDone.contains(client)) {
+        if (m_scheme == Scheme::Ntlm && !askingBasic() && !openMethods.contains(method) && !m_ntlmDone.contains(client)) {
             const QByteArray message = authorization.startsWith("NTLM ")
                                            ? QByteArray::fromBase64(authorization.mid(5).trimmed())
                                            : QByteArray();
             const int type = message.size() >= 12 && message.startsWith(QByteArray("NTLMSSP\0", 8))
                                  ? int(uchar(message.at(8)))
                                  : 0;
-            if (type == 3) {
+            if (type == 3 && !(refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded)) {
                 m_ntlmDone << client;
                 connect(client, &QObject::destroyed, this, [this, client] { m_ntlmDone.removeAll(client); });
             } else {
                 ++challenges;
+                if (type == 3)
+                    ++refusedCredentials;
+                if (onChallenge)
+                    onChallenge();
                 QByteArray challenge = "NTLM";
                 if (type == 1) {
                     // A type 2 message: no target name, no target info, a fixed challenge.
@@ -146,8 +150,13 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                               + "\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n");
                 continue;
             }
-        } else if (m_scheme != Scheme::Ntlm && !openMethods.contains(method) && !authorized(method, authorization)) {
+        } else if ((m_scheme != Scheme::Ntlm || askingBasic()) && !openMethods.contains(method)
+                   && !authorized(method, authorization)) {
             ++challenges;
+            if (!authorization.isEmpty())
+                ++refusedCredentials;
+            if (onChallenge)
+                onChallenge();
             QByteArray challenge;
             if (m_scheme == Scheme::Basic || (basicAfterChallenges > 0 && challenges > basicAfterChallenges)) {
                 m_askedBasic = true;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -44,18 +46,27 @@ public:
     // for Basic from then on (a proxy whose configuration changed, or a
     // chain of two).
     int basicAfterChallenges = 0;
+    // When not 0, the account's password changes once this many requests
+    // were passed on: the password given so far is refused from then on.
+    int refuseAfterForwarded = 0;
+    // Called as a 407 is about to be written (before the client has it).
+    std::function<void()> onChallenge;
 
     // Requests (CONNECTs included) that carried Proxy-Authorization: Basic
     // before this proxy had asked for Basic.
     int basicUnasked = 0;
     // Requests answered 407, and requests passed on (their methods in order).
     int challenges = 0;
+    // Requests that carried Proxy-Authorization and were answered 407 (an
+    // NTLM handshake's first message aside): tries of a refused password.
+    int refusedCredentials = 0;
     int forwarded = 0;
     QList<QByteArray> forwardedMethods;
 
 private:
     void onReadyRead(QTcpSocket *client);
     bool authorized(const QByteArray &method, const QByteArray &authorization) const;
+    bool askingBasic() const { return basicAfterChallenges > 0 && challenges >= basicAfterChallenges; }
     void forward(QTcpSocket *client, QByteArray head, const QByteArray &body);
     // Relays the client's bytes to the target and back, from now on.
     void tunnel(QTcpSocket *client, const QByteArray &early);
