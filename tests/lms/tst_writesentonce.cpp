@@ -148,6 +148,24 @@ void checkEachScoreStoredOnce(const FakeCanvas &canvas, int students)
     QCOMPARE(stored.size(), expected);
 }
 
+// What the LMS holds once every score of uploadScores(students, 2) was sent:
+// a score a cell for most, a document a student for Moodle.
+int expectedStored(const QString &lms, int students)
+{
+    int expected = 0;
+    const ScoreTable scores = uploadScores(students, 2);
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = scores.value(row);
+        if (cells.value(2).startsWith(QLatin1Char('#')))
+            continue;
+        int sent = 0;
+        for (int c = 4; c < cells.size(); ++c)
+            sent += cells.at(c).toDouble() != 0 ? 1 : 0;
+        expected += lms == QLatin1String("moodle") ? (sent > 0 ? 1 : 0) : sent;
+    }
+    return expected;
+}
+
 } // namespace
 
 // Qt's HTTP/1.1 channel sends a request again by itself when the connection
@@ -751,17 +769,7 @@ void TestWriteSentOnce::proxyAskingAgain()
         return;
     }
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
-    int expected = 0;
-    const ScoreTable scores = uploadScores(students, 2);
-    for (int row = 1; row <= students; ++row) {
-        const QStringList cells = scores.value(row);
-        if (cells.value(2).startsWith(QLatin1Char('#')))
-            continue;
-        int sent = 0;
-        for (int c = 4; c < cells.size(); ++c)
-            sent += cells.at(c).toDouble() != 0 ? 1 : 0;
-        expected += lms == "moodle" ? (sent > 0 ? 1 : 0) : sent;
-    }
+    const int expected = expectedStored(lms, students);
     QCOMPARE(done.size(), expected);
 }
 
@@ -1198,17 +1206,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
                 ++applied[user.section(QLatin1Char('"'), 0, 0)];
         }
     }
-    int expected = 0;
-    const ScoreTable scores = uploadScores(students, 2);
-    for (int row = 1; row <= students; ++row) {
-        const QStringList cells = scores.value(row);
-        if (cells.value(2).startsWith(QLatin1Char('#')))
-            continue;
-        int sent = 0;
-        for (int c = 4; c < cells.size(); ++c)
-            sent += cells.at(c).toDouble() != 0 ? 1 : 0;
-        expected += lms == "moodle" ? (sent > 0 ? 1 : 0) : sent;
-    }
+    const int expected = expectedStored(lms, students);
     QCOMPARE(applied.size(), expected);
     for (auto it = applied.constBegin(); it != applied.constEnd(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" applied %1 times").arg(it.value())));
