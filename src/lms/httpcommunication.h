@@ -226,9 +226,9 @@ public:
     static QDateTime httpDate(const QByteArray &value);
     // Asynchronous requests not yet sent (waiting to be sent again, a write
     // behind the HEAD sent before it, or a one-time write none of whose
-    // body, not empty, Qt has taken) are not sent: each ends, from the event loop, as a
-    // Dropped failure delivered to its connector. Requests under way are
-    // left to finish.
+    // body, not empty, Qt has taken) are not sent: each ends, from the event
+    // loop, as a Dropped failure delivered to its connector. Requests under
+    // way are left to finish.
     void dropWaitingRetries();
 
 signals:

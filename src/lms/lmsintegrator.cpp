@@ -543,7 +543,7 @@ void LMSIntegrator::reportUploadFailure(const HttpCommunication &http, QNetworkR
                                         const QString &text)
 {
     m_uploadMayHaveArrived = mayHaveReachedLms(http);
-    emit on_errReturnedGradesUpload(code, proxyRefused(http) ? lmsText(ErrorMessage_ProxyRefusedCredentials) : text);
+    emit on_errReturnedGradesUpload(code, proxyRefusedOr(http, text));
 }
 
 void LMSIntegrator::finishRoster(const QString &message)
@@ -687,10 +687,8 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
             return;
         }
     }
-    // The proxy's account changed during the run, say: the teacher is told
-    // it was the proxy, whatever the connector made of the reply.
-    stopScoreWrites(index, mayHaveArrived, dropped, code,
-                    proxyRefused(m_http) ? lmsText(ErrorMessage_ProxyRefusedCredentials) : text);
+    // The proxy's account changed during the run, say.
+    stopScoreWrites(index, mayHaveArrived, dropped, code, proxyRefusedOr(m_http, text));
 }
 
 void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
@@ -824,6 +822,11 @@ LMSIntegrator::ScoreHeld LMSIntegrator::scoreWriteHeld(int)
 bool LMSIntegrator::proxyRefused(const HttpCommunication &http)
 {
     return http.lastError() == QNetworkReply::ProxyAuthenticationRequiredError || http.statusCode() == 407;
+}
+
+QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QString &text)
+{
+    return proxyRefused(http) ? lmsText(ErrorMessage_ProxyRefusedCredentials) : text;
 }
 
 bool LMSIntegrator::refusedUnread(const HttpCommunication &http)

@@ -367,6 +367,9 @@ protected:
     static bool refusedUnread(const HttpCommunication &http);
     // The proxy refused the credentials it was given (or asked and had none).
     static bool proxyRefused(const HttpCommunication &http);
+    // The proxy's refusal in the program's words, whatever the connector
+    // made of the reply; else text.
+    static QString proxyRefusedOr(const HttpCommunication &http, const QString &text);
     // Whether it failed with its body sent and no answer: the connection
     // closed (or was reset) first.
     static bool closedUnanswered(const HttpCommunication &http);
