@@ -364,13 +364,9 @@ void TestSaveFile::aFileBornInTheTemporarysInodeStays()
     QVERIFY(killSave(target, KillPoint::Written));
     const QStringList left = saveTemporariesBelow(working.path());
     QCOMPARE(left.size(), 1);
-    const QStringList records = recordsLeft();
-    QCOMPARE(records.size(), 1);
-    const QString recordPath = TemporaryRecord::folder() + QLatin1Char('/') + records.first();
-    QFile record(recordPath);
-    QVERIFY(record.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines = record.readAll().split('\n');
-    record.close();
+    QString recordPath;
+    QList<QByteArray> lines;
+    QVERIFY(readOnlySaveRecord(&recordPath, &lines));
     QVERIFY(lines.size() >= 4);
     // The identity is the record's last line, added once the temporary was made.
     QVERIFY(lines.last().isEmpty());
@@ -389,9 +385,7 @@ void TestSaveFile::aFileBornInTheTemporarysInodeStays()
         // hold the one it got, as a reuse would have it.
         lines[identityLine] = QByteArray::number(quint64(now.st_dev)) + ' ' + QByteArray::number(quint64(now.st_ino)) + ' '
                    + identity.at(2);
-        QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(record.write(lines.join('\n')) > 0);
-        record.close();
+        QVERIFY(rewriteSaveRecord(recordPath, lines));
     }
 
     QVERIFY(SaveFile::write(target, "new"));

@@ -147,12 +147,9 @@ void TestSaveTemporaries::aFileBornInTheInodeWhereNoBirthTimeIsKeptStays()
     QVERIFY(killSave(target, KillPoint::Written));
     const QStringList left = saveTemporariesBelow(person.path());
     QCOMPARE(left.size(), 1);
-    const QStringList records = QDir(TemporaryRecord::folder()).entryList(QDir::Files);
-    QCOMPARE(records.size(), 1);
-    QFile record(TemporaryRecord::folder() + QLatin1Char('/') + records.first());
-    QVERIFY(record.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines = record.readAll().split('\n');
-    record.close();
+    QString recordPath;
+    QList<QByteArray> lines;
+    QVERIFY(readOnlySaveRecord(&recordPath, &lines));
     QVERIFY(lines.size() >= 4);
     // The identity is the record's last line, added once the temporary was made.
     QVERIFY(lines.last().isEmpty());
@@ -164,9 +161,7 @@ void TestSaveTemporaries::aFileBornInTheInodeWhereNoBirthTimeIsKeptStays()
     QCOMPARE(::lstat(QFile::encodeName(left.first()).constData(), &now), 0);
     // Her file in the inode the temporary had, as such file systems give it.
     lines[identityLine] = QByteArray::number(quint64(now.st_dev)) + ' ' + QByteArray::number(quint64(now.st_ino)) + birth;
-    QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(record.write(lines.join('\n')) > 0);
-    record.close();
+    QVERIFY(rewriteSaveRecord(recordPath, lines));
 
     QVERIFY(SaveFile::write(target, "new"));
     QCOMPARE(readAll(left.first()), QByteArray("her own file"));
@@ -211,12 +206,9 @@ void TestSaveTemporaries::recordOfARunningMakerWithoutLocksStays()
     QVERIFY(killSave(target, KillPoint::Written));
     const QStringList left = saveTemporariesBelow(person.path());
     QCOMPARE(left.size(), 1);
-    const QStringList records = QDir(TemporaryRecord::folder()).entryList(QDir::Files);
-    QCOMPARE(records.size(), 1);
-    QFile record(TemporaryRecord::folder() + QLatin1Char('/') + records.first());
-    QVERIFY(record.open(QIODevice::ReadOnly));
-    QList<QByteArray> lines = record.readAll().split('\n');
-    record.close();
+    QString recordPath;
+    QList<QByteArray> lines;
+    QVERIFY(readOnlySaveRecord(&recordPath, &lines));
     QVERIFY(lines.size() > 2 && lines.at(1).startsWith("maker "));
     const QList<QByteArray> killed = lines.at(1).split(' ');
     QCOMPARE(killed.size(), 4);
@@ -228,9 +220,7 @@ void TestSaveTemporaries::recordOfARunningMakerWithoutLocksStays()
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     QVERIFY(fields.size() > 19);
     lines[1] = "maker " + QByteArray::number(::getppid()) + ' ' + fields.at(19) + ' ' + killed.at(3);
-    QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(record.write(lines.join('\n')) > 0);
-    record.close();
+    QVERIFY(rewriteSaveRecord(recordPath, lines));
     TemporaryRecord::removeAbandoned();
     // With locks the record is unlocked, so it goes whatever it says.
     if (qEnvironmentVariableIsSet("TALLYVOX_TEST_NOLOCKS"))
@@ -238,10 +228,8 @@ void TestSaveTemporaries::recordOfARunningMakerWithoutLocksStays()
 
     // The same process id started at another time: a later run, not the maker.
     lines[1] = "maker " + QByteArray::number(::getppid()) + " 1 " + killed.at(3);
-    if (QFile::exists(record.fileName())) {
-        QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(record.write(lines.join('\n')) > 0);
-        record.close();
+    if (QFile::exists(recordPath)) {
+        QVERIFY(rewriteSaveRecord(recordPath, lines));
     }
     TemporaryRecord::removeAbandoned();
     QCOMPARE(saveTemporariesBelow(person.path()), QStringList());

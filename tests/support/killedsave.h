@@ -1,9 +1,11 @@
 #pragma once
 
 #include "foundation/savefile.h"
+#include "foundation/temporaryrecord.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -96,4 +98,26 @@ inline QStringList saveTemporariesBelow(const QString &folder)
     }
     found.sort();
     return found;
+}
+
+// The one record of the saves' temporaries, as its path and lines (the last
+// one empty); false when there is not exactly one or it cannot be read.
+inline bool readOnlySaveRecord(QString *path, QList<QByteArray> *lines)
+{
+    const QStringList records = QDir(TemporaryRecord::folder()).entryList(QDir::Files);
+    if (records.size() != 1)
+        return false;
+    *path = TemporaryRecord::folder() + QLatin1Char('/') + records.first();
+    QFile record(*path);
+    if (!record.open(QIODevice::ReadOnly))
+        return false;
+    *lines = record.readAll().split('\n');
+    return true;
+}
+
+// That record made to say what lines say, as a test needs it to.
+inline bool rewriteSaveRecord(const QString &path, const QList<QByteArray> &lines)
+{
+    QFile record(path);
+    return record.open(QIODevice::WriteOnly | QIODevice::Truncate) && record.write(lines.join('\n')) > 0;
 }
