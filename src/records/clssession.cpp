@@ -609,7 +609,11 @@ QString clsSession::getSessionDisplayName() const
 
 int clsSession::getPartRequirementValue(const QString &requirement) const
 {
-    const int n = getPollCount();
+    return minimumRepliesFor(requirement, getPollCount());
+}
+
+int clsSession::minimumRepliesFor(const QString &requirement, int n)
+{
     int value = 1;
     const int at75 = requirement.indexOf(QLatin1String("75"));
     const int at50 = requirement.indexOf(QLatin1String("50"));

@@ -141,6 +141,8 @@ public:
     // The minimum number of answered questions for a requirement text, with
     // the current number of questions not marked deleted.
     int getPartRequirementValue(const QString &requirement) const;
+    // The same for a record holding questions questions not marked deleted.
+    static int minimumRepliesFor(const QString &requirement, int questions);
     // The stored requirement text, or one derived from "minrep".
     QString getParticipationRequirementSetting() const;
     int getMinimumResponsesRequired() const { return minimumResponses; }

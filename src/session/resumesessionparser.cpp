@@ -3,6 +3,8 @@
 #include "foundation/logging.h"
 #include "foundation/workingfolder.h"
 #include "records/clssession.h"
+#include "records/sessionrecord.h"
+#include "session/resumedrecord.h"
 #include "session/ivotesessionstack.h"
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <memory>
 
 const QString ResumeSessionParser::dataFolder = QStringLiteral("SessionData");
 const QString ResumeSessionParser::recordPattern = QStringLiteral("L[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].xml");
@@ -94,7 +98,26 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
     }
     file.close();
 
-    clsSession record(0, path, coursePath, name);
+    // One reading of the file gives both the replay and the texts written
+    // back: the record may change on disk meanwhile.
+    QByteArray bytes;
+    SessionRecord stored = SessionRecord::read(path, &bytes);
+    auto resumed = std::make_shared<ResumedRecord>();
+    const bool carried = stored.loaded && ResumedRecord::fromBytes(bytes, resumed.get())
+                         && resumed->questions.size() == stored.questions.size();
+    if (carried) {
+        resumed->requirement = stored.hasRequirement ? stored.requirement : QString();
+        resumed->minimumReplies = stored.minimumReplies;
+        for (int q = 0; q < stored.questions.size(); ++q) {
+            const SessionRecord::Question &question = stored.questions.at(q);
+            if (!question.isDeleted())
+                ++resumed->undeletedQuestions;
+            // The replay takes question n from the first question with index n.
+            if (question.idx > 0 && question.idx <= stored.questions.size() && stored.question(question.idx) == &question)
+                resumed->questions[q].number = unsigned(question.idx);
+        }
+    }
+    clsSession record(0, std::move(stored), path, coursePath, name);
     // A record that cannot be read must not lend its name to the new class
     // session: the session's first export would replace the stored record.
     if (!record.isLoaded() || record.questionCount() == 0) {
@@ -115,6 +138,17 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
             m_process->remoteAnswers.insert(unsigned(n), QMap<QString, RemoteAnswerRecord>());
     }
     m_process->updateStack();
+    if (carried) {
+        for (ResumedRecord::Question &question : resumed->questions) {
+            if (question.number)
+                question.replayed = m_process->questions.value(question.number);
+        }
+        m_process->resumed = resumed;
+    } else {
+        logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): the questions of %1 "
+                                              "were not found in its text; they are written from the polls")
+                                   .arg(path));
+    }
 
     m_resumedPolls = m_stack->voteSessions;
     m_pending = true;

@@ -6,9 +6,11 @@
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
 #include "records/clsxml.h"
+#include "records/sessionrecord.h"
 #include "registration/iloanclicker.h"
 #include "session/ivotesessionstack.h"
 #include "session/recordwriter.h"
+#include "session/resumedrecord.h"
 #include "settings/tallyvoxidvalidator.h"
 #include "settings/tallyvoxsettings.h"
 
@@ -63,21 +65,33 @@ QString shortNumber(double value)
 }
 
 // An answer is correct when it is one of the "|"-separated correct answers or
-// all of them. An empty answer is never correct: it would otherwise earn the correct points
-// on every question without a correct answer.
+// all of them, compared by their answer keys as every reader of the record
+// compares them ("paris" is the correct "Paris"). An empty answer is never
+// correct: it would otherwise earn the correct points on every question
+// without a correct answer.
 struct CorrectAnswers
 {
     explicit CorrectAnswers(const QString &joined)
-        : whole(joined)
-        , parts(joined.split(QLatin1Char('|')))
     {
+        keys.insert(SessionRecord::answerKey(joined));
+        for (const QString &part : joined.split(QLatin1Char('|')))
+            keys.insert(SessionRecord::answerKey(part));
+        keys.remove(QString());
     }
     bool isCorrect(const QString &answer) const
     {
-        return !answer.isEmpty() && (answer == whole || parts.contains(answer));
+        if (answer.isEmpty() || keys.isEmpty())
+            return false;
+        // A poll repeats few answers over many remotes: each is keyed once.
+        auto known = m_known.constFind(answer);
+        if (known == m_known.cend())
+            known = m_known.insert(answer, keys.contains(SessionRecord::answerKey(answer)));
+        return known.value();
     }
-    const QString whole;
-    const QStringList parts;
+    QSet<QString> keys;
+
+private:
+    mutable QHash<QString, bool> m_known;
 };
 
 // A legacy CSV cell: quoted only when it holds a separator, a quote or a line
@@ -198,6 +212,9 @@ struct VoteSessionStackExporter::KeptQuestion
         ClsXml::QuestionText head;
         QVector<Vote> votes; // in remote ID order
         qint64 votesSize = 0; // the bytes of every vote's text
+        // A question written back as the resumed record holds it: its
+        // element's text, which stands for head and votes.
+        QByteArray carried;
     };
 
     QuestionRecord record;
@@ -210,6 +227,9 @@ struct VoteSessionStackExporter::KeptQuestion
     // Answers of this question whose response row may still appear or gain
     // points as later polls add answers, with their state when made.
     QVector<QPair<QString, int>> openAnswers;
+    // The resumed record whose text the piece carries; null for a question
+    // made from the polls.
+    std::shared_ptr<const ResumedRecord> resumed;
     std::shared_ptr<const Piece> piece;
 };
 
@@ -236,6 +256,7 @@ struct VoteSessionStackExporter::RecordSources
     QString anyPointsText;
     QByteArray before; // the record's text before the questions
     QByteArray after;  // and after them
+    std::shared_ptr<const ResumedRecord> resumed; // null unless the class session was resumed
 };
 
 // The question texts kept from one write to the next.
@@ -281,9 +302,12 @@ struct VoteSessionStackExporter::RecordText
             startsSize += remote.size();
         // At most: every remote's blank vote and every vote's text.
         qint64 room = before.size() + after.size();
-        for (const auto &question : questions)
-            room += ClsXml::questionFrameSize(question->head, remoteCount > 0) + startsSize
-                    + qint64(remoteCount) * blankVote.size() + question->votesSize;
+        for (const auto &question : questions) {
+            room += question->carried.isNull()
+                        ? ClsXml::questionFrameSize(question->head, remoteCount > 0) + startsSize
+                              + qint64(remoteCount) * blankVote.size() + question->votesSize
+                        : question->carried.size() + 2;
+        }
         if (room >= std::numeric_limits<int>::max())
             qBadAlloc(); // as QByteArray itself does; some 20 million votes
         if (!buffer.isDetached() || buffer.capacity() < room) {
@@ -297,6 +321,13 @@ struct VoteSessionStackExporter::RecordText
         char *out = put(begin, before);
         const bool hasVotes = remoteCount > 0;
         for (const auto &question : questions) {
+            if (!question->carried.isNull()) {
+                // Laid out as the writer lays out its own questions.
+                *out++ = ' ';
+                out = put(out, question->carried);
+                *out++ = '\n';
+                continue;
+            }
             out = ClsXml::writeQuestionStart(out, question->head, hasVotes);
             // The question's votes and the record's remotes are both in ID
             // order: one walk through each pairs them.
@@ -736,9 +767,12 @@ bool VoteSessionStackExporter::isCurrent(const KeptQuestion &kept, const RecordS
 std::shared_ptr<const VoteSessionStackExporter::KeptQuestion>
 VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sources, const QuestionRecord &record,
                                        const QMap<QString, RemoteAnswerRecord> &remotes,
-                                       const QMap<QString, int> &counts, QHash<QString, int> &remoteNumbers)
+                                       const QMap<QString, int> &counts, QHash<QString, int> &remoteNumbers,
+                                       const QByteArray &carried)
 {
     auto kept = std::make_shared<KeptQuestion>();
+    if (!carried.isNull())
+        kept->resumed = sources.resumed;
     kept->record = record;
     kept->remotes = remotes;
     kept->counts = counts;
@@ -752,6 +786,22 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
     // question's text, so only the answers of this question get a row.
     const CorrectAnswers correct(record.correctAnswers);
     NumberTexts numbers;
+    auto piece = std::make_shared<KeptQuestion::Piece>();
+    if (!carried.isNull()) {
+        piece->carried = carried;
+        for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
+            auto number = remoteNumbers.constFind(it.key());
+            if (number == remoteNumbers.cend())
+                number = remoteNumbers.insert(it.key(), remoteNumbers.size());
+            KeptQuestion::Vote vote;
+            vote.remote = number.value();
+            vote.points = remotePoints(it.value(), record, correct, sources.performanceScore,
+                                       sources.performanceParticipation);
+            piece->votes.append(vote);
+        }
+        kept->piece = piece;
+        return kept;
+    }
     const QStringList questionRow = {QStringLiteral("Question"), kBlank, kBlank, questionHeader(int(n), record)};
     const QStringList startRow = {QStringLiteral("Start Time"), kBlank, kBlank, record.startTime};
     const QStringList stopRow = {QStringLiteral("Stop Time"), kBlank, kBlank, record.stopTime};
@@ -769,7 +819,6 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
         responseRows.append(row);
     }
 
-    auto piece = std::make_shared<KeptQuestion::Piece>();
     piece->head = ClsXml::questionText(int(n), 3, questionRow, kept->correctPointsText, startRow, stopRow,
                                        correctRow, responseRows, kept->anyPointsText);
     piece->votes.reserve(remotes.size());
@@ -830,20 +879,33 @@ std::shared_ptr<const VoteSessionStackExporter::RecordSources> VoteSessionStackE
     sources->performanceParticipation = performanceParticipation;
     sources->correctPointsText = correctPointsText();
     sources->anyPointsText = anyPointsText();
+    sources->resumed = m_process->resumed;
 
     // The text around the questions is made on this thread: the document
     // classes count their changes in a variable all threads share. It
-    // changes with the scoring only.
+    // changes with the scoring only. A resumed record keeps its own root:
+    // the review may have named the session or changed its scoring.
     QString requirementText;
     sources->minReply = minReplyFor(unsigned(questionCount), &requirementText);
     const QString scoring = scoringLine(sources->minReply);
-    const QStringList frameKey = {scoring, sources->correctPointsText, requirementText};
+    QStringList frameKey = {scoring, sources->correctPointsText, requirementText};
+    QVector<QPair<QString, QString>> storedRoot;
+    if (sources->resumed) {
+        int replayed = 0;
+        for (const ResumedRecord::Question &question : sources->resumed->questions)
+            replayed += question.number > 0 && question.number <= unsigned(questionCount) ? 1 : 0;
+        storedRoot = sources->resumed->rootFor(questionCount - replayed);
+        for (const auto &attribute : qAsConst(storedRoot))
+            frameKey << attribute.first << attribute.second;
+    }
     if (frameKey != m_frameKey) {
         ClsXml writer(nullptr);
         QDomDocument doc;
         QDomElement root = doc.createElement(ClsXml::qSession_TG);
         writer.addNamingComments(doc);
         writer.formatRootNode(root, scoring, sources->correctPointsText, requirementText, QString());
+        for (const auto &attribute : qAsConst(storedRoot))
+            root.setAttribute(attribute.first, attribute.second);
         doc.appendChild(root);
         ClsXml::documentText(doc, root, true, &m_before, &m_after);
         m_frameKey = frameKey;
@@ -866,15 +928,28 @@ QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, Ke
     // The sources were checked when taken: every question has its records.
     const int questionCount = sources.questions.size();
     const QMap<QString, int> noCounts;
+    // A resumed question goes back as the record held it while the class
+    // session leaves it as it was replayed; one whose correct answers were
+    // changed live is written from its poll.
+    QHash<unsigned int, QByteArray> carriedTexts;
+    if (sources.resumed) {
+        for (const ResumedRecord::Question &question : sources.resumed->questions) {
+            const auto record = sources.questions.constFind(question.number);
+            if (question.number > 0 && record != sources.questions.cend() && sameQuestion(question.replayed, *record))
+                carriedTexts.insert(question.number, question.text);
+        }
+    }
     QMap<unsigned int, std::shared_ptr<const KeptQuestion>> questions;
     for (int n = 1; n <= questionCount; ++n) {
         const QuestionRecord &record = sources.questions.find(unsigned(n)).value();
         const QMap<QString, RemoteAnswerRecord> &remotes = sources.remoteAnswers.find(unsigned(n)).value();
         const auto countsIt = sources.answerCounts.constFind(unsigned(n));
         const QMap<QString, int> &counts = countsIt == sources.answerCounts.cend() ? noCounts : countsIt.value();
+        const QByteArray carried = carriedTexts.value(unsigned(n));
         std::shared_ptr<const KeptQuestion> question = kept.questions.value(unsigned(n));
-        if (!question || !isCurrent(*question, sources, record, remotes, counts))
-            question = makeQuestion(unsigned(n), sources, record, remotes, counts, kept.remoteNumbers);
+        if (!question || !isCurrent(*question, sources, record, remotes, counts)
+            || question->resumed != (carried.isNull() ? nullptr : sources.resumed))
+            question = makeQuestion(unsigned(n), sources, record, remotes, counts, kept.remoteNumbers, carried);
         questions.insert(unsigned(n), question);
     }
     kept.questions = questions;
@@ -927,7 +1002,28 @@ QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, Ke
         text.remotes.append(start);
     }
     text.blankVote = ClsXml::voteRestText({kBlank, kBlank, kBlank, kBlank, kBlank, kBlank}, 0);
-    for (const auto &question : qAsConst(kept.questions))
-        text.questions.append(question->piece);
+    if (!sources.resumed) {
+        for (const auto &question : qAsConst(kept.questions))
+            text.questions.append(question->piece);
+        return text.text(kept.buffer);
+    }
+    // The resumed record's questions in its own order, those the replay
+    // did not take too; then the questions asked since.
+    QSet<unsigned int> placed;
+    for (const ResumedRecord::Question &question : sources.resumed->questions) {
+        const auto replayed = kept.questions.constFind(question.number);
+        if (question.number > 0 && replayed != kept.questions.cend() && !placed.contains(question.number)) {
+            text.questions.append(replayed.value()->piece);
+            placed.insert(question.number);
+            continue;
+        }
+        auto piece = std::make_shared<KeptQuestion::Piece>();
+        piece->carried = question.text;
+        text.questions.append(piece);
+    }
+    for (auto it = kept.questions.cbegin(); it != kept.questions.cend(); ++it) {
+        if (!placed.contains(it.key()))
+            text.questions.append(it.value()->piece);
+    }
     return text.text(kept.buffer);
 }

@@ -106,12 +106,15 @@ private:
     // Writer's thread: the record's text from the kept question texts,
     // making again those whose sources changed.
     static QByteArray recordText(const RecordSources &sources, KeptTexts &kept);
-    // Writer's thread: the text of question n, made from its sources.
+    // Writer's thread: the text of question n, made from its sources, or
+    // carried as the resumed record holds it (its votes then only count
+    // toward the remotes' totals).
     static std::shared_ptr<const KeptQuestion> makeQuestion(unsigned int n, const RecordSources &sources,
                                                             const QuestionRecord &record,
                                                             const QMap<QString, RemoteAnswerRecord> &remotes,
                                                             const QMap<QString, int> &counts,
-                                                            QHash<QString, int> &remoteNumbers);
+                                                            QHash<QString, int> &remoteNumbers,
+                                                            const QByteArray &carried);
     static bool isCurrent(const KeptQuestion &kept, const RecordSources &sources, const QuestionRecord &record,
                           const QMap<QString, RemoteAnswerRecord> &remotes, const QMap<QString, int> &counts);
     // 0: no response row; 1: a row without points; 2: a row with points.

@@ -5,6 +5,7 @@
 #include "session/ivoteelement.h"
 #include "session/ivotesession.h"
 #include "session/ivotesessionstack.h"
+#include "session/resumedrecord.h"
 #include "session/totalanswers.h"
 #include "session/voteconstantsqt.h"
 #include "session/voteelement.h"
@@ -213,6 +214,7 @@ void VoteSessionStackProcess::reInit()
     questions.clear();
     remoteAnswers.clear();
     answerCounts.clear();
+    resumed.reset();
     currentQuestion = 0;
     storedQuestions = 0;
 }

@@ -6,9 +6,12 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class IVoteSession;
 class IVoteSessionStack;
 class VoteSessionStackExporter;
+struct ResumedRecord;
 
 // The kind of class-session file: 1 the XML session record, any other value
 // the legacy session CSV.
@@ -74,6 +77,9 @@ public:
     QMap<unsigned int, QMap<QString, int>> answerCounts;
     int currentQuestion = 0;
     int storedQuestions = 0;
+    // Set by a resume: the record the class session goes on writing, whose
+    // questions not asked again are written back as it holds them.
+    std::shared_ptr<const ResumedRecord> resumed;
 
 public slots:
     // Records the poll that has just ended and has the session record

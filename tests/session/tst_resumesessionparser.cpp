@@ -94,6 +94,7 @@ private slots:
     void voterRows_data();
     void voterRows();
     void deletedQuestionIsRebuilt();
+    void correctAnswerMarkedLiveOnAResumedPollIsWritten();
     void courseChangeDropsThePendingResume();
     void renamedCourseKeepsThePendingResume();
     void resumeAgainReplacesThePendingOne();
@@ -493,6 +494,30 @@ void TestResumeSessionParser::deletedQuestionIsRebuilt()
     QCOMPARE(m_stack->pointToSession(1)->ptrTotalAnswers()->getTotalDataSource().value("C"), 1);
     QCOMPARE(m_process->questions.value(1).startTime, QStringLiteral("10:00:00"));
     QCOMPARE(m_process->questions.value(1).stopTime, QStringLiteral("10:01:00"));
+}
+
+// A resumed poll whose correct answers the teacher changes in the class
+// session goes into the record with them; the other resumed polls stay as
+// the record held them.
+void TestResumeSessionParser::correctAnswerMarkedLiveOnAResumedPollIsWritten()
+{
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000B", "B", 2.0}}, false, {"A"});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "C", 1.0}}, false, {"C"});
+    const QString recordName = m_settings->getSessionName();
+    endClassSession();
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    m_stack->pointToSession(1)->setCorrectAnswer(QStringLiteral("B"));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000C", "D", 1.0}});
+
+    clsSession record(0, dataFile(recordName + ".xml"), coursePath(), recordName + ".xml");
+    QVERIFY(record.isLoaded());
+    QCOMPARE(record.questionCount(), 3);
+    QCOMPARE(record.getCorrectAnswer(1), (QStringList{"A", "B"}));
+    QCOMPARE(record.getScoringDetailsForQuestion(1).value(QStringLiteral("#0000000B")), 1.5);
+    QCOMPARE(record.getCorrectAnswer(2), QStringList{"C"});
 }
 
 void TestResumeSessionParser::courseChangeDropsThePendingResume()

@@ -1,5 +1,6 @@
 #include "support/testdata.h"
 #include "foundation/logging.h"
+#include "records/clssession.h"
 #include "records/clsxml.h"
 #include "records/recordtree.h"
 #include "records/sessionrecord.h"
@@ -79,6 +80,8 @@ private slots:
     void scoringLine();
     void correctAnswersAndAnonymousPolls();
     void emptyAnswerIsNeverCorrect();
+    void correctAnswerReachesVotesInAnotherForm_data();
+    void correctAnswerReachesVotesInAnotherForm();
     void pointsLimit();
     void responseRowsInTextOrder();
     void nothingWrittenWithoutCourseOrPoll();
@@ -350,6 +353,34 @@ void TestVoteSessionStackExporter::emptyAnswerIsNeverCorrect()
                                      .firstChildElement(QStringLiteral("respLs"))
                                      .firstChildElement();
     QCOMPARE(response.attribute(QStringLiteral("respCP")), QStringLiteral("1,0.50"));
+}
+
+void TestVoteSessionStackExporter::correctAnswerReachesVotesInAnotherForm_data()
+{
+    QTest::addColumn<QString>("correct");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("points");
+    // The review keeps a correct answer in capitals; accents may come
+    // composed or not.
+    QTest::newRow("capitals stored") << "PARIS" << "Paris" << "1.50";
+    QTest::newRow("lower case vote") << "Paris" << "paris" << "1.50";
+    QTest::newRow("sharp s in capitals") << "STRAßE" << "Straße" << "1.50";
+    QTest::newRow("decomposed accent") << QString::fromUtf8("Caf\xc3\xa9") << QString::fromUtf8("Cafe\xcc\x81") << "1.50";
+    QTest::newRow("another answer") << "PARIS" << "Lyon" << "0.50";
+}
+
+void TestVoteSessionStackExporter::correctAnswerReachesVotesInAnotherForm()
+{
+    QFETCH(QString, correct);
+    QFETCH(QString, answer);
+    QFETCH(QString, points);
+    runPoll(IVoteConstants::ShortAnswer, {{"0000000A", answer, 1.0}, {"0000000B", "Rome", 2.0}}, false, {correct});
+    const QDomDocument doc = loadRecord();
+    QCOMPARE(voteOf(doc, 1, QStringLiteral("0000000A")).attribute(QStringLiteral("scr")), points);
+    QCOMPARE(voteOf(doc, 1, QStringLiteral("0000000B")).attribute(QStringLiteral("scr")), QStringLiteral("0.50"));
+    // The readers score the answer from its response row: the same points.
+    clsSession session(0, recordPath(), QString(), QFileInfo(recordPath()).fileName());
+    QCOMPARE(session.getScoringDetailsForQuestion(1).value(QStringLiteral("#0000000A")), points.toDouble());
 }
 
 void TestVoteSessionStackExporter::pointsLimit()

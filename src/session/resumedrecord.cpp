@@ -1,0 +1,159 @@
+#include "session/resumedrecord.h"
+
+#include "records/clssession.h"
+#include "records/clsxml.h"
+
+#include <QRegularExpression>
+#include <QTextCodec>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The record as text, decoded as an XML reader decodes it: by its byte-order
+// mark, else by the encoding its declaration names, else as UTF-8.
+QString decoded(const QByteArray &bytes)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!codec) {
+        static const QRegularExpression declaration(
+            QStringLiteral("\\A\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+        const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
+        if (match.hasMatch())
+            codec = QTextCodec::codecForName(match.captured(1).toLatin1());
+    }
+    if (!codec)
+        codec = QTextCodec::codecForName("UTF-8");
+    return codec->toUnicode(bytes);
+}
+
+// The texts of the outermost question elements below the root of a
+// well-formed document, each from its "<" to its end. False when the text
+// ends inside markup or holds no root.
+bool questionTexts(const QString &text, QVector<QByteArray> *texts)
+{
+    const int size = text.size();
+    int at = 0;
+    int depth = 0;
+    int questionStart = -1;
+    int questionDepth = -1;
+    bool rootSeen = false;
+    const auto skipTo = [&text, &at](const QString &end, int from) {
+        const int found = text.indexOf(end, from);
+        at = found < 0 ? -1 : found + end.size();
+        return found >= 0;
+    };
+    while ((at = text.indexOf(QLatin1Char('<'), at)) >= 0) {
+        const QStringRef rest = text.midRef(at);
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            if (!skipTo(QStringLiteral("-->"), at + 4))
+                return false;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("<![CDATA["))) {
+            if (!skipTo(QStringLiteral("]]>"), at + 9))
+                return false;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("<?"))) {
+            if (!skipTo(QStringLiteral("?>"), at + 2))
+                return false;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("<!"))) { // a document type, which the guard lets through without a subset
+            if (!skipTo(QStringLiteral(">"), at + 2))
+                return false;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("</"))) {
+            const int end = text.indexOf(QLatin1Char('>'), at);
+            if (end < 0)
+                return false;
+            if (--depth == questionDepth && questionStart >= 0) {
+                texts->append(text.mid(questionStart, end + 1 - questionStart).toUtf8());
+                questionStart = -1;
+                questionDepth = -1;
+            }
+            at = end + 1;
+            continue;
+        }
+        int end = at + 1;
+        while (end < size && !text.at(end).isSpace() && text.at(end) != QLatin1Char('/')
+               && text.at(end) != QLatin1Char('>'))
+            ++end;
+        const QString name = text.mid(at + 1, end - at - 1);
+        // Up to the tag's ">", which a quoted value may hold.
+        QChar quote;
+        for (; end < size; ++end) {
+            const QChar c = text.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+        }
+        if (end >= size)
+            return false;
+        const bool empty = text.at(end - 1) == QLatin1Char('/');
+        // The readers take a question by its name without a prefix.
+        const QString local = name.mid(name.indexOf(QLatin1Char(':')) + 1);
+        if (!rootSeen) {
+            rootSeen = true;
+        } else if (questionStart < 0 && local == ClsXml::qPoll_TG) {
+            if (empty) {
+                texts->append(text.mid(at, end + 1 - at).toUtf8());
+            } else {
+                questionStart = at;
+                questionDepth = depth;
+            }
+        }
+        if (!empty)
+            ++depth;
+        at = end + 1;
+    }
+    return rootSeen && questionStart < 0;
+}
+
+} // namespace
+
+bool ResumedRecord::fromBytes(const QByteArray &bytes, ResumedRecord *record)
+{
+    QVector<QByteArray> texts;
+    if (!questionTexts(decoded(bytes), &texts))
+        return false;
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    if (!reader.readNextStartElement())
+        return false;
+    QVector<QPair<QString, QString>> attributes;
+    for (const QXmlStreamAttribute &attribute : reader.attributes())
+        attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
+
+    record->rootAttributes = attributes;
+    record->questions.clear();
+    for (const QByteArray &text : qAsConst(texts)) {
+        Question question;
+        question.text = text;
+        record->questions.append(question);
+    }
+    return true;
+}
+
+QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) const
+{
+    QVector<QPair<QString, QString>> root = rootAttributes;
+    if (requirement.trimmed().isEmpty())
+        return root; // a stored minimum without a rule stays as it is
+    const QString minimum =
+        QString::number(clsSession::minimumRepliesFor(requirement, undeletedQuestions + questionsAdded));
+    for (auto &attribute : root) {
+        if (attribute.first == ClsXml::qMinRep_TG) {
+            attribute.second = minimum;
+            return root;
+        }
+    }
+    root.append(qMakePair(ClsXml::qMinRep_TG, minimum));
+    return root;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "session/votesessionstackprocess.h"
+
+#include <QByteArray>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+// The session record a resumed class session goes on writing, as it was read
+// when the session was resumed. The questions the class session does not ask
+// again are written back from here, as the record held them: the review's
+// marks (response points, ticks, cuts with their full answers, deletions,
+// per-question scoring) live only in the record, never in the polls rebuilt
+// from it. A plain value, shared read-only between the main thread and the
+// record writer's thread once made.
+struct ResumedRecord
+{
+    struct Question
+    {
+        QByteArray text;          // the question's element, as UTF-8, exactly as stored
+        unsigned int number = 0;  // the class session's question it was replayed as; 0 for none
+        QuestionRecord replayed;  // that question as the replay made it
+    };
+
+    // The root's attributes, in record order, values as read.
+    QVector<QPair<QString, QString>> rootAttributes;
+    QString requirement;          // "MinPart_S", empty when absent or blank
+    QString minimumReplies;       // "minrep" as stored
+    int undeletedQuestions = 0;   // questions not marked deleted
+    QVector<Question> questions;  // every question element, in record order
+
+    // The root's attributes and the texts of the question elements (every
+    // outermost "p" below the root, as the record readers take them) from
+    // the bytes of a record that SessionRecord reads, in whatever encoding
+    // its byte-order mark or declaration names. False, with *record
+    // untouched, when the text holds no root element.
+    static bool fromBytes(const QByteArray &bytes, ResumedRecord *record);
+
+    // The attributes of the root a resumed session writes: the stored ones
+    // in place of those the class session would write, with "minrep" made
+    // for the questions the record now holds when the stored requirement
+    // says how; questionsAdded are the class session's questions not in the
+    // stored record.
+    QVector<QPair<QString, QString>> rootFor(int questionsAdded) const;
+};
