@@ -1,4 +1,5 @@
 #include "records/clssession.h"
+#include "records/sessionrecord.h"
 #include "registration/iloanclicker.h"
 #include "session/resumesessionparser.h"
 #include "session/totalanswers.h"
@@ -72,6 +73,51 @@ const char kMinimalRecord[] =
     " </p>\n"
     "</ssn>\n";
 
+// What the readers take from a record's questions, one line each.
+QStringList questionsAsRead(const SessionRecord &record)
+{
+    QStringList lines;
+    for (const SessionRecord::Question &q : record.questions) {
+        QString line = QStringList{q.idxText, q.name, q.type, q.sig, q.anonymous, q.deleted, q.correct,
+                                   q.correctPoints, q.anyPoints}
+                           .join(QLatin1Char('|'));
+        for (const SessionRecord::Response &r : q.responses)
+            line += QStringLiteral(" [%1 %2 %3]").arg(r.text, r.key, r.value);
+        for (const SessionRecord::Vote &v : q.votes)
+            line += QStringLiteral(" <%1 %2 %3>").arg(record.text(v.id), record.text(v.answer), record.text(v.score));
+        lines << line;
+    }
+    return lines;
+}
+
+// A stored session after a review: a short-answer question cut to three
+// characters (full answers in ansO and cansO, points on its rows) and a
+// deleted choice question with a partial credit. Markup inside a comment
+// and a ">" inside a value are no elements.
+const char kReviewedRecord[] =
+    "<ssn ssnn=\"K\u00e4se, &quot;Lab&quot;\" perf=\"-1\" part=\"1\" minrep=\"1\" "
+    "MinPart_S=\"at least one question\"%1>\n"
+    " <!-- <p idx=\"9\"> is no question -->\n"
+    " <%2p qn=\"Wort\" idx=\"1\" qType=\"AN\" sig=\"3\" isspp=\"N\" isap=\"N\" isDel=\"N\" strt=\"10:00:00\" "
+    "stp=\"10:01:00\" cans=\"Z\u00dcR\" cansO=\"Z\u00fcrich\" anspt=\"1\" anypt=\"0.25\" note=\"a &gt; b > c\">\n"
+    "  <respLs>\n"
+    "   <respR respLS=\"z\u00fcr\" respCP=\"2,1.25\" respS=\"Z\u00dcR\"/>\n"
+    "   <respR respLS=\"gen\" respCP=\"1,0.75\" respS=\"GEN\"/>\n"
+    "  </respLs>\n"
+    "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" scr=\"1.25\" fanst=\"1.00\" att=\"1\" fans=\"Z\u00fcrich\" tm=\"1.00\" "
+    "ansO=\"Z\u00fcrich\" ans=\"Z\u00fcr\"/>\n"
+    "  <v id=\"#0000000B\" lto=\"\" tscr=\"\" scr=\"1.25\" fanst=\"2.00\" att=\"1\" fans=\"Z\u00dcRICH\" tm=\"2.00\" "
+    "ansO=\"Z\u00dcRICH\" ans=\"Z\u00dcR\"/>\n"
+    "  <v id=\"#0000000C\" lto=\"\" tscr=\"\" scr=\"0.75\" fanst=\"3.00\" att=\"1\" fans=\"Gen\u00e8ve\" tm=\"3.00\" "
+    "ansO=\"Gen\u00e8ve\" ans=\"Gen\"/>\n"
+    " </%2p>\n"
+    " <%2p qn=\"Wahl\" idx=\"2\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" isDel=\"Y\" strt=\"10:02:00\" "
+    "stp=\"10:03:00\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,1.50\" resp_b=\"1,1.00\">\n"
+    "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"B\" scr=\"1.00\" fanst=\"1.00\" att=\"1\" fans=\"B\" tm=\"1.00\"/>\n"
+    "  <v id=\"#0000000C\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"1.50\" fanst=\"2.00\" att=\"1\" fans=\"A\" tm=\"2.00\"/>\n"
+    " </%2p>\n"
+    "</ssn>\n";
+
 } // namespace
 
 class TestResumeSessionParser : public QObject
@@ -95,6 +141,8 @@ private slots:
     void voterRows();
     void deletedQuestionIsRebuilt();
     void correctAnswerMarkedLiveOnAResumedPollIsWritten();
+    void recordsOfOtherFormsKeepTheirQuestions_data();
+    void recordsOfOtherFormsKeepTheirQuestions();
     void courseChangeDropsThePendingResume();
     void renamedCourseKeepsThePendingResume();
     void resumeAgainReplacesThePendingOne();
@@ -518,6 +566,69 @@ void TestResumeSessionParser::correctAnswerMarkedLiveOnAResumedPollIsWritten()
     QCOMPARE(record.getCorrectAnswer(1), (QStringList{"A", "B"}));
     QCOMPARE(record.getScoringDetailsForQuestion(1).value(QStringLiteral("#0000000B")), 1.5);
     QCOMPARE(record.getCorrectAnswer(2), QStringList{"C"});
+}
+
+void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("nl");
+    QTest::addColumn<bool>("prefixed");
+    QTest::newRow("UTF-8, LF") << "UTF-8" << QByteArray("\n") << false;
+    QTest::newRow("UTF-8, CRLF") << "UTF-8" << QByteArray("\r\n") << false;
+    QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QByteArray("\n") << false;
+    QTest::newRow("questions with a prefix") << "UTF-8" << QByteArray("\r\n") << true;
+}
+
+// A record of another tool or an earlier version, resumed and asked one
+// more question: its questions read as they did, cut answers, deletion and
+// points included, and the session keeps its name and scoring.
+void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, nl);
+    QFETCH(bool, prefixed);
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encoding)
+                   + QString::fromUtf8(kReviewedRecord)
+                         .arg(prefixed ? QStringLiteral(" xmlns:y=\"urn:x\"") : QString(),
+                              prefixed ? QStringLiteral("y:") : QString());
+    text.replace(QLatin1Char('\n'), QString::fromLatin1(nl));
+    const QByteArray bytes = encoding == QLatin1String("UTF-8") ? text.toUtf8() : text.toLatin1();
+    const QString path = dataFile(QStringLiteral("L2601150900.xml"));
+    writeFile(path, bytes);
+    const SessionRecord before = SessionRecord::fromBytes(bytes);
+    QVERIFY2(before.loaded, qPrintable(before.error));
+    QCOMPARE(before.questions.size(), 2);
+    QHash<QString, double> pointsBefore[2];
+    {
+        clsSession session(0, path, coursePath(), QStringLiteral("L2601150900.xml"));
+        pointsBefore[0] = session.getScoringDetailsForQuestion(1);
+        pointsBefore[1] = session.getScoringDetailsForQuestion(2);
+    }
+    QCOMPARE(pointsBefore[0].value(QStringLiteral("#0000000B")), 1.25);
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000D", "C", 1.0}}, false, {"C"});
+
+    const SessionRecord after = SessionRecord::read(path);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.questions.size(), 3);
+    QCOMPARE(questionsAsRead(after).mid(0, 2), questionsAsRead(before));
+    QCOMPARE(after.sessionName, before.sessionName);
+    QCOMPARE(after.participation, QStringLiteral("1"));
+    QCOMPARE(after.minimumReplies, QStringLiteral("1"));
+    clsSession session(0, path, coursePath(), QStringLiteral("L2601150900.xml"));
+    QCOMPARE(session.getScoringDetailsForQuestion(1), pointsBefore[0]);
+    QCOMPARE(session.getScoringDetailsForQuestion(2), pointsBefore[1]);
+    QVERIFY(session.isQuestionDeleted(2));
+    QCOMPARE(session.getScoringDetailsForQuestion(3).value(QStringLiteral("#0000000D")), 1.5);
+
+    // The next cut still starts from the full answers.
+    QDomDocument doc;
+    QVERIFY(doc.setContent(m_folder->read(QStringLiteral("Classes/Chem/SessionData/L2601150900.xml")), false));
+    const QDomElement vote = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("v"));
+    QCOMPARE(vote.attribute(QStringLiteral("ansO")), QStringLiteral("Z\u00fcrich"));
 }
 
 void TestResumeSessionParser::courseChangeDropsThePendingResume()
