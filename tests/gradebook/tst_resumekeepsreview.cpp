@@ -2,6 +2,7 @@
 #include "records/clssession.h"
 #include "reports/dlexportdata.h"
 #include "reports/exportcourse.h"
+#include "reports/reportrun.h"
 #include "reviewrecordfixture.h"
 #include "session/resumesessionparser.h"
 #include "session/votesessionstack.h"
@@ -13,7 +14,11 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -55,6 +60,49 @@ Table scoreTable(const QString &coursePath, bool upload)
     return table;
 }
 
+// The session's workbook as openpyxl reads it: per remote its Total,
+// Perform and Partic cells and its points in the first three questions. Empty (after a warning) when the workbook or
+// its reader failed.
+Table workbook(const QString &coursePath, const QString &destination)
+{
+    ReportRun::Request request;
+    request.course = ExportCourse::load(coursePath, 1);
+    request.courseName = QStringLiteral("Words");
+    request.destination = destination;
+    request.sessions = {0};
+    request.studentLabels = ReportRun::studentLabels(true, true, true);
+    request.sessionSummary = true;
+    const ReportRun::Result result = ReportRun::run(request, {});
+    if (!result.failures.isEmpty() || result.workbooks.size() != 1) {
+        qWarning("no workbook: %s", qPrintable(result.failures.join(QLatin1Char('\n'))));
+        return {};
+    }
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, openpyxl\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1], data_only=True).worksheets[0]\n"
+                                 "print(json.dumps([list(r) for r in sheet.iter_rows(values_only=True)], default=str))"),
+                  result.workbooks.first()});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("%s", python.readAllStandardError().constData());
+        return {};
+    }
+    Table table;
+    for (const QJsonValue &value : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        // Rows of remotes: a name, then the remote; their Total, Perform,
+        // Partic and the first three questions' points.
+        const QJsonArray row = value.toArray();
+        if (!row.at(0).isString() || !row.at(3).isDouble())
+            continue;
+        QStringList cells;
+        for (int c = 3; c < 9; ++c)
+            cells << (row.at(c).isDouble() ? QString::number(row.at(c).toDouble(), 'f', 2) : QString());
+        table.insert(QLatin1Char('#') + row.at(2).toString(), cells);
+    }
+    return table;
+}
+
 // The question elements of a record as its bytes hold them.
 QList<QByteArray> questionTexts(const QByteArray &record)
 {
@@ -79,7 +127,9 @@ PerQuestion perQuestion(const QString &record, int questions)
 } // namespace
 
 // A session marked in the review, resumed, and one more question asked: the
-// questions not asked again go back into the record as the review left them.
+// questions not asked again go back into the record as the review left them,
+// so the gradebook, the score table, the upload table and the session
+// workbook show the earlier questions' figures as before the resume.
 class TestResumeKeepsReview : public QObject
 {
     Q_OBJECT
@@ -205,6 +255,18 @@ void TestResumeKeepsReview::resumedSessionKeepsTheReviewsMarks()
     const Table uploadBefore = scoreTable(coursePath(), true);
     QCOMPARE(csvBefore.value(QStringLiteral("#0000000D")), (QStringList{"3.25", "2.00"}));
     QCOMPARE(uploadBefore.value(QStringLiteral("#0000000D")), (QStringList{"3.25", "2.00"}));
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    const bool openpyxl = probe.waitForFinished(30000) && probe.exitCode() == 0;
+    QTemporaryDir reports;
+    QVERIFY(QDir(reports.path()).mkpath(QStringLiteral("before")));
+    QVERIFY(QDir(reports.path()).mkpath(QStringLiteral("after")));
+    Table workbookBefore;
+    if (openpyxl) {
+        workbookBefore = workbook(coursePath(), reports.filePath(QStringLiteral("before")));
+        QCOMPARE(workbookBefore.value(QStringLiteral("#0000000D")),
+                 (QStringList{"5.25", "3.25", "2.00", "0.50", "2.25", "0.50"}));
+    }
     const PerQuestion pointsBefore = perQuestion(record, 4);
     const QList<QByteArray> textsBefore = questionTexts(m_folder->read(record.mid(m_folder->path().size() + 1)));
     QCOMPARE(textsBefore.size(), 4);
@@ -254,6 +316,13 @@ void TestResumeKeepsReview::resumedSessionKeepsTheReviewsMarks()
                                                    {"#0000000B", {"Par", "Parma"}},
                                                    {"#0000000C", {"Str", "Straße"}},
                                                    {"#0000000D", {"Str", "Strand"}}}));
+
+    if (!openpyxl)
+        QSKIP("openpyxl is not installed: the session workbook was not read");
+    Table workbookExpected = workbookBefore;
+    workbookExpected[QStringLiteral("#0000000A")] = QStringList{"8.00", "6.00", "2.00", "1.50", "1.50", "1.50"};
+    workbookExpected[QStringLiteral("#0000000E")] = QStringList{"3.50", "1.50", "2.00", "", "", ""};
+    QCOMPARE(workbook(coursePath(), reports.filePath(QStringLiteral("after"))), workbookExpected);
 }
 
 QTEST_MAIN(TestResumeKeepsReview)
