@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/lockholder.h"
 #include "support/hostileserver.h"
+#include "support/installedcatalogue.h"
 #include "support/nolockscheck.h"
 #include "support/sanitizerbuild.h"
 #include "support/scriptedprompt.h"
@@ -210,6 +211,7 @@ private slots:
     void killDuringTheCleanUpFinishesIt();
     void killWhileAStartFinishesTheCommitLeavesOneWholeVersion_data();
     void killWhileAStartFinishesTheCommitLeavesOneWholeVersion();
+    void renameProbeNamesADiskThatCannotRenameFolders_data();
     void renameProbeNamesADiskThatCannotRenameFolders();
     void killInTheCleanUpLeavesNoEmptyFolder_data();
     void killInTheCleanUpLeavesNoEmptyFolder();
@@ -767,8 +769,21 @@ void TestUpdateInstall::killWhileAStartFinishesTheCommitLeavesOneWholeVersion()
     }
 }
 
+void TestUpdateInstall::renameProbeNamesADiskThatCannotRenameFolders_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("English") << QString() << QStringLiteral("No update can be installed in ");
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR")
+                                << QStringLiteral("Nenhuma atualização pode ser instalada em ");
+}
+
 void TestUpdateInstall::renameProbeNamesADiskThatCannotRenameFolders()
 {
+    QFETCH(QString, catalogue);
+    QFETCH(QString, opening);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
     QVERIFY(QFile::remove(folder.filePath(kPackage)));
@@ -786,7 +801,8 @@ void TestUpdateInstall::renameProbeNamesADiskThatCannotRenameFolders()
         QSKIP("folder renames are refused only with the exchange-refusing library preloaded "
               "(tst_updateinstall_noexchange)");
     const QString problem = updater.installationProblem();
-    QVERIFY2(problem.contains(folder.path()) && problem.contains(QString::fromLocal8Bit(std::strerror(EOPNOTSUPP))),
+    QVERIFY2(problem.startsWith(opening + folder.path())
+                 && problem.contains(QString::fromLocal8Bit(std::strerror(EOPNOTSUPP))),
              qPrintable(problem));
     QCOMPARE(stateOf(folder.path()), before);
 
