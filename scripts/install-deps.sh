@@ -52,6 +52,10 @@ if [ "$group" != run ]; then
   # Other tools' tar packages that the update must install: bsdtar and
   # busybox tar (GNU tar and Python's tarfile come with the above).
   packages+=(libarchive-tools busybox)
+  # bindfs and fuse3: the update is installed again on a FUSE mount, where
+  # folders cannot be exchanged in one step (skipped where /dev/fuse is not
+  # usable by the user).
+  packages+=(bindfs fuse3)
 fi
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.

@@ -2700,6 +2700,10 @@ be installed.</source>
         <source>the archive is cut short</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 cannot be saved on the disk (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlainHttpWarning</name>
@@ -4663,6 +4667,14 @@ What was found: %2.</source>
     </message>
     <message>
         <source>the link %1 leads out of the package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No update can be installed in %1: nothing can be written there (%2). Nothing was downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No update can be installed in %1: its disk cannot rename folders (%2), which installing an update needs. Nothing was downloaded. To update the program, move its folder to another disk.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

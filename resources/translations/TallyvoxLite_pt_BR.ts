@@ -2787,6 +2787,10 @@ e não pode ser instalado.</translation>
         <source>the archive is cut short</source>
         <translation>o arquivo compactado está incompleto</translation>
     </message>
+    <message>
+        <source>%1 cannot be saved on the disk (%2)</source>
+        <translation>%1 não pode ser gravado no disco (%2)</translation>
+    </message>
 </context>
 <context>
     <name>PlainHttpWarning</name>
@@ -4830,6 +4834,14 @@ O que foi encontrado: %2.</translation>
     <message>
         <source>the link %1 leads out of the package</source>
         <translation>o link %1 leva para fora do pacote</translation>
+    </message>
+    <message>
+        <source>No update can be installed in %1: nothing can be written there (%2). Nothing was downloaded.</source>
+        <translation>Nenhuma atualização pode ser instalada em %1: nada pode ser gravado ali (%2). Nada foi baixado.</translation>
+    </message>
+    <message>
+        <source>No update can be installed in %1: its disk cannot rename folders (%2), which installing an update needs. Nothing was downloaded. To update the program, move its folder to another disk.</source>
+        <translation>Nenhuma atualização pode ser instalada em %1: o disco dessa pasta não permite renomear pastas (%2), o que a instalação de uma atualização exige. Nada foi baixado. Para atualizar o programa, mova a pasta dele para outro disco.</translation>
     </message>
 </context>
 <context>

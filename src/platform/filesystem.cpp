@@ -262,6 +262,20 @@ bool syncToDisk(const QFileDevice &file, QString *error)
     return true;
 }
 
+bool syncFolder(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(error);
+    const int synced = ::fsync(fd);
+    const int reason = errno;
+    ::close(fd);
+    if (synced == 0 || reason == EINVAL || reason == EOPNOTSUPP)
+        return true;
+    errno = reason;
+    return failed(error);
+}
+
 QString linkText(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -18,6 +18,12 @@ bool replace(const QString &from, const QString &to, QString *error);
 // network share or a failing device reports it only here.
 bool syncToDisk(const QFileDevice &file, QString *error);
 
+// Waits until the names in the folder at path (made, removed or renamed
+// there) are on the disk. A file system that keeps no such state apart
+// (it refuses to sync a folder) has nothing to wait for. False, with the
+// reason, when the disk refused it.
+bool syncFolder(const QString &path, QString *error);
+
 // The permissions a new file gets when its creator asks for reading and
 // writing for all: those less the process's umask.
 QFileDevice::Permissions newFilePermissions();

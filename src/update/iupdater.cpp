@@ -5,6 +5,7 @@
 #include "foundation/temporaryrecord.h"
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
+#include "platform/filesystem.h"
 #include "update/updatefailcritical.h"
 #include "update/updatefailwarning.h"
 #include "update/updatergui.h"
@@ -154,9 +155,14 @@ QString IUpdater::journalPackage()
 
 bool IUpdater::writeJournal(const QByteArray &state)
 {
-    // Replaced whole and synced: a kill leaves the old journal or the new.
+    // Replaced whole and synced, its name too: a kill leaves the old journal
+    // or the new, and what follows it never reaches the disk before it.
+    QString error;
     const bool ok = SaveFile::write(currentPath(updateFlagFileName),
-                                    "flag update file\n" + packageName.toUtf8() + '\n' + state + '\n');
+                                    "flag update file\n" + packageName.toUtf8() + '\n' + state + '\n', &error)
+                    && FileSystem::syncFolder(WorkingFolder::path(), &error);
+    if (!ok)
+        qWarning("IUpdater::writeJournal()--%s", qPrintable(error));
     qDebug("IUpdater::writeJournal(%s)=%d", state.constData(), int(ok));
     return ok;
 }

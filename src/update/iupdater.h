@@ -77,6 +77,11 @@ public:
     // traces that cannot be settled, a journal that cannot be written).
     virtual bool beginInstallation();
 
+    // Why no update can be installed in the working folder, in the
+    // interface language, asked before anything is downloaded; empty when
+    // one can. The engine knows of nothing in the way.
+    virtual QString installationProblem() { return QString(); }
+
     // Runs the install steps; a failed step starts the rollback. Returns
     // whether every step succeeded.
     virtual bool run();

@@ -17,6 +17,7 @@
 #include <limits.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -196,6 +197,17 @@ bool isUtf8(const QByteArray &bytes)
     return true;
 }
 
+// File systems whose own sync pass leaves data with another program or
+// computer: FUSE (sshfs, NTFS by ntfs-3g) and SMB shares.
+bool syncsEachFile(__fsword_t type)
+{
+    constexpr __fsword_t fuse = 0x65735546;
+    constexpr __fsword_t smb = 0x517B;
+    constexpr __fsword_t cifs = __fsword_t(0xFF534D42);
+    constexpr __fsword_t smb2 = __fsword_t(0xFE534D42);
+    return type == fuse || type == smb || type == cifs || type == smb2;
+}
+
 qint64 roundUp(qint64 bytes, qint64 block)
 {
     return (bytes + block - 1) / block * block;
@@ -260,8 +272,10 @@ public:
         const mode_t permissions = archive_entry_perm(entry) & 0777;
         switch (type) {
         case AE_IFDIR:
+            m_made.insert(m_parentKey + '/' + leaf, true);
             return makeFolder(parent.get(), leaf, permissions | 0700);
         case AE_IFREG:
+            m_made.insert(m_parentKey + '/' + leaf, false);
             return writeFile(archive, entry, parent.get(), leaf, permissions);
         case AE_IFLNK:
             return makeLink(archive_entry_symlink(entry), parts, parent.get(), leaf);
@@ -272,6 +286,41 @@ public:
 
     // The entry met next has no name yet.
     void next() { m_name.clear(); }
+
+    // Everything written, on the disk: the installer commits to it next.
+    // One pass over the file system writes it all back at once (a sync of
+    // each file would wait for the disk's cache 19,000 times). That pass does
+    // not reach what a FUSE program or an SMB share holds: there each file and
+    // folder is synced on its own.
+    bool sync()
+    {
+        m_name.clear();
+        if (::syncfs(m_root.get()) != 0)
+            return syncFailure(QString());
+        struct statfs fs;
+        if (::fstatfs(m_root.get(), &fs) != 0 || !syncsEachFile(fs.f_type))
+            return true;
+        m_made.insert(QByteArray(), true);
+        // The files first, then the folders that name them.
+        for (const bool folders : {false, true}) {
+            for (auto it = m_made.cbegin(); it != m_made.cend(); ++it) {
+                if (it.value() != folders)
+                    continue;
+                if (m_cancelled.load())
+                    return fail(Outcome::Cancelled, QString());
+                const QByteArray below = it.key().mid(1);
+                Fd at(below.isEmpty() ? ::dup(m_root.get())
+                                      : ::openat(m_root.get(), below.constData(),
+                                                 O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folders ? O_DIRECTORY : 0)));
+                // A file replaced by a later entry's link has nothing to sync.
+                if (!at.valid() && errno == ELOOP)
+                    continue;
+                if (!at.valid() || (::fsync(at.get()) != 0 && errno != EINVAL && errno != ENOSYS))
+                    return syncFailure(QString::fromUtf8(below));
+            }
+        }
+        return true;
+    }
 
     bool fail(Outcome outcome, const QString &problem)
     {
@@ -300,6 +349,14 @@ private:
     }
 
     bool refuse(const QString &problem) { return fail(Outcome::Refused, problem); }
+
+    bool syncFailure(const QString &name)
+    {
+        const int error = errno;
+        const QString text = PackageUnpacker::tr("%1 cannot be saved on the disk (%2)")
+                                 .arg(name.isEmpty() ? m_folder : name, QString::fromLocal8Bit(std::strerror(error)));
+        return fail(error == ENOSPC || error == EDQUOT ? Outcome::NoSpace : Outcome::WriteFailed, text);
+    }
 
     bool systemFailure(const QString &what)
     {
@@ -441,6 +498,7 @@ private:
             }
             at = std::move(next);
             key += '/' + part;
+            m_made.insert(key, true);
         }
         return at;
     }
@@ -586,6 +644,9 @@ private:
     int m_folderBytes = 0;
     // Each folder's names' bytes, by its path below the root ("" the root).
     QHash<QByteArray, qint64> m_nameBytes;
+    // What was written, by its path below the root ("" the root, each part
+    // after a "/"): true for a folder, false for a file.
+    QHash<QByteArray, bool> m_made;
     QByteArray m_parentKey;
     QString m_name;
 };
@@ -814,7 +875,7 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
     if (report.outcome == Outcome::Running) {
         if (source.damaged || !source.ended)
             writer.fail(Outcome::Damaged, damagedStream());
-        else
+        else if (writer.sync())
             report.outcome = Outcome::Unpacked;
     }
     report.archiveBytes = source.archiveBytes;

@@ -21,8 +21,10 @@ class QThread;
 // (whole blocks of the file system, and their names' room in their folders)
 // against the free space, asked again as the unpack writes; each name takes
 // one of the file system's free inodes where it counts them. Nothing gets an
-// owner or a set-id bit from the archive. What was refused or failed is said
-// in the interface language (problem()).
+// owner or a set-id bit from the archive. An unpack counts only once all it
+// wrote, each file and folder, is on the disk: the installer commits to it
+// next. What was refused or failed is said in the interface language
+// (problem()).
 // The work runs on a thread of its own: the thread that made the object keeps
 // its event loop running and may cancel at any time.
 // Made, started, cancelled and finished on one thread with an event loop.

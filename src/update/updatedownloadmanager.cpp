@@ -104,6 +104,13 @@ void UpdateDownloadManager::startDownloadUpdate()
         fail(tr("The update package has no valid name."));
         return;
     }
+    // A working folder the update could never be installed in is said
+    // before the package is fetched, not after each download.
+    const QString problem = m_installer->installationProblem();
+    if (!problem.isEmpty()) {
+        fail(problem);
+        return;
+    }
     m_file = std::make_unique<SaveFile::Stream>(IUpdater::currentPath(name));
     if (!m_file->open()) {
         m_file.reset();

@@ -17,16 +17,22 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 #ifndef RENAME_EXCHANGE
 #define RENAME_EXCHANGE (1 << 1)
 #endif
@@ -39,12 +45,39 @@ const QByteArray kInstalling = "installing";
 const QByteArray kCommitting = "committing";
 const QByteArray kDone = "done";
 
-// Swaps two paths in one step: no moment without either in place.
+// Swaps two paths in one step: no moment without either in place. False,
+// with errno saying why, when nothing was swapped.
 bool exchange(const QString &a, const QString &b)
 {
     const QByteArray from = QFile::encodeName(a);
     const QByteArray to = QFile::encodeName(b);
-    return ::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+}
+
+// Whether a failed exchange's errno says the file system has no exchange:
+// the drivers of network shares (NFS, SMB), exFAT and NTFS take no rename
+// flag but RENAME_NOREPLACE, and FUSE takes none.
+bool exchangeUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Renames a folder as Qt does, never over anything, where a file system
+// takes no rename flag too; false, with errno saying why, when it stayed.
+bool renameFolder(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    struct stat info;
+    if (::lstat(target.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
 }
 
 // A folder's identity ("device:inode"), which a rename keeps and a copy does
@@ -232,6 +265,33 @@ bool UpdaterLinux::run()
     releaseInstallLock();
     keptBlocker.clear();
     return ok;
+}
+
+QString UpdaterLinux::installationProblem()
+{
+    const QString working = WorkingFolder::path();
+    QTemporaryDir probe(currentPath(QStringLiteral("updateProbe-XXXXXX")));
+    if (!probe.isValid())
+        return tr("No update can be installed in %1: nothing can be written there (%2). Nothing was downloaded.")
+            .arg(QDir::toNativeSeparators(working), probe.errorString());
+    // A folder that holds a file, renamed into another folder and back out.
+    const QString first = probe.filePath(QStringLiteral("a"));
+    const QString inside = probe.filePath(QStringLiteral("b/a"));
+    const QString last = probe.filePath(QStringLiteral("c"));
+    QFile file(first + QStringLiteral("/file"));
+    if (!QDir().mkpath(first) || !QDir().mkdir(probe.filePath(QStringLiteral("b")))
+        || !file.open(QIODevice::WriteOnly) || file.write("x", 1) != 1)
+        return tr("No update can be installed in %1: nothing can be written there (%2). Nothing was downloaded.")
+            .arg(QDir::toNativeSeparators(working), file.errorString());
+    file.close();
+    if (renameFolder(first, inside) && renameFolder(inside, last))
+        return QString();
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    qDebug("UpdaterLinux::installationProblem()--%s: folders cannot be renamed (%s)", qPrintable(working),
+           qPrintable(reason));
+    return tr("No update can be installed in %1: its disk cannot rename folders (%2), which installing an update "
+              "needs. Nothing was downloaded. To update the program, move its folder to another disk.")
+        .arg(QDir::toNativeSeparators(working), reason);
 }
 
 bool UpdaterLinux::beginInstallation()
@@ -487,30 +547,114 @@ bool UpdaterLinux::launchNewInstance()
     reached("confirmed");
 
     // The commit: the journal names the unpacked folder first, so that a
-    // start after a kill can tell whether the exchange happened.
+    // start after a kill can tell whether the folders moved.
     const QString current = currentPath(appFolderName);
     const QString unpacked = newVersionPath(appFolderName);
     const QByteArray version = versionFolderName.toUtf8();
     if (!writeJournal(commitState(version, archivePath(newVersionFolderName))))
         return false;
     reached("committing");
-    swapped = exchange(current, unpacked);
-    qDebug("UpdaterLinux::launchNewInstance()--exchange(%s, %s)=%d", qPrintable(current), qPrintable(unpacked),
-           int(swapped));
-    if (!swapped) {
+    const Commit commit = commitFolders(current, unpacked, archivedAppPath(versionFolderName));
+    swapped = commit == Commit::NewInPlace;
+    halfway = commit == Commit::NoneInPlace;
+    qDebug("UpdaterLinux::launchNewInstance()--commit(%s, %s)=%d", qPrintable(current), qPrintable(unpacked),
+           int(commit));
+    if (commit == Commit::OldInPlace) {
+        syncFolders(versionFolderName);
         writeJournal(kInstalling + ' ' + version);
         return false;
     }
-    reached("exchanged");
-    // The old folder, now in "newVersion", goes to the version folder. Should
-    // that fail, the journal stays at "committing" and the next clean-up
-    // tries again; the new version runs either way.
-    const bool archived = QDir().rename(unpacked, archivedAppPath(versionFolderName));
-    qDebug("UpdaterLinux::launchNewInstance()--archive old=%d", int(archived));
-    if (archived) {
-        reached("archived");
+    // The journal stays at "committing": the rollback puts the old folder
+    // back, or a start after a kill the new one.
+    if (halfway)
+        return false;
+    // "done" once the old folder is archived and the renames are on the
+    // disk; until then the journal stays at "committing" and the next
+    // clean-up finishes it. The new version runs either way.
+    if (!QFileInfo::exists(unpacked) && syncFolders(versionFolderName)) {
         writeJournal(kDone + ' ' + version);
         reached("done");
+    }
+    return true;
+}
+
+UpdaterLinux::Commit UpdaterLinux::commitFolders(const QString &current, const QString &unpacked,
+                                                 const QString &archived)
+{
+    QDir().mkpath(QFileInfo(archived).path());
+    if (!QFileInfo::exists(current)) {
+        // Killed between the two renames: only the new folder is left to move.
+        if (!renameFolder(unpacked, current))
+            return Commit::NoneInPlace;
+        reached("exchanged");
+        return Commit::NewInPlace;
+    }
+    if (exchangeWorks) {
+        if (exchange(current, unpacked)) {
+            reached("exchanged");
+            // The old folder, now at unpacked, goes to the version folder.
+            // Should that fail, the journal stays at "committing" and the
+            // next clean-up tries again.
+            if (!QFileInfo::exists(archived) && renameFolder(unpacked, archived))
+                reached("archived");
+            return Commit::NewInPlace;
+        }
+        const int error = errno;
+        qDebug("UpdaterLinux::commitFolders()--exchange(%s, %s): %s", qPrintable(current), qPrintable(unpacked),
+               std::strerror(error));
+        if (!exchangeUnsupported(error))
+            return Commit::OldInPlace;
+        exchangeWorks = false;
+    }
+    // Two renames, as a rename never replaces a folder that holds anything:
+    // for a moment nothing is at current, and the journal names the new
+    // folder for a start after a kill.
+    if (QFileInfo::exists(archived) || !renameFolder(current, archived))
+        return Commit::OldInPlace;
+    reached("moved aside");
+    if (!renameFolder(unpacked, current))
+        return renameFolder(archived, current) ? Commit::OldInPlace : Commit::NoneInPlace;
+    reached("exchanged");
+    reached("archived");
+    return Commit::NewInPlace;
+}
+
+bool UpdaterLinux::restoreOldFolder(const QString &current, const QString &unpacked, const QString &archived)
+{
+    if (exchangeWorks) {
+        if (QFileInfo(archived).isDir() && !QFileInfo::exists(unpacked) && !renameFolder(archived, unpacked))
+            return false;
+        if (exchange(current, unpacked))
+            return true;
+        if (!exchangeUnsupported(errno))
+            return false;
+        exchangeWorks = false;
+    }
+    // The old folder waits in the version folder while the new one leaves.
+    if (QFileInfo::exists(unpacked) && (QFileInfo::exists(archived) || !renameFolder(unpacked, archived)))
+        return false;
+    if (!renameFolder(current, unpacked))
+        return false;
+    reached("moved aside");
+    if (renameFolder(archived, current))
+        return true;
+    if (!renameFolder(unpacked, current)) {
+        // As after a commit that stopped between its renames.
+        swapped = false;
+        halfway = true;
+    }
+    return false;
+}
+
+bool UpdaterLinux::syncFolders(const QString &versionFolder) const
+{
+    QString error;
+    for (const QString &folder : {WorkingFolder::path(), currentPath(archiveFolderName),
+                                  archivePath(newVersionFolderName), archivePath(versionFolder)}) {
+        if (QFileInfo(folder).isDir() && !FileSystem::syncFolder(folder, &error)) {
+            qWarning("UpdaterLinux::syncFolders()--%s: %s", qPrintable(folder), qPrintable(error));
+            return false;
+        }
     }
     return true;
 }
@@ -558,25 +702,31 @@ bool UpdaterLinux::rollback_launchNewInstance()
     }
     qDebug("UpdaterLinux::rollback_launchNewInstance()--pid=%lld", launchedPid);
     launchedPid = 0;
+    const QByteArray version = versionFolderName.toUtf8();
+    const QString current = currentPath(appFolderName);
+    const QString unpacked = newVersionPath(appFolderName);
+    const QString archived = archivedAppPath(versionFolderName);
+    const bool moved = swapped || halfway;
     if (swapped) {
         // Back in the journal's order: until the old folder is in place again
         // a start after a kill finishes the (confirmed) installation instead.
-        const QByteArray version = versionFolderName.toUtf8();
-        const QString current = currentPath(appFolderName);
-        const QString unpacked = newVersionPath(appFolderName);
-        const QString archived = archivedAppPath(versionFolderName);
         if (!writeJournal(commitState(version, WorkingFolder::path())))
             return false;
-        if (QFileInfo(archived).isDir() && !QFileInfo::exists(unpacked) && !QDir().rename(archived, unpacked))
-            return false;
-        const bool restored = exchange(current, unpacked);
-        qDebug("UpdaterLinux::rollback_launchNewInstance()--exchange(%s, %s)=%d", qPrintable(current),
+        const bool restored = restoreOldFolder(current, unpacked, archived);
+        qDebug("UpdaterLinux::rollback_launchNewInstance()--restore(%s, %s)=%d", qPrintable(current),
                qPrintable(unpacked), int(restored));
         if (!restored)
             return false;
         swapped = false;
-        writeJournal(kInstalling + ' ' + version);
+    } else if (halfway) {
+        // Nothing at current: the old folder comes back from the version
+        // folder; the journal still names the new one where it was unpacked.
+        if (!renameFolder(archived, current))
+            return false;
+        halfway = false;
     }
+    if (moved && (!syncFolders(versionFolderName) || !writeJournal(kInstalling + ' ' + version)))
+        return false;
     if (instanceHandedOver && retakeInstance && !retakeInstance())
         qWarning("UpdaterLinux::rollback_launchNewInstance()--the single-instance lock is no longer held: "
                  "another start of this version may run beside this one");
@@ -713,6 +863,10 @@ bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id,
         newInPlace = true;
     } else if (!id.isEmpty() && identity(unpacked) == id) {
         newInPlace = false;
+    } else if (unpackedThere && !QFileInfo::exists(current)) {
+        // Killed between two renames, in a copied working folder: the one
+        // whole version left goes in.
+        newInPlace = false;
     } else if (unpackedThere) {
         // The working folder was copied or restored, which gives every folder
         // a new identity: the confirmed version is the one whose contents
@@ -725,11 +879,8 @@ bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id,
         qDebug("UpdaterLinux::finishCommit()--no folder is %s; the new version in place=%d", qPrintable(id),
                int(newInPlace));
     }
-    if (!newInPlace) {
-        const bool moved = QFileInfo::exists(current) ? exchange(current, unpacked) : QDir().rename(unpacked, current);
-        if (!moved)
-            return false;
-    }
+    if (!newInPlace && commitFolders(current, unpacked, archived) != Commit::NewInPlace)
+        return false;
     // The old version goes to its version folder before anything that is
     // marked for deletion is removed.
     if (QFileInfo::exists(unpacked)) {
@@ -737,7 +888,7 @@ bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id,
             || !QDir().rename(unpacked, archived))
             return false;
     }
-    const bool done = writeJournal(kDone + ' ' + versionFolder.toUtf8());
+    const bool done = syncFolders(versionFolder) && writeJournal(kDone + ' ' + versionFolder.toUtf8());
     qDebug("UpdaterLinux::finishCommit()--done=%d", int(done));
     return done;
 }

@@ -13,7 +13,10 @@ class InstallLock;
 // and starts the new program from there, telling it the
 // working folder; only once that program has confirmed its start does the
 // installer exchange the application folder with the unpacked one in one
-// atomic step and archive the old folder. The journal in "updateFlag" says
+// atomic step (where the file system has none: two renames, which the
+// journal covers) and archive the old folder. The unpacked files are on the
+// disk before the journal names them, and the journal moves on only once
+// the renames before are on the disk too. The journal in "updateFlag" says
 // how far it got ("installing", "committing" with the identity of the
 // unpacked folder, "done"), so that a start after a kill at any moment
 // either finishes a confirmed installation or removes an unconfirmed one:
@@ -78,6 +81,10 @@ public:
     bool confirmInstallingStart();
 
     bool run() override;
+    // The install renames whole folders in the working folder and its
+    // archive: a file system that cannot (some FUSE mounts) is found by
+    // trying, in a folder made for it and removed again.
+    QString installationProblem() override;
 
     bool beginInstallation() override;
     // For a start that finds no journal: an installer killed before or while
@@ -107,6 +114,20 @@ private:
     // by the folder's identity or, in a copied working folder, by its
     // contents' fingerprint.
     bool finishCommit(const QString &versionFolder, const QString &identity, const QByteArray &fingerprint);
+    enum class Commit { NewInPlace, OldInPlace, NoneInPlace };
+    // The confirmed new folder at unpacked goes in at current, and the old
+    // one there to archived: in one exchange where the file system has one,
+    // else by two renames, which leave nothing at current for a moment (the
+    // journal's "committing", written before, has a start after a kill
+    // finish that). NoneInPlace: the old folder went to archived and neither
+    // folder could then be put at current.
+    Commit commitFolders(const QString &current, const QString &unpacked, const QString &archived);
+    // The rollback's twin of commitFolders: the old folder, at archived (or
+    // still at unpacked), back at current, the new one to unpacked.
+    bool restoreOldFolder(const QString &current, const QString &unpacked, const QString &archived);
+    // The folders the commit renames in, synced: what the journal says next
+    // must be on the disk. False when a disk refused it.
+    bool syncFolders(const QString &versionFolder) const;
     // The unconfirmed unpacked version and this attempt's folders go.
     void removeUnconfirmed(const QString &versionFolder);
     // Runs the event loop until the new instance confirms, ends or the time
@@ -126,6 +147,10 @@ private:
     qint64 launchedPid = 0;
     // Set while the working folder holds the new version.
     bool swapped = false;
+    // Set while the old folder is archived and nothing is at its place.
+    bool halfway = false;
+    // Cleared once the file system has refused to exchange two folders.
+    bool exchangeWorks = true;
     // Held from the folder preparation to the end of run.
     std::unique_ptr<InstallLock> installLock;
     // The blocking lock the teacher chose to keep in this attempt: not asked

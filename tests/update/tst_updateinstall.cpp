@@ -1,14 +1,17 @@
 #include "app/actionlist.h"
 #include "app/startup.h"
 #include "foundation/tallyvoxvariables.h"
+#include "platform/filesystem.h"
 #include "platform/lockholder.h"
 #include "support/hostileserver.h"
+#include "support/installedcatalogue.h"
 #include "support/nolockscheck.h"
 #include "support/sanitizerbuild.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 #include "update/installlock.h"
 #include "update/packageunpacker.h"
+#include "update/updatedownloadmanager.h"
 #include "update/updatefailwarning.h"
 #include "update/updaterlinux.h"
 #include "support/killedsave.h"
@@ -25,6 +28,11 @@
 #include <fstream>
 #include <set>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -77,6 +85,32 @@ protected:
         return answers.isEmpty() ? FailureChoice::GiveUp : answers.takeFirst();
     }
 };
+
+// Whether this run's working folders are on a file system that cannot
+// exchange two folders in one step (the exchange-refusing library preloaded,
+// or a FUSE mount): the folders then move by two renames.
+bool noExchangeRun()
+{
+    return !qEnvironmentVariableIsEmpty("TALLYVOX_TEST_NOEXCHANGE");
+}
+
+// Why two folders where this run's working folders are can be exchanged
+// after all, or empty when the exchange is refused with EINVAL: without that
+// refusal such a run would test the ordinary exchange only, and pass.
+QString exchangeProblem()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir(dir.path()).mkdir(QStringLiteral("a")) || !QDir(dir.path()).mkdir(QStringLiteral("b")))
+        return QStringLiteral("no folders to exchange in %1").arg(QDir::tempPath());
+    errno = 0;
+    const int exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(dir.filePath(QStringLiteral("a"))).constData(),
+                                      AT_FDCWD, QFile::encodeName(dir.filePath(QStringLiteral("b"))).constData(),
+                                      RENAME_EXCHANGE);
+    if (exchanged == 0 || errno != EINVAL)
+        return QStringLiteral("the exchange in %1 was not refused with EINVAL (%2)")
+            .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+}
 
 // An environment variable set for a scope, then put back.
 class EnvironmentScope
@@ -175,6 +209,10 @@ private slots:
     void killDuringTheWaitPutsTheOldVersionBack_data();
     void killDuringTheWaitPutsTheOldVersionBack();
     void killDuringTheCleanUpFinishesIt();
+    void killWhileAStartFinishesTheCommitLeavesOneWholeVersion_data();
+    void killWhileAStartFinishesTheCommitLeavesOneWholeVersion();
+    void renameProbeNamesADiskThatCannotRenameFolders_data();
+    void renameProbeNamesADiskThatCannotRenameFolders();
     void killInTheCleanUpLeavesNoEmptyFolder_data();
     void killInTheCleanUpLeavesNoEmptyFolder();
     void staleDeletionMarkerNeverTakesTheArchive();
@@ -245,6 +283,8 @@ void TestUpdateInstall::initTestCase()
 {
     if (noLocksRun())
         QVERIFY2(noLocksProblem().isEmpty(), qPrintable(noLocksProblem()));
+    if (noExchangeRun())
+        QVERIFY2(exchangeProblem().isEmpty(), qPrintable(exchangeProblem()));
     {
         TempWorkingFolder folder;
         QVERIFY(prepare(folder));
@@ -536,6 +576,7 @@ void TestUpdateInstall::runKilled(TempWorkingFolder &folder, const QString &wher
     // and confirms at once.
     static const QStringList launched{QStringLiteral("launched"),   QStringLiteral("waiting"),
                                       QStringLiteral("confirmed"),  QStringLiteral("committing"),
+                                      QStringLiteral("moved aside"),
                                       QStringLiteral("exchanged"),  QStringLiteral("archived"),
                                       QStringLiteral("done"),       QStringLiteral("12")};
     if (launched.contains(where) || (where == QString::number(kLaunchStep) && afterWork))
@@ -613,10 +654,14 @@ void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion_data()
     QTest::addColumn<bool>("newVersion"); // in place after the next start
     QTest::addColumn<bool>("damaged");    // a package that does not unpack: the rollback runs
     // In the order the installer passes them.
-    const QList<QPair<const char *, bool>> points{
+    QList<QPair<const char *, bool>> points{
         {"journal written", false}, {"package stored", false}, {"flag written", false}, {"unpacked", false},
         {"marker written", false},  {"launched", false},       {"waiting", false},      {"confirmed", false},
         {"committing", true},       {"exchanged", true},       {"archived", true},      {"done", true}};
+    // Between the two renames that stand in for the exchange: the old folder
+    // archived, nothing in its place.
+    if (noExchangeRun())
+        points.insert(9, {"moved aside", true});
     for (const auto &point : points)
         QTest::addRow("%s", point.first) << QString::fromLatin1(point.first) << point.second << false;
     // In the rollback, where the package and the journal go.
@@ -639,9 +684,12 @@ void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion()
             return;
         // The installer may as well have been killed while it saved its
         // journal, between the temporary file and the rename.
-        // Without locks a save cannot tell its maker ended, so what it
-        // leaves stays: only the runs with locks plant one.
-        if (!noLocksRun())
+        // Without locks a save cannot tell its maker ended, nor without
+        // birth times (FUSE) that a file is its own, so what it leaves
+        // stays: only the runs with both plant one.
+        FileSystem::Identity working;
+        FileSystem::inspect(folder.path(), &working);
+        if (!noLocksRun() && working.birth != 0)
             QVERIFY(killSave(folder.filePath(QStringLiteral("updateFlag")), KillPoint::Written));
         checkSettledAfterKill(folder, newVersion, archive);
         if (QTest::currentTestFailed()) {
@@ -689,6 +737,85 @@ void TestUpdateInstall::killDuringTheCleanUpFinishesIt()
         return;
     QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4/deleteAfter"))));
     checkSettledAfterKill(folder, true, false);
+}
+
+void TestUpdateInstall::killWhileAStartFinishesTheCommitLeavesOneWholeVersion_data()
+{
+    QTest::addColumn<QString>("point");
+    // The start moves the new version in as the installer would have.
+    QTest::newRow("folders moved") << "exchanged";
+    if (noExchangeRun())
+        QTest::newRow("between the two renames") << "moved aside";
+}
+
+void TestUpdateInstall::killWhileAStartFinishesTheCommitLeavesOneWholeVersion()
+{
+    QFETCH(QString, point);
+    for (bool archive : {true, false}) {
+        TempWorkingFolder folder;
+        QVERIFY(prepare(folder));
+        runKilled(folder, QStringLiteral("committing"), false, archive);
+        if (QTest::currentTestFailed())
+            return;
+        QProcess start;
+        start.start(QStringLiteral(UPDATE_KILL_HELPER), {folder.path(), QStringLiteral("start"), point, QStringLiteral("0")});
+        QVERIFY(start.waitForFinished(30000));
+        QCOMPARE(start.exitStatus(), QProcess::CrashExit);
+        checkSettledAfterKill(folder, true, archive);
+        if (QTest::currentTestFailed()) {
+            qWarning("archive: %d", int(archive));
+            return;
+        }
+    }
+}
+
+void TestUpdateInstall::renameProbeNamesADiskThatCannotRenameFolders_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("English") << QString() << QStringLiteral("No update can be installed in ");
+    QTest::newRow("Portuguese") << QStringLiteral("TallyvoxLite_pt_BR")
+                                << QStringLiteral("Nenhuma atualização pode ser instalada em ");
+}
+
+void TestUpdateInstall::renameProbeNamesADiskThatCannotRenameFolders()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, opening);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QVERIFY(QFile::remove(folder.filePath(kPackage)));
+    const QByteArray before = stateOf(folder.path());
+    UpdaterLinux updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    // Where folders rename, nothing is in the way and nothing stays.
+    QCOMPARE(updater.installationProblem(), QString());
+    QCOMPARE(stateOf(folder.path()), before);
+
+    EnvironmentScope refused("TALLYVOX_TEST_FOLDER_RENAMES", "refused");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a")));
+    if (QDir(dir.path()).rename(QStringLiteral("a"), QStringLiteral("b")))
+        QSKIP("folder renames are refused only with the exchange-refusing library preloaded "
+              "(tst_updateinstall_noexchange)");
+    const QString problem = updater.installationProblem();
+    QVERIFY2(problem.startsWith(opening + folder.path())
+                 && problem.contains(QString::fromLocal8Bit(std::strerror(EOPNOTSUPP))),
+             qPrintable(problem));
+    QCOMPARE(stateOf(folder.path()), before);
+
+    // Said at once, before anything is fetched or written.
+    UpdateDownloadManager downloads(&updater, &variables);
+    downloads.setTarget(QStringLiteral("https://127.0.0.1:9/") + kPackage);
+    downloads.setExpectedSizeKb(40);
+    QSignalSpy failed(&downloads, &UpdateDownloadManager::downloadFailed);
+    downloads.startDownloadUpdate();
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), problem);
+    QCOMPARE(stateOf(folder.path()), before);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
 }
 
 void TestUpdateInstall::killInTheCleanUpLeavesNoEmptyFolder_data()

@@ -1,0 +1,244 @@
+// A power cut during and right after an install. The working folder is on an
+// ext4 file system in an image file, mounted through a loop device; at each
+// moment the installer passes, and after the next start's clean-up, the image
+// file is copied as the loop device has written it, which leaves out what
+// the mounted file system still holds in memory: what a disk holds when the
+// power goes. Each copy is mounted after its journal is replayed, started
+// from as the program would be, and must hold the new version whole.
+// Loop devices and mounts need root: any other user skips, saying so.
+
+#include "foundation/tallyvoxvariables.h"
+#include "foundation/workingfolder.h"
+#include "update/updaterlinux.h"
+#include "updatefixture.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace updatefixture;
+
+namespace {
+
+const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
+
+// Runs a system tool; its output, or why it failed, in *said.
+bool runTool(const QString &program, const QStringList &arguments, QString *said = nullptr,
+             const QList<int> &fine = {0})
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(tool.readAll()).trimmed();
+    if (said)
+        *said = QStringLiteral("%1 %2: %3").arg(program, arguments.join(QLatin1Char(' ')), output);
+    return finished && tool.exitStatus() == QProcess::NormalExit && fine.contains(tool.exitCode());
+}
+
+// A file system image mounted through a loop device while in scope.
+class Mount
+{
+public:
+    Mount(const QString &image, const QString &point) : m_point(point)
+    {
+        QDir().mkpath(point);
+        m_mounted = runTool(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, point},
+                            &m_said);
+    }
+    ~Mount()
+    {
+        if (m_mounted && !runTool(QStringLiteral("umount"), {m_point}))
+            runTool(QStringLiteral("umount"), {QStringLiteral("-l"), m_point});
+    }
+    bool mounted() const { return m_mounted; }
+    QString said() const { return m_said; }
+
+private:
+    QString m_point;
+    QString m_said;
+    bool m_mounted = false;
+};
+
+// A new empty ext4 image of 48 MiB: its inode tables and journal written
+// whole now, so that nothing writes to it behind the installer's back.
+bool makeImage(const QString &image, QString *said)
+{
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(48) << 20))
+        return false;
+    file.close();
+    return runTool(QStringLiteral("mkfs.ext4"),
+                   {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"), QStringLiteral("4096"),
+                    QStringLiteral("-E"), QStringLiteral("lazy_itable_init=0,lazy_journal_init=0"), image},
+                   said);
+}
+
+// The files of folder that are empty, for the failure's message.
+QStringList emptyFiles(const QString &folder)
+{
+    QStringList empty;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.size() == 0)
+            empty << QDir(folder).relativeFilePath(info.filePath());
+    }
+    return empty;
+}
+
+// The Linux installer that copies the disk image at each moment that counts.
+class CutUpdater : public UpdaterLinux
+{
+public:
+    CutUpdater(TallyvoxVariables *variables, std::function<void(const QString &)> cut)
+        : UpdaterLinux(nullptr, variables), m_cut(std::move(cut))
+    {
+    }
+
+protected:
+    void reached(const char *point) override
+    {
+        static const QStringList moments{QStringLiteral("committing"), QStringLiteral("moved aside"),
+                                         QStringLiteral("exchanged"), QStringLiteral("archived"),
+                                         QStringLiteral("done")};
+        if (moments.contains(QLatin1String(point)))
+            m_cut(QLatin1String(point));
+    }
+    FailureChoice askAfterFailure(bool) override { return FailureChoice::GiveUp; }
+
+private:
+    std::function<void(const QString &)> m_cut;
+};
+
+} // namespace
+
+class TestUpdatePowerCut : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void powerCutLeavesTheNewVersionWhole_data();
+    void powerCutLeavesTheNewVersionWhole();
+
+private:
+    QTemporaryDir scratch;
+    QByteArray newAppHash;
+    TallyvoxVariables variables;
+};
+
+void TestUpdatePowerCut::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("a loop device and a mount need root: the power cut on an ext4 image is tested only as root");
+    for (const char *tool : {"mkfs.ext4", "e2fsck", "mount", "umount", "cp"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()
+            && QStandardPaths::findExecutable(QLatin1String(tool), {QStringLiteral("/sbin"), QStringLiteral("/usr/sbin")})
+                   .isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed: no ext4 image can be made").arg(QLatin1String(tool))));
+    }
+    QVERIFY(scratch.isValid());
+    QString said;
+    const QString image = scratch.filePath(QStringLiteral("probe.img"));
+    if (!makeImage(image, &said))
+        QSKIP(qPrintable(QStringLiteral("no ext4 image can be made (%1)").arg(said)));
+    {
+        Mount probe(image, scratch.filePath(QStringLiteral("probe")));
+        if (!probe.mounted())
+            QSKIP(qPrintable(QStringLiteral("no loop device can be mounted (%1)").arg(probe.said())));
+    }
+    QFile::remove(image);
+    QTemporaryDir next;
+    QVERIFY(writeProgram(next.path(), "1.0.4"));
+    newAppHash = folderHash(next.filePath(appFolder));
+}
+
+void TestUpdatePowerCut::powerCutLeavesTheNewVersionWhole_data()
+{
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("archive") << true;
+    QTest::newRow("no archive") << false;
+}
+
+void TestUpdatePowerCut::powerCutLeavesTheNewVersionWhole()
+{
+    QFETCH(bool, archive);
+    const QString image = scratch.filePath(QStringLiteral("disk.img"));
+    QString said;
+    QVERIFY2(makeImage(image, &said), qPrintable(said));
+    QStringList cuts;
+    {
+        Mount disk(image, scratch.filePath(QStringLiteral("disk")));
+        QVERIFY2(disk.mounted(), qPrintable(disk.said()));
+        const QString working = scratch.filePath(QStringLiteral("disk/Tallyvox (1)"));
+        QVERIFY(QDir().mkpath(working));
+        const QString previous = WorkingFolder::path();
+        WorkingFolder::set(working);
+        // The old version was installed long ago: on the disk.
+        QVERIFY(writeProgram(working, "1.0.3"));
+        QVERIFY(buildPackage(working + QLatin1Char('/') + kPackage, "1.0.4"));
+        ::sync();
+
+        const auto cut = [&](const QString &moment) {
+            const QString copy = scratch.filePath(QStringLiteral("cut %1.img").arg(cuts.size()));
+            if (runTool(QStringLiteral("cp"), {QStringLiteral("--sparse=always"), image, copy}))
+                cuts << moment;
+        };
+        CutUpdater updater(&variables, cut);
+        updater.setPackageName(kPackage);
+        updater.setArchive(archive);
+        const bool installed = updater.run();
+        // The new version's clean-up, which removes the old one when it is
+        // not archived.
+        if (installed) {
+            UpdaterLinux next(nullptr, &variables);
+            next.postInstallation();
+            cut(QStringLiteral("after the clean-up"));
+        }
+        WorkingFolder::set(previous);
+        QVERIFY(installed);
+    }
+    QVERIFY(cuts.size() >= 4);
+
+    for (int i = 0; i < cuts.size(); ++i) {
+        const QString copy = scratch.filePath(QStringLiteral("cut %1.img").arg(i));
+        // 1: errors corrected, as the journal's replay does.
+        QVERIFY2(runTool(QStringLiteral("e2fsck"), {QStringLiteral("-f"), QStringLiteral("-y"), copy}, &said, {0, 1}),
+                 qPrintable(said));
+        Mount disk(copy, scratch.filePath(QStringLiteral("after")));
+        QVERIFY2(disk.mounted(), qPrintable(disk.said()));
+        const QString working = scratch.filePath(QStringLiteral("after/Tallyvox (1)"));
+        // The installer that held its lock ran in this process, which still
+        // runs: after a real power cut it is gone, and so is its hold.
+        QFile::remove(working + QStringLiteral("/updateLock"));
+        const QString previous = WorkingFolder::path();
+        WorkingFolder::set(working);
+        // Two starts, each as the program's.
+        for (int start = 0; start < 2; ++start) {
+            UpdaterLinux next(nullptr, &variables);
+            if (next.updating())
+                next.postInstallation();
+            else
+                next.removeLeftovers();
+        }
+        const QString app = working + QLatin1Char('/') + appFolder;
+        const QByteArray hash = folderHash(app);
+        const QStringList empty = emptyFiles(app);
+        const QByteArray runs = runInstalled(working);
+        const bool settled = !QFileInfo::exists(working + QStringLiteral("/updateFlag"));
+        WorkingFolder::set(previous);
+        qInfo("power cut at \"%s\" (%s): installed version %s, %d empty files", qPrintable(cuts.at(i)),
+              archive ? "archive" : "no archive", runs.isEmpty() ? "none" : runs.constData(), int(empty.size()));
+        QVERIFY2(hash == newAppHash,
+                 qPrintable(QStringLiteral("cut at %1: not the new version whole; empty: %2")
+                                .arg(cuts.at(i), empty.join(QStringLiteral(", ")))));
+        QCOMPARE(runs, QByteArray("1.0.4"));
+        QVERIFY(settled);
+    }
+}
+
+QTEST_MAIN(TestUpdatePowerCut)
+#include "tst_updatepowercut.moc"
