@@ -366,13 +366,15 @@ void TestUpdateRecovery::lockThatIsNotAFileNeverHoldsTheStart()
             done = true;
         }));
         thread->start();
-        if (!thread->wait(10000)) {
+        const bool wentOn = thread->wait(10000);
+        // Each look at the pipe waits for a writer: one at a time until the
+        // start is through.
+        while (!thread->wait(100)) {
             const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
             if (writer >= 0)
                 ::close(writer);
-            thread->wait();
         }
-        return done.load() && thread->isFinished();
+        return wentOn && done.load();
     };
     UpdaterLinux start(nullptr, &variables);
     QElapsedTimer clock;
