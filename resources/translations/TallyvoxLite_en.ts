@@ -1113,6 +1113,21 @@ Total</source>
     </message>
 </context>
 <context>
+    <name>IUpdater</name>
+    <message>
+        <source>The current version cannot be archived: the folder %1 and the %2 folders beside it named like it are in the way. Move some of them out of the folder %3, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made in the working folder; the update was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 is in the way of the archive of the current version, or cannot be made; the update was not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InstallLock</name>
     <message>
         <source>The update cannot begin: the lock file %1 cannot be made in the working folder.</source>
@@ -1134,6 +1149,22 @@ Total</source>
         <source>The lock file %1 says that the computer %2 is installing an update into this folder, but it has not been refreshed for %3 minutes, longer than any installation takes: that installation has most likely stopped.
 
 Clear the lock and go on with this update? Clear it only if no update is being installed on %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a pipe, a socket or a device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update cannot begin: %1 in the working folder is not a lock file but %2, which no installation makes. Remove it, then try again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2702,6 +2733,78 @@ be installed.</source>
     </message>
     <message>
         <source>%1 cannot be saved on the disk (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no space left on the disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk or the network share failed to read or write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a file larger than the disk takes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name longer than the disk takes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many entries in one folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name leads through something that is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name is taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name is a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name leads through a link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many files open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the network share no longer knows the folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file system refused the request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>system error %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4675,6 +4778,30 @@ What was found: %2.</source>
     </message>
     <message>
         <source>No update can be installed in %1: its disk cannot rename folders (%2), which installing an update needs. Nothing was downloaded. To update the program, move its folder to another disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not start on this computer (%2). It was not installed: the version you have stays in place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it could not be run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it did not report that it was up within %1 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it ended before it was up</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1140,6 +1140,21 @@ participação</translation>
     </message>
 </context>
 <context>
+    <name>IUpdater</name>
+    <message>
+        <source>The current version cannot be archived: the folder %1 and the %2 folders beside it named like it are in the way. Move some of them out of the folder %3, then try again.</source>
+        <translation>A versão atual não pode ser arquivada: a pasta %1 e as %2 pastas ao lado dela com nomes semelhantes estão no caminho. Mova algumas delas para fora da pasta %3 e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made in the working folder; the update was not installed.</source>
+        <translation>Não é possível criar a pasta %1 na pasta de trabalho; a atualização não foi instalada.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is in the way of the archive of the current version, or cannot be made; the update was not installed.</source>
+        <translation>A pasta %1 impede o arquivamento da versão atual ou não pode ser criada; a atualização não foi instalada.</translation>
+    </message>
+</context>
+<context>
     <name>InstallLock</name>
     <message>
         <source>The update cannot begin: the lock file %1 cannot be made in the working folder.</source>
@@ -1164,6 +1179,22 @@ Clear the lock and go on with this update? Clear it only if no update is being i
         <translation>O arquivo de bloqueio %1 indica que o computador %2 está instalando uma atualização nesta pasta, mas ele não é renovado há %3 minutos, mais do que qualquer instalação leva: essa instalação provavelmente parou.
 
 Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhuma atualização estiver sendo instalada em %2.</translation>
+    </message>
+    <message>
+        <source>a link</source>
+        <translation>um link</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>uma pasta</translation>
+    </message>
+    <message>
+        <source>a pipe, a socket or a device</source>
+        <translation>um pipe, um soquete ou um dispositivo</translation>
+    </message>
+    <message>
+        <source>The update cannot begin: %1 in the working folder is not a lock file but %2, which no installation makes. Remove it, then try again.</source>
+        <translation>A atualização não pode começar: %1 na pasta de trabalho não é um arquivo de bloqueio, mas %2, que nenhuma instalação cria. Remova-o e tente novamente.</translation>
     </message>
 </context>
 <context>
@@ -2790,6 +2821,78 @@ e não pode ser instalado.</translation>
     <message>
         <source>%1 cannot be saved on the disk (%2)</source>
         <translation>%1 não pode ser gravado no disco (%2)</translation>
+    </message>
+    <message>
+        <source>no space left on the disk</source>
+        <translation>não há mais espaço livre no disco</translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation>a cota de disco foi esgotada</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permissão negada</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>o disco é somente leitura</translation>
+    </message>
+    <message>
+        <source>the disk or the network share failed to read or write</source>
+        <translation>o disco ou o compartilhamento de rede falhou ao ler ou gravar</translation>
+    </message>
+    <message>
+        <source>a file larger than the disk takes</source>
+        <translation>um arquivo maior do que o disco aceita</translation>
+    </message>
+    <message>
+        <source>a name longer than the disk takes</source>
+        <translation>um nome mais longo do que o disco aceita</translation>
+    </message>
+    <message>
+        <source>too many entries in one folder</source>
+        <translation>entradas demais em uma pasta</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>arquivo ou pasta inexistente</translation>
+    </message>
+    <message>
+        <source>a name leads through something that is not a folder</source>
+        <translation>um nome passa por algo que não é uma pasta</translation>
+    </message>
+    <message>
+        <source>the name is taken</source>
+        <translation>o nome já está em uso</translation>
+    </message>
+    <message>
+        <source>the name is a folder</source>
+        <translation>o nome é de uma pasta</translation>
+    </message>
+    <message>
+        <source>the name leads through a link</source>
+        <translation>o nome passa por um link</translation>
+    </message>
+    <message>
+        <source>too many files open</source>
+        <translation>arquivos abertos demais</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>memória insuficiente</translation>
+    </message>
+    <message>
+        <source>the network share no longer knows the folder</source>
+        <translation>o compartilhamento de rede não reconhece mais a pasta</translation>
+    </message>
+    <message>
+        <source>the file system refused the request</source>
+        <translation>o sistema de arquivos recusou a solicitação</translation>
+    </message>
+    <message>
+        <source>system error %1: %2</source>
+        <translation>erro do sistema %1: %2</translation>
     </message>
 </context>
 <context>
@@ -4842,6 +4945,30 @@ O que foi encontrado: %2.</translation>
     <message>
         <source>No update can be installed in %1: its disk cannot rename folders (%2), which installing an update needs. Nothing was downloaded. To update the program, move its folder to another disk.</source>
         <translation>Nenhuma atualização pode ser instalada em %1: o disco dessa pasta não permite renomear pastas (%2), o que a instalação de uma atualização exige. Nada foi baixado. Para atualizar o programa, mova a pasta dele para outro disco.</translation>
+    </message>
+    <message>
+        <source>The new version</source>
+        <translation>A nova versão</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>A versão %1</translation>
+    </message>
+    <message>
+        <source>%1 did not start on this computer (%2). It was not installed: the version you have stays in place.</source>
+        <translation>%1 não iniciou neste computador (%2). Ela não foi instalada: a versão que você tem permanece.</translation>
+    </message>
+    <message>
+        <source>it could not be run</source>
+        <translation>não foi possível executá-la</translation>
+    </message>
+    <message>
+        <source>it did not report that it was up within %1 seconds</source>
+        <translation>ela não informou que estava em execução em %1 segundos</translation>
+    </message>
+    <message>
+        <source>it ended before it was up</source>
+        <translation>ela terminou antes de entrar em execução</translation>
     </message>
 </context>
 <context>

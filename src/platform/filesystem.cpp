@@ -290,6 +290,11 @@ QString linkText(const QString &path)
     }
 }
 
+unsigned int umaskBits()
+{
+    return unsigned(currentUmask());
+}
+
 QFileDevice::Permissions newFilePermissions()
 {
     const mode_t mode = 0666 & ~currentUmask();

@@ -28,6 +28,9 @@ bool syncFolder(const QString &path, QString *error);
 // writing for all: those less the process's umask.
 QFileDevice::Permissions newFilePermissions();
 
+// The process's umask (its permission bits), as the kernel reports it.
+unsigned int umaskBits();
+
 // The text of the link at path as it was made (relative or absolute, with
 // any ".." in it), empty when path is no link.
 QString linkText(const QString &path);

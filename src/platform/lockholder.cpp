@@ -1,5 +1,7 @@
 #include "platform/lockholder.h"
 
+#include "platform/filesystem.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -34,8 +36,12 @@ const QString kRemovalGuard = QStringLiteral(".rmlock");
 
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+    // Never waits: a pipe by the name would hold the reader until something
+    // wrote to it.
+    QFile file;
+    qint64 size = 0;
+    return FileSystem::openRegularFile(path, &file, &size) == FileSystem::OpenResult::Opened ? file.read(4096)
+                                                                                            : QByteArray();
 }
 
 // The name of the program pid runs, as the system gives it; empty when it

@@ -39,7 +39,8 @@ bool hasLeftBeside(const QString &path);
 // at work; false when it cannot.
 bool touch(const QString &path);
 
-// The contents of the lock file at path (at most 4 kB), empty when unreadable.
+// The contents of the lock file at path (at most 4 kB), empty when unreadable
+// or not a regular file (a pipe is never waited on).
 QByteArray read(const QString &path);
 
 // What a lock file holds for this process, in that layout.

@@ -37,6 +37,16 @@ bool InstallLock::tryLock()
     if (m_lock->isLocked())
         return true;
     m_blocker = Blocker();
+    // A pipe by the lock's name would hold Qt's look at its holder until
+    // something wrote to it: what is not a plain file is never opened.
+    const QFileInfo existing(m_path);
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
+        m_blocker.notAFile = existing.isSymLink() ? tr("a link")
+                             : existing.isDir()   ? tr("a folder")
+                                                  : tr("a pipe, a socket or a device");
+        qWarning("InstallLock::tryLock()--%s is not a file", qPrintable(m_path));
+        return false;
+    }
     // Where the system cannot lock files Qt never takes a lock file over, not
     // even one whose holder has gone: such a file goes first.
     bool taken = m_lock->tryLock(0);
@@ -94,6 +104,10 @@ bool InstallLock::clearAndLock()
 QString InstallLock::blockedText() const
 {
     const QString file = QDir::toNativeSeparators(m_path);
+    if (!m_blocker.notAFile.isEmpty())
+        return tr("The update cannot begin: %1 in the working folder is not a lock file but %2, which no "
+                  "installation makes. Remove it, then try again.")
+            .arg(file, m_blocker.notAFile);
     if (!m_blocker.held)
         return tr("The update cannot begin: the lock file %1 cannot be made in the working folder.").arg(file);
     if (!m_blocker.elsewhere)

@@ -34,7 +34,8 @@ public:
     QString fileName() const { return m_path; }
 
     // Takes the lock now: false while another holds it (blocker() then says
-    // who) or when its file cannot be made.
+    // who), when its file cannot be made, or when something other than a
+    // file (a pipe, a folder, a link) has its name: that is never opened.
     bool tryLock();
     bool isLocked() const;
     void unlock();
@@ -47,6 +48,7 @@ public:
         QString host;          // the holder's computer, as the file names it
         bool elsewhere = false; // another computer's
         qint64 idleSeconds = 0; // since the file was last refreshed
+        QString notAFile;       // what stands at the lock's name instead of a file, for the user
     };
     const Blocker &blocker() const { return m_blocker; }
     // The blocker is another computer's installer that has stopped.

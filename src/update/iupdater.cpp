@@ -65,9 +65,10 @@ IUpdater::IUpdater(ActionList *actions, TallyvoxVariables *variables, QObject *p
     , actionList(actions)
     , variables(variables)
 {
-    versionFolderName = QStringLiteral("Version_%1_b%2")
+    versionFolderBase = QStringLiteral("Version_%1_b%2")
                             .arg(variables ? variables->appVersion : QString(),
                                  variables ? variables->buildNumber : QString());
+    versionFolderName = versionFolderBase;
     steps = {&IUpdater::prepareFolders,
              &IUpdater::unzip,
              &IUpdater::renameOld_Libs,
@@ -209,6 +210,7 @@ bool IUpdater::run()
     unsigned step = 0;
     bool ok = true;
     reason.clear();
+    journalKept = false;
     for (; step < unsigned(steps.size()); ++step) {
         ok = runStep(int(step));
         qDebug("IUpdater::run()--stepNumber=%u, returnValue=%d", step, int(ok));
@@ -232,20 +234,60 @@ bool IUpdater::rollback(unsigned &failedStep)
     if (!restored) {
         if (askAfterFailure(true) == FailureChoice::TryAgain)
             return rollback(failedStep);
-        removePackage();
+        releasePackage();
         if (view)
             view->exitFromInstallation();
         return false;
     }
-    // "updateFlag", which named the package for the clean-up, is gone now.
-    removePackage();
+    // Without a checked package "updateFlag", which named the package for
+    // the clean-up, is gone now; with one, both stay for Try Again, and a
+    // start after a kill meanwhile removes the package by the journal.
+    if (!journalKept)
+        releasePackage();
+    reached("asking");
     if (askAfterFailure(false) == FailureChoice::TryAgain) {
+        if (!hasVerifiedPackage())
+            releasePackage();
         if (view)
             view->reStartUpdateProcess();
-    } else if (view) {
-        view->exitFromInstallation();
+    } else {
+        releasePackage();
+        if (view)
+            view->exitFromInstallation();
     }
     return true;
+}
+
+void IUpdater::releasePackage()
+{
+    // The package goes while the journal still names it.
+    removePackage();
+    verifiedPackage.clear();
+    if (journalKept) {
+        journalKept = false;
+        QFile::remove(currentPath(updateFlagFileName));
+    }
+}
+
+void IUpdater::markPackageVerified(bool verified)
+{
+    if (!verified) {
+        verifiedPackage.clear();
+        return;
+    }
+    const QFileInfo package(currentPath(packageName));
+    verifiedPackage = packageName;
+    verifiedSize = package.size();
+    verifiedModified = package.lastModified().toMSecsSinceEpoch();
+}
+
+bool IUpdater::hasVerifiedPackage() const
+{
+    if (verifiedPackage.isEmpty() || verifiedPackage != packageName || !isPackageName(packageName))
+        return false;
+    const QFileInfo package(currentPath(packageName));
+    return package.isFile() && !package.isSymLink() && package.size() == verifiedSize
+           && package.lastModified().toMSecsSinceEpoch() == verifiedModified;
 }
 
 void IUpdater::removePackage()
@@ -269,11 +311,42 @@ IUpdater::FailureChoice IUpdater::askAfterFailure(bool restoreFailed)
     return result == 1 ? FailureChoice::TryAgain : FailureChoice::GiveUp;
 }
 
+bool IUpdater::chooseVersionFolder()
+{
+    // A teacher who went back to an archived version (copied it back, or
+    // installed this version again) has its archive under this version's
+    // name: it stays untouched, and this version is archived beside it.
+    const int kMostTries = 1000;
+    for (int attempt = 1; attempt <= kMostTries; ++attempt) {
+        const QString name = attempt == 1 ? versionFolderBase
+                                          : versionFolderBase + QLatin1Char('-') + QString::number(attempt);
+        const QFileInfo folder(archivePath(name));
+        if (!folder.exists() && !folder.isSymLink()) {
+            versionFolderName = name;
+            return true;
+        }
+        if (folder.isDir() && !folder.isSymLink() && onlyMarker(folder.absoluteFilePath())) {
+            versionFolderName = name;
+            return true;
+        }
+    }
+    versionFolderName = versionFolderBase;
+    setFailureReason(tr("The current version cannot be archived: the folder %1 and the %2 folders beside it named "
+                        "like it are in the way. Move some of them out of the folder %3, then try again.")
+                         .arg(QDir::toNativeSeparators(archivePath(versionFolderBase)))
+                         .arg(kMostTries - 1)
+                         .arg(QDir::toNativeSeparators(currentPath(archiveFolderName))));
+    qDebug("IUpdater::chooseVersionFolder()--no free name for %s", qPrintable(versionFolderBase));
+    return false;
+}
+
 bool IUpdater::beginInstallation()
 {
     if (begun)
         return true;
     if (updating() && !settleInstallation())
+        return false;
+    if (!chooseVersionFolder())
         return false;
     begun = writeJournal("installing " + versionFolderName.toUtf8());
     if (begun)
@@ -300,6 +373,13 @@ bool IUpdater::prepareFolders()
     // holding an archived program is never overwritten.
     const QString version = archivePath(versionFolderName);
     const bool ok2 = QFileInfo(version).isDir() ? onlyMarker(version) : QDir().mkdir(version);
+    if (!ok1)
+        setFailureReason(tr("The folder %1 cannot be made in the working folder; the update was not installed.")
+                             .arg(QDir::toNativeSeparators(currentPath(archiveFolderName))));
+    else if (!ok2)
+        setFailureReason(tr("The folder %1 is in the way of the archive of the current version, or cannot be made; "
+                            "the update was not installed.")
+                             .arg(QDir::toNativeSeparators(version)));
     const QString marker = oldVersionPath(deleteFlagFileName);
     bool ok4 = true;
     if (ok2 && !archiveEnabled) {
@@ -346,12 +426,15 @@ bool IUpdater::rollback_prepareFolders()
         restored = a && b && c;
     }
     // The package goes while the journal still names it: a kill between the
-    // two leaves the journal, which the next start settles.
-    if (restored) {
+    // two leaves the journal, which the next start settles. A package that
+    // unpacked whole and passed the checks stays for Try Again, named by
+    // the journal until the user has chosen.
+    journalKept = restored && hasVerifiedPackage() && QFileInfo::exists(currentPath(updateFlagFileName));
+    if (restored && !journalKept) {
         removePackage();
         reached("package removed");
     }
-    if (restored && QFileInfo::exists(currentPath(updateFlagFileName))) {
+    if (restored && !journalKept && QFileInfo::exists(currentPath(updateFlagFileName))) {
         restored = QFile::remove(currentPath(updateFlagFileName));
         begun = !restored;
         reached("flag removed");

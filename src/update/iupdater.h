@@ -91,6 +91,11 @@ public:
     // Why the last run failed, for the user, when a step could tell; empty
     // otherwise.
     QString failureReason() const { return reason; }
+    // Whether the package by the package name is one this installer
+    // unpacked whole and checked, unchanged since: after a failure past the
+    // unpack it stays for Try Again, which installs it without downloading
+    // it again.
+    bool hasVerifiedPackage() const;
 
     // Empties folder recursively, hidden entries included, and keeps the
     // folder itself.
@@ -143,12 +148,19 @@ protected:
     // nothing but perhaps its deletion marker.
     static void removeEmptyFolders();
     // Called where a kill could interrupt the installation (a rename, the
-    // wait for the new instance); tests stop the process there.
+    // wait for the new instance); tests stop the process there. Called on the
+    // thread that does the work: the removal of an unpacked version runs on
+    // one of its own.
     virtual void reached(const char *point) { Q_UNUSED(point) }
     // A failing step tells the user why; the failure dialog shows it.
     void setFailureReason(const QString &text) { reason = text; }
     // Rewrites "updateFlag" whole with state as its third line.
     bool writeJournal(const QByteArray &state);
+    // Names the folder of "Archive" the running version goes to: its own
+    // name, or the first free one after it ("-2", "-3" ...) when an earlier
+    // archive holds that name. Called before the journal names it; false,
+    // with the reason, when no name is free.
+    bool chooseVersionFolder();
 
     // None of the pointers is owned.
     IUpdater(ActionList *actions, TallyvoxVariables *variables, QObject *parent = nullptr);
@@ -160,6 +172,11 @@ protected:
     virtual FailureChoice askAfterFailure(bool restoreFailed);
     // The downloaded package, when there is one by the package name.
     void removePackage();
+    // The package by its name unpacked whole and passed every check (or, with
+    // false, is no longer known to).
+    void markPackageVerified(bool verified);
+    // The package goes for good, and the journal kept for it.
+    void releasePackage();
 
     // The steps, in their list order's declaration pairs.
     virtual bool prepareFolders();
@@ -214,5 +231,14 @@ protected:
 
 private:
     QString reason;
+    // The package hasVerifiedPackage speaks of: its name, size and time.
+    QString verifiedPackage;
+    qint64 verifiedSize = -1;
+    qint64 verifiedModified = 0;
+    // The rollback left the journal naming a checked package for Try Again.
+    bool journalKept = false;
+    // "Version_" with this version and build: the version folder's name
+    // unless an earlier archive has taken it.
+    QString versionFolderBase;
     void settleLater(int attemptsLeft);
 };

@@ -1,11 +1,15 @@
 #include "update/packageunpacker.h"
 
 #include "foundation/gzipinflater.h"
+#include "platform/filesystem.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
+
+#include <algorithm>
+#include <iterator>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -39,6 +43,10 @@ constexpr qint64 kArchiveBytesPerEntry = 8192;
 // How much may be written between two looks at the free space.
 constexpr qint64 kProbeEveryBytes = qint64(4) << 20;
 constexpr qint64 kDefaultBlockBytes = 4096;
+// The largest allocation unit counted: exFAT's clusters on a large disk.
+// Beyond it a figure is a transfer size, and a write's own failure says when
+// the disk is full.
+constexpr qint64 kLargestAllocationBytes = 256 * 1024;
 constexpr qint64 kTarBlockBytes = 512;
 // Link targets up to this length are kept in the entry itself (ext4's fast
 // links); longer ones take a block.
@@ -223,17 +231,18 @@ public:
     {
     }
 
-    bool open(const PackageUnpacker::FreeInodesProbe &inodes)
+    bool open(const PackageUnpacker::FreeInodesProbe &inodes, const PackageUnpacker::FileSystemProbe &fileSystem)
     {
         const QByteArray folder = QFile::encodeName(m_folder);
         m_root = Fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!m_root.valid())
             return fail(Outcome::WriteFailed, PackageUnpacker::tr("the folder %1 cannot be opened (%2)")
-                                                  .arg(m_folder, errorText()));
+                                                  .arg(m_folder, PackageUnpacker::systemErrorText(errno)));
         m_folderBytes = QFile::encodeName(QFileInfo(m_folder).absoluteFilePath()).size();
-        struct statvfs fs;
-        if (::fstatvfs(m_root.get(), &fs) == 0 && fs.f_frsize > 0)
-            m_block = qint64(fs.f_frsize);
+        if (fileSystem)
+            m_block = PackageUnpacker::allocationUnit(fileSystem(m_folder));
+        // Folders get the package's permissions less the umask, as files do.
+        m_umask = mode_t(FileSystem::umaskBits());
         m_free = m_probe ? m_probe(m_folder) : 0;
         m_room = PackageUnpacker::roomFor(m_free);
         m_reserve = m_free - m_room;
@@ -273,7 +282,7 @@ public:
         switch (type) {
         case AE_IFDIR:
             m_made.insert(m_parentKey + '/' + leaf, true);
-            return makeFolder(parent.get(), leaf, permissions | 0700);
+            return makeFolder(parent.get(), leaf, (permissions & ~m_umask) | 0700);
         case AE_IFREG:
             m_made.insert(m_parentKey + '/' + leaf, false);
             return writeFile(archive, entry, parent.get(), leaf, permissions);
@@ -330,8 +339,6 @@ public:
     }
 
 private:
-    static QString errorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
     // The entry's name as the user reads it: a name of thousands of
     // characters would push everything else out of the dialog.
     QString shownName() const
@@ -361,7 +368,7 @@ private:
     bool systemFailure(const QString &what)
     {
         const int error = errno;
-        const QString text = PackageUnpacker::tr("%1 (%2)").arg(what, QString::fromLocal8Bit(std::strerror(error)));
+        const QString text = PackageUnpacker::tr("%1 (%2)").arg(what, PackageUnpacker::systemErrorText(error));
         if (error == ENOSPC || error == EDQUOT)
             return fail(Outcome::NoSpace, text);
         // Only a name that leads through a link or a file meets these.
@@ -635,6 +642,7 @@ private:
     PackageUnpacker::Report &m_report;
     Fd m_root;
     qint64 m_block = kDefaultBlockBytes;
+    mode_t m_umask = 022;
     qint64 m_free = 0;
     qint64 m_room = 0;
     qint64 m_reserve = 0;
@@ -651,11 +659,12 @@ private:
     QString m_name;
 };
 
-// A character set for this thread only, while in scope.
+// A character set for this thread only, while in scope; every other
+// category stays the program's.
 class ThreadLocale
 {
 public:
-    explicit ThreadLocale(const char *name) : m_locale(::newlocale(LC_CTYPE_MASK, name, locale_t(nullptr)))
+    explicit ThreadLocale(const char *name) : m_locale(withCharacterSet(name))
     {
         if (m_locale)
             m_previous = ::uselocale(m_locale);
@@ -671,6 +680,17 @@ public:
     ThreadLocale &operator=(const ThreadLocale &) = delete;
 
 private:
+    static locale_t withCharacterSet(const char *name)
+    {
+        const locale_t current = ::duplocale(LC_GLOBAL_LOCALE);
+        if (!current)
+            return ::newlocale(LC_CTYPE_MASK, name, locale_t(nullptr));
+        const locale_t made = ::newlocale(LC_CTYPE_MASK, name, current);
+        if (!made)
+            ::freelocale(current);
+        return made;
+    }
+
     locale_t m_locale;
     locale_t m_previous = locale_t(nullptr);
 };
@@ -719,6 +739,84 @@ qint64 PackageUnpacker::freeBytesOf(const QString &folder)
     return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
+PackageUnpacker::FileSystemKind PackageUnpacker::fileSystemOf(const QString &folder)
+{
+    FileSystemKind kind;
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) == 0) {
+        kind.blockBytes = qint64(fs.f_frsize);
+        kind.type = qint64(quint32(fs.f_type));
+    }
+    return kind;
+}
+
+qint64 PackageUnpacker::allocationUnit(const FileSystemKind &kind)
+{
+    // These report the size they transfer in (NFS 1 MiB, SMB and FUSE what
+    // the server or the mount says), not how their server stores a file.
+    static const qint64 remote[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE (sshfs, bindfs, NTFS-3G, exFAT-FUSE)
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+        0x6B414653, // AFS
+        0x5346414F, // OpenAFS
+        0x73757245, // Coda
+        0x564C,     // NCP
+    };
+    if (kind.blockBytes <= 0 || std::find(std::begin(remote), std::end(remote), kind.type) != std::end(remote))
+        return kDefaultBlockBytes;
+    return qMin(kind.blockBytes, kLargestAllocationBytes);
+}
+
+QString PackageUnpacker::systemErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return tr("no space left on the disk");
+    case EDQUOT:
+        return tr("the disk quota is used up");
+    case EACCES:
+    case EPERM:
+        return tr("permission denied");
+    case EROFS:
+        return tr("the disk is read-only");
+    case EIO:
+        return tr("the disk or the network share failed to read or write");
+    case EFBIG:
+        return tr("a file larger than the disk takes");
+    case ENAMETOOLONG:
+        return tr("a name longer than the disk takes");
+    case EMLINK:
+        return tr("too many entries in one folder");
+    case ENOENT:
+        return tr("no such file or folder");
+    case ENOTDIR:
+        return tr("a name leads through something that is not a folder");
+    case EEXIST:
+        return tr("the name is taken");
+    case EISDIR:
+        return tr("the name is a folder");
+    case ELOOP:
+        return tr("the name leads through a link");
+    case EMFILE:
+    case ENFILE:
+        return tr("too many files open");
+    case ENOMEM:
+        return tr("not enough memory");
+    case ESTALE:
+        return tr("the network share no longer knows the folder");
+    case EINVAL:
+        return tr("the file system refused the request");
+    default:
+        // The system's words, in the system's language.
+        return tr("system error %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
 qint64 PackageUnpacker::freeInodesOf(const QString &folder)
 {
     struct statvfs fs;
@@ -760,11 +858,12 @@ void PackageUnpacker::start()
     const Bounds bounds{limit, MaxFiles, MaxFolders};
     const FreeSpaceProbe probe = freeSpace;
     const FreeInodesProbe inodes = freeInodes;
+    const FileSystemProbe kind = fileSystem;
     // The thread holds its own references: the object may go first.
     const auto cancel = cancelled;
     const auto progress = written;
     const auto out = report;
-    worker = QThread::create([=] { *out = unpack(package, folder, bounds, probe, *cancel, progress.get(), inodes); });
+    worker = QThread::create([=] { *out = unpack(package, folder, bounds, probe, *cancel, progress.get(), inodes, kind); });
     connect(worker, &QThread::finished, this, &PackageUnpacker::ended);
     worker->start();
 }
@@ -789,7 +888,8 @@ QString PackageUnpacker::damagedStream()
 
 PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QString &folder, const Bounds &bounds,
                                                 const FreeSpaceProbe &freeSpace, const std::atomic<bool> &cancelled,
-                                                std::atomic<qint64> *written, const FreeInodesProbe &freeInodes)
+                                                std::atomic<qint64> *written, const FreeInodesProbe &freeInodes,
+                                                const FileSystemProbe &fileSystem)
 {
     Report report;
     Source source;
@@ -806,7 +906,7 @@ PackageUnpacker::Report PackageUnpacker::unpack(const QString &package, const QS
     // thread's locale: a conversion would otherwise fail as a warning.
     const ThreadLocale utf8("C.UTF-8");
     Writer writer(bounds, freeSpace, folder, cancelled, written, report);
-    if (!writer.open(freeInodes))
+    if (!writer.open(freeInodes, fileSystem))
         return report;
     std::unique_ptr<struct archive, ArchiveFree> archive(archive_read_new());
     // The tar format only, on the bytes inflated here: no other format or

@@ -61,6 +61,14 @@ public:
     // Free inodes on the file system that holds a folder (-1: it does not
     // count them). Called on the unpack's thread.
     using FreeInodesProbe = std::function<qint64(const QString &folder)>;
+    // What the file system that holds a folder reports of itself: its block
+    // size (statfs's fragment size) and its type (statfs's magic number).
+    struct FileSystemKind
+    {
+        qint64 blockBytes = 0;
+        qint64 type = 0;
+    };
+    using FileSystemProbe = std::function<FileSystemKind(const QString &folder)>;
 
     PackageUnpacker(const QString &package, const QString &folder, qint64 maximumBytes, QObject *parent = nullptr);
     // Cancels a running unpack and waits for its thread.
@@ -69,6 +77,7 @@ public:
     // Replaces the file system's own figure; set before start.
     void setFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace = std::move(probe); }
     void setFreeInodesProbe(FreeInodesProbe probe) { freeInodes = std::move(probe); }
+    void setFileSystemProbe(FileSystemProbe probe) { fileSystem = std::move(probe); }
     // Starts the unpack; finished follows once, also when it cannot start.
     void start();
     // Stops the unpack between two writes; finished follows with Cancelled
@@ -98,6 +107,16 @@ public:
     // may take), -1 when it does not count them (its total is 0) or cannot
     // say.
     static qint64 freeInodesOf(const QString &folder);
+    // What the file system that holds folder reports (zeros when it cannot say).
+    static FileSystemKind fileSystemOf(const QString &folder);
+    // The unit a file's and a folder's room on the disk is counted in: the
+    // block size of a local disk, at most 256 KiB; 4 KiB for a network
+    // share or a FUSE mount, whose figure is the size it transfers in, and
+    // where the file system cannot say.
+    static qint64 allocationUnit(const FileSystemKind &kind);
+    // What a system call's failure (errno) means, in the interface
+    // language; the system's own text only for a failure no write meets.
+    static QString systemErrorText(int error);
 
     struct Bounds
     {
@@ -121,7 +140,8 @@ public:
     static Report unpack(const QString &package, const QString &folder, const Bounds &bounds,
                          const FreeSpaceProbe &freeSpace, const std::atomic<bool> &cancelled,
                          std::atomic<qint64> *written = nullptr,
-                         const FreeInodesProbe &freeInodes = FreeInodesProbe(freeInodesOf));
+                         const FreeInodesProbe &freeInodes = FreeInodesProbe(freeInodesOf),
+                         const FileSystemProbe &fileSystem = FileSystemProbe(fileSystemOf));
 
 signals:
     void finished();
@@ -135,6 +155,7 @@ private:
     qint64 limit;
     FreeSpaceProbe freeSpace = freeBytesOf;
     FreeInodesProbe freeInodes = freeInodesOf;
+    FileSystemProbe fileSystem = fileSystemOf;
     QThread *worker = nullptr;
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<qint64>> written = std::make_shared<std::atomic<qint64>>(0);

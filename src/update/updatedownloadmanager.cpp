@@ -111,6 +111,14 @@ void UpdateDownloadManager::startDownloadUpdate()
         fail(problem);
         return;
     }
+    // Try Again after a failure past the unpack: the package that arrived
+    // whole and unpacked is installed again as it is. Once the failed
+    // installation has returned: it asked from within.
+    if (m_installer->hasVerifiedPackage()) {
+        qDebug("UpdateDownloadManager::startDownloadUpdate()--installing %s again", qPrintable(name));
+        QTimer::singleShot(0, this, &UpdateDownloadManager::installKeptPackage);
+        return;
+    }
     m_file = std::make_unique<SaveFile::Stream>(IUpdater::currentPath(name));
     if (!m_file->open()) {
         m_file.reset();
@@ -272,6 +280,19 @@ void UpdateDownloadManager::downloadFinished(QNetworkReply *data)
     }
     if (begun)
         emit packageStored(file->fileName());
+    if (m_window)
+        m_window->setReadyForInstall();
+    m_installer->run();
+}
+
+void UpdateDownloadManager::installKeptPackage()
+{
+    if (m_reply || !m_installer)
+        return;
+    if (!m_installer->hasVerifiedPackage()) {
+        startDownloadUpdate();
+        return;
+    }
     if (m_window)
         m_window->setReadyForInstall();
     m_installer->run();

@@ -93,6 +93,8 @@ private:
     // The reason a finished reply is no package, or empty when it is one.
     QString failure(QNetworkReply *reply) const;
     void fail(const QString &message);
+    // Installs the package a failed installation kept for Try Again.
+    void installKeptPackage();
 
     IUpdater *m_installer;
     TallyvoxVariables *m_variables;

@@ -302,7 +302,7 @@ bool UpdaterLinux::beginInstallation()
     // keeps this attempt (and its rollback) away from the folders.
     if (!installLock && !takeInstallLock())
         return false;
-    if (updating() && !settleAndCleanUp()) {
+    if ((updating() && !settleAndCleanUp()) || !chooseVersionFolder()) {
         releaseInstallLock();
         return false;
     }
@@ -322,9 +322,25 @@ bool UpdaterLinux::rollback_prepareFolders()
     return IUpdater::rollback_prepareFolders();
 }
 
+bool UpdaterLinux::rollback_unzip()
+{
+    // A whole version is thousands of files, each removal a round trip on a
+    // network share: the window keeps painting meanwhile.
+    const QString newVersion = archivePath(newVersionFolderName);
+    if (!QFileInfo(newVersion).isDir() || QFileInfo(newVersion).isSymLink())
+        return IUpdater::rollback_unzip();
+    return awayFromTheWindow<bool>([this, newVersion] {
+        reached("emptying the unpacked version");
+        openFolders(newVersion);
+        QDir folder(newVersion);
+        return emptyDir(folder);
+    });
+}
+
 bool UpdaterLinux::unzip()
 {
     IUpdater::unzip();
+    markPackageVerified(false);
     if (!isPackageName(packageName) || !packageName.endsWith(QLatin1String(".tar.gz"))) {
         qDebug("UpdaterLinux::unzip()--packageName=%s refused", qPrintable(packageName));
         setFailureReason(tr("The update package could not be unpacked; it was not installed."));
@@ -362,6 +378,7 @@ bool UpdaterLinux::unzip()
     const bool ok = outcome == PackageUnpacker::Outcome::Unpacked && problem.isEmpty();
     qDebug("UpdaterLinux::unzip()--package=%s, outcome=%d, %s, problem=%s, return=%d", qPrintable(package),
            int(outcome), qPrintable(unpacker.details()), qPrintable(problem), int(ok));
+    markPackageVerified(ok);
     if (!ok) {
         // Nothing of a refused package stays, whatever modes it gave its folders.
         awayFromTheWindow<bool>([this, target] {
@@ -404,6 +421,14 @@ bool UpdaterLinux::unzip()
     }
     reached("unpacked");
     return ok;
+}
+
+QString UpdaterLinux::notStarted(const QString &why) const
+{
+    const QString version = packageVersion.isEmpty() ? tr("The new version") : tr("Version %1").arg(packageVersion);
+    return tr("%1 did not start on this computer (%2). It was not installed: the version you have stays in "
+              "place.")
+        .arg(version, why);
 }
 
 QString UpdaterLinux::withProblem(const QString &reason, const QString &problem)
@@ -530,6 +555,7 @@ bool UpdaterLinux::launchNewInstance()
     qDebug("UpdaterLinux::launchNewInstance()--QProcess::startDetached(%s)=%d", qPrintable(program), int(started));
     if (!started) {
         QFile::remove(marker);
+        setFailureReason(notStarted(tr("it could not be run")));
         return false;
     }
     launchedPid = pid;
@@ -542,8 +568,12 @@ bool UpdaterLinux::launchNewInstance()
         confirmed = !QFile::remove(marker);
     qDebug("UpdaterLinux::launchNewInstance()--pid=%lld, confirmed=%d, running=%d", pid, int(confirmed),
            int(running(pid)));
-    if (!confirmed)
+    if (!confirmed) {
+        setFailureReason(notStarted(running(pid) ? tr("it did not report that it was up within %1 seconds")
+                                                       .arg(qMax(1, confirmationMs / 1000))
+                                                 : tr("it ended before it was up")));
         return false;
+    }
     reached("confirmed");
 
     // The commit: the journal names the unpacked folder first, so that a

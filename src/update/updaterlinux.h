@@ -97,6 +97,7 @@ protected:
     bool settleInstallation() override;
     bool rollback_prepareFolders() override;
     bool unzip() override;
+    bool rollback_unzip() override;
     bool launchNewInstance() override;
     bool rollback_launchNewInstance() override;
 
@@ -136,6 +137,8 @@ private:
     QString archivedAppPath(const QString &versionFolder) const;
     // Everything in folder but its deletion marker goes.
     void removeContents(const QString &folder);
+    // Why the installation failed when the new version did not start here.
+    QString notStarted(const QString &why) const;
     // A failure's sentence, then what the unpack or the tree check found.
     static QString withProblem(const QString &reason, const QString &problem);
 

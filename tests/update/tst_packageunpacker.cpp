@@ -126,6 +126,13 @@ private slots:
     void namesTakeRoomInTheirFoldersAndInodes();
     void everyRefusalIsSaidInTheUsersLanguage_data();
     void everyRefusalIsSaidInTheUsersLanguage();
+    void diskFillingIsSaidWhollyInTheUsersLanguage();
+    void foldersGetThePackagesPermissionsLessTheUmask_data();
+    void foldersGetThePackagesPermissionsLessTheUmask();
+    void roomIsCountedInTheDisksAllocationUnit_data();
+    void roomIsCountedInTheDisksAllocationUnit();
+    void programFitsOnANetworkShare_data();
+    void programFitsOnANetworkShare();
 };
 
 void TestPackageUnpacker::outcomes_data()
@@ -807,6 +814,155 @@ void TestPackageUnpacker::everyRefusalIsSaidInTheUsersLanguage()
         QVERIFY2(!portuguese.contains(readerSaid), qPrintable(portuguese));
         QVERIFY2(!english.contains(readerSaid), qPrintable(english));
     }
+}
+
+void TestPackageUnpacker::diskFillingIsSaidWhollyInTheUsersLanguage()
+{
+    // A 2 MiB disk of its own (a tmpfs in a mount namespace, which needs no
+    // root where user namespaces are allowed) and a package of 8 MiB: the
+    // free space is reported as plenty, so the writes themselves fail.
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        QSKIP("unshare is missing: no small disk can be mounted");
+    QTemporaryDir packages;
+    const QString package = packages.filePath(kPackage);
+    const QByteArray archive =
+        tarOfProgram("1.0.4") + tarMember(appFolder.toUtf8() + "/share/data (1).bin", '0', QByteArray(8 << 20, 'd'));
+    QVERIFY(writeFile(package, gzip(archive + tarEnd(archive.size()))));
+    const auto said = [&](const QString &catalogue, QString *skipped) {
+        QTemporaryDir disk;
+        QProcess run;
+        run.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("mount -t tmpfs -o size=2m tmpfs \"$0\" || exit 120; exec \"$@\""), disk.path(),
+                   QStringLiteral(UNPACK_HELPER), package, disk.filePath(QStringLiteral("newVersion")), catalogue});
+        if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() >= 100) {
+            *skipped = QString::fromLocal8Bit(run.readAllStandardError()).trimmed();
+            return QString();
+        }
+        if (run.exitCode() != int(PackageUnpacker::Outcome::NoSpace))
+            return QStringLiteral("outcome %1: ").arg(run.exitCode()) + QString::fromUtf8(run.readAllStandardOutput());
+        return QString::fromUtf8(run.readAllStandardOutput());
+    };
+    QString skipped;
+    const QString english = said(QString(), &skipped);
+    if (english.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no small disk could be mounted without root: ") + skipped));
+    const QString portuguese = said(QStringLiteral("TallyvoxLite_pt_BR"), &skipped);
+    qInfo("%s / %s", qPrintable(english), qPrintable(portuguese));
+    QVERIFY2(english.contains(QStringLiteral("data (1).bin")) && english.contains(QStringLiteral("no space left")),
+             qPrintable(english));
+    QVERIFY2(portuguese.contains(QStringLiteral("data (1).bin")), qPrintable(portuguese));
+    // Neither the program's English nor the system's.
+    for (const QString &english : {QStringLiteral("space"), QStringLiteral("device"), QStringLiteral("disk"),
+                                   QStringLiteral("file cannot")})
+        QVERIFY2(!portuguese.contains(english, Qt::CaseInsensitive), qPrintable(portuguese));
+}
+
+void TestPackageUnpacker::foldersGetThePackagesPermissionsLessTheUmask_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");     // the folder's, in the package
+    QTest::addColumn<int>("expected"); // on the disk
+    QTest::newRow("0777, umask 022") << 022 << 0777 << 0755;
+    QTest::newRow("0777, umask 027") << 027 << 0777 << 0750;
+    QTest::newRow("0775, umask 002") << 002 << 0775 << 0775;
+    QTest::newRow("0755, umask 077") << 077 << 0755 << 0700;
+    // The owner keeps what it needs to write in the folder and remove it.
+    QTest::newRow("0555, umask 022") << 022 << 0555 << 0755;
+    QTest::newRow("0000, umask 022") << 022 << 0000 << 0700;
+}
+
+void TestPackageUnpacker::foldersGetThePackagesPermissionsLessTheUmask()
+{
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    QFETCH(int, expected);
+    const QByteArray share = appFolder.toUtf8() + "/share/";
+    // Named twice, as some writers do: the second entry sets the mode again.
+    const QByteArray archive = tarOfProgram("1.0.4") + tarHeader(share + "x (1)/", '5', 0, QByteArray(), mode)
+                               + tarMember(share + "x (1)/=notas, Ana.csv", '0', "=SUM(A1:A3)\n", QByteArray(), 0666)
+                               + tarHeader(share + "x (1)/", '5', 0, QByteArray(), mode);
+    Run run;
+    QVERIFY(writeFile(run.package, gzip(archive + tarEnd(archive.size()))));
+    const mode_t previous = ::umask(mode_t(umask));
+    const PackageUnpacker::Outcome outcome = run.unpack(qint64(1) << 30);
+    ::umask(previous);
+    QCOMPARE(outcome, PackageUnpacker::Outcome::Unpacked);
+    const QString folder = run.target + QLatin1Char('/') + appFolder + QStringLiteral("/share/x (1)");
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), expected);
+    QCOMPARE(::stat(QFile::encodeName(folder + QStringLiteral("/=notas, Ana.csv")).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0666 & ~umask);
+}
+
+void TestPackageUnpacker::roomIsCountedInTheDisksAllocationUnit_data()
+{
+    QTest::addColumn<qint64>("reported");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<qint64>("unit");
+    QTest::newRow("ext4") << qint64(4096) << qint64(0xEF53) << qint64(4096);
+    QTest::newRow("XFS, 1 KiB blocks") << qint64(1024) << qint64(0x58465342) << qint64(1024);
+    QTest::newRow("exFAT, 128 KiB clusters") << qint64(128 << 10) << qint64(0x2011BAB0) << qint64(128 << 10);
+    QTest::newRow("a local disk saying 1 MiB") << qint64(1 << 20) << qint64(0xEF53) << qint64(256 << 10);
+    QTest::newRow("NFS, its 1 MiB writes") << qint64(1 << 20) << qint64(0x6969) << qint64(4096);
+    QTest::newRow("SMB2") << qint64(1 << 20) << qint64(0xFE534D42) << qint64(4096);
+    QTest::newRow("CIFS") << qint64(16 << 10) << qint64(0xFF534D42) << qint64(4096);
+    QTest::newRow("sshfs (FUSE)") << qint64(128 << 10) << qint64(0x65735546) << qint64(4096);
+    QTest::newRow("nothing said") << qint64(0) << qint64(0) << qint64(4096);
+}
+
+void TestPackageUnpacker::roomIsCountedInTheDisksAllocationUnit()
+{
+    QFETCH(qint64, reported);
+    QFETCH(qint64, type);
+    QFETCH(qint64, unit);
+    QCOMPARE(PackageUnpacker::allocationUnit({reported, type}), unit);
+}
+
+void TestPackageUnpacker::programFitsOnANetworkShare_data()
+{
+    QTest::addColumn<qint64>("reported");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<qint64>("free");
+    QTest::addColumn<int>("outcome");
+    const int unpacked = int(PackageUnpacker::Outcome::Unpacked);
+    QTest::newRow("NFS, 500 MB free") << qint64(1 << 20) << qint64(0x6969) << qint64(500000000) << unpacked;
+    QTest::newRow("sshfs, 500 MB free") << qint64(1 << 20) << qint64(0x65735546) << qint64(500000000) << unpacked;
+    QTest::newRow("unknown share saying 1 MiB, 560 MB free")
+        << qint64(1 << 20) << qint64(0x12345678) << qint64(560000000) << unpacked;
+    QTest::newRow("NFS, 25 MB free") << qint64(1 << 20) << qint64(0x6969) << qint64(25000000)
+                                     << int(PackageUnpacker::Outcome::NoSpace);
+}
+
+void TestPackageUnpacker::programFitsOnANetworkShare()
+{
+    QFETCH(qint64, reported);
+    QFETCH(qint64, type);
+    QFETCH(qint64, free);
+    QFETCH(int, outcome);
+    // A 30 MB program of 1,500 files in 100 folders.
+    const QByteArray lib = appFolder.toUtf8() + "/lib/";
+    QList<QByteArray> members{tarOfProgram("1.0.4")};
+    for (int i = 0; i < 1500; ++i) {
+        const QByteArray name = lib + "part " + QByteArray::number(i % 100) + "/x (" + QByteArray::number(i) + ").so";
+        members << tarMember(name, '0', QByteArray(20000, char('a' + i % 26)));
+    }
+    const QByteArray archive = members.join();
+    Run run;
+    QVERIFY(writeFile(run.package, gzip(archive + tarEnd(archive.size()))));
+    QDir().mkpath(run.target);
+    const std::atomic<bool> cancelled{false};
+    const PackageUnpacker::Report report = PackageUnpacker::unpack(
+        run.package, run.target, PackageUnpacker::Bounds(), [free](const QString &) { return free; }, cancelled,
+        nullptr, [](const QString &) { return qint64(-1); },
+        [reported, type](const QString &) { return PackageUnpacker::FileSystemKind{reported, type}; });
+    qInfo("%lld bytes written, %lld counted on the disk: %s", report.written, report.diskBytes,
+          qPrintable(report.problem));
+    QCOMPARE(int(report.outcome), outcome);
+    if (outcome == int(PackageUnpacker::Outcome::Unpacked))
+        QCOMPARE(QFileInfo(run.target + QLatin1Char('/') + appFolder + QStringLiteral("/lib/part 99/x (1499).so")).size(),
+                 qint64(20000));
 }
 
 QTEST_GUILESS_MAIN(TestPackageUnpacker)

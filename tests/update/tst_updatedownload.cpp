@@ -8,6 +8,7 @@
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
 #include "update/updatedownloadmanager.h"
+#include "update/updatergui.h"
 #include "update/updaterlinux.h"
 #include "updatefixture.h"
 
@@ -39,6 +40,7 @@ public:
     int runs = 0;
     int cleanUps = 0;
     int failuresShown = 0;
+    QList<FailureChoice> answers; // then GiveUp
     bool run() override
     {
         ++runs;
@@ -54,7 +56,7 @@ protected:
     FailureChoice askAfterFailure(bool) override
     {
         ++failuresShown;
-        return FailureChoice::GiveUp;
+        return answers.isEmpty() ? FailureChoice::GiveUp : answers.takeFirst();
     }
 };
 
@@ -68,7 +70,7 @@ struct Rig
     QByteArray package;
 
     // Version 1.0.3 installed, the 1.0.4 package served over trusted TLS.
-    bool prepare()
+    bool prepare(Start start = Start::Confirms)
     {
         QTemporaryDir staging;
         QTemporaryDir tree;
@@ -78,7 +80,7 @@ struct Rig
         QRandomGenerator random(53);
         for (char &byte : filler)
             byte = char(random.bounded(256));
-        if (!serveTrustedTls(http) || !writeProgram(folder.path(), "1.0.3") || !writeProgram(tree.path(), "1.0.4")
+        if (!serveTrustedTls(http) || !writeProgram(folder.path(), "1.0.3") || !writeProgram(tree.path(), "1.0.4", start)
             || !writeFile(tree.filePath(appFolder + QStringLiteral("/share/data.bin")), filler)
             || !packFolder(staging.filePath(kPackage), tree.path())
             || !folder.write(QStringLiteral("mine.zip"), "the user's own"))
@@ -102,6 +104,7 @@ private slots:
     void failedDownloadIsReportedAndKeepsOldVersion();
     void cancelledDownloadWritesNothing();
     void staleReplyIsIgnored();
+    void tryAgainInstallsTheCheckedPackageWithoutDownloadingIt();
     void fullDiskIsReported();
     void refusedServerDownloadsNothing_data();
     void refusedServerDownloadsNothing();
@@ -218,6 +221,23 @@ void TestUpdateDownload::staleReplyIsIgnored()
     QCOMPARE(stored.size(), 1);
     QCOMPARE(rig.installer.runs, 1);
     QCOMPARE(runInstalled(rig.folder.path()), QByteArray("1.0.4"));
+}
+
+void TestUpdateDownload::tryAgainInstallsTheCheckedPackageWithoutDownloadingIt()
+{
+    // The new version does not start the first time (a machine too busy);
+    // the teacher chooses Try Again in the window.
+    Rig rig;
+    QVERIFY(rig.prepare(Start::CrashesFirst));
+    rig.installer.answers = {IUpdater::FailureChoice::TryAgain};
+    UpdaterGUI window(&rig.installer, &rig.downloads, &rig.variables);
+    rig.http.setReply(kPackagePath, 200, rig.package);
+    rig.downloads.startDownloadUpdate();
+    QTRY_COMPARE(rig.installer.runs, 2);
+    QTRY_COMPARE(runInstalled(rig.folder.path()), QByteArray("1.0.4"));
+    QCOMPARE(rig.http.requests().size(), 1);
+    QCOMPARE(rig.installer.failuresShown, 1);
+    QVERIFY(!rig.downloads.isDownloading());
 }
 
 void TestUpdateDownload::fullDiskIsReported()

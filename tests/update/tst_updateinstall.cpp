@@ -497,13 +497,15 @@ void TestUpdateInstall::archivedVersionIsNeverOverwritten()
 {
     TempWorkingFolder folder;
     QVERIFY(prepare(folder));
-    QVERIFY(writeProgram(folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4")), "1.0.2"));
-    const QByteArray before = folderHash(folder.path(), {kPackage});
+    const QString earlier = folder.filePath(QStringLiteral("Archive/Version_1.0.3_b4"));
+    QVERIFY(writeProgram(earlier, "1.0.2"));
+    const QByteArray before = folderHash(earlier);
     ScriptedUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
-    QVERIFY(!updater.run());
-    QCOMPARE(updater.twinsRun, QVector<int>{0});
-    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    // The running version is archived beside it.
+    QVERIFY2(updater.run(), qPrintable(updater.failureReason()));
+    QCOMPARE(folderHash(earlier), before);
+    QCOMPARE(folderHash(earlier + QStringLiteral("-2/") + appFolder), oldAppHash);
 }
 
 void TestUpdateInstall::failedRestoreAsksAgain()

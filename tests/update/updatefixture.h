@@ -33,7 +33,8 @@ enum class Start {
     Confirms,      // confirms its start to the installer, like the real program
     Crashes,       // dies at once by a signal
     NeverConfirms, // runs on without confirming
-    ConfirmsAndRuns // confirms, then runs on, its process id in "pid-<version>"
+    ConfirmsAndRuns, // confirms, then runs on, its process id in "pid-<version>"
+    CrashesFirst    // dies by a signal at its first start (leaving "tried-<version>"), confirms after
 };
 
 // The application folder of version under root: a program that prints its
@@ -52,6 +53,9 @@ inline bool writeProgram(const QString &root, const QByteArray &version, Start s
                         + version + " > \"$here/started-" + version + "\"\n";
     if (start == Start::Crashes)
         script += "kill -SEGV $$\n";
+    else if (start == Start::CrashesFirst)
+        script += "[ -e \"$here/tried-" + version + "\" ] || { : > \"$here/tried-" + version
+                  + "\"; kill -SEGV $$; }\nrm -f \"$here/newVersionStarting\"\n";
     else if (start == Start::NeverConfirms)
         // Runs on while its folder is there: a test that kills the installer
         // leaves no program behind once its folder is gone.
