@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/processrun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kTokenLength = 16;
+// Longer than any maker takes between making its record and writing it.
+constexpr qint64 kWritingGraceSeconds = 60;
 const QLatin1String kTokenCharacters("abcdefghijklmnopqrstuvwxyz0123456789");
 const QByteArray kHeader("tallyvox temporary\n");
 
@@ -315,6 +318,10 @@ void TemporaryRecord::removeAbandonedIn(const QString &folder, int *removed)
             continue;
         Entry entry;
         const bool whole = parse(text, &entry);
+        // One its maker is still writing, on a computer whose lock does not
+        // show here, is left until it surely is no longer being written.
+        if (!whole && QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < kWritingGraceSeconds)
+            continue;
         ProcessRun::Run maker;
         if (makerOf(entry.maker, &maker)) {
             // Only a run that surely ended gives its record up; another

@@ -50,6 +50,7 @@ private slots:
     void killedSaveOnADiskAbsentAtTheNextStartIsRemovedLater();
     void recordOfARunningMakerWithoutLocksStays();
     void aSaveOnAnotherComputerLands();
+    void aRecordBeingWrittenStays();
 };
 
 // Saves killed one after another, each followed by a save: what the killed
@@ -432,6 +433,28 @@ void TestSaveTemporaries::aSaveOnAnotherComputerLands()
     QCOMPARE(other.exitCode(), 0);
     QCOMPARE(readAll(target), QByteArray("Ana, =Lima;A12345;1,50\n"));
     QCOMPARE(saveTemporariesBelow(share.path()), QStringList());
+}
+
+// Another computer's save has just made its record and not yet written it
+// whole, its lock unseen here: a start here leaves it. One a killed maker
+// left so goes once it is old.
+void TestSaveTemporaries::aRecordBeingWrittenStays()
+{
+    TempWorkingFolder working;
+    for (const QByteArray &text : {QByteArray(), QByteArray("tallyvox temporary\nmaker 4242 1 0f1e2d3c")}) {
+        QVERIFY(QDir().mkpath(TemporaryRecord::folder()));
+        const QString record = TemporaryRecord::folder() + QStringLiteral("/abcdefgh12345678");
+        QVERIFY(plant(record, text));
+        TemporaryRecord::removeAbandoned();
+        QVERIFY(QFile::exists(record));
+
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+        file.close();
+        TemporaryRecord::removeAbandoned();
+        QVERIFY(!QFile::exists(record));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSaveTemporaries)
