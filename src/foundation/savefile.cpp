@@ -38,10 +38,11 @@ QString stemOf(const QString &targetName)
     return stem;
 }
 
-QString temporaryPathOf(const QString &target)
+// Where a save's temporary file's name begins; its record's token ends it.
+QString temporaryStemOf(const QString &target)
 {
     const QFileInfo info(target);
-    return info.absolutePath() + QLatin1Char('/') + stemOf(info.fileName()) + kMarker + TemporaryRecord::drawToken();
+    return info.absolutePath() + QLatin1Char('/') + stemOf(info.fileName()) + kMarker;
 }
 
 // Where a save of path writes: through links, as QSaveFile did, so a link
@@ -139,42 +140,42 @@ struct Stream::Private {
         if (existing.exists() && !existing.isWritable())
             return fail(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(target));
         QString reason;
-        FileSystem::Identity identity;
+        // Owner-only until it has the replaced file's permissions: a password
+        // is never readable by others, not even for a moment. A new file is
+        // made as other programs make theirs, through the umask or the
+        // folder's default access list.
+        const bool ownerOnly = access == Access::OwnerOnly || existing.exists();
         // The name is drawn anew should it be taken (by chance, or by a copy
         // of an old temporary file).
         for (int tries = 0; tries < 4 && temporary.isEmpty(); ++tries) {
-            const QString path = temporaryPathOf(target);
             QString unrecorded;
-            if (!record.open(path, TemporaryRecord::Kind::File, &unrecorded))
-                qDebug("SaveFile--no record of the temporary file %s: %s", qPrintable(path), qPrintable(unrecorded));
-            // Made owner-only: a password is never readable by others, not
-            // even before the permissions below are set.
-            if (FileSystem::createNew(path, &file, &identity, &reason))
-                temporary = path;
+            if (!record.open(temporaryStemOf(target), TemporaryRecord::Kind::File, &unrecorded))
+                qDebug("SaveFile--no record of the temporary file %s: %s", qPrintable(record.path()),
+                       qPrintable(unrecorded));
+            if (FileSystem::createNew(record.path(), &file, ownerOnly, &reason))
+                temporary = record.path();
             else
                 record.close();
         }
         if (temporary.isEmpty())
             return fail(reason);
-        record.made(identity);
+        if (!existing.exists() && !FileSystem::takeFolderOwner(existing.absolutePath(), file, &reason))
+            qWarning("SaveFile--%s is made without its folder's owner: %s", qPrintable(target), qPrintable(reason));
         if (existing.exists() && !FileSystem::keepOwner(target, file, access == Access::Default, &reason)) {
             // The saved file then belongs to this user; its mode below
             // keeps it readable to its (new) owner.
             qWarning("SaveFile--%s is saved without its %s", qPrintable(target), qPrintable(reason));
         }
-        QFileDevice::Permissions permissions;
-        if (access == Access::OwnerOnly) {
-            permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        } else if (existing.exists()) {
+        if (ownerOnly) {
             // The old file's mode; the "User" flags say what this process may
             // do with it (anything, for root) and would widen it.
-            permissions = existing.permissions()
-                          & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-        } else {
-            permissions = FileSystem::newFilePermissions();
+            const QFileDevice::Permissions permissions =
+                access == Access::OwnerOnly
+                    ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                    : existing.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+            if (!file.setPermissions(permissions))
+                return fail(file.errorString());
         }
-        if (!file.setPermissions(permissions))
-            return fail(file.errorString());
         keepsBits = access == Access::Default && existing.exists();
         return true;
     }

@@ -15,7 +15,8 @@
 namespace SaveFile {
 
 enum class Access {
-    Default,   // permissions of the file it replaces, or the umask's
+    Default,   // permissions of the file it replaces; a new file's as any program's new file
+               // (the umask, or the folder's default access list)
     OwnerOnly  // credentials: 0600, also when an older file was wider
 };
 
@@ -66,15 +67,17 @@ bool writeText(const QString &path, const QString &text, QString *error = nullpt
                Access access = Access::Default);
 
 // A save writes to a temporary file beside its target, named
-// "<target>.tallyvox-save-" and sixteen letters and digits drawn at random
-// (the target's name cut when the whole would be too long for a file name).
-// Its record (TemporaryRecord) is written before it is made: a save killed
-// half-way leaves both, and the next save or start removes the file, which
-// may hold a password. Nothing is removed for its name alone: a person's
-// "Grades.csv.OldVer" beside a save, and an earlier version's leftovers, stay.
+// "<target>.tallyvox-save-" and its record's token, sixteen letters and
+// digits drawn at random (the target's name cut when the whole would be too
+// long for a file name). Its record (TemporaryRecord) is written before it
+// is made: a save killed half-way leaves both, and the next save or start
+// removes the file, which may hold a password. Nothing is removed for its
+// name alone: a person's "Grades.csv.OldVer" beside a save, and an earlier
+// version's leftovers, stay.
 // The file replaced keeps its owner, group, mode (set-ID and sticky bits
 // too) and extended attributes where this process may give them (the
-// superuser may); where it may not, the log says so.
+// superuser may); where it may not, the log says so. A file the superuser
+// makes new in another user's folder is given the folder's owner and group.
 // True for a save's temporary file of target (a file name; empty: any).
 bool isTemporaryName(const QString &fileName, const QString &target = QString());
 

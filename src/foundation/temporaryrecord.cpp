@@ -1,8 +1,10 @@
 #include "foundation/temporaryrecord.h"
 
 #include "foundation/workingfolder.h"
+#include "platform/filesystem.h"
+#include "platform/processrun.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int kTokenLength = 16;
+// Longer than any maker takes between making its record and writing it.
+constexpr qint64 kWritingGraceSeconds = 60;
 const QLatin1String kTokenCharacters("abcdefghijklmnopqrstuvwxyz0123456789");
 const QByteArray kHeader("tallyvox temporary\n");
 
@@ -43,59 +47,45 @@ bool isLive(const QString &token)
     return live().contains(token);
 }
 
-QByteArray firstLine(const QString &path)
+// A field of the maker's line: "-" when empty, so that the fields stay apart.
+QByteArray field(const QByteArray &value)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readLine(256).trimmed();
+    return value.isEmpty() ? QByteArrayLiteral("-") : value.toPercentEncoding();
 }
 
-// When this process started, in clock ticks since boot (field 22 of its
-// stat line); empty when it cannot be read. With the boot's id it names one
-// run of one process: a process id is given again to later ones.
-QByteArray startOf(qint64 pid)
+QByteArray unfield(const QByteArray &text)
 {
-    const QByteArray line = firstLine(QStringLiteral("/proc/%1/stat").arg(pid));
-    const int close = line.lastIndexOf(')'); // the name may hold spaces
-    if (close < 0)
-        return QByteArray();
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // Field 3 (the state) is the first after the name.
-    return fields.size() > 19 ? fields.at(19) : QByteArray();
+    return text == "-" ? QByteArray() : QByteArray::fromPercentEncoding(text);
 }
 
-QByteArray bootId()
-{
-    return firstLine(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-}
-
+// "maker <pid> <start> <boot> <machine> <host>": the run that writes the
+// record, with its computer, for a lock tells nothing where locks fail or
+// hold on one computer only (network shares).
 QByteArray makerLine()
 {
-    const qint64 pid = QCoreApplication::applicationPid();
-    return "maker " + QByteArray::number(pid) + ' ' + startOf(pid) + ' ' + bootId() + '\n';
+    const ProcessRun::Run run = ProcessRun::current();
+    return "maker " + QByteArray::number(run.pid) + ' ' + field(run.start) + ' ' + field(run.boot) + ' '
+           + field(run.machine) + ' ' + field(run.host.toUtf8()) + '\n';
 }
 
-// Where locks fail, whether a record's maker may still run is told by the
-// process it names: only a process that surely ended leaves its record.
-bool makerEnded(const QByteArray &maker)
+// The run a maker's line names; false for a line that names none. An
+// earlier version's line names no computer.
+bool makerOf(const QByteArray &line, ProcessRun::Run *run)
 {
-    const QList<QByteArray> parts = maker.split(' ');
-    if (parts.size() != 4 || parts.at(0) != "maker" || parts.at(2).isEmpty() || parts.at(3).isEmpty())
+    const QList<QByteArray> parts = line.split(' ');
+    if ((parts.size() != 4 && parts.size() != 6) || parts.at(0) != "maker")
         return false;
     bool ok = false;
-    const qint64 pid = parts.at(1).toLongLong(&ok);
-    if (!ok || pid <= 0)
+    run->pid = parts.at(1).toLongLong(&ok);
+    if (!ok || run->pid <= 0)
         return false;
-    const QByteArray boot = bootId();
-    if (boot.isEmpty())
-        return false;
-    if (boot != parts.at(3))
-        return true;
-    const QByteArray start = startOf(pid);
-    if (start.isEmpty())
-        return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-    return start != parts.at(2);
+    run->start = unfield(parts.at(2));
+    run->boot = unfield(parts.at(3));
+    if (parts.size() == 6) {
+        run->machine = unfield(parts.at(4));
+        run->host = QString::fromUtf8(unfield(parts.at(5)));
+    }
+    return true;
 }
 
 bool isToken(const QString &name)
@@ -109,15 +99,16 @@ bool isToken(const QString &name)
     return true;
 }
 
-// Only names the program gives its own temporaries: a record naming any
-// other file is no record of ours, whoever wrote it.
-bool carriesOurMark(TemporaryRecord::Kind kind, const QString &path)
+// Only the name its record was drawn for, the program's mark and the
+// record's own token: a record naming any other file (a person's, another
+// save's) is no record of it, whoever wrote it.
+bool carriesOurMark(TemporaryRecord::Kind kind, const QString &path, const QString &token)
 {
     const QString name = QFileInfo(path).fileName();
     if (kind == TemporaryRecord::Kind::Folder)
-        return name.startsWith(QLatin1String("tallyvox-")) && isToken(name.mid(9));
-    const int at = name.lastIndexOf(QLatin1String(".tallyvox-save-"));
-    return at > 0 && isToken(name.mid(at + 15));
+        return name == QLatin1String("tallyvox-") + token;
+    const QString mark = QLatin1String(".tallyvox-save-") + token;
+    return name.size() > mark.size() && name.endsWith(mark);
 }
 
 // The records' folder and each record are this user's own and no link: a
@@ -125,24 +116,24 @@ bool carriesOurMark(TemporaryRecord::Kind kind, const QString &path)
 bool ownedHere(const QString &path, bool folder)
 {
     const FileSystem::Kind want = folder ? FileSystem::Kind::Folder : FileSystem::Kind::File;
-    return FileSystem::inspect(path, nullptr) == want && FileSystem::ownedByThisUser(path);
+    return FileSystem::inspect(path) == want && FileSystem::ownedByThisUser(path);
 }
 
 struct Entry {
     TemporaryRecord::Kind kind = TemporaryRecord::Kind::File;
     QString path;
-    FileSystem::Identity identity; // invalid when the maker ended before it was made
-    QByteArray maker;               // "maker <pid> <start> <boot>", where written
+    QByteArray maker; // "maker ...", where written
 };
 
-// A record as written: the header, the kind, the path and, once made, the
-// identity; each line whole. False for anything else.
+// A record as written: the header, the maker, the kind and the path, each
+// line whole (an earlier version's lacks the maker and adds the
+// temporary's device and inode, which tell nothing on a remounted stick).
+// False for anything else.
 bool parse(const QByteArray &text, Entry *entry)
 {
     if (!text.startsWith(kHeader))
         return false;
     QList<QByteArray> lines = text.mid(kHeader.size()).split('\n');
-    // Written first since locks may fail; an earlier version's records lack it.
     if (lines.size() > 1 && lines.first().startsWith("maker "))
         entry->maker = lines.takeFirst();
     // A last line without its line feed was being written.
@@ -155,55 +146,24 @@ bool parse(const QByteArray &text, Entry *entry)
     else
         return false;
     entry->path = QFile::decodeName(QByteArray::fromPercentEncoding(lines.at(1)));
-    if (!QDir::isAbsolutePath(entry->path))
-        return false;
-    if (lines.size() >= 4) {
-        // Device, inode and birth time; a record of this program's earlier
-        // version lacks the birth time.
-        const QList<QByteArray> numbers = lines.at(2).split(' ');
-        bool deviceOk = false;
-        bool inodeOk = false;
-        bool birthOk = true;
-        if (numbers.size() == 2 || numbers.size() == 3) {
-            entry->identity.device = numbers.at(0).toULongLong(&deviceOk);
-            entry->identity.inode = numbers.at(1).toULongLong(&inodeOk);
-            if (numbers.size() == 3)
-                entry->identity.birth = numbers.at(2).toULongLong(&birthOk);
-        }
-        if (!deviceOk || !inodeOk || !birthOk)
-            return false;
-    }
-    return true;
+    return QDir::isAbsolutePath(entry->path);
 }
 
-// Removes what the entry names when it is still the very file or folder
-// that was made; false when it is and could not be removed.
-bool removeNamed(const Entry &entry, int *removed)
+// Removes what the entry of the record token names; false when it is there
+// and could not be removed, or whether it is there cannot be known yet.
+bool removeNamed(const Entry &entry, const QString &token, int *removed)
 {
-    FileSystem::Identity identity;
-    const FileSystem::Kind kind = FileSystem::inspect(entry.path, &identity);
-    const FileSystem::Kind expected =
-        entry.kind == TemporaryRecord::Kind::File ? FileSystem::Kind::File : FileSystem::Kind::Folder;
-    // Without the identity the record cannot show that this is the very
-    // file made: it stays.
-    if (!entry.identity.isValid() || !carriesOurMark(entry.kind, entry.path))
+    if (!carriesOurMark(entry.kind, entry.path, token))
         return true;
+    const FileSystem::Kind kind = FileSystem::inspect(entry.path);
     // The folder is away (a stick unplugged, a share not mounted): whether
     // the temporary is still there is not known yet, so the record stays.
     if (kind == FileSystem::Kind::Missing && !QFileInfo(QFileInfo(entry.path).absolutePath()).isDir())
         return false;
-    // Another file now also when its inode is the temporary's, used again
-    // after the temporary was deleted: it was born later.
-    if (kind != expected || !(identity == entry.identity))
-        return true; // gone, renamed into place, or another file now
-    // Where no birth time is kept (or an earlier version's record lacks it),
-    // device and inode alone cannot tell a person's file that took the
-    // inode again from the temporary: it is left, and said.
-    if (entry.identity.birth == 0 || identity.birth == 0) {
-        qDebug("TemporaryRecord::removeAbandoned()--%s left: its file system keeps no birth time to show it is ours",
-               qPrintable(entry.path));
-        return true;
-    }
+    const FileSystem::Kind expected =
+        entry.kind == TemporaryRecord::Kind::File ? FileSystem::Kind::File : FileSystem::Kind::Folder;
+    if (kind != expected)
+        return true; // gone, renamed into place, or a link: nothing of ours
     const bool gone = kind == FileSystem::Kind::File ? QFile::remove(entry.path) : QDir(entry.path).removeRecursively();
     if (!gone) {
         qDebug("TemporaryRecord::removeAbandoned()--%s could not be removed", qPrintable(entry.path));
@@ -213,15 +173,6 @@ bool removeNamed(const Entry &entry, int *removed)
     ++*removed;
     return true;
 }
-
-} // namespace
-
-TemporaryRecord::~TemporaryRecord()
-{
-    close();
-}
-
-namespace {
 
 QString workingRecords()
 {
@@ -237,6 +188,11 @@ QString userRecords()
 }
 
 } // namespace
+
+TemporaryRecord::~TemporaryRecord()
+{
+    close();
+}
 
 QString TemporaryRecord::folder()
 {
@@ -257,13 +213,15 @@ QString TemporaryRecord::drawToken()
     return token;
 }
 
-bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
+bool TemporaryRecord::open(const QString &stem, Kind kind, QString *error)
 {
     close();
     removeAbandoned();
     const QString records = folder();
     QString reason;
     for (int tries = 0; tries < 4; ++tries) {
+        m_token = drawToken();
+        m_made = stem + m_token;
         // Again at each try: the last record to go takes the folder along.
         if (!QDir().mkpath(records)) {
             reason = QStringLiteral("cannot make %1").arg(records);
@@ -271,17 +229,14 @@ bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
         }
         // The records name the user's files: hers alone to read.
         QFile::setPermissions(records, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_token = drawToken();
         setLive(m_token, true);
         m_path = records + QLatin1Char('/') + m_token;
-        if (!FileSystem::createNew(m_path, &m_file, nullptr, &reason)) {
+        if (!FileSystem::createNew(m_path, &m_file, true, &reason)) {
             setLive(m_token, false);
             continue;
         }
         // Held until the record goes; a sweep that took it before this did
-        // may have removed it, and a record without a name is none. Where
-        // the file system has no locks (a network share without a lock
-        // service), the maker's line tells a sweep whether this process runs.
+        // may have removed it, and a record without a name is none.
         const bool locked = FileSystem::lockExclusively(m_file, true);
         const bool lockless = !locked && errno != EWOULDBLOCK && errno != EINTR;
         if ((!locked && !lockless) || !FileSystem::hasName(m_file)) {
@@ -291,7 +246,7 @@ bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
             continue;
         }
         const QByteArray text = kHeader + makerLine() + (kind == Kind::File ? "file\n" : "folder\n")
-                                + QFile::encodeName(path).toPercentEncoding() + '\n';
+                                + QFile::encodeName(m_made).toPercentEncoding() + '\n';
         if (m_file.write(text) != text.size()) {
             reason = m_file.errorString();
             QFile::remove(m_path);
@@ -305,17 +260,6 @@ bool TemporaryRecord::open(const QString &path, Kind kind, QString *error)
     if (error)
         *error = reason;
     return false;
-}
-
-void TemporaryRecord::made(const FileSystem::Identity &identity)
-{
-    if (!m_file.isOpen())
-        return;
-    const QByteArray line = QByteArray::number(identity.device) + ' ' + QByteArray::number(identity.inode) + ' '
-                            + QByteArray::number(identity.birth) + '\n';
-    if (m_file.write(line) != line.size())
-        qDebug("TemporaryRecord::made()--the identity of a temporary was not recorded: %s",
-               qPrintable(m_file.errorString()));
 }
 
 void TemporaryRecord::close()
@@ -346,10 +290,9 @@ int TemporaryRecord::removeAbandoned()
     return removed;
 }
 
-void TemporaryRecord::removeAbandonedIn(const QString &folder, int *count)
+void TemporaryRecord::removeAbandonedIn(const QString &folder, int *removed)
 {
     const QDir records(folder);
-    int &removed = *count;
     if (!ownedHere(records.absolutePath(), true))
         return;
     for (const QString &name : records.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -359,29 +302,38 @@ void TemporaryRecord::removeAbandonedIn(const QString &folder, int *count)
         if (!ownedHere(path, false))
             continue;
         QFile record(path);
-        // A record whose maker still runs is locked.
         if (!record.open(QIODevice::ReadOnly))
             continue;
+        // A record whose maker still runs on this computer is locked. Where
+        // locks fail, or hold on one computer only, its maker's line tells.
         const bool locked = FileSystem::lockExclusively(record, false);
         const bool lockless = !locked && errno != EWOULDBLOCK && errno != EINTR;
         if ((!locked && !lockless) || !FileSystem::hasName(record))
             continue;
-        Entry entry;
         const QByteArray text = record.readAll();
         // A record cut short names nothing made yet: its maker writes it
         // whole before making anything. A file without the header is not
         // a record of ours and stays.
         if (!text.startsWith(kHeader) && !kHeader.startsWith(text))
             continue;
-        // Without locks only a maker that surely ended gives its record up;
-        // one being written still lacks its maker's line and stays.
-        if (lockless) {
-            Entry maker;
-            parse(text, &maker);
-            if (!makerEnded(maker.maker))
+        Entry entry;
+        const bool whole = parse(text, &entry);
+        // One its maker is still writing, on a computer whose lock does not
+        // show here, is left until it surely is no longer being written.
+        if (!whole && QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < kWritingGraceSeconds)
+            continue;
+        ProcessRun::Run maker;
+        if (makerOf(entry.maker, &maker)) {
+            // Only a run that surely ended gives its record up; another
+            // computer's may be saving still, whatever its lock showed here.
+            if (!ProcessRun::ended(maker))
                 continue;
+        } else if (!locked) {
+            // Being written (its maker's line comes first), or an earlier
+            // version's, whose maker cannot be told.
+            continue;
         }
-        if (parse(text, &entry) && !removeNamed(entry, &removed))
+        if (whole && !removeNamed(entry, name, removed))
             continue;
         QFile::remove(path);
     }
@@ -390,16 +342,14 @@ void TemporaryRecord::removeAbandonedIn(const QString &folder, int *count)
 
 RecordedFolder::RecordedFolder()
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/tallyvox-") + TemporaryRecord::drawToken();
     QString reason;
-    if (!m_record.open(path, TemporaryRecord::Kind::Folder, &reason))
-        qDebug("RecordedFolder--no record of %s: %s", qPrintable(path), qPrintable(reason));
-    FileSystem::Identity identity;
-    if (!FileSystem::createFolder(path, &identity, &m_error)) {
+    if (!m_record.open(QDir::tempPath() + QStringLiteral("/tallyvox-"), TemporaryRecord::Kind::Folder, &reason))
+        qDebug("RecordedFolder--no record of %s: %s", qPrintable(m_record.path()), qPrintable(reason));
+    const QString path = m_record.path();
+    if (!FileSystem::createFolder(path, &m_error)) {
         m_record.close();
         return;
     }
-    m_record.made(identity);
     m_path = path;
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "platform/filesystem.h"
-
 #include <QFile>
 #include <QString>
 
 // The program removes a file only when it has a record that it made that
 // very file. Before a save or a run makes a temporary file or folder, one of
-// these is written in the records' folder (see folder()), naming it; its
-// identity (device, inode and birth time) is added once it is made, and the record goes when the temporary
-// has gone or has become the user's file. A process killed half-way leaves
-// the record, and the next save or start removes what it names. The
-// temporary is left when another file now stands under its name (a person's
-// copy, a restored backup): the identity differs. Any thread; one object per
-// thread at a time.
+// these is written in the records' folder (see folder()) under a token drawn
+// for it, naming the temporary, whose name ends in the program's mark and
+// that same token: no person's file carries it, so what the record names is
+// known for the program's wherever it lies, on a stick remounted under
+// another device number as on a file system without birth times. The
+// record goes when the temporary has gone or has become the user's file. A
+// process killed half-way leaves the record, and the next save or start
+// removes what it names once the run that made it (named in the record with
+// its computer) has surely ended; another computer's record stays. Any
+// thread; one object per thread at a time.
 class TemporaryRecord
 {
 public:
@@ -25,12 +26,13 @@ public:
     TemporaryRecord(const TemporaryRecord &) = delete;
     TemporaryRecord &operator=(const TemporaryRecord &) = delete;
 
-    // Writes the record of path, a file or folder about to be made (an
-    // absolute path). False, with the reason, when no record could be
-    // written: what is made then is not removed after a kill.
-    bool open(const QString &path, Kind kind, QString *error);
-    // What was made under the path.
-    void made(const FileSystem::Identity &identity);
+    // Writes the record of a file or folder about to be made under path():
+    // stem (an absolute path ending in the program's mark) and the record's
+    // token. False, with the reason, when no record could be written: what
+    // is made then is not removed after a kill.
+    bool open(const QString &stem, Kind kind, QString *error);
+    // What to make: the stem and the token, drawn also where open() failed.
+    QString path() const { return m_made; }
     // The temporary has gone, or is the user's now: the record goes.
     void close();
     // Gives the record up but leaves it: the next sweep removes what it names.
@@ -38,8 +40,8 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
 
     // Removes the temporaries whose makers have ended (killed) and their
-    // records; a record still held by a save or a run is left. Returns how
-    // many temporaries went.
+    // records; a record still held by a save or a run is left, and so is
+    // one of another computer. Returns how many temporaries went.
     static int removeAbandoned();
     // The folder of the records: in the working folder, or the user's own
     // data folder where the working folder is not hers to write. A sweep
@@ -55,6 +57,7 @@ private:
     QFile m_file;
     QString m_path; // of the record (an opened handle keeps no name)
     QString m_token;
+    QString m_made;
 };
 
 // A temporary folder (in the system's temporary folder) that its record

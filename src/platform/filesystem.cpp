@@ -24,46 +24,6 @@ bool failed(QString *error)
     return false;
 }
 
-// The umask as the kernel reports it; reading it with umask() would have to
-// set it, and another thread creating a file meanwhile would get the wrong one.
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = status.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask & 0777);
-            }
-        }
-    }
-    return 022;
-}
-
-// The birth time of what fd (with name empty) or name (a link not
-// followed) is; 0 where the file system keeps none.
-quint64 birthOf(int fd, const char *name)
-{
-    struct statx status;
-    const int flags = name[0] == '\0' ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
-    if (::statx(fd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &status) != 0
-        || !(status.stx_mask & STATX_BTIME))
-        return 0;
-    return quint64(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec;
-}
-
-Identity identityOf(const struct stat &status, quint64 birth)
-{
-    Identity identity;
-    identity.device = quint64(status.st_dev);
-    identity.inode = quint64(status.st_ino);
-    identity.birth = birth;
-    return identity;
-}
-
 // The extended attributes' names of the file, each ended by a zero byte.
 QByteArray attributeNames(const QByteArray &path)
 {
@@ -102,13 +62,11 @@ QByteArray attributeValue(const QByteArray &path, const char *name, bool *ok)
 
 } // namespace
 
-Kind inspect(const QString &path, Identity *identity)
+Kind inspect(const QString &path)
 {
     struct stat status;
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Other;
-    if (identity)
-        *identity = identityOf(status, birthOf(AT_FDCWD, QFile::encodeName(path).constData()));
     if (S_ISREG(status.st_mode))
         return Kind::File;
     if (S_ISDIR(status.st_mode))
@@ -116,21 +74,15 @@ Kind inspect(const QString &path, Identity *identity)
     return Kind::Other;
 }
 
-bool createNew(const QString &path, QFile *file, Identity *identity, QString *error)
+bool createNew(const QString &path, QFile *file, bool ownerOnly, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
+    // Asked for reading and writing by all, the system takes away what the
+    // umask or the folder's default access list says, as for any program's
+    // new file; a later chmod would narrow the access list's mask.
+    const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return failed(error);
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
-        failed(error);
-        ::close(fd);
-        ::unlink(QFile::encodeName(path).constData());
-        return false;
-    }
-    if (identity)
-        *identity = identityOf(status, birthOf(fd, ""));
     file->setFileName(path);
     if (!file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         if (error)
@@ -142,16 +94,29 @@ bool createNew(const QString &path, QFile *file, Identity *identity, QString *er
     return true;
 }
 
-bool createFolder(const QString &path, Identity *identity, QString *error)
+bool createFolder(const QString &path, QString *error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), S_IRWXU) != 0)
+    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)
         return failed(error);
+    return true;
+}
+
+bool takeFolderOwner(const QString &folder, const QFileDevice &file, QString *error)
+{
+    const uid_t self = ::geteuid();
+    if (self != 0)
+        return true;
     struct stat status;
-    if (::lstat(name.constData(), &status) != 0)
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
         return failed(error);
-    if (identity)
-        *identity = identityOf(status, birthOf(AT_FDCWD, name.constData()));
+    if (status.st_uid == self)
+        return true;
+    if (file.handle() < 0) {
+        errno = EBADF;
+        return failed(error);
+    }
+    if (::fchown(file.handle(), status.st_uid, status.st_gid) != 0)
+        return failed(error);
     return true;
 }
 
@@ -290,26 +255,23 @@ QString linkText(const QString &path)
     }
 }
 
+// The umask as the kernel reports it; reading it with umask() would have to
+// set it, and another thread creating a file meanwhile would get the wrong one.
 unsigned int umaskBits()
 {
-    return unsigned(currentUmask());
-}
-
-QFileDevice::Permissions newFilePermissions()
-{
-    const mode_t mode = 0666 & ~currentUmask();
-    QFileDevice::Permissions permissions;
-    const struct {
-        mode_t bit;
-        QFileDevice::Permission permission;
-    } bits[] = {{S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner},
-                {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
-                {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
-    for (const auto &bit : bits) {
-        if (mode & bit.bit)
-            permissions |= bit.permission;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mask & 0777;
+            }
+        }
     }
-    return permissions;
+    return 022;
 }
 
 OpenResult openRegularFile(const QString &path, QFile *file, qint64 *size)

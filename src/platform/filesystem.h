@@ -24,10 +24,6 @@ bool syncToDisk(const QFileDevice &file, QString *error);
 // reason, when the disk refused it.
 bool syncFolder(const QString &path, QString *error);
 
-// The permissions a new file gets when its creator asks for reading and
-// writing for all: those less the process's umask.
-QFileDevice::Permissions newFilePermissions();
-
 // The process's umask (its permission bits), as the kernel reports it.
 unsigned int umaskBits();
 
@@ -35,39 +31,28 @@ unsigned int umaskBits();
 // any ".." in it), empty when path is no link.
 QString linkText(const QString &path);
 
-// What makes a file that very file on its file system: a file renamed
-// keeps it, a copy of it (also one with its times kept) has another. An
-// inode number is used again once its file is deleted; its birth time
-// (nanoseconds since 1970, 0 where the file system keeps none) tells the
-// later file apart.
-struct Identity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    quint64 birth = 0;
-    bool isValid() const { return device != 0 || inode != 0; }
-    // The birth times are compared when both are known.
-    bool operator==(const Identity &other) const
-    {
-        return device == other.device && inode == other.inode
-               && (birth == 0 || other.birth == 0 || birth == other.birth);
-    }
-};
-
 enum class Kind { Missing, File, Folder, Other };
-// What path names itself, a link not followed (a link is Other); its
-// identity for a file or a folder.
-Kind inspect(const QString &path, Identity *identity);
+// What path names itself, a link not followed (a link is Other).
+Kind inspect(const QString &path);
 
 // True when path, a link not followed, is this process's user's own.
 bool ownedByThisUser(const QString &path);
 
-// Makes the file path, owner-only, and opens it for reading and writing
-// without Qt's buffer; fails when anything has that name already (a link
-// too), so what is opened was made by this call.
-bool createNew(const QString &path, QFile *file, Identity *identity, QString *error);
+// Makes the file path and opens it for reading and writing without Qt's
+// buffer; fails when anything has that name already (a link too), so what is
+// opened was made by this call. Owner-only, or as any program's new file is
+// made: readable and writable by all less the umask, or as the folder's
+// default access list gives it (a colleague's "rw-" kept).
+bool createNew(const QString &path, QFile *file, bool ownerOnly, QString *error);
 
 // Makes the folder path, owner-only; fails when anything has that name.
-bool createFolder(const QString &path, Identity *identity, QString *error);
+bool createFolder(const QString &path, QString *error);
+
+// Gives file (open, just made in folder) the folder's owner and group when
+// this process is the superuser and the folder another user's: a program
+// run with sudo leaves her a file of her own, which her next save may
+// replace. False, with the reason, when that could not be done.
+bool takeFolderOwner(const QString &folder, const QFileDevice &file, QString *error);
 
 // An exclusive lock on the open file, held until it is closed: by another
 // process or another opening in this one, it is refused (wait false) or

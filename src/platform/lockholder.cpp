@@ -1,6 +1,7 @@
 #include "platform/lockholder.h"
 
 #include "platform/filesystem.h"
+#include "platform/processrun.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSysInfo>
 
 #include <cstdio>
 
@@ -18,7 +18,6 @@
 #include <ctime>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,70 +43,33 @@ QByteArray readAll(const QString &path)
                                                                                             : QByteArray();
 }
 
-// The name of the program pid runs, as the system gives it; empty when it
-// cannot be read (another user's process).
-QString programOf(qint64 pid)
-{
-    QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (target.endsWith(deleted))
-        target.chop(deleted.size());
-    return QFileInfo(target).fileName();
-}
-
 } // namespace
 
 bool running(qint64 pid)
 {
-    if (pid <= 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    // Where other users' processes are hidden (hidepid), the system still
-    // says whether the number is taken.
-    if (!stat.open(QIODevice::ReadOnly))
-        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    const char state = end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 'X';
-    return state != 'Z' && state != 'X';
+    return ProcessRun::running(pid);
 }
 
 bool gone(const QByteArray &contents, qint64 ageSeconds)
 {
     const QList<QByteArray> lines = contents.split('\n');
     bool number = false;
-    const qint64 pid = lines.value(0).trimmed().toLongLong(&number);
-    if (!number || pid <= 0)
+    ProcessRun::Run holder;
+    holder.pid = lines.value(0).trimmed().toLongLong(&number);
+    if (!number || holder.pid <= 0)
         return ageSeconds > kUnnamedGraceSeconds;
-    const QString host = QString::fromUtf8(lines.value(2).trimmed());
-    // Another machine's process cannot be seen from here.
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return false;
-    // Machines cloned from one image often share their name, not their id.
-    const QByteArray machine = lines.value(3).trimmed();
-    if (!machine.isEmpty() && machine != QSysInfo::machineUniqueId())
-        return false;
-    // Qt's lock files name the boot too: the number of a process of an
-    // earlier boot may be taken again by any process of this one.
-    const QByteArray boot = lines.value(4).trimmed();
-    if (!boot.isEmpty() && boot != readAll(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed())
-        return true;
-    if (!running(pid))
-        return true;
-    const QString named = QString::fromUtf8(lines.value(1).trimmed());
-    const QString program = programOf(pid);
-    return !named.isEmpty() && !program.isEmpty() && named != program
-           && named != QFileInfo(program).baseName();
+    holder.program = QString::fromUtf8(lines.value(1).trimmed());
+    holder.host = QString::fromUtf8(lines.value(2).trimmed());
+    holder.machine = lines.value(3).trimmed();
+    holder.boot = lines.value(4).trimmed();
+    return ProcessRun::ended(holder);
 }
 
 QByteArray ofThisProcess()
 {
-    // The program as the system names it (what programOf reads back), not
-    // the name it was started under: a launcher's link has another.
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
-           + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
-           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
-           + QSysInfo::bootUniqueId() + '\n';
+    const ProcessRun::Run run = ProcessRun::current();
+    return QByteArray::number(run.pid) + '\n' + run.program.toUtf8() + '\n' + run.host.toUtf8() + '\n' + run.machine
+           + '\n' + run.boot + '\n';
 }
 
 QByteArray read(const QString &path)

@@ -6,6 +6,7 @@
 
 #include "foundation/temporaryrecord.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -46,9 +47,7 @@ private slots:
     void killedSaveIsRemovedByTheNextSave_data();
     void killedSaveIsRemovedByTheNextSave();
     void aSaveStillRunningKeepsItsTemporaryFile();
-    void aCopyUnderAKilledSavesNameStays();
-    void aFileBornInTheTemporarysInodeStays_data();
-    void aFileBornInTheTemporarysInodeStays();
+    void whatAPersonKeptOfAKilledSaveStays();
     void specialBitsOfTheReplacedFileAreKept_data();
     void specialBitsOfTheReplacedFileAreKept();
     void savesKeepEveryPersonsFile_data();
@@ -70,7 +69,10 @@ private slots:
     void streamWritesInPieces();
     void streamOnAFullDiskKeepsTheOldFile();
     void readOnlyFolderKeepsTheOldFile();
+    void newFileKeepsTheFolderAccessList_data();
+    void newFileKeepsTheFolderAccessList();
     void rootsSaveKeepsTheOwnersFile();
+    void rootsNewFileInHerFolderIsHers();
 
 private:
     static QByteArray readAll(const QString &path)
@@ -326,74 +328,28 @@ void TestSaveFile::aSaveStillRunningKeepsItsTemporaryFile()
     QCOMPARE(readAll(working.filePath(QStringLiteral("Config.xml"))), QByteArray("mine"));
 }
 
-// The record names that very file: what stands under its name since (a
-// person's copy put back with "cp -p", a restored backup) is not the save's.
-void TestSaveFile::aCopyUnderAKilledSavesNameStays()
+// She kept what a killed save had written: renamed its file, and copied it
+// with "cp -p" (its times, its contents). Neither has the save's name: both
+// stay, and the record goes.
+void TestSaveFile::whatAPersonKeptOfAKilledSaveStays()
 {
     TempWorkingFolder working;
     const QString target = working.filePath(QStringLiteral("Grades.csv"));
     QVERIFY(killSave(target, KillPoint::Written));
     const QStringList left = saveTemporariesBelow(working.path());
     QCOMPARE(left.size(), 1);
-    const QString copy = working.filePath(QStringLiteral("copy"));
+    const QByteArray written = readAll(left.first());
+    QVERIFY(!written.isEmpty());
+    const QString copy = working.filePath(QStringLiteral("Grades (1).csv"));
+    const QString renamed = working.filePath(QStringLiteral("Grades, recovered.csv"));
     QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), left.first(), copy}), 0);
-    QVERIFY(QFile::remove(left.first()));
-    QVERIFY(QFile::rename(copy, left.first()));
+    QVERIFY(QFile::rename(left.first(), renamed));
 
     QVERIFY(SaveFile::write(target, "new"));
-    QCOMPARE(saveTemporariesBelow(working.path()), left);
+    QCOMPARE(readAll(copy), written);
+    QCOMPARE(readAll(renamed), written);
+    QCOMPARE(saveTemporariesBelow(working.path()), QStringList());
     QCOMPARE(recordsLeft(), QStringList());
-}
-
-void TestSaveFile::aFileBornInTheTemporarysInodeStays_data()
-{
-    QTest::addColumn<bool>("reused"); // a person's file took the temporary's inode
-    QTest::newRow("inode used again") << true;
-    QTest::newRow("the temporary itself") << false;
-}
-
-// The temporary of a killed save was deleted, and a person's file made
-// under its name got its inode number again (file systems hand out freed
-// numbers anew): the record's identity must not pass it for the temporary.
-void TestSaveFile::aFileBornInTheTemporarysInodeStays()
-{
-    QFETCH(bool, reused);
-    TempWorkingFolder working;
-    const QString target = working.filePath(QStringLiteral("Grades.csv"));
-    QVERIFY(SaveFile::write(target, "old"));
-    QVERIFY(killSave(target, KillPoint::Written));
-    const QStringList left = saveTemporariesBelow(working.path());
-    QCOMPARE(left.size(), 1);
-    QString recordPath;
-    QList<QByteArray> lines;
-    QVERIFY(readOnlySaveRecord(&recordPath, &lines));
-    QVERIFY(lines.size() >= 4);
-    // The identity is the record's last line, added once the temporary was made.
-    QVERIFY(lines.last().isEmpty());
-    const int identityLine = lines.size() - 2;
-    const QList<QByteArray> identity = lines.at(identityLine).split(' ');
-    QCOMPARE(identity.size(), 3);
-    if (identity.at(2) == "0")
-        QSKIP("this file system keeps no birth times");
-
-    if (reused) {
-        QVERIFY(QFile::remove(left.first()));
-        QVERIFY(plant(left.first(), "mine", 0));
-        struct stat now;
-        QCOMPARE(::lstat(QFile::encodeName(left.first()).constData(), &now), 0);
-        // Where the system gave it another number, the record is made to
-        // hold the one it got, as a reuse would have it.
-        lines[identityLine] = QByteArray::number(quint64(now.st_dev)) + ' ' + QByteArray::number(quint64(now.st_ino)) + ' '
-                   + identity.at(2);
-        QVERIFY(rewriteSaveRecord(recordPath, lines));
-    }
-
-    QVERIFY(SaveFile::write(target, "new"));
-    QCOMPARE(saveTemporariesBelow(working.path()), reused ? left : QStringList());
-    if (reused)
-        QCOMPARE(readAll(left.first()), QByteArray("mine"));
-    QCOMPARE(recordsLeft(), QStringList());
-    QCOMPARE(readAll(target), QByteArray("new"));
 }
 
 void TestSaveFile::specialBitsOfTheReplacedFileAreKept_data()
@@ -504,11 +460,14 @@ void TestSaveFile::recordsNotOfOurMakingAreNotObeyed_data()
     QTest::addColumn<QString>("kind");     // what the planted record names
     QTest::addColumn<bool>("withIdentity"); // the victim's real device and inode
     QTest::addColumn<bool>("linkedFolder"); // the records' folder is a link
-    QTest::newRow("file without identity") << "file" << false << false;
-    QTest::newRow("folder without identity") << "folder" << false << false;
-    QTest::newRow("unmarked file, true identity") << "file" << true << false;
-    QTest::newRow("unmarked folder, true identity") << "folder" << true << false;
-    QTest::newRow("records' folder is a link") << "file" << true << true;
+    QTest::addColumn<bool>("marked");       // named as a temporary of another record's
+    QTest::newRow("file without identity") << "file" << false << false << false;
+    QTest::newRow("folder without identity") << "folder" << false << false << false;
+    QTest::newRow("unmarked file, true identity") << "file" << true << false << false;
+    QTest::newRow("unmarked folder, true identity") << "folder" << true << false << false;
+    QTest::newRow("records' folder is a link") << "file" << true << true << false;
+    QTest::newRow("another save's file") << "file" << true << false << true;
+    QTest::newRow("another run's folder") << "folder" << false << false << true;
 }
 
 // A record names a person's file or folder (her thesis, her Documents): a
@@ -519,11 +478,13 @@ void TestSaveFile::recordsNotOfOurMakingAreNotObeyed()
     QFETCH(QString, kind);
     QFETCH(bool, withIdentity);
     QFETCH(bool, linkedFolder);
+    QFETCH(bool, marked);
     TempWorkingFolder working;
     QTemporaryDir person;
-    const QString documents = person.filePath(QStringLiteral("Documents"));
+    const QString documents = person.filePath(marked ? QStringLiteral("tallyvox-abcdefgh12345678") : QStringLiteral("Documents"));
     QVERIFY(QDir().mkpath(documents));
-    const QString thesis = documents + QStringLiteral("/thesis.docx");
+    const QString thesis = documents + (marked ? QStringLiteral("/thesis.docx.tallyvox-save-abcdefgh12345678")
+                                               : QStringLiteral("/thesis.docx"));
     QVERIFY(plant(thesis, "mine", 0));
     const QString victim = kind == QLatin1String("file") ? thesis : documents;
     QByteArray record = "tallyvox temporary\n" + kind.toUtf8() + '\n' + QFile::encodeName(victim).toPercentEncoding("/") + '\n';
@@ -942,13 +903,108 @@ Status statusOf(const QString &path)
 
 } // namespace
 
+namespace {
+
+// A POSIX access list as the system keeps it in an extended attribute:
+// a version, then (tag, rights, id) entries ordered by tag and id.
+struct AclEntry {
+    quint16 tag;
+    quint16 rights;
+    quint32 id;
+};
+enum : quint16 { AclUserObj = 0x01, AclUser = 0x02, AclGroupObj = 0x04, AclMask = 0x10, AclOther = 0x20 };
+
+QByteArray aclBytes(const QList<AclEntry> &entries)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(2);
+    for (const AclEntry &entry : entries)
+        out << entry.tag << entry.rights << entry.id;
+    return bytes;
+}
+
+// What the access list of path gives the user id (her entry within the
+// mask, 4 read, 2 write); -1 when the file has no such list or entry.
+int rightsOf(const QString &path, quint32 id)
+{
+    QByteArray bytes(1024, Qt::Uninitialized);
+    const ssize_t size =
+        ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", bytes.data(), size_t(bytes.size()));
+    if (size < 4)
+        return -1;
+    QDataStream in(bytes.left(int(size)));
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint32 version = 0;
+    in >> version;
+    int own = -1;
+    int mask = 7;
+    while (!in.atEnd()) {
+        AclEntry entry{};
+        in >> entry.tag >> entry.rights >> entry.id;
+        if (entry.tag == AclUser && entry.id == id)
+            own = entry.rights;
+        else if (entry.tag == AclMask)
+            mask = entry.rights;
+    }
+    return own < 0 ? -1 : own & mask;
+}
+
+} // namespace
+
+void TestSaveFile::newFileKeepsTheFolderAccessList_data()
+{
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::addColumn<int>("rights"); // the colleague's, -1: as any program's new file gives
+    QTest::newRow("grade export") << false << -1;
+    QTest::newRow("credentials") << true << 0;
+}
+
+// A course folder shared with a co-teacher by its default access list: the
+// program's new files give her what any program's new file there gives (read
+// and write), and credentials nothing; a later save keeps it.
+void TestSaveFile::newFileKeepsTheFolderAccessList()
+{
+    QFETCH(bool, ownerOnly);
+    QFETCH(int, rights);
+    const quint32 colleague = 65534;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Chem 101 (1)"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray list = aclBytes({{AclUserObj, 7, quint32(-1)}, {AclUser, 6, colleague}, {AclGroupObj, 5, quint32(-1)},
+                                      {AclMask, 7, quint32(-1)}, {AclOther, 0, quint32(-1)}});
+    if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", list.constData(),
+                   size_t(list.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("this file system keeps no access lists: %1").arg(QString::fromLocal8Bit(strerror(errno)))));
+    if (rights < 0) {
+        const QString plain = folder + QStringLiteral("/plain.csv");
+        const int fd = ::open(QFile::encodeName(plain).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        rights = rightsOf(plain, colleague);
+        QCOMPARE(rights, 6);
+        QVERIFY(QFile::remove(plain));
+    }
+    const QString path = folder + (ownerOnly ? QStringLiteral("/Web_Voting_Config.xml") : QStringLiteral("/Grades.csv"));
+    const SaveFile::Access access = ownerOnly ? SaveFile::Access::OwnerOnly : SaveFile::Access::Default;
+    for (const QByteArray &bytes : {QByteArray("Ana, =Lima;1,50\n"), QByteArray("Ana, =Lima;2,25\n")}) {
+        QString error;
+        QVERIFY2(SaveFile::write(path, bytes, &error, access), qPrintable(error));
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(rightsOf(path, colleague), rights);
+    }
+    QCOMPARE(filesIn(folder), QStringList{QFileInfo(path).fileName()});
+}
+
 // A teacher's roster saved once by the superuser (a program run with sudo)
 // stays hers: owner, group, mode and attributes kept, and her next save is
 // not refused as "not writable".
 void TestSaveFile::rootsSaveKeepsTheOwnersFile()
 {
     if (::geteuid() != 0)
-        QSKIP("the first save must be the superuser's: run this test as root");
+        QSKIP("the first save must be the superuser's, giving the file to another account: an unprivileged "
+              "account cannot, nor can a user namespace of its own, which maps that one account alone");
     const uid_t owner = 65534; // nobody
     const gid_t group = 65534;
     QTemporaryDir dir;
@@ -989,6 +1045,41 @@ void TestSaveFile::rootsSaveKeepsTheOwnersFile()
     QCOMPARE(after.uid, owner);
     QCOMPARE(after.gid, group);
     QCOMPARE(after.mode, 0660);
+}
+
+// The program run with sudo makes her roster and her credentials new in her
+// course folder: they are hers, as her own save would have made them, and
+// her next save is not refused.
+void TestSaveFile::rootsNewFileInHerFolderIsHers()
+{
+    if (::geteuid() != 0)
+        QSKIP("the first save must be the superuser's, giving the file to another account: an unprivileged "
+              "account cannot, nor can a user namespace of its own, which maps that one account alone");
+    const uid_t owner = 65534; // nobody
+    const gid_t group = 65534;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Chem 101 (1)"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), owner, group) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), owner, group) == 0);
+    const QString roster = folder + QStringLiteral("/roster.txt");
+    const QString credentials = folder + QStringLiteral("/Web_Voting_Config.xml");
+
+    QString error;
+    QVERIFY2(SaveFile::write(roster, "Ana, =Lima;A12345\n", &error), qPrintable(error));
+    QVERIFY2(SaveFile::write(credentials, "password=x", &error, SaveFile::Access::OwnerOnly), qPrintable(error));
+    for (const QString &path : {roster, credentials}) {
+        const Status made = statusOf(path);
+        QCOMPARE(made.uid, owner);
+        QCOMPARE(made.gid, group);
+    }
+    QCOMPARE(statusOf(credentials).mode, 0600);
+
+    QVERIFY(saveAs(owner, group, roster, "by her\n"));
+    QVERIFY(saveAs(owner, group, credentials, "password=y"));
+    QCOMPARE(readAll(roster), QByteArray("by her\n"));
+    QCOMPARE(readAll(credentials), QByteArray("password=y"));
+    QCOMPARE(statusOf(credentials).mode, 0600);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)
