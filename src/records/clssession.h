@@ -246,7 +246,7 @@ public:
     // The same cut for short-answer question idx to n characters (what the
     // significant-characters stylesheet does, on the document): each answer
     // from its full text in "ansO", one row per cut answer (as scoring keys
-    // it, in lower case; shown in upper case) with the largest points of the
+    // it, named in lower case; shown in upper case) with the largest points of the
     // old rows that cut to it or that it begins with, the correct answers
     // cut too (full ones in "cansO"). A question without "sig" counts as 16.
     // path: the record (empty: this one).
@@ -383,7 +383,10 @@ private:
         // noAnswer on every vote but a remote's last one with an answer.
         // Response points are free numbers, so no number can mean "no answer".
         QVector<double> votePoints;
-        QHash<QString, double> pointsOf; // response key (lower case) -> points
+        QHash<QString, double> pointsOf; // response key (SessionRecord::answerKey) -> points
+        // A short answer's rows by their own text (lower case, as records
+        // have always named them), the first row of each.
+        QHash<QString, double> pointsOfText;
         double pointsPossible = 0;
         double anyAnswerPoints = 0; // "anypt", or what a record without it adds for answering
         // "anspt", or for a record without "anypt" nor "anspt" what its
@@ -392,6 +395,10 @@ private:
 
         // The remote's last vote here, or -1.
         int lastVoteOf(int row) const;
+        // The points of an answer: the row of its own text first, so rows an
+        // earlier version kept apart (composed and decomposed accents, "ß"
+        // and "SS") score as they always did; else the row its key names.
+        double pointsOfAnswer(const QString &answer, bool *found = nullptr) const;
     };
     // The row of a remote key, or -1.
     int rowOf(const QString &key) const;
