@@ -101,7 +101,7 @@ clsSession::clsSession(int index, QString filePath, QString courseFolder, QStrin
     , courseFolder(std::move(courseFolder))
     , fileName(std::move(fileName))
     , m_record(SessionRecord::read(this->filePath))
-    , m_index(index)
+    , m_defaultName(defaultSessionName(index))
 {
     score();
 }
@@ -113,7 +113,7 @@ clsSession::clsSession(int index, SessionRecord record, QString filePath, QStrin
     , courseFolder(std::move(courseFolder))
     , fileName(std::move(fileName))
     , m_record(std::move(record))
-    , m_index(index)
+    , m_defaultName(defaultSessionName(index))
 {
     score();
 }
@@ -619,15 +619,26 @@ QStringList clsSession::getCorrectAnswer(int idx) const
     return found.value().value(question_CorrectAnswer).value(0).trimmed().split(QLatin1Char('|'));
 }
 
+QString clsSession::defaultSessionName(int n)
+{
+    return QStringLiteral("Session %1").arg(n);
+}
+
 QString clsSession::getSessionName() const
 {
-    return m_record.sessionName.trimmed().isEmpty() ? QStringLiteral("Session %1").arg(m_index) : m_record.sessionName;
+    return hasStoredSessionName() ? m_record.sessionName : m_defaultName;
 }
 
 QString clsSession::getSessionDisplayName() const
 {
-    return m_record.sessionName.trimmed().isEmpty() ? tr("Session %1").arg(m_index) : m_record.sessionName;
+    // The record keeps a default name in English, as every language exports
+    // it; a person reads it in hers.
+    static const QRegularExpression defaultName(QStringLiteral("^Session ([0-9]+)$"));
+    const QString name = getSessionName();
+    const QRegularExpressionMatch match = defaultName.match(name);
+    return match.hasMatch() ? tr("Session %1").arg(match.captured(1)) : name;
 }
+
 
 int clsSession::getPartRequirementValue(const QString &requirement) const
 {

@@ -128,14 +128,27 @@ public:
     // The correct answers split at "|" (one empty text when none is set);
     // empty for a question not in the record.
     QStringList getCorrectAnswer(int idx) const;
-    // The record's name, or "Session " and the index while it has none, the
-    // same in every interface language: the name that goes into files, report
-    // sheets and the LMS's grade items, which a change of language must not
-    // rename (an upload would make a second grade item).
+    // The record's name, or its default name while it has none ("Session "
+    // and the index, until settleSessionName), the same in every interface
+    // language: the name that goes into files, report sheets and the LMS's
+    // grade items, which a change of language must not rename (an upload
+    // would make a second grade item).
     QString getSessionName() const;
-    // The name a person reads: the record's, or the default name in the
-    // interface language ("Sessão 1"). Never written anywhere.
+    // The name a person reads: the record's, except that a default name
+    // ("Session 3", stored or not) is shown in the interface language
+    // ("Sessão 3"). Never written anywhere.
     QString getSessionDisplayName() const;
+    // True when the record holds a name ("ssnn" not blank).
+    bool hasStoredSessionName() const { return !m_record.sessionName.trimmed().isEmpty(); }
+    // The default name "Session n" (the same in every language).
+    static QString defaultSessionName(int n);
+    // A record without a name of its own gets name as its stored name, so
+    // its name (and its LMS grade item) no longer follows its place among
+    // the course's records. A record that cannot be written (read-only, on
+    // a read-only share) keeps being shown and exported under name while
+    // this object lives, and is named at a later load; false then. Nothing
+    // is done to a record that has a name or did not load.
+    bool settleSessionName(const QString &name);
 
     // ---- Scoring
     // The minimum number of answered questions for a requirement text, with
@@ -415,7 +428,7 @@ private:
     // figure walks these instead of looking each remote up in each question.
     QVector<int> m_answerStart;
     QVector<QPair<int, double>> m_answers;
-    const int m_index;
+    QString m_defaultName; // the name while the record holds none
     QHash<QString, QString> loanMap;
     QMap<QString, QStringList> studentLoanMap;
     double participationPoints = 0;

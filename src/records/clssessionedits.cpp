@@ -713,6 +713,26 @@ bool clsSession::setSessionName(const QString &name)
     });
 }
 
+bool clsSession::settleSessionName(const QString &name)
+{
+    if (!isLoaded() || hasStoredSessionName())
+        return true;
+    m_defaultName = name;
+    bool named = false;
+    const bool done = editRecord([&](QDomElement &root) {
+        // Named since it was read (a rename in another window): that name stays.
+        if (!root.attribute(ClsXml::qSessionName_TG).trimmed().isEmpty()) {
+            named = true;
+            return Edit::AlreadySo;
+        }
+        root.setAttribute(ClsXml::qSessionName_TG, name);
+        return Edit::Changed;
+    });
+    if (named)
+        processScoringInfo();
+    return done;
+}
+
 int clsSession::getSigCharacters(int idx) const
 {
     const SessionRecord::Question *found = question(idx);
