@@ -7,7 +7,7 @@
 #   Boost::thread Boost::date_time Boost::filesystem Boost::system
 #   PkgConfig::HIDAPI (hidraw backend) PkgConfig::LIBUDEV PkgConfig::GSOAPSSL
 #   PkgConfig::LIBXML2 PkgConfig::LIBXSLT PkgConfig::QUAZIP PkgConfig::XTST
-#   PkgConfig::X11 PkgConfig::LIBARCHIVE OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
+#   PkgConfig::X11 PkgConfig::LIBARCHIVE PkgConfig::ICU_UC OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
 #   GSOAP_SOAPCPP2 (the soapcpp2 program), GSOAP_IMPORT_DIR (its import folder)
 find_package(Qt5 5.15 REQUIRED COMPONENTS
   Core Gui Widgets Network Xml XmlPatterns Svg WebKit WebKitWidgets Qml Quick QuickWidgets
@@ -26,5 +26,6 @@ pkg_check_modules(QUAZIP REQUIRED IMPORTED_TARGET GLOBAL quazip1-qt5)
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET GLOBAL xtst)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET GLOBAL x11)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET GLOBAL icu-uc)
 find_program(GSOAP_SOAPCPP2 soapcpp2 REQUIRED)
 find_path(GSOAP_IMPORT_DIR stlvector.h PATHS /usr/share/gsoap/import NO_DEFAULT_PATH)

@@ -23,7 +23,7 @@ packages=(
   qtdeclarative5-dev libqt5quickwidgets5 qml-module-qtquick2
   libboost-thread-dev libboost-date-time-dev libboost-filesystem-dev libboost-system-dev
   gsoap libgsoap-dev libssl-dev
-  libxml2-dev libxslt1-dev
+  libxml2-dev libxslt1-dev libicu-dev
   libquazip1-qt5-dev zlib1g-dev libarchive-dev
   libhidapi-dev libudev-dev
   libxtst-dev libx11-dev

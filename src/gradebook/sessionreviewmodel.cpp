@@ -14,6 +14,13 @@ const QString SessionReviewModel::otherResponseKey = QStringLiteral("[ Other Res
 
 namespace {
 
+// An answer in the capitals that name it, without the blanks around it;
+// from the answer as written, not its key ("straße" shows "STRAßE").
+QString shownForm(const QString &answer)
+{
+    return SessionRecord::answerShown(answer.normalized(QString::NormalizationForm_C).trimmed());
+}
+
 bool containsAnswer(const QStringList &list, const QString &text)
 {
     return SessionReviewModel::namesRow(list, text);
@@ -238,7 +245,7 @@ SessionReviewModel::Question SessionReviewModel::question() const
             row.key = entry.key;
             // A long answer as written; others in capitals that name the
             // same answer, without the blanks around it.
-            row.text = longAnswer ? entry.text : SessionRecord::answerShown(answer);
+            row.text = longAnswer ? entry.text : shownForm(entry.key);
             row.percentage = percentage;
             row.votes = votes;
             row.points = m_session->pointsOfAnswer(q.number, entry.key);
@@ -429,8 +436,7 @@ SessionReviewModel::EditResult SessionReviewModel::storePoints(const QString &ro
     const double points = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok)
         return EditResult::Invalid;
-    // The row's own key: a round trip through its capitals would name
-    // another answer ("STRASSE" is not "straße").
+    // The row's own key, as the record names it.
     if (!m_session->setResponsePoints(number(), rowKey, points, false))
         return outcome(false);
     // Read back: a voter who gave the answer now earns the points, as the
@@ -441,7 +447,7 @@ SessionReviewModel::EditResult SessionReviewModel::storePoints(const QString &ro
     if (!found || !samePoints(now, expected)) {
         return refuse(QCoreApplication::translate("SessionReviewModel",
                                                   "The scores do not give \"%1\" %2 points.")
-                          .arg(SessionRecord::answerShown(SessionRecord::answerKey(rowKey)), pointsText(expected)));
+                          .arg(shownForm(rowKey), pointsText(expected)));
     }
     return EditResult::Stored;
 }
@@ -494,7 +500,7 @@ QString SessionReviewModel::storedForm(const QString &answer) const
 {
     if (type() == QLatin1String("LA") || answer == otherResponseKey)
         return answer;
-    return SessionRecord::answerShown(SessionRecord::answerKey(answer));
+    return shownForm(answer);
 }
 
 SessionReviewModel::EditResult SessionReviewModel::refuse(const QString &reason, EditResult result)

@@ -105,12 +105,39 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
 
     bool done = std::find(sessions.cbegin(), sessions.cend(), nullptr) == sessions.cend() && !cancelled();
     if (done)
+        nameSessions();
+    if (done)
         done = merge(cancelled);
     // A cancelled load leaves nothing half done behind.
     if (!done)
         clear();
     loadSessionsFinished = true;
     return done;
+}
+
+void clsLectures::nameSessions()
+{
+    // The oldest first: a course of unnamed records keeps the names its
+    // places gave them, the names its LMS grade items already carry. A name
+    // another session holds is skipped, so deleting a session and
+    // recording a new one never gives two sessions one grade item.
+    QSet<QString> taken;
+    for (const clsSession *session : qAsConst(sessionList)) {
+        if (session->hasStoredSessionName())
+            taken.insert(session->getSessionName().trimmed().toCaseFolded());
+    }
+    const int count = sessionList.size();
+    for (int i = count - 1; i >= 0; --i) {
+        clsSession *session = sessionList.at(i);
+        if (!session->isLoaded() || session->hasStoredSessionName())
+            continue;
+        int n = count - i;
+        while (taken.contains(clsSession::defaultSessionName(n).toCaseFolded()))
+            ++n;
+        const QString name = clsSession::defaultSessionName(n);
+        taken.insert(name.toCaseFolded());
+        session->settleSessionName(name);
+    }
 }
 
 bool clsLectures::merge(const std::function<bool()> &cancelled)

@@ -32,7 +32,8 @@ public:
     // Records a load would read (0 without a SessionData folder); also marks
     // the load as not finished and its position as 0.
     int numOfSessionFiles();
-    // Reads every record. keepLoading (may be null) is tested before each
+    // Reads every record, and stores into each one without a name the name
+    // it is shown by (clsSession::settleSessionName). keepLoading (may be null) is tested before each
     // record and while the course is merged; once it reads false the load is
     // cancelled. True when every record was read (a record that does not load
     // still becomes an unreadable session); false when cancelled or without a
@@ -102,5 +103,7 @@ private:
     // cancelled says so on the way.
     bool merge(const std::function<bool()> &cancelled = nullptr);
     double sum(const QString &clickerId, const QString &key) const;
+    // Stores a default name into every readable record that has none.
+    void nameSessions();
     void clear();
 };

@@ -101,7 +101,7 @@ clsSession::clsSession(int index, QString filePath, QString courseFolder, QStrin
     , courseFolder(std::move(courseFolder))
     , fileName(std::move(fileName))
     , m_record(SessionRecord::read(this->filePath))
-    , m_index(index)
+    , m_defaultName(defaultSessionName(index))
 {
     score();
 }
@@ -113,7 +113,7 @@ clsSession::clsSession(int index, SessionRecord record, QString filePath, QStrin
     , courseFolder(std::move(courseFolder))
     , fileName(std::move(fileName))
     , m_record(std::move(record))
-    , m_index(index)
+    , m_defaultName(defaultSessionName(index))
 {
     score();
 }
@@ -197,6 +197,11 @@ void clsSession::score()
             const QString key = SessionRecord::answerKey(response.key);
             const double points = pointsOfValue(response.value);
             largest = std::max(largest, points);
+            if (!choice) {
+                const QString text = response.key.trimmed().toLower();
+                if (!scored.pointsOfText.contains(text))
+                    scored.pointsOfText.insert(text, points);
+            }
             // A choice response spelt in two cases (resp_A beside resp_a) is
             // read the same way whatever order the attributes were written
             // in, and as an edit leaves it: the lower-case spelling, the one
@@ -225,7 +230,9 @@ void clsSession::score()
             bool anyRight = false;
             double wrong = 0;
             double right = 0;
-            for (auto it = scored.pointsOf.cbegin(); it != scored.pointsOf.cend(); ++it) {
+            // Every row a vote can reach.
+            const QHash<QString, double> &rows = choice ? scored.pointsOf : scored.pointsOfText;
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
                 if (isCorrect(it.key(), question.correct, choice)) {
                     right = std::max(right, it.value());
                     anyRight = true;
@@ -274,7 +281,7 @@ void clsSession::score()
             double &known = pointsOfAnswer[int(vote.answer)];
             if (std::isnan(known)) {
                 const QString &answer = m_record.text(vote.answer);
-                known = answer == anonymousAnswer ? extra : scored.pointsOf.value(SessionRecord::answerKey(answer), 0);
+                known = answer == anonymousAnswer ? extra : scored.pointsOfAnswer(answer);
             }
             if (deleted) {
                 scored.votePoints[v] = 0;
@@ -342,6 +349,22 @@ int clsSession::Scored::lastVoteOf(int row) const
 {
     const auto found = std::lower_bound(lastVoteOfRow.cbegin(), lastVoteOfRow.cend(), qMakePair(row, -1));
     return found != lastVoteOfRow.cend() && found->first == row ? found->second : -1;
+}
+
+double clsSession::Scored::pointsOfAnswer(const QString &answer, bool *found) const
+{
+    auto it = pointsOfText.constFind(answer.trimmed().toLower());
+    if (it == pointsOfText.cend()) {
+        it = pointsOf.constFind(SessionRecord::answerKey(answer));
+        if (it == pointsOf.cend()) {
+            if (found)
+                *found = false;
+            return 0;
+        }
+    }
+    if (found)
+        *found = true;
+    return it.value();
 }
 
 bool clsSession::figureOf(const QSet<QString> &keys, double *performance, double *participation) const
@@ -459,8 +482,7 @@ void clsSession::processQuestionInfo()
             const QString &answer = m_record.text(vote.answer);
             double &points = pointsOfAnswer[int(vote.answer)];
             if (std::isnan(points))
-                points = answer == anonymousAnswer ? scored.anyAnswerPoints
-                                                   : scored.pointsOf.value(SessionRecord::answerKey(answer), 0);
+                points = answer == anonymousAnswer ? scored.anyAnswerPoints : scored.pointsOfAnswer(answer);
             earned += points;
             if (!hasCorrect) {
                 ++responded;
@@ -597,15 +619,26 @@ QStringList clsSession::getCorrectAnswer(int idx) const
     return found.value().value(question_CorrectAnswer).value(0).trimmed().split(QLatin1Char('|'));
 }
 
+QString clsSession::defaultSessionName(int n)
+{
+    return QStringLiteral("Session %1").arg(n);
+}
+
 QString clsSession::getSessionName() const
 {
-    return m_record.sessionName.trimmed().isEmpty() ? QStringLiteral("Session %1").arg(m_index) : m_record.sessionName;
+    return hasStoredSessionName() ? m_record.sessionName : m_defaultName;
 }
 
 QString clsSession::getSessionDisplayName() const
 {
-    return m_record.sessionName.trimmed().isEmpty() ? tr("Session %1").arg(m_index) : m_record.sessionName;
+    // The record keeps a default name in English, as every language exports
+    // it; a person reads it in hers.
+    static const QRegularExpression defaultName(QStringLiteral("^Session ([0-9]+)$"));
+    const QString name = getSessionName();
+    const QRegularExpressionMatch match = defaultName.match(name);
+    return match.hasMatch() ? tr("Session %1").arg(match.captured(1)) : name;
 }
+
 
 int clsSession::getPartRequirementValue(const QString &requirement) const
 {
@@ -784,10 +817,7 @@ double clsSession::pointsOfAnswer(int idx, const QString &answer, bool *found) c
     for (int q = 0; q < m_record.questions.size(); ++q) {
         if (m_record.questions.at(q).idx != idx)
             continue;
-        const auto it = m_scored.at(q).pointsOf.constFind(SessionRecord::answerKey(answer));
-        if (found)
-            *found = it != m_scored.at(q).pointsOf.cend();
-        return it != m_scored.at(q).pointsOf.cend() ? it.value() : 0;
+        return m_scored.at(q).pointsOfAnswer(answer, found);
     }
     if (found)
         *found = false;

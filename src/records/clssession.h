@@ -128,14 +128,27 @@ public:
     // The correct answers split at "|" (one empty text when none is set);
     // empty for a question not in the record.
     QStringList getCorrectAnswer(int idx) const;
-    // The record's name, or "Session " and the index while it has none, the
-    // same in every interface language: the name that goes into files, report
-    // sheets and the LMS's grade items, which a change of language must not
-    // rename (an upload would make a second grade item).
+    // The record's name, or its default name while it has none ("Session "
+    // and the index, until settleSessionName), the same in every interface
+    // language: the name that goes into files, report sheets and the LMS's
+    // grade items, which a change of language must not rename (an upload
+    // would make a second grade item).
     QString getSessionName() const;
-    // The name a person reads: the record's, or the default name in the
-    // interface language ("Sessão 1"). Never written anywhere.
+    // The name a person reads: the record's, except that a default name
+    // ("Session 3", stored or not) is shown in the interface language
+    // ("Sessão 3"). Never written anywhere.
     QString getSessionDisplayName() const;
+    // True when the record holds a name ("ssnn" not blank).
+    bool hasStoredSessionName() const { return !m_record.sessionName.trimmed().isEmpty(); }
+    // The default name "Session n" (the same in every language).
+    static QString defaultSessionName(int n);
+    // A record without a name of its own gets name as its stored name, so
+    // its name (and its LMS grade item) no longer follows its place among
+    // the course's records. A record that cannot be written (read-only, on
+    // a read-only share) keeps being shown and exported under name while
+    // this object lives, and is named at a later load; false then. Nothing
+    // is done to a record that has a name or did not load.
+    bool settleSessionName(const QString &name);
 
     // ---- Scoring
     // The minimum number of answered questions for a requirement text, with
@@ -248,7 +261,7 @@ public:
     // The same cut for short-answer question idx to n characters (what the
     // significant-characters stylesheet does, on the document): each answer
     // from its full text in "ansO", one row per cut answer (as scoring keys
-    // it, in lower case; shown in upper case) with the largest points of the
+    // it, named in lower case; shown in upper case) with the largest points of the
     // old rows that cut to it or that it begins with, the correct answers
     // cut too (full ones in "cansO"). A question without "sig" counts as 16.
     // path: the record (empty: this one).
@@ -385,7 +398,10 @@ private:
         // noAnswer on every vote but a remote's last one with an answer.
         // Response points are free numbers, so no number can mean "no answer".
         QVector<double> votePoints;
-        QHash<QString, double> pointsOf; // response key (lower case) -> points
+        QHash<QString, double> pointsOf; // response key (SessionRecord::answerKey) -> points
+        // A short answer's rows by their own text (lower case, as records
+        // have always named them), the first row of each.
+        QHash<QString, double> pointsOfText;
         double pointsPossible = 0;
         double anyAnswerPoints = 0; // "anypt", or what a record without it adds for answering
         // "anspt", or for a record without "anypt" nor "anspt" what its
@@ -394,6 +410,10 @@ private:
 
         // The remote's last vote here, or -1.
         int lastVoteOf(int row) const;
+        // The points of an answer: the row of its own text first, so rows an
+        // earlier version kept apart (composed and decomposed accents, "ß"
+        // and "SS") score as they always did; else the row its key names.
+        double pointsOfAnswer(const QString &answer, bool *found = nullptr) const;
     };
     // The row of a remote key, or -1.
     int rowOf(const QString &key) const;
@@ -410,7 +430,7 @@ private:
     // figure walks these instead of looking each remote up in each question.
     QVector<int> m_answerStart;
     QVector<QPair<int, double>> m_answers;
-    const int m_index;
+    QString m_defaultName; // the name while the record holds none
     QHash<QString, QString> loanMap;
     QMap<QString, QStringList> studentLoanMap;
     double participationPoints = 0;

@@ -238,7 +238,7 @@ void setCorrectList(QDomElement &question, const QString &text)
 {
     for (const QDomElement &list : childElements(question, ClsXml::qCorrectAnswerList_TG))
         removeElement(list);
-    // Capitals that name the same answers ("STRAßE", not "STRASSE").
+    // Capitals that keep the spelling ("STRAßE", "ΛΌΓΟΣ").
     const QString upper = SessionRecord::answerShown(text.trimmed());
     if (upper.isEmpty())
         return;
@@ -260,7 +260,19 @@ struct ResponseRow
 {
     int count = 0;
     double points = 0;
+    QString text; // in lower case, as the row is named; the key when empty
 };
+
+// A row's name for an answer: trimmed, in lower case, as rows have always
+// been named. Not its key: "straße" folds to "strasse", and the review shows
+// a row by its name.
+QString rowText(const QString &answer)
+{
+    return answer.normalized(QString::NormalizationForm_C)
+        .trimmed()
+        .toLower()
+        .normalized(QString::NormalizationForm_C);
+}
 
 QDomElement responseRow(QDomDocument doc, const QString &lower, const QString &exact, const QString &countPoints)
 {
@@ -300,9 +312,11 @@ void replaceResponseList(QDomElement &question, const QMap<QString, ResponseRow>
 {
     QDomDocument doc = question.ownerDocument();
     QList<QDomElement> made;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-        made << responseRow(doc, it.key(), SessionRecord::answerShown(it.key()),
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const QString text = it->text.isEmpty() ? it.key() : it->text;
+        made << responseRow(doc, text, SessionRecord::answerShown(text),
                             QString::number(it->count) + ClsXml::responseTag_Delimiter + points(it->points));
+    }
     replaceResponseRows(question, made + kept);
 }
 
@@ -475,6 +489,7 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
             // row " Paris" or "paris\n" is the correct answer "PARIS".
             QMap<QString, double> pointsOfKey;
             QHash<QString, int> counts;
+            QHash<QString, QString> textOf; // the first row's name, else the correct answer's
             for (const QString &answer : correct.split(QLatin1Char('|'))) {
                 if (!answer.trimmed().isEmpty())
                     pointsOfKey.insert(SessionRecord::answerKey(answer), r + c);
@@ -487,12 +502,19 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
                         continue;
                     if (!pointsOfKey.contains(key))
                         pointsOfKey.insert(key, r);
+                    if (!textOf.contains(key))
+                        textOf.insert(key, rowText(rowKey(row)));
                     // Rows of one key become one: their votes add up.
                     counts[key] += wholeNumber(countOf(row.attribute(ClsXml::qResponseCountPoint_TAG)).trimmed());
                 }
+                for (const QString &answer : correct.split(QLatin1Char('|'))) {
+                    const QString key = SessionRecord::answerKey(answer);
+                    if (!key.isEmpty() && !textOf.contains(key))
+                        textOf.insert(key, rowText(answer));
+                }
                 QMap<QString, ResponseRow> rows;
                 for (auto it = pointsOfKey.cbegin(); it != pointsOfKey.cend(); ++it)
-                    rows.insert(it.key(), {counts.value(it.key()), it.value()});
+                    rows.insert(it.key(), {counts.value(it.key()), it.value(), textOf.value(it.key())});
                 replaceResponseList(question, rows);
             } else {
                 const QDomNamedNodeMap attributes = question.attributes();
@@ -596,8 +618,7 @@ bool clsSession::setCorrectAnswer(int idx, const QMap<QString, double> &answers,
             if (indexOf(question) != idx)
                 continue;
             const QString stored = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
-            // The same answers by the answer rule: "STRASSE" is not "straße",
-            // though their capitals are alike.
+            // The same answers by the answer rule: "STRASSE" is "straße".
             const auto keysOf = [](const QString &joined) {
                 QStringList keys;
                 for (const QString &part : joined.split(QLatin1Char('|')))
@@ -690,6 +711,26 @@ bool clsSession::setSessionName(const QString &name)
         root.setAttribute(ClsXml::qSessionName_TG, name);
         return Edit::Changed;
     });
+}
+
+bool clsSession::settleSessionName(const QString &name)
+{
+    if (!isLoaded() || hasStoredSessionName())
+        return true;
+    m_defaultName = name;
+    bool named = false;
+    const bool done = editRecord([&](QDomElement &root) {
+        // Named since it was read (a rename in another window): that name stays.
+        if (!root.attribute(ClsXml::qSessionName_TG).trimmed().isEmpty()) {
+            named = true;
+            return Edit::AlreadySo;
+        }
+        root.setAttribute(ClsXml::qSessionName_TG, name);
+        return Edit::Changed;
+    });
+    if (named)
+        processScoringInfo();
+    return done;
 }
 
 int clsSession::getSigCharacters(int idx) const
@@ -855,7 +896,8 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             return Edit::AlreadySo;
         struct OldRow
         {
-            QString text;
+            QString text; // as the row names it, in lower case
+            QString key;
             QString points;
             double value;
         };
@@ -866,18 +908,19 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             bool readable = false;
             const double number = SessionRecord::number(earned, &readable);
             if (value.contains(ClsXml::responseTag_Delimiter) && readable)
-                old.append({SessionRecord::answerKey(rowKey(row)), earned, number});
+                old.append({rowKey(row), SessionRecord::answerKey(rowKey(row)), earned, number});
         }
         // Each cut starts from the full answer, kept in "ansO" by the first,
         // as scoring reads it: trimmed. The rows are named by answer keys, so
         // a cut that ends in a line break ("Line one\n") names the row of
-        // "line one", and "Straße" keeps its row ("STRASSE" is another).
-        // Votes, old rows and correct answers are cut by the one cut, so
+        // "line one". Votes, old rows and correct answers are cut by the one
+        // cut, as written (a key may be longer: "ß" folds to "ss"), so
         // "İstanbul" and its row "i̇stanbul" stay one answer.
         const auto cutKey = [n](const QString &text) {
             return SessionRecord::answerKey(SessionRecord::cutAnswer(text, int(n)));
         };
         QMap<QString, int> votes;
+        QHash<QString, QString> cutOf; // key -> the first vote's cut, as a row writes it
         for (QDomElement vote : childElements(question, ClsXml::qVoting_TG)) {
             const QString original = vote.attribute(kOriginalAnswer);
             const QString full = original.isEmpty() ? vote.attribute(ClsXml::qFinalAnswer_TG) : original;
@@ -886,24 +929,28 @@ bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, un
             const QString cut = SessionRecord::cutAnswer(full, int(n));
             vote.setAttribute(kOriginalAnswer, full);
             vote.setAttribute(ClsXml::qFinalAnswer_TG, cut);
-            ++votes[cutKey(full)];
+            const QString key = SessionRecord::answerKey(cut);
+            ++votes[key];
+            if (!cutOf.contains(key))
+                cutOf.insert(key, rowText(cut));
         }
         question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
         // A row per cut answer, worth the most of the old rows that cut to
         // it or that it begins with.
         QList<QDomElement> rows;
         for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
+            const QString text = cutOf.value(it.key());
             const OldRow *best = nullptr;
             for (const OldRow &row : qAsConst(old)) {
                 // A row the new answer begins with, whole characters
                 // only: the row "i" is not the start of "i̇stanbul".
                 bool same = cutKey(row.text) == it.key();
-                for (int k = 1; k < int(n) && !same && !row.text.isEmpty(); ++k)
-                    same = SessionRecord::answerKey(SessionRecord::cutAnswer(it.key(), k)) == row.text;
+                for (int k = 1; k < int(n) && !same && !row.key.isEmpty(); ++k)
+                    same = SessionRecord::answerKey(SessionRecord::cutAnswer(text, k)) == row.key;
                 if (same && (!best || row.value > best->value))
                     best = &row;
             }
-            rows << responseRow(question.ownerDocument(), it.key(), SessionRecord::answerShown(it.key()),
+            rows << responseRow(question.ownerDocument(), text, SessionRecord::answerShown(text),
                                 QString::number(it.value()) + ClsXml::responseTag_Delimiter
                                     + (best ? best->points : points(0)));
         }

@@ -377,7 +377,7 @@ struct MergedResponse
 };
 
 // The responses of a short-answer, numeric or long-answer question, merged
-// by their lower-case text.
+// by their answer key.
 QMap<QString, MergedResponse> mergedResponses(const ClsXml::Rows &responseRows, int c)
 {
     QMap<QString, MergedResponse> responses;
@@ -464,7 +464,10 @@ bool appendQuestionHead(QString &out, int number, int c, const QStringList &ques
             list.openBody();
             for (auto it = responses.cbegin(); it != responses.cend(); ++it) {
                 ElementText row(out, ClsXml::qResponseRow_TAG, 3);
-                row.attribute(ClsXml::qResponseLowerString_TAG, it.key());
+                // The text in lower case, as rows have always been named; the
+                // key (folded: "straße" is "strasse") names the answer.
+                row.attribute(ClsXml::qResponseLowerString_TAG,
+                              it->exact.toLower().normalized(QString::NormalizationForm_C));
                 row.attribute(ClsXml::qResponseCountPoint_TAG,
                               it->countText + ClsXml::responseTag_Delimiter + it->pointsText);
                 row.attribute(ClsXml::qResponseExactString_TAG, it->exact);

@@ -15,6 +15,9 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <unicode/stringoptions.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -971,6 +974,31 @@ QString cForm(const QString &text)
     return plain;
 }
 
+// Full case folding: "ß" and "SS" fold alike, and so do "ς", "Σ" and "σ",
+// or "µ" and "μ", which lower case (or Qt's one-to-one folding) keeps apart.
+QString foldCase(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    static_assert(sizeof(UChar) == sizeof(QChar), "ICU and Qt share UTF-16");
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    // A folded character is at most three.
+    QString folded(text.size() * 3, Qt::Uninitialized);
+    UErrorCode error = U_ZERO_ERROR;
+    int32_t length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), folded.size(), source, text.size(),
+                                   U_FOLD_CASE_DEFAULT, &error);
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+        folded.resize(length);
+        error = U_ZERO_ERROR;
+        length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), folded.size(), source, text.size(),
+                               U_FOLD_CASE_DEFAULT, &error);
+    }
+    if (U_FAILURE(error))
+        return text.toCaseFolded();
+    folded.resize(length);
+    return folded;
+}
+
 } // namespace
 
 double SessionRecord::number(const QString &text, bool *ok)
@@ -1016,10 +1044,8 @@ QString SessionRecord::remoteKey(const QString &clickerId)
 QString SessionRecord::answerKey(const QString &answer)
 {
     // Composed and decomposed accents show alike, so they are one answer;
-    // lower case can leave a pair that NFC composes (a capital J with a caron), so again.
-    return answer.normalized(QString::NormalizationForm_C)
-        .trimmed()
-        .toLower()
+    // folding can leave a pair that NFC composes (a capital J with a caron), so again.
+    return foldCase(answer.normalized(QString::NormalizationForm_C).trimmed())
         .normalized(QString::NormalizationForm_C);
 }
 
@@ -1030,7 +1056,9 @@ QString SessionRecord::answerShown(const QString &answer)
     shown.reserve(points.size());
     for (const uint c : points) {
         const uint upper = QChar::toUpper(c);
-        shown.append(upper != c && QChar::toLower(upper) == c ? upper : c);
+        shown.append(upper != c && foldCase(QString::fromUcs4(&upper, 1)) == foldCase(QString::fromUcs4(&c, 1))
+                         ? upper
+                         : c);
     }
     return QString::fromUcs4(shown.constData(), shown.size());
 }

@@ -115,13 +115,14 @@ struct SessionRecord
     static QString remoteKey(const QString &clickerId);
     // The key of an answer in every comparison of answers (a vote with a
     // response row, with a correct answer, a tick with a row): in NFC form,
-    // trimmed, in lower case. Lower case, not folded: "STRASSE" is not
-    // "straße", as the response rows (their text lower-cased) have always
-    // been found.
+    // trimmed, fully case-folded, so an answer typed in capitals names the
+    // answer its voters gave: "STRASSE" is "straße", "ΛΌΓΟΣ" is "λόγος".
+    // Where a record keeps rows that only this key joins, a vote still takes
+    // the row of its own text first (clsSession's scoring).
     static QString answerKey(const QString &answer);
     // An answer as the review shows it: in capitals, but only letters whose
-    // capital leads back to them by answerKey, so the shown text names the
-    // same answer ("straße" shows "STRAßE", not "STRASSE").
+    // capital folds as they do, so the shown text names the same answer and
+    // keeps its spelling ("straße" shows "STRAßE"; a dotless "ı" stays).
     static QString answerShown(const QString &answer);
     // A short answer in NFC form cut to its first n characters, trimmed
     // before and after. A character is a grapheme cluster, so a cut never

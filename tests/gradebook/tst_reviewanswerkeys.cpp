@@ -18,7 +18,7 @@ using namespace reviewfixture;
 
 // A short-answer question whose responses are spelt as students spell
 // them: letters whose capitals are longer ("ß", "ﬁ") or whose lower case
-// is ("İ"), a look-alike ("STRASSE"), and texts that begin or end with a
+// is ("İ"), another spelling of one ("STRASSE"), and texts that begin or end with a
 // line break, tab or CR.
 // Correct answer Paris: 1.50; any other answer 0.50. nl is the record's
 // line ending; br the line break inside the "Line one" texts.
@@ -105,8 +105,9 @@ void TestReviewAnswerKeys::rowsShowCapitalsThatNameTheirOwnAnswer()
         keys << row.key;
     }
     // Distinct capitals for distinct answers; no blanks around them.
-    QCOMPARE(shown, QStringList({"CARRIAGE", "GROß", "I\u0307STANBUL", "LINE ONE", "PARIS", "STRASSE", "STRAßE",
-                                 "TAB FIRST", "ﬁLE"}));
+    // "STRASSE" and "Straße" fold alike: one answer, shown as its first row.
+    QCOMPARE(shown, QStringList({"CARRIAGE", "GROß", "I\u0307STANBUL", "LINE ONE", "PARIS", "STRAßE", "TAB FIRST",
+                                 "ﬁLE"}));
     // Each row named by the record's own key.
     QVERIFY(keys.contains(QStringLiteral("straße")));
     QVERIFY(keys.contains(QStringLiteral("line one\n")));
@@ -121,26 +122,30 @@ void TestReviewAnswerKeys::everyEditReachesTheScores_data()
     QTest::addColumn<QString>("edit");    // "tick", "typed" or "points"
     QTest::addColumn<QString>("row");     // the row as the teacher reads it
     QTest::addColumn<QString>("typed");   // what she types for "typed"
-    QTest::addColumn<QString>("remote");  // the voter whose score changes
+    QTest::addColumn<QStringList>("remotes"); // the voters whose score changes
     QTest::addColumn<QString>("score");   // to this
 
     const QList<QPair<QByteArray, QByteArray>> forms{{"\n", "&#10;"}, {"\r\n", "&#13;&#10;"}};
-    const QList<QStringList> answers{
-        {"STRAßE", "Straße", "#0000000C"}, {"GROß", "groß", "#0000000E"}, {"ﬁLE", "ﬁle", "#0000000F"},
-        {"LINE ONE", "line one", "#00000010"}, {"TAB FIRST", "Tab first", "#00000011"},
-        {"CARRIAGE", "carriage", "#00000012"}, {"STRASSE", "strasse", "#0000000D"},
-        {"I\u0307STANBUL", "\u0130stanbul", "#00000013"}};
+    // "Straße" and "STRASSE" are one answer, shown in one row.
+    const QStringList strasse{"#0000000C", "#0000000D"};
+    const QList<QPair<QStringList, QStringList>> answers{
+        {{"STRAßE", "Straße"}, strasse}, {{"GROß", "groß"}, {"#0000000E"}}, {{"ﬁLE", "ﬁle"}, {"#0000000F"}},
+        {{"LINE ONE", "line one"}, {"#00000010"}}, {{"TAB FIRST", "Tab first"}, {"#00000011"}},
+        {{"CARRIAGE", "carriage"}, {"#00000012"}}, {{"I\u0307STANBUL", "\u0130stanbul"}, {"#00000013"}}};
     for (const auto &form : forms) {
         const QString name = form.first == "\n" ? QStringLiteral("LF") : QStringLiteral("CRLF");
-        for (const QStringList &a : answers) {
-            const QString tag = name + QLatin1Char(' ') + a.at(0);
-            QTest::newRow(qPrintable(tag + " tick")) << form.first << form.second << "tick" << a.at(0) << QString()
-                                                     << a.at(2) << "1.50";
-            QTest::newRow(qPrintable(tag + " typed")) << form.first << form.second << "typed" << a.at(0) << a.at(1)
-                                                      << a.at(2) << "1.50";
-            QTest::newRow(qPrintable(tag + " points")) << form.first << form.second << "points" << a.at(0)
-                                                       << QString() << a.at(2) << "2.25";
+        for (const auto &a : answers) {
+            const QString row = a.first.at(0);
+            const QString tag = name + QLatin1Char(' ') + row;
+            QTest::newRow(qPrintable(tag + " tick")) << form.first << form.second << "tick" << row << QString()
+                                                     << a.second << "1.50";
+            QTest::newRow(qPrintable(tag + " typed")) << form.first << form.second << "typed" << row << a.first.at(1)
+                                                      << a.second << "1.50";
+            QTest::newRow(qPrintable(tag + " points")) << form.first << form.second << "points" << row
+                                                       << QString() << a.second << "2.25";
         }
+        QTest::newRow(qPrintable(name + " STRASSE typed")) << form.first << form.second << "typed" << "STRAßE"
+                                                           << "STRASSE" << strasse << "1.50";
     }
 }
 
@@ -151,7 +156,7 @@ void TestReviewAnswerKeys::everyEditReachesTheScores()
     QFETCH(QString, edit);
     QFETCH(QString, row);
     QFETCH(QString, typed);
-    QFETCH(QString, remote);
+    QFETCH(QStringList, remotes);
     QFETCH(QString, score);
 
     Course course(shortAnswerRecord(nl, br));
@@ -192,9 +197,10 @@ void TestReviewAnswerKeys::everyEditReachesTheScores()
             QCOMPARE(r.correct, edit != QLatin1String("points"));
         }
     }
-    // ... and the gradebook, from the file: that voter alone changed.
+    // ... and the gradebook, from the file: those voters alone changed.
     Scores expected = kBefore;
-    expected[remote] = score;
+    for (const QString &remote : remotes)
+        expected[remote] = score;
     QCOMPARE(gradebook(course.path), expected);
 }
 
@@ -222,16 +228,21 @@ void TestReviewAnswerKeys::correctAnswerOfAnEarlierVersionKeepsItsScores()
         if (r.correct)
             ticked << r.text;
     }
-    // What scores as correct is what is ticked.
-    QCOMPARE(ticked, QStringList({"PARIS", "STRASSE"}));
+    // What scores as correct is what is ticked: "STRASSE" is the answer of
+    // the row "STRAßE" too.
+    QCOMPARE(ticked, QStringList({"PARIS", "STRAßE"}));
 
-    // Ticking "straße" now reaches it, and leaves the earlier tick.
+    // Storing the ticks as shown changes no one's points: the record reads
+    // as the earlier version scored it ...
     QStringList keys;
     for (const SessionReviewModel::ResponseRow &r : question.rows) {
-        if (r.correct || r.text == QStringLiteral("STRAßE"))
+        if (r.correct)
             keys << r.key;
     }
     QCOMPARE(model.storeCorrectAnswers(model.answersFromTicks(keys, rowKeys)), SessionReviewModel::EditResult::Stored);
+    QCOMPARE(gradebook(course.path), before);
+    // ... and points given to the row reach every voter of the answer.
+    QCOMPARE(model.storePoints(rowKeyOf(model.question(), "STRAßE"), "1.5"), SessionReviewModel::EditResult::Stored);
     before["#0000000C"] = "1.50";
     QCOMPARE(gradebook(course.path), before);
 }
@@ -435,8 +446,13 @@ void TestReviewAnswerKeys::answerHoldingACommaSurvivesTyping()
 
 void TestReviewAnswerKeys::cutAndKeyNameTheSameAnswerForEveryCharacter()
 {
-    // Cut the answer or its key: the same answer, for every character, the
-    // letters whose lower case is longer ("İ") among them.
+    // Cut the answer or its lower case, as a response row names it: the same
+    // answer, for every character, the letters whose lower case is longer
+    // ("İ") among them. (A key may be longer still: "ß" folds to "ss", so
+    // keys themselves are never cut.)
+    const auto lower = [](const QString &text) {
+        return text.normalized(QString::NormalizationForm_C).trimmed().toLower();
+    };
     int checked = 0;
     for (uint c = 1; c <= 0x10FFFF; ++c) {
         if (QChar::isSurrogate(c)
@@ -446,7 +462,7 @@ void TestReviewAnswerKeys::cutAndKeyNameTheSameAnswerForEveryCharacter()
         const QString answer = one + QStringLiteral("x") + one + QStringLiteral("\u0301y");
         for (int n = 1; n <= 4; ++n) {
             const QString cut = SessionRecord::answerKey(SessionRecord::cutAnswer(answer, n));
-            if (cut != SessionRecord::answerKey(SessionRecord::cutAnswer(SessionRecord::answerKey(answer), n)))
+            if (cut != SessionRecord::answerKey(SessionRecord::cutAnswer(lower(answer), n)))
                 QFAIL(qPrintable(QStringLiteral("U+%1 cut to %2").arg(c, 4, 16, QLatin1Char('0')).arg(n)));
         }
         ++checked;

@@ -432,8 +432,9 @@ void TestSessionViewWindow::unnamedSessionReadsInTheInterfaceLanguage_data()
     QTest::newRow("Portuguese") << "TallyvoxLite_pt_BR" << "Sess\u00e3o 1";
 }
 
-// A record without a name of its own, recorded in English: every window
-// names it in the interface language, and the record keeps no name.
+// A record recorded without a name of its own: the gradebook's load stores
+// its default name in English, as files and the LMS name it, and every
+// window names it in the interface language.
 void TestSessionViewWindow::unnamedSessionReadsInTheInterfaceLanguage()
 {
     QFETCH(QString, catalogue);
@@ -443,7 +444,7 @@ void TestSessionViewWindow::unnamedSessionReadsInTheInterfaceLanguage()
     cleanup();
     init();
     const QByteArray before = readAll(recordPath());
-    QVERIFY(before.contains("ssnn=\"\""));
+    QVERIFY(before.contains("ssnn=\"Session 1\""));
     QCOMPARE(m_gradebook->tableWidget()->horizontalHeaderItem(kColumn)->text().section(QLatin1Char('\n'), 0, 0), name);
     m_gradebook->itemClicked(m_gradebook->tableWidget()->item(0, kColumn));
     SessionViewWindow *review = m_gradebook->sessionViewWindow();
@@ -456,7 +457,7 @@ void TestSessionViewWindow::unnamedSessionReadsInTheInterfaceLanguage()
     });
     review->openSessionSummary();
     QCOMPARE(field, name);
-    // Confirmed unchanged, the name shown is not stored.
+    // Confirmed unchanged, the name shown is not stored over it.
     QCOMPARE(readAll(recordPath()), before);
 }
 
@@ -602,9 +603,10 @@ void TestSessionViewWindow::damagedRecordIsNamedAsDamaged()
 void TestSessionViewWindow::recordWithANulByteOpensAsDamaged()
 {
     QByteArray bytes = readAll(recordPath());
-    const int vote = bytes.indexOf("<v id=\"");
+    // In a vote's ID, wherever the record's writer put the attribute.
+    const int vote = bytes.indexOf(" id=\"", bytes.indexOf("<v "));
     QVERIFY(vote > 0);
-    bytes.insert(vote + 7, '\0');
+    bytes.insert(vote + 5, '\0');
     {
         QFile file(recordPath());
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -1,8 +1,11 @@
 #include "records/clslectures.h"
 #include "records/clssession.h"
+#include "records/sessionrecord.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,6 +49,9 @@ private slots:
     void cancelledLoadLeavesNothing();
     void cancelFromAnotherThread();
     void corruptRecordContributesNothing();
+    void defaultNamesStayWithTheirRecords();
+    void unwritableRecordStillLoads_data();
+    void unwritableRecordStillLoads();
 
 private:
     bool write(const QString &name, const QByteArray &bytes);
@@ -221,6 +227,91 @@ void TestClsLectures::corruptRecordContributesNothing()
     QVERIFY(lectures.sessionList.last()->isLoaded());
     QCOMPARE(lectures.getPointsPossible_forCourse(), 5.0);
     QCOMPARE(lectures.uniqueLectureClickerIDList, (QStringList{"#0000000A"}));
+}
+
+namespace {
+
+// A record as the writer leaves it: "ssnn" blank.
+QByteArray unnamed(double points)
+{
+    return record(points, 1).replace("<ssn ", "<ssn ssnn=\"\" ");
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList namesOf(const clsLectures &lectures)
+{
+    QStringList names;
+    for (const clsSession *session : lectures.sessionList)
+        names << session->getSessionName();
+    return names;
+}
+
+} // namespace
+
+// A session without a name of its own was named by its place among the
+// course's records: deleting a trial session renamed every later one, and
+// an upload then wrote one session's scores into another's grade item.
+void TestClsLectures::defaultNamesStayWithTheirRecords()
+{
+    QVERIFY(write("L1401081030.xml", unnamed(1)));
+    QVERIFY(write("L1401151030.xml", unnamed(2)));
+    QVERIFY(write("L1401221030.xml", unnamed(3)));
+    {
+        clsLectures lectures(course());
+        QVERIFY(lectures.loadSessions());
+        QCOMPARE(namesOf(lectures), (QStringList{"Session 3", "Session 2", "Session 1"}));
+        // The names are the records' own from now on.
+        QCOMPARE(SessionRecord::read(course() + "/SessionData/L1401151030.xml").sessionName, QString("Session 2"));
+        // The trial session, the oldest, goes.
+        QVERIFY(lectures.deleteSession(2));
+    }
+    QVERIFY(write("L1401291030.xml", unnamed(4)));
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    // "Session 3" is taken: the new session does not share its grade item.
+    QCOMPARE(namesOf(lectures), (QStringList{"Session 4", "Session 3", "Session 2"}));
+    QCOMPARE(lectures.sessionList.at(1)->getParticipant_PerfPoints("A"), 3.0);
+    QCOMPARE(SessionRecord::read(course() + "/SessionData/L1401291030.xml").sessionName, QString("Session 4"));
+}
+
+void TestClsLectures::unwritableRecordStillLoads_data()
+{
+    QTest::addColumn<bool>("folder"); // the folder read-only, else the record
+    QTest::newRow("read-only record") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+// Naming a record is no reason for a load to fail: a record that cannot be
+// written is shown by its place, and left as it is.
+void TestClsLectures::unwritableRecordStillLoads()
+{
+    QFETCH(bool, folder);
+    QVERIFY(write("L1401081030.xml", unnamed(1)));
+    QVERIFY(write("L1401151030.xml", unnamed(2)));
+    const QString data = course() + QStringLiteral("/SessionData");
+    const QString older = data + QStringLiteral("/L1401081030.xml");
+    const QString locked = folder ? data : older;
+    const QFileDevice::Permissions was = QFile::permissions(locked);
+    QVERIFY(QFile::setPermissions(locked, folder ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                 : QFileDevice::ReadOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(locked, was); });
+    if (folder && QFileInfo(data).isWritable())
+        QSKIP("this user writes into a read-only folder (root)");
+    const QByteArray before = bytesOf(older);
+
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.sessionList.size(), 2);
+    QVERIFY(lectures.sessionList.last()->isLoaded());
+    QCOMPARE(namesOf(lectures), (QStringList{"Session 2", "Session 1"}));
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 5.0);
+    QCOMPARE(bytesOf(older), before);
+    QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestClsLectures)

@@ -825,7 +825,9 @@ void TestClsSession::namesShownAndNamesWritten_data()
     QTest::newRow("none, Portuguese") << portuguese << "" << "Sess\u00e3o 1" << "Session 1";
     QTest::newRow("blank, Portuguese") << portuguese << "  " << "Sess\u00e3o 1" << "Session 1";
     QTest::newRow("own, Portuguese") << portuguese << "Lab 3" << "Lab 3" << "Lab 3";
-    QTest::newRow("own, English words, Portuguese") << portuguese << "Session 7" << "Session 7" << "Session 7";
+    // A default name stored into the record at its first load reads in her language.
+    QTest::newRow("stored default, Portuguese") << portuguese << "Session 7" << "Sess\u00e3o 7" << "Session 7";
+    QTest::newRow("words around a default, Portuguese") << portuguese << "Session 7b" << "Session 7b" << "Session 7b";
 }
 
 // A person reads a record without a name of its own by its default name in
