@@ -130,10 +130,6 @@ Please open it in a browser yourself.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Separator</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Active Session Statistics</source>
         <translation type="unfinished"></translation>
     </message>
@@ -227,6 +223,10 @@ Please open it in a browser yourself.</source>
     </message>
     <message>
         <source>Update Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separator</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -621,6 +621,33 @@ You can always change your Course Name later in Course Settings.</source>
     </message>
     <message>
         <source>%1, question %2: %3 is not a picture file of the course&apos;s Images folder; it is left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Error</name>
+    <message>
+        <source>Please change your tallyvox folder location or check with your system administrator.&lt;br /&gt;Tallyvox must now close.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please change your tallyvox folder location or check with your system administrator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chances are that:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>you do not have permission to write to the disk,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>or the disk is full.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course folder: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1109,6 +1136,29 @@ Total</source>
     </message>
     <message>
         <source>No answer from %1 came before the cancel ended the wait</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IRoster</name>
+    <message>
+        <source>not of the form &quot;Surname, First (ID)&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fewer than three fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no student ID</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3397,6 +3447,33 @@ Not able to check if multiple instance are used</source>
     </message>
 </context>
 <context>
+    <name>SessionRecord</name>
+    <message>
+        <source>no element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the root element is not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid attribute name &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>document larger than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SessionReviewModel</name>
     <message>
         <source>The record of this session is damaged and cannot be read (%1): %2</source>
@@ -4808,6 +4885,40 @@ Answer</source>
     </message>
     <message>
         <source>The remote or Mobivox ID #%1 was registered online to the name(s) in the yellow box and may match a student in your roster. Please match the student(s) in the Registration (yellow) box on the left below with the correct student in the Roster list on the right and click Accept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowLibraries</name>
+    <message>
+        <source>%1 is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 lacks the function %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XmlGuard</name>
+    <message>
+        <source>document type declarations are not accepted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>entity references are not accepted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>elements nested deeper than %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>document larger than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -635,6 +635,33 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
     </message>
 </context>
 <context>
+    <name>Error</name>
+    <message>
+        <source>Please change your tallyvox folder location or check with your system administrator.&lt;br /&gt;Tallyvox must now close.</source>
+        <translation>Altere o local da sua pasta tallyvox ou consulte o administrador do sistema.&lt;br /&gt;O Tallyvox precisa ser fechado agora.</translation>
+    </message>
+    <message>
+        <source>Please change your tallyvox folder location or check with your system administrator.</source>
+        <translation>Altere o local da sua pasta tallyvox ou consulte o administrador do sistema.</translation>
+    </message>
+    <message>
+        <source>Chances are that:</source>
+        <translation>É provável que:</translation>
+    </message>
+    <message>
+        <source>you do not have permission to write to the disk,</source>
+        <translation>você não tenha permissão para gravar no disco,</translation>
+    </message>
+    <message>
+        <source>or the disk is full.</source>
+        <translation>ou o disco esteja cheio.</translation>
+    </message>
+    <message>
+        <source>Course folder: %1</source>
+        <translation>Pasta do curso: %1</translation>
+    </message>
+</context>
+<context>
     <name>ExportCustomization</name>
     <message>
         <source>Export Session Data</source>
@@ -1137,6 +1164,29 @@ participação</translation>
     <message>
         <source>No answer from %1 came before the cancel ended the wait</source>
         <translation>Nenhuma resposta de %1 chegou antes de o cancelamento encerrar a espera</translation>
+    </message>
+</context>
+<context>
+    <name>IRoster</name>
+    <message>
+        <source>not of the form &quot;Surname, First (ID)&quot;</source>
+        <translation>não está na forma &quot;Sobrenome, Nome (ID)&quot;</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>linha %1: %2</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation>um campo entre aspas não foi fechado</translation>
+    </message>
+    <message>
+        <source>fewer than three fields</source>
+        <translation>menos de três campos</translation>
+    </message>
+    <message>
+        <source>no student ID</source>
+        <translation>sem ID de aluno</translation>
     </message>
 </context>
 <context>
@@ -3523,6 +3573,33 @@ erro(%3)
     </message>
 </context>
 <context>
+    <name>SessionRecord</name>
+    <message>
+        <source>no element</source>
+        <translation>nenhum elemento</translation>
+    </message>
+    <message>
+        <source>the root element is not &quot;%1&quot;</source>
+        <translation>o elemento raiz não é &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>invalid attribute name &quot;%1&quot;</source>
+        <translation>nome de atributo inválido &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>linha %1: %2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>o arquivo está vazio</translation>
+    </message>
+    <message>
+        <source>document larger than %1 bytes</source>
+        <translation>documento maior que %1 bytes</translation>
+    </message>
+</context>
+<context>
     <name>SessionReviewModel</name>
     <message>
         <source>The record of this session is damaged and cannot be read (%1): %2</source>
@@ -4978,6 +5055,40 @@ longa</translation>
     <message>
         <source>The remote or Mobivox ID #%1 was registered online to the name(s) in the yellow box and may match a student in your roster. Please match the student(s) in the Registration (yellow) box on the left below with the correct student in the Roster list on the right and click Accept.</source>
         <translation>O controle ou ID Mobivox nº %1 foi cadastrado on-line com o(s) nome(s) da caixa amarela e pode corresponder a um aluno da sua lista de alunos. Associe o(s) aluno(s) da caixa Cadastro (amarela), à esquerda abaixo, ao aluno correto da lista de alunos à direita e clique em Aceitar.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowLibraries</name>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 não foi encontrado</translation>
+    </message>
+    <message>
+        <source>%1 lacks the function %2</source>
+        <translation>%1 não tem a função %2</translation>
+    </message>
+</context>
+<context>
+    <name>XmlGuard</name>
+    <message>
+        <source>document type declarations are not accepted</source>
+        <translation>declarações de tipo de documento não são aceitas</translation>
+    </message>
+    <message>
+        <source>entity references are not accepted</source>
+        <translation>referências a entidades não são aceitas</translation>
+    </message>
+    <message>
+        <source>elements nested deeper than %1</source>
+        <translation>elementos aninhados com mais de %1 níveis</translation>
+    </message>
+    <message>
+        <source>document larger than %1 bytes</source>
+        <translation>documento maior que %1 bytes</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>linha %1: %2</translation>
     </message>
 </context>
 <context>
