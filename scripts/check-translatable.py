@@ -17,7 +17,17 @@ printed as "file:line: text (rule)":
     capital letter) outside any catalogue;
   - error: a message (as for constant) put in an error text
     (errorString = QStringLiteral("..."), *error = ..., m_lastErrorString =
-    ...), which the caller shows.
+    ...), which the caller shows;
+  - stored: a text with words kept in a variable or constant first (QString,
+    QLatin1String, const char *, QByteArray, auto) and then handed to
+    something a person reads, or to tr() / translate() by its name;
+  - returned: a function returning a message literal (markup such as <b> or
+    <div> around it does not hide it), which its callers show.
+What it does not see: a text built in one file and shown from another through
+a variable or a member (only returned literals are followed across files), a
+text put together from pieces too short to be a message each, and a text read
+from a file or a peer. The Portuguese text walks (tests/app/tst_applicationtexts
+and the picture programs' text checks) read what the windows show instead.
 Log lines (qDebug, qWarning, logError, ...) are not read. ALLOWED below lists
 what is not a text for a person (a file name, a key a file or a peer reads),
 each with its reason; ALLOWED_FILES lists files left out whole (none now).
@@ -54,6 +64,11 @@ ALLOWED = {
     # beside it are what the teacher reads.
     ('src/lms/lmsintegrator.cpp', 'Error: upload score with exist assignment'),
     ('src/gradebook/sessionreviewmodel.cpp', '[ Other Response ]'),
+    # The log file's line prefixes, read by whoever reads the log.
+    ('src/foundation/logging.cpp', 'Debug: %1'),
+    ('src/foundation/logging.cpp', 'Warning: %1'),
+    ('src/foundation/logging.cpp', 'Critical: %1'),
+    ('src/foundation/logging.cpp', 'Fatal: %1'),
 }
 
 # Files whose constants are keys and column names of files other programs or
@@ -81,6 +96,15 @@ TRANSLATE = re.compile(r'(?<![\w:])(tr|QObject::tr|QCoreApplication::translate|q
 CONSTANT = re.compile(r'^[ \t]*(?:static\s+)?const\s+QString\s+[\w:]+\s*=\s*QStringLiteral\(\s*((?:' + STRING
                       + r'\s*)+)\)', re.M)
 WORD = re.compile(r'[A-Za-z]{2,}')
+# A name given a literal: "QString x = QStringLiteral(..)", "const char *x = ..",
+# "QLatin1String x(..)", "QByteArray x{..}", "auto x = ..".
+STORED = re.compile(r'(?:\bQString|\bQLatin1String|\bQByteArray|\bchar\s*\*|\bchar\s+|\bauto)\s*(?:const\s*)?'
+                    r'(\w+)(?:\[\])?\s*(?:=\s*|(?=[({]))[({]?\s*'
+                    r'(?:QStringLiteral|QLatin1String|QByteArrayLiteral|QString::fromUtf8|QString::fromLatin1)?\(?\s*'
+                    r'((?:' + STRING + r'\s*)+)\)?')
+# "return QStringLiteral(..);" or "return "..";"
+RETURNED = re.compile(r'\breturn\s+(?:QStringLiteral|QLatin1String|QString::fromUtf8|QString::fromLatin1|QString)?'
+                      r'\(?\s*((?:' + STRING + r'\s*)+)\)?\s*(?:\.arg\([^;]*)?;')
 # An error text filled in: its owner hands it on to the message a person reads.
 ERROR_TEXT = re.compile(r'(?:^|[\s;{}(*.>])(?:m_)?(?:last)?(?:[eE]rror(?:String|Text|Message)?|\w+ErrorString)\s*=\s*'
                         r'(?:QStringLiteral|QLatin1String|QString::fromUtf8|QString::fromLatin1)?\(?\s*((?:' + STRING
@@ -91,8 +115,15 @@ def unquote(literal):
     return bytes(literal[1:-1], 'utf-8').decode('unicode_escape', 'replace') if '\\' in literal else literal[1:-1]
 
 
+def without_markup(text):
+    """Text with its rich-text tags taken out, when it has any."""
+    return re.sub(r'</?[a-zA-Z][^<>]*>', ' ', text) if re.search(r'</?(b|i|p|br|div|small|ul|li|span|a)\b', text) \
+        else text
+
+
 def is_words(text):
     """A text a person reads: letters in words, not a key, path, format or markup alone."""
+    text = without_markup(text)
     if not WORD.search(text):
         return False
     if re.fullmatch(r'[\w.\-/:%#]*', text) and not re.search(r'[A-Z][a-z]+', text):
@@ -108,6 +139,7 @@ def is_message(text):
     """A message constant: words starting with a capital letter, more than
     one or ending as a label or sentence does (one word alone is most often
     a key or a folder name)."""
+    text = re.sub(r'%\d+', ' ', without_markup(text)).strip()
     return (is_words(text) and re.match(r'\W*[A-Z][a-z]', text) is not None
             and re.search(r'\s|[:.!?]$', text.strip()) is not None)
 
@@ -189,10 +221,43 @@ def check_file(root, rel, findings):
                      code):
             findings.append((rel, line_of(match.start()), first.strip()[:80], 'formatted'))
 
+    # Names given a text with words straight from a literal (not through
+    # QT_TR_NOOP), and functions returning one.
+    stored = {}
+    for match in STORED.finditer(source):
+        text = ''.join(unquote(part) for part in re.findall(STRING, match.group(2)))
+        if (rel, text) in ALLOWED or not is_words(text) or (rel.startswith(KEY_FILES) and not is_message(text)):
+            continue
+        stored[match.group(1)] = (text, line_of(match.start()))
+    for match in RETURNED.finditer(source):
+        if logged(match.start()) or rel.startswith(KEY_FILES):
+            continue
+        text = ''.join(unquote(part) for part in re.findall(STRING, match.group(1)))
+        if (rel, text) in ALLOWED or not is_message(text):
+            continue
+        findings.append((rel, line_of(match.start(1)), text, 'returned'))
+
+    def stored_names(code):
+        return [name for name in stored if re.search(r'(?<![\w.>])(?:\w+::)*' + re.escape(name) + r'\b(?!\s*\()', code)]
+
+    for match in TRANSLATE.finditer(source):
+        first = argument(source, match.end())
+        if match.group(1) in ('QCoreApplication::translate', 'qApp->translate', 'translate'):
+            rest = match.end() + len(first) + 1
+            if rest > len(source) or source[rest - 1] != ',':
+                continue
+            first = argument(source, rest)
+        for name in stored_names(without_strings(first)):
+            findings.append((rel, line_of(match.start()), stored[name][0], 'stored'))
+
     for match in SINK.finditer(source):
         if logged(match.start()):
             continue
         call = argument(source, match.end(), whole=True)
+        code = without_strings(call)
+        if not re.search(r'(?<![\w:])(tr|translate)\(', code):
+            for name in stored_names(code):
+                findings.append((rel, line_of(match.start()), stored[name][0], 'stored'))
         for literal in LITERAL.finditer(call):
             text = unquote(literal.group(1) or literal.group(2))
             before = call[:literal.start()]
@@ -255,6 +320,20 @@ SELF_TEST = [
     ('*error = QStringLiteral("The file could not be read.");', ['error']),
     ('errorString = tr("No answer from %1 came").arg(url);', []),
     ('error = QStringLiteral("ssl");', []),
+    ('const QLatin1String kHint("Drag a student onto a clicker");\nvoid g() { b->setToolTip(kHint); }',
+     ['stored']),
+    ('QString title = QStringLiteral("Course options");\nw->setWindowTitle(title);', ['stored']),
+    ('const QString kTitle = QStringLiteral("Course options");', ['constant']),
+    ('const char *label = "Copying the course";\np->setLabelText(QString::fromLatin1(label));', ['stored']),
+    ('QString heading() { return QStringLiteral("Attendance summary"); }', ['returned']),
+    ('const QByteArray saved("Roster saved");\nl->setText(tr(saved.constData()));', ['stored']),
+    ('auto text = QStringLiteral("Class started");\ntray->showMessage(title, text);', ['stored']),
+    ('return QStringLiteral("<div><small>%1</small></div><div>Chances are that: the disk is full.</div>").arg(t);',
+     ['returned']),
+    ('return QStringLiteral("ssn");', []),
+    ('const QString key = QStringLiteral("lastCourseUsed");\nstore->setValue(key, name);', []),
+    ('static const char *const kNote = QT_TR_NOOP("Roster saved");\nl->setText(tr(kNote));', []),
+    ('QString name = QStringLiteral("Roster saved");\nqWarning("%s", qPrintable(name));', []),
     ('qWarning() << (errorText = QStringLiteral("Could not write the file."));', []),
 ]
 

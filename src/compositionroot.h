@@ -5,21 +5,69 @@
 
 #include <memory>
 
+class ActionList;
 class Controller;
 class ICourseRenamer;
 class ILanguageSetup;
 class IRosterStudents;
+class ISendKeys;
+class MainWindow;
 class MobivoxManager;
+class QApplication;
+class QSettings;
+class QSplashScreen;
 class QWidget;
+class ResumeSessionParser;
 class RollCallModel;
+class SelectLanguage;
 class SettingsWidget;
+class StateMachine;
 class TallyvoxSettings;
 class TallyvoxVariables;
+class UpdaterGUI;
 class VoteEventsQt;
+class VoteSessionStackExporter;
+class WebClickerAPI;
 class WindowLibraries;
 
 // Pieces of the object graph that main builds and a test builds the same way
 // (the test compiles main.cpp with TALLYVOX_NO_MAIN). Main thread.
+
+// The language chooser, made before anything else can speak: it applies the
+// user's stored language at once (while the user has none, the one an earlier
+// version kept in the working folder), so that every box and window built
+// after it is made in that language. It writes nothing.
+SelectLanguage *makeLanguage(QApplication *application, QSettings *store, TallyvoxVariables *variables,
+                             QSplashScreen *splash);
+
+// What main has made before it holds the instance lock; none is owned.
+struct ApplicationInputs
+{
+    QApplication *application = nullptr;
+    TallyvoxVariables *variables = nullptr;
+    ActionList *actions = nullptr;
+    QSettings *store = nullptr; // the user's store
+    SelectLanguage *language = nullptr; // from makeLanguage
+    UpdaterGUI *updaterGui = nullptr;
+    WindowLibraries *libraries = nullptr;
+    QSplashScreen *splash = nullptr;
+    ISendKeys *sendKeys = nullptr;
+};
+
+// What main goes on with once the rest is built.
+struct Application
+{
+    Controller *controller = nullptr;
+    MainWindow *mainWindow = nullptr;
+    StateMachine *stateMachine = nullptr;
+    WebClickerAPI *webClickerApi = nullptr;
+    ResumeSessionParser *resumeParser = nullptr;
+    VoteSessionStackExporter *exporter = nullptr;
+};
+
+// Every other long-lived object, windows included, in main's order, with the
+// state machine over them (not started). Objects live until the process ends.
+Application buildApplication(const ApplicationInputs &inputs);
 
 // The settings window with its web voting page and its window modes.
 SettingsWidget *makeSettingsWindow(TallyvoxSettings *settings, TallyvoxVariables *variables,

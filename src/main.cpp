@@ -190,6 +190,140 @@ void RollCallScreenLoader::dismiss()
         m_screen->dismiss();
 }
 
+SelectLanguage *makeLanguage(QApplication *application, QSettings *store, TallyvoxVariables *variables,
+                             QSplashScreen *splash)
+{
+    auto *language = new SelectLanguage(application, store, nullptr, variables, splash);
+    language->applyStoredLanguage();
+    return language;
+}
+
+Application buildApplication(const ApplicationInputs &in)
+{
+    QApplication *app = in.application;
+    TallyvoxVariables *variables = in.variables;
+    ActionList *actions = in.actions;
+    QSettings *store = in.store;
+    SelectLanguage *selectLanguage = in.language;
+    UpdaterGUI *updaterGui = in.updaterGui;
+    WindowLibraries *windowLibraries = in.libraries;
+    QSplashScreen *splash = in.splash;
+
+    auto *settings = new TallyvoxSettings();
+    auto *settingsApi = new SettingsAPI(settings);
+    auto *mobivoxManager = new MobivoxManager(settings, nullptr, nullptr);
+
+    auto *usbBaseEvents = new BaseManagementEventsQt();
+#ifdef TALLYVOX_SIMULATED_BASE
+    // A base station in software, plugged in, with remotes that answer every
+    // poll, in place of the USB device.
+    auto *classroom = new SimulatedClassroom();
+    auto *baseApi = new TallyvoxAPI(usbBaseEvents, settingsApi, settings, classroom->station());
+#else
+    auto *baseApi = new TallyvoxAPI(usbBaseEvents, settingsApi, settings);
+#endif
+    auto *usbBase = new TallyvoxHID(baseApi, usbBaseEvents, usbBaseEvents, splash);
+
+    auto *webBaseEvents = new BaseManagementEventsQt();
+    auto *webProtocol = new ProtocolWebClickerMobivoxTest();
+    auto *webClickerApi = new WebClickerAPI(webBaseEvents, mobivoxManager, webProtocol, nullptr, false);
+    auto *webBase = new TallyvoxWebBase(webBaseEvents, webClickerApi, mobivoxManager, variables, splash);
+
+    auto *voteTimer = new VoteTimer(settings->getTimerTime(), 20);
+    voteTimer->setSettings(settings);
+    QObject::connect(settings, &TallyvoxSettings::settingsUpdatedSignal, voteTimer, &VoteTimer::retrieveSettings);
+
+    auto *parameters = new SessionsParameters();
+    parameters->voteMode = IVoteConstants::MultipleChoice;
+    parameters->anonymous = false;
+    auto *voteEvents = new VoteEventsQt();
+    auto *rollCallModel = new RollCallModel(voteEvents);
+    auto *captureModel = new CaptureBaseCodeModel(voteEvents);
+    auto *stack = new VoteSessionStack(voteEvents, settings, rollCallModel, captureModel);
+
+    auto *controller = new Controller(settings, stack, parameters, mobivoxManager, new ActionListTrigger(actions));
+    // The USB base first, so that it gets the first base id.
+    controller->addBaseInterface(usbBase);
+    controller->addBaseInterface(webBase);
+
+    auto *style = new StyleWhite();
+    auto *toolbar = new TallyvoxLite(app, stack, parameters, settings, actions, voteTimer, usbBaseEvents, style);
+    auto *frequencyReminder = new FreqAlertMessage(settings, toolbar);
+    // Rosters are read from the current course's folder each time they are needed.
+    auto *roster = new RosterFileStudents();
+    auto *loanClicker = new LoanClicker(settings, controller, captureModel, voteEvents, style, toolbar, roster);
+
+    auto *process = new VoteSessionStackProcess(stack);
+    auto *exporter = new VoteSessionStackExporter(stack, process, settings, loanClicker);
+    auto *resumeParser = new ResumeSessionParser(settings, process, stack);
+    auto *screenshot = new Screenshot(settings, stack);
+
+    // Made before anything else could speak; now the settings window reads it.
+    selectLanguage->useSettings(settings);
+    auto *courseModel = new CourseModel(app);
+    auto *mainWindow = new MainWindow(courseModel, controller, mobivoxManager, settings, loanClicker, store,
+                                      resumeParser, actions, style, variables, splash);
+    auto *settingsWindow = makeSettingsWindow(settings, variables, mainWindow, mobivoxManager, selectLanguage, toolbar);
+    auto *gradebook = new GradebookWindow(courseModel, controller, mobivoxManager, settings, loanClicker,
+                                          settingsWindow, store, resumeParser, actions, style, variables, splash);
+
+    auto *baseDisplay = new LCDScreenMessage(settings, controller, stack, voteTimer);
+    auto *bindings = new SignalsTriggerActions(actions, usbBaseEvents, voteEvents, voteTimer, loanClicker,
+                                               settingsWindow, toolbar->getLeftBar());
+    Q_UNUSED(bindings)
+    auto *reports = new Reports(settings, variables, gradebook);
+    auto *rosterImport = new RosterImport(settings);
+    auto *exportSessionData = new ExportSessionData(actions, settings, variables, gradebook);
+    auto *uploadSessionData = new UploadSessionData(actions, settings, variables, gradebook);
+    auto *synchronize = new Synchronize(mobivoxManager, settings, variables, gradebook);
+    auto *syncLms = new SyncLMS(mobivoxManager, uploadSessionData, actions, settings, variables, gradebook);
+    syncLms->setLogin(new LmsDialogLogin(settings, variables));
+
+    StateMachine::Parts parts;
+    parts.application = app;
+    parts.actionList = actions;
+    parts.toolbar = new PollingToolbarAdapter(toolbar);
+    parts.rollCallScreen =
+        new RollCallScreenLoader(windowLibraries, settings, controller, rollCallModel, voteEvents, roster);
+    parts.controller = controller;
+    parts.lcdScreen = baseDisplay;
+    parts.usbBaseEvents = usbBaseEvents;
+    parts.voteEvents = voteEvents;
+    parts.voteTimer = voteTimer;
+    parts.freqAlert = new FrequencyReminderAdapter(frequencyReminder);
+    parts.loanClicker = loanClicker;
+    parts.settingsWidget = settingsWindow;
+    parts.reports = reports;
+    parts.rosterImport = rosterImport;
+    parts.exportSessionData = exportSessionData;
+    parts.uploadSessionData = uploadSessionData;
+    parts.synchronize = synchronize;
+    parts.syncLms = syncLms;
+    parts.settings = settings;
+    parts.settingsApi = settingsApi;
+    parts.selectLanguage = selectLanguage;
+    parts.mainWindow = new StartWindowAdapter(mainWindow);
+    parts.gradebookWindow = gradebook;
+    parts.sendKeys = in.sendKeys;
+    parts.stack = stack;
+    parts.exporter = exporter;
+    parts.process = process;
+    parts.screenshot = screenshot;
+    parts.updaterGui = updaterGui;
+    parts.variables = variables;
+    parts.chartViewFactory = makeChartViewFactory(windowLibraries);
+    auto *stateMachine = new StateMachine(parts);
+
+    Application built;
+    built.controller = controller;
+    built.mainWindow = mainWindow;
+    built.stateMachine = stateMachine;
+    built.webClickerApi = webClickerApi;
+    built.resumeParser = resumeParser;
+    built.exporter = exporter;
+    return built;
+}
+
 #ifndef TALLYVOX_NO_MAIN
 // The composition root: prepares the process, then builds every long-lived
 // object once, in order, hands each its collaborators and runs the event
@@ -257,6 +391,12 @@ int main(int argc, char *argv[])
     PlatformInfo::openGLChosen();
     new SplashCloser(splash);
 
+    // The user's language before anything can speak: every box and window
+    // from here on is made in it. Only read here: a refused start below
+    // writes nothing, neither into the working folder nor the user's store.
+    auto *store = new QSettings(variables->organisationKey, variables->appKey);
+    auto *selectLanguage = makeLanguage(&app, store, variables, splash);
+
     auto *actions = new ActionList(variables);
 
     auto *updater = new UpdaterLinux(actions, variables, &app);
@@ -277,12 +417,6 @@ int main(int argc, char *argv[])
     if (held != Startup::InstanceLock::Acquired) {
         QMessageBox closesSplash;
         splash->finish(&closesSplash);
-        // The box speaks the language the user chose; the chooser that
-        // applies it comes later. Only the language is read: a refused start
-        // writes nothing, neither into the working folder nor the user's store.
-        QSettings userStore(variables->organisationKey, variables->appKey);
-        SelectLanguage language(&app, nullptr, nullptr, variables, nullptr);
-        language.setupLocale(LanguageStore(&userStore).language(storedLanguage()));
         const QString refusal = Startup::InstanceLock::message(held);
         qDebug("main(): not started: %s", qPrintable(refusal));
         UserPrompt::information(variables->appTitle, refusal);
@@ -290,6 +424,8 @@ int main(int argc, char *argv[])
         delete updaterGui;
         delete updateDownloads;
         delete actions;
+        delete selectLanguage;
+        delete store;
         delete splash;
         return Startup::InstanceLock::exitCode(held);
     }
@@ -299,113 +435,24 @@ int main(int argc, char *argv[])
     variables->freeDiskSpaceKB = Startup::freeSpaceKB(QStringLiteral("."));
     std::unique_ptr<ISendKeys> keySender(SendKeysCrossPlatform().factory());
 
-    auto *store = new QSettings(variables->organisationKey, variables->appKey);
-    auto *settings = new TallyvoxSettings();
-    auto *settingsApi = new SettingsAPI(settings);
-    auto *mobivoxManager = new MobivoxManager(settings, nullptr, nullptr);
-
-    auto *usbBaseEvents = new BaseManagementEventsQt();
-#ifdef TALLYVOX_SIMULATED_BASE
-    // A base station in software, plugged in, with remotes that answer every
-    // poll, in place of the USB device.
-    auto *classroom = new SimulatedClassroom();
-    auto *baseApi = new TallyvoxAPI(usbBaseEvents, settingsApi, settings, classroom->station());
-#else
-    auto *baseApi = new TallyvoxAPI(usbBaseEvents, settingsApi, settings);
-#endif
-    auto *usbBase = new TallyvoxHID(baseApi, usbBaseEvents, usbBaseEvents, splash);
-
-    auto *webBaseEvents = new BaseManagementEventsQt();
-    auto *webProtocol = new ProtocolWebClickerMobivoxTest();
-    auto *webClickerApi = new WebClickerAPI(webBaseEvents, mobivoxManager, webProtocol, nullptr, false);
-    auto *webBase = new TallyvoxWebBase(webBaseEvents, webClickerApi, mobivoxManager, variables, splash);
-
-    auto *voteTimer = new VoteTimer(settings->getTimerTime(), 20);
-    voteTimer->setSettings(settings);
-    QObject::connect(settings, &TallyvoxSettings::settingsUpdatedSignal, voteTimer, &VoteTimer::retrieveSettings);
-
-    auto *parameters = new SessionsParameters();
-    parameters->voteMode = IVoteConstants::MultipleChoice;
-    parameters->anonymous = false;
-    auto *voteEvents = new VoteEventsQt();
-    auto *rollCallModel = new RollCallModel(voteEvents);
-    auto *captureModel = new CaptureBaseCodeModel(voteEvents);
-    auto *stack = new VoteSessionStack(voteEvents, settings, rollCallModel, captureModel);
-
-    auto *controller = new Controller(settings, stack, parameters, mobivoxManager, new ActionListTrigger(actions));
-    // The USB base first, so that it gets the first base id.
-    controller->addBaseInterface(usbBase);
-    controller->addBaseInterface(webBase);
-
-    auto *style = new StyleWhite();
-    auto *toolbar = new TallyvoxLite(&app, stack, parameters, settings, actions, voteTimer, usbBaseEvents, style);
-    auto *frequencyReminder = new FreqAlertMessage(settings, toolbar);
-    // Rosters are read from the current course's folder each time they are needed.
-    auto *roster = new RosterFileStudents();
-    auto *loanClicker = new LoanClicker(settings, controller, captureModel, voteEvents, style, toolbar, roster);
-
-    auto *process = new VoteSessionStackProcess(stack);
-    auto *exporter = new VoteSessionStackExporter(stack, process, settings, loanClicker);
-    auto *resumeParser = new ResumeSessionParser(settings, process, stack);
-    auto *screenshot = new Screenshot(settings, stack);
-
-    auto *selectLanguage = new SelectLanguage(&app, store, settings, variables, splash);
-    auto *courseModel = new CourseModel(&app);
-    auto *mainWindow = new MainWindow(courseModel, controller, mobivoxManager, settings, loanClicker, store,
-                                      resumeParser, actions, style, variables, splash);
-    auto *settingsWindow = makeSettingsWindow(settings, variables, mainWindow, mobivoxManager, selectLanguage, toolbar);
-    auto *gradebook = new GradebookWindow(courseModel, controller, mobivoxManager, settings, loanClicker,
-                                          settingsWindow, store, resumeParser, actions, style, variables, splash);
-
+    ApplicationInputs inputs;
+    inputs.application = &app;
+    inputs.variables = variables;
+    inputs.actions = actions;
+    inputs.store = store;
+    inputs.language = selectLanguage;
+    inputs.updaterGui = updaterGui;
+    inputs.libraries = windowLibraries;
+    inputs.splash = splash;
+    inputs.sendKeys = keySender.get();
+    const Application built = buildApplication(inputs);
+    Controller *controller = built.controller;
+    StateMachine *stateMachine = built.stateMachine;
+    WebClickerAPI *webClickerApi = built.webClickerApi;
+    ResumeSessionParser *resumeParser = built.resumeParser;
+    VoteSessionStackExporter *exporter = built.exporter;
     if (updating)
-        updater->registerCallbackPostInstall(mainWindow->getAction(MainWindow::CheckForUpdate));
-
-    auto *baseDisplay = new LCDScreenMessage(settings, controller, stack, voteTimer);
-    auto *bindings = new SignalsTriggerActions(actions, usbBaseEvents, voteEvents, voteTimer, loanClicker,
-                                               settingsWindow, toolbar->getLeftBar());
-    Q_UNUSED(bindings)
-    auto *reports = new Reports(settings, variables, gradebook);
-    auto *rosterImport = new RosterImport(settings);
-    auto *exportSessionData = new ExportSessionData(actions, settings, variables, gradebook);
-    auto *uploadSessionData = new UploadSessionData(actions, settings, variables, gradebook);
-    auto *synchronize = new Synchronize(mobivoxManager, settings, variables, gradebook);
-    auto *syncLms = new SyncLMS(mobivoxManager, uploadSessionData, actions, settings, variables, gradebook);
-    syncLms->setLogin(new LmsDialogLogin(settings, variables));
-
-    StateMachine::Parts parts;
-    parts.application = &app;
-    parts.actionList = actions;
-    parts.toolbar = new PollingToolbarAdapter(toolbar);
-    parts.rollCallScreen =
-        new RollCallScreenLoader(windowLibraries, settings, controller, rollCallModel, voteEvents, roster);
-    parts.controller = controller;
-    parts.lcdScreen = baseDisplay;
-    parts.usbBaseEvents = usbBaseEvents;
-    parts.voteEvents = voteEvents;
-    parts.voteTimer = voteTimer;
-    parts.freqAlert = new FrequencyReminderAdapter(frequencyReminder);
-    parts.loanClicker = loanClicker;
-    parts.settingsWidget = settingsWindow;
-    parts.reports = reports;
-    parts.rosterImport = rosterImport;
-    parts.exportSessionData = exportSessionData;
-    parts.uploadSessionData = uploadSessionData;
-    parts.synchronize = synchronize;
-    parts.syncLms = syncLms;
-    parts.settings = settings;
-    parts.settingsApi = settingsApi;
-    parts.selectLanguage = selectLanguage;
-    parts.mainWindow = new StartWindowAdapter(mainWindow);
-    parts.gradebookWindow = gradebook;
-    parts.sendKeys = keySender.get();
-    parts.stack = stack;
-    parts.exporter = exporter;
-    parts.process = process;
-    parts.screenshot = screenshot;
-    parts.updaterGui = updaterGui;
-    parts.variables = variables;
-    parts.chartViewFactory = makeChartViewFactory(windowLibraries);
-    auto *stateMachine = new StateMachine(parts);
+        updater->registerCallbackPostInstall(built.mainWindow->getAction(MainWindow::CheckForUpdate));
     // After an update this instance, now built whole, tells the installer
     // that started it that it is up; only then does the installer put it in
     // place of the old version. Nobody waiting any more, it ends: the next

@@ -26,18 +26,14 @@ void setIconIfPresent(QAction *action, const QString &resource)
 
 ActionList::ActionList(TallyvoxVariables *variables, QObject *actionParent)
     : QObject(nullptr),
-      startStopTextIdle(tr("&Start/Stop Polling")),
-      startStopToolTipIdle(tr("Start/Stop polling")),
-      startStopTextPolling(tr("&Start/Stop Polling")),
-      startStopToolTipPolling(tr("Start/Stop polling")),
-      chartTextHidden(tr("Show/Hide &Chart")),
-      chartToolTipHidden(tr("Show/Hide results")),
-      chartTextShown(tr("Show/Hide &Chart")),
-      chartToolTipShown(tr("Show/Hide results")),
       actionParent(actionParent),
       variables(variables)
 {
     createActions();
+    retranslate();
+    // Built before the language may be chosen: every text follows a change.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     createMenu();
     createGradebookToolbar();
     createGradebookSessionViewToolbar();
@@ -72,57 +68,52 @@ void ActionList::createActions()
     const int ctrl = Qt::CTRL;
     const int ctrlShift = Qt::CTRL | Qt::SHIFT;
 
-    QAction *a = addAction(StartStopPolling, startStopTextIdle, "action Start & Stop",
+    QAction *a = addAction(StartStopPolling, QString(), "action Start & Stop",
                            QKeySequence(ctrl | Qt::Key_G));
-    a->setToolTip(startStopToolTipIdle);
 
-    a = addAction(ShowHideChart, chartTextHidden, "action Show & Hide", QKeySequence(ctrl | Qt::Key_W));
-    a->setToolTip(chartToolTipHidden);
+    a = addAction(ShowHideChart, QString(), "action Show & Hide", QKeySequence(ctrl | Qt::Key_W));
 
-    addAction(LoanClickerAction, tr("&Loan Clicker"), "loanClicker", QKeySequence(ctrl | Qt::Key_L));
-    a = addAction(AnonymousPolling, tr("&Anonymous Polling"), "anonymousPolling",
+    addAction(LoanClickerAction, QString(), "loanClicker", QKeySequence(ctrl | Qt::Key_L));
+    a = addAction(AnonymousPolling, QString(), "anonymousPolling",
                   QKeySequence(ctrl | Qt::Key_P), false, true);
     a->setChecked(false);
 
-    addAction(RightArrow, tr("Right"), "action Right Arrow", none);
-    addAction(LeftArrow, tr("Left"), "action Left Arrow", none);
-    addAction(IncreaseTimer, tr("Increase timer"), "action increase timer",
+    addAction(RightArrow, QString(), "action Right Arrow", none);
+    addAction(LeftArrow, QString(), "action Left Arrow", none);
+    addAction(IncreaseTimer, QString(), "action increase timer",
               QKeySequence(ctrlShift | Qt::Key_Plus), true);
-    addAction(DecreaseTimer, tr("Decrease timer"), "action decrease timer",
+    addAction(DecreaseTimer, QString(), "action decrease timer",
               QKeySequence(ctrlShift | Qt::Key_Minus), true);
-    addAction(HorizontalBars, tr("&Horizontal bars"), "action horizontal bars",
+    addAction(HorizontalBars, QString(), "action horizontal bars",
               QKeySequence(ctrlShift | Qt::Key_H));
-    addAction(SelectNextAnswer, tr("Select next &answer"), "select next answer",
+    addAction(SelectNextAnswer, QString(), "select next answer",
               QKeySequence(ctrlShift | Qt::Key_A));
-    a = addAction(CourseSettings, tr("&Course Settings"), "showSettingsAction", QKeySequence(ctrl | Qt::Key_E));
-    a->setToolTip(tr("Change selected course settings."));
-    addAction(MinimizeToolbar, tr("&Minimize Toolbar"), "minimizeApplicationAction",
+    a = addAction(CourseSettings, QString(), "showSettingsAction", QKeySequence(ctrl | Qt::Key_E));
+    addAction(MinimizeToolbar, QString(), "minimizeApplicationAction",
               QKeySequence(ctrl | Qt::Key_M));
-    addAction(Quit, tr("&Quit"), "quitApplicationAction", QKeySequence(QKeySequence::Quit));
-    addAction(ScanFrequency, tr("Scan selected frequency"), "scanFrequencyAction",
+    addAction(Quit, QString(), "quitApplicationAction", QKeySequence(QKeySequence::Quit));
+    addAction(ScanFrequency, QString(), "scanFrequencyAction",
               QKeySequence(ctrlShift | Qt::Key_Y));
 
-    a = addAction(MaximizeToolbarSize, tr("M&aximize Toolbar"), "action maximize toolbar",
+    a = addAction(MaximizeToolbarSize, QString(), "action maximize toolbar",
                   QKeySequence(ctrlShift | Qt::Key_F11));
     a->setEnabled(false);
-    a = addAction(MinimizeToolbarSize, tr("M&inimize Toolbar"), "action minimize toolbar",
+    a = addAction(MinimizeToolbarSize, QString(), "action minimize toolbar",
                   QKeySequence(ctrlShift | Qt::Key_F11));
     a->setEnabled(false);
-    a = addAction(StopwatchMode, tr("Stop&watch mode"), "action toggle stopwatch mode",
+    a = addAction(StopwatchMode, QString(), "action toggle stopwatch mode",
                   QKeySequence(ctrlShift | Qt::Key_W), true);
     a->setEnabled(false);
 
-    addAction(CloseToolbar, tr("&Close Toolbar"), "showCourseWidget", QKeySequence(ctrl | Qt::Key_T));
-    addAction(AddCourse, tr("Add a new course..."), "showCreateCourseWidget",
+    addAction(CloseToolbar, QString(), "showCourseWidget", QKeySequence(ctrl | Qt::Key_T));
+    addAction(AddCourse, QString(), "showCreateCourseWidget",
               QKeySequence(ctrlShift | Qt::Key_G));
-    // Texts of these four come from retranslate().
     addAction(AboutApplication, QString(), "aboutApplication", none);
     a = addAction(CloseApplication, QString(), "closeApplication", none);
     connect(a, &QAction::triggered, this, &ActionList::closeApplicationSlot);
     addAction(CheckForUpdate, QString(), "checkForUpdate", none);
     addAction(UpdateFirmware, QString(), "updateFirmware", none);
-    retranslate();
-    addAction(RollCallRegistration, tr("Roll Call Registration"), "RollCall",
+    addAction(RollCallRegistration, QString(), "RollCall",
               QKeySequence(ctrlShift | Qt::Key_R));
 
     // The separator only stands for a separator in the id lists; it gets no
@@ -139,35 +130,25 @@ void ActionList::createActions()
     actionGroups.insert(0, group);
     owned.append(group);
 
-    addAction(ActiveSessionStatistics, tr("Active Session Statistics"), "ActiveSessionStatistics", none);
-    a = addAction(GradebookSync, tr("Sync"), "gradebookSyncAction", none);
-    a->setToolTip(tr("Sync web registrations."));
+    addAction(ActiveSessionStatistics, QString(), "ActiveSessionStatistics", none);
+    a = addAction(GradebookSync, QString(), "gradebookSyncAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/sync.svg"));
-    a = addAction(GradebookSyncRoster, tr("Sync Roster"), "gradebookSyncRosterAction", none);
-    a->setToolTip(tr("Sync roster."));
+    a = addAction(GradebookSyncRoster, QString(), "gradebookSyncRosterAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/sync.svg"));
-    a = addAction(GradebookImportRoster, tr("Roster"), "gradebookImportRosterAction", none);
-    a->setToolTip(tr("Import roster file."));
+    a = addAction(GradebookImportRoster, QString(), "gradebookImportRosterAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/roster-1.svg"));
-    a = addAction(GradebookSyncScores, tr("Sync Scores"), "gradebookSyncScoresAction", none);
-    a->setToolTip(tr("Sync scores."));
+    a = addAction(GradebookSyncScores, QString(), "gradebookSyncScoresAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/syncscores.svg"));
-    a = addAction(GradebookUploadScores, tr("Upload Scores"), "gradebookUploadScoresAction", none);
-    a->setToolTip(tr("Upload Scores."));
-    a = addAction(GradebookSettings, tr("Settings"), "gradebookSettingscAction", none);
-    a->setToolTip(tr(actions.value(CourseSettings)->toolTip().toUtf8().constData()));
+    a = addAction(GradebookUploadScores, QString(), "gradebookUploadScoresAction", none);
+    a = addAction(GradebookSettings, QString(), "gradebookSettingscAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/settings.svg"));
-    a = addAction(GradebookReports, tr("Reports"), "gradebookReportsAction", none);
-    a->setToolTip(tr("Generate spreadsheet reports, choosing from a list of available summaries."));
+    a = addAction(GradebookReports, QString(), "gradebookReportsAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/reports.svg"));
-    a = addAction(GradebookExport, tr("Export"), "gradebookExportAction", none);
-    a->setToolTip(tr("Export session data to a CSV file."));
+    a = addAction(GradebookExport, QString(), "gradebookExportAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/export.svg"));
-    a = addAction(SessionSummary, tr("Summary"), "gradebookSessionSummaryAction", none);
-    a->setToolTip(tr("Session Summary."));
+    a = addAction(SessionSummary, QString(), "gradebookSessionSummaryAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/summary.svg"));
-    a = addAction(SessionScoring, tr("Scoring"), "gradebookSessionScoringAction", none);
-    a->setToolTip(tr("Session Scoring."));
+    a = addAction(SessionScoring, QString(), "gradebookSessionScoringAction", none);
     setIconIfPresent(a, QStringLiteral(":/Styles/gradebookScreen/scoring.svg"));
 }
 
@@ -187,10 +168,93 @@ void ActionList::createMenu()
 
 void ActionList::retranslate()
 {
-    actions.value(AboutApplication)->setText(tr("About %1").arg(variables ? variables->appTitle : QString()));
-    actions.value(CloseApplication)->setText(tr("Close"));
-    actions.value(CheckForUpdate)->setText(tr("Check for Update"));
-    actions.value(UpdateFirmware)->setText(tr("Update Firmware"));
+    // The state machine sets the start/stop and chart texts by state: each
+    // action keeps the state it shows, in the new language.
+    const auto follow = [](QAction *action, const QString &oldIdle, const QString &newIdle,
+                           const QString &oldActive, const QString &newActive, bool toolTip) {
+        const QString current = toolTip ? action->toolTip() : action->text();
+        const QString next = (current == oldActive && !oldActive.isEmpty() && oldActive != oldIdle) ? newActive
+                                                                                                    : newIdle;
+        if (toolTip)
+            action->setToolTip(next);
+        else
+            action->setText(next);
+    };
+    const QString oldTexts[] = {startStopTextIdle, startStopToolTipIdle, startStopTextPolling, startStopToolTipPolling,
+                                chartTextHidden, chartToolTipHidden, chartTextShown, chartToolTipShown};
+    startStopTextIdle = tr("&Start/Stop Polling");
+    startStopToolTipIdle = tr("Start/Stop polling");
+    startStopTextPolling = tr("&Start/Stop Polling");
+    startStopToolTipPolling = tr("Start/Stop polling");
+    chartTextHidden = tr("Show/Hide &Chart");
+    chartToolTipHidden = tr("Show/Hide results");
+    chartTextShown = tr("Show/Hide &Chart");
+    chartToolTipShown = tr("Show/Hide results");
+    follow(actions.value(StartStopPolling), oldTexts[0], startStopTextIdle, oldTexts[2], startStopTextPolling, false);
+    follow(actions.value(StartStopPolling), oldTexts[1], startStopToolTipIdle, oldTexts[3], startStopToolTipPolling,
+           true);
+    follow(actions.value(ShowHideChart), oldTexts[4], chartTextHidden, oldTexts[6], chartTextShown, false);
+    follow(actions.value(ShowHideChart), oldTexts[5], chartToolTipHidden, oldTexts[7], chartToolTipShown, true);
+
+    const auto set = [this](int id, const QString &text, const QString &toolTip = QString()) {
+        QAction *action = actions.value(id);
+        action->setText(text);
+        if (!toolTip.isEmpty())
+            action->setToolTip(toolTip);
+    };
+    set(LoanClickerAction, tr("&Loan Clicker"));
+    set(AnonymousPolling, tr("&Anonymous Polling"));
+    set(RightArrow, tr("Right"));
+    set(LeftArrow, tr("Left"));
+    set(IncreaseTimer, tr("Increase timer"));
+    set(DecreaseTimer, tr("Decrease timer"));
+    set(HorizontalBars, tr("&Horizontal bars"));
+    set(SelectNextAnswer, tr("Select next &answer"));
+    set(CourseSettings, tr("&Course Settings"), tr("Change selected course settings."));
+    set(MinimizeToolbar, tr("&Minimize Toolbar"));
+    set(Quit, tr("&Quit"));
+    set(ScanFrequency, tr("Scan selected frequency"));
+    set(MaximizeToolbarSize, tr("M&aximize Toolbar"));
+    set(MinimizeToolbarSize, tr("M&inimize Toolbar"));
+    set(StopwatchMode, tr("Stop&watch mode"));
+    set(CloseToolbar, tr("&Close Toolbar"));
+    set(AddCourse, tr("Add a new course..."));
+    set(AboutApplication, tr("About %1").arg(variables ? variables->appTitle : QString()));
+    set(CloseApplication, tr("Close"));
+    set(CheckForUpdate, tr("Check for Update"));
+    set(UpdateFirmware, tr("Update Firmware"));
+    set(RollCallRegistration, tr("Roll Call Registration"));
+    set(ActiveSessionStatistics, tr("Active Session Statistics"));
+    set(GradebookSync, tr("Sync"), tr("Sync web registrations."));
+    set(GradebookSyncRoster, tr("Sync Roster"), tr("Sync roster."));
+    set(GradebookImportRoster, tr("Roster"), tr("Import roster file."));
+    set(GradebookSyncScores, tr("Sync Scores"), tr("Sync scores."));
+    set(GradebookUploadScores, tr("Upload Scores"), tr("Upload Scores."));
+    set(GradebookSettings, tr("Settings"), tr("Change selected course settings."));
+    set(GradebookReports, tr("Reports"),
+        tr("Generate spreadsheet reports, choosing from a list of available summaries."));
+    set(GradebookExport, tr("Export"), tr("Export session data to a CSV file."));
+    set(SessionSummary, tr("Summary"), tr("Session Summary."));
+    set(SessionScoring, tr("Scoring"), tr("Session Scoring."));
+    emit retranslated();
+}
+
+bool ActionList::eventFilter(QObject *watched, QEvent *event)
+{
+    // Posted to itself, so that the names it shows (the application's title)
+    // have followed the change first.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LanguageChange));
+    return QObject::eventFilter(watched, event);
+}
+
+bool ActionList::event(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        return true;
+    }
+    return QObject::event(event);
 }
 
 void ActionList::fillToolbar(QToolBar *toolbar, const QList<int> &ids)

@@ -88,10 +88,13 @@ public:
     TallyvoxVariables *variables = nullptr;
     QMap<int, QKeySequence> hiddenShortcuts;
 
-    // Sets the texts of the start window's actions (its File menu and its
-    // two buttons) in the current language; the start window calls it on a
-    // language change.
+    // Sets every action's text and tool tip in the current language; done on
+    // every language change, and by the start window on its own.
     void retranslate();
+
+signals:
+    // The texts above follow the language now.
+    void retranslated();
 
 public slots:
     // Takes the shortcuts of the pop-up menu's actions away; a second call
@@ -100,6 +103,10 @@ public slots:
     void showToolbarMenuShortcuts();
     void triggerSettingsAction();
     void closeApplicationSlot();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void createActions();

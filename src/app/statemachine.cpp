@@ -76,6 +76,9 @@ StateMachine::StateMachine(const Parts &parts, QObject *parent) : QObject(parent
 {
     if (m.actionList && m.toolbar && m.usbBaseEvents) {
         createStates();
+        assignTexts();
+        // The machine is built before the language may be chosen.
+        connect(m.actionList, &ActionList::retranslated, this, &StateMachine::assignTexts);
         createTransitions();
         connectTransitionAndStatesToSlots();
         m_machine.start();
@@ -95,6 +98,28 @@ StateMachine::~StateMachine()
         if (transition && !transition->parent())
             delete transition;
     // The states go with the machine, a member.
+}
+
+void StateMachine::assignTexts()
+{
+    ActionList *actions = m.actionList;
+    QObject *voteControl = m.toolbar->voteControl();
+    assignAction(m_chartHidden, ActionList::ShowHideChart, "text", actions->chartTextHidden);
+    assign(m_chartHidden, voteControl, "toolTipShowHideCharts", actions->chartToolTipHidden);
+    assignAction(m_chartShown, ActionList::ShowHideChart, "text", actions->chartTextShown);
+    assign(m_chartShown, voteControl, "toolTipShowHideCharts", actions->chartToolTipShown);
+    assignAction(m_sessionReady, ActionList::StartStopPolling, "text", actions->startStopTextIdle);
+    assign(m_sessionReady, voteControl, "toolTipVoteTrigger", actions->startStopToolTipIdle);
+    assignAction(m_pollingVotes, ActionList::StartStopPolling, "text", actions->startStopTextPolling);
+    assign(m_pollingVotes, voteControl, "toolTipVoteTrigger", actions->startStopToolTipPolling);
+    // A state already entered keeps what it set: the toolbar's tool tips
+    // follow here (the actions' texts follow in the action list).
+    if (voteControl) {
+        voteControl->setProperty("toolTipShowHideCharts", m_chartShown->active() ? actions->chartToolTipShown
+                                                                                 : actions->chartToolTipHidden);
+        voteControl->setProperty("toolTipVoteTrigger", m_pollingVotes->active() ? actions->startStopToolTipPolling
+                                                                                : actions->startStopToolTipIdle);
+    }
 }
 
 QAction *StateMachine::action(int id) const
@@ -135,7 +160,6 @@ void StateMachine::createStates()
 {
     ActionList *actions = m.actionList;
     QWidget *toolbarWindow = m.toolbar->toolbarWindow();
-    QObject *voteControl = m.toolbar->voteControl();
     QObject *startWindow = m.mainWindow ? m.mainWindow->startWindow() : nullptr;
     auto name = [](QAbstractState *s, const char *n) { s->setObjectName(QString::fromLatin1(n)); };
 
@@ -161,15 +185,11 @@ void StateMachine::createStates()
     name(m_chartHidden, "chartHiddenState");
     assignAction(m_chartHidden, ActionList::SelectNextAnswer, "enabled", false);
     assign(m_chartHidden, m_eKeyAddSeconds, "transitionOnPollingVotesStoppedAdded", false);
-    assignAction(m_chartHidden, ActionList::ShowHideChart, "text", actions->chartTextHidden);
-    assign(m_chartHidden, voteControl, "toolTipShowHideCharts", actions->chartToolTipHidden);
     m_chartShown = new StateChartShown(m.stack, m.voteEvents, m.settings, actions, m.controller,
                                        m_chartRegion, m.chartViewFactory);
     name(m_chartShown, "StateChartShown");
     assignAction(m_chartShown, ActionList::SelectNextAnswer, "enabled", true);
     assign(m_chartShown, m_eKeyAddSeconds, "transitionOnPollingVotesStoppedAdded", true);
-    assignAction(m_chartShown, ActionList::ShowHideChart, "text", actions->chartTextShown);
-    assign(m_chartShown, voteControl, "toolTipShowHideCharts", actions->chartToolTipShown);
     m_chartRegion->setInitialState(m_chartHidden);
 
     // 3. Base and polling.
@@ -234,8 +254,6 @@ void StateMachine::createStates()
     assignAction(m_sessionReady, ActionList::ShowHideChart, "enabled", true);
     assign(m_sessionReady, startWindow, "settingsEnabled", true);
     assign(m_sessionReady, m.controller, "polling", false);
-    assignAction(m_sessionReady, ActionList::StartStopPolling, "text", actions->startStopTextIdle);
-    assign(m_sessionReady, voteControl, "toolTipVoteTrigger", actions->startStopToolTipIdle);
 
     m_frequenciesOccupied = new QState(m_sessionReady);
     name(m_frequenciesOccupied, "frequenciesOccupiedState");
@@ -275,8 +293,6 @@ void StateMachine::createStates()
     assign(m_pollingVotes, startWindow, "settingsEnabled", false);
     assign(m_pollingVotes, m.controller, "polling", true);
     assign(m_pollingVotes, m_eKeyAddSeconds, "transitionOnChartShownAdded", false);
-    assignAction(m_pollingVotes, ActionList::StartStopPolling, "text", actions->startStopTextPolling);
-    assign(m_pollingVotes, voteControl, "toolTipVoteTrigger", actions->startStopToolTipPolling);
     assignAction(m_pollingVotes, ActionList::CloseToolbar, "enabled", false);
 
     m_pollingStopped = new StatePollingStopped(m.controller, m.lcdScreen, m.toolbar, m.settings,

@@ -137,6 +137,8 @@ public slots:
 
 private:
     void createStates();
+    // The texts its states set, in the current language.
+    void assignTexts();
     void createTransitions();
     void connectTransitionAndStatesToSlots();
     QAction *action(int id) const;

@@ -1,5 +1,6 @@
 #include "app/windowlibraries.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -52,7 +53,7 @@ QFunctionPointer WindowLibraries::resolve(const QString &name, const char *funct
         // Said plainly: the loader's own words for a missing file are long.
         if (!QFileInfo(file).isFile()) {
             if (error)
-                *error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(file));
+                *error = QCoreApplication::translate("WindowLibraries", "%1 is missing").arg(QDir::toNativeSeparators(file));
             return nullptr;
         }
         library = std::make_shared<QLibrary>(file);
@@ -64,7 +65,7 @@ QFunctionPointer WindowLibraries::resolve(const QString &name, const char *funct
     }
     QFunctionPointer pointer = library->resolve(function);
     if (!pointer && error)
-        *error = QStringLiteral("%1 lacks the function %2")
+        *error = QCoreApplication::translate("WindowLibraries", "%1 lacks the function %2")
                      .arg(QDir::toNativeSeparators(library->fileName()), QLatin1String(function));
     return pointer;
 }

@@ -14,16 +14,14 @@ void Error::critical(QWidget *parent, const QString &title, const QString &text,
 
 QString Error::informativeText(const QString &text, const QString &folder, bool closing)
 {
-    if (!closing)
-        return QStringLiteral("<div><small>%1</small></div><div><small>Chances are that:<ul><li>you do not have "
-                              "permission to write to the disk,</li><li>or the disk is full.</li></ul></small></div>"
-                              "<div>Course folder: %2</div><br /><div><small>Please change your tallyvox folder "
-                              "location or check with your system administrator.</small></div>")
-            .arg(text, folder);
-    return QStringLiteral("<div><small>%1</small></div><div><small>Chances are that:<ul><li>you do not have "
-                          "permission to write to the disk,</li><li>or the disk is full.</li></ul></small></div>"
-                          "<div>Course folder: %2</div><br /><div><small>Please change your tallyvox folder "
-                          "location or check with your system administrator.<br />Tallyvox must now "
-                          "close.</small></div>")
-        .arg(text, folder);
+    // Asked of the catalogue each time: the box may come before the
+    // language is applied to anything else.
+    const QString advice =
+        closing ? tr("Please change your tallyvox folder location or check with your system administrator.<br />"
+                     "Tallyvox must now close.")
+                : tr("Please change your tallyvox folder location or check with your system administrator.");
+    return QStringLiteral("<div><small>%1</small></div><div><small>%2<ul><li>%3</li><li>%4</li></ul></small></div>"
+                          "<div>%5</div><br /><div><small>%6</small></div>")
+        .arg(text, tr("Chances are that:"), tr("you do not have permission to write to the disk,"),
+             tr("or the disk is full."), tr("Course folder: %1").arg(folder.toHtmlEscaped()), advice);
 }

@@ -1,5 +1,6 @@
 #include "foundation/xmlguard.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -21,12 +22,12 @@ bool acceptsToken(const QXmlStreamReader &reader, int *depth, QString *error, Li
 {
     switch (reader.tokenType()) {
     case QXmlStreamReader::DTD:
-        return refuse(error, QStringLiteral("document type declarations are not accepted"));
+        return refuse(error, QCoreApplication::translate("XmlGuard", "document type declarations are not accepted"));
     case QXmlStreamReader::EntityReference:
-        return refuse(error, QStringLiteral("entity references are not accepted"));
+        return refuse(error, QCoreApplication::translate("XmlGuard", "entity references are not accepted"));
     case QXmlStreamReader::StartElement:
         if (++*depth > limits.maxDepth)
-            return refuse(error, QStringLiteral("elements nested deeper than %1").arg(limits.maxDepth));
+            return refuse(error, QCoreApplication::translate("XmlGuard", "elements nested deeper than %1").arg(limits.maxDepth));
         break;
     case QXmlStreamReader::EndElement:
         --*depth;
@@ -45,7 +46,7 @@ bool StreamCheck::accept(const QXmlStreamReader &reader, QString *error)
 bool check(const QByteArray &xml, QString *error, Limits limits)
 {
     if (xml.size() > limits.maxBytes)
-        return refuse(error, QStringLiteral("document larger than %1 bytes").arg(limits.maxBytes));
+        return refuse(error, QCoreApplication::translate("XmlGuard", "document larger than %1 bytes").arg(limits.maxBytes));
     QXmlStreamReader reader(xml);
     StreamCheck tokens(limits);
     while (!reader.atEnd()) {
@@ -54,7 +55,7 @@ bool check(const QByteArray &xml, QString *error, Limits limits)
             return false;
     }
     if (reader.hasError())
-        return refuse(error, QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));
+        return refuse(error, QCoreApplication::translate("XmlGuard", "line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));
     return true;
 }
 
@@ -68,7 +69,7 @@ bool parse(const QByteArray &xml, QDomDocument *doc, QString *error, bool namesp
     int line = 0;
     if (!doc->setContent(xml, namespaceProcessing, &message, &line)) {
         doc->clear();
-        return refuse(error, QStringLiteral("line %1: %2").arg(line).arg(message));
+        return refuse(error, QCoreApplication::translate("XmlGuard", "line %1: %2").arg(line).arg(message));
     }
     return true;
 }

@@ -539,8 +539,11 @@ void GradebookWindow::closeEvent(QCloseEvent *event)
 
 void GradebookWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslateForm();
+        // The table's own columns; a course's session columns keep their names.
+        updateHorizontalHeader();
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -1,18 +1,33 @@
 #include "gradebook/myqprogressdialog.h"
 
+#include <QEvent>
 #include <QLabel>
 
 MyQProgressDialog::MyQProgressDialog(QWidget *parent, Qt::WindowFlags flags)
     : QProgressDialog(parent, flags)
 {
-    setWindowTitle(tr("Loading"));
     setRange(0, 100);
-    auto *label = new QLabel(tr("Loading student data. Please wait."), this);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setWordWrap(true);
-    setLabel(label);
+    m_label = new QLabel(this);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setWordWrap(true);
+    setLabel(m_label);
+    retranslate();
     setAutoReset(false);
     setAutoClose(false);
     setMinimumDuration(0);
     reset();
+}
+
+void MyQProgressDialog::retranslate()
+{
+    setWindowTitle(tr("Loading"));
+    m_label->setText(tr("Loading student data. Please wait."));
+}
+
+// Built with the gradebook, maybe before the language is chosen.
+void MyQProgressDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QProgressDialog::changeEvent(event);
 }

@@ -342,6 +342,14 @@ void SessionViewWindow::retranslateForm()
     m_significantLabel->setText(tr("Significant Figures:"));
 }
 
+// Built with the gradebook at start-up, maybe before the language is chosen.
+void SessionViewWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateForm();
+    QMainWindow::changeEvent(event);
+}
+
 void SessionViewWindow::setSession(const QString &courseName, clsLectures *lectures, int index)
 {
     m_answersPending = false;

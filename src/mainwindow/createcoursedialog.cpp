@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,24 +34,21 @@ CreateCourseDialog::CreateCourseDialog(QDir *classesDir, QWidget *parent)
     : QDialog(parent)
     , classesDir(classesDir)
 {
-    courseNameLabel = new QLabel(tr("Course Name:"), this);
+    courseNameLabel = new QLabel(this);
     courseNameEdit = new QLineEdit(this);
-    hintLabel = new QLabel(tr("This name does not need to match the official course name in your LMS.\nYou can "
-                              "always change your Course Name later in Course Settings."),
-                           this);
+    hintLabel = new QLabel(this);
     errorLabel = new QLabel(this);
-    createButton = new QPushButton(tr("Create"), this);
-    cancelButton = new QPushButton(tr("Cancel"), this);
+    createButton = new QPushButton(this);
+    cancelButton = new QPushButton(this);
     buttonBox = new QDialogButtonBox(Qt::Horizontal, this);
     buttonBox->addButton(createButton, QDialogButtonBox::AcceptRole);
     buttonBox->addButton(cancelButton, QDialogButtonBox::RejectRole);
     layout = new QVBoxLayout;
     setLayout(layout);
-    fillMessages();
+    retranslate();
 
     setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint);
     errorLabel->hide();
-    setWindowTitle(tr("Create a New Course"));
     errorLabel->setStyleSheet(QStringLiteral("color: red"));
     courseNameEdit->setValidator(new QRegExpValidator(CourseNames::typingPattern(), courseNameEdit));
 
@@ -93,6 +91,27 @@ void CreateCourseDialog::fillMessages()
     messages.insert(Exists, tr("Course already exists."));
     messages.insert(NotPlain, tr("Course name must be a plain folder name."));
     messages.insert(DiskError, tr("The course could not be created."));
+}
+
+// The dialog is built once, maybe before the language is chosen.
+void CreateCourseDialog::retranslate()
+{
+    setWindowTitle(tr("Create a New Course"));
+    courseNameLabel->setText(tr("Course Name:"));
+    hintLabel->setText(tr("This name does not need to match the official course name in your LMS.\nYou can "
+                          "always change your Course Name later in Course Settings."));
+    createButton->setText(tr("Create"));
+    cancelButton->setText(tr("Cancel"));
+    fillMessages();
+    if (shownMessage != Created)
+        errorLabel->setText(messages.value(shownMessage));
+}
+
+void CreateCourseDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void CreateCourseDialog::showEvent(QShowEvent *event)
@@ -167,6 +186,7 @@ void CreateCourseDialog::createButtonClicked()
         return;
     }
     courseNameEdit->setStyleSheet(QStringLiteral("border: 2px solid red"));
+    shownMessage = result;
     errorLabel->setText(messages.value(result));
     errorLabel->show();
 }

@@ -45,10 +45,12 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool createCourseTree(const QString &name, QString *failure);
     void fillMessages();
+    void retranslate();
 
     QMap<int, QString> messages;
     const QString imagesFolder = QStringLiteral("Images");
@@ -63,5 +65,6 @@ private:
     QDialogButtonBox *buttonBox;
     QVBoxLayout *layout;
     QString lastCourse;
+    int shownMessage = Created;
     const int maxLength = 255;
 };

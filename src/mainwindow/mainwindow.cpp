@@ -129,10 +129,8 @@ MainWindow::MainWindow(CourseModel *courseModel, Controller *controller, Mobivox
     }
     clearFrequencyButtons();
 
-    frequencyConflictBox->setText(tr("The frequencies you are using are in conflict with another nearby base."));
-    frequencyConflictBox->setInformativeText(tr("Do you want to change them?"));
     frequencyConflictBox->setStandardButtons(QMessageBox::Ignore);
-    changeFrequenciesButton = frequencyConflictBox->addButton(tr("Change Frequencies"), QMessageBox::AcceptRole);
+    changeFrequenciesButton = frequencyConflictBox->addButton(QString(), QMessageBox::AcceptRole);
     frequencyConflictBox->setIcon(QMessageBox::Critical);
     frequencyConflictBox->setDefaultButton(static_cast<QPushButton *>(changeFrequenciesButton));
     frequencyConflictBox->setEscapeButton(frequencyConflictBox->button(QMessageBox::Ignore));
@@ -248,6 +246,10 @@ void MainWindow::retranslate()
 {
     if (variables)
         setWindowTitle(variables->appTitle + QLatin1Char(' ') + variables->aboutVersion);
+    // The box is a window of its own, built once: it follows the start window.
+    frequencyConflictBox->setText(tr("The frequencies you are using are in conflict with another nearby base."));
+    frequencyConflictBox->setInformativeText(tr("Do you want to change them?"));
+    changeFrequenciesButton->setText(tr("Change Frequencies"));
 }
 
 // ---- Courses --------------------------------------------------------------

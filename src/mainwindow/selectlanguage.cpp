@@ -3,6 +3,7 @@
 #include "foundation/iuserprompt.h"
 #include "foundation/logging.h"
 #include "foundation/tallyvoxvariables.h"
+#include "settings/storedlanguage.h"
 #include "settings/tallyvoxsettings.h"
 #include "ui_selectlanguage.h"
 
@@ -45,14 +46,8 @@ SelectLanguage::SelectLanguage(QApplication *application, QSettings *store, Tall
     // Each language by its own name; the item's data is the stored name.
     ui->selectLanguage->addItem(QStringLiteral("English"), English);
     ui->selectLanguage->addItem(QStringLiteral("Portugu\u00eas"), Portuguese);
-    // The settings window shows and changes the language through the
-    // settings; both it and the question come from the user's store only.
-    const QString chosen = chosenLanguage();
-    if (settings) {
-        settings->setLanguage(chosen);
-        settings->setShowLanguageSelection(languages.asksEveryStart());
-    }
-    selectItem(chosen);
+    useSettings(settings);
+    selectItem(chosenLanguage());
     systemDefaultLanguage = languageForLocale(QLocale::system().name());
     // Its lines are spoken when it shows: most starts never show it.
     connect(ui->selectLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -64,6 +59,22 @@ SelectLanguage::~SelectLanguage()
 {
     removeTranslators();
     delete ui;
+}
+
+void SelectLanguage::useSettings(TallyvoxSettings *settings)
+{
+    this->settings = settings;
+    // The settings window shows and changes the language through the
+    // settings; both it and the question come from the user's store only.
+    if (settings) {
+        settings->setLanguage(chosenLanguage());
+        settings->setShowLanguageSelection(languages.asksEveryStart());
+    }
+}
+
+void SelectLanguage::applyStoredLanguage()
+{
+    setupLocale(languages.language(storedLanguage()));
 }
 
 QString SelectLanguage::languageForLocale(const QString &localeName)
@@ -118,10 +129,14 @@ QString SelectLanguage::currentChoice() const
 // applied: a user who cannot read English still finds the button.
 void SelectLanguage::speak(const QString &language)
 {
+    // The language applied speaks through the application's catalogues.
+    const bool applied = !language.isEmpty() && language == currentLanguage;
     QTranslator preview;
-    const bool portuguese = language == Portuguese
+    const bool portuguese = !applied && language == Portuguese
                             && preview.load(QStringLiteral("TallyvoxLite_pt_BR"), QStringLiteral(":/translations/"));
-    const auto text = [&preview, portuguese](const char *context, const char *source) {
+    const auto text = [&preview, portuguese, applied](const char *context, const char *source) {
+        if (applied)
+            return QCoreApplication::translate(context, source);
         const QString translated = portuguese ? preview.translate(context, source) : QString();
         return translated.isEmpty() ? QString::fromUtf8(source) : translated;
     };
@@ -242,7 +257,12 @@ void SelectLanguage::setupLocaleFromUI()
 void SelectLanguage::storeLanguageSettings()
 {
     const bool stored = !settings || languages.saveLanguage(settings->getLanguage());
-    if (!stored || (settings && !settings->saveGlobalPersistence(QStringLiteral("./"))))
+    // The working folder's copy is only for earlier versions (and may be
+    // another user's folder): the next start reads the user's store.
+    if (settings && !settings->saveGlobalPersistence(QStringLiteral("./")))
+        qWarning("SelectLanguage: the working folder's settings could not be written; the language is stored for "
+                 "this user");
+    if (!stored)
         languageNotStored();
 }
 
@@ -311,6 +331,13 @@ void SelectLanguage::closeEvent(QCloseEvent *event)
     QWidget::setVisible(false);
     emit closed();
     QWidget::closeEvent(event);
+}
+
+void SelectLanguage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        speak(currentChoice());
+    QWidget::changeEvent(event);
 }
 
 void SelectLanguage::showEvent(QShowEvent *event)

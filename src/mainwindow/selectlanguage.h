@@ -38,6 +38,14 @@ public:
     // to hide does nothing.
     void setVisible(bool visible) override;
 
+    // The settings the settings window reads the language from, for a
+    // chooser made before them (main makes it first, so that the user's
+    // language is applied before anything speaks). Not owned.
+    void useSettings(TallyvoxSettings *settings);
+    // Applies the user's stored language at once, else the one an earlier
+    // version kept in the working folder; nothing is written.
+    void applyStoredLanguage();
+
     bool thisBuildFirstTimeLaunched() const;
     void setupLocaleFromSettings() override;
     // Applies language ("English", "Portuguese"; anything else leaves the
@@ -67,6 +75,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "foundation/xmlguard.h"
 #include "records/clsxml.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -147,11 +148,11 @@ public:
         }
         if (!m_refused.isEmpty() || m_xml.tokenType() != QXmlStreamReader::StartElement) {
             record.error = !m_refused.isEmpty() ? m_refused
-                                                : m_xml.hasError() ? located(m_xml.errorString()) : QStringLiteral("no element");
+                                                : m_xml.hasError() ? located(m_xml.errorString()) : QCoreApplication::translate("SessionRecord", "no element");
             return record;
         }
         if (m_xml.name() != ClsXml::qSession_TG) {
-            record.error = QStringLiteral("the root element is not \"%1\"").arg(ClsXml::qSession_TG);
+            record.error = QCoreApplication::translate("SessionRecord", "the root element is not \"%1\"").arg(ClsXml::qSession_TG);
             return record;
         }
         readRoot(record);
@@ -198,7 +199,7 @@ private:
                 known = m_attributeNames.insert(m_pool.text(text), !element.hasError());
             }
             if (!known.value()) {
-                m_xml.raiseError(QStringLiteral("invalid attribute name \"%1\"").arg(name));
+                m_xml.raiseError(QCoreApplication::translate("SessionRecord", "invalid attribute name \"%1\"").arg(name));
                 return;
             }
         }
@@ -206,7 +207,7 @@ private:
 
     QString located(const QString &message) const
     {
-        return QStringLiteral("line %1: %2").arg(m_xml.lineNumber()).arg(message);
+        return QCoreApplication::translate("SessionRecord", "line %1: %2").arg(m_xml.lineNumber()).arg(message);
     }
 
     void readRoot(SessionRecord &record)
@@ -909,11 +910,11 @@ SessionRecord SessionRecord::fromBytes(const QByteArray &bytes)
     // Not bytes.trimmed(): that copies the whole record.
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     if (std::all_of(bytes.cbegin(), bytes.cend(), blank)) {
-        record.error = QStringLiteral("the file is empty");
+        record.error = QCoreApplication::translate("SessionRecord", "the file is empty");
         return record;
     }
     if (bytes.size() > XmlGuard::kDefaultMaxBytes) {
-        record.error = QStringLiteral("document larger than %1 bytes").arg(XmlGuard::kDefaultMaxBytes);
+        record.error = QCoreApplication::translate("SessionRecord", "document larger than %1 bytes").arg(XmlGuard::kDefaultMaxBytes);
         return record;
     }
     if (readPlain(bytes, &record))

@@ -3,6 +3,7 @@
 #include "roster/rostercsv.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
 
@@ -43,7 +44,7 @@ QStringList RosterBlackBoard::parseLine(const QString &line)
     }
     const QRegularExpressionMatch m = olderLine().match(line);
     if (!m.hasMatch()) {
-        m_problem = QStringLiteral("not of the form \"Surname, First (ID)\"");
+        m_problem = QCoreApplication::translate("IRoster", "not of the form \"Surname, First (ID)\"");
         return {};
     }
     return {m.captured(1).trimmed(), m.captured(2).trimmed(), m.captured(3).trimmed()};

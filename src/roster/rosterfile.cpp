@@ -6,6 +6,7 @@
 #include "roster/iroster.h"
 #include "roster/lmsmanagement.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -70,7 +71,7 @@ void parse(const QStringList &lines, IRoster *parser,
         if (fields.size() >= 3)
             onRow(fields);
         else if (problems && !parser->lastProblem().isEmpty())
-            *problems << QStringLiteral("line %1: %2").arg(i + 1).arg(parser->lastProblem());
+            *problems << QCoreApplication::translate("IRoster", "line %1: %2").arg(i + 1).arg(parser->lastProblem());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "roster/rostercsv.h"
 
+#include <QCoreApplication>
+
 RosterGeneral::RosterGeneral(IRoster *parent)
     : IRoster(parent)
 {
@@ -15,15 +17,15 @@ QStringList RosterGeneral::parseLine(const QString &line)
     bool complete = true;
     const QStringList fields = RosterCsv::split(line, QLatin1Char(','), &complete);
     if (!complete) {
-        m_problem = QStringLiteral("a quoted field is not closed");
+        m_problem = QCoreApplication::translate("IRoster", "a quoted field is not closed");
         return {};
     }
     if (fields.size() < 3) {
-        m_problem = QStringLiteral("fewer than three fields");
+        m_problem = QCoreApplication::translate("IRoster", "fewer than three fields");
         return {};
     }
     if (fields.at(2).trimmed().isEmpty()) {
-        m_problem = QStringLiteral("no student ID");
+        m_problem = QCoreApplication::translate("IRoster", "no student ID");
         return {};
     }
     return fields;

@@ -2,6 +2,8 @@
 
 #include "roster/rostercsv.h"
 
+#include <QCoreApplication>
+
 RosterHeaderColumns::RosterHeaderColumns(QChar separator, IRoster *parent)
     : IRoster(parent)
     , m_separator(separator)
@@ -64,7 +66,7 @@ QStringList RosterHeaderColumns::parseData(const QString &line)
     bool complete = true;
     const QStringList fields = RosterCsv::split(line, m_separator, &complete);
     if (!complete) {
-        m_problem = QStringLiteral("a quoted field is not closed");
+        m_problem = QCoreApplication::translate("IRoster", "a quoted field is not closed");
         return {};
     }
     bool blank = true;
@@ -85,7 +87,7 @@ QStringList RosterHeaderColumns::parseData(const QString &line)
     if (id.isEmpty())
         id = cell(fields, StudentId);
     if (id.isEmpty()) {
-        m_problem = QStringLiteral("no student ID");
+        m_problem = QCoreApplication::translate("IRoster", "no student ID");
         return {};
     }
     QStringList row{surname, firstName, id};

@@ -25,7 +25,11 @@ signals:
     // Declared for the property; never emitted.
     void statusLabelStoppedChanged();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QHBoxLayout *m_layout;
+    QString m_ownText;
     QLabel *m_label;
 };

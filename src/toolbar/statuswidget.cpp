@@ -6,7 +6,8 @@ StatusWidget::StatusWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::StatusWidget)
 {
     ui->setupUi(this);
-    setStatusText(tr("Initializing"));
+    initialText = tr("Initializing");
+    setStatusText(initialText);
 }
 
 StatusWidget::~StatusWidget()
@@ -44,6 +45,12 @@ void StatusWidget::changeEvent(QEvent *event)
     // The form's own text would replace the status the toolbar has set.
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        // Its own first text follows the language; what the toolbar set is
+        // set again by the toolbar.
+        if (statusText == initialText) {
+            initialText = tr("Initializing");
+            statusText = initialText;
+        }
         ui->statusLabel->setText(statusText);
     }
     QWidget::changeEvent(event);

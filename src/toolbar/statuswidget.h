@@ -34,4 +34,6 @@ private:
 
     Ui::StatusWidget *ui;
     QString statusText;
+    // The status shown before the toolbar sets one.
+    QString initialText;
 };

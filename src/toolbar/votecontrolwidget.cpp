@@ -308,6 +308,11 @@ void VoteControlWidget::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         ui->optionToolButton->setToolTip(tr("View toolbar options"));
+        // The mode menu's names, asked of the catalogue again.
+        const QMap<IVoteConstants::VoteMode, QString> names = VoteConstantsQt().getVoteModeHumanReadableList();
+        for (auto it = names.constBegin(); it != names.constEnd(); ++it)
+            if (QAction *action = m_modeActions.value(it.key()))
+                action->setText(it.value());
         // The state machine's tooltips win over the form's.
         if (!toolTipVoteTrigger.isEmpty())
             ui->voteTriggerButton->setToolTip(toolTipVoteTrigger);

@@ -9,6 +9,7 @@
 #include "settings/tallyvoxsettings.h"
 #include "support/tempworkingfolder.h"
 #include "statemachinefixture.h"
+#include "support/installedcatalogue.h"
 #include "support/scriptedprompt.h"
 #include "webvoting/mobivoxmanager.h"
 
@@ -28,6 +29,7 @@ private slots:
     void settingsWindowHasItsWebVotingTabAndWindowModes();
     void chartWithoutItsLibraryOpensEmptyAfterOneMessage();
     void chartViewComesFromItsLibrary();
+    void missingLibraryIsToldInPortuguese();
     void rollCallWithoutItsLibraryTellsTheUserAndEnds();
     void rollCallWindowComesFromItsLibrary();
 
@@ -103,6 +105,23 @@ void TestCompositionRoot::chartViewComesFromItsLibrary()
     QVERIFY(view->widget()->inherits("QWebView"));
     delete view->widget();
     QVERIFY(prompt.asked().isEmpty());
+}
+
+// The box about a missing window library reads wholly in Portuguese, the
+// loader's own reason ("… is missing") included.
+void TestCompositionRoot::missingLibraryIsToldInPortuguese()
+{
+    InstalledCatalogue portuguese(QStringLiteral("TallyvoxLite_pt_BR"));
+    QVERIFY(portuguese.loaded());
+    ScriptedPrompt prompt;
+    QTemporaryDir folder;
+    WindowLibraries libraries(folder.path() + QStringLiteral("/lib (1)"));
+    QVERIFY(!makeChartViewFactory(&libraries)());
+    QCOMPARE(prompt.asked().size(), 1);
+    const QString text = prompt.asked().first().text;
+    const QString file = QDir::toNativeSeparators(folder.path() + QStringLiteral("/lib (1)/libtallyvox_chartview.so"));
+    QVERIFY2(text.contains(file + QStringLiteral(" não foi encontrado")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("missing")), qPrintable(text));
 }
 
 void TestCompositionRoot::rollCallWithoutItsLibraryTellsTheUserAndEnds()

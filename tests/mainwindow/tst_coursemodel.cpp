@@ -2,6 +2,7 @@
 #include "foundation/error.h"
 #include "mainwindow/tallyvoxoptions.h"
 #include "support/fatalexitcatcher.h"
+#include "support/installedcatalogue.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
@@ -21,6 +22,7 @@ private slots:
     void optionsValueWrittenAsItIs();
     void optionsWithoutClassesFolderFails();
     void errorTextKeepsPercentTwo();
+    void blockedFolderBoxIsWhollyPortuguese();
 };
 
 void TestCourseModel::createsTheFoldersAndKeepsContent()
@@ -125,6 +127,35 @@ void TestCourseModel::errorTextKeepsPercentTwo()
     QVERIFY(text.contains(QStringLiteral("<div>Course folder: /x/Classes/A</div>")));
     QVERIFY(text.contains(QStringLiteral("Tallyvox must now close.")));
     QVERIFY(!Error::informativeText(QStringLiteral("t"), QStringLiteral("f"), false).contains(QStringLiteral("close")));
+}
+
+// The box of a start in Portuguese where the course folders cannot be made
+// holds no English, its explanation of the likely causes included.
+void TestCourseModel::blockedFolderBoxIsWhollyPortuguese()
+{
+    InstalledCatalogue portuguese(QStringLiteral("TallyvoxLite_pt_BR"));
+    QVERIFY(portuguese.loaded());
+    TempWorkingFolder folder;
+    QVERIFY(folder.write(QStringLiteral("Classes"), "not a folder"));
+    ScriptedPrompt prompt;
+    FatalExitCatcher exits;
+    CourseModel model(nullptr);
+    QCOMPARE(exits.codes(), QList<int>{-1});
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.asked().first().title, QStringLiteral("Erro ao gravar no disco"));
+    QString text = prompt.asked().first().text;
+    for (const QString &portugueseText :
+         {QStringLiteral("É provável que:"), QStringLiteral("você não tenha permissão para gravar no disco,"),
+          QStringLiteral("ou o disco esteja cheio."), QStringLiteral("O Tallyvox precisa ser fechado agora."),
+          QStringLiteral("Pasta do curso: ") + QDir(folder.path()).absolutePath()})
+        QVERIFY2(text.contains(portugueseText), qPrintable(text));
+    for (const char *english : {"Chances", "permission", "disk is full", "Course folder", "must now close", "Please",
+                                "Unable"})
+        QVERIFY2(!text.contains(QLatin1String(english)), qPrintable(text));
+    // The box that lets the program go on says nothing of closing.
+    text = Error::informativeText(QStringLiteral("x"), QStringLiteral("/x/Classes/Chem \"A\" & B"), false);
+    QVERIFY2(!text.contains(QStringLiteral("fechado")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Pasta do curso: /x/Classes/Chem &quot;A&quot; &amp; B")), qPrintable(text));
 }
 
 QTEST_MAIN(TestCourseModel)

@@ -82,6 +82,7 @@ private slots:
     void chooserClosedWithItsButtonAppliesWhatItShowed();
     void earlierVersionsFileThatCannotBeMarkedIsNotTakenOver();
     void withoutAWritableStoreTheChooserProposesTheFoldersLanguage();
+    void languageChangedInAnotherUsersFolderIsStoredWithoutABox();
 
 private:
     void applyPortuguese();
@@ -823,6 +824,39 @@ void TestSelectLanguage::withoutAWritableStoreTheChooserProposesTheFoldersLangua
     QCOMPARE(next.findChild<QLabel *>(QStringLiteral("label"))->text(),
              notTheSystems() == SelectLanguage::Portuguese ? QStringLiteral("Selecione o idioma:")
                                                            : QStringLiteral("Select Language:"));
+}
+
+// The settings window's language change in a working folder the user cannot
+// write (another user's): the user's own store holds the language and the next
+// start uses it, so no box says it was not stored. A store that cannot be
+// written still says so.
+void TestSelectLanguage::languageChangedInAnotherUsersFolderIsStoredWithoutABox()
+{
+    ScriptedPrompt prompt;
+    RigChooser restore{chooser, *rig};
+    chooser.reset();
+    // No write of the folder's settings file succeeds, whoever runs the test.
+    QFile::remove(rig->folder.filePath(QStringLiteral("Resources/global_config.csv")));
+    QVERIFY(QDir().mkpath(rig->folder.filePath(QStringLiteral("Resources/global_config.csv"))));
+    {
+        QSettings store(rig->folder.filePath(QStringLiteral("own.ini")), QSettings::IniFormat);
+        TallyvoxSettings settings;
+        SelectLanguage language(qApp, &store, &settings, &rig->variables, nullptr);
+        settings.setLanguage(notTheSystems());
+        language.storeLanguageSettings();
+        QCOMPARE(prompt.texts(), QStringList());
+    }
+    QSettings reread(rig->folder.filePath(QStringLiteral("own.ini")), QSettings::IniFormat);
+    QCOMPARE(reread.value(QStringLiteral("interfaceLanguage")).toString(), notTheSystems());
+
+    const QString unwritable = rig->folder.filePath(QStringLiteral("unwritable.ini"));
+    QVERIFY(QDir().mkpath(unwritable));
+    QSettings store(unwritable, QSettings::IniFormat);
+    TallyvoxSettings settings;
+    SelectLanguage language(qApp, &store, &settings, &rig->variables, nullptr);
+    settings.setLanguage(notTheSystems());
+    language.storeLanguageSettings();
+    QCOMPARE(prompt.asked().size(), 1);
 }
 
 QTEST_MAIN(TestSelectLanguage)

@@ -3,6 +3,7 @@
 #include "roster/ui/rosterimport.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/filesizelimit.h"
+#include "support/installedcatalogue.h"
 #include "support/scriptedprompt.h"
 #include "support/testdata.h"
 
@@ -28,6 +29,8 @@ private slots:
     void lineEndsAndNul_data();
     void lineEndsAndNul();
     void malformedLinesAreShown();
+    void leftOutLinesSpeakTheLanguage_data();
+    void leftOutLinesSpeakTheLanguage();
     void hugeFileIsRefusedBeforeReading_data();
     void hugeFileIsRefusedBeforeReading();
     void deviceOrPipeIsRefusedWithoutWaiting_data();
@@ -215,6 +218,44 @@ void TestRosterImport::malformedLinesAreShown()
     QCOMPARE(dialog.skippedLines(), QStringList{"line 5: no student ID"});
     QCOMPARE(prompt.asked().size(), 1);
     QVERIFY(prompt.asked().at(0).text.contains("line 5: no student ID"));
+}
+
+void TestRosterImport::leftOutLinesSpeakTheLanguage_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("portuguese");
+    QTest::newRow("two fields") << QByteArray("Park, Dana") << "line 2: fewer than three fields"
+                                << QStringLiteral("linha 2: menos de três campos");
+    QTest::newRow("quote not closed") << QByteArray("\"Kent, Bruno, bkent") << "line 2: a quoted field is not closed"
+                                      << QStringLiteral("linha 2: um campo entre aspas não foi fechado");
+    QTest::newRow("no ID") << QByteArray("=Moreau, Chloe,  ") << "line 2: no student ID"
+                           << QStringLiteral("linha 2: sem ID de aluno");
+}
+
+// The box that lists a General roster's left-out lines reads wholly in the
+// interface language, its reasons included.
+void TestRosterImport::leftOutLinesSpeakTheLanguage()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, english);
+    QFETCH(QString, portuguese);
+    const QString path = m_dir->filePath("roster (1).txt");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Halvik, Nora, NHalvik\n" + line + "\n");
+    f.close();
+    m_settings->setLMS(1); // General
+    for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
+        InstalledCatalogue language(catalogue);
+        QVERIFY(language.loaded());
+        ScriptedPrompt prompt;
+        RosterImport dialog(m_settings.get());
+        QCOMPARE(pick(dialog, path), QStringLiteral("roster (1).txt"));
+        QCOMPARE(prompt.asked().size(), 1);
+        const QString text = prompt.asked().at(0).text;
+        QVERIFY2(text.endsWith(QLatin1Char('\n') + (catalogue.isEmpty() ? english : portuguese)), qPrintable(text));
+    }
 }
 
 void TestRosterImport::hugeFileIsRefusedBeforeReading_data()

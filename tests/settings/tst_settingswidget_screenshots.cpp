@@ -1,4 +1,5 @@
 #include "settings/ui/settingswidget.h"
+#include "support/picturelocale.h"
 #include "tst_settingswidget_fixture.h"
 
 #include <QImage>
@@ -28,7 +29,9 @@ void TestSettingsWidgetScreenshots::everyPage()
     settings->setCurrentCoursePath(settingsFolder.makeCourse(QStringLiteral("Chem 101")));
     settings->setInstructorRemoteId(QStringLiteral("12345670"));
     settings->setWelcome(QStringLiteral("WELCOME"));
-    settings->setLanguage(QStringLiteral("English"));
+    // The General page shows the language the picture is in as the chosen one.
+    settings->setLanguage(pictureLocale().language() == QLocale::Portuguese ? QStringLiteral("Portuguese")
+                                                                             : QStringLiteral("English"));
     settings->setTimerTime(90u);
     settings->setMcBaseDisplay(2);
     settings->setMcDetail(5);

@@ -33,6 +33,14 @@ Synchronize::~Synchronize()
     delete m_ui;
 }
 
+// Built at start-up, maybe before the language is chosen.
+void Synchronize::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
 void Synchronize::displaySynchronizeWindow()
 {
     m_ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));

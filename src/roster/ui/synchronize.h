@@ -43,6 +43,9 @@ private slots:
     void progressChanged(int handled, int total);
     void syncComplete();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     Ui_Synchronize *m_ui;
     ClsRegistrationDownload *m_downloader;

@@ -38,6 +38,17 @@ WebRegistration::~WebRegistration()
     delete m_ui;
 }
 
+// Built at start-up, maybe before the language is chosen.
+void WebRegistration::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        m_ui->registrationTable->setHorizontalHeaderLabels({tr("Registration")});
+        m_ui->rosterTable->setHorizontalHeaderLabels({tr("Roster")});
+    }
+    QDialog::changeEvent(event);
+}
+
 void WebRegistration::setUpList(QTableWidget *table, const QString &header)
 {
     table->setColumnCount(1);

@@ -44,6 +44,9 @@ public slots:
     void ignoreButtonClicked();
     void cancelButtonClicked();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void loadUnmatchedRegistration(const QString &clickerID, const QString &text);
     void loadRoster(const QString &firstName, const QString &lastName);
