@@ -786,26 +786,31 @@ QNetworkAccessManager *HttpCommunication::sharedManager(QNetworkAccessManager *&
         return manager;
     // Qt answers a proxy's first challenge with its credentials by itself and
     // asks here when the proxy asks again: it refused them, or it turned to
-    // another scheme (one of several behind its name, say). Each connection
+    // another scheme (one of several behind its name, say). A connection
     // (each has its own authenticator) gives them once more, in the scheme
     // now asked, until a request passes; asked again, they were refused, and
-    // no more tries go to a proxy that may lock the account for them.
+    // no more tries go to a proxy that may lock the account for them. Of
+    // all the connections of this object, one gives them again: the
+    // password may have changed for every one of them.
     auto givenAgain = std::make_shared<QSet<const QAuthenticator *>>();
     connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
-                if (givenAgain->contains(authenticator))
+            [this, manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                if (givenAgain->contains(authenticator) || m_proxyCredentialsGivenAgain)
                     return;
                 const QNetworkProxy configured = configuredProxy(
                     proxy, manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly));
                 if (configured.user().isEmpty())
                     return;
                 givenAgain->insert(authenticator);
+                m_proxyCredentialsGivenAgain = true;
                 giveCredentials(authenticator, configured);
             });
-    connect(manager, &QNetworkAccessManager::finished, this, [givenAgain](QNetworkReply *reply) {
+    connect(manager, &QNetworkAccessManager::finished, this, [this, givenAgain](QNetworkReply *reply) {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && status.toInt() != 407)
+        if (status.isValid() && status.toInt() != 407) {
             givenAgain->clear();
+            m_proxyCredentialsGivenAgain = false;
+        }
     });
     return manager;
 }

@@ -303,6 +303,9 @@ private:
     bool m_requestWritten = false;
     bool m_finalAnswerLost = false;
     bool m_proxyCredentialsUnset = false;
+    // A connection of the shared managers gave the proxy its credentials
+    // again, since the last request that passed.
+    bool m_proxyCredentialsGivenAgain = false;
     QString m_certificateProblem;
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;

@@ -627,6 +627,9 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0;
         QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0;
     }
+    // The account's password changes with the score writes under way (an
+    // https tunnel is passed on once, and kept).
+    QTest::newRow("d2l, plain, refused during the writes, Digest") << "d2l" << false << digest << 0 << false << true << 24 << 0;
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0;
 }
@@ -764,6 +767,11 @@ void TestWriteSentOnce::proxyAskingAgain()
         // each write under way tries it twice at most.
         const int tries = rightPassword ? 2 * LMSIntegrator::kDefaultScoreWritesInFlight : 3;
         QVERIFY2(proxy.refusedCredentials <= tries, qPrintable(QString::number(proxy.refusedCredentials)));
+        // Writes under way when it changed carry the old password once
+        // each; of all of them, one more try goes.
+        if (refuseAfter > 6)
+            QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 1,
+                     qPrintable(QString::number(proxy.refusedCredentials)));
         if (!rightPassword)
             QCOMPARE(appliedCount(), 0);
         return;
@@ -939,8 +947,9 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     QCOMPARE(proxy.forwarded, 0);
     QCOMPARE(proxy.basicUnasked, 0);
     // A domain proxy may lock the account after a few refused tries: the
-    // first request meets the challenge, is refused, and goes once more.
-    QVERIFY2(proxy.challenges <= 3, qPrintable(QString::number(proxy.challenges)));
+    // first request meets the challenge, is refused, and goes once more
+    // (NTLM's handshake takes two of its requests each time).
+    QVERIFY2(proxy.challenges <= mostRequests, qPrintable(QString::number(proxy.challenges)));
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
