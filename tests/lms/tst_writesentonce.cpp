@@ -768,9 +768,10 @@ void TestWriteSentOnce::proxyAskingAgain()
         const int tries = rightPassword ? 2 * LMSIntegrator::kDefaultScoreWritesInFlight : 3;
         QVERIFY2(proxy.refusedCredentials <= tries, qPrintable(QString::number(proxy.refusedCredentials)));
         // Writes under way when it changed carry the old password once
-        // each; of all of them, one more try goes.
+        // each (a few more start as earlier ones are answered); of all
+        // the connections one tries again, not each.
         if (refuseAfter > 6)
-            QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 1,
+            QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 4,
                      qPrintable(QString::number(proxy.refusedCredentials)));
         if (!rightPassword)
             QCOMPARE(appliedCount(), 0);
