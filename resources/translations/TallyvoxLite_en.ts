@@ -1429,6 +1429,10 @@ Clear the lock and go on with this update? Clear it only if no update is being i
         <source>The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check the proxy's user name and password and try again.</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. Please set the proxy&apos;s user name and password and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>

@@ -1458,6 +1458,10 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <source>The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check the proxy's user name and password and try again.</source>
         <translation>O servidor proxy recusou o nome de usuário e a senha definidos para ele, por isso nada foi enviado ao LMS. Verifique o nome de usuário e a senha do proxy e tente novamente.</translation>
     </message>
+    <message>
+        <source>The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. Please set the proxy&apos;s user name and password and try again.</source>
+        <translation>O servidor proxy pede um nome de usuário e uma senha, e nenhum foi definido para ele, por isso nada foi enviado ao LMS. Defina o nome de usuário e a senha do proxy e tente novamente.</translation>
+    </message>
 </context>
 <context>
     <name>LMSLogin</name>

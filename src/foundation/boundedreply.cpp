@@ -73,7 +73,7 @@ void BoundedReplyReader::readAvailable()
             refuse();
             return;
         }
-        if (!m_sink && !m_inflater && !m_sharedCount && announced.isValid() && announced.toLongLong() > 0)
+        if (!m_sink && !m_inflater && announced.isValid() && announced.toLongLong() > 0)
             m_body.reserve(int(announced.toLongLong()));
     }
     while (!m_stopped && m_reply->bytesAvailable() > 0) {
@@ -115,9 +115,7 @@ bool BoundedReplyReader::inflateAvailable()
 void BoundedReplyReader::accept(const QByteArray &piece)
 {
     m_bodySize += piece.size();
-    if (m_sharedCount)
-        *m_sharedCount += piece.size();
-    if (m_bodySize > m_maxBytes || (m_sharedCount && *m_sharedCount > m_maxBytes)) {
+    if (m_bodySize > m_maxBytes) {
         refuse();
         return;
     }

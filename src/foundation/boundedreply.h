@@ -43,9 +43,6 @@ public:
     // compression of the transfer, so the bytes are kept as they came.
     // Call before the reply's first bytes arrive.
     void keepStoredBytes() { m_keepStored = true; }
-    // The cap holds for the bodies of every reader sharing this count
-    // together (the replies of one read), counted as they arrive.
-    void shareCount(std::shared_ptr<qint64> count) { m_sharedCount = std::move(count); }
 
     // Reads what is left; the reply's finished handler calls it before it
     // looks at the body.
@@ -81,6 +78,5 @@ private:
     bool m_tooLarge = false;
     bool m_undecodable = false;
     bool m_keepStored = false;
-    std::shared_ptr<qint64> m_sharedCount;
     std::unique_ptr<GzipInflater> m_inflater;
 };

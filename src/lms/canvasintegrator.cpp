@@ -885,7 +885,7 @@ void CanvasIntegrator::requestFinished(QString reply)
         m_assignmentNamesById.insert(it.value().id, it.value().name);
         // A later column of the same name finds it instead of making another.
         keepAssignment(it.value());
-        confirmed = confirmed || it.value().name.toUpper() == session.toUpper();
+        confirmed = confirmed || gradeItemAnswers(it.value().name, session);
     }
     // Without the assignment's id its scores would be left out, yet the run would end as a success.
     if (!confirmed) {
@@ -907,7 +907,10 @@ void CanvasIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError code, 
 void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString)
 {
     const int marker = errorString.indexOf(QLatin1String("server replied"));
-    const QString text = marker < 0 ? errorString : errorString.mid(marker);
+    // A token refused during the run is named as at the login.
+    const QString text = m_http.statusCode() == 401 ? lmsText(ErrorMessage_InvalidToken)
+                         : marker < 0               ? errorString
+                                                    : errorString.mid(marker);
     if (m_requestKind == RequestKind_Upload) {
         scoreWriteFailed(m_http.tag(), code, text);
         return;
@@ -935,14 +938,13 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
 
 bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)
 {
-    const QString wanted = name.trimmed().toUpper();
     QString failure;
     return readAllPages(endpoint(EndPoint_getAssignmentList), &failure, [&](const QJsonArray &part) {
         for (const QJsonValue &value : part) {
             const QJsonObject object = value.toObject();
             const QString found = object.value(Properties_Assignment_Name).toString().trimmed();
             const QString id = idText(object.value(Properties_Assignment_Id));
-            if (!id.isEmpty() && found.toUpper() == wanted)
+            if (!id.isEmpty() && gradeItemAnswers(found, name))
                 *held << qMakePair(id, found);
         }
     });

@@ -637,36 +637,74 @@ void D2LIntegrator::stopWithIssue(const QString &text)
                                                QString(), QString(), QString()}});
 }
 
-bool D2LIntegrator::getExistingAssignmentsFromServer()
+bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)> &perPart, QString *failure)
 {
+    failure->clear();
     QString path = EndPoint_GetAssignmentList;
     path.replace(QStringLiteral(":courseid:"), m_courseId);
     QPointer<D2LIntegrator> alive(this);
-    QStringList pages;
-    QString failure;
-    // Without every grade item a duplicate would be created.
-    if (!readAllPages(signedGet(path), &pages, &failure, false)) {
-        if (!alive.isNull() && !isAbortRequested())
-            stopWithIssue(failure);
+    HttpCommunication http;
+    prepare(http);
+    watch(http);
+    // Read as it arrives, a part at a time, and let go: a long description
+    // of one item costs what a short one does.
+    JsonArrayParts parts(perPart);
+    http.setNextBodySink([&parts](const QByteArray &piece) { parts.feed(piece); });
+    http.get(signedGet(path), QStringLiteral("application/json"), QString());
+    if (alive.isNull() || isAbortRequested())
+        return false;
+    if (http.lastError() != QNetworkReply::NoError) {
+        *failure = failureMessage(http);
         return false;
     }
-    m_assignmentsByName.clear();
+    if (parts.finish())
+        return true;
+    if (parts.itemTooLarge()) {
+        *failure = lmsText(ErrorMessage_ItemTooLarge).arg(JsonArrayParts::kMaxItemBytes / (1024 * 1024));
+        return false;
+    }
+    // No list: one item, or pages, read whole as before.
+    QStringList pages;
+    if (!readAllPages(signedGet(path), &pages, failure, false))
+        return false;
     for (const QString &page : qAsConst(pages)) {
         if (!page.trimmed().isEmpty() && page.trimmed() != Request_CompletedWithBlankResponse)
-            formatAssignment(QStringLiteral("{\"Assignments\":") + page + QLatin1Char('}'));
+            perPart(gradeItemsOf(QStringLiteral("{\"Assignments\":") + page + QLatin1Char('}')));
     }
     return true;
 }
 
-void D2LIntegrator::formatAssignment(QString text)
+bool D2LIntegrator::getExistingAssignmentsFromServer()
+{
+    QPointer<D2LIntegrator> alive(this);
+    QString failure;
+    m_assignmentsByName.clear();
+    // Without every grade item a duplicate would be created.
+    if (!readGradeItems([this](const QJsonArray &items) { keepGradeItems(items); }, &failure)) {
+        if (!alive.isNull() && !isAbortRequested())
+            stopWithIssue(failure);
+        return false;
+    }
+    return true;
+}
+
+QJsonArray D2LIntegrator::gradeItemsOf(const QString &text)
 {
     const QJsonValue value = QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Assignments"));
     if (value.isNull())
-        return;
-    QJsonArray items = value.toArray();
-    if (items.isEmpty())
-        items = QJsonArray{value.toObject()};
-    for (const QJsonValue &element : qAsConst(items)) {
+        return QJsonArray();
+    const QJsonArray items = value.toArray();
+    return items.isEmpty() ? QJsonArray{value.toObject()} : items;
+}
+
+void D2LIntegrator::formatAssignment(QString text)
+{
+    keepGradeItems(gradeItemsOf(text));
+}
+
+void D2LIntegrator::keepGradeItems(const QJsonArray &items)
+{
+    for (const QJsonValue &element : items) {
         const QJsonObject object = element.toObject();
         // A reply that names no grade item adds none.
         if (!object.contains(QStringLiteral("Id")))
@@ -984,7 +1022,7 @@ void D2LIntegrator::requestFinished(QString reply)
     const QString name = fetchSessionName(m_scoreTable.value(0).value(m_syncColumn), m_sessionTable).trimmed();
     bool confirmed = false;
     for (const QString &known : qAsConst(m_assignmentNamesById))
-        confirmed = confirmed || known.trimmed().toUpper() == name.toUpper();
+        confirmed = confirmed || gradeItemAnswers(known, name);
     if (!confirmed) {
         if (noteGradeItemOutcome(false, true))
             stopWithIssue(lmsText(ErrorMessage_GradeItemNotConfirmed).arg(name));
@@ -1031,22 +1069,15 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
 
 bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)
 {
-    QString path = EndPoint_GetAssignmentList;
-    path.replace(QStringLiteral(":courseid:"), m_courseId);
-    QStringList pages;
     QString failure;
-    if (!readAllPages(signedGet(path), &pages, &failure, false))
-        return false;
-    const QString wanted = name.trimmed().toUpper();
-    for (const QString &page : qAsConst(pages)) {
-        const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
-        const QJsonArray items = document.isArray() ? document.array() : QJsonArray{document.object()};
-        for (const QJsonValue &value : items) {
-            const QJsonObject object = value.toObject();
-            const QString found = object.value(QStringLiteral("Name")).toString().trimmed();
-            if (object.contains(QStringLiteral("Id")) && found.toUpper() == wanted)
-                *held << qMakePair(integerText(object.value(QStringLiteral("Id"))), found);
-        }
-    }
-    return true;
+    return readGradeItems(
+        [&](const QJsonArray &items) {
+            for (const QJsonValue &value : items) {
+                const QJsonObject object = value.toObject();
+                const QString found = object.value(QStringLiteral("Name")).toString().trimmed();
+                if (object.contains(QStringLiteral("Id")) && gradeItemAnswers(found, name))
+                    *held << qMakePair(integerText(object.value(QStringLiteral("Id"))), found);
+            }
+        },
+        &failure);
 }

@@ -162,6 +162,14 @@ private:
     // meanwhile. A "[]" page ends the read uncollected when blankEndsRead is
     // set. The pages are kept, so the reply cap holds for them together.
     bool readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead);
+    // The course's grade items, a part at a time as they arrive; false as
+    // readAllPages.
+    bool readGradeItems(const std::function<void(const QJsonArray &)> &perPart, QString *failure);
+    // The items of a grade-item reply wrapped as {"Assignments": reply}: a
+    // list, or one item.
+    static QJsonArray gradeItemsOf(const QString &text);
+    // Keeps grade items read (one record per id, the last name read).
+    void keepGradeItems(const QJsonArray &items);
     // Keeps a student's points in the given grade items (in all of them
     // without a set).
     void keepGradeValues(const QJsonArray &values, const QString &studentId, const QSet<QString> *gradeItems);

@@ -5,6 +5,7 @@
 #include "foundation/networkrequests.h"
 #include "lms/lmsconfig.h"
 #include "lms/lmsintegrator.h"
+#include "lms/proxytunnelcheck.h"
 #include "lms/singlesendbody.h"
 
 #include <QDate>
@@ -154,6 +155,8 @@ struct HttpCommunication::Pending
     // was answered, until the write goes.
     QPointer<QNetworkReply> probe;
     bool probed = false;
+    // The check of the proxy's tunnel it waits for before it goes.
+    QPointer<ProxyTunnelCheck> tunnelCheck;
     QPointer<QTimer> retryTimer;
     QEventLoop *loop = nullptr;
     // Called once the outcome is this object's state (getAll).
@@ -229,6 +232,9 @@ void HttpCommunication::cancel()
         } else if (p->probe) {
             // The write has not left: it is dropped once the HEAD ends.
             p->probe->abort();
+        } else if (p->tunnelCheck) {
+            p->dropped = true;
+            dropLater(p);
         }
     }
 }
@@ -290,6 +296,9 @@ void HttpCommunication::dropWaitingRetries()
             // HEAD ends (its connector's abort is asked for).
             p->dropped = true;
             p->probe->abort();
+        } else if (p->tunnelCheck) {
+            p->dropped = true;
+            dropLater(p);
         }
     }
 }
@@ -444,6 +453,8 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         Failure failure;
         QString certificateProblem;
         QString redirectTarget;
+        bool proxyCredentialsUnset;
+        qint64 replySize;
     };
     int next = 0;
     int running = 0;
@@ -474,7 +485,8 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
                 } else if (failed < 0) {
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
-                                        m_failure, m_certificateProblem, m_redirectTarget};
+                                        m_failure, m_certificateProblem, m_redirectTarget,
+                                        m_proxyCredentialsUnset, m_replySize};
                     // The read has failed: what is still under way is of no use.
                     for (const std::weak_ptr<Pending> &other : qAsConst(started)) {
                         const std::shared_ptr<Pending> o = other.lock();
@@ -504,6 +516,8 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         m_failure = failedState.failure;
         m_certificateProblem = failedState.certificateProblem;
         m_redirectTarget = failedState.redirectTarget;
+        m_proxyCredentialsUnset = failedState.proxyCredentialsUnset;
+        m_replySize = failedState.replySize;
     }
     return failed;
 }
@@ -513,6 +527,12 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     // Nothing leaves after a cancel, a write whose HEAD was under way included.
     if (m_cancelled || pending->dropped || (pending->connector && pending->connector->isAbortRequested())) {
         dropLater(pending);
+        return;
+    }
+    // Through an HTTP proxy an https request waits for the program's own
+    // look at the proxy's tunnel: Qt would never say that it refused.
+    if (ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(pending->request.url())) {
+        awaitTunnelCheck(pending, check);
         return;
     }
     const bool once = !pending->repeatable;
@@ -632,6 +652,52 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     });
 }
 
+void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check)
+{
+    pending->tunnelCheck = check;
+    std::weak_ptr<Pending> weak = pending;
+    connect(check, &ProxyTunnelCheck::finished, this, [this, weak](ProxyTunnelCheck::Verdict verdict) {
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (!p || p->done)
+            return;
+        p->tunnelCheck = nullptr;
+        if (verdict == ProxyTunnelCheck::Verdict::Refused || verdict == ProxyTunnelCheck::Verdict::CredentialsWanted)
+            deliverProxyRefusal(p, verdict == ProxyTunnelCheck::Verdict::CredentialsWanted);
+        else
+            issue(p);
+    });
+}
+
+void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted)
+{
+    release(*pending);
+    pending->done = true;
+    m_pending.removeAll(pending);
+    --m_inFlight;
+    m_tag = pending->tag;
+    m_responseBytes = QByteArray();
+    m_refusalBytes = QByteArray();
+    m_replySize = 0;
+    m_statusCode = 407;
+    m_statusText = QStringLiteral("Proxy Authentication Required");
+    m_certificateProblem.clear();
+    m_redirectTarget.clear();
+    m_lastError = QNetworkReply::ProxyAuthenticationRequiredError;
+    m_lastErrorString =
+        tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), m_statusText);
+    m_failure = Failure::Status;
+    // Refused before it went: only an earlier attempt may have arrived.
+    m_requestWritten = pending->mayHaveArrived;
+    m_finalAnswerLost = false;
+    m_proxyCredentialsUnset = credentialsWanted;
+    if (pending->loop)
+        pending->loop->quit();
+    if (pending->onDone)
+        pending->onDone();
+    else if (pending->async && pending->connector)
+        emit onRequestFinishedWithErr(m_lastError, m_lastErrorString);
+}
+
 void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
     // Qt wanted to send the write again: after a close without any answer
@@ -720,26 +786,31 @@ QNetworkAccessManager *HttpCommunication::sharedManager(QNetworkAccessManager *&
         return manager;
     // Qt answers a proxy's first challenge with its credentials by itself and
     // asks here when the proxy asks again: it refused them, or it turned to
-    // another scheme (one of several behind its name, say). Each connection
+    // another scheme (one of several behind its name, say). A connection
     // (each has its own authenticator) gives them once more, in the scheme
     // now asked, until a request passes; asked again, they were refused, and
-    // no more tries go to a proxy that may lock the account for them.
+    // no more tries go to a proxy that may lock the account for them. Of
+    // all the connections of this object, one gives them again: the
+    // password may have changed for every one of them.
     auto givenAgain = std::make_shared<QSet<const QAuthenticator *>>();
     connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
-                if (givenAgain->contains(authenticator))
+            [this, manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                if (givenAgain->contains(authenticator) || m_proxyCredentialsGivenAgain)
                     return;
                 const QNetworkProxy configured = configuredProxy(
                     proxy, manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly));
                 if (configured.user().isEmpty())
                     return;
                 givenAgain->insert(authenticator);
+                m_proxyCredentialsGivenAgain = true;
                 giveCredentials(authenticator, configured);
             });
-    connect(manager, &QNetworkAccessManager::finished, this, [givenAgain](QNetworkReply *reply) {
+    connect(manager, &QNetworkAccessManager::finished, this, [this, givenAgain](QNetworkReply *reply) {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && status.toInt() != 407)
+        if (status.isValid() && status.toInt() != 407) {
             givenAgain->clear();
+            m_proxyCredentialsGivenAgain = false;
+        }
     });
     return manager;
 }
@@ -1028,6 +1099,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     m_failure = Failure::Dropped;
     m_requestWritten = pending->mayHaveArrived;
     m_finalAnswerLost = false;
+    m_proxyCredentialsUnset = false;
     // A blocking call waiting on it returns; nothing touches this object after onDone.
     if (pending->loop)
         pending->loop->quit();
@@ -1174,6 +1246,9 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     }
     m_lastError = error;
     m_lastErrorString = errorString;
+    m_proxyCredentialsUnset =
+        (m_statusCode == 407 || error == QNetworkReply::ProxyAuthenticationRequiredError)
+        && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0).user().isEmpty();
     logError(QtWarningMsg, QStringLiteral("HttpCommunication::RequestFinished: errorCode=%1, errorStr=%2 at %3 %4")
                                .arg(int(error))
                                .arg(errorString, QDate::currentDate().toString(Qt::TextDate),

@@ -13,6 +13,7 @@
 #include <memory>
 
 class LMSIntegrator;
+class ProxyTunnelCheck;
 class QDateTime;
 class QNetworkProxy;
 class QNetworkAccessManager;
@@ -55,6 +56,9 @@ class QUrl;
 // HEAD of its address on a connection of its own: the proxy's challenge, of
 // any scheme, is met there, and the write follows on it with the
 // credentials, so it is never refused unread and sent again.
+// Through an HTTP proxy an https request first waits for the program's own
+// check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
+// credentials, or wants some where none are set, ends it unsent as a 407.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
@@ -199,6 +203,9 @@ public:
     // Whether the last request was answered with an informational status
     // only: the server had it, and its final answer was lost on the way in.
     bool finalAnswerLost() const { return m_finalAnswerLost; }
+    // Whether the last request was refused by a proxy that asks for
+    // credentials where none are set for it.
+    bool proxyCredentialsUnset() const { return m_proxyCredentialsUnset; }
     // The certificate errors of a refused certificate; the Location of a redirect.
     QString certificateProblem() const { return m_certificateProblem; }
     QString redirectTarget() const { return m_redirectTarget; }
@@ -254,6 +261,10 @@ private:
     void finish(QNetworkReply *reply, const Pending &pending);
     // Ends a request whose retry a cancel dropped.
     void deliverDropped(const std::shared_ptr<Pending> &pending);
+    // The request goes once the check of its proxy's tunnel lets it.
+    void awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check);
+    // Ends a request whose proxy refused its tunnel, or wants credentials.
+    void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted);
     void attach(LMSIntegrator *connector);
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // A manager for one write behind its HEAD, or one check.
@@ -291,6 +302,10 @@ private:
     Failure m_failure = Failure::None;
     bool m_requestWritten = false;
     bool m_finalAnswerLost = false;
+    bool m_proxyCredentialsUnset = false;
+    // A connection of the shared managers gave the proxy its credentials
+    // again, since the last request that passed.
+    bool m_proxyCredentialsGivenAgain = false;
     QString m_certificateProblem;
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;

@@ -85,6 +85,9 @@ const QString LMSIntegrator::ErrorMessage_TimedOut = QStringLiteral(QT_TRANSLATE
 const QString LMSIntegrator::ErrorMessage_ProxyRefusedCredentials = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check "
     "the proxy's user name and password and try again."));
+const QString LMSIntegrator::ErrorMessage_ProxyWantsCredentials = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. "
+    "Please set the proxy's user name and password and try again."));
 const QString LMSIntegrator::ErrorMessage_ServerAnswered =
     QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS server refused the request (%1). Please try again later."));
 
@@ -336,14 +339,22 @@ QList<QStringList> LMSIntegrator::restUploadList(const QMap<int, QStringList> &s
 
 bool LMSIntegrator::gradeItemAnswers(const QString &itemName, const QString &columnName)
 {
-    return itemName.trimmed().toUpper() == columnName.trimmed().toUpper();
+    return gradeItemKey(itemName).toUpper() == gradeItemKey(columnName).toUpper();
+}
+
+QString LMSIntegrator::gradeItemKey(const QString &name)
+{
+    // "ç" typed on one system and "c" with a combining cedilla from another
+    // read the same: one column, not two.
+    return name.trimmed().normalized(QString::NormalizationForm_C);
 }
 
 bool LMSIntegrator::gradeItemPreferred(const QString &columnName, const QString &nameA, const QString &idA,
                                        const QString &nameB, const QString &idB)
 {
-    const bool exactA = nameA.trimmed() == columnName.trimmed();
-    if (exactA != (nameB.trimmed() == columnName.trimmed()))
+    const QString column = gradeItemKey(columnName);
+    const bool exactA = gradeItemKey(nameA) == column;
+    if (exactA != (gradeItemKey(nameB) == column))
         return exactA;
     // The LMSs number their grade items as they make them.
     bool numberA = false;
@@ -401,11 +412,14 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
     }
     // The proxy's refusal, not the LMS's: the LMS address is right.
     if (proxyRefused(http))
-        return lmsText(ErrorMessage_ProxyRefusedCredentials);
+        return proxyRefusedOr(http, QString());
     // A reply that came whole but does not inflate was no refusal.
     if (http.lastError() == QNetworkReply::ProtocolFailure
         && (http.statusCode() == 0 || (http.statusCode() >= 200 && http.statusCode() <= 299)))
         return lmsText(ErrorMessage_UnreadableReply);
+    // Part of the reply came: the server was reached, and let go half way.
+    if (http.lastError() == QNetworkReply::RemoteHostClosedError && http.replySize() > 0)
+        return lmsText(ErrorMessage_ConnectionClosed);
     if (http.statusCode() == 0)
         return lmsText(ErrorMessage_NoReply);
     return lmsText(ErrorMessage_ServerAnswered).arg(
@@ -826,7 +840,10 @@ bool LMSIntegrator::proxyRefused(const HttpCommunication &http)
 
 QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QString &text)
 {
-    return proxyRefused(http) ? lmsText(ErrorMessage_ProxyRefusedCredentials) : text;
+    if (!proxyRefused(http))
+        return text;
+    return lmsText(http.proxyCredentialsUnset() ? ErrorMessage_ProxyWantsCredentials
+                                                : ErrorMessage_ProxyRefusedCredentials);
 }
 
 bool LMSIntegrator::refusedUnread(const HttpCommunication &http)

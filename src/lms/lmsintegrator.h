@@ -84,6 +84,7 @@ public:
     static const QString ErrorMessage_NotSecure;        // no TLS behind an https:// address
     static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
     static const QString ErrorMessage_ProxyRefusedCredentials; // a 407 to the proxy's user name and password
+    static const QString ErrorMessage_ProxyWantsCredentials;   // a 407, and none are set for the proxy
 
     // A score cell that goes to the LMS: a number other than 0 (negative
     // totals are sent); empty, zero and non-numeric cells are not.
@@ -294,8 +295,11 @@ protected:
     // Upload_DataCheck_NoStudentRegistered when there is none.
     static int restDataCheck(const QMap<int, QStringList> &scores);
     // Whether a grade item of this name answers a score column of that name:
-    // equal apart from case and surrounding spaces.
+    // equal apart from case, surrounding spaces and how accents are encoded.
     static bool gradeItemAnswers(const QString &itemName, const QString &columnName);
+    // A grade item's or a column's name as names are compared: trimmed, in
+    // composed Unicode.
+    static QString gradeItemKey(const QString &name);
     // Of two grade items that answer a column, whether the first is the one
     // its scores go to: the one named exactly as the column (spaces around
     // aside), else the older one, with the lower id. Every lookup of a

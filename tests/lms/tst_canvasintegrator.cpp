@@ -1191,6 +1191,12 @@ void TestCanvasIntegrator::columnNamesAsTeachersWriteThem_data()
     QTest::newRow("trailing spaces") << QStringLiteral("Lecture 1   ") << QStringLiteral(" LECTURE 1   _TOTAL  ");
     QTest::newRow("Portuguese accents") << QStringLiteral("Avaliação Única 1") << QStringLiteral("AVALIAÇÃO ÚNICA 1_TOTAL");
     QTest::newRow("Portuguese, lower case") << QStringLiteral("AULA PRÁTICA 1") << QStringLiteral("aula prática 1_total");
+    // The same letters, one side with its accents as combining marks (as
+    // some systems store them): "c" then a cedilla, "a" then a tilde.
+    const QString decomposed = QStringLiteral("Lic\u0327a\u0303o 1");
+    QTest::newRow("decomposed in Canvas") << QStringLiteral("Lição 1") << decomposed + QStringLiteral("_Total");
+    QTest::newRow("decomposed in the session") << decomposed << QStringLiteral("Lição 1_Total");
+    QTest::newRow("decomposed in Canvas, other case") << QStringLiteral("lição 1") << decomposed.toUpper() + "_TOTAL";
 }
 
 void TestCanvasIntegrator::columnNamesAsTeachersWriteThem()

@@ -317,6 +317,7 @@ private slots:
     void largeCanvasPagesReadInBoundedMemory();
     void largeGradeValueBodiesReadInBoundedMemory_data();
     void largeGradeValueBodiesReadInBoundedMemory();
+    void longGradeItemDescriptionReadInBoundedMemory();
     void scoreWriteAnswerIsOneSubmission();
     void endlessHeadersAndLyingFramingAreBounded_data();
     void endlessHeadersAndLyingFramingAreBounded();
@@ -688,6 +689,66 @@ void TestHostileReplies::largeGradeValueBodiesReadInBoundedMemory()
     // About 120 MiB on an idle machine, of which the server's queues take 64;
     // more under load, far below the 460 MB of the bodies.
     VERIFY_PEAK_BELOW(notePeak(peakReset), 300 * 1000 * 1000);
+}
+
+void TestHostileReplies::longGradeItemDescriptionReadInBoundedMemory()
+{
+    // A Desire2Learn grade item whose description runs to 40 MB (a syllabus
+    // pasted in): the list is read a part at a time, the description never
+    // held, and the upload goes on.
+    HostileServer server{QString(), QString()};
+    const qint64 descriptionBytes = 40 * 1000 * 1000;
+    server.setRoute("/d2l/api/le/1.0/77/grades/", [descriptionBytes](const QByteArray &) {
+        HostileServer::Reply reply;
+        reply.chunked = true;
+        auto sent = std::make_shared<qint64>(-1);
+        reply.next = [=]() -> QByteArray {
+            if (*sent < 0) {
+                *sent = 0;
+                return "[{\"Id\":501,\"Name\":\"Session 1_Total\",\"MaxPoints\":10,\"GradeType\":\"Numeric\","
+                       "\"Description\":{\"Text\":\"";
+            }
+            if (*sent < descriptionBytes) {
+                const int n = int(qMin<qint64>(256 * 1024, descriptionBytes - *sent));
+                *sent += n;
+                return QByteArray(n, 'x');
+            }
+            if (*sent == descriptionBytes) {
+                ++*sent;
+                return "\",\"Html\":\"\"}}]";
+            }
+            return QByteArray();
+        };
+        return reply;
+    });
+    std::atomic<int> writes{0};
+    for (int student = 1; student <= 10; ++student) {
+        const QByteArray id = "S" + QByteArray::number(student);
+        server.setRoute("/d2l/api/le/1.0/77/grades/values/" + id + '/',
+                        [](const QByteArray &) { return jsonArray(1, gradeValueItem); });
+        server.setRoute("/d2l/api/le/1.0/77/grades/501/values/" + id, [&writes](const QByteArray &) {
+            ++writes;
+            HostileServer::Reply reply;
+            reply.contentLength = 0;
+            reply.next = [] { return QByteArray(); };
+            return reply;
+        });
+    }
+    QVERIFY(server.begin());
+    const bool peakReset = resetPeakResident();
+    std::unique_ptr<D2LIntegrator> connector(new D2LIntegrator);
+    connector->m_lmsUrl = server.baseUrl() + QLatin1Char('/');
+    connector->m_d2lUserId = QStringLiteral("3917");
+    connector->m_d2lUserKey = QStringLiteral("uK-9xq_Lm3Zt7Rw2");
+    QSignalSpy completed(connector.get(), &LMSIntegrator::on_completedGradesUpload);
+    int row = 1;
+    connector->uploadGrades(uploadScores(10, 1), uploadSessions(1), QStringLiteral("77"), row, 30, false);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 60000 * sanitizerSlowdown());
+    // Students 5 and 10 have no figure to send; the item was found, none made.
+    QCOMPARE(completed.at(0).at(0).value<QList<QStringList>>(), QList<QStringList>());
+    QCOMPARE(writes.load(), 8);
+    // Read whole, the list took the process past 250 MB.
+    VERIFY_PEAK_BELOW(notePeak(peakReset), 100 * 1000 * 1000);
 }
 
 void TestHostileReplies::scoreWriteAnswerIsOneSubmission()

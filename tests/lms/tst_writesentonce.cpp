@@ -627,6 +627,9 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0;
         QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0;
     }
+    // The account's password changes with the score writes under way (an
+    // https tunnel is passed on once, and kept).
+    QTest::newRow("d2l, plain, refused during the writes, Digest") << "d2l" << false << digest << 0 << false << true << 24 << 0;
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0;
 }
@@ -764,6 +767,12 @@ void TestWriteSentOnce::proxyAskingAgain()
         // each write under way tries it twice at most.
         const int tries = rightPassword ? 2 * LMSIntegrator::kDefaultScoreWritesInFlight : 3;
         QVERIFY2(proxy.refusedCredentials <= tries, qPrintable(QString::number(proxy.refusedCredentials)));
+        // Writes under way when it changed carry the old password once
+        // each (a few more start as earlier ones are answered); of all
+        // the connections one tries again, not each.
+        if (refuseAfter > 6)
+            QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 4,
+                     qPrintable(QString::number(proxy.refusedCredentials)));
         if (!rightPassword)
             QCOMPARE(appliedCount(), 0);
         return;
@@ -850,22 +859,33 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys_data()
     QTest::addColumn<int>("scheme");
     // Challenges in that scheme before the proxy asks for Basic (0: never).
     QTest::addColumn<int>("basicAfter");
+    // The password set for the proxy; none, and no user name, when empty.
+    QTest::addColumn<QString>("password");
+    const QString wrong = QStringLiteral("last-term's");
     for (const bool tls : {false, true}) {
         const char *lms = tls ? "HTTPS" : "plain";
-        QTest::addRow("%s LMS, Basic", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0;
-        QTest::addRow("%s LMS, Digest", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0;
-        QTest::addRow("%s LMS, Digest, then Basic after 2", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 2;
+        QTest::addRow("%s LMS, Basic", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << wrong;
+        QTest::addRow("%s LMS, Digest", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0 << wrong;
+        QTest::addRow("%s LMS, Digest, then Basic after 2", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Digest) << 2 << wrong;
+        // A Windows domain proxy, a mistyped or a missing password: Qt
+        // would start its handshake again inside its tunnel for ever.
+        QTest::addRow("%s LMS, NTLM", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << wrong;
+        QTest::addRow("%s LMS, NTLM, no credentials", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << "";
+        QTest::addRow("%s LMS, Basic, no credentials", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << "";
     }
 }
 
 void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
 {
-    // A teacher whose proxy password changed: the upload stops before
-    // anything is written, and says the proxy refused it, not that the LMS
-    // address may be wrong.
+    // A teacher whose proxy password changed, or who set none: the login
+    // and the upload stop before anything is written, and say the proxy
+    // refused the password (or wants one), not that the LMS address may be
+    // wrong, after a few tries at most.
     QFETCH(bool, tls);
     QFETCH(int, scheme);
     QFETCH(int, basicAfter);
+    QFETCH(QString, password);
     FakeLmsServer server;
     if (tls) {
         const TestCertificates *certificates = trustedTestCertificates();
@@ -884,8 +904,28 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     proxy.basicAfterChallenges = basicAfter;
     QVERIFY(proxy.listen());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                                     proxy.port(), QStringLiteral("teacher"),
-                                                     QStringLiteral("last-term's")));
+                                                     proxy.port(),
+                                                     password.isEmpty() ? QString() : QStringLiteral("teacher"),
+                                                     password));
+    const QString expected = LMSIntegrator::lmsText(password.isEmpty() ? LMSIntegrator::ErrorMessage_ProxyWantsCredentials
+                                                                       : LMSIntegrator::ErrorMessage_ProxyRefusedCredentials);
+    CanvasIntegrator login;
+    login.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    login.m_accessToken = canvas.token;
+    login.m_username = QStringLiteral("teacher");
+    QCOMPARE(login.verifyCredentials(), expected);
+    qInfo("login: %d request(s) to the proxy, %d answered 407, %d with a refused password", proxy.requests,
+          proxy.challenges, proxy.refusedCredentials);
+    // A handshake is one request, three for NTLM; a refused password is
+    // tried twice at most, once through an https tunnel.
+    const int mostRequests = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm ? 5 : 3;
+    QVERIFY2(proxy.requests <= mostRequests, qPrintable(QString::number(proxy.requests)));
+    QVERIFY2(proxy.refusedCredentials <= (tls ? 1 : 2), qPrintable(QString::number(proxy.refusedCredentials)));
+    QCOMPARE(proxy.forwarded, 0);
+    proxy.requests = 0;
+    proxy.challenges = 0;
+    proxy.refusedCredentials = 0;
+
     CanvasIntegrator connector;
     connector.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
     connector.m_accessToken = canvas.token;
@@ -895,17 +935,22 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     QString said = driver.errorText;
     for (const QStringList &issue : qAsConst(driver.issues))
         said += issue.join('|');
-    qInfo("said: %s", qPrintable(said));
+    qInfo("said: %s; %d request(s) to the proxy, %d answered 407, %d with a refused password", qPrintable(said),
+          proxy.requests, proxy.challenges, proxy.refusedCredentials);
     QCOMPARE(canvas.writes.size(), 0);
     QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
     QVERIFY2(said.contains(QStringLiteral("proxy"), Qt::CaseInsensitive) || said.contains(QStringLiteral("407")),
              qPrintable(said));
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    QVERIFY2(proxy.requests <= mostRequests, qPrintable(QString::number(proxy.requests)));
+    QVERIFY2(proxy.refusedCredentials <= (tls ? 1 : 2), qPrintable(QString::number(proxy.refusedCredentials)));
     QVERIFY2(!said.contains(QStringLiteral("check the LMS URL")), qPrintable(said));
     QCOMPARE(proxy.forwarded, 0);
     QCOMPARE(proxy.basicUnasked, 0);
     // A domain proxy may lock the account after a few refused tries: the
-    // first request meets the challenge, is refused, and goes once more.
-    QVERIFY2(proxy.challenges <= 3, qPrintable(QString::number(proxy.challenges)));
+    // first request meets the challenge, is refused, and goes once more
+    // (NTLM's handshake takes two of its requests each time).
+    QVERIFY2(proxy.challenges <= mostRequests, qPrintable(QString::number(proxy.challenges)));
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()

@@ -166,6 +166,8 @@ void TestLmsTextsInPortuguese::uploadTextsAreTranslated_data()
     QTest::newRow("Canvas, a create unanswered") << "canvas" << "create unanswered";
     QTest::newRow("Canvas, a score answered with a page") << "canvas" << "page";
     QTest::newRow("Canvas, unreachable") << "canvas" << "unreachable";
+    QTest::newRow("Canvas, a submissions page cut short") << "canvas" << "cut";
+    QTest::newRow("Canvas, the token refused during the run") << "canvas" << "token";
     QTest::newRow("Desire2Learn, more points held") << "d2l" << "points";
     QTest::newRow("Desire2Learn, a score write refused") << "d2l" << "write fails";
     QTest::newRow("Moodle, issues reported") << "moodle" << "issues";
@@ -197,6 +199,22 @@ void TestLmsTextsInPortuguese::uploadTextsAreTranslated()
             canvas->failingScorePut = 1;
         if (what == QLatin1String("page"))
             canvas->pageFromScorePut = 1;
+        if (what == QLatin1String("cut")) {
+            FakeLmsServer::Reply cut = FakeLmsServer::Reply::ok("[{\"assignment_id\":41,\"user_id\":\"S1\",\"score\":1},"
+                                                                "{\"assignment_id\":41,\"user_id\":\"S2\",\"score\":1}]");
+            cut.action = FakeLmsServer::Reply::CloseMidBody;
+            m_server->setAftermath(
+                [](const FakeLmsServer::Request &request) { return request.path.endsWith("/students/submissions"); },
+                cut);
+        }
+        if (what == QLatin1String("token")) {
+            // Revoked after the first score was written.
+            auto puts = std::make_shared<int>(0);
+            m_server->setAftermath(
+                [puts](const FakeLmsServer::Request &request) { return request.method == "PUT" && ++*puts >= 2; },
+                FakeLmsServer::Reply::withStatus(401, "{\"errors\":[{\"message\":\"Invalid access token.\"}]}"),
+                false);
+        }
         if (what == QLatin1String("create unanswered")) {
             canvas->assignments.clear();
             m_server->setAftermath([](const FakeLmsServer::Request &request) { return request.method == "POST"; },
@@ -259,6 +277,13 @@ void TestLmsTextsInPortuguese::uploadTextsAreTranslated()
     collect(QStringLiteral("error text"), run.errorText());
     if (what != QLatin1String("uploaded"))
         QVERIFY2(run.needsReport(), qPrintable(run.summary()));
+    // What went wrong is named, not taken for an unreachable server or left
+    // in the server's English.
+    const QString named = what == QLatin1String("cut")     ? LMSIntegrator::ErrorMessage_ConnectionClosed
+                          : what == QLatin1String("token") ? CanvasIntegrator::ErrorMessage_InvalidToken
+                                                           : QString();
+    if (!named.isEmpty())
+        QVERIFY2(m_texts.join('\n').contains(LMSIntegrator::lmsText(named)), qPrintable(m_texts.join('\n')));
     checkCollected();
 }
 

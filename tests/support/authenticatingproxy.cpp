@@ -1,6 +1,7 @@
 #include "support/authenticatingproxy.h"
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -32,7 +33,55 @@ QHash<QByteArray, QByteArray> digestFields(const QByteArray &text)
     return fields;
 }
 
+// The fixed challenge of this proxy's NTLM type 2 message.
+const QByteArray kNtlmChallenge("\x01\x23\x45\x67\x89\xab\xcd\xef", 8);
+
+QByteArray utf16le(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+    return bytes;
+}
+
+// A security buffer of an NTLM message: length at 'at', offset at 'at' + 4.
+QByteArray ntlmField(const QByteArray &message, int at)
+{
+    if (message.size() < at + 8)
+        return QByteArray();
+    const int length = uchar(message.at(at)) | uchar(message.at(at + 1)) << 8;
+    const int offset = uchar(message.at(at + 4)) | uchar(message.at(at + 5)) << 8;
+    return message.mid(offset, length);
+}
+
 } // namespace
+
+bool AuthenticatingProxy::ntlmProves(const QByteArray &message) const
+{
+    // NTLMv2, as a domain controller checks it: the proof of the NT
+    // response is the HMAC of the challenge and the blob under the key of
+    // the password, the user name (any case) and the domain named.
+    const bool unicode = message.size() >= 64 && (uchar(message.at(60)) & 0x01);
+    auto text = [unicode](const QByteArray &bytes) {
+        if (!unicode)
+            return QString::fromLatin1(bytes);
+        QString s;
+        for (int i = 0; i + 1 < bytes.size(); i += 2)
+            s += QChar(ushort(uchar(bytes.at(i)) | uchar(bytes.at(i + 1)) << 8));
+        return s;
+    };
+    const QByteArray nt = ntlmField(message, 20);
+    const QString domain = text(ntlmField(message, 28));
+    const QString user = text(ntlmField(message, 36));
+    if (nt.size() <= 16 || user.compare(QString::fromUtf8(m_user), Qt::CaseInsensitive) != 0)
+        return false;
+    const QByteArray passwordKey =
+        QCryptographicHash::hash(utf16le(QString::fromUtf8(m_password)), QCryptographicHash::Md4);
+    const QByteArray key =
+        QMessageAuthenticationCode::hash(utf16le(user.toUpper() + domain), passwordKey, QCryptographicHash::Md5);
+    const QByteArray blob = nt.mid(16);
+    return QMessageAuthenticationCode::hash(kNtlmChallenge + blob, key, QCryptographicHash::Md5) == nt.left(16);
+}
 
 AuthenticatingProxy::AuthenticatingProxy(quint16 targetPort, const QByteArray &user, const QByteArray &password,
                                          QObject *parent)
@@ -103,6 +152,7 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
         const QByteArray body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
         const QByteArray method = head.left(head.indexOf(' '));
+        ++requests;
         if (authorization.startsWith("Basic ") && !m_askedBasic)
             ++basicUnasked;
         if (method == "HEAD" && headStatus != 0) {
@@ -121,7 +171,7 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             const int type = message.size() >= 12 && message.startsWith(QByteArray("NTLMSSP\0", 8))
                                  ? int(uchar(message.at(8)))
                                  : 0;
-            if (type == 3 && !(refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded)) {
+            if (type == 3 && ntlmProves(message) && !(refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded)) {
                 m_ntlmDone << client;
                 connect(client, &QObject::destroyed, this, [this, client] { m_ntlmDone.removeAll(client); });
             } else {
@@ -141,7 +191,7 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                     le32(2);
                     two += QByteArray(8, '\0'); // target name: empty
                     le32(0x00000001u | 0x00000200u | 0x00008000u); // unicode, NTLM, always sign
-                    two += QByteArray("\x01\x23\x45\x67\x89\xab\xcd\xef", 8);
+                    two += kNtlmChallenge;
                     two += QByteArray(8, '\0'); // context
                     two += QByteArray(8, '\0'); // target info: empty
                     challenge += ' ' + two.toBase64();

@@ -25,7 +25,8 @@ class AuthenticatingProxy : public QObject
     Q_OBJECT
 public:
     // Ntlm: the three-message handshake of a Windows domain proxy, bound to
-    // the connection it was made on (any well-formed reply is taken).
+    // the connection it was made on; the NTLMv2 response must prove the
+    // password.
     enum class Scheme { Basic, Digest, None, Ntlm };
 
     AuthenticatingProxy(quint16 targetPort, const QByteArray &user, const QByteArray &password,
@@ -61,11 +62,14 @@ public:
     // NTLM handshake's first message aside): tries of a refused password.
     int refusedCredentials = 0;
     int forwarded = 0;
+    // Requests read, CONNECTs and their tries included.
+    int requests = 0;
     QList<QByteArray> forwardedMethods;
 
 private:
     void onReadyRead(QTcpSocket *client);
     bool authorized(const QByteArray &method, const QByteArray &authorization) const;
+    bool ntlmProves(const QByteArray &message) const;
     bool askingBasic() const { return basicAfterChallenges > 0 && challenges >= basicAfterChallenges; }
     void forward(QTcpSocket *client, QByteArray head, const QByteArray &body);
     // Relays the client's bytes to the target and back, from now on.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QTcpSocket;
+class QTimer;
+
+// A CONNECT of the program's own to the HTTP proxy an https address goes
+// through, before Qt opens its tunnel there. Inside its tunnel Qt answers a
+// proxy that refuses the password (NTLM above all) by starting its handshake
+// again, thousands of times a second until the request's deadline, and never
+// asks the program. The check answers the proxy's challenge once, in the
+// scheme it asked for (ProxyAuthentication), with the credentials set for
+// the proxy, and requests go only when the proxy let the tunnel up or the
+// check could not judge (the proxy asks in no scheme the program answers,
+// answers something else, or not within kTimeOutMs): Qt then meets it as
+// before. A verdict that lets requests go holds kVerdictLifeMs for the same
+// proxy, credentials and address; requests that come while a check for them
+// runs wait for that one. At most kMostConnects CONNECTs go per check.
+// Main thread.
+class ProxyTunnelCheck : public QObject
+{
+    Q_OBJECT
+public:
+    // Refused: the proxy asked again after the credentials; CredentialsWanted:
+    // it asks for credentials and none are set for it.
+    enum class Verdict { Open, Unjudged, Refused, CredentialsWanted };
+    static constexpr int kTimeOutMs = 5000;
+    static constexpr int kVerdictLifeMs = 30000;
+    static constexpr int kMostConnects = 4;
+
+    // The check a request to url waits for, started now or already running;
+    // nullptr when it may go at once (no HTTP proxy, no https, a verdict
+    // that holds).
+    static ProxyTunnelCheck *forUrl(const QUrl &url);
+    // Forgets the verdicts held: the next request checks again.
+    static void forgetVerdicts();
+
+signals:
+    // Once; the check is deleted later.
+    void finished(ProxyTunnelCheck::Verdict verdict);
+
+private:
+    ProxyTunnelCheck(const QString &key, const QNetworkProxy &proxy, const QByteArray &authority);
+    void start();
+    void sendConnect();
+    void onReadyRead();
+    void onAnswer(int status, const QList<QByteArray> &challenges, bool willClose);
+    void settle(Verdict verdict);
+
+    QString m_key;
+    QNetworkProxy m_proxy;
+    QByteArray m_authority; // host:port of the tunnel asked for
+    QTcpSocket *m_socket = nullptr;
+    QTimer *m_timer = nullptr;
+    QByteArray m_buffer;
+    QByteArray m_answer;      // the Proxy-Authorization of the next CONNECT
+    QByteArray m_lastScheme;  // the scheme last answered with credentials
+    int m_connects = 0;
+    int m_credentialAnswers = 0;
+    bool m_ntlmNegotiated = false;
+    bool m_reconnect = false; // the proxy closes after its answer
+    qint64 m_skipBody = 0;    // body bytes of the answer still to read
+    bool m_settled = false;
+};
