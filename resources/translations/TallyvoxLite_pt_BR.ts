@@ -18,8 +18,8 @@ Version %3, Build %4</source>
 Versão %3, compilação %4</translation>
     </message>
     <message>
-        <source>&lt;a href='%1'&gt;%2&lt;/a&gt;</source>
-        <translation>&lt;a href='%1'&gt;%2&lt;/a&gt;</translation>
+        <source>&lt;a href=&apos;%1&apos;&gt;%2&lt;/a&gt;</source>
+        <translation>&lt;a href=&apos;%1&apos;&gt;%2&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Simulated base station: no USB base is used.</source>
@@ -630,8 +630,35 @@ Você pode mudar o nome do curso depois nas Configurações do curso.</translati
         <translation>%1, pergunta %2: o registro não dá número à pergunta; a imagem dela foi omitida</translation>
     </message>
     <message>
-        <source>%1, question %2: %3 is not a picture file of the course's Images folder; it is left out</source>
+        <source>%1, question %2: %3 is not a picture file of the course&apos;s Images folder; it is left out</source>
         <translation>%1, pergunta %2: %3 não é um arquivo de imagem da pasta Images do curso e fica de fora</translation>
+    </message>
+</context>
+<context>
+    <name>Error</name>
+    <message>
+        <source>Please change your tallyvox folder location or check with your system administrator.&lt;br /&gt;Tallyvox must now close.</source>
+        <translation>Altere o local da sua pasta tallyvox ou consulte o administrador do sistema.&lt;br /&gt;O Tallyvox precisa ser fechado agora.</translation>
+    </message>
+    <message>
+        <source>Please change your tallyvox folder location or check with your system administrator.</source>
+        <translation>Altere o local da sua pasta tallyvox ou consulte o administrador do sistema.</translation>
+    </message>
+    <message>
+        <source>Chances are that:</source>
+        <translation>É provável que:</translation>
+    </message>
+    <message>
+        <source>you do not have permission to write to the disk,</source>
+        <translation>você não tenha permissão para gravar no disco,</translation>
+    </message>
+    <message>
+        <source>or the disk is full.</source>
+        <translation>ou o disco esteja cheio.</translation>
+    </message>
+    <message>
+        <source>Course folder: %1</source>
+        <translation>Pasta do curso: %1</translation>
     </message>
 </context>
 <context>
@@ -741,28 +768,28 @@ como entradas separadas</translation>
         <translation>Frequência da base</translation>
     </message>
     <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Lucida Grande'; font-size:15pt; font-weight:400; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;  Base frequency code is:&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;                        &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-size:72pt; font-weight:600; color:#00aaff;"&gt;%1&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;  1. Press and hold your &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-weight:600;"&gt;POWER&lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt; button&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;      down for 2 seconds.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;  2. Press &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-weight:600;"&gt;%2&lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;, then &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-weight:600;"&gt;%3.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Lucida Grande&apos;; font-size:15pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  Base frequency code is:&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;                        &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-size:72pt; font-weight:600; color:#00aaff;&quot;&gt;%1&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  1. Press and hold your &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;POWER&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt; button&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;      down for 2 seconds.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  2. Press &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%2&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;, then &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%3.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Lucida Grande'; font-size:15pt; font-weight:400; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;  O código de frequência da base é:&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;                        &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-size:72pt; font-weight:600; color:#00aaff;"&gt;%1&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;  1. Mantenha o botão &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-weight:600;"&gt;POWER&lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt; pressionado&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;      por 2 segundos.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt;  2. Pressione &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-weight:600;"&gt;%2&lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt;"&gt; e depois &lt;/span&gt;&lt;span style=" font-family:'MS Shell Dlg 2'; font-size:14pt; font-weight:600;"&gt;%3.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Lucida Grande&apos;; font-size:15pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  O código de frequência da base é:&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;                        &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-size:72pt; font-weight:600; color:#00aaff;&quot;&gt;%1&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  1. Mantenha o botão &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;POWER&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt; pressionado&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;      por 2 segundos.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; -qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt;  2. Pressione &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%2&lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt;&quot;&gt; e depois &lt;/span&gt;&lt;span style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:14pt; font-weight:600;&quot;&gt;%3.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>timer</source>
@@ -941,7 +968,7 @@ Digite um ID de controle válido ou deixe este campo em branco.</translation>
     </message>
     <message>
         <source>View</source>
-        <comment>opens the session's review</comment>
+        <comment>opens the session&apos;s review</comment>
         <translation>Ver</translation>
     </message>
     <message>
@@ -1140,6 +1167,29 @@ participação</translation>
     </message>
 </context>
 <context>
+    <name>IRoster</name>
+    <message>
+        <source>not of the form &quot;Surname, First (ID)&quot;</source>
+        <translation>não está na forma &quot;Sobrenome, Nome (ID)&quot;</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>linha %1: %2</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation>um campo entre aspas não foi fechado</translation>
+    </message>
+    <message>
+        <source>fewer than three fields</source>
+        <translation>menos de três campos</translation>
+    </message>
+    <message>
+        <source>no student ID</source>
+        <translation>sem ID de aluno</translation>
+    </message>
+</context>
+<context>
     <name>IUpdater</name>
     <message>
         <source>The current version cannot be archived: the folder %1 and the %2 folders beside it named like it are in the way. Move some of them out of the folder %3, then try again.</source>
@@ -1259,8 +1309,8 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>%1 de %2 notas tinham sido enviadas quando o envio parou.</translation>
     </message>
     <message>
-        <source>the assignment "%1" was not confirmed by the server; no score was sent.</source>
-        <translation>a tarefa "%1" não foi confirmada pelo servidor; nenhuma nota foi enviada.</translation>
+        <source>the assignment &quot;%1&quot; was not confirmed by the server; no score was sent.</source>
+        <translation>a tarefa &quot;%1&quot; não foi confirmada pelo servidor; nenhuma nota foi enviada.</translation>
     </message>
     <message>
         <source>Downloading Tallyvox remote registrations from server</source>
@@ -1295,8 +1345,8 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>O servidor do Desire2Learn enviou mais páginas do que o esperado (mais de %1). Nada foi alterado.</translation>
     </message>
     <message>
-        <source>the grade item "%1" was not confirmed by the server; no score was sent.</source>
-        <translation>o item de nota "%1" não foi confirmado pelo servidor; nenhuma nota foi enviada.</translation>
+        <source>the grade item &quot;%1&quot; was not confirmed by the server; no score was sent.</source>
+        <translation>o item de nota &quot;%1&quot; não foi confirmado pelo servidor; nenhuma nota foi enviada.</translation>
     </message>
     <message>
         <source>The Desire2Learn sign-in could not start: port %1 on this computer is used by another program. Please close that program and try again.</source>
@@ -1375,7 +1425,7 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>Não foi possível alcançar o servidor do LMS. Verifique a URL do LMS e a sua conexão e tente novamente.</translation>
     </message>
     <message>
-        <source>The LMS server's certificate was refused (%1), so nothing was sent to it. Please check the LMS URL or ask the LMS administrator about the server's certificate.</source>
+        <source>The LMS server&apos;s certificate was refused (%1), so nothing was sent to it. Please check the LMS URL or ask the LMS administrator about the server&apos;s certificate.</source>
         <translation>O certificado do servidor do LMS foi recusado (%1), por isso nada foi enviado a ele. Verifique a URL do LMS ou pergunte ao administrador do LMS sobre o certificado do servidor.</translation>
     </message>
     <message>
@@ -1447,15 +1497,15 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>Item de nota criado</translation>
     </message>
     <message>
-        <source>the score of student %1 in the assignment "%2" was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
-        <translation>a nota do aluno %1 na tarefa "%2" não foi confirmada pelo servidor (a resposta não era uma entrega); nenhuma outra nota foi enviada.</translation>
+        <source>the score of student %1 in the assignment &quot;%2&quot; was not confirmed by the server (its answer was no submission); no more scores were sent.</source>
+        <translation>a nota do aluno %1 na tarefa &quot;%2&quot; não foi confirmada pelo servidor (a resposta não era uma entrega); nenhuma outra nota foi enviada.</translation>
     </message>
     <message>
         <source>The LMS sent a list with an item larger than %1 MiB. It was refused and nothing was changed.</source>
         <translation>O LMS enviou uma lista com um item maior que %1 MiB. Ela foi recusada e nada foi alterado.</translation>
     </message>
     <message>
-        <source>The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check the proxy's user name and password and try again.</source>
+        <source>The proxy server refused the user name and password set for it, so nothing was sent to the LMS. Please check the proxy&apos;s user name and password and try again.</source>
         <translation>O servidor proxy recusou o nome de usuário e a senha definidos para ele, por isso nada foi enviado ao LMS. Verifique o nome de usuário e a senha do proxy e tente novamente.</translation>
     </message>
     <message>
@@ -1486,8 +1536,8 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>Chave de segurança:</translation>
     </message>
     <message>
-        <source>&lt;p&gt;&lt;a href="https://support.tallyvox.example/sso"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; text-decoration: underline; color:#0000ff;"&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;a href="https://support.tallyvox.example/sso"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; text-decoration: underline; color:#0000ff;"&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; text-decoration: underline; color:#0000ff;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; text-decoration: underline; color:#0000ff;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Save my credentials and automatically log me in to my LMS</source>
@@ -1692,28 +1742,28 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>Usuário do LMS:</translation>
     </message>
     <message>
-        <source>&lt;p&gt;&lt;a href="https://support.tallyvox.example/username"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: underline;"&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;a href="https://support.tallyvox.example/username"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: underline;"&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/username&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/username&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Auth. Token</source>
         <translation>Token de autenticação</translation>
     </message>
     <message>
-        <source>&lt;p&gt;&lt;a href="https://support.tallyvox.example/token"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: underline;"&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;a href="https://support.tallyvox.example/token"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: underline;"&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
-        <source>&lt;p&gt;&lt;a href="https://support.tallyvox.example/token"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: none;"&gt;Reset Token&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;a href="https://support.tallyvox.example/token"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: none;"&gt;Redefinir token&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: none;&quot;&gt;Reset Token&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/token&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: none;&quot;&gt;Redefinir token&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Security Key:</source>
         <translation>Chave de segurança:</translation>
     </message>
     <message>
-        <source>&lt;p&gt;&lt;a href="https://support.tallyvox.example/sso"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: underline;"&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;a href="https://support.tallyvox.example/sso"&gt;&lt;span style=" font-family:'Arial,sans-serif'; font-size:13px; color:#0000ff; text-decoration: underline;"&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;What is this?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;a href=&quot;https://support.tallyvox.example/sso&quot;&gt;&lt;span style=&quot; font-family:&apos;Arial,sans-serif&apos;; font-size:13px; color:#0000ff; text-decoration: underline;&quot;&gt;O que é isto?&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Save my credentials and automatically log me in to my LMS</source>
@@ -1736,8 +1786,8 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>O seu ID de login é o endereço de e-mail associado à sua conta do Canvas.</translation>
     </message>
     <message>
-        <source>To create or find your security key, log into your Canvas account, select your course and click "Tallyvox" from the left navigation.  Next, choose "Tallyvox Security Key" to create your security key.</source>
-        <translation>Para criar ou encontrar a sua chave de segurança, entre na sua conta do Canvas, selecione o seu curso e clique em "Tallyvox" na navegação à esquerda.  Depois, escolha "Tallyvox Security Key" para criar a sua chave de segurança.</translation>
+        <source>To create or find your security key, log into your Canvas account, select your course and click &quot;Tallyvox&quot; from the left navigation.  Next, choose &quot;Tallyvox Security Key&quot; to create your security key.</source>
+        <translation>Para criar ou encontrar a sua chave de segurança, entre na sua conta do Canvas, selecione o seu curso e clique em &quot;Tallyvox&quot; na navegação à esquerda.  Depois, escolha &quot;Tallyvox Security Key&quot; para criar a sua chave de segurança.</translation>
     </message>
 </context>
 <context>
@@ -1778,8 +1828,8 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>Entrar</translation>
     </message>
     <message>
-        <source>Open your default browser and log into D2L using your D2L credentials before clicking "Login" below.</source>
-        <translation>Abra o seu navegador padrão e entre no D2L com as suas credenciais do D2L antes de clicar em "Entrar" abaixo.</translation>
+        <source>Open your default browser and log into D2L using your D2L credentials before clicking &quot;Login&quot; below.</source>
+        <translation>Abra o seu navegador padrão e entre no D2L com as suas credenciais do D2L antes de clicar em &quot;Entrar&quot; abaixo.</translation>
     </message>
 </context>
 <context>
@@ -2155,14 +2205,14 @@ para que as mudanças tenham efeito.</translation>
     <message>
         <source>You are using data from an older version of Tallyvox. Tallyvox needs to format this data from CSV to XML.
 
-If you do not have a copy of your CSV data files, it is advised you click "Stop and Close" below and save a copy of your data files for use in older versions of Tallyvox.
+If you do not have a copy of your CSV data files, it is advised you click &quot;Stop and Close&quot; below and save a copy of your data files for use in older versions of Tallyvox.
 
-To proceed, click "Convert Files" to convert your data files for use with the latest version of Tallyvox.</source>
+To proceed, click &quot;Convert Files&quot; to convert your data files for use with the latest version of Tallyvox.</source>
         <translation>Você está usando dados de uma versão anterior do Tallyvox. O Tallyvox precisa converter esses dados de CSV para XML.
 
-Se você não tem uma cópia dos seus arquivos de dados CSV, recomenda-se clicar em "Parar e fechar" abaixo e guardar uma cópia dos seus arquivos de dados para uso em versões anteriores do Tallyvox.
+Se você não tem uma cópia dos seus arquivos de dados CSV, recomenda-se clicar em &quot;Parar e fechar&quot; abaixo e guardar uma cópia dos seus arquivos de dados para uso em versões anteriores do Tallyvox.
 
-Para continuar, clique em "Converter arquivos" para converter seus arquivos de dados para uso com a versão mais recente do Tallyvox.</translation>
+Para continuar, clique em &quot;Converter arquivos&quot; para converter seus arquivos de dados para uso com a versão mais recente do Tallyvox.</translation>
     </message>
     <message>
         <source>Convert Files</source>
@@ -2224,9 +2274,9 @@ Uma nova sessão será usada.
         <translation>UserGuide.pdf</translation>
     </message>
     <message>
-        <source>The base firmware cannot be updated because <byte value="xd" />
-the existing base firmware version is not supported. <byte value="xd" />
-Please check the utility requirements and contact <byte value="xd" />
+        <source>The base firmware cannot be updated because <byte value="xd"/>
+the existing base firmware version is not supported. <byte value="xd"/>
+Please check the utility requirements and contact <byte value="xd"/>
 support for assistance.</source>
         <translation>O firmware da base não pode ser atualizado porque
 a versão instalada não é compatível. Verifique
@@ -2248,8 +2298,8 @@ Please wait until the update is complete before closing.</source>
 Aguarde o fim da atualização antes de fechar.</translation>
     </message>
     <message>
-        <source>Updating base firmware. Please wait.<byte value="xd" />
-Warning: DO NOT disconnect the base during<byte value="xd" />
+        <source>Updating base firmware. Please wait.<byte value="xd"/>
+Warning: DO NOT disconnect the base during<byte value="xd"/>
 update.</source>
         <translation>Atualizando o firmware da base. Aguarde.
 Atenção: NÃO desconecte a base durante
@@ -2333,46 +2383,46 @@ Uma nova sessão será usada.
         <translation>Atualizando o firmware USB da base Tallyvox</translation>
     </message>
     <message>
-        <source>Your base firmware could not be updated. <byte value="xd" />
-Please check your connection and try again. <byte value="xd" />
+        <source>Your base firmware could not be updated. <byte value="xd"/>
+Please check your connection and try again. <byte value="xd"/>
 If you continue to experience problems, please contact</source>
-        <translation>Não foi possível atualizar o firmware da base. <byte value="xd" />
-Verifique sua conexão e tente novamente. <byte value="xd" />
+        <translation>Não foi possível atualizar o firmware da base. <byte value="xd"/>
+Verifique sua conexão e tente novamente. <byte value="xd"/>
 Se os problemas continuarem, entre em contato com o</translation>
     </message>
     <message>
-        <source>The update server's certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server's certificate.</source>
+        <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.</source>
         <translation>O certificado do servidor de atualização foi recusado (%1), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o certificado do servidor.</translation>
     </message>
     <message>
-        <source>The update server's address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server's address.</source>
+        <source>The update server&apos;s address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s address.</source>
         <translation>O endereço do servidor de atualização foi recusado (não começa com https://), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o endereço do servidor.</translation>
     </message>
     <message>
         <source>The firmware was written, but the base now reports
-version %2, not %3 as "%1" promised.
+version %2, not %3 as &quot;%1&quot; promised.
 These files are not offered again.</source>
         <translation>O firmware foi gravado, mas a base agora informa
-a versão %2, e não %3 como "%1" prometia.
+a versão %2, e não %3 como &quot;%1&quot; prometia.
 Estes arquivos não serão oferecidos novamente.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
-"%1" is not named U_BASEU_V….hex.</source>
+&quot;%1&quot; is not named U_BASEU_V….hex.</source>
         <translation>Arquivos .hex da pasta de trabalho não usados:
-"%1" não se chama U_BASEU_V….hex.</translation>
+&quot;%1&quot; não se chama U_BASEU_V….hex.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
-"%1" is not named update_v….hex.</source>
+&quot;%1&quot; is not named update_v….hex.</source>
         <translation>Arquivos .hex da pasta de trabalho não usados:
-"%1" não se chama update_v….hex.</translation>
+&quot;%1&quot; não se chama update_v….hex.</translation>
     </message>
     <message>
         <source>The firmware file in the working folder is not used:
-"%1" has no second .hex file beside it.</source>
+&quot;%1&quot; has no second .hex file beside it.</source>
         <translation>Arquivo .hex da pasta de trabalho não usado:
-"%1" não tem um segundo arquivo .hex.</translation>
+&quot;%1&quot; não tem um segundo arquivo .hex.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
@@ -2382,9 +2432,9 @@ há %1 arquivos .hex, um par são dois.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
-"%1" holds firmware %2, not %3 as its name says.</source>
+&quot;%1&quot; holds firmware %2, not %3 as its name says.</source>
         <translation>Arquivos .hex da pasta de trabalho não usados:
-"%1" contém %2; o nome diz %3.</translation>
+&quot;%1&quot; contém %2; o nome diz %3.</translation>
     </message>
     <message>
         <source>The firmware files in the working folder are not used:
@@ -2594,7 +2644,7 @@ e não pode ser instalado.</translation>
         <translation>A confirmação da senha não corresponde. Verifique sua senha</translation>
     </message>
     <message>
-        <source>Instructor's first name cannot be blank</source>
+        <source>Instructor&apos;s first name cannot be blank</source>
         <translation>O nome do professor não pode ficar em branco</translation>
     </message>
     <message>
@@ -2602,7 +2652,7 @@ e não pode ser instalado.</translation>
         <translation>Insira seu nome</translation>
     </message>
     <message>
-        <source>Instructor's last name cannot be blank</source>
+        <source>Instructor&apos;s last name cannot be blank</source>
         <translation>O sobrenome do professor não pode ficar em branco</translation>
     </message>
     <message>
@@ -2743,7 +2793,7 @@ e não pode ser instalado.</translation>
         <translation>uma pasta no lugar de um arquivo</translation>
     </message>
     <message>
-        <source>a folder's permissions cannot be set</source>
+        <source>a folder&apos;s permissions cannot be set</source>
         <translation>não é possível definir as permissões de uma pasta</translation>
     </message>
     <message>
@@ -3348,15 +3398,15 @@ erro(%3)
         <translation>Cadastro por chamada</translation>
     </message>
     <message>
-        <source>Register by pressing the %1-letter code shown in your box: unregister by pressing code "DD"</source>
-        <translation>Cadastre-se pressionando o código de %1 letras mostrado no seu quadro: cancele o cadastro pressionando o código "DD"</translation>
+        <source>Register by pressing the %1-letter code shown in your box: unregister by pressing code &quot;DD&quot;</source>
+        <translation>Cadastre-se pressionando o código de %1 letras mostrado no seu quadro: cancele o cadastro pressionando o código &quot;DD&quot;</translation>
     </message>
     <message>
         <source>Error writing to disk</source>
         <translation>Erro ao gravar no disco</translation>
     </message>
     <message>
-        <source>The roll call's registrations could not be saved.
+        <source>The roll call&apos;s registrations could not be saved.
 %1</source>
         <translation>Não foi possível salvar os cadastros da chamada.
 %1</translation>
@@ -3634,6 +3684,33 @@ erro(%3)
     </message>
 </context>
 <context>
+    <name>SessionRecord</name>
+    <message>
+        <source>no element</source>
+        <translation>nenhum elemento</translation>
+    </message>
+    <message>
+        <source>the root element is not &quot;%1&quot;</source>
+        <translation>o elemento raiz não é &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>invalid attribute name &quot;%1&quot;</source>
+        <translation>nome de atributo inválido &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>linha %1: %2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>o arquivo está vazio</translation>
+    </message>
+    <message>
+        <source>document larger than %1 bytes</source>
+        <translation>documento maior que %1 bytes</translation>
+    </message>
+</context>
+<context>
     <name>SessionReviewModel</name>
     <message>
         <source>The record of this session is damaged and cannot be read (%1): %2</source>
@@ -3664,20 +3741,20 @@ erro(%3)
         <translation>%1 (excluída)</translation>
     </message>
     <message>
-        <source>The scores do not count "%1" as correct.</source>
-        <translation>As pontuações não contam "%1" como correta.</translation>
+        <source>The scores do not count &quot;%1&quot; as correct.</source>
+        <translation>As pontuações não contam &quot;%1&quot; como correta.</translation>
     </message>
     <message>
-        <source>The scores still count "%1" as correct.</source>
-        <translation>As pontuações ainda contam "%1" como correta.</translation>
+        <source>The scores still count &quot;%1&quot; as correct.</source>
+        <translation>As pontuações ainda contam &quot;%1&quot; como correta.</translation>
     </message>
     <message>
-        <source>The scores do not give "%1" %2 points.</source>
-        <translation>As pontuações não dão %2 pontos a "%1".</translation>
+        <source>The scores do not give &quot;%1&quot; %2 points.</source>
+        <translation>As pontuações não dão %2 pontos a &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>The answer "%1" is in no response row.</source>
-        <translation>A resposta "%1" não está em nenhuma linha de respostas.</translation>
+        <source>The answer &quot;%1&quot; is in no response row.</source>
+        <translation>A resposta &quot;%1&quot; não está em nenhuma linha de respostas.</translation>
     </message>
 </context>
 <context>
@@ -4664,7 +4741,7 @@ Verifique sua conexão com a Internet e tente novamente.</translation>
         <translation>As informações de atualização estão danificadas: anunciam um tamanho que nenhum pacote de atualização pode ter. A atualização não foi baixada.</translation>
     </message>
     <message>
-        <source>The update server's certificate was refused (%1), so the update was not downloaded.</source>
+        <source>The update server&apos;s certificate was refused (%1), so the update was not downloaded.</source>
         <translation>O certificado do servidor de atualização foi recusado (%1), portanto a atualização não foi baixada.</translation>
     </message>
 </context>
@@ -4824,7 +4901,7 @@ Atualização cancelada.</translation>
         <translation>Ocultar detalhes</translation>
     </message>
     <message>
-        <source>The update server's certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server's certificate.
+        <source>The update server&apos;s certificate was refused (%1), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s certificate.
 
 Update canceled.</source>
         <translation>O certificado do servidor de atualização foi recusado (%1), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o certificado do servidor.
@@ -4832,7 +4909,7 @@ Update canceled.</source>
 Atualização cancelada.</translation>
     </message>
     <message>
-        <source>The update server's address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server's address.
+        <source>The update server&apos;s address was refused (it does not start with https://), so nothing was downloaded from it. Please ask your system administrator about the server&apos;s address.
 
 Update canceled.</source>
         <translation>O endereço do servidor de atualização foi recusado (não começa com https://), por isso nada foi baixado dele. Consulte o administrador do sistema sobre o endereço do servidor.
@@ -5124,145 +5201,6 @@ longa</translation>
     </message>
 </context>
 <context>
-    <name>clsSession</name>
-    <message>
-        <source>The session record was not changed: %1</source>
-        <translation>O registro da sessão não foi alterado: %1</translation>
-    </message>
-    <message>
-        <source>question %1 has no response "%2".</source>
-        <translation>a pergunta %1 não tem a resposta "%2".</translation>
-    </message>
-    <message>
-        <source>it has no question %1.</source>
-        <translation>ele não tem a pergunta %1.</translation>
-    </message>
-    <message>
-        <source>it has no numeric answer to question %1.</source>
-        <translation>ele não tem resposta numérica para a pergunta %1.</translation>
-    </message>
-    <message>
-        <source>question %1 is held in a form this edit does not change.</source>
-        <translation type="vanished">a pergunta %1 está guardada de uma forma que esta edição não altera.</translation>
-    </message>
-    <message>
-        <source>Session %1</source>
-        <translation>Sessão %1</translation>
-    </message>
-    <message>
-        <source>"%1" cannot be marked correct: the session record separates correct answers with "|". Give its response points instead.</source>
-        <translation>"%1" não pode ser marcada como correta: o registro da sessão separa as respostas corretas com "|". Dê pontos à resposta em vez disso.</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>%1: a part of the application is missing or damaged.
-
-%2
-
-Install the application again.</source>
-        <translation>%1: uma parte do aplicativo está ausente ou danificada.
-
-%2
-
-Instale o aplicativo novamente.</translation>
-    </message>
-    <message>
-        <source>Results Chart</source>
-        <translation>Gráfico de resultados</translation>
-    </message>
-    <message>
-        <source>The results chart cannot be shown</source>
-        <translation>O gráfico de resultados não pode ser mostrado</translation>
-    </message>
-    <message>
-        <source>Roll Call Registration</source>
-        <translation>Cadastro por chamada</translation>
-    </message>
-    <message>
-        <source>The roll call cannot start</source>
-        <translation>A chamada não pode começar</translation>
-    </message>
-</context>
-<context>
-    <name>Error</name>
-    <message>
-        <source>Please change your tallyvox folder location or check with your system administrator.&lt;br /&gt;Tallyvox must now close.</source>
-        <translation>Altere o local da sua pasta tallyvox ou consulte o administrador do sistema.&lt;br /&gt;O Tallyvox precisa ser fechado agora.</translation>
-    </message>
-    <message>
-        <source>Please change your tallyvox folder location or check with your system administrator.</source>
-        <translation>Altere o local da sua pasta tallyvox ou consulte o administrador do sistema.</translation>
-    </message>
-    <message>
-        <source>Chances are that:</source>
-        <translation>É provável que:</translation>
-    </message>
-    <message>
-        <source>you do not have permission to write to the disk,</source>
-        <translation>você não tenha permissão para gravar no disco,</translation>
-    </message>
-    <message>
-        <source>or the disk is full.</source>
-        <translation>ou o disco esteja cheio.</translation>
-    </message>
-    <message>
-        <source>Course folder: %1</source>
-        <translation>Pasta do curso: %1</translation>
-    </message>
-</context>
-<context>
-    <name>IRoster</name>
-    <message>
-        <source>not of the form "Surname, First (ID)"</source>
-        <translation>não está na forma "Sobrenome, Nome (ID)"</translation>
-    </message>
-    <message>
-        <source>line %1: %2</source>
-        <translation>linha %1: %2</translation>
-    </message>
-    <message>
-        <source>a quoted field is not closed</source>
-        <translation>um campo entre aspas não foi fechado</translation>
-    </message>
-    <message>
-        <source>fewer than three fields</source>
-        <translation>menos de três campos</translation>
-    </message>
-    <message>
-        <source>no student ID</source>
-        <translation>sem ID de aluno</translation>
-    </message>
-</context>
-<context>
-    <name>SessionRecord</name>
-    <message>
-        <source>no element</source>
-        <translation>nenhum elemento</translation>
-    </message>
-    <message>
-        <source>the root element is not "%1"</source>
-        <translation>o elemento raiz não é "%1"</translation>
-    </message>
-    <message>
-        <source>invalid attribute name "%1"</source>
-        <translation>nome de atributo inválido "%1"</translation>
-    </message>
-    <message>
-        <source>line %1: %2</source>
-        <translation>linha %1: %2</translation>
-    </message>
-    <message>
-        <source>the file is empty</source>
-        <translation>o arquivo está vazio</translation>
-    </message>
-    <message>
-        <source>document larger than %1 bytes</source>
-        <translation>documento maior que %1 bytes</translation>
-    </message>
-</context>
-<context>
     <name>WindowLibraries</name>
     <message>
         <source>%1 is missing</source>
@@ -5294,6 +5232,68 @@ Instale o aplicativo novamente.</translation>
     <message>
         <source>line %1: %2</source>
         <translation>linha %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>clsSession</name>
+    <message>
+        <source>The session record was not changed: %1</source>
+        <translation>O registro da sessão não foi alterado: %1</translation>
+    </message>
+    <message>
+        <source>question %1 has no response &quot;%2&quot;.</source>
+        <translation>a pergunta %1 não tem a resposta &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>it has no question %1.</source>
+        <translation>ele não tem a pergunta %1.</translation>
+    </message>
+    <message>
+        <source>it has no numeric answer to question %1.</source>
+        <translation>ele não tem resposta numérica para a pergunta %1.</translation>
+    </message>
+    <message>
+        <source>question %1 is held in a form this edit does not change.</source>
+        <translation type="vanished">a pergunta %1 está guardada de uma forma que esta edição não altera.</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>Sessão %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be marked correct: the session record separates correct answers with &quot;|&quot;. Give its response points instead.</source>
+        <translation>&quot;%1&quot; não pode ser marcada como correta: o registro da sessão separa as respostas corretas com &quot;|&quot;. Dê pontos à resposta em vez disso.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>%1: a part of the application is missing or damaged.
+
+%2
+
+Install the application again.</source>
+        <translation>%1: uma parte do aplicativo está ausente ou danificada.
+
+%2
+
+Instale o aplicativo novamente.</translation>
+    </message>
+    <message>
+        <source>Results Chart</source>
+        <translation>Gráfico de resultados</translation>
+    </message>
+    <message>
+        <source>The results chart cannot be shown</source>
+        <translation>O gráfico de resultados não pode ser mostrado</translation>
+    </message>
+    <message>
+        <source>Roll Call Registration</source>
+        <translation>Cadastro por chamada</translation>
+    </message>
+    <message>
+        <source>The roll call cannot start</source>
+        <translation>A chamada não pode começar</translation>
     </message>
 </context>
 </TS>
