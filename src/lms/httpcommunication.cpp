@@ -963,10 +963,16 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
             if (std::shared_ptr<Pending> p = weak.lock()) {
                 if (p->done)
                     return;
-                if (p->dropped || m_cancelled || (p->connector && p->connector->isAbortRequested()))
+                if (p->dropped || m_cancelled || (p->connector && p->connector->isAbortRequested())) {
                     deliverDropped(p);
-                else
-                    issue(p);
+                    return;
+                }
+                // After a pause as long as a server keeps an idle connection,
+                // a kept one may be let go just as a write leaves on it: one
+                // that must not go twice goes on a connection of its own.
+                if (!p->repeatable)
+                    p->ownConnection = true;
+                issue(p);
             }
         });
         pending->retryTimer = timer;

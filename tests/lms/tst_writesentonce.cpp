@@ -203,6 +203,7 @@ private slots:
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
     void writeSentAgainGoesOnANewConnection();
+    void writeWaitingOutARetryAfterGoesOnAConnectionOfItsOwn();
     void cleanup();
 };
 
@@ -1113,25 +1114,38 @@ void TestWriteSentOnce::cancelWhileWritesWaitOutARestart()
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
 {
     QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("retryAfterSeconds");
+    QTest::addColumn<int>("canvasStudents");
     for (const char *lms : {"canvas", "d2l", "moodle"}) {
         for (int run = 1; run <= 2; ++run)
-            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms);
+            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms) << 1000 << 1 << 24;
+    }
+    // Seventy writes, each refused one waiting as long as the server keeps
+    // an idle connection, or longer, or shorter.
+    for (int idle : {1000, 2000}) {
+        for (int wait : {1, 2})
+            QTest::addRow("canvas, 70 writes, idle %d s, wait %d s", idle / 1000, wait)
+                << QStringLiteral("canvas") << idle << wait << 40;
     }
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
 {
     QFETCH(QString, lms);
-    // The server lets kept connections go after a second; writes refused for
-    // the rate are asked to wait that second, so they go out just as it closes.
-    const int idleMs = 1000;
+    QFETCH(int, idleMs);
+    QFETCH(int, retryAfterSeconds);
+    QFETCH(int, canvasStudents);
+    // The server lets kept connections go after a second or two; writes
+    // refused for the rate are asked to wait about that long, so they go
+    // out about when it closes.
     FakeLmsServer server;
     QVERIFY(server.listen());
     server.setKeepAlive(idleMs);
     DelayRelay relay(server.port(), 20);
     QVERIFY(relay.start());
     FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":[{\"message\":\"slow down\"}]}");
-    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(idleMs / 1000));
+    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(retryAfterSeconds));
 
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
@@ -1141,6 +1155,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     QByteArray writePath;
     int students = 24;
     if (lms == "canvas") {
+        students = canvasStudents;
         canvas.reset(new FakeCanvas(&server));
         // Session 2's assignment is created by the run.
         canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
@@ -1179,7 +1194,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
             if (request.method == "GET" || !request.path.startsWith(writePath) || request.path.endsWith("authenticate"))
                 return false;
             ++writes;
-            return writes == 2 || writes == 9 || writes == 17;
+            return writes == 2 || writes == 9 || writes == 17 || (canvas && students > 24 && writes > 20 && writes % 11 == 0);
         },
         slowDown, false);
 
@@ -1249,6 +1264,26 @@ void TestWriteSentOnce::writeSentAgainGoesOnANewConnection()
     QVERIFY(onConnection.first() > 0);
     QCOMPARE(onConnection.last(), 0);
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::writeWaitingOutARetryAfterGoesOnAConnectionOfItsOwn()
+{
+    // A write refused for the rate waits a second; the server lets a kept
+    // connection go after a second. Sent again on the connection its refusal
+    // came on, it would leave just as the server closes it.
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(1000);
+    FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":[{\"message\":\"slow down\"}]}");
+    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray("1"));
+    server.setReplies("/api/v1/write", {slowDown, okJson()});
+    RecordingConnector connector;
+    sendWrite(connector.http(), connector, Write::ReadBackPut, server.baseUrl() + "api/v1/write");
+    QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 20000);
+    QCOMPARE(connector.bodies, QStringList{QStringLiteral("{\"id\":41}")});
+    const QList<FakeLmsServer::Request> arrivals = server.requests("/api/v1/write");
+    QCOMPARE(arrivals.size(), 2);
+    QCOMPARE(arrivals.constLast().onConnection, 0);
 }
 
 #include "tst_writesentonce.moc"
