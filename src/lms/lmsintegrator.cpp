@@ -151,10 +151,7 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 {
     // A rate limit answers for the whole account: fewer writes at once until
     // the LMS has answered a good many.
-    connect(&m_http, &HttpCommunication::throttled, this, [this] {
-        m_scoreWindow = qMax(1, m_scoreWindow / 2);
-        m_answersSinceThrottle = 0;
-    });
+    connect(&m_http, &HttpCommunication::throttled, this, [this] { fewerScoreWritesAtOnce(); });
 }
 
 LMSIntegrator::~LMSIntegrator()
@@ -644,12 +641,27 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     }
     const bool mayHaveArrived = mayHaveReachedLms(m_http);
     const bool dropped = m_http.failure() == HttpCommunication::Failure::Dropped;
+    // A server restarting, limiting connections or requests under way, or a
+    // gateway unable to pass writes on: fewer go at once from now on.
+    if (underWay && (unreached(m_http) || gatewayFailed(m_http)))
+        fewerScoreWritesAtOnce();
     if (underWay && !m_abortRequested && !dropped) {
-        // Nothing of it was read (a server restarting, say): it goes again.
-        if (!mayHaveArrived && !m_scoreWritesStopped && refusedUnread(m_http)
-            && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
+        // Nothing of it was read (a server restarting, say), or it changes
+        // nothing when carried out twice and the LMS refuses connections now
+        // (Qt may have sent it on a kept connection the restart reset first).
+        const bool again = (!mayHaveArrived && refusedUnread(m_http))
+                           || (scoreWritesRepeatable() && m_http.failure() == HttpCommunication::Failure::NoReply
+                               && (m_http.lastError() == QNetworkReply::ConnectionRefusedError
+                                   // What Qt reports for a connection reset as it opened.
+                                   || m_http.lastError() == QNetworkReply::UnknownNetworkError));
+        if (again && !m_scoreWritesStopped && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
             const int met = m_writes.at(index).refusalsMet;
             m_writes.noteRefusalMet(index);
+            // Qt sends a write that may go twice again by itself when its
+            // kept connection closes, so whatever the last copy met, an
+            // earlier one may have been carried out.
+            if (mayHaveArrived || scoreWritesRepeatable())
+                m_writes.noteMayBeHeld(index);
             sendScoreWriteAgainAfter(index, kScoreRefusalPauseMs << met);
             sendScoreWrites();
             return;
@@ -671,10 +683,38 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     stopScoreWrites(index, mayHaveArrived, dropped, code, proxyRefusedOr(m_http, text));
 }
 
+void LMSIntegrator::fewerScoreWritesAtOnce()
+{
+    m_scoreWindow = qMax(1, m_scoreWindow / 2);
+    m_answersSinceThrottle = 0;
+}
+
+bool LMSIntegrator::unreached(const HttpCommunication &http)
+{
+    if (http.failure() != HttpCommunication::Failure::NoReply)
+        return false;
+    switch (http.lastError()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LMSIntegrator::gatewayFailed(const HttpCommunication &http)
+{
+    return http.failure() == HttpCommunication::Failure::Status && http.statusCode() >= 502
+           && http.statusCode() <= 504;
+}
+
 void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
                                     const QString &text)
 {
-    m_writes.move(index, mayHaveArrived ? WriteState::Unconfirmed : WriteState::NotSent);
+    const bool mayBeHeld = mayHaveArrived || (m_writes.contains(index) && m_writes.at(index).mayBeHeld);
+    m_writes.move(index, mayBeHeld ? WriteState::Unconfirmed : WriteState::NotSent);
     // A retry a cancel dropped is no failure of the run.
     if (!m_scoreWritesStopped && !dropped) {
         m_scoreWriteErrorCode = code;

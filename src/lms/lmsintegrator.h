@@ -372,6 +372,19 @@ protected:
     // Whether http's last request failed before the LMS could read any of
     // it: no connection, or one refused or reset before the body went out.
     static bool refusedUnread(const HttpCommunication &http);
+    // Whether it got no answer because its connection was refused, reset or
+    // closed first, whatever of it went out.
+    static bool unreached(const HttpCommunication &http);
+    // Whether a gateway answered that it could not pass it on, or not in time (502-504).
+    static bool gatewayFailed(const HttpCommunication &http);
+    // Halves the score writes kept under way at once (at least one); they
+    // grow again, one per 20 answers.
+    void fewerScoreWritesAtOnce();
+    // Whether the connector's score writes change nothing when carried out
+    // twice (a value set, no comment added): such a write whose connection
+    // was refused goes again after a pause, as one refused unread does, even
+    // when an earlier copy of it went out.
+    virtual bool scoreWritesRepeatable() const { return false; }
     // The proxy refused the credentials it was given (or asked and had none).
     static bool proxyRefused(const HttpCommunication &http);
     // The proxy's refusal in the program's words, whatever the connector

@@ -19,8 +19,9 @@ bool ScoreWriteQueue::allowed(State from, State to)
 {
     switch (from) {
     case State::Waiting:
+        return to == State::UnderWay;
     case State::DueAgain:
-        return to == State::UnderWay || (from == State::DueAgain && to == State::NotSent);
+        return to == State::UnderWay || to == State::NotSent || to == State::Unconfirmed;
     case State::UnderWay:
         return to == State::Confirmed || to == State::Refused || to == State::NotSent || to == State::Unconfirmed
                || to == State::ReadingBack || to == State::PausedToResend;
@@ -30,7 +31,7 @@ bool ScoreWriteQueue::allowed(State from, State to)
     case State::PausedToReadBack:
         return to == State::ReadingBack || to == State::Unconfirmed;
     case State::PausedToResend:
-        return to == State::DueAgain || to == State::NotSent;
+        return to == State::DueAgain || to == State::NotSent || to == State::Unconfirmed;
     case State::Confirmed:
     case State::Refused:
     case State::NotSent:
@@ -103,10 +104,10 @@ bool ScoreWriteQueue::settleWaits()
             break;
         case State::PausedToResend:
             delete m_entries[i].pause.data();
-            move(i, State::NotSent);
+            move(i, m_entries.at(i).mayBeHeld ? State::Unconfirmed : State::NotSent);
             break;
         case State::DueAgain:
-            move(i, State::NotSent);
+            move(i, m_entries.at(i).mayBeHeld ? State::Unconfirmed : State::NotSent);
             break;
         default:
             continue;
@@ -116,9 +117,9 @@ bool ScoreWriteQueue::settleWaits()
     return settled;
 }
 
-ScoreWriteQueue::Outcome ScoreWriteQueue::outcome(State state)
+ScoreWriteQueue::Outcome ScoreWriteQueue::outcome(const Entry &entry)
 {
-    switch (state) {
+    switch (entry.state) {
     case State::Confirmed:
         return Outcome::Sent;
     case State::UnderWay:
@@ -127,11 +128,12 @@ ScoreWriteQueue::Outcome ScoreWriteQueue::outcome(State state)
     case State::PausedToReadBack:
         // Sent, and nothing says the LMS did not carry it out.
         return Outcome::Unconfirmed;
+    case State::PausedToResend:
+    case State::DueAgain:
+        return entry.mayBeHeld ? Outcome::Unconfirmed : Outcome::NotSent;
     case State::Waiting:
     case State::Refused:
     case State::NotSent:
-    case State::PausedToResend:
-    case State::DueAgain:
         break;
     }
     return Outcome::NotSent;
@@ -140,8 +142,8 @@ ScoreWriteQueue::Outcome ScoreWriteQueue::outcome(State state)
 int ScoreWriteQueue::count(Outcome wanted) const
 {
     int total = 0;
-    for (int s = 0; s <= int(State::DueAgain); ++s)
-        total += outcome(State(s)) == wanted ? m_counts[s] : 0;
+    for (const Entry &entry : m_entries)
+        total += outcome(entry) == wanted ? 1 : 0;
     return total;
 }
 
@@ -155,7 +157,7 @@ QList<QStringList> ScoreWriteQueue::writesOf(Outcome wanted) const
 {
     QList<QStringList> rows;
     for (const Entry &entry : m_entries) {
-        if (outcome(entry.state) != wanted)
+        if (outcome(entry) != wanted)
             continue;
         rows << (entry.state == State::Refused ? entry.write.mid(0, 4) + QStringList{entry.reason} : entry.write);
     }

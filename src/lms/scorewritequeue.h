@@ -44,6 +44,9 @@ public:
         // read-back found it absent.
         int refusalsMet = 0;
         bool sentAgain = false;
+        // An earlier copy may have been carried out (a write that may go
+        // twice, sent again after no answer): not sent again, it is unconfirmed.
+        bool mayBeHeld = false;
         // When it was last sent, on the queue's clock.
         qint64 sentMs = 0;
         // The pause of a Paused* state.
@@ -71,14 +74,16 @@ public:
     void setPause(int index, QTimer *timer);
     void noteRefusalMet(int index) { ++m_entries[index].refusalsMet; }
     void noteSentAgain(int index) { m_entries[index].sentAgain = true; }
+    void noteMayBeHeld(int index) { m_entries[index].mayBeHeld = true; }
 
     // Writes waiting out a pause or due again are settled: those that were to
-    // go again are not sent, those to be read again stay unconfirmed. Their
+    // go again are not sent (unconfirmed when an earlier copy may have been
+    // carried out), those to be read again stay unconfirmed. Their
     // timers are deleted. New writes are left waiting (not sent). True when
     // any was settled.
     bool settleWaits();
 
-    static Outcome outcome(State state);
+    static Outcome outcome(const Entry &entry);
     int count(State state) const { return m_counts[int(state)]; }
     int count(Outcome outcome) const;
     // Writes on the channel or being read back: the run is not over before

@@ -797,6 +797,7 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
     QTest::newRow("Canvas, during a restart") << "canvas" << "restart";
     QTest::newRow("Canvas, during a read-back") << "canvas" << "read-back";
     QTest::newRow("Canvas, writes under way") << "canvas" << "under way";
+    QTest::newRow("Desire2Learn, during a restart") << "d2l" << "restart";
     QTest::newRow("Desire2Learn, writes under way") << "d2l" << "under way";
 }
 
