@@ -826,7 +826,7 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index)
 
 QString CanvasIntegrator::stoppedWritesText(const QString &error) const
 {
-    return error + QLatin1Char('\n') + lmsText(ErrorMessage_ScoresSent).arg(m_scoresAnswered).arg(m_uploadList.size());
+    return error + QLatin1Char('\n') + lmsText(ErrorMessage_ScoresSent).arg(scoreWritesAnswered()).arg(scoreWrites());
 }
 
 void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentId, QString score)

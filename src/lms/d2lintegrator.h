@@ -189,6 +189,8 @@ private:
     void createAssignment(QString name, QString courseId, double points);
     void editAssignment(QString name, double points, QString assignmentId);
     void formatDataForUpload();
+    // A grade value is set, not added to.
+    bool scoreWritesRepeatable() const override { return true; }
     void sendScoreWrite(const QStringList &entry) override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     // Signs again, with the server's clock, an address the LMS refused for

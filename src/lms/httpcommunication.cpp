@@ -463,15 +463,25 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
     QEventLoop loop;
     QPointer<HttpCommunication> alive(this);
     QList<std::weak_ptr<Pending>> started;
+    // Reads refused or reset before any answer (a server restarting, or
+    // limiting a client's connections) go again after a pause, with fewer
+    // at once; each at most kMaxAttempts times in all.
+    int atOnce = qMax(1, maxInFlight);
+    QList<int> again;
+    int waiting = 0;
+    QVector<int> attempts(qMax(0, count), 0);
+    QVector<bool> answered(qMax(0, count), false);
     std::function<void()> launch = [&] {
-        while (failed < 0 && !m_cancelled && next < count && running < qMax(1, maxInFlight)) {
-            const int index = next++;
+        while (failed < 0 && !m_cancelled && (!again.isEmpty() || next < count) && running < atOnce) {
+            const int index = !again.isEmpty() ? again.takeFirst() : next++;
             ++running;
+            ++attempts[index];
             QNetworkRequest request;
             if (!contentType.trimmed().isEmpty())
                 request.setRawHeader("Content-Type", contentType.trimmed().toUtf8());
             // Pieces of a read that already failed are of no use.
             m_nextSink = [&, index](const QByteArray &bytes) {
+                answered[index] = true;
                 if (failed < 0)
                     piece(index, bytes);
             };
@@ -480,8 +490,23 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
             started << pending;
             pending->onDone = [&, index] {
                 --running;
+                const bool unreached = m_failure == Failure::NoReply && !answered[index]
+                                       && (m_lastError == QNetworkReply::ConnectionRefusedError
+                                           || m_lastError == QNetworkReply::RemoteHostClosedError
+                                           || m_lastError == QNetworkReply::UnknownNetworkError);
                 if (m_lastError == QNetworkReply::NoError && failed < 0) {
                     done(index);
+                } else if (failed < 0 && unreached && !m_cancelled && attempts[index] < kMaxAttempts) {
+                    atOnce = qMax(1, atOnce / 2);
+                    ++waiting;
+                    QTimer::singleShot(m_retryDelayMs << (attempts[index] - 1), &loop, [&, index] {
+                        --waiting;
+                        again << index;
+                        if (running == 0 && (failed >= 0 || m_cancelled))
+                            loop.quit();
+                        else
+                            launch();
+                    });
                 } else if (failed < 0) {
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
@@ -494,7 +519,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
                             o->reply->abort();
                     }
                 }
-                if (running == 0 && (failed >= 0 || m_cancelled || next >= count))
+                if (running == 0 && (failed >= 0 || m_cancelled || (waiting == 0 && again.isEmpty() && next >= count)))
                     loop.quit();
                 else
                     launch();
@@ -1034,10 +1059,16 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
             if (std::shared_ptr<Pending> p = weak.lock()) {
                 if (p->done)
                     return;
-                if (p->dropped || m_cancelled || (p->connector && p->connector->isAbortRequested()))
+                if (p->dropped || m_cancelled || (p->connector && p->connector->isAbortRequested())) {
                     deliverDropped(p);
-                else
-                    issue(p);
+                    return;
+                }
+                // After a pause as long as a server keeps an idle connection,
+                // a kept one may be let go just as a write leaves on it: one
+                // that must not go twice goes on a connection of its own.
+                if (!p->repeatable)
+                    p->ownConnection = true;
+                issue(p);
             }
         });
         pending->retryTimer = timer;

@@ -40,8 +40,10 @@ class QUrl;
 // kMaxRetryDelayMs). A write is sent again only after a rate limit, which
 // means the server did nothing with it, unless it was declared repeatable
 // (setNextRepeatable: carrying it out twice changes nothing): after a gateway
-// failure it may have created something or added a comment. Nothing is sent
-// again for a connector whose abort was requested.
+// failure it may have created something or added a comment; sent again after
+// its pause, such a write goes on a connection of its own (the kept ones may
+// be let go meanwhile). Nothing is sent again for a connector whose abort
+// was requested.
 // Reads and repeatable writes share kept connections, and Qt sends them
 // again by itself when such a connection closes before the answer began. A
 // write that is not repeatable is never sent twice: when its connection

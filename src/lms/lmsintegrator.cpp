@@ -5,6 +5,7 @@
 #include "registration/studentidmaps.h"
 #include "lms/jsonarrayparts.h"
 #include "lms/lmsconfig.h"
+#include "lms/scorewritequeue.h"
 #include "registration/registrationlines.h"
 
 #include <QCoreApplication>
@@ -153,10 +154,7 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 {
     // A rate limit answers for the whole account: fewer writes at once until
     // the LMS has answered a good many.
-    connect(&m_http, &HttpCommunication::throttled, this, [this] {
-        m_scoreWindow = qMax(1, m_scoreWindow / 2);
-        m_answersSinceThrottle = 0;
-    });
+    connect(&m_http, &HttpCommunication::throttled, this, [this] { fewerScoreWritesAtOnce(); });
 }
 
 LMSIntegrator::~LMSIntegrator()
@@ -190,8 +188,10 @@ int LMSIntegrator::setAbortRequested(bool abort)
         m_http.dropWaitingRetries();
         // A write the LMS does not answer soon is not waited for: it counts as maybe sent.
         m_http.giveUpWritesAfter(HttpCommunication::kCancelGraceMs);
-        // Writes waiting out a pause are not sent: the run ends without waiting for them.
-        if (!m_scoreTimers.isEmpty()) {
+        // Writes waiting out a pause are settled now, so that whoever counts
+        // them at the cancel finds each in its place; the run then ends
+        // without waiting for them.
+        if (m_writes.settleWaits()) {
             QTimer::singleShot(0, this, [this] {
                 if (!m_uploadDone && m_abortRequested)
                     sendScoreWrites();
@@ -569,43 +569,24 @@ void LMSIntegrator::finishRoster(const QString &message)
 
 // ---- Score writes of the REST connectors ------------------------------------------
 
+using WriteState = ScoreWriteQueue::State;
+
 int LMSIntegrator::scoreWritesInFlight() const
 {
-    return int(std::count(m_uploadState.cbegin(), m_uploadState.cend(), char(1)));
+    return m_writes.count(WriteState::UnderWay);
 }
 
 QList<QStringList> LMSIntegrator::unansweredScoreWrites(bool inFlight) const
 {
-    QList<QStringList> rows;
-    for (int i = 0; i < m_uploadList.size(); ++i) {
-        const char state = m_uploadState.value(i);
-        if (inFlight ? state == 1 || state == 3 : state == 0) {
-            QStringList row = m_uploadList.at(i);
-            if (!inFlight && m_scoreRefusals.contains(i))
-                row = row.mid(0, 4) + QStringList{m_scoreRefusals.value(i)};
-            rows << row;
-        }
-    }
-    return rows;
+    return m_writes.writesOf(inFlight ? ScoreWriteQueue::Outcome::Unconfirmed : ScoreWriteQueue::Outcome::NotSent);
 }
 
 void LMSIntegrator::startScoreWrites()
 {
     m_scoreWriteError.clear();
     m_scoreWriteErrorCode = QNetworkReply::NoError;
-    m_uploadState = QVector<char>(m_uploadList.size(), 0);
-    m_uploadSentMs = QVector<qint64>(m_uploadList.size(), 0);
+    m_writes.reset(m_uploadList);
     m_writeClock.start();
-    m_scoreReadBacks = 0;
-    m_scoreAgain.clear();
-    for (const QPointer<QTimer> &timer : qAsConst(m_scoreTimers))
-        delete timer.data();
-    m_scoreTimers.clear();
-    m_scoreRefusalsMet.clear();
-    m_scoreSentAgain.clear();
-    m_scoreRefusals.clear();
-    m_uploadIndex = 0;
-    m_scoresAnswered = 0;
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
@@ -614,21 +595,21 @@ void LMSIntegrator::startScoreWrites()
 
 void LMSIntegrator::sendScoreWrites()
 {
-    while (!m_scoreWritesStopped && !m_abortRequested
-           && (!m_scoreAgain.isEmpty() || m_uploadIndex < m_uploadList.size()) && m_http.inFlight() < m_scoreWindow) {
-        const int index = !m_scoreAgain.isEmpty() ? m_scoreAgain.takeFirst() : m_uploadIndex++;
-        m_uploadState[index] = 1;
-        m_uploadSentMs[index] = m_writeClock.elapsed();
+    while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow) {
+        const int index = m_writes.nextToSend();
+        if (index < 0)
+            break;
+        m_writes.sent(index, m_writeClock.elapsed());
         m_http.setNextTag(index + 1);
         // Sent again after a close without an answer: not into a kept
         // connection's idle close a second time.
-        if (m_scoreSentAgain.contains(index))
+        if (m_writes.at(index).sentAgain)
             m_http.setNextOnItsOwnConnection();
-        sendScoreWrite(m_uploadList.at(index));
+        sendScoreWrite(m_writes.at(index).write);
     }
     if (m_abortRequested || m_scoreWritesStopped)
-        settleScoreWaits();
-    if (!(m_abortRequested || m_scoreWritesStopped) || m_http.inFlight() > 0 || m_scoreReadBacks > 0
+        m_writes.settleWaits();
+    if (!(m_abortRequested || m_scoreWritesStopped) || m_http.inFlight() > 0 || m_writes.unsettled() > 0
         || m_uploadDone)
         return;
     if (m_scoreWriteError.isEmpty()) {
@@ -646,15 +627,12 @@ void LMSIntegrator::sendScoreWrites()
 
 void LMSIntegrator::scoreWriteAnswered(int tag)
 {
-    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1) {
-        m_uploadState[tag - 1] = 2;
-        ++m_scoresAnswered;
-    }
+    m_writes.move(tag - 1, WriteState::Confirmed);
     if (m_scoreWindow < m_maxScoreWindow && ++m_answersSinceThrottle >= 20) {
         ++m_scoreWindow;
         m_answersSinceThrottle = 0;
     }
-    if (m_scoresAnswered + m_scoreRefusals.size() == m_uploadList.size()) {
+    if (m_writes.allAnswered()) {
         finishScoreWrites();
         return;
     }
@@ -664,13 +642,12 @@ void LMSIntegrator::scoreWriteAnswered(int tag)
 void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text)
 {
     const int index = tag - 1;
-    const bool underWay = tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(index) == 1;
+    const bool underWay = m_writes.is(index, WriteState::UnderWay);
     // The LMS refused this score for what it said (a negative grade, say):
     // that score is not sent, the others may well be taken.
     if (underWay && isRefusalOfRequest(m_http)) {
-        m_uploadState[index] = 0;
-        m_scoreRefusals.insert(index, refusalReason(m_http));
-        if (!m_scoreWritesStopped && m_scoresAnswered + m_scoreRefusals.size() == m_uploadList.size())
+        m_writes.refuse(index, refusalReason(m_http));
+        if (!m_scoreWritesStopped && m_writes.allAnswered())
             finishScoreWrites();
         else
             sendScoreWrites();
@@ -678,12 +655,27 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     }
     const bool mayHaveArrived = mayHaveReachedLms(m_http);
     const bool dropped = m_http.failure() == HttpCommunication::Failure::Dropped;
+    // A server restarting, limiting connections or requests under way, or a
+    // gateway unable to pass writes on: fewer go at once from now on.
+    if (underWay && (unreached(m_http) || gatewayFailed(m_http)))
+        fewerScoreWritesAtOnce();
     if (underWay && !m_abortRequested && !dropped) {
-        // Nothing of it was read (a server restarting, say): it goes again.
-        if (!mayHaveArrived && !m_scoreWritesStopped && refusedUnread(m_http)
-            && m_scoreRefusalsMet.value(index) < kMaxScoreRefusals) {
-            const int met = m_scoreRefusalsMet.value(index);
-            m_scoreRefusalsMet.insert(index, met + 1);
+        // Nothing of it was read (a server restarting, say), or it changes
+        // nothing when carried out twice and the LMS refuses connections now
+        // (Qt may have sent it on a kept connection the restart reset first).
+        const bool again = (!mayHaveArrived && refusedUnread(m_http))
+                           || (scoreWritesRepeatable() && m_http.failure() == HttpCommunication::Failure::NoReply
+                               && (m_http.lastError() == QNetworkReply::ConnectionRefusedError
+                                   // What Qt reports for a connection reset as it opened.
+                                   || m_http.lastError() == QNetworkReply::UnknownNetworkError));
+        if (again && !m_scoreWritesStopped && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
+            const int met = m_writes.at(index).refusalsMet;
+            m_writes.noteRefusalMet(index);
+            // Qt sends a write that may go twice again by itself when its
+            // kept connection closes, so whatever the last copy met, an
+            // earlier one may have been carried out.
+            if (mayHaveArrived || scoreWritesRepeatable())
+                m_writes.noteMayBeHeld(index);
             sendScoreWriteAgainAfter(index, kScoreRefusalPauseMs << met);
             sendScoreWrites();
             return;
@@ -705,11 +697,38 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     stopScoreWrites(index, mayHaveArrived, dropped, code, proxyRefusedOr(m_http, text));
 }
 
+void LMSIntegrator::fewerScoreWritesAtOnce()
+{
+    m_scoreWindow = qMax(1, m_scoreWindow / 2);
+    m_answersSinceThrottle = 0;
+}
+
+bool LMSIntegrator::unreached(const HttpCommunication &http)
+{
+    if (http.failure() != HttpCommunication::Failure::NoReply)
+        return false;
+    switch (http.lastError()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LMSIntegrator::gatewayFailed(const HttpCommunication &http)
+{
+    return http.failure() == HttpCommunication::Failure::Status && http.statusCode() >= 502
+           && http.statusCode() <= 504;
+}
+
 void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
                                     const QString &text)
 {
-    if (index >= 0 && index < m_uploadState.size() && m_uploadState.at(index) == 1)
-        m_uploadState[index] = mayHaveArrived ? 3 : 0;
+    const bool mayBeHeld = mayHaveArrived || (m_writes.contains(index) && m_writes.at(index).mayBeHeld);
+    m_writes.move(index, mayBeHeld ? WriteState::Unconfirmed : WriteState::NotSent);
     // A retry a cancel dropped is no failure of the run.
     if (!m_scoreWritesStopped && !dropped) {
         m_scoreWriteErrorCode = code;
@@ -724,29 +743,30 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QN
 {
     // Other answers arrive while it is read: this write is neither under
     // way nor settled, and the run waits for it.
-    m_uploadState[index] = 4;
-    ++m_scoreReadBacks;
+    if (!m_writes.move(index, WriteState::ReadingBack))
+        return;
     QPointer<LMSIntegrator> alive(this);
-    const ScoreHeld held = scoreWriteHeld(index);
+    ScoreHeld held = ScoreHeld::Unknown;
+    {
+        const BlockingWait wait(this);
+        held = scoreWriteHeld(index);
+    }
     if (alive.isNull())
         return;
-    --m_scoreReadBacks;
-    m_uploadState[index] = 1;
     if (held == ScoreHeld::Held) {
         scoreWriteAnswered(index + 1);
         return;
     }
     const bool goesOn = !m_abortRequested && !m_scoreWritesStopped;
-    if (held == ScoreHeld::Absent && goesOn && !m_scoreSentAgain.contains(index)) {
+    if (held == ScoreHeld::Absent && goesOn && !m_writes.at(index).sentAgain) {
         // Closed without an answer and not held, it was never carried out:
         // it goes again, once. So does one a gateway failed while the LMS
         // could not be reached (it was read again after a pause): the
         // gateway had nowhere to pass it on.
         if (lost == LostAnswer::Closed || lost == LostAnswer::GatewayPastDeadline
             || (lost == LostAnswer::Gateway && tries > 0)) {
-            m_scoreSentAgain.insert(index);
-            m_uploadState[index] = 5;
-            m_scoreAgain << index;
+            m_writes.noteSentAgain(index);
+            m_writes.move(index, WriteState::DueAgain);
             sendScoreWrites();
             return;
         }
@@ -770,51 +790,33 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QN
 void LMSIntegrator::waitToReadBack(int index, int ms, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
                                    const QString &text)
 {
-    m_uploadState[index] = 4;
+    if (!m_writes.move(index, WriteState::PausedToReadBack))
+        return;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, index, tries, lost, code, text, timer] {
-        timer->deleteLater();
-        m_scoreTimers.remove(index);
-        m_uploadState[index] = 1;
-        readBackScoreWrite(index, tries, lost, code, text);
-    });
-    m_scoreTimers.insert(index, timer);
+    connect(timer, &QTimer::timeout, this,
+            [this, index, tries, lost, code, text] { readBackScoreWrite(index, tries, lost, code, text); });
+    m_writes.setPause(index, timer);
     timer->start(ms);
 }
 
 void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)
 {
-    m_uploadState[index] = 5;
+    if (!m_writes.move(index, WriteState::PausedToResend))
+        return;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, index, timer] {
-        timer->deleteLater();
-        m_scoreTimers.remove(index);
-        m_scoreAgain << index;
-        sendScoreWrites();
+    connect(timer, &QTimer::timeout, this, [this, index] {
+        if (m_writes.move(index, WriteState::DueAgain))
+            sendScoreWrites();
     });
-    m_scoreTimers.insert(index, timer);
+    m_writes.setPause(index, timer);
     timer->start(ms);
-}
-
-void LMSIntegrator::settleScoreWaits()
-{
-    for (auto it = m_scoreTimers.constBegin(); it != m_scoreTimers.constEnd(); ++it) {
-        delete it.value().data();
-        // Waiting to go again: not sent; waiting to be read back: maybe sent.
-        m_uploadState[it.key()] = m_uploadState.at(it.key()) == 4 ? 3 : 0;
-    }
-    m_scoreTimers.clear();
-    for (const int index : qAsConst(m_scoreAgain))
-        m_uploadState[index] = 0;
-    m_scoreAgain.clear();
 }
 
 void LMSIntegrator::scoreWriteUnconfirmed(int tag, const QString &issue)
 {
-    if (tag >= 1 && tag <= m_uploadState.size() && m_uploadState.at(tag - 1) == 1)
-        m_uploadState[tag - 1] = 3;
+    m_writes.move(tag - 1, WriteState::Unconfirmed);
     if (!m_scoreWritesStopped) {
         m_scoreWriteErrorCode = QNetworkReply::UnknownContentError;
         m_scoreWriteError = issue;
@@ -879,7 +881,7 @@ bool LMSIntegrator::closedUnanswered(const HttpCommunication &http)
 
 qint64 LMSIntegrator::msSinceScoreWriteSent(int index) const
 {
-    return m_writeClock.elapsed() - m_uploadSentMs.value(index);
+    return m_writes.contains(index) ? m_writeClock.elapsed() - m_writes.at(index).sentMs : 0;
 }
 
 void LMSIntegrator::finishScoreWrites()
@@ -920,7 +922,11 @@ bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist, QString 
     // after a cancel nothing more is asked.
     QPointer<LMSIntegrator> alive(this);
     QList<QPair<QString, QString>> held;
-    const bool read = !m_abortRequested && gradeItemsNamed(name, &held);
+    bool read = false;
+    {
+        const BlockingWait wait(this);
+        read = !m_abortRequested && gradeItemsNamed(name, &held);
+    }
     if (alive.isNull())
         return false;
     if (!read) {
@@ -945,7 +951,11 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
     QPointer<LMSIntegrator> alive(this);
     QList<QPair<QString, QString>> held;
     // Unread, nothing of that name is known: the read at the start found none.
-    const bool read = !m_abortRequested && gradeItemsNamed(name, &held);
+    bool read = false;
+    {
+        const BlockingWait wait(this);
+        read = !m_abortRequested && gradeItemsNamed(name, &held);
+    }
     if (alive.isNull())
         return false;
     if (read) {

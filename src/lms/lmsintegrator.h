@@ -2,6 +2,7 @@
 
 #include "lms/httpcommunication.h"
 #include "lms/jsonarrayparts.h"
+#include "lms/scorewritequeue.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -178,17 +179,18 @@ public:
     // The score writes of a REST upload run: how many there are, how many the
     // LMS answered, how many are under way. A run that stops (cancel, error)
     // keeps these true so the transmission report can say what went out.
-    int scoreWrites() const { return m_uploadList.size(); }
-    int scoreWritesAnswered() const { return m_scoresAnswered; }
+    int scoreWrites() const { return m_writes.size(); }
+    int scoreWritesAnswered() const { return m_writes.count(ScoreWriteQueue::State::Confirmed); }
     int scoreWritesInFlight() const;
-    // The entries of m_uploadList (grade item id, student ID, score, grade item
-    // name) the LMS did not confirm: inFlight, those under way or sent without
-    // a confirmation (no answer, or an answer that was no confirmation), which
-    // the LMS may hold; otherwise those never sent or refused, a refused one
-    // with the LMS's reason as a fifth text.
+    // The score writes the LMS did not confirm (grade item id, student ID,
+    // score, grade item name): inFlight, those that may be in the LMS (under
+    // way, being read back, or sent without a confirmation); otherwise those
+    // surely not in it (never sent, refused unread, or refused for what they
+    // said, with the LMS's reason as a fifth text). Together with the
+    // answered ones they are every write, whenever they are asked for.
     QList<QStringList> unansweredScoreWrites(bool inFlight) const;
     // Score writes the LMS refused for what they said; the run went on.
-    int scoreWritesRefused() const { return m_scoreRefusals.size(); }
+    int scoreWritesRefused() const { return m_writes.count(ScoreWriteQueue::State::Refused); }
     // Grade items this run created in the LMS, and those whose create went out
     // without a confirmation, by name. After such a create the grade items
     // are read again: those the LMS then holds under its name count as
@@ -204,6 +206,11 @@ public:
     // Score writes kept under way at once; fewer after a rate-limit answer.
     void setMaxScoreWritesInFlight(int count) { m_maxScoreWindow = qMax(1, count); m_scoreWindow = m_maxScoreWindow; }
     int requestKind() const { return m_requestKind; }
+    // Whether a request of this connector is under way, on its channel or in
+    // a blocking read it waits on (a score write read back, a grade item
+    // list read after a create): each ends in one of the signals above
+    // (after a cancel too), so a run that was cancelled waits for it.
+    bool isBusy() const { return m_http.inFlight() > 0 || m_blockingWaits > 0; }
     QString coursePath() const { return m_coursePath; }
     // Whether the chunk of the last plug-in upload that failed may be in the
     // LMS: its body went out and no refusal came back.
@@ -369,6 +376,19 @@ protected:
     // Whether http's last request failed before the LMS could read any of
     // it: no connection, or one refused or reset before the body went out.
     static bool refusedUnread(const HttpCommunication &http);
+    // Whether it got no answer because its connection was refused, reset or
+    // closed first, whatever of it went out.
+    static bool unreached(const HttpCommunication &http);
+    // Whether a gateway answered that it could not pass it on, or not in time (502-504).
+    static bool gatewayFailed(const HttpCommunication &http);
+    // Halves the score writes kept under way at once (at least one); they
+    // grow again, one per 20 answers.
+    void fewerScoreWritesAtOnce();
+    // Whether the connector's score writes change nothing when carried out
+    // twice (a value set, no comment added): such a write whose connection
+    // was refused goes again after a pause, as one refused unread does, even
+    // when an earlier copy of it went out.
+    virtual bool scoreWritesRepeatable() const { return false; }
     // The proxy refused the credentials it was given (or asked and had none).
     static bool proxyRefused(const HttpCommunication &http);
     // The proxy's refusal in the program's words, whatever the connector
@@ -396,9 +416,6 @@ protected:
     // A failed write that nothing more is done for: the run stops.
     void stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
                          const QString &text);
-    // After a stop or a cancel: writes waiting to go again are not sent, and
-    // writes waiting to be read back again stay unconfirmed.
-    void settleScoreWaits();
     // Ends a run whose every write was answered, or a cancelled one whose
     // last write in flight was.
     void finishScoreWrites();
@@ -425,32 +442,30 @@ protected:
     // counts as created (a teacher's own column of that name never does).
     // False when this connector was deleted during that read.
     bool noteItemsBeforeCreate(const QString &name);
+    // Held over a blocking read the run's end depends on (see isBusy()).
+    class BlockingWait
+    {
+    public:
+        explicit BlockingWait(LMSIntegrator *connector) : m_connector(connector) { ++connector->m_blockingWaits; }
+        ~BlockingWait()
+        {
+            if (m_connector)
+                --m_connector->m_blockingWaits;
+        }
+        BlockingWait(const BlockingWait &) = delete;
+        BlockingWait &operator=(const BlockingWait &) = delete;
+
+    private:
+        QPointer<LMSIntegrator> m_connector;
+    };
 
     bool m_uploadDone = false;
     bool m_uploadMayHaveArrived = false;
     QList<QStringList> m_uploadList;
-    // Per score write: 0 not sent (or refused), 1 under way, 2 confirmed,
-    // 3 sent without a confirmation, 4 read back after its answer was lost,
-    // 5 waiting to be sent again.
-    QVector<char> m_uploadState;
-    // Writes to send again before the next new one.
-    QList<int> m_scoreAgain;
-    // The pause of each write waiting to go again (state 5) or to be read
-    // back again (state 4): the run cannot end before they are settled.
-    QHash<int, QPointer<QTimer>> m_scoreTimers;
-    // Per write: the refusals met, and whether it was sent again after a
-    // read-back found it absent.
-    QHash<int, int> m_scoreRefusalsMet;
-    QSet<int> m_scoreSentAgain;
-    // When each score write was last sent, on m_writeClock.
-    QVector<qint64> m_uploadSentMs;
+    // The score writes of the run, each in its one state.
+    ScoreWriteQueue m_writes;
+    // The clock of the writes' send times.
     QElapsedTimer m_writeClock;
-    // Score writes being read back: the run cannot end before they are settled.
-    int m_scoreReadBacks = 0;
-    // Index in m_uploadList to the reason the LMS gave for refusing that write.
-    QHash<int, QString> m_scoreRefusals;
-    int m_uploadIndex = 0;
-    int m_scoresAnswered = 0;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
     int m_maxScoreWindow = kDefaultScoreWritesInFlight;
     int m_answersSinceThrottle = 0;
@@ -469,5 +484,6 @@ protected:
     int m_requestKind = RequestKind_Roster;
     bool m_abortRequested = false;
     QList<QPointer<HttpCommunication>> m_blockingChannels;
+    int m_blockingWaits = 0;
     QString m_lastErrorMessage;
 };

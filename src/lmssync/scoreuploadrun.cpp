@@ -166,9 +166,11 @@ void ScoreUploadRun::cancel()
 {
     if (m_end != End::Running)
         return;
+    // The connector settles what waits out a pause at once; what is under
+    // way (a request, a read-back) ends in one of its signals.
     if (m_connector)
         m_connector->setAbortRequested(true);
-    if (!m_connector || m_connector->requestsInFlight() == 0) {
+    if (!m_connector || !m_connector->isBusy()) {
         finish(End::Cancelled);
         return;
     }

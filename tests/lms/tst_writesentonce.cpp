@@ -200,9 +200,12 @@ private slots:
     void canvasRunRidesOutAServerRestart_data();
     void canvasRunRidesOutAServerRestart();
     void cancelWhileWritesWaitOutARestart();
+    void uploadRidesOutAServerUnderStrain_data();
+    void uploadRidesOutAServerUnderStrain();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
     void writeSentAgainGoesOnANewConnection();
+    void writeWaitingOutARetryAfterGoesOnAConnectionOfItsOwn();
     void cleanup();
 };
 
@@ -1155,28 +1158,164 @@ void TestWriteSentOnce::cancelWhileWritesWaitOutARestart()
     QCOMPARE(writes, writesAtCancel);
 }
 
+void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
+{
+    QTest::addColumn<QString>("lms");
+    // restart: refuses connections for 3 s after the 20th write; connections:
+    // resets a fifth open connection at once; busy: a front end answers 503
+    // to a fifth request under way; interim: Canvas answers 102 or 103
+    // before the answer to some writes it stored.
+    QTest::addColumn<QString>("strain");
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("Desire2Learn, restart") << "d2l" << "restart" << false;
+    QTest::newRow("Desire2Learn, restart, HTTPS") << "d2l" << "restart" << true;
+    QTest::newRow("Desire2Learn, 503 front end") << "d2l" << "busy" << false;
+    QTest::newRow("Canvas, 4 connections") << "canvas" << "connections" << false;
+    QTest::newRow("Canvas, 503 front end") << "canvas" << "busy" << false;
+    QTest::newRow("Canvas, 102 before stored writes") << "canvas" << "interim 102" << false;
+    QTest::newRow("Canvas, 103 before stored writes") << "canvas" << "interim 103" << false;
+}
+
+void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
+{
+    QFETCH(QString, lms);
+    QFETCH(QString, strain);
+    QFETCH(bool, tls);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
+    server.setKeepAlive(5000);
+    server.setLatencyMs(20);
+    if (strain == "connections")
+        server.setMostConnections(4);
+    if (strain == "busy")
+        server.setMostAnswering(4);
+    const int students = 28;
+    const ScoreTable scores = uploadScores(students, 2);
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    std::unique_ptr<CallbackBrowser> browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    QByteArray writeMark;
+    if (lms == "canvas") {
+        canvas.reset(new FakeCanvas(&server));
+        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                           {"published", true}},
+                               QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
+                                           {"published", true}}};
+        if (strain.startsWith("interim")) {
+            canvas->interimBeforeStoredPuts = {3, 11, 12, 25, 40};
+            canvas->scorePutInterim = strain.endsWith("102")
+                                          ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
+                                          : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+        }
+        auto *c = new CanvasIntegrator;
+        c->m_lmsUrl = server.baseUrl();
+        c->m_accessToken = canvas->token;
+        connector.reset(c);
+        writeMark = "/submissions/";
+    } else {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}},
+                           QJsonObject{{"Id", 502}, {"Name", "Session 2_Total"}, {"MaxPoints", 20}}};
+        browser.reset(new CallbackBrowser);
+        auto *d = new D2LIntegrator(nullptr, browser.get());
+        d->m_lmsUrl = server.baseUrl();
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+        writeMark = "/values/";
+    }
+    // A write a 503 left absent while Canvas answers is sent again only once
+    // its deadline has passed (Canvas might still carry it out): a short one.
+    if (canvas && strain == "busy")
+        connector->http().setDeadlineMs(4000);
+    int writes = 0;
+    connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        // Writes only: Desire2Learn reads grade values under the same path.
+        if (!path.contains(writeMark) || server.requests().constLast().method != "PUT")
+            return;
+        if (++writes == 20 && strain == "restart")
+            server.restartFor(3000);
+    });
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    qInfo("%d writes; %d connections reset, %d busy answers", writes, server.connectionsReset(), server.busyAnswers());
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    if (strain == "connections")
+        QVERIFY(server.connectionsReset() > 0);
+    if (strain == "busy")
+        QVERIFY(server.busyAnswers() > 0);
+    if (canvas) {
+        checkEachScoreStoredOnce(*canvas, students);
+        return;
+    }
+    // Every value the table sends is held, with its figure.
+    int held = 0;
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = scores.value(row);
+        if (cells.value(2).startsWith('#'))
+            continue;
+        for (int c = 4; c < cells.size(); ++c) {
+            if (!LMSIntegrator::isScoreToSend(cells.at(c)))
+                continue;
+            const QString item = QString::number(500 + c - 3);
+            QVERIFY2(d2l->gradeValues.value(item).contains(cells.at(2)), qPrintable(item + '/' + cells.at(2)));
+            QCOMPARE(d2l->gradeValues.value(item).value(cells.at(2)), cells.at(c).toDouble());
+            ++held;
+        }
+    }
+    int stored = 0;
+    for (auto it = d2l->gradeValues.constBegin(); it != d2l->gradeValues.constEnd(); ++it)
+        stored += it.value().size();
+    QCOMPARE(stored, held);
+}
+
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
 {
     QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("retryAfterSeconds");
+    QTest::addColumn<int>("canvasStudents");
     for (const char *lms : {"canvas", "d2l", "moodle"}) {
         for (int run = 1; run <= 2; ++run)
-            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms);
+            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms) << 1000 << 1 << 24;
+    }
+    // Seventy writes, each refused one waiting as long as the server keeps
+    // an idle connection, or longer, or shorter.
+    for (int idle : {1000, 2000}) {
+        for (int wait : {1, 2})
+            QTest::addRow("canvas, 70 writes, idle %d s, wait %d s", idle / 1000, wait)
+                << QStringLiteral("canvas") << idle << wait << 40;
     }
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
 {
     QFETCH(QString, lms);
-    // The server lets kept connections go after a second; writes refused for
-    // the rate are asked to wait that second, so they go out just as it closes.
-    const int idleMs = 1000;
+    QFETCH(int, idleMs);
+    QFETCH(int, retryAfterSeconds);
+    QFETCH(int, canvasStudents);
+    // The server lets kept connections go after a second or two; writes
+    // refused for the rate are asked to wait about that long, so they go
+    // out about when it closes.
     FakeLmsServer server;
     QVERIFY(server.listen());
     server.setKeepAlive(idleMs);
     DelayRelay relay(server.port(), 20);
     QVERIFY(relay.start());
     FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":[{\"message\":\"slow down\"}]}");
-    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(idleMs / 1000));
+    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(retryAfterSeconds));
 
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
@@ -1186,6 +1325,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     QByteArray writePath;
     int students = 24;
     if (lms == "canvas") {
+        students = canvasStudents;
         canvas.reset(new FakeCanvas(&server));
         // Session 2's assignment is created by the run.
         canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
@@ -1224,7 +1364,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
             if (request.method == "GET" || !request.path.startsWith(writePath) || request.path.endsWith("authenticate"))
                 return false;
             ++writes;
-            return writes == 2 || writes == 9 || writes == 17;
+            return writes == 2 || writes == 9 || writes == 17 || (canvas && students > 24 && writes > 20 && writes % 11 == 0);
         },
         slowDown, false);
 
@@ -1294,6 +1434,26 @@ void TestWriteSentOnce::writeSentAgainGoesOnANewConnection()
     QVERIFY(onConnection.first() > 0);
     QCOMPARE(onConnection.last(), 0);
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::writeWaitingOutARetryAfterGoesOnAConnectionOfItsOwn()
+{
+    // A write refused for the rate waits a second; the server lets a kept
+    // connection go after a second. Sent again on the connection its refusal
+    // came on, it would leave just as the server closes it.
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(1000);
+    FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":[{\"message\":\"slow down\"}]}");
+    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray("1"));
+    server.setReplies("/api/v1/write", {slowDown, okJson()});
+    RecordingConnector connector;
+    sendWrite(connector.http(), connector, Write::ReadBackPut, server.baseUrl() + "api/v1/write");
+    QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 20000);
+    QCOMPARE(connector.bodies, QStringList{QStringLiteral("{\"id\":41}")});
+    const QList<FakeLmsServer::Request> arrivals = server.requests("/api/v1/write");
+    QCOMPARE(arrivals.size(), 2);
+    QCOMPARE(arrivals.constLast().onConnection, 0);
 }
 
 #include "tst_writesentonce.moc"

@@ -90,6 +90,8 @@ private slots:
     void summaryAccountsForEveryRow();
     void summaryCountsScoresLeftHome();
     void summaryAfterARestartCountsEachScoreOnce();
+    void cancelCountsEveryScoreAsTheLmsHoldsIt_data();
+    void cancelCountsEveryScoreAsTheLmsHoldsIt();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -782,6 +784,168 @@ void TestScoreUploadRun::summaryAfterARestartCountsEachScoreOnce()
         expected += QStringLiteral(" %1 score(s) had nothing to send (0.00 or empty): the LMS keeps what it holds "
                                    "for them.").arg(home);
     QCOMPARE(m_run->summary(), expected);
+}
+
+void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
+{
+    QTest::addColumn<QString>("lms");
+    // When the cancel comes: while the LMS restarts (writes refused, waiting
+    // to go again, and writes whose answers the restart lost, waiting to be
+    // read back), while a write whose answer was lost is being read back,
+    // or while the first writes are under way.
+    QTest::addColumn<QString>("when");
+    QTest::newRow("Canvas, during a restart") << "canvas" << "restart";
+    QTest::newRow("Canvas, during a read-back") << "canvas" << "read-back";
+    QTest::newRow("Canvas, writes under way") << "canvas" << "under way";
+    QTest::newRow("Desire2Learn, during a restart") << "d2l" << "restart";
+    QTest::newRow("Desire2Learn, writes under way") << "d2l" << "under way";
+}
+
+void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
+{
+    QFETCH(QString, lms);
+    QFETCH(QString, when);
+    TempWorkingFolder folder;
+    m_server->setKeepAlive(5000);
+    m_server->setLatencyMs(20);
+    const int students = 30;
+    const int sessions = 10;
+    const ScoreTable table = uploadScores(students, sessions);
+    const UploadSessionTable sessionTable = uploadSessions(sessions);
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    LMSIntegrator *connector = nullptr;
+    QByteArray writeMark;
+    // Grade item id to name, as the LMS holds them.
+    QHash<QString, QString> items;
+    if (lms == QLatin1String("canvas")) {
+        canvas.reset(new FakeCanvas(m_server));
+        for (int s = 1; s <= sessions; ++s) {
+            const QString item = QStringLiteral("%1_Total").arg(sessionTable.value(s).value(1));
+            canvas->assignments << QJsonObject{{"id", 40 + s}, {"name", item}, {"points_possible", 10 * s},
+                                               {"published", true}};
+            items.insert(QString::number(40 + s), item);
+        }
+        connector = makeCanvas(*canvas);
+        writeMark = "/submissions/";
+    } else {
+        d2l.reset(new FakeD2L(m_server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        for (int s = 1; s <= sessions; ++s) {
+            const QString item = QStringLiteral("%1_Total").arg(sessionTable.value(s).value(1));
+            d2l->gradeItems << QJsonObject{{"Id", 500 + s}, {"Name", item}, {"MaxPoints", 10 * s},
+                                           {"GradeType", "Numeric"}};
+            items.insert(QString::number(500 + s), item);
+        }
+        auto *rest = new D2LIntegrator(m_run.get());
+        rest->m_lmsUrl = m_server->baseUrl();
+        rest->m_d2lUserId = d2l->userId;
+        rest->m_d2lUserKey = d2l->userKey;
+        connector = rest;
+        writeMark = "/values/";
+    }
+    bool cancelled = false;
+    int writes = 0;
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        // Writes only: Desire2Learn reads grade values under the same path.
+        if (!path.contains(writeMark) || m_server->requests().constLast().method != "PUT" || cancelled)
+            return;
+        ++writes;
+        if (when == QLatin1String("restart") && writes == 40) {
+            m_server->restartFor(3000);
+            QTimer::singleShot(700, this, [&] {
+                cancelled = true;
+                m_run->cancel();
+            });
+        }
+    });
+    if (when == QLatin1String("read-back")) {
+        // The 25th write is carried out and its connection closed unanswered;
+        // the read of what Canvas holds is never answered.
+        canvas->submissionReadStalls = true;
+        int seen = 0;
+        m_server->setAftermath(
+            [&](const FakeLmsServer::Request &request) {
+                return request.method == "PUT" && request.path.contains(writeMark) && ++seen == 25;
+            },
+            FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
+    }
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, table, sessionTable, QStringLiteral("77"), false);
+    if (when == QLatin1String("read-back")) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requests().size() > 0 && [&] {
+            for (const FakeLmsServer::Request &request : m_server->requests())
+                if (request.method == "GET" && request.path.contains(writeMark))
+                    return true;
+            return false;
+        }(), 20000);
+        cancelled = true;
+        m_run->cancel();
+    } else if (when == QLatin1String("under way")) {
+        QTRY_VERIFY_WITH_TIMEOUT(writes >= 12, 20000);
+        cancelled = true;
+        m_run->cancel();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+    QVERIFY2(m_run->end() == ScoreUploadRun::End::Cancelled, qPrintable(m_run->summary()));
+
+    // What the LMS holds, by grade item name and student.
+    QSet<QPair<QString, QString>> held;
+    if (canvas) {
+        for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it)
+            held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
+    } else {
+        for (auto item = d2l->gradeValues.constBegin(); item != d2l->gradeValues.constEnd(); ++item) {
+            for (auto value = item.value().constBegin(); value != item.value().constEnd(); ++value)
+                held.insert(qMakePair(items.value(item.key()), value.key()));
+        }
+    }
+    // Every score of the table to send, and what the report says of it.
+    QSet<QPair<QString, QString>> toSend;
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = table.value(row);
+        if (cells.value(2).startsWith(QLatin1Char('#')))
+            continue;
+        for (int c = 4; c < cells.size(); ++c) {
+            if (LMSIntegrator::isScoreToSend(cells.at(c)))
+                toSend.insert(qMakePair(items.value(QString::number((canvas ? 40 : 500) + c - 3)), cells.value(2)));
+        }
+    }
+    QSet<QPair<QString, QString>> notSent;
+    QSet<QPair<QString, QString>> unconfirmed;
+    for (const QStringList &row : m_run->reportRows()) {
+        const QPair<QString, QString> score(row.value(3), row.value(4));
+        QVERIFY2(toSend.contains(score), qPrintable(row.join('|')));
+        QVERIFY2(!notSent.contains(score) && !unconfirmed.contains(score), qPrintable(row.join('|') + " twice"));
+        if (row.value(1) == ScoreUploadRun::Issue_Unconfirmed)
+            unconfirmed.insert(score);
+        else if (row.value(1).startsWith(ScoreUploadRun::Issue_NotSent))
+            notSent.insert(score);
+        else
+            QFAIL(qPrintable("unexpected row " + row.join('|')));
+    }
+    const QSet<QPair<QString, QString>> sent = toSend - notSent - unconfirmed;
+    // Sent is in the LMS, not sent is not; what is unconfirmed may be.
+    QCOMPARE(sent - held, {});
+    QCOMPARE(notSent & held, {});
+    QCOMPARE(held - toSend, {});
+    // The figures are those of the rows.
+    QCOMPARE(m_run->scoreWritesAnswered(), sent.size());
+    QCOMPARE(m_run->unconfirmedCount(), unconfirmed.size());
+    QString summary = QStringLiteral("%1 of %2 scores sent, %3 not sent.")
+                          .arg(sent.size())
+                          .arg(toSend.size())
+                          .arg(notSent.size());
+    QVERIFY2(m_run->summary().startsWith(summary), qPrintable(m_run->summary()));
+    if (!unconfirmed.isEmpty())
+        QVERIFY(m_run->summary().contains(
+            QStringLiteral("%1 unconfirmed: sent, but the LMS did not confirm them.").arg(unconfirmed.size())));
+    if (when == QLatin1String("restart")) {
+        // The restart met writes: some waited to go again, and the report still names each.
+        QVERIFY(notSent.size() > 0);
+        QVERIFY(sent.size() >= 30);
+    }
+    qInfo("%d sent, %d not sent, %d unconfirmed of %d; the LMS holds %d", sent.size(), notSent.size(),
+          unconfirmed.size(), toSend.size(), held.size());
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

@@ -302,9 +302,12 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
                            {"user_id", idValue(score.captured(2))},
                            {"score", posted},
                            {"submission_comments", comments}};
-        return jsonReply(json(QJsonObject{{"assignment_id", idValue(score.captured(1))},
-                                          {"user_id", idValue(score.captured(2))},
-                                          {"score", posted}}));
+        FakeLmsServer::Reply stored = jsonReply(json(QJsonObject{{"assignment_id", idValue(score.captured(1))},
+                                                                 {"user_id", idValue(score.captured(2))},
+                                                                 {"score", posted}}));
+        if (interimBeforeStoredPuts.contains(m_scorePutsWritten))
+            stored.interim = scorePutInterim;
+        return stored;
     }
     return jsonReply("{}", 404);
 }

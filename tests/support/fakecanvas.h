@@ -79,6 +79,10 @@ public:
     // body) when not 0, and preceded by this informational answer when set.
     int submissionReadStatus = 0;
     QByteArray submissionReadInterim;
+    // Score PUTs stored (1-based, in the order they are stored) whose answer
+    // comes after this informational one, as a busy server's may.
+    QList<int> interimBeforeStoredPuts;
+    QByteArray scorePutInterim = "HTTP/1.1 102 Processing\r\n\r\n";
     // One submission's read is never answered.
     bool submissionReadStalls = false;
 

@@ -250,6 +250,15 @@ void FakeLmsServer::onConnection()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
         m_connections.removeAll(nullptr);
+        int open = 0;
+        for (const QPointer<QTcpSocket> &known : qAsConst(m_connections))
+            open += known->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        if (m_mostConnections > 0 && open >= m_mostConnections) {
+            ++m_connectionsReset;
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_connections << socket;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -338,6 +347,13 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
         }
     }
     Reply reply;
+    if (m_mostAnswering > 0 && pendingCount() >= m_mostAnswering) {
+        ++m_busyAnswers;
+        reply = Reply::withStatus(503, "<html><body>Too busy</body></html>");
+        reply.contentType = "text/html";
+        answer(socket, reply);
+        return;
+    }
     if (request.method == "HEAD") {
         // A HEAD reads nothing and changes nothing here: no route's business.
         reply = Reply::withStatus(404);

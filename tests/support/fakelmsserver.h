@@ -113,6 +113,15 @@ public:
     // unread bytes of a request when they were closed.
     int idleCloses() const { return m_idleCloses; }
     int idleClosesWithUnreadRequest() const { return m_idleClosesUnread; }
+    // Above 0: a connection that comes while this many are open is reset at
+    // once, unread, as a server limiting each client's connections does.
+    void setMostConnections(int count) { m_mostConnections = count; }
+    int connectionsReset() const { return m_connectionsReset; }
+    // Above 0: a request read while this many others wait for their answer
+    // is answered 503 at once and not carried out, as a front end limiting
+    // the requests under way does.
+    void setMostAnswering(int count) { m_mostAnswering = count; }
+    int busyAnswers() const { return m_busyAnswers; }
     // Requests the predicate picks are carried out by their handler as usual
     // (a fake LMS keeps the write), then answered with this reply instead;
     // not carried out at all unless carriedOut.
@@ -155,6 +164,10 @@ private:
     int m_idleCloseMs = 0;
     int m_idleCloses = 0;
     int m_idleClosesUnread = 0;
+    int m_mostConnections = 0;
+    int m_connectionsReset = 0;
+    int m_mostAnswering = 0;
+    int m_busyAnswers = 0;
     std::function<bool(const Request &)> m_aftermathWhich;
     Reply m_aftermath;
     bool m_aftermathCarriedOut = true;

@@ -1,0 +1,165 @@
+#include "lms/scorewritequeue.h"
+
+#include <QTimer>
+
+void ScoreWriteQueue::reset(const QList<QStringList> &writes)
+{
+    for (const Entry &entry : qAsConst(m_entries))
+        delete entry.pause.data();
+    m_entries = QVector<Entry>(writes.size());
+    for (int i = 0; i < writes.size(); ++i)
+        m_entries[i].write = writes.at(i);
+    std::fill(std::begin(m_counts), std::end(m_counts), 0);
+    m_counts[int(State::Waiting)] = writes.size();
+    m_dueAgain.clear();
+    m_nextNew = 0;
+}
+
+bool ScoreWriteQueue::allowed(State from, State to)
+{
+    switch (from) {
+    case State::Waiting:
+        return to == State::UnderWay;
+    case State::DueAgain:
+        return to == State::UnderWay || to == State::NotSent || to == State::Unconfirmed;
+    case State::UnderWay:
+        return to == State::Confirmed || to == State::Refused || to == State::NotSent || to == State::Unconfirmed
+               || to == State::ReadingBack || to == State::PausedToResend;
+    case State::ReadingBack:
+        return to == State::Confirmed || to == State::Unconfirmed || to == State::NotSent || to == State::DueAgain
+               || to == State::PausedToReadBack;
+    case State::PausedToReadBack:
+        return to == State::ReadingBack || to == State::Unconfirmed;
+    case State::PausedToResend:
+        return to == State::DueAgain || to == State::NotSent || to == State::Unconfirmed;
+    case State::Confirmed:
+    case State::Refused:
+    case State::NotSent:
+    case State::Unconfirmed:
+        // Settled: the report counts it as it is.
+        return false;
+    }
+    return false;
+}
+
+bool ScoreWriteQueue::move(int index, State to)
+{
+    if (!contains(index))
+        return false;
+    Entry &entry = m_entries[index];
+    if (!allowed(entry.state, to))
+        return false;
+    if (entry.state == State::DueAgain)
+        m_dueAgain.removeOne(index);
+    if (entry.pause) {
+        // Its pause is over, or no longer wanted.
+        entry.pause->deleteLater();
+        entry.pause = nullptr;
+    }
+    --m_counts[int(entry.state)];
+    entry.state = to;
+    ++m_counts[int(to)];
+    if (to == State::DueAgain)
+        m_dueAgain << index;
+    if (index == m_nextNew && to == State::UnderWay)
+        ++m_nextNew;
+    return true;
+}
+
+int ScoreWriteQueue::nextToSend() const
+{
+    if (!m_dueAgain.isEmpty())
+        return m_dueAgain.first();
+    return m_nextNew < m_entries.size() ? m_nextNew : -1;
+}
+
+void ScoreWriteQueue::sent(int index, qint64 nowMs)
+{
+    if (move(index, State::UnderWay))
+        m_entries[index].sentMs = nowMs;
+}
+
+void ScoreWriteQueue::refuse(int index, const QString &reason)
+{
+    if (move(index, State::Refused))
+        m_entries[index].reason = reason;
+}
+
+void ScoreWriteQueue::setPause(int index, QTimer *timer)
+{
+    if (contains(index)) {
+        delete m_entries[index].pause.data();
+        m_entries[index].pause = timer;
+    }
+}
+
+bool ScoreWriteQueue::settleWaits()
+{
+    bool settled = false;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        switch (m_entries.at(i).state) {
+        case State::PausedToReadBack:
+            delete m_entries[i].pause.data();
+            move(i, State::Unconfirmed);
+            break;
+        case State::PausedToResend:
+            delete m_entries[i].pause.data();
+            move(i, m_entries.at(i).mayBeHeld ? State::Unconfirmed : State::NotSent);
+            break;
+        case State::DueAgain:
+            move(i, m_entries.at(i).mayBeHeld ? State::Unconfirmed : State::NotSent);
+            break;
+        default:
+            continue;
+        }
+        settled = true;
+    }
+    return settled;
+}
+
+ScoreWriteQueue::Outcome ScoreWriteQueue::outcome(const Entry &entry)
+{
+    switch (entry.state) {
+    case State::Confirmed:
+        return Outcome::Sent;
+    case State::UnderWay:
+    case State::Unconfirmed:
+    case State::ReadingBack:
+    case State::PausedToReadBack:
+        // Sent, and nothing says the LMS did not carry it out.
+        return Outcome::Unconfirmed;
+    case State::PausedToResend:
+    case State::DueAgain:
+        return entry.mayBeHeld ? Outcome::Unconfirmed : Outcome::NotSent;
+    case State::Waiting:
+    case State::Refused:
+    case State::NotSent:
+        break;
+    }
+    return Outcome::NotSent;
+}
+
+int ScoreWriteQueue::count(Outcome wanted) const
+{
+    int total = 0;
+    for (const Entry &entry : m_entries)
+        total += outcome(entry) == wanted ? 1 : 0;
+    return total;
+}
+
+bool ScoreWriteQueue::hasOpenWrites() const
+{
+    return unsettled() > 0 || count(State::PausedToReadBack) > 0 || count(State::PausedToResend) > 0
+           || count(State::DueAgain) > 0;
+}
+
+QList<QStringList> ScoreWriteQueue::writesOf(Outcome wanted) const
+{
+    QList<QStringList> rows;
+    for (const Entry &entry : m_entries) {
+        if (outcome(entry) != wanted)
+            continue;
+        rows << (entry.state == State::Refused ? entry.write.mid(0, 4) + QStringList{entry.reason} : entry.write);
+    }
+    return rows;
+}

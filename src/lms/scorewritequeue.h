@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QTimer;
+
+// The score writes of one REST upload run, each with the one state it is in.
+// A write moves only through the transitions of move(); anything else (a late
+// answer for a write a cancel has settled, say) is refused and changes
+// nothing. Whatever moment a run ends at, every write counts in exactly one
+// outcome, so the report's figures and rows are a function of this queue.
+// Main thread only.
+class ScoreWriteQueue
+{
+public:
+    enum class State {
+        Waiting,         // not sent yet
+        UnderWay,        // on the channel
+        Confirmed,       // the LMS confirmed it
+        Refused,         // the LMS refused it for what it said
+        NotSent,         // never reached the LMS (refused unread, dropped, stopped)
+        Unconfirmed,     // may be in the LMS: sent, and no answer confirmed it
+        ReadingBack,     // its answer was lost: what the LMS holds is being read
+        PausedToReadBack, // the LMS could not be reached to read it: read again after a pause
+        PausedToResend,   // refused unread: sent again after a pause
+        DueAgain,         // to go again before the next new write
+    };
+    // What the report says of a write.
+    enum class Outcome { Sent, NotSent, Unconfirmed };
+
+    struct Entry
+    {
+        // Grade item id, student ID, score, grade item name.
+        QStringList write;
+        State state = State::Waiting;
+        // The LMS's reason for refusing it (Refused).
+        QString reason;
+        // Refusals unread met, and whether it was sent again after a
+        // read-back found it absent.
+        int refusalsMet = 0;
+        bool sentAgain = false;
+        // An earlier copy may have been carried out (a write that may go
+        // twice, sent again after no answer): not sent again, it is unconfirmed.
+        bool mayBeHeld = false;
+        // When it was last sent, on the queue's clock.
+        qint64 sentMs = 0;
+        // The pause of a Paused* state.
+        QPointer<QTimer> pause;
+    };
+
+    void reset(const QList<QStringList> &writes);
+    int size() const { return m_entries.size(); }
+    const Entry &at(int index) const { return m_entries.at(index); }
+    bool contains(int index) const { return index >= 0 && index < m_entries.size(); }
+    State state(int index) const { return contains(index) ? m_entries.at(index).state : State::Waiting; }
+    bool is(int index, State state) const { return contains(index) && m_entries.at(index).state == state; }
+
+    // Moves a write to another state when that is one of its transitions;
+    // false, nothing changed, otherwise.
+    bool move(int index, State to);
+    static bool allowed(State from, State to);
+
+    // The next write to send: one due again first, then the next new one; -1
+    // when none.
+    int nextToSend() const;
+    // Marks it under way at the time given.
+    void sent(int index, qint64 nowMs);
+    void refuse(int index, const QString &reason);
+    void setPause(int index, QTimer *timer);
+    void noteRefusalMet(int index) { ++m_entries[index].refusalsMet; }
+    void noteSentAgain(int index) { m_entries[index].sentAgain = true; }
+    void noteMayBeHeld(int index) { m_entries[index].mayBeHeld = true; }
+
+    // Writes waiting out a pause or due again are settled: those that were to
+    // go again are not sent (unconfirmed when an earlier copy may have been
+    // carried out), those to be read again stay unconfirmed. Their
+    // timers are deleted. New writes are left waiting (not sent). True when
+    // any was settled.
+    bool settleWaits();
+
+    static Outcome outcome(const Entry &entry);
+    int count(State state) const { return m_counts[int(state)]; }
+    int count(Outcome outcome) const;
+    // Writes on the channel or being read back: the run is not over before
+    // they are answered.
+    int unsettled() const { return count(State::UnderWay) + count(State::ReadingBack); }
+    // Writes that may still change state by themselves: unsettled, paused or due again.
+    bool hasOpenWrites() const;
+    // Every write answered: confirmed or refused for what it said.
+    bool allAnswered() const { return count(State::Confirmed) + count(State::Refused) == size(); }
+    // The writes of that outcome; a refused one carries its reason as a fifth text.
+    QList<QStringList> writesOf(Outcome outcome) const;
+
+private:
+    QVector<Entry> m_entries;
+    // Writes per state, kept as they move: asked after every answer.
+    int m_counts[int(State::DueAgain) + 1] = {};
+    QList<int> m_dueAgain;
+    int m_nextNew = 0;
+};
