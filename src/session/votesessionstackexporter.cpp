@@ -895,6 +895,7 @@ std::shared_ptr<const VoteSessionStackExporter::RecordSources> VoteSessionStackE
         for (const ResumedRecord::Question &question : sources->resumed->questions)
             replayed += question.number > 0 && question.number <= unsigned(questionCount) ? 1 : 0;
         storedRoot = sources->resumed->rootFor(questionCount - replayed);
+        frameKey << QStringLiteral("resumed"); // a stored root may hold no attribute
         for (const auto &attribute : qAsConst(storedRoot))
             frameKey << attribute.first << attribute.second;
     }
@@ -903,9 +904,15 @@ std::shared_ptr<const VoteSessionStackExporter::RecordSources> VoteSessionStackE
         QDomDocument doc;
         QDomElement root = doc.createElement(ClsXml::qSession_TG);
         writer.addNamingComments(doc);
-        writer.formatRootNode(root, scoring, sources->correctPointsText, requirementText, QString());
-        for (const auto &attribute : qAsConst(storedRoot))
-            root.setAttribute(attribute.first, attribute.second);
+        // A resumed record's root holds only what it held: a rule or a name
+        // of the course's added to an earlier record would score it anew at
+        // the next resume.
+        if (sources->resumed) {
+            for (const auto &attribute : qAsConst(storedRoot))
+                root.setAttribute(attribute.first, attribute.second);
+        } else {
+            writer.formatRootNode(root, scoring, sources->correctPointsText, requirementText, QString());
+        }
         doc.appendChild(root);
         ClsXml::documentText(doc, root, true, &m_before, &m_after);
         m_frameKey = frameKey;

@@ -143,6 +143,7 @@ private slots:
     void correctAnswerMarkedLiveOnAResumedPollIsWritten();
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
+    void earlierRecordKeepsItsScoringThroughTwoResumes();
     void courseChangeDropsThePendingResume();
     void renamedCourseKeepsThePendingResume();
     void resumeAgainReplacesThePendingOne();
@@ -629,6 +630,60 @@ void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions()
     QVERIFY(doc.setContent(m_folder->read(QStringLiteral("Classes/Chem/SessionData/L2601150900.xml")), false));
     const QDomElement vote = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("v"));
     QCOMPARE(vote.attribute(QStringLiteral("ansO")), QStringLiteral("Z\u00fcrich"));
+}
+
+// A record of an earlier version holds no participation rule and no name,
+// only its minimum: "2" of two questions. Resumed twice with a question
+// asked each time while the course's rule is "at least one question", it
+// keeps its own scoring: the remote that answered once still earns no
+// participation, and the root holds what it held.
+void TestResumeSessionParser::earlierRecordKeepsItsScoringThroughTwoResumes()
+{
+    const QByteArray stored =
+        "<ssn perf=\"-1\" part=\"2\" minrep=\"2\">\n"
+        " <p qn=\"Question 1\" idx=\"1\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" isDel=\"N\" "
+        "strt=\"10:00:00\" stp=\"10:01:00\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" resp_a=\"2,1.50\" "
+        "resp_b=\"1,0.50\">\n"
+        "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"1.50\" fanst=\"1.00\" att=\"1\" fans=\"A\" "
+        "tm=\"1.00\"/>\n"
+        "  <v id=\"#0000000B\" lto=\"\" tscr=\"\" ans=\"B\" scr=\"0.50\" fanst=\"2.00\" att=\"1\" fans=\"B\" "
+        "tm=\"2.00\"/>\n"
+        " </p>\n"
+        " <p qn=\"Question 2\" idx=\"2\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" isDel=\"N\" "
+        "strt=\"10:02:00\" stp=\"10:03:00\" cans=\"C\" anspt=\"1\" anypt=\"0.5\" resp_c=\"1,1.50\">\n"
+        "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"C\" scr=\"1.50\" fanst=\"1.00\" att=\"1\" fans=\"C\" "
+        "tm=\"1.00\"/>\n"
+        " </p>\n"
+        "</ssn>\n";
+    const QString name = QStringLiteral("L2601150900.xml");
+    writeFile(dataFile(name), stored);
+    m_settings->setParticipationRequirement(4); // at least one question
+    const auto partPoints = [this, &name](const QString &remote) {
+        clsSession session(0, dataFile(name), coursePath(), name);
+        return session.getParticipant_PartPoints(remote);
+    };
+    QCOMPARE(partPoints(QStringLiteral("#0000000A")), 2.0);
+    QCOMPARE(partPoints(QStringLiteral("#0000000B")), 0.0);
+
+    for (const QString &remote : {QStringLiteral("0000000C"), QStringLiteral("0000000D")}) {
+        QMap<QString, QString> loans;
+        QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+        m_parser->resumedSessionOpened();
+        runPoll(IVoteConstants::MultipleChoice, {{remote, "D", 1.0}}, false, {"D"});
+        m_exporter->waitForWrites();
+        endClassSession();
+    }
+
+    const SessionRecord after = SessionRecord::read(dataFile(name));
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.questions.size(), 4);
+    QCOMPARE(partPoints(QStringLiteral("#0000000A")), 2.0);
+    QCOMPARE(partPoints(QStringLiteral("#0000000B")), 0.0);
+    QCOMPARE(after.minimumReplies, QStringLiteral("2"));
+    QVERIFY(!after.hasRequirement);
+    QVERIFY(!after.hasSessionName);
+    QCOMPARE(after.participation, QStringLiteral("2"));
+    QCOMPARE(after.performanceCap, QStringLiteral("-1"));
 }
 
 void TestResumeSessionParser::courseChangeDropsThePendingResume()
