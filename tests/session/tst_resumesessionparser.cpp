@@ -10,6 +10,8 @@
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
+#include "support/filesizelimit.h"
+#include "support/scriptedprompt.h"
 #include "support/sessionstackfixture.h"
 #include "support/tempworkingfolder.h"
 
@@ -144,6 +146,7 @@ private slots:
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
     void earlierRecordKeepsItsScoringThroughTwoResumes();
+    void fullDiskDuringAResumedWriteKeepsTheReviewedRecord();
     void courseChangeDropsThePendingResume();
     void renamedCourseKeepsThePendingResume();
     void resumeAgainReplacesThePendingOne();
@@ -684,6 +687,52 @@ void TestResumeSessionParser::earlierRecordKeepsItsScoringThroughTwoResumes()
     QVERIFY(!after.hasSessionName);
     QCOMPARE(after.participation, QStringLiteral("2"));
     QCOMPARE(after.performanceCap, QStringLiteral("-1"));
+}
+
+// The disk fills during the first write of a resumed session: the teacher
+// is told, the reviewed record stays as it was, and the next resume (after
+// the program ends) still carries its cut and its points.
+void TestResumeSessionParser::fullDiskDuringAResumedWriteKeepsTheReviewedRecord()
+{
+    const QString name = QStringLiteral("L2601150900.xml");
+    const QByteArray stored = QString::fromUtf8(kReviewedRecord).arg(QString(), QString()).toUtf8();
+    writeFile(dataFile(name), stored);
+    const QStringList files = QDir(dataFile(QString())).entryList(QDir::Files);
+    QHash<QString, double> pointsBefore;
+    {
+        clsSession session(0, dataFile(name), coursePath(), name);
+        pointsBefore = session.getScoringDetailsForQuestion(1);
+    }
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    {
+        FatalExitCatcher fatal;
+        ScriptedPrompt prompt;
+        FileSizeLimit disk(rlim_t(stored.size() / 2));
+        QVERIFY(disk.active());
+        runPoll(IVoteConstants::MultipleChoice, {{"0000000D", "C", 1.0}}, false, {"C"});
+        m_exporter->waitForWrites();
+        QCOMPARE(fatal.codes(), QList<int>{-1});
+        QCOMPARE(prompt.asked().size(), 1);
+        QCOMPARE(prompt.asked().at(0).title, QStringLiteral("Error writing to disk"));
+    }
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + name), stored);
+    QCOMPARE(QDir(dataFile(QString())).entryList(QDir::Files), files);
+
+    endClassSession();
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000D", "C", 1.0}}, false, {"C"});
+    m_exporter->waitForWrites();
+    clsSession session(0, dataFile(name), coursePath(), name);
+    QCOMPARE(session.questionCount(), 3);
+    QCOMPARE(session.getScoringDetailsForQuestion(1), pointsBefore);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + name), false));
+    const QDomElement vote = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("v"));
+    QCOMPARE(vote.attribute(QStringLiteral("ansO")), QStringLiteral("Z\u00fcrich"));
 }
 
 void TestResumeSessionParser::courseChangeDropsThePendingResume()
