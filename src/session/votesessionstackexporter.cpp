@@ -195,6 +195,25 @@ bool sameQuestion(const QuestionRecord &a, const QuestionRecord &b)
            && a.precision == b.precision;
 }
 
+// A resumed question the class session left as it was replayed: its correct
+// answers the same ones by their answer keys, in whatever order, so ticking
+// one off and on again keeps the question as the record holds it.
+bool sameAsReplayed(const QuestionRecord &replayed, const QuestionRecord &now)
+{
+    const auto keysOf = [](const QString &joined) {
+        QSet<QString> keys;
+        for (const QString &part : joined.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            keys.insert(SessionRecord::answerKey(part));
+        keys.remove(QString());
+        return keys;
+    };
+    QuestionRecord a = replayed;
+    QuestionRecord b = now;
+    a.correctAnswers.clear();
+    b.correctAnswers.clear();
+    return sameQuestion(a, b) && keysOf(replayed.correctAnswers) == keysOf(now.correctAnswers);
+}
+
 } // namespace
 
 // The text of one question as the record holds it, with what it was made
@@ -942,7 +961,7 @@ QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, Ke
     if (sources.resumed) {
         for (const ResumedRecord::Question &question : sources.resumed->questions) {
             const auto record = sources.questions.constFind(question.number);
-            if (question.number > 0 && record != sources.questions.cend() && sameQuestion(question.replayed, *record))
+            if (question.number > 0 && record != sources.questions.cend() && sameAsReplayed(question.replayed, *record))
                 carriedTexts.insert(question.number, question.text);
         }
     }

@@ -143,6 +143,7 @@ private slots:
     void voterRows();
     void deletedQuestionIsRebuilt();
     void correctAnswerMarkedLiveOnAResumedPollIsWritten();
+    void correctAnswerTickedOffAndOnAgainKeepsTheReviewedQuestion();
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
     void earlierRecordKeepsItsScoringThroughTwoResumes();
@@ -570,6 +571,39 @@ void TestResumeSessionParser::correctAnswerMarkedLiveOnAResumedPollIsWritten()
     QCOMPARE(record.getCorrectAnswer(1), (QStringList{"A", "B"}));
     QCOMPARE(record.getScoringDetailsForQuestion(1).value(QStringLiteral("#0000000B")), 1.5);
     QCOMPARE(record.getCorrectAnswer(2), QStringList{"C"});
+}
+
+// Ticking a correct answer off and on again in the resumed class session
+// changes nothing: the question keeps the review's partial credit.
+void TestResumeSessionParser::correctAnswerTickedOffAndOnAgainKeepsTheReviewedQuestion()
+{
+    const QByteArray stored =
+        "<ssn perf=\"-1\" part=\"2\" minrep=\"1\" MinPart_S=\"at least one question\">\n"
+        " <p qn=\"Question 1\" idx=\"1\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" isDel=\"N\" "
+        "strt=\"10:00:00\" stp=\"10:01:00\" cans=\"A|C\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,1.50\" "
+        "resp_b=\"1,1.00\" resp_c=\"1,1.50\">\n"
+        "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"1.50\" fanst=\"1.00\" att=\"1\" fans=\"A\" tm=\"1.00\"/>\n"
+        "  <v id=\"#0000000B\" lto=\"\" tscr=\"\" ans=\"B\" scr=\"1.00\" fanst=\"2.00\" att=\"1\" fans=\"B\" tm=\"2.00\"/>\n"
+        "  <v id=\"#0000000C\" lto=\"\" tscr=\"\" ans=\"C\" scr=\"1.50\" fanst=\"3.00\" att=\"1\" fans=\"C\" tm=\"3.00\"/>\n"
+        " </p>\n"
+        "</ssn>\n";
+    const QString name = QStringLiteral("L2601150900.xml");
+    writeFile(dataFile(name), stored);
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    IVoteSession *poll = m_stack->pointToSession(1);
+    poll->unsetCorrectAnswer(QStringLiteral("A"));
+    poll->setCorrectAnswer(QStringLiteral("A"));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000D", "D", 1.0}}, false, {"D"});
+    m_exporter->waitForWrites();
+
+    const QByteArray after = m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + name);
+    const int start = stored.indexOf(" <p ");
+    const int end = stored.indexOf("</p>\n") + 5;
+    QVERIFY(after.contains(stored.mid(start, end - start)));
+    clsSession session(0, dataFile(name), coursePath(), name);
+    QCOMPARE(session.getScoringDetailsForQuestion(1).value(QStringLiteral("#0000000B")), 1.0);
 }
 
 void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions_data()
