@@ -121,6 +121,8 @@ QString questionHeader(int n, const QuestionRecord &record)
     QString header = QStringLiteral("Question %1|%2|%3").arg(n).arg(record.voteModeInitials).arg(record.precision);
     if (record.anonymous)
         header += QStringLiteral("|AP");
+    if (record.deleted)
+        header += QStringLiteral("|YY");
     return header;
 }
 
@@ -192,7 +194,7 @@ bool sameQuestion(const QuestionRecord &a, const QuestionRecord &b)
 {
     return a.voteModeInitials == b.voteModeInitials && a.correctAnswers == b.correctAnswers
            && a.startTime == b.startTime && a.stopTime == b.stopTime && a.anonymous == b.anonymous
-           && a.precision == b.precision;
+           && a.precision == b.precision && a.deleted == b.deleted;
 }
 
 // A resumed question the class session left as it was replayed: its correct

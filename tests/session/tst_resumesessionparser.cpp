@@ -144,6 +144,7 @@ private slots:
     void deletedQuestionIsRebuilt();
     void correctAnswerMarkedLiveOnAResumedPollIsWritten();
     void correctAnswerTickedOffAndOnAgainKeepsTheReviewedQuestion();
+    void correctAnswerMarkedLiveOnADeletedQuestionKeepsItDeleted();
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
     void earlierRecordKeepsItsScoringThroughTwoResumes();
@@ -571,6 +572,28 @@ void TestResumeSessionParser::correctAnswerMarkedLiveOnAResumedPollIsWritten()
     QCOMPARE(record.getCorrectAnswer(1), (QStringList{"A", "B"}));
     QCOMPARE(record.getScoringDetailsForQuestion(1).value(QStringLiteral("#0000000B")), 1.5);
     QCOMPARE(record.getCorrectAnswer(2), QStringList{"C"});
+}
+
+// A question the review deleted stays deleted when the resumed class session
+// marks it a correct answer: it is written from its poll, not counted again.
+void TestResumeSessionParser::correctAnswerMarkedLiveOnADeletedQuestionKeepsItDeleted()
+{
+    const QString name = QStringLiteral("L2601150900.xml");
+    writeFile(dataFile(name), minimalRecord("MC", false, true, "<v id=\"#0000000A\" ans=\"B\" scr=\"0.00\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    m_stack->pointToSession(1)->setCorrectAnswer(QStringLiteral("B"));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000C", "D", 1.0}}, false, {"D"});
+    m_exporter->waitForWrites();
+
+    clsSession record(0, dataFile(name), coursePath(), name);
+    QVERIFY(record.isLoaded());
+    QCOMPARE(record.questionCount(), 2);
+    QCOMPARE(record.getCorrectAnswer(1), QStringList{"B"});
+    QVERIFY(record.isQuestionDeleted(1));
+    QVERIFY(!record.isQuestionDeleted(2));
+    QCOMPARE(record.getPollCount(), 1);
 }
 
 // Ticking a correct answer off and on again in the resumed class session
