@@ -38,7 +38,7 @@ struct ResumedRecord
     static bool fromBytes(const QByteArray &bytes, ResumedRecord *record);
 
     // The attributes of the root a resumed session writes: the stored ones
-    // in place of those the class session would write, with "minrep" made
+    // and no others, with "minrep" made
     // for the questions the record now holds when the stored requirement
     // says how; questionsAdded are the class session's questions not in the
     // stored record.

@@ -174,6 +174,7 @@ bool ResumeSessionParser::parseAllParamsPerQ(clsSession &record, QMap<QString, Q
         question.startTime = params.value(6);
         question.precision = params.value(7).toUInt();
         question.anonymous = params.value(8) == QLatin1String("Y");
+        question.deleted = record.isQuestionDeleted(n);
         question.voteModeInitials = params.value(10).trimmed().toUpper();
         question.correctAnswers = correct.join(QLatin1Char('|'));
         m_process->questions.insert(number, question);

@@ -121,6 +121,8 @@ QString questionHeader(int n, const QuestionRecord &record)
     QString header = QStringLiteral("Question %1|%2|%3").arg(n).arg(record.voteModeInitials).arg(record.precision);
     if (record.anonymous)
         header += QStringLiteral("|AP");
+    if (record.deleted)
+        header += QStringLiteral("|YY");
     return header;
 }
 
@@ -192,7 +194,26 @@ bool sameQuestion(const QuestionRecord &a, const QuestionRecord &b)
 {
     return a.voteModeInitials == b.voteModeInitials && a.correctAnswers == b.correctAnswers
            && a.startTime == b.startTime && a.stopTime == b.stopTime && a.anonymous == b.anonymous
-           && a.precision == b.precision;
+           && a.precision == b.precision && a.deleted == b.deleted;
+}
+
+// A resumed question the class session left as it was replayed: its correct
+// answers the same ones by their answer keys, in whatever order, so ticking
+// one off and on again keeps the question as the record holds it.
+bool sameAsReplayed(const QuestionRecord &replayed, const QuestionRecord &now)
+{
+    const auto keysOf = [](const QString &joined) {
+        QSet<QString> keys;
+        for (const QString &part : joined.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            keys.insert(SessionRecord::answerKey(part));
+        keys.remove(QString());
+        return keys;
+    };
+    QuestionRecord a = replayed;
+    QuestionRecord b = now;
+    a.correctAnswers.clear();
+    b.correctAnswers.clear();
+    return sameQuestion(a, b) && keysOf(replayed.correctAnswers) == keysOf(now.correctAnswers);
 }
 
 } // namespace
@@ -895,6 +916,7 @@ std::shared_ptr<const VoteSessionStackExporter::RecordSources> VoteSessionStackE
         for (const ResumedRecord::Question &question : sources->resumed->questions)
             replayed += question.number > 0 && question.number <= unsigned(questionCount) ? 1 : 0;
         storedRoot = sources->resumed->rootFor(questionCount - replayed);
+        frameKey << QStringLiteral("resumed"); // a stored root may hold no attribute
         for (const auto &attribute : qAsConst(storedRoot))
             frameKey << attribute.first << attribute.second;
     }
@@ -903,9 +925,15 @@ std::shared_ptr<const VoteSessionStackExporter::RecordSources> VoteSessionStackE
         QDomDocument doc;
         QDomElement root = doc.createElement(ClsXml::qSession_TG);
         writer.addNamingComments(doc);
-        writer.formatRootNode(root, scoring, sources->correctPointsText, requirementText, QString());
-        for (const auto &attribute : qAsConst(storedRoot))
-            root.setAttribute(attribute.first, attribute.second);
+        // A resumed record's root holds only what it held: a rule or a name
+        // of the course's added to an earlier record would score it anew at
+        // the next resume.
+        if (sources->resumed) {
+            for (const auto &attribute : qAsConst(storedRoot))
+                root.setAttribute(attribute.first, attribute.second);
+        } else {
+            writer.formatRootNode(root, scoring, sources->correctPointsText, requirementText, QString());
+        }
         doc.appendChild(root);
         ClsXml::documentText(doc, root, true, &m_before, &m_after);
         m_frameKey = frameKey;
@@ -935,7 +963,7 @@ QByteArray VoteSessionStackExporter::recordText(const RecordSources &sources, Ke
     if (sources.resumed) {
         for (const ResumedRecord::Question &question : sources.resumed->questions) {
             const auto record = sources.questions.constFind(question.number);
-            if (question.number > 0 && record != sources.questions.cend() && sameQuestion(question.replayed, *record))
+            if (question.number > 0 && record != sources.questions.cend() && sameAsReplayed(question.replayed, *record))
                 carriedTexts.insert(question.number, question.text);
         }
     }

@@ -26,6 +26,7 @@ struct QuestionRecord
     QString stopTime;         // "hh:mm:ss"
     bool anonymous = false;
     unsigned int precision = 0;
+    bool deleted = false;     // a resumed question the review marked deleted
 };
 
 // One remote's votes in one question.

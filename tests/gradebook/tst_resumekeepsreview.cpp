@@ -138,9 +138,22 @@ private slots:
     void cleanup();
     void resumedSessionKeepsTheReviewsMarks_data();
     void resumedSessionKeepsTheReviewsMarks();
+    void reviewBetweenTwoResumesIsKept();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Words (1)")); }
+    void endClassSession()
+    {
+        m_exporter->waitForWrites();
+        m_stack->reInit();
+        m_process->reInit();
+    }
+    void resume()
+    {
+        QMap<QString, QString> loans;
+        QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+        m_parser->resumedSessionOpened();
+    }
     VoteSession *runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes, const QStringList &correct)
     {
         return runStoredPoll(m_stack.get(), m_process.get(), mode, votes, false, correct);
@@ -323,6 +336,72 @@ void TestResumeKeepsReview::resumedSessionKeepsTheReviewsMarks()
     workbookExpected[QStringLiteral("#0000000A")] = QStringList{"8.00", "6.00", "2.00", "1.50", "1.50", "1.50"};
     workbookExpected[QStringLiteral("#0000000E")] = QStringList{"3.50", "1.50", "2.00", "", "", ""};
     QCOMPARE(workbook(coursePath(), reports.filePath(QStringLiteral("after"))), workbookExpected);
+}
+
+// Resumed, one more question, the review again (the cut widened, the new
+// question marked, the first deleted), resumed again and asked another:
+// every question before the second resume reads as the review left it.
+void TestResumeKeepsReview::reviewBetweenTwoResumesIsKept()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+    runPoll(IVoteConstants::ShortAnswer,
+            {{"0000000A", "Paris", 1.0}, {"0000000B", "paris", 2.0}, {"0000000C", "Lyon", 3.0}}, {"Paris"});
+    runPoll(IVoteConstants::ShortAnswer,
+            {{"0000000A", "Paris", 1.0}, {"0000000B", "Parma", 2.0}, {"0000000C", "Straße", 3.0}}, {"Paris"});
+    const QString record =
+        coursePath() + QStringLiteral("/SessionData/") + m_settings->getSessionName() + QStringLiteral(".xml");
+    endClassSession();
+    using Result = SessionReviewModel::EditResult;
+    {
+        clsLectures lectures(coursePath());
+        QVERIFY(lectures.loadSessions());
+        SessionReviewModel review;
+        review.open(&lectures, 0, coursePath());
+        QVERIFY(review.setCurrent(1));
+        QCOMPARE(review.storeSignificant(3), Result::Stored);
+        review.close();
+    }
+
+    resume();
+    runPoll(IVoteConstants::ShortAnswer,
+            {{"0000000A", "Köln", 1.0}, {"0000000B", "KÖLN", 2.0}, {"0000000E", "Bonn", 3.0}}, {"Köln"});
+    endClassSession();
+    {
+        clsLectures lectures(coursePath());
+        QVERIFY(lectures.loadSessions());
+        SessionReviewModel review;
+        review.open(&lectures, 0, coursePath());
+        QCOMPARE(review.setDeleted(true), Result::Stored);
+        QVERIFY(review.setCurrent(1));
+        QCOMPARE(review.storeSignificant(16), Result::Stored);
+        QVERIFY(review.setCurrent(2));
+        QCOMPARE(review.storePoints(rowKeyOf(review.question(), QStringLiteral("BONN")), QLocale().toString(-0.25)),
+                 Result::Stored);
+        review.close();
+    }
+    const Scores before = gradebook(coursePath());
+    // The deleted question aside: A 1.50 + 1.50, C 0.50, E -0.25; each with 2 for taking part.
+    QCOMPARE(before.value(QStringLiteral("#0000000A")), cell(5.0));
+    QCOMPARE(before.value(QStringLiteral("#0000000C")), cell(2.5));
+    QCOMPARE(before.value(QStringLiteral("#0000000E")), cell(1.75));
+    const PerQuestion pointsBefore = perQuestion(record, 3);
+    const QList<QByteArray> textsBefore = questionTexts(m_folder->read(record.mid(m_folder->path().size() + 1)));
+    QCOMPARE(textsBefore.size(), 3);
+
+    resume();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000C", "A", 1.0}}, {"A"});
+    endClassSession();
+
+    Scores expected = before;
+    expected["#0000000C"] = cell(4.0);
+    QCOMPARE(gradebook(coursePath()), expected);
+    QCOMPARE(perQuestion(record, 3), pointsBefore);
+    const QList<QByteArray> textsAfter = questionTexts(m_folder->read(record.mid(m_folder->path().size() + 1)));
+    QCOMPARE(textsAfter.size(), 4);
+    QCOMPARE(textsAfter.mid(0, 3), textsBefore);
+    const Table csv = scoreTable(coursePath(), false);
+    QCOMPARE(csv.value(QStringLiteral("#0000000E")), (QStringList{"-0.25", "2.00"}));
+    QCOMPARE(csv.value(QStringLiteral("#0000000C")), (QStringList{"2.00", "2.00"}));
 }
 
 QTEST_MAIN(TestResumeKeepsReview)

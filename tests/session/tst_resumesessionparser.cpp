@@ -10,6 +10,8 @@
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
+#include "support/filesizelimit.h"
+#include "support/scriptedprompt.h"
 #include "support/sessionstackfixture.h"
 #include "support/tempworkingfolder.h"
 
@@ -141,8 +143,12 @@ private slots:
     void voterRows();
     void deletedQuestionIsRebuilt();
     void correctAnswerMarkedLiveOnAResumedPollIsWritten();
+    void correctAnswerTickedOffAndOnAgainKeepsTheReviewedQuestion();
+    void correctAnswerMarkedLiveOnADeletedQuestionKeepsItDeleted();
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
+    void earlierRecordKeepsItsScoringThroughTwoResumes();
+    void fullDiskDuringAResumedWriteKeepsTheReviewedRecord();
     void courseChangeDropsThePendingResume();
     void renamedCourseKeepsThePendingResume();
     void resumeAgainReplacesThePendingOne();
@@ -568,6 +574,61 @@ void TestResumeSessionParser::correctAnswerMarkedLiveOnAResumedPollIsWritten()
     QCOMPARE(record.getCorrectAnswer(2), QStringList{"C"});
 }
 
+// A question the review deleted stays deleted when the resumed class session
+// marks it a correct answer: it is written from its poll, not counted again.
+void TestResumeSessionParser::correctAnswerMarkedLiveOnADeletedQuestionKeepsItDeleted()
+{
+    const QString name = QStringLiteral("L2601150900.xml");
+    writeFile(dataFile(name), minimalRecord("MC", false, true, "<v id=\"#0000000A\" ans=\"B\" scr=\"0.00\" att=\"1\"/>"));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    m_stack->pointToSession(1)->setCorrectAnswer(QStringLiteral("B"));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000C", "D", 1.0}}, false, {"D"});
+    m_exporter->waitForWrites();
+
+    clsSession record(0, dataFile(name), coursePath(), name);
+    QVERIFY(record.isLoaded());
+    QCOMPARE(record.questionCount(), 2);
+    QCOMPARE(record.getCorrectAnswer(1), QStringList{"B"});
+    QVERIFY(record.isQuestionDeleted(1));
+    QVERIFY(!record.isQuestionDeleted(2));
+    QCOMPARE(record.getPollCount(), 1);
+}
+
+// Ticking a correct answer off and on again in the resumed class session
+// changes nothing: the question keeps the review's partial credit.
+void TestResumeSessionParser::correctAnswerTickedOffAndOnAgainKeepsTheReviewedQuestion()
+{
+    const QByteArray stored =
+        "<ssn perf=\"-1\" part=\"2\" minrep=\"1\" MinPart_S=\"at least one question\">\n"
+        " <p qn=\"Question 1\" idx=\"1\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" isDel=\"N\" "
+        "strt=\"10:00:00\" stp=\"10:01:00\" cans=\"A|C\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,1.50\" "
+        "resp_b=\"1,1.00\" resp_c=\"1,1.50\">\n"
+        "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"1.50\" fanst=\"1.00\" att=\"1\" fans=\"A\" tm=\"1.00\"/>\n"
+        "  <v id=\"#0000000B\" lto=\"\" tscr=\"\" ans=\"B\" scr=\"1.00\" fanst=\"2.00\" att=\"1\" fans=\"B\" tm=\"2.00\"/>\n"
+        "  <v id=\"#0000000C\" lto=\"\" tscr=\"\" ans=\"C\" scr=\"1.50\" fanst=\"3.00\" att=\"1\" fans=\"C\" tm=\"3.00\"/>\n"
+        " </p>\n"
+        "</ssn>\n";
+    const QString name = QStringLiteral("L2601150900.xml");
+    writeFile(dataFile(name), stored);
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    IVoteSession *poll = m_stack->pointToSession(1);
+    poll->unsetCorrectAnswer(QStringLiteral("A"));
+    poll->setCorrectAnswer(QStringLiteral("A"));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000D", "D", 1.0}}, false, {"D"});
+    m_exporter->waitForWrites();
+
+    const QByteArray after = m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + name);
+    const int start = stored.indexOf(" <p ");
+    const int end = stored.indexOf("</p>\n") + 5;
+    QVERIFY(after.contains(stored.mid(start, end - start)));
+    clsSession session(0, dataFile(name), coursePath(), name);
+    QCOMPARE(session.getScoringDetailsForQuestion(1).value(QStringLiteral("#0000000B")), 1.0);
+}
+
 void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions_data()
 {
     QTest::addColumn<QString>("encoding");
@@ -627,6 +688,106 @@ void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions()
     // The next cut still starts from the full answers.
     QDomDocument doc;
     QVERIFY(doc.setContent(m_folder->read(QStringLiteral("Classes/Chem/SessionData/L2601150900.xml")), false));
+    const QDomElement vote = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("v"));
+    QCOMPARE(vote.attribute(QStringLiteral("ansO")), QStringLiteral("Z\u00fcrich"));
+}
+
+// A record of an earlier version holds no participation rule and no name,
+// only its minimum: "2" of two questions. Resumed twice with a question
+// asked each time while the course's rule is "at least one question", it
+// keeps its own scoring: the remote that answered once still earns no
+// participation, and the root holds what it held.
+void TestResumeSessionParser::earlierRecordKeepsItsScoringThroughTwoResumes()
+{
+    const QByteArray stored =
+        "<ssn perf=\"-1\" part=\"2\" minrep=\"2\">\n"
+        " <p qn=\"Question 1\" idx=\"1\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" isDel=\"N\" "
+        "strt=\"10:00:00\" stp=\"10:01:00\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" resp_a=\"2,1.50\" "
+        "resp_b=\"1,0.50\">\n"
+        "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"1.50\" fanst=\"1.00\" att=\"1\" fans=\"A\" "
+        "tm=\"1.00\"/>\n"
+        "  <v id=\"#0000000B\" lto=\"\" tscr=\"\" ans=\"B\" scr=\"0.50\" fanst=\"2.00\" att=\"1\" fans=\"B\" "
+        "tm=\"2.00\"/>\n"
+        " </p>\n"
+        " <p qn=\"Question 2\" idx=\"2\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" isDel=\"N\" "
+        "strt=\"10:02:00\" stp=\"10:03:00\" cans=\"C\" anspt=\"1\" anypt=\"0.5\" resp_c=\"1,1.50\">\n"
+        "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"C\" scr=\"1.50\" fanst=\"1.00\" att=\"1\" fans=\"C\" "
+        "tm=\"1.00\"/>\n"
+        " </p>\n"
+        "</ssn>\n";
+    const QString name = QStringLiteral("L2601150900.xml");
+    writeFile(dataFile(name), stored);
+    m_settings->setParticipationRequirement(4); // at least one question
+    const auto partPoints = [this, &name](const QString &remote) {
+        clsSession session(0, dataFile(name), coursePath(), name);
+        return session.getParticipant_PartPoints(remote);
+    };
+    QCOMPARE(partPoints(QStringLiteral("#0000000A")), 2.0);
+    QCOMPARE(partPoints(QStringLiteral("#0000000B")), 0.0);
+
+    for (const QString &remote : {QStringLiteral("0000000C"), QStringLiteral("0000000D")}) {
+        QMap<QString, QString> loans;
+        QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+        m_parser->resumedSessionOpened();
+        runPoll(IVoteConstants::MultipleChoice, {{remote, "D", 1.0}}, false, {"D"});
+        m_exporter->waitForWrites();
+        endClassSession();
+    }
+
+    const SessionRecord after = SessionRecord::read(dataFile(name));
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.questions.size(), 4);
+    QCOMPARE(partPoints(QStringLiteral("#0000000A")), 2.0);
+    QCOMPARE(partPoints(QStringLiteral("#0000000B")), 0.0);
+    QCOMPARE(after.minimumReplies, QStringLiteral("2"));
+    QVERIFY(!after.hasRequirement);
+    QVERIFY(!after.hasSessionName);
+    QCOMPARE(after.participation, QStringLiteral("2"));
+    QCOMPARE(after.performanceCap, QStringLiteral("-1"));
+}
+
+// The disk fills during the first write of a resumed session: the teacher
+// is told, the reviewed record stays as it was, and the next resume (after
+// the program ends) still carries its cut and its points.
+void TestResumeSessionParser::fullDiskDuringAResumedWriteKeepsTheReviewedRecord()
+{
+    const QString name = QStringLiteral("L2601150900.xml");
+    const QByteArray stored = QString::fromUtf8(kReviewedRecord).arg(QString(), QString()).toUtf8();
+    writeFile(dataFile(name), stored);
+    const QStringList files = QDir(dataFile(QString())).entryList(QDir::Files);
+    QHash<QString, double> pointsBefore;
+    {
+        clsSession session(0, dataFile(name), coursePath(), name);
+        pointsBefore = session.getScoringDetailsForQuestion(1);
+    }
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    {
+        FatalExitCatcher fatal;
+        ScriptedPrompt prompt;
+        FileSizeLimit disk(rlim_t(stored.size() / 2));
+        QVERIFY(disk.active());
+        runPoll(IVoteConstants::MultipleChoice, {{"0000000D", "C", 1.0}}, false, {"C"});
+        m_exporter->waitForWrites();
+        QCOMPARE(fatal.codes(), QList<int>{-1});
+        QCOMPARE(prompt.asked().size(), 1);
+        QCOMPARE(prompt.asked().at(0).title, QStringLiteral("Error writing to disk"));
+    }
+    QCOMPARE(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + name), stored);
+    QCOMPARE(QDir(dataFile(QString())).entryList(QDir::Files), files);
+
+    endClassSession();
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000D", "C", 1.0}}, false, {"C"});
+    m_exporter->waitForWrites();
+    clsSession session(0, dataFile(name), coursePath(), name);
+    QCOMPARE(session.questionCount(), 3);
+    QCOMPARE(session.getScoringDetailsForQuestion(1), pointsBefore);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + name), false));
     const QDomElement vote = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("v"));
     QCOMPARE(vote.attribute(QStringLiteral("ansO")), QStringLiteral("Z\u00fcrich"));
 }
