@@ -2,7 +2,9 @@
 #include "lms/proxytunnelcheck.h"
 #include "support/authenticatingproxy.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -63,6 +65,8 @@ private slots:
     void verdictOfAProxy();
     void checksForOneProxyAtOnceShareOneConnection();
     void proxyTheCheckCannotAnswerIsLeftToQt();
+    void accentedCredentialsAreGivenAsQtGivesThem_data();
+    void accentedCredentialsAreGivenAsQtGivesThem();
     void initTestCase();
     void cleanup();
 };
@@ -260,6 +264,61 @@ void TestProxyTunnelCheck::proxyTheCheckCannotAnswerIsLeftToQt()
         QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Unjudged);
         QCOMPARE(proxy.connects, 1);
     }
+}
+
+void TestProxyTunnelCheck::accentedCredentialsAreGivenAsQtGivesThem_data()
+{
+    QTest::addColumn<int>("scheme");
+    // The account as the proxy holds it: the bytes Qt gives for Basic and
+    // Digest (Latin-1), or the text NTLM turns into UTF-16.
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("password");
+    const QString user = QStringLiteral("jo\u00e3o.s\u00e1");
+    const QString password = QStringLiteral("cora\u00e7\u00e3o=1");
+    QTest::newRow("Basic") << int(AuthenticatingProxy::Scheme::Basic) << user.toLatin1() << password.toLatin1();
+    QTest::newRow("Digest") << int(AuthenticatingProxy::Scheme::Digest) << user.toLatin1() << password.toLatin1();
+    QTest::newRow("NTLM") << int(AuthenticatingProxy::Scheme::Ntlm) << user.toUtf8() << password.toUtf8();
+}
+
+void TestProxyTunnelCheck::accentedCredentialsAreGivenAsQtGivesThem()
+{
+    // A proxy account with accents: the tunnel the check judges is the one
+    // Qt's requests will meet, so a password that Qt gets through is never
+    // called refused.
+    QFETCH(int, scheme);
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    QTcpServer lms;
+    connect(&lms, &QTcpServer::newConnection, this, [&lms] {
+        while (QTcpSocket *socket = lms.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    QVERIFY(lms.listen(QHostAddress::LocalHost));
+    AuthenticatingProxy proxy(lms.serverPort(), user, password);
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("jo\u00e3o.s\u00e1"),
+                                                     QStringLiteral("cora\u00e7\u00e3o=1")));
+    // Qt itself gets through this proxy with these credentials.
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(QStringLiteral("http://lms.tallyvox.test/"))));
+    QSignalSpy replied(reply, &QNetworkReply::finished);
+    QVERIFY(replied.wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(proxy.forwarded, 1);
+    delete reply;
+    ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(QUrl(QStringLiteral("https://lms.tallyvox.test/")));
+    QVERIFY(check);
+    QSignalSpy finished(check, &ProxyTunnelCheck::finished);
+    QVERIFY(finished.wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Open);
+    QCOMPARE(proxy.refusedCredentials, 0);
 }
 
 QTEST_MAIN(TestProxyTunnelCheck)
