@@ -1,6 +1,7 @@
 #include "lms/proxyauthentication.h"
 #include "lms/proxytunnelcheck.h"
 #include "support/authenticatingproxy.h"
+#include "support/delayrelay.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -67,6 +68,7 @@ private slots:
     void proxyTheCheckCannotAnswerIsLeftToQt();
     void accentedCredentialsAreGivenAsQtGivesThem_data();
     void accentedCredentialsAreGivenAsQtGivesThem();
+    void proxyFarAwayIsJudgedAnswerByAnswer();
     void initTestCase();
     void cleanup();
 };
@@ -319,6 +321,29 @@ void TestProxyTunnelCheck::accentedCredentialsAreGivenAsQtGivesThem()
     QVERIFY(finished.wait(ProxyTunnelCheck::kTimeOutMs * 2));
     QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Open);
     QCOMPARE(proxy.refusedCredentials, 0);
+}
+
+void TestProxyTunnelCheck::proxyFarAwayIsJudgedAnswerByAnswer()
+{
+    // A Windows domain proxy 1.8 s away, round trip: each step of its
+    // handshake comes in time, the whole of it does not. A mistyped
+    // password is still named, not left to Qt's endless handshake.
+    QTcpServer lms;
+    QVERIFY(lms.listen(QHostAddress::LocalHost));
+    AuthenticatingProxy proxy(lms.serverPort(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Ntlm);
+    QVERIFY(proxy.listen());
+    DelayRelay far(proxy.port(), 900);
+    QVERIFY(far.start());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     far.port(), QStringLiteral("teacher"),
+                                                     QStringLiteral("s3cert")));
+    ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(QUrl(QStringLiteral("https://lms.tallyvox.test/")));
+    QVERIFY(check);
+    QSignalSpy finished(check, &ProxyTunnelCheck::finished);
+    QVERIFY(finished.wait(ProxyTunnelCheck::kTimeOutMs * 4));
+    QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Refused);
+    QCOMPARE(proxy.refusedCredentials, 1);
 }
 
 QTEST_MAIN(TestProxyTunnelCheck)
