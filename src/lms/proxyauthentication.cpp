@@ -195,9 +195,11 @@ ProxyAuthentication::Challenge ProxyAuthentication::choose(const QList<QByteArra
     return best;
 }
 
+// Basic and Digest take the user name and password in Latin-1, as Qt gives
+// them to the same proxy: the tunnel judged is the one its requests meet.
 QByteArray ProxyAuthentication::basic(const QString &user, const QString &password)
 {
-    return "Basic " + (user.toUtf8() + ':' + password.toUtf8()).toBase64();
+    return "Basic " + (user.toLatin1() + ':' + password.toLatin1()).toBase64();
 }
 
 QByteArray ProxyAuthentication::digest(const QByteArray &parameters, const QByteArray &method, const QByteArray &uri,
@@ -212,14 +214,14 @@ QByteArray ProxyAuthentication::digest(const QByteArray &parameters, const QByte
     bool auth = false;
     for (const QByteArray &qop : fields.value("qop").split(','))
         auth = auth || qop.trimmed().toLower() == "auth";
-    QByteArray ha1 = md5Hex(user.toUtf8() + ':' + realm + ':' + password.toUtf8());
+    QByteArray ha1 = md5Hex(user.toLatin1() + ':' + realm + ':' + password.toLatin1());
     if (algorithm.toUpper() == "MD5-SESS")
         ha1 = md5Hex(ha1 + ':' + nonce + ':' + clientNonce);
     const QByteArray ha2 = md5Hex(method + ':' + uri);
     const QByteArray count = "00000001";
     const QByteArray response = auth ? md5Hex(ha1 + ':' + nonce + ':' + count + ':' + clientNonce + ":auth:" + ha2)
                                      : md5Hex(ha1 + ':' + nonce + ':' + ha2);
-    QByteArray answer = "Digest username=" + quoted(user.toUtf8()) + ", realm=" + quoted(realm)
+    QByteArray answer = "Digest username=" + quoted(user.toLatin1()) + ", realm=" + quoted(realm)
                         + ", nonce=" + quoted(nonce) + ", uri=" + quoted(uri) + ", response=" + quoted(response)
                         + ", algorithm=" + algorithm;
     if (auth)

@@ -189,6 +189,9 @@ void ProxyTunnelCheck::onReadyRead()
 
 void ProxyTunnelCheck::onAnswer(int status, const QList<QByteArray> &challenges, bool willClose)
 {
+    // The time-out is of each answer: a proxy far away takes a round trip
+    // for each step of its handshake, as Qt's own requests would.
+    m_timer->start(kTimeOutMs);
     if (status >= 200 && status <= 299) {
         settle(Verdict::Open);
         return;

@@ -18,7 +18,7 @@ class QTimer;
 // scheme it asked for (ProxyAuthentication), with the credentials set for
 // the proxy, and requests go only when the proxy let the tunnel up or the
 // check could not judge (the proxy asks in no scheme the program answers,
-// answers something else, or not within kTimeOutMs): Qt then meets it as
+// answers something else, or keeps an answer back kTimeOutMs): Qt then meets it as
 // before. A verdict that lets requests go holds kVerdictLifeMs for the same
 // proxy, credentials and address; requests that come while a check for them
 // runs wait for that one. At most kMostConnects CONNECTs go per check.

@@ -1,8 +1,11 @@
 #include "lms/proxyauthentication.h"
 #include "lms/proxytunnelcheck.h"
 #include "support/authenticatingproxy.h"
+#include "support/delayrelay.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -63,6 +66,9 @@ private slots:
     void verdictOfAProxy();
     void checksForOneProxyAtOnceShareOneConnection();
     void proxyTheCheckCannotAnswerIsLeftToQt();
+    void accentedCredentialsAreGivenAsQtGivesThem_data();
+    void accentedCredentialsAreGivenAsQtGivesThem();
+    void proxyFarAwayIsJudgedAnswerByAnswer();
     void initTestCase();
     void cleanup();
 };
@@ -260,6 +266,84 @@ void TestProxyTunnelCheck::proxyTheCheckCannotAnswerIsLeftToQt()
         QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Unjudged);
         QCOMPARE(proxy.connects, 1);
     }
+}
+
+void TestProxyTunnelCheck::accentedCredentialsAreGivenAsQtGivesThem_data()
+{
+    QTest::addColumn<int>("scheme");
+    // The account as the proxy holds it: the bytes Qt gives for Basic and
+    // Digest (Latin-1), or the text NTLM turns into UTF-16.
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("password");
+    const QString user = QStringLiteral("jo\u00e3o.s\u00e1");
+    const QString password = QStringLiteral("cora\u00e7\u00e3o=1");
+    QTest::newRow("Basic") << int(AuthenticatingProxy::Scheme::Basic) << user.toLatin1() << password.toLatin1();
+    QTest::newRow("Digest") << int(AuthenticatingProxy::Scheme::Digest) << user.toLatin1() << password.toLatin1();
+    QTest::newRow("NTLM") << int(AuthenticatingProxy::Scheme::Ntlm) << user.toUtf8() << password.toUtf8();
+}
+
+void TestProxyTunnelCheck::accentedCredentialsAreGivenAsQtGivesThem()
+{
+    // A proxy account with accents: the tunnel the check judges is the one
+    // Qt's requests will meet, so a password that Qt gets through is never
+    // called refused.
+    QFETCH(int, scheme);
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    QTcpServer lms;
+    connect(&lms, &QTcpServer::newConnection, this, [&lms] {
+        while (QTcpSocket *socket = lms.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    QVERIFY(lms.listen(QHostAddress::LocalHost));
+    AuthenticatingProxy proxy(lms.serverPort(), user, password);
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("jo\u00e3o.s\u00e1"),
+                                                     QStringLiteral("cora\u00e7\u00e3o=1")));
+    // Qt itself gets through this proxy with these credentials.
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(QStringLiteral("http://lms.tallyvox.test/"))));
+    QSignalSpy replied(reply, &QNetworkReply::finished);
+    QVERIFY(replied.wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(proxy.forwarded, 1);
+    delete reply;
+    ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(QUrl(QStringLiteral("https://lms.tallyvox.test/")));
+    QVERIFY(check);
+    QSignalSpy finished(check, &ProxyTunnelCheck::finished);
+    QVERIFY(finished.wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Open);
+    QCOMPARE(proxy.refusedCredentials, 0);
+}
+
+void TestProxyTunnelCheck::proxyFarAwayIsJudgedAnswerByAnswer()
+{
+    // A Windows domain proxy 1.8 s away, round trip: each step of its
+    // handshake comes in time, the whole of it does not. A mistyped
+    // password is still named, not left to Qt's endless handshake.
+    QTcpServer lms;
+    QVERIFY(lms.listen(QHostAddress::LocalHost));
+    AuthenticatingProxy proxy(lms.serverPort(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Ntlm);
+    QVERIFY(proxy.listen());
+    DelayRelay far(proxy.port(), 900);
+    QVERIFY(far.start());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     far.port(), QStringLiteral("teacher"),
+                                                     QStringLiteral("s3cert")));
+    ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(QUrl(QStringLiteral("https://lms.tallyvox.test/")));
+    QVERIFY(check);
+    QSignalSpy finished(check, &ProxyTunnelCheck::finished);
+    QVERIFY(finished.wait(ProxyTunnelCheck::kTimeOutMs * 4));
+    QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Refused);
+    QCOMPARE(proxy.refusedCredentials, 1);
 }
 
 QTEST_MAIN(TestProxyTunnelCheck)
