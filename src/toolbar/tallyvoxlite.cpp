@@ -153,18 +153,36 @@ void TallyvoxLite::setStatusText(const QString &text)
     m_statusPanel->setStatusText(text);
 }
 
+QString TallyvoxLite::statusTextFor(int code) const
+{
+    switch (code) {
+    case Scanning:
+        return tr("Scanning frequency ...");
+    case Searching:
+        return tr("Searching for a base...");
+    case Connecting:
+        return tr("Base found. Connecting...");
+    case RollCall:
+        return tr("Roll call");
+    case Closing:
+        return tr("Closing ...");
+    default:
+        return QString();
+    }
+}
+
 void TallyvoxLite::setWidgetLayout(const int &code)
 {
     m_layoutCode = code;
     switch (code) {
     case Scanning:
         m_mainStack->setCurrentIndex(0);
-        setStatusText(tr("Scanning frequency ..."));
+        setStatusText(statusTextFor(code));
         break;
     case Searching:
     case Connecting:
         m_mainStack->setCurrentIndex(0);
-        setStatusText(code == Searching ? tr("Searching for a base...") : tr("Base found. Connecting..."));
+        setStatusText(statusTextFor(code));
         if (!minimized) {
             m_statusPanel->show();
             m_voteControl->show();
@@ -198,7 +216,7 @@ void TallyvoxLite::setWidgetLayout(const int &code)
         break;
     case RollCall:
         m_mainStack->setCurrentIndex(0);
-        setStatusText(tr("Roll call"));
+        setStatusText(statusTextFor(code));
         if (!minimized) {
             m_statusPanel->show();
             m_pollingStack->hide();
@@ -213,7 +231,7 @@ void TallyvoxLite::setWidgetLayout(const int &code)
         m_voteControl->disableControl();
         break;
     case Closing:
-        setStatusText(tr("Closing ..."));
+        setStatusText(statusTextFor(code));
         m_mainStack->setCurrentIndex(0);
         if (!minimized) {
             m_statusPanel->show();
@@ -401,7 +419,13 @@ void TallyvoxLite::closeEvent(QCloseEvent *event)
 
 void TallyvoxLite::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        // The status line of the layout shown is the toolbar's to set: the
+        // status panel, reached after this, only shows it again.
+        const QString status = statusTextFor(m_layoutCode);
+        if (!status.isEmpty())
+            setStatusText(status);
+    }
     QDialog::changeEvent(event);
 }

@@ -132,6 +132,9 @@ private:
     void showVoteCount();
     void repolish();
     void setStatusText(const QString &text);
+    // The status line a layout shows, in the current language; empty for
+    // the layouts that show none.
+    QString statusTextFor(int code) const;
     QRect desktopGeometry() const;
 
     VoteControlWidget *m_voteControl;

@@ -1,7 +1,10 @@
 #include "registration/rollcallcountdown.h"
 #include "registration/ui/rollcallgui.h"
 #include "registration/rollcallmodel.h"
+#include "support/installedcatalogue.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -22,6 +25,8 @@ private slots:
     void countdown();
     void groupText_data();
     void groupText();
+    void windowFollowsALanguageChangeBothWays_data();
+    void windowFollowsALanguageChangeBothWays();
 
 private:
     QVariant call(const char *function, const QVariantList &arguments = QVariantList());
@@ -237,3 +242,45 @@ void TestRollCallGrid::groupText()
 
 QTEST_MAIN(TestRollCallGrid)
 #include "tst_rollcallgrid.moc"
+
+void TestRollCallGrid::windowFollowsALanguageChangeBothWays_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("open") << false;
+    QTest::newRow("closing") << true;
+}
+
+// The window is kept from one roll call to the next: a language chosen in
+// between reaches its title, labels and button, and the figures stay.
+void TestRollCallGrid::windowFollowsALanguageChangeBothWays()
+{
+    QFETCH(bool, closing);
+    fill(3);
+    auto *registered = m_window->findChild<QLabel *>(QStringLiteral("registered"));
+    registered->setText(QStringLiteral("2/3"));
+    if (closing)
+        m_window->closeClicked();
+    const auto texts = [this] {
+        QStringList shown{m_window->windowTitle()};
+        for (const char *name : {"groupLabel", "studentsLabel", "rollcallTimerLabel", "registered"})
+            shown << m_window->findChild<QLabel *>(QLatin1String(name))->text();
+        shown << m_window->findChild<QPushButton *>(QStringLiteral("close"))->text();
+        return shown;
+    };
+    const QStringList english{"Roll Call Registration", "Group:", "Registered:", "Time remaining:", "2/3",
+                              closing ? "Closing..." : "Close"};
+    QCOMPARE(texts(), english);
+
+    InstalledCatalogue language(QStringLiteral("TallyvoxLite_pt_BR"));
+    QVERIFY(language.loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    const QStringList portuguese{QStringLiteral("Cadastro por chamada"), "Grupo:", "Cadastrados:",
+                                 "Tempo restante:", "2/3", closing ? "Fechando..." : "Fechar"};
+    QCOMPARE(texts(), portuguese);
+
+    language.remove();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(texts(), english);
+    if (closing)
+        m_window->cleanData();
+}

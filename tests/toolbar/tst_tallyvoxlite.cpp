@@ -29,6 +29,8 @@ private slots:
     void layoutCodes();
     void everyLayoutShowsItsTextsWhole_data();
     void everyLayoutShowsItsTextsWhole();
+    void statusLineFollowsALanguageChangeBothWays_data();
+    void statusLineFollowsALanguageChangeBothWays();
     void stoppedAfterPollingHidesThePollingPanel();
     void minimisedWhileReadyLeavesOnlyTheLeftBar();
     void minimisedWhilePollingKeepsTheVoteControls();
@@ -197,6 +199,44 @@ void TestTallyvoxLite::everyLayoutShowsItsTextsWhole()
             cut << QStringLiteral("layout %1:\n").arg(code) + TextFit::describe(cuts);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestTallyvoxLite::statusLineFollowsALanguageChangeBothWays_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("portuguese");
+    QTest::newRow("scanning") << int(TallyvoxLite::Scanning) << "Scanning frequency ..."
+                              << QString::fromUtf8("Procurando frequência ...");
+    QTest::newRow("searching") << int(TallyvoxLite::Searching) << "Searching for a base..."
+                               << "Procurando uma base...";
+    QTest::newRow("connecting") << int(TallyvoxLite::Connecting) << "Base found. Connecting..."
+                                << QString::fromUtf8("Conectando à base...");
+    QTest::newRow("roll call") << int(TallyvoxLite::RollCall) << "Roll call" << "Chamada";
+    QTest::newRow("closing") << int(TallyvoxLite::Closing) << "Closing ..." << "Fechando ...";
+}
+
+// A teacher waiting for the base changes the language in the settings: the
+// status line shown reads the new language, and the old one again after.
+void TestTallyvoxLite::statusLineFollowsALanguageChangeBothWays()
+{
+    QFETCH(int, code);
+    QFETCH(QString, english);
+    QFETCH(QString, portuguese);
+    TallyvoxLite *toolbar = makeShown();
+    toolbar->setWidgetLayout(code);
+    auto *status = toolbar->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QCOMPARE(status->text(), english);
+
+    InstalledCatalogue language(QStringLiteral("TallyvoxLite_pt_BR"));
+    QVERIFY(language.loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(status->text(), portuguese);
+    QCOMPARE(toolbar->getWidgetLayout(), code);
+
+    language.remove();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(status->text(), english);
 }
 
 void TestTallyvoxLite::stoppedAfterPollingHidesThePollingPanel()

@@ -10,6 +10,7 @@
 #include "ui_rollcallgui.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -93,7 +94,7 @@ RollCallGUI::RollCallGUI(TallyvoxSettings *settings, Controller *controller, Rol
     ui->rollcallMainLayout->insertWidget(1, m_view, 1);
     m_view->show();
 
-    setWindowTitle(tr("Roll Call Registration"));
+    retranslate();
     showSeconds();
 
     connect(m_timer, &QTimer::timeout, this, &RollCallGUI::timetick);
@@ -164,9 +165,7 @@ bool RollCallGUI::loadData()
         callGrid("loadData", {entry});
     }
     m_numberOfStudents = m_model->getNumberOfStudents();
-    ui->info->setText(tr("Register by pressing the %1-letter code shown in your box: unregister by "
-                         "pressing code \"DD\"")
-                          .arg(m_model->getCodeLength()));
+    showInfo();
     showCounts();
     m_model->checkAlreadyRegistered();
 
@@ -320,6 +319,33 @@ void RollCallGUI::keyPressEvent(QKeyEvent *event)
             closeClicked();
     }
     // Every other key is swallowed.
+}
+
+void RollCallGUI::changeEvent(QEvent *event)
+{
+    // The window is built at the first roll call and kept: a language chosen
+    // since then reaches it here.
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void RollCallGUI::retranslate()
+{
+    setWindowTitle(tr("Roll Call Registration"));
+    ui->groupLabel->setText(tr("Group:"));
+    ui->studentsLabel->setText(tr("Registered:"));
+    ui->rollcallTimerLabel->setText(tr("Time remaining:"));
+    ui->close->setText(m_closing ? tr("Closing...") : tr("Close"));
+    showInfo();
+}
+
+void RollCallGUI::showInfo()
+{
+    if (m_model)
+        ui->info->setText(tr("Register by pressing the %1-letter code shown in your box: unregister by "
+                             "pressing code \"DD\"")
+                              .arg(m_model->getCodeLength()));
 }
 
 void RollCallGUI::showCounts()

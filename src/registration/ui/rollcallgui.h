@@ -63,7 +63,14 @@ public slots:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Its own texts in the current language; the counts and the clock are
+    // figures and stay as they are.
+    void retranslate();
+    void showInfo();
     QVariant callGrid(const char *function, const QVariantList &arguments = QVariantList());
     void showCounts();
     void showSeconds();
