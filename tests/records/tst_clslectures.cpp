@@ -52,6 +52,7 @@ private slots:
     void defaultNamesStayWithTheirRecords();
     void unwritableRecordStillLoads_data();
     void unwritableRecordStillLoads();
+    void anotherToolsRecordIsNamedWithoutChange();
 
 private:
     bool write(const QString &name, const QByteArray &bytes);
@@ -312,6 +313,55 @@ void TestClsLectures::unwritableRecordStillLoads()
     QCOMPARE(lectures.getPointsPossible_forCourse(), 5.0);
     QCOMPARE(bytesOf(older), before);
     QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Another tool's record, in ISO-8859-1 with CRLF line ends, in a course
+// folder whose name has a space and brackets: naming it at the load keeps
+// every answer and every figure as it read before.
+void TestClsLectures::anotherToolsRecordIsNamedWithoutChange()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("Bio (1)"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Bio (1)/SessionData")));
+    const QString path = folder + QStringLiteral("/SessionData/L1401081030.xml");
+    const QByteArray latin1 = QString::fromUtf8(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+        "<ssn ssnn=\"\" perf=\"-1\" part=\"1\" minrep=\"1\">\r\n"
+        " <p idx=\"1\" qType=\"AN\" sig=\"16\" isDel=\"N\" cans=\"Caf\u00e9\" anspt=\"1\" anypt=\"0.5\">\r\n"
+        "  <respLs>\r\n"
+        "   <respR respLS=\"caf\u00e9\" respCP=\"1,1.50\" respS=\"Caf\u00e9\"/>\r\n"
+        "   <respR respLS=\"=stra\u00dfe, \u00e0 \u00abla\u00bb\" respCP=\"1,0.75\" respS=\"=Stra\u00dfe, \u00e0 \u00abla\u00bb\"/>\r\n"
+        "  </respLs>\r\n"
+        "  <v id=\"#0000000A\" lto=\"\" ans=\"Caf\u00e9\" att=\"1\"/>\r\n"
+        "  <v id=\"#0000000B\" lto=\"\" ans=\"=Stra\u00dfe, \u00e0 \u00abla\u00bb\" att=\"1\"/>\r\n"
+        " </p>\r\n"
+        "</ssn>\r\n").toLatin1();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(latin1) == latin1.size());
+    }
+    const SessionRecord before = SessionRecord::read(path);
+    QVERIFY(before.loaded);
+
+    for (int load = 0; load < 2; ++load) {
+        clsLectures lectures(folder);
+        QVERIFY(lectures.loadSessions());
+        QCOMPARE(namesOf(lectures), QStringList{"Session 1"});
+        const clsSession *session = lectures.sessionList.first();
+        QCOMPARE(session->getParticipant_PerfPoints("A"), 1.5);
+        QCOMPARE(session->getParticipant_PerfPoints("B"), 0.75);
+    }
+    const SessionRecord after = SessionRecord::read(path);
+    QVERIFY(after.loaded);
+    QCOMPARE(after.sessionName, QString("Session 1"));
+    QCOMPARE(after.questions.size(), 1);
+    const SessionRecord::Question &question = after.questions.first();
+    QCOMPARE(question.correct, before.questions.first().correct);
+    QCOMPARE(question.responses.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(question.responses.at(i).key, before.questions.first().responses.at(i).key);
+        QCOMPARE(question.responses.at(i).value, before.questions.first().responses.at(i).value);
+    }
+    QVERIFY(question.responses.at(1).key.contains(QString::fromUtf8("\u00abla\u00bb")));
 }
 
 QTEST_GUILESS_MAIN(TestClsLectures)
