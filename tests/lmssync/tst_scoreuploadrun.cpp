@@ -799,6 +799,12 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
     QTest::newRow("Canvas, writes under way") << "canvas" << "under way";
     QTest::newRow("Desire2Learn, during a restart") << "d2l" << "restart";
     QTest::newRow("Desire2Learn, writes under way") << "d2l" << "under way";
+    // As the last write reaches the LMS, and a second press right after the first.
+    QTest::newRow("Canvas, at the last write") << "canvas" << "last write";
+    QTest::newRow("Desire2Learn, at the last write") << "d2l" << "last write";
+    QTest::newRow("Canvas, twice during a restart") << "canvas" << "restart twice";
+    QTest::newRow("Desire2Learn, twice during a restart") << "d2l" << "restart twice";
+    QTest::newRow("Desire2Learn, twice with writes under way") << "d2l" << "under way twice";
 }
 
 void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
@@ -845,17 +851,33 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     }
     bool cancelled = false;
     int writes = 0;
+    // Writes that reached the LMS after the cancel, and those it could still let through.
+    int writesAfterCancel = 0;
+    int underWayAtCancel = 0;
+    const bool twice = when.endsWith(QLatin1String(" twice"));
+    if (twice)
+        when.chop(6);
+    const auto pressCancel = [&] {
+        cancelled = true;
+        underWayAtCancel = connector->scoreWritesInFlight();
+        m_run->cancel();
+        if (twice)
+            m_run->cancel();
+    };
     connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
         // Writes only: Desire2Learn reads grade values under the same path.
-        if (!path.contains(writeMark) || m_server->requests().constLast().method != "PUT" || cancelled)
+        if (!path.contains(writeMark) || m_server->requests().constLast().method != "PUT")
             return;
+        if (cancelled) {
+            ++writesAfterCancel;
+            return;
+        }
         ++writes;
         if (when == QLatin1String("restart") && writes == 40) {
             m_server->restartFor(3000);
-            QTimer::singleShot(700, this, [&] {
-                cancelled = true;
-                m_run->cancel();
-            });
+            QTimer::singleShot(700, this, pressCancel);
+        } else if (when == QLatin1String("last write") && writes == connector->scoreWrites()) {
+            QTimer::singleShot(0, this, pressCancel);
         }
     });
     if (when == QLatin1String("read-back")) {
@@ -878,15 +900,17 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
                     return true;
             return false;
         }(), 20000);
-        cancelled = true;
-        m_run->cancel();
+        pressCancel();
     } else if (when == QLatin1String("under way")) {
         QTRY_VERIFY_WITH_TIMEOUT(writes >= 12, 20000);
-        cancelled = true;
-        m_run->cancel();
+        pressCancel();
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+    QVERIFY(cancelled);
     QVERIFY2(m_run->end() == ScoreUploadRun::End::Cancelled, qPrintable(m_run->summary()));
+    // Nothing new leaves after the cancel: only what was already on its way arrives.
+    QVERIFY2(writesAfterCancel <= underWayAtCancel,
+             qPrintable(QStringLiteral("%1 writes after the cancel, %2 under way").arg(writesAfterCancel).arg(underWayAtCancel)));
 
     // What the LMS holds, by grade item name and student.
     QSet<QPair<QString, QString>> held;
