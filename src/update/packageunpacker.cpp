@@ -361,7 +361,7 @@ private:
     {
         const int error = errno;
         const QString text = PackageUnpacker::tr("%1 cannot be saved on the disk (%2)")
-                                 .arg(name.isEmpty() ? m_folder : name, QString::fromLocal8Bit(std::strerror(error)));
+                                 .arg(name.isEmpty() ? m_folder : name, PackageUnpacker::systemErrorText(error));
         return fail(error == ENOSPC || error == EDQUOT ? Outcome::NoSpace : Outcome::WriteFailed, text);
     }
 

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include <fcntl.h>
@@ -127,6 +128,8 @@ private slots:
     void everyRefusalIsSaidInTheUsersLanguage_data();
     void everyRefusalIsSaidInTheUsersLanguage();
     void diskFillingIsSaidWhollyInTheUsersLanguage();
+    void failedSyncIsSaidWhollyInTheUsersLanguage_data();
+    void failedSyncIsSaidWhollyInTheUsersLanguage();
     void foldersGetThePackagesPermissionsLessTheUmask_data();
     void foldersGetThePackagesPermissionsLessTheUmask();
     void roomIsCountedInTheDisksAllocationUnit_data();
@@ -856,6 +859,67 @@ void TestPackageUnpacker::diskFillingIsSaidWhollyInTheUsersLanguage()
     for (const QString &english : {QStringLiteral("space"), QStringLiteral("device"), QStringLiteral("disk"),
                                    QStringLiteral("file cannot")})
         QVERIFY2(!portuguese.contains(english, Qt::CaseInsensitive), qPrintable(portuguese));
+}
+
+void TestPackageUnpacker::failedSyncIsSaidWhollyInTheUsersLanguage_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("english"); // the program's words for it
+    QTest::addColumn<QString>("system");  // the system's, in English
+    QTest::newRow("no room") << int(ENOSPC) << int(PackageUnpacker::Outcome::NoSpace)
+                             << QStringLiteral("no space left") << QStringLiteral("No space left on device");
+    QTest::newRow("quota") << int(EDQUOT) << int(PackageUnpacker::Outcome::NoSpace)
+                           << QStringLiteral("quota is used up") << QStringLiteral("Disk quota exceeded");
+    QTest::newRow("disk failed") << int(EIO) << int(PackageUnpacker::Outcome::WriteFailed)
+                                 << QStringLiteral("failed to read or write") << QStringLiteral("Input/output error");
+}
+
+void TestPackageUnpacker::failedSyncIsSaidWhollyInTheUsersLanguage()
+{
+    // A network share or a thin disk takes every write and says it has no
+    // room only when the data goes out: the sync before the install fails.
+    QFETCH(int, error);
+    QFETCH(int, outcome);
+    QFETCH(QString, english);
+    QFETCH(QString, system);
+    QTemporaryDir packages;
+    const QString package = packages.filePath(kPackage);
+    const QByteArray archive =
+        tarOfProgram("1.0.4") + tarMember(appFolder.toUtf8() + "/share/notas, Ana (1).csv", '0', "=1;2\n");
+    QVERIFY(writeFile(package, gzip(archive + tarEnd(archive.size()))));
+    const auto said = [&](const QString &catalogue) {
+        QTemporaryDir disk;
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAILING_SYNC));
+        environment.insert(QStringLiteral("TALLYVOX_TEST_SYNC_ERRNO"), QString::number(error));
+        // A sanitized helper takes a library loaded before its runtime.
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                               + QStringLiteral("verify_asan_link_order=0"));
+        // The system's own words would be English.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(UNPACK_HELPER),
+                  {package, disk.filePath(QStringLiteral("new (1)")), catalogue});
+        if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit)
+            return QStringLiteral("no answer");
+        const QString text = QString::fromUtf8(run.readAllStandardOutput());
+        if (run.exitCode() != outcome)
+            return QStringLiteral("outcome %1: ").arg(run.exitCode()) + text;
+        return text;
+    };
+    const QString inEnglish = said(QString());
+    const QString inPortuguese = said(QStringLiteral("TallyvoxLite_pt_BR"));
+    qInfo("%s / %s", qPrintable(inEnglish), qPrintable(inPortuguese));
+    QVERIFY2(inEnglish.contains(english), qPrintable(inEnglish));
+    QVERIFY2(!inPortuguese.isEmpty() && inPortuguese != inEnglish, qPrintable(inPortuguese));
+    for (const QString &word : {system, english, QStringLiteral("device"), QStringLiteral("disk"),
+                                QStringLiteral("cannot be saved")})
+        QVERIFY2(!inPortuguese.contains(word, Qt::CaseInsensitive), qPrintable(inPortuguese));
 }
 
 void TestPackageUnpacker::foldersGetThePackagesPermissionsLessTheUmask_data()

@@ -686,12 +686,9 @@ void TestUpdateInstall::killAtEachRenameLeavesOneWholeVersion()
             return;
         // The installer may as well have been killed while it saved its
         // journal, between the temporary file and the rename.
-        // Without locks a save cannot tell its maker ended, nor without
-        // birth times (FUSE) that a file is its own, so what it leaves
-        // stays: only the runs with both plant one.
-        FileSystem::Identity working;
-        FileSystem::inspect(folder.path(), &working);
-        if (!noLocksRun() && working.birth != 0)
+        // Without locks a save cannot tell its maker ended, so what it
+        // leaves stays: only the runs with locks plant one.
+        if (!noLocksRun())
             QVERIFY(killSave(folder.filePath(QStringLiteral("updateFlag")), KillPoint::Written));
         checkSettledAfterKill(folder, newVersion, archive);
         if (QTest::currentTestFailed()) {

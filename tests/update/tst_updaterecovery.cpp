@@ -14,10 +14,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +101,7 @@ class TestUpdateRecovery : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void goingBackToAnArchivedVersionKeepsItsArchive_data();
     void goingBackToAnArchivedVersionKeepsItsArchive();
@@ -107,6 +110,8 @@ private slots:
     void newVersionThatDoesNotStartSaysWhy_data();
     void newVersionThatDoesNotStartSaysWhy();
     void killWhileTheFailureIsShownTakesTheKeptPackage();
+    void tryAgainAfterAFailedStartInstallsTheKeptPackage_data();
+    void tryAgainAfterAFailedStartInstallsTheKeptPackage();
     void rollbackOfThousandsOfFilesRunsBesideTheWindow();
     void lockThatIsNotAFileNeverHoldsTheStart_data();
     void lockThatIsNotAFileNeverHoldsTheStart();
@@ -116,6 +121,21 @@ private:
     QByteArray newAppHash;
     TallyvoxVariables variables;
 };
+
+void TestUpdateRecovery::initTestCase()
+{
+    // A run said to be without the exchange that has it after all would
+    // test the exchange only, and pass.
+    if (qEnvironmentVariableIsEmpty("TALLYVOX_TEST_NOEXCHANGE"))
+        return;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a")) && QDir(dir.path()).mkdir(QStringLiteral("b")));
+    errno = 0;
+    QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(dir.filePath(QStringLiteral("a"))).constData(), AT_FDCWD,
+                         QFile::encodeName(dir.filePath(QStringLiteral("b"))).constData(), RENAME_EXCHANGE),
+             -1);
+    QCOMPARE(errno, EINVAL);
+}
 
 void TestUpdateRecovery::init()
 {
@@ -303,6 +323,60 @@ void TestUpdateRecovery::killWhileTheFailureIsShownTakesTheKeptPackage()
     QVERIFY(!QFileInfo::exists(folder.filePath(kPackage)));
     QCOMPARE(folderHash(folder.path(), {QStringLiteral("started-1.0.4")}), before);
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateRecovery::tryAgainAfterAFailedStartInstallsTheKeptPackage_data()
+{
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("wentBack"); // the teacher went back to an archived version before
+    QTest::newRow("archived") << true << false;
+    QTest::newRow("not archived") << false << false;
+    QTest::newRow("archived, gone back before") << true << true;
+}
+
+void TestUpdateRecovery::tryAgainAfterAFailedStartInstallsTheKeptPackage()
+{
+    // The new version dies at its first start and starts at the second, as
+    // after a program the teacher closed in its way: Try Again installs the
+    // package kept from the first attempt, with nothing downloaded again.
+    QFETCH(bool, archive);
+    QFETCH(bool, wentBack);
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder, Start::CrashesFirst));
+    QByteArray earlier;
+    if (wentBack) {
+        QVERIFY(archiveTheTeacherKept(folder, kArchived));
+        earlier = folderHash(folder.filePath(kArchived));
+    }
+    const QString mine = wentBack ? kArchived + QStringLiteral("-2") : kArchived;
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setPackageVersion(QStringLiteral("1.0.4"));
+    updater.setArchive(archive);
+    updater.answers = {IUpdater::FailureChoice::TryAgain};
+    QVERIFY(!updater.run());
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("tried-1.0.4"))));
+    QVERIFY(updater.hasVerifiedPackage());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+
+    QVERIFY2(updater.run(), qPrintable(updater.failureReason()));
+    QCOMPARE(updater.versionFolder(), QFileInfo(mine).fileName());
+    QTemporaryDir packed;
+    QVERIFY(writeProgram(packed.path(), "1.0.4", Start::CrashesFirst));
+    QCOMPARE(folderHash(folder.filePath(appFolder)), folderHash(packed.filePath(appFolder)));
+    UpdaterLinux next(nullptr, &variables);
+    next.postInstallation();
+    QVERIFY(!next.updating());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+    if (archive)
+        QCOMPARE(folderHash(folder.filePath(mine + QLatin1Char('/') + appFolder)), oldAppHash);
+    else
+        QVERIFY(!QFileInfo::exists(folder.filePath(mine)));
+    if (wentBack)
+        QCOMPARE(folderHash(folder.filePath(kArchived)), earlier);
+    for (const QString &left : {QStringLiteral("Archive/newVersion"), QStringLiteral("updateFlag"),
+                                QStringLiteral("newVersionStarting"), QStringLiteral("updateLock"), kPackage})
+        QVERIFY2(!QFileInfo::exists(folder.filePath(left)), qPrintable(left));
 }
 
 void TestUpdateRecovery::rollbackOfThousandsOfFilesRunsBesideTheWindow()
