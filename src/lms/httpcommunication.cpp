@@ -27,27 +27,22 @@ const QString HttpCommunication::http_ContentType_Default =
 
 namespace {
 
-const char *const kAbortedByUs = "tallyvoxAbortedByUs";
-const char *const kTooLarge = "tallyvoxTooLarge";
-const char *const kBodyWritten = "tallyvoxBodyWritten";
-const char *const kCancelled = "tallyvoxCancelled";
-// The status of an authentication challenge the request was stopped at.
-const char *const kChallenged = "tallyvoxChallenged";
-// A write left unanswered after a cancel, broken off.
-const char *const kGivenUp = "tallyvoxGivenUp";
-// The challenge check of a write that Qt wanted to send again is done.
-const char *const kChallengeChecked = "tallyvoxChallengeChecked";
-// On a write's own manager: the proxy's credentials, given only to the HEAD
-// sent before it, and how often the proxy was given them.
-const char *const kProbeProxy = "tallyvoxProbeProxy";
-const char *const kProxyAnswers = "tallyvoxProxyAnswers";
 // The HEAD's challenge, and one more: the proxy let the HEAD pass or turned
 // to another scheme since (one of several behind its name, say). A third is
 // a refusal of the credentials.
 constexpr int kMostProxyAnswers = 2;
-// A write refused unread by a proxy that let its HEAD pass: the manager now
-// holds the credentials for the scheme it asked, and the write goes again.
-const char *const kProxyLearned = "tallyvoxProxyLearned";
+
+// What a manager knows of its proxy's credentials, across its replies.
+struct ManagerProxy
+{
+    // A write's HEAD manager: the proxy's credentials are kept here, given
+    // only to the HEAD sent before the write, not in the manager's proxy.
+    bool probing = false;
+    QNetworkProxy credentials;
+    // How often the proxy was given them; Qt gives them once by itself to
+    // any other manager.
+    int answers = 0;
+};
 
 // The proxy asking, with the credentials set for it: Qt's own copy may
 // lack them (taken from http_proxy, say).
@@ -75,15 +70,6 @@ void giveCredentials(QAuthenticator *authenticator, const QNetworkProxy &proxy)
 bool isInformational(int status)
 {
     return status >= 100 && status <= 199;
-}
-
-// Whether any of the request's body was handed to the connection.
-bool bodyTaken(const QNetworkReply *reply)
-{
-    if (reply->property(kBodyWritten).toBool())
-        return true;
-    const auto *body = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
-    return body && body->taken();
 }
 
 void truncateAtNul(QByteArray *bytes)
@@ -165,6 +151,30 @@ struct HttpCommunication::Pending
     HttpCommunication::BodySink sink;
 };
 
+HttpCommunication::Attempt &HttpCommunication::attempt(QNetworkReply *reply)
+{
+    auto it = m_attempts.find(reply);
+    if (it == m_attempts.end()) {
+        it = m_attempts.insert(reply, Attempt());
+        // Keyed by address: the record goes before another reply may take it.
+        connect(reply, &QObject::destroyed, this, [this, reply] { m_attempts.remove(reply); });
+    }
+    return *it;
+}
+
+HttpCommunication::Attempt HttpCommunication::attemptOf(const QNetworkReply *reply) const
+{
+    return m_attempts.value(reply);
+}
+
+bool HttpCommunication::bodyTaken(const QNetworkReply *reply) const
+{
+    if (attemptOf(reply).bodyWritten)
+        return true;
+    const auto *body = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
+    return body && body->taken();
+}
+
 HttpCommunication::HttpCommunication(QObject *parent)
     : QObject(parent), m_timeoutMs(LMSConfig::connectionTimeOutMs())
 {
@@ -185,7 +195,7 @@ void HttpCommunication::abortAll()
         delete p->retryTimer.data();
         if (QNetworkReply *reply = p->reply.data()) {
             release(*p);
-            reply->setProperty(kAbortedByUs, true);
+            attempt(reply).abortedByUs = true;
             // Nothing of it may reach a connector.
             disconnect(reply, nullptr, this, nullptr);
             if (!reply->isFinished())
@@ -223,7 +233,7 @@ void HttpCommunication::cancel()
         if (QNetworkReply *reply = p->reply.data()) {
             // A read changes nothing on the server; a write's answer says what it holds.
             if ((p->kind == Kind::Get || p->kind == Kind::Soap) && !reply->isFinished()) {
-                reply->setProperty(kCancelled, true);
+                attempt(reply).cancelled = true;
                 reply->abort();
             }
         } else if (p->retryTimer) {
@@ -255,13 +265,14 @@ void HttpCommunication::giveUpWritesAfter(int ms)
     for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
         QNetworkReply *reply = p->reply.data();
         if (p->done || !reply || reply->isFinished() || (p->kind != Kind::Post && p->kind != Kind::Put)
-            || reply->property(kGivenUp).isValid())
+            || attemptOf(reply).giveUp != Attempt::GiveUp::No)
             continue;
-        reply->setProperty(kGivenUp, false);
-        QTimer::singleShot(ms, reply, [reply] {
+        attempt(reply).giveUp = Attempt::GiveUp::Armed;
+        // The reply is this object's descendant: the timer goes with either.
+        QTimer::singleShot(ms, reply, [this, reply] {
             if (reply->isFinished())
                 return;
-            reply->setProperty(kGivenUp, true);
+            attempt(reply).giveUp = Attempt::GiveUp::Fired;
             reply->abort();
         });
     }
@@ -278,9 +289,9 @@ void HttpCommunication::dropWaitingRetries()
             // out, before Qt sends it. (An empty body is never taken: such a
             // write may be under way.)
             QPointer<QNetworkReply> reply = p->reply;
-            QTimer::singleShot(0, this, [reply] {
+            QTimer::singleShot(0, this, [this, reply] {
                 if (reply && !reply->isFinished() && !bodyTaken(reply)) {
-                    reply->setProperty(kCancelled, true);
+                    attempt(reply).cancelled = true;
                     reply->abort();
                 }
             });
@@ -568,16 +579,12 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         // not go twice refuses. Only Basic can be sent ahead; for any
         // scheme, a HEAD of the same address meets the challenge first, and
         // Qt sends the write on that connection with the credentials.
-        manager = newManager();
-        pending->ownManager = manager;
         // Qt would answer a challenge with the proxy's credentials by itself
         // and send the write again; the manager's proxy has none, and only
         // the HEAD is given them (see newManager).
-        QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(pending->request.url())).value(0);
-        manager->setProperty(kProbeProxy, QVariant::fromValue(proxy));
-        proxy.setUser(QString());
-        proxy.setPassword(QString());
-        manager->setProxy(proxy);
+        manager = newManager(
+            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(pending->request.url())).value(0));
+        pending->ownManager = manager;
         QNetworkRequest request = pending->request;
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply *probe = manager->head(request);
@@ -651,11 +658,11 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
                                       QByteArray(), body);
         body->setParent(reply);
     }
-    reply->setProperty("tallyvoxUrl", pending->url);
+    attempt(reply).url = pending->url;
     // Whether a write that got no answer may have reached the server.
-    connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64) {
+    connect(reply, &QNetworkReply::uploadProgress, this, [this, reply](qint64 sent, qint64) {
         if (sent > 0)
-            reply->setProperty(kBodyWritten, true);
+            attempt(reply).bodyWritten = true;
     });
     pending->reply = reply;
 
@@ -695,6 +702,17 @@ void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending
 
 void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted)
 {
+    const QString reason = QStringLiteral("Proxy Authentication Required");
+    endUnsent(pending, 407, reason, QNetworkReply::ProxyAuthenticationRequiredError,
+              tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), reason),
+              Failure::Status, credentialsWanted);
+}
+
+void HttpCommunication::endUnsent(const std::shared_ptr<Pending> &pending, int statusCode, const QString &statusText,
+                                  QNetworkReply::NetworkError error, const QString &errorString, Failure failure,
+                                  bool proxyCredentialsUnset)
+{
+    // A write ended behind its HEAD leaves the manager made for it.
     release(*pending);
     pending->done = true;
     m_pending.removeAll(pending);
@@ -703,18 +721,18 @@ void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pend
     m_responseBytes = QByteArray();
     m_refusalBytes = QByteArray();
     m_replySize = 0;
-    m_statusCode = 407;
-    m_statusText = QStringLiteral("Proxy Authentication Required");
+    m_statusCode = statusCode;
+    m_statusText = statusText;
     m_certificateProblem.clear();
     m_redirectTarget.clear();
-    m_lastError = QNetworkReply::ProxyAuthenticationRequiredError;
-    m_lastErrorString =
-        tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), m_statusText);
-    m_failure = Failure::Status;
-    // Refused before it went: only an earlier attempt may have arrived.
+    m_lastError = error;
+    m_lastErrorString = errorString;
+    m_failure = failure;
+    // It did not go this time: only an earlier attempt may have arrived.
     m_requestWritten = pending->mayHaveArrived;
     m_finalAnswerLost = false;
-    m_proxyCredentialsUnset = credentialsWanted;
+    m_proxyCredentialsUnset = proxyCredentialsUnset;
+    // A blocking call waiting on it returns; nothing touches this object after onDone.
     if (pending->loop)
         pending->loop->quit();
     if (pending->onDone)
@@ -730,14 +748,14 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
     // challenge, which Qt answers by itself before asking for credentials. A
     // read of the same address tells them apart: a server that asks for such
     // credentials asks on every request, before reading it.
-    reply->setProperty(kChallengeChecked, true);
+    attempt(reply).challengeChecked = true;
     QNetworkAccessManager *manager = newManager();
     const QNetworkRequest request = pending->request;
     QNetworkReply *check = NetworkRequests::send(manager, request, kMaxRefusalBytes, deadlineMs());
     std::weak_ptr<Pending> weak = pending;
     QPointer<QNetworkReply> write(reply);
     connect(check, &QNetworkReply::finished, this, [this, weak, write, check, manager] {
-        int challenge = check->property(kChallenged).toInt();
+        int challenge = attemptOf(check).challenged;
         const int status = check->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (challenge == 0 && (status == 401 || status == 407)
             && check->hasRawHeader(status == 401 ? "WWW-Authenticate" : "Proxy-Authenticate"))
@@ -747,38 +765,48 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
         if (!p || !write)
             return;
         if (challenge != 0)
-            write->setProperty(kChallenged, challenge);
+            attempt(write).challenged = challenge;
         onReplyFinished(p, write);
     });
 }
 
-QNetworkAccessManager *HttpCommunication::newManager()
+QNetworkAccessManager *HttpCommunication::newManager(const std::optional<QNetworkProxy> &headProxy)
 {
     auto *manager = new QNetworkAccessManager(this);
+    auto proxyState = std::make_shared<ManagerProxy>();
+    if (headProxy) {
+        proxyState->probing = true;
+        proxyState->credentials = *headProxy;
+        QNetworkProxy bare = *headProxy;
+        bare.setUser(QString());
+        bare.setPassword(QString());
+        manager->setProxy(bare);
+    } else {
+        proxyState->answers = 1;
+    }
     // The program gives an LMS or a proxy no credentials this way: the
     // challenge is the answer, and the write was refused unread. Qt would
     // otherwise send the write again (at once, for NTLM or Negotiate).
-    connect(manager, &QNetworkAccessManager::authenticationRequired, this, [](QNetworkReply *reply, QAuthenticator *) {
-        reply->setProperty(kChallenged, 401);
-        reply->abort();
-    });
+    connect(manager, &QNetworkAccessManager::authenticationRequired, this,
+            [this](QNetworkReply *reply, QAuthenticator *) {
+                attempt(reply).challenged = 401;
+                reply->abort();
+            });
     connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [manager](const QNetworkProxy &asking, QAuthenticator *authenticator) {
+            [this, manager, proxyState](const QNetworkProxy &asking, QAuthenticator *authenticator) {
                 const QList<QNetworkReply *> replies =
                     manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
                 // A write's HEAD manager keeps the proxy's credentials apart;
                 // any other has them in its proxy, and Qt gave them at the
                 // first challenge by itself.
-                const bool probing = manager->property(kProbeProxy).isValid();
                 const QNetworkProxy proxy =
-                    probing ? manager->property(kProbeProxy).value<QNetworkProxy>() : configuredProxy(asking, replies);
-                const int answers = qMax(manager->property(kProxyAnswers).toInt(), probing ? 0 : 1);
+                    proxyState->probing ? proxyState->credentials : configuredProxy(asking, replies);
                 // The HEAD before a write meets the challenge, once; the
                 // write then carries the credentials of the scheme asked for.
-                if (!proxy.user().isEmpty() && answers == 0) {
+                if (!proxy.user().isEmpty() && proxyState->answers == 0) {
                     for (QNetworkReply *reply : replies) {
                         if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
-                            manager->setProperty(kProxyAnswers, answers + 1);
+                            ++proxyState->answers;
                             giveCredentials(authenticator, proxy);
                             return;
                         }
@@ -787,15 +815,16 @@ QNetworkAccessManager *HttpCommunication::newManager()
                 // A proxy that let the HEAD pass, or has turned to another
                 // scheme, asks of the write: it was refused unread, and goes
                 // again once with the credentials, in the scheme now asked.
-                const bool learn = !proxy.user().isEmpty() && answers < kMostProxyAnswers;
+                const bool learn = !proxy.user().isEmpty() && proxyState->answers < kMostProxyAnswers;
                 if (learn) {
-                    manager->setProperty(kProxyAnswers, answers + 1);
+                    ++proxyState->answers;
                     giveCredentials(authenticator, proxy);
                 }
                 for (QNetworkReply *reply : replies) {
                     if (!reply->isFinished()) {
-                        reply->setProperty(kProxyLearned, learn);
-                        reply->setProperty(kChallenged, 407);
+                        Attempt &met = attempt(reply);
+                        met.proxyLearned = learn;
+                        met.challenged = 407;
                         reply->abort();
                     }
                 }
@@ -970,8 +999,8 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 {
     if (pending.attempts >= kMaxAttempts)
         return -1;
-    if (reply->property(kAbortedByUs).toBool() || reply->property(kTooLarge).toBool()
-        || NetworkRequests::deadlinePassed(reply))
+    const Attempt met = attemptOf(reply);
+    if (met.abortedByUs || met.tooLarge || NetworkRequests::deadlinePassed(reply))
         return -1;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool limited = status == 429
@@ -1005,12 +1034,12 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         reply->deleteLater();
         return;
     }
-    if (reply->error() == QNetworkReply::ContentReSendError && !reply->property(kChallengeChecked).toBool()
+    if (reply->error() == QNetworkReply::ContentReSendError && !attemptOf(reply).challengeChecked
         && !m_cancelled) {
         checkForChallenge(pending, reply);
         return;
     }
-    if (reply->property(kProxyLearned).toBool() && pending->ownManager && !m_cancelled
+    if (attemptOf(reply).proxyLearned && pending->ownManager && !m_cancelled
         && !(pending->connector && pending->connector->isAbortRequested())) {
         disconnect(reply, nullptr, this, nullptr);
         reply->deleteLater();
@@ -1020,7 +1049,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     release(*pending);
-    if (reply->property(kCancelled).toBool()) {
+    if (attemptOf(reply).cancelled) {
         disconnect(reply, nullptr, this, nullptr);
         reply->deleteLater();
         pending->reply = nullptr;
@@ -1030,7 +1059,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     reader->finish();
     if (reader->tooLarge())
-        reply->setProperty(kTooLarge, true);
+        attempt(reply).tooLarge = true;
     const QByteArray peeked = reader->body().left(4096);
     const int delay = retryDelay(*pending, reply, peeked);
     const QVariant answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -1111,33 +1140,9 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
 
 void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
 {
-    // A write dropped behind its HEAD leaves the manager made for it.
-    release(*pending);
-    pending->done = true;
-    m_pending.removeAll(pending);
-    --m_inFlight;
-    m_tag = pending->tag;
-    m_responseBytes = QByteArray();
-    m_refusalBytes = QByteArray();
-    m_replySize = 0;
-    m_statusText.clear();
-    m_statusCode = 0;
-    m_certificateProblem.clear();
-    m_redirectTarget.clear();
-    m_lastError = QNetworkReply::OperationCanceledError;
-    m_lastErrorString = tr("Not sent again to %1: the request was cancelled")
-                            .arg(urlForLog(pending->request.url()));
-    m_failure = Failure::Dropped;
-    m_requestWritten = pending->mayHaveArrived;
-    m_finalAnswerLost = false;
-    m_proxyCredentialsUnset = false;
-    // A blocking call waiting on it returns; nothing touches this object after onDone.
-    if (pending->loop)
-        pending->loop->quit();
-    if (pending->onDone)
-        pending->onDone();
-    else if (pending->async && pending->connector)
-        emit onRequestFinishedWithErr(m_lastError, m_lastErrorString);
+    endUnsent(pending, 0, QString(), QNetworkReply::OperationCanceledError,
+              tr("Not sent again to %1: the request was cancelled").arg(urlForLog(pending->request.url())),
+              Failure::Dropped, false);
 }
 
 void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
@@ -1148,7 +1153,8 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_statusCode = status.isValid() ? status.toInt() : 0;
     QString reason = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    const int challenge = reply->property(kChallenged).toInt();
+    const Attempt met = attemptOf(reply);
+    const int challenge = met.challenged;
     if (challenge != 0) {
         // Stopped at the challenge: the answer is the refusal.
         m_statusCode = challenge;
@@ -1160,7 +1166,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         error = challenge == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
                                  : QNetworkReply::AuthenticationRequiredError;
     const bool informational = challenge == 0 && isInformational(m_statusCode) && error == QNetworkReply::NoError;
-    const QString url = reply->property("tallyvoxUrl").toString();
+    const QString &url = met.url;
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     m_replySize = reader->bodySize();
     QByteArray bytes = error == QNetworkReply::NoError ? reader->takeBody() : QByteArray();
@@ -1210,11 +1216,11 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     } else if (challenge != 0) {
         errorString = tr("Error transferring %1 - server replied: %2")
                           .arg(urlForLog(reply->url()), reason);
-    } else if (reply->property(kGivenUp).toBool()) {
+    } else if (met.giveUp == Attempt::GiveUp::Fired) {
         error = QNetworkReply::OperationCanceledError;
         errorString = tr("No answer from %1 came before the cancel ended the wait")
                           .arg(urlForLog(reply->url()));
-    } else if (reply->property(kTooLarge).toBool()) {
+    } else if (met.tooLarge) {
         error = QNetworkReply::UnknownContentError;
         m_failure = Failure::TooLarge;
         errorString = tr("The reply from %1 was larger than %2 MiB and was refused")
@@ -1241,7 +1247,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
             error = QNetworkReply::UnknownContentError;
         errorString = tr("Error transferring %1 - server replied: %2")
                           .arg(urlForLog(reply->url()), reason);
-    } else if (error == QNetworkReply::OperationCanceledError && !reply->property(kAbortedByUs).toBool()) {
+    } else if (error == QNetworkReply::OperationCanceledError && !met.abortedByUs) {
         // Only the transfer time-out cancels a request we did not abort.
         error = QNetworkReply::TimeoutError;
         m_failure = Failure::TimedOut;

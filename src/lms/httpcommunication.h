@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QHash>
 #include <QMap>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -11,11 +13,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LMSIntegrator;
 class ProxyTunnelCheck;
 class QDateTime;
-class QNetworkProxy;
 class QNetworkAccessManager;
 class QNetworkRequest;
 class QUrl;
@@ -249,6 +251,36 @@ signals:
 private:
     enum class Kind { Post, Put, Soap, Get };
     struct Pending;
+    // What one reply met on its way, kept beside it (never on it) and gone
+    // with it: the HEAD and the checks a request sends have theirs too.
+    struct Attempt
+    {
+        // The address as given, which Qt's error texts may quote.
+        QString url;
+        // Broken off by abortAll: no time-out, nothing sent again.
+        bool abortedByUs = false;
+        // Broken off by a cancel before it was carried out: it ends as dropped.
+        bool cancelled = false;
+        bool tooLarge = false;
+        // Some of its body went to the connection.
+        bool bodyWritten = false;
+        // A write under way when a cancel came: its answer awaited, then not.
+        enum class GiveUp { No, Armed, Fired };
+        GiveUp giveUp = GiveUp::No;
+        // The status of an authentication challenge it was stopped at.
+        int challenged = 0;
+        // The check of a write that Qt wanted to send again is done.
+        bool challengeChecked = false;
+        // Refused unread by a proxy that let its HEAD pass: the manager now
+        // holds the credentials for the scheme it asked, and it goes again.
+        bool proxyLearned = false;
+    };
+    // The record of reply, made on first use.
+    Attempt &attempt(QNetworkReply *reply);
+    // A copy of it; an empty one for a reply that has none.
+    Attempt attemptOf(const QNetworkReply *reply) const;
+    // Whether any of the request's body was handed to the connection.
+    bool bodyTaken(const QNetworkReply *reply) const;
 
     QString send(Kind kind, const QString &url, const QByteArray &method, QNetworkRequest request,
                  const QByteArray &body, LMSIntegrator *connector, const QString &headerName);
@@ -267,10 +299,16 @@ private:
     void awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check);
     // Ends a request whose proxy refused its tunnel, or wants credentials.
     void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted);
+    // Ends a request that did not go this time, with that outcome as this
+    // object's state, and delivers it.
+    void endUnsent(const std::shared_ptr<Pending> &pending, int statusCode, const QString &statusText,
+                   QNetworkReply::NetworkError error, const QString &errorString, Failure failure,
+                   bool proxyCredentialsUnset);
     void attach(LMSIntegrator *connector);
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
-    // A manager for one write behind its HEAD, or one check.
-    QNetworkAccessManager *newManager();
+    // A manager for one write, or one check. With headProxy, a write's
+    // behind its HEAD: the proxy's credentials go only to the HEAD.
+    QNetworkAccessManager *newManager(const std::optional<QNetworkProxy> &headProxy = std::nullopt);
     // The manager in slot, made on first use, kept for many requests.
     QNetworkAccessManager *sharedManager(QNetworkAccessManager *&slot);
     // Whether a plain-HTTP request to url goes through an HTTP proxy given
@@ -311,6 +349,7 @@ private:
     QString m_certificateProblem;
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;
+    QHash<const QNetworkReply *, Attempt> m_attempts;
     int m_nextTag = 0;
     BodySink m_nextSink;
     bool m_nextRepeatable = false;
