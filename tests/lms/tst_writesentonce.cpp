@@ -189,6 +189,8 @@ private slots:
     void proxyPasswordNeverCrossesInBasicUnasked();
     void proxyAskingAgain_data();
     void proxyAskingAgain();
+    void canvasThroughAProxyWhoseNonceGoesStale_data();
+    void canvasThroughAProxyWhoseNonceGoesStale();
     void desire2LearnThroughProxies_data();
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
@@ -783,6 +785,81 @@ void TestWriteSentOnce::proxyAskingAgain()
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
     const int expected = expectedStored(lms, students);
     QCOMPARE(done.size(), expected);
+}
+
+void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale_data()
+{
+    // The proxy says nothing of a stale nonce: it just asks again.
+    QTest::addColumn<bool>("staleUnsaid");
+    QTest::addColumn<bool>("closeEach");
+    QTest::addColumn<bool>("rightPassword");
+    QTest::newRow("stale after 1 use") << false << false << true;
+    QTest::newRow("stale after 1 use, closes each") << false << true << true;
+    QTest::newRow("asks again after 1 use") << true << false << true;
+    QTest::newRow("asks again after 1 use, closes each") << true << true << true;
+    QTest::newRow("stale after 1 use, wrong password") << false << false << false;
+    QTest::newRow("asks again after 1 use, wrong password") << true << false << false;
+}
+
+void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
+{
+    // A plain-HTTP Canvas upload through a Digest proxy whose nonces serve
+    // one request each: a write behind its HEAD carries a used-up one, is
+    // refused unread, and goes again with the fresh nonce; each write
+    // arrives once; a wrong password is still named.
+    QFETCH(bool, staleUnsaid);
+    QFETCH(bool, closeEach);
+    QFETCH(bool, rightPassword);
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = QStringLiteral("http://lms.tallyvox.test/");
+    connector.m_accessToken = canvas.token;
+    AuthenticatingProxy proxy(server.port(), "D.O'Neil", "pa\"ss, w0rd");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Digest);
+    proxy.nonceUses = 1;
+    proxy.staleUnsaid = staleUnsaid;
+    proxy.closeEach = closeEach;
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("D.O'Neil"),
+                                                     rightPassword ? QStringLiteral("pa\"ss, w0rd")
+                                                                   : QStringLiteral("pa\"ss, w0rd!")));
+    const int students = 12;
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QStringList said{driver.errorText};
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said << issue.join('|');
+    qInfo("%d challenge(s), %d for a used-up nonce, %d refusing credentials, %d passed on",
+          proxy.challenges, proxy.staleChallenges, proxy.refusedCredentials, proxy.forwarded);
+    QCOMPARE(proxy.basicUnasked, 0);
+    if (!rightPassword) {
+        QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
+        QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials),
+                 qPrintable(said.join('\n')));
+        QVERIFY2(proxy.refusedCredentials <= 3, qPrintable(QString::number(proxy.refusedCredentials)));
+        QCOMPARE(canvas.writes.size(), 0);
+        return;
+    }
+    // The nonces did go stale under the writes.
+    QVERIFY(proxy.staleChallenges > 0);
+    QMap<QByteArray, int> stored;
+    for (const FakeCanvas::Write &write : canvas.writes)
+        ++stored[write.method + ' ' + write.path + ' ' + write.form.value(QStringLiteral("assignment[name]")).toUtf8()];
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    // Told stale, Qt sends the write again by itself with the fresh nonce,
+    // unseen by the program, and the body that goes once refuses it: that
+    // cannot be told from a connection closed after the proxy passed it on.
+    QEXPECT_FAIL("stale after 1 use", "a write refused for a stale nonce ends unconfirmed", Abort);
+    QEXPECT_FAIL("stale after 1 use, closes each", "a write refused for a stale nonce ends unconfirmed", Abort);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
+    checkEachScoreStoredOnce(canvas, students);
 }
 
 void TestWriteSentOnce::desire2LearnThroughProxies_data()

@@ -128,6 +128,13 @@ bool AuthenticatingProxy::authorized(const QByteArray &method, const QByteArray 
     return f.value("response") == expected;
 }
 
+bool AuthenticatingProxy::nonceUsedUp(const QByteArray &authorization)
+{
+    if (nonceUses <= 0 || !authorization.startsWith("Digest "))
+        return false;
+    return ++m_nonceUses[digestFields(authorization.mid(7)).value("nonce")] > nonceUses;
+}
+
 void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
 {
     QByteArray &buffer = m_buffers[client];
@@ -201,9 +208,12 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 continue;
             }
         } else if ((m_scheme != Scheme::Ntlm || askingBasic()) && !openMethods.contains(method)
-                   && !authorized(method, authorization)) {
+                   && (!authorized(method, authorization) || nonceUsedUp(authorization))) {
             ++challenges;
-            if (!authorization.isEmpty())
+            const bool stale = authorized(method, authorization);
+            if (stale)
+                ++staleChallenges;
+            else if (!authorization.isEmpty())
                 ++refusedCredentials;
             if (onChallenge)
                 onChallenge();
@@ -215,6 +225,8 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 const QByteArray nonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
                 m_nonces << nonce;
                 challenge = "Digest realm=\"" + kRealm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';
+                if (stale && !staleUnsaid)
+                    challenge += ", stale=true";
             }
             client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: " + challenge
                           + "\r\nContent-Length: 0\r\nConnection: " + (closeEach ? "close" : "keep-alive")

@@ -50,6 +50,12 @@ public:
     // When not 0, the account's password changes once this many requests
     // were passed on: the password given so far is refused from then on.
     int refuseAfterForwarded = 0;
+    // When not 0, a Digest nonce serves this many requests; the next one
+    // carrying it, with the right password, is answered 407 with a fresh
+    // nonce: marked stale (RFC 7616), or, with staleUnsaid, a plain
+    // challenge, as a proxy that just asks for the credentials again.
+    int nonceUses = 0;
+    bool staleUnsaid = false;
     // Called as a 407 is about to be written (before the client has it).
     std::function<void()> onChallenge;
 
@@ -61,6 +67,8 @@ public:
     // Requests that carried Proxy-Authorization and were answered 407 (an
     // NTLM handshake's first message aside): tries of a refused password.
     int refusedCredentials = 0;
+    // Requests with the right password refused for a nonce used up.
+    int staleChallenges = 0;
     int forwarded = 0;
     // Requests read, CONNECTs and their tries included.
     int requests = 0;
@@ -70,6 +78,9 @@ private:
     void onReadyRead(QTcpSocket *client);
     bool authorized(const QByteArray &method, const QByteArray &authorization) const;
     bool ntlmProves(const QByteArray &message) const;
+    // Counts a use of the Digest nonce the credentials carry: whether it
+    // was used up already.
+    bool nonceUsedUp(const QByteArray &authorization);
     bool askingBasic() const { return basicAfterChallenges > 0 && challenges >= basicAfterChallenges; }
     void forward(QTcpSocket *client, QByteArray head, const QByteArray &body);
     // Relays the client's bytes to the target and back, from now on.
@@ -82,6 +93,7 @@ private:
     Scheme m_scheme = Scheme::Basic;
     bool m_askedBasic = false;
     QList<QByteArray> m_nonces;
+    QHash<QByteArray, int> m_nonceUses;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QTcpSocket *> m_ntlmDone;
 };
