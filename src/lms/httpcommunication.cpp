@@ -455,6 +455,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         QString redirectTarget;
         bool proxyCredentialsUnset;
         qint64 replySize;
+        QString unreachedProxy;
     };
     int next = 0;
     int running = 0;
@@ -511,7 +512,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
                                         m_failure, m_certificateProblem, m_redirectTarget,
-                                        m_proxyCredentialsUnset, m_replySize};
+                                        m_proxyCredentialsUnset, m_replySize, m_unreachedProxy};
                     // The read has failed: what is still under way is of no use.
                     for (const std::weak_ptr<Pending> &other : qAsConst(started)) {
                         const std::shared_ptr<Pending> o = other.lock();
@@ -543,6 +544,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         m_redirectTarget = failedState.redirectTarget;
         m_proxyCredentialsUnset = failedState.proxyCredentialsUnset;
         m_replySize = failedState.replySize;
+        m_unreachedProxy = failedState.unreachedProxy;
     }
     return failed;
 }
@@ -686,14 +688,16 @@ void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending
         if (!p || p->done)
             return;
         p->tunnelCheck = nullptr;
-        if (verdict == ProxyTunnelCheck::Verdict::Refused || verdict == ProxyTunnelCheck::Verdict::CredentialsWanted)
-            deliverProxyRefusal(p, verdict == ProxyTunnelCheck::Verdict::CredentialsWanted);
+        if (verdict == ProxyTunnelCheck::Verdict::Refused || verdict == ProxyTunnelCheck::Verdict::CredentialsWanted
+            || verdict == ProxyTunnelCheck::Verdict::Unreached)
+            deliverProxyRefusal(p, verdict);
         else
             issue(p);
     });
 }
 
-void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted)
+void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending,
+                                            ProxyTunnelCheck::Verdict verdict)
 {
     release(*pending);
     pending->done = true;
@@ -703,18 +707,31 @@ void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pend
     m_responseBytes = QByteArray();
     m_refusalBytes = QByteArray();
     m_replySize = 0;
-    m_statusCode = 407;
-    m_statusText = QStringLiteral("Proxy Authentication Required");
     m_certificateProblem.clear();
     m_redirectTarget.clear();
-    m_lastError = QNetworkReply::ProxyAuthenticationRequiredError;
-    m_lastErrorString =
-        tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), m_statusText);
-    m_failure = Failure::Status;
+    m_unreachedProxy.clear();
+    if (verdict == ProxyTunnelCheck::Verdict::Unreached) {
+        const QNetworkProxy proxy =
+            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(pending->request.url())).value(0);
+        m_statusCode = 0;
+        m_statusText.clear();
+        m_lastError = QNetworkReply::ProxyConnectionRefusedError;
+        m_unreachedProxy = ProxyTunnelCheck::proxyAddress(proxy);
+        m_lastErrorString = tr("The proxy %1 could not be reached, or closed the connection without answering")
+                                .arg(m_unreachedProxy);
+        m_failure = Failure::NoReply;
+    } else {
+        m_statusCode = 407;
+        m_statusText = QStringLiteral("Proxy Authentication Required");
+        m_lastError = QNetworkReply::ProxyAuthenticationRequiredError;
+        m_lastErrorString =
+            tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), m_statusText);
+        m_failure = Failure::Status;
+    }
     // Refused before it went: only an earlier attempt may have arrived.
     m_requestWritten = pending->mayHaveArrived;
     m_finalAnswerLost = false;
-    m_proxyCredentialsUnset = credentialsWanted;
+    m_proxyCredentialsUnset = verdict == ProxyTunnelCheck::Verdict::CredentialsWanted;
     if (pending->loop)
         pending->loop->quit();
     if (pending->onDone)
@@ -1131,6 +1148,7 @@ void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
     m_requestWritten = pending->mayHaveArrived;
     m_finalAnswerLost = false;
     m_proxyCredentialsUnset = false;
+    m_unreachedProxy.clear();
     // A blocking call waiting on it returns; nothing touches this object after onDone.
     if (pending->loop)
         pending->loop->quit();
@@ -1176,6 +1194,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     m_finalAnswerLost = informational;
     m_certificateProblem.clear();
     m_redirectTarget.clear();
+    m_unreachedProxy.clear();
 
     if (error == QNetworkReply::NoError && !notSuccess && !cutShort && !undecodable) {
         truncateAtNul(&bytes);
@@ -1280,6 +1299,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     m_proxyCredentialsUnset =
         (m_statusCode == 407 || error == QNetworkReply::ProxyAuthenticationRequiredError)
         && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0).user().isEmpty();
+    m_unreachedProxy = ProxyTunnelCheck::unreachedProxy(reply->url(), error);
     logError(QtWarningMsg, QStringLiteral("HttpCommunication::RequestFinished: errorCode=%1, errorStr=%2 at %3 %4")
                                .arg(int(error))
                                .arg(errorString, QDate::currentDate().toString(Qt::TextDate),

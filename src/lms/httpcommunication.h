@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lms/proxytunnelcheck.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -13,7 +15,6 @@
 #include <memory>
 
 class LMSIntegrator;
-class ProxyTunnelCheck;
 class QDateTime;
 class QNetworkProxy;
 class QNetworkAccessManager;
@@ -208,6 +209,10 @@ public:
     // Whether the last request was refused by a proxy that asks for
     // credentials where none are set for it.
     bool proxyCredentialsUnset() const { return m_proxyCredentialsUnset; }
+    // "host:port" of the proxy the last request could not get past (it
+    // refused the connection, was not found, or closed it before passing the
+    // request on); empty otherwise.
+    QString unreachedProxy() const { return m_unreachedProxy; }
     // The certificate errors of a refused certificate; the Location of a redirect.
     QString certificateProblem() const { return m_certificateProblem; }
     QString redirectTarget() const { return m_redirectTarget; }
@@ -265,8 +270,9 @@ private:
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     // The request goes once the check of its proxy's tunnel lets it.
     void awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check);
-    // Ends a request whose proxy refused its tunnel, or wants credentials.
-    void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted);
+    // Ends a request whose proxy refused its tunnel, wants credentials, or
+    // could not be reached.
+    void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck::Verdict verdict);
     void attach(LMSIntegrator *connector);
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // A manager for one write behind its HEAD, or one check.
@@ -305,6 +311,7 @@ private:
     bool m_requestWritten = false;
     bool m_finalAnswerLost = false;
     bool m_proxyCredentialsUnset = false;
+    QString m_unreachedProxy;
     // A connection of the shared managers gave the proxy its credentials
     // again, since the last request that passed.
     bool m_proxyCredentialsGivenAgain = false;
