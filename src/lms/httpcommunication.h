@@ -61,7 +61,8 @@ class QUrl;
 // credentials, so it is never refused unread and sent again.
 // Through an HTTP proxy an https request first waits for the program's own
 // check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
-// credentials, or wants some where none are set, ends it unsent as a 407.
+// credentials, or wants some where none are set, ends it unsent as a 407;
+// one that could not be reached ends it unsent, unreachedProxy() naming it.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
