@@ -89,6 +89,9 @@ const QString LMSIntegrator::ErrorMessage_ProxyRefusedCredentials = QStringLiter
 const QString LMSIntegrator::ErrorMessage_ProxyWantsCredentials = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. "
     "Please set the proxy's user name and password and try again."));
+const QString LMSIntegrator::ErrorMessage_ProxyUnreached = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The proxy server %1 could not be reached, or did not let the connection through to the LMS. Please check the "
+    "proxy settings and your connection and try again."));
 const QString LMSIntegrator::ErrorMessage_ServerAnswered =
     QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS server refused the request (%1). Please try again later."));
 
@@ -411,7 +414,7 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
         break;
     }
     // The proxy's refusal, not the LMS's: the LMS address is right.
-    if (proxyRefused(http))
+    if (proxyRefused(http) || !http.unreachedProxy().isEmpty())
         return proxyRefusedOr(http, QString());
     // A reply that came whole but does not inflate was no refusal.
     if (http.lastError() == QNetworkReply::ProtocolFailure
@@ -842,6 +845,9 @@ bool LMSIntegrator::proxyRefused(const HttpCommunication &http)
 
 QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QString &text)
 {
+    // Never got past the proxy: whatever Qt said, it names the connection.
+    if (!http.unreachedProxy().isEmpty())
+        return lmsText(ErrorMessage_ProxyUnreached).arg(http.unreachedProxy());
     if (!proxyRefused(http))
         return text;
     return lmsText(http.proxyCredentialsUnset() ? ErrorMessage_ProxyWantsCredentials

@@ -86,6 +86,7 @@ public:
     static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
     static const QString ErrorMessage_ProxyRefusedCredentials; // a 407 to the proxy's user name and password
     static const QString ErrorMessage_ProxyWantsCredentials;   // a 407, and none are set for the proxy
+    static const QString ErrorMessage_ProxyUnreached; // "%1": the proxy's host:port; refused, not found, closed
 
     // A score cell that goes to the LMS: a number other than 0 (negative
     // totals are sent); empty, zero and non-numeric cells are not.
@@ -391,8 +392,8 @@ protected:
     virtual bool scoreWritesRepeatable() const { return false; }
     // The proxy refused the credentials it was given (or asked and had none).
     static bool proxyRefused(const HttpCommunication &http);
-    // The proxy's refusal in the program's words, whatever the connector
-    // made of the reply; else text.
+    // The proxy's refusal, or a proxy that could not be reached, in the
+    // program's words, whatever the connector made of the reply; else text.
     static QString proxyRefusedOr(const HttpCommunication &http, const QString &text);
     // Whether it failed with its body sent and no answer: the connection
     // closed (or was reset) first.

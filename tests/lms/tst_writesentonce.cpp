@@ -10,6 +10,7 @@
 #include "support/fakelmsplugins.h"
 #include "support/delayrelay.h"
 #include "support/fakelmsserver.h"
+#include "support/installedcatalogue.h"
 #include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
 #include "syncrundriver.h"
@@ -195,6 +196,8 @@ private slots:
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
     void wrongProxyPasswordIsSaidToBeTheProxys();
+    void unreachableProxyIsSaidToBeTheProxys_data();
+    void unreachableProxyIsSaidToBeTheProxys();
     void authenticationChallengeIsARefusal_data();
     void authenticationChallengeIsARefusal();
     void informationalAnswerBeforeTheFinalOne_data();
@@ -1033,6 +1036,113 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     QVERIFY2(proxy.challenges <= mostRequests, qPrintable(QString::number(proxy.challenges)));
 }
 
+void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<bool>("tls");
+    // refused: nothing listens on the proxy's port; unknown: its name is
+    // found nowhere; closes: it takes each request (a CONNECT for https)
+    // and closes the connection without a word.
+    QTest::addColumn<QString>("proxyFault");
+    for (const char *language : {"English", "Portuguese"}) {
+        const QString catalogue = QLatin1String(language) == QLatin1String("English")
+                                      ? QString()
+                                      : QStringLiteral("TallyvoxLite_pt_BR");
+        for (const bool tls : {false, true}) {
+            const char *lms = tls ? "HTTPS" : "plain";
+            QTest::addRow("%s, %s LMS, refused", language, lms) << catalogue << tls << "refused";
+            QTest::addRow("%s, %s LMS, unknown name", language, lms) << catalogue << tls << "unknown";
+        }
+        QTest::addRow("%s, HTTPS LMS, closes after CONNECT", language) << catalogue << true << "closes";
+    }
+}
+
+void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
+{
+    // A proxy that is down, mistyped, or takes the connection and drops it:
+    // the login and the upload name the proxy at once, in the teacher's
+    // language, instead of sending her to check the LMS address.
+    QFETCH(QString, catalogue);
+    QFETCH(bool, tls);
+    QFETCH(QString, proxyFault);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    QString proxyHost = QStringLiteral("127.0.0.1");
+    quint16 proxyPort = 3128;
+    QTcpServer dropping;
+    int dropped = 0;
+    if (proxyFault == "refused") {
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        proxyPort = gone.serverPort();
+    } else if (proxyFault == "unknown") {
+        proxyHost = QStringLiteral("proxy.tallyvox.invalid");
+    } else {
+        connect(&dropping, &QTcpServer::newConnection, this, [&dropping, &dropped] {
+            while (QTcpSocket *socket = dropping.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &dropped] {
+                    if (!socket->peek(64 * 1024).contains("\r\n\r\n"))
+                        return;
+                    ++dropped;
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        QVERIFY(dropping.listen(QHostAddress::LocalHost));
+        proxyPort = dropping.serverPort();
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyHost, proxyPort,
+                                                     QStringLiteral("d.o'neil"), QStringLiteral("p@ss:w=rd")));
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QString proxy = proxyHost + QLatin1Char(':') + QString::number(proxyPort);
+    const QString expected = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached).arg(proxy);
+    QVERIFY(expected.contains(proxy));
+    // The Portuguese row says it in Portuguese.
+    QCOMPARE(expected == LMSIntegrator::ErrorMessage_ProxyUnreached.arg(proxy), catalogue.isEmpty());
+    const QString lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+
+    QElapsedTimer clock;
+    clock.start();
+    CanvasIntegrator login;
+    login.m_lmsUrl = lmsUrl;
+    login.m_accessToken = canvas.token;
+    login.m_username = QStringLiteral("teacher");
+    QCOMPARE(login.verifyCredentials(), expected);
+    const qint64 loginMs = clock.elapsed();
+
+    clock.restart();
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = lmsUrl;
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    // At once: not after the requests' time-out, nor after pauses for an LMS restarting.
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, 10000);
+    QString said = driver.errorText;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said += issue.join('|');
+    qInfo("login said it in %lld ms, the upload in %lld ms; %d request(s) dropped", loginMs, clock.elapsed(), dropped);
+    QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    QVERIFY2(!said.contains(LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_NoReply)), qPrintable(said));
+    QCOMPARE(server.requests().size(), 0);
+    QCOMPARE(canvas.writes.size(), 0);
+    if (proxyFault == "closes")
+        QVERIFY(dropped > 0);
+}
+
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
 {
     QTest::addColumn<int>("kind");
@@ -1139,6 +1249,8 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart_data()
         << 20 << false << int(AuthenticatingProxy::Scheme::Digest) + 1 << false;
     QTest::newRow("after the 20th write, HTTPS behind a proxy asking nothing")
         << 20 << false << int(AuthenticatingProxy::Scheme::None) + 1 << true;
+    QTest::newRow("after the 20th write, HTTPS") << 20 << false << 0 << true;
+    QTest::newRow("after the 20th write, HTTPS across a network") << 20 << true << 0 << true;
 }
 
 void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
@@ -1166,7 +1278,9 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
                           QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
                                       {"published", true}}};
     CanvasIntegrator connector;
-    connector.m_lmsUrl = network ? relay.baseUrl() : server.baseUrl();
+    connector.m_lmsUrl = server.baseUrl();
+    if (network)
+        connector.m_lmsUrl = QString(relay.baseUrl()).replace(QStringLiteral("http:"), tls ? "https:" : "http:");
     connector.m_accessToken = canvas.token;
     std::unique_ptr<AuthenticatingProxy> proxy;
     if (proxied > 0) {
@@ -1251,6 +1365,8 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     QTest::newRow("Canvas, 503 front end") << "canvas" << "busy" << false;
     QTest::newRow("Canvas, 102 before stored writes") << "canvas" << "interim 102" << false;
     QTest::newRow("Canvas, 103 before stored writes") << "canvas" << "interim 103" << false;
+    QTest::newRow("Canvas, 503 front end, HTTPS") << "canvas" << "busy" << true;
+    QTest::newRow("Canvas, 102 before stored writes, HTTPS") << "canvas" << "interim 102" << true;
 }
 
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
