@@ -536,6 +536,7 @@ void LMSIntegrator::startScoreWrites()
     m_scoreWriteErrorCode = QNetworkReply::NoError;
     m_writes.reset(m_uploadList);
     m_writeClock.start();
+    m_lastTurnedAwayMs = -1;
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
@@ -617,12 +618,14 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
         // a gateway unable to pass writes on: fewer go at once from now on.
         if (underWay)
             fewerScoreWritesAtOnce();
+        if (ending.turnedAway())
+            m_lastTurnedAwayMs = m_writeClock.elapsed();
         if (!goesOn)
             break;
         // Nothing of it was read (a server restarting, say), or it changes
         // nothing when carried out twice and the LMS refuses connections now
         // (Qt may have sent it on a kept connection the restart reset first).
-        if ((ending.refusedUnread() || (scoreWritesRepeatable() && ending.repeatableMayGoAgain()))
+        if ((ending.refusedUnread() || (scoreWritesRepeatable() && ending.turnedAway()))
             && !m_scoreWritesStopped && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
             const int met = m_writes.at(index).refusalsMet;
             m_writes.noteRefusalMet(index);
@@ -632,6 +635,17 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
             if (ending.mayHaveArrived() || scoreWritesRepeatable())
                 m_writes.noteMayBeHeld(index);
             sendScoreWriteAgainAfter(index, kScoreRefusalPauseMs << met);
+            sendScoreWrites();
+            return;
+        }
+        // A server that turns a connection away as it opens may close it
+        // after the body went out too, which no one can tell from a close
+        // after the LMS read it: a write that changes nothing when carried
+        // out twice is judged after the pause, by what the LMS did to the
+        // other connections meanwhile.
+        if (scoreWritesRepeatable() && ending.kind() == Kind::ClosedUnanswered && !m_scoreWritesStopped
+            && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
+            judgeClosedWriteAfter(index, kScoreRefusalPauseMs << m_writes.at(index).refusalsMet, code, text);
             sendScoreWrites();
             return;
         }
@@ -756,6 +770,30 @@ void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)
     connect(timer, &QTimer::timeout, this, [this, index] {
         if (m_writes.move(index, WriteState::DueAgain))
             sendScoreWrites();
+    });
+    m_writes.setPause(index, timer);
+    timer->start(ms);
+}
+
+void LMSIntegrator::judgeClosedWriteAfter(int index, int ms, QNetworkReply::NetworkError code, const QString &text)
+{
+    if (!m_writes.move(index, WriteState::PausedToResend))
+        return;
+    // A cancel meanwhile leaves it as it is: maybe in the LMS.
+    m_writes.noteMayBeHeld(index);
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, index, code, text] {
+        if (!m_writes.is(index, WriteState::PausedToResend))
+            return;
+        // Turned away around the time it left: most likely it was too.
+        if (m_lastTurnedAwayMs >= 0 && m_lastTurnedAwayMs >= m_writes.at(index).sentMs - kScoreRefusalPauseMs) {
+            m_writes.noteRefusalMet(index);
+            if (m_writes.move(index, WriteState::DueAgain))
+                sendScoreWrites();
+            return;
+        }
+        readBackScoreWrite(index, 0, LostAnswer::Closed, code, text);
     });
     m_writes.setPause(index, timer);
     timer->start(ms);

@@ -397,6 +397,10 @@ protected:
     virtual QString stoppedWritesText(const QString &error) const { return error; }
     // The pauses of scoreWriteFailed.
     void sendScoreWriteAgainAfter(int index, int ms);
+    // After ms, a write that may go twice, closed without an answer, goes
+    // again when the LMS turned a connection away (RequestEnding::turnedAway)
+    // since shortly before it was sent; else it is read back.
+    void judgeClosedWriteAfter(int index, int ms, QNetworkReply::NetworkError code, const QString &text);
     // How a write read back lost its answer: its connection closed first; a
     // gateway answered 502 or 503 (before or after the LMS had it); another
     // way (a 504, an informational answer only). PastDeadline: a gateway's
@@ -456,6 +460,8 @@ protected:
     ScoreWriteQueue m_writes;
     // The clock of the writes' send times.
     QElapsedTimer m_writeClock;
+    // When the LMS last turned a write's connection away, on that clock; -1: not in this run.
+    qint64 m_lastTurnedAwayMs = -1;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
     int m_maxScoreWindow = kDefaultScoreWritesInFlight;
     int m_answersSinceThrottle = 0;

@@ -92,7 +92,7 @@ bool RequestEnding::finalAnswerLost() const
     return m_mayHaveArrived && (m_kind == Kind::InterimOnly || m_kind == Kind::GatewayFailed);
 }
 
-bool RequestEnding::repeatableMayGoAgain() const
+bool RequestEnding::turnedAway() const
 {
     return m_kind == Kind::ConnectionRefused || m_kind == Kind::ResetUnanswered || m_kind == Kind::NeverLeft;
 }

@@ -76,10 +76,11 @@ public:
     {
         return m_kind == Kind::ClosedUnanswered || m_kind == Kind::ResetUnanswered;
     }
-    // A write that changes nothing when carried out twice may go again:
-    // the LMS refused the connection, or reset it as it opened (Qt may have
-    // sent an earlier copy on a kept connection the server reset first).
-    bool repeatableMayGoAgain() const;
+    // The LMS turned its connection away: refused it, closed or reset it
+    // before the body went out, or reset it as it opened (Qt may have sent
+    // an earlier copy on a kept connection the server reset first). A
+    // write that changes nothing when carried out twice may go again.
+    bool turnedAway() const;
 
 private:
     RequestEnding(Kind kind, bool mayHaveArrived, bool bodyWentOut, int status)
