@@ -537,6 +537,7 @@ void LMSIntegrator::startScoreWrites()
     m_writes.reset(m_uploadList);
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
+    m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
@@ -620,6 +621,8 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
             fewerScoreWritesAtOnce();
         if (ending.turnedAway())
             m_lastTurnedAwayMs = m_writeClock.elapsed();
+        if (ending.kind() == Kind::ClosedUnanswered)
+            m_closedUnansweredMs.insert(index, m_writeClock.elapsed());
         if (!goesOn)
             break;
         // Nothing of it was read (a server restarting, say), or it changes
@@ -786,8 +789,13 @@ void LMSIntegrator::judgeClosedWriteAfter(int index, int ms, QNetworkReply::Netw
     connect(timer, &QTimer::timeout, this, [this, index, code, text] {
         if (!m_writes.is(index, WriteState::PausedToResend))
             return;
-        // Turned away around the time it left: most likely it was too.
-        if (m_lastTurnedAwayMs >= 0 && m_lastTurnedAwayMs >= m_writes.at(index).sentMs - kScoreRefusalPauseMs) {
+        // Connections turned away, or several closed at once, around the
+        // time it left: most likely it was turned away too.
+        const qint64 since = m_writes.at(index).sentMs - kScoreRefusalPauseMs;
+        bool othersClosed = false;
+        for (auto it = m_closedUnansweredMs.constBegin(); it != m_closedUnansweredMs.constEnd(); ++it)
+            othersClosed = othersClosed || (it.key() != index && it.value() >= since);
+        if ((m_lastTurnedAwayMs >= 0 && m_lastTurnedAwayMs >= since) || othersClosed) {
             m_writes.noteRefusalMet(index);
             if (m_writes.move(index, WriteState::DueAgain))
                 sendScoreWrites();

@@ -398,8 +398,9 @@ protected:
     // The pauses of scoreWriteFailed.
     void sendScoreWriteAgainAfter(int index, int ms);
     // After ms, a write that may go twice, closed without an answer, goes
-    // again when the LMS turned a connection away (RequestEnding::turnedAway)
-    // since shortly before it was sent; else it is read back.
+    // again when the LMS turned a connection away (RequestEnding::turnedAway),
+    // or closed another write's unanswered, since shortly before it was
+    // sent; else it is read back.
     void judgeClosedWriteAfter(int index, int ms, QNetworkReply::NetworkError code, const QString &text);
     // How a write read back lost its answer: its connection closed first; a
     // gateway answered 502 or 503 (before or after the LMS had it); another
@@ -462,6 +463,8 @@ protected:
     QElapsedTimer m_writeClock;
     // When the LMS last turned a write's connection away, on that clock; -1: not in this run.
     qint64 m_lastTurnedAwayMs = -1;
+    // When each write last closed without an answer, by index, on that clock.
+    QHash<int, qint64> m_closedUnansweredMs;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
     int m_maxScoreWindow = kDefaultScoreWritesInFlight;
     int m_answersSinceThrottle = 0;
