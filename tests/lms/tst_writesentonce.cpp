@@ -1361,6 +1361,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     QTest::newRow("Desire2Learn, restart") << "d2l" << "restart" << false;
     QTest::newRow("Desire2Learn, restart, HTTPS") << "d2l" << "restart" << true;
     QTest::newRow("Desire2Learn, 503 front end") << "d2l" << "busy" << false;
+    QTest::newRow("Desire2Learn, 4 connections") << "d2l" << "connections" << false;
     QTest::newRow("Canvas, 4 connections") << "canvas" << "connections" << false;
     QTest::newRow("Canvas, 503 front end") << "canvas" << "busy" << false;
     QTest::newRow("Canvas, 102 before stored writes") << "canvas" << "interim 102" << false;
