@@ -157,7 +157,10 @@ HttpCommunication::Attempt &HttpCommunication::attempt(QNetworkReply *reply)
     if (it == m_attempts.end()) {
         it = m_attempts.insert(reply, Attempt());
         // Keyed by address: the record goes before another reply may take it.
-        connect(reply, &QObject::destroyed, this, [this, reply] { m_attempts.remove(reply); });
+        // Not with this object as the context: a reply let go is first
+        // disconnected from it, and a later reply at the same address would
+        // inherit the record.
+        connect(reply, &QObject::destroyed, &m_attemptKeeper, [this, reply] { m_attempts.remove(reply); });
     }
     return *it;
 }
