@@ -374,6 +374,9 @@ protected:
     // Never sends anything.
     enum class ScoreHeld { Held, Absent, NoAnswer, Unknown };
     virtual ScoreHeld scoreWriteHeld(int index);
+    // Called by scoreWriteHeld with the channel of its read: a proxy that
+    // refused it or could not be reached is named when the run stops there.
+    void noteReadBack(const HttpCommunication &http) { m_readBackProxyText = proxyRefusedOr(http, QString()); }
     // Whether http's last request failed before the LMS could read any of
     // it: no connection, or one refused or reset before the body went out.
     static bool refusedUnread(const HttpCommunication &http);
@@ -480,6 +483,8 @@ protected:
     QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
     QString m_scoreWriteError;
+    // The proxy's words on the last read-back, empty when it was not the proxy's.
+    QString m_readBackProxyText;
     HttpCommunication m_http;
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;
