@@ -786,6 +786,7 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index)
     http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"));
     if (alive.isNull() || isAbortRequested())
         return ScoreHeld::Unknown;
+    noteReadBack(http);
     // No answer at all (refused, or closed or reset before any reply, as a
     // server restarting does, across a network too), or a gateway (a proxy,
     // its CONNECT refused too) that could not reach the LMS: the read may go

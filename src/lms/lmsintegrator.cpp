@@ -714,6 +714,7 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QN
         return;
     QPointer<LMSIntegrator> alive(this);
     ScoreHeld held = ScoreHeld::Unknown;
+    m_readBackProxyText.clear();
     {
         const BlockingWait wait(this);
         held = scoreWriteHeld(index);
@@ -747,7 +748,10 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QN
     }
     // An informational answer, or a 504, says the LMS had it: it may still carry it out.
     if (held != ScoreHeld::NoAnswer || !goesOn || tries >= kMaxScoreRefusals) {
-        stopScoreWrites(index, held != ScoreHeld::Absent || lost != LostAnswer::Closed, false, code, text);
+        // The write's connection closed inside a proxy's tunnel; the read
+        // found the proxy itself gone.
+        stopScoreWrites(index, held != ScoreHeld::Absent || lost != LostAnswer::Closed, false, code,
+                        m_readBackProxyText.isEmpty() ? text : m_readBackProxyText);
         return;
     }
     // The LMS could not be reached to read it: read again after a pause.

@@ -376,6 +376,9 @@ protected:
     // Never sends anything.
     enum class ScoreHeld { Held, Absent, NoAnswer, Unknown };
     virtual ScoreHeld scoreWriteHeld(int index);
+    // Called by scoreWriteHeld with the channel of its read: a proxy that
+    // refused it or could not be reached is named when the run stops there.
+    void noteReadBack(const HttpCommunication &http) { m_readBackProxyText = proxyRefusedOr(http, QString()); }
     // Halves the score writes kept under way at once (at least one); they
     // grow again, one per 20 answers.
     void fewerScoreWritesAtOnce();
@@ -479,6 +482,8 @@ protected:
     QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
     QString m_scoreWriteError;
+    // The proxy's words on the last read-back, empty when it was not the proxy's.
+    QString m_readBackProxyText;
     HttpCommunication m_http;
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;
