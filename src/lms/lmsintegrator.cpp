@@ -162,6 +162,12 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 
 LMSIntegrator::~LMSIntegrator()
 {
+    // Whoever runs the upload learns it is over, while the writes' states
+    // can still be counted.
+    if (!m_uploadDone && !m_uploadList.isEmpty()) {
+        m_uploadDone = true;
+        emit on_uploadAbandoned();
+    }
     // Nothing in flight may reach a slot of a half-destroyed connector.
     disconnect(&m_http, nullptr, this, nullptr);
     m_http.abortAll();
