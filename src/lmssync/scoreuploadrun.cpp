@@ -66,8 +66,7 @@ void ScoreUploadRun::start(LMSIntegrator *connector, const ScoreTable &scores, c
     connect(connector, &LMSIntegrator::on_noScoresToUpload, this, &ScoreUploadRun::noScoresToUpload);
     connect(connector, &LMSIntegrator::on_errReturnedGradesUpload, this,
             &ScoreUploadRun::errReturnedGradesUpload);
-    // A REST connector says it goes while its writes can be counted; a
-    // plug-in's is just gone.
+    // A connector says it goes while its writes can still be counted.
     connect(connector, &LMSIntegrator::on_uploadAbandoned, this, &ScoreUploadRun::connectorGone);
     connect(connector, &QObject::destroyed, this, &ScoreUploadRun::connectorGone);
     m_wantNext = true;

@@ -390,6 +390,9 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate_data()
     QTest::newRow("Canvas") << "canvas" << false;
     QTest::newRow("Desire2Learn") << "d2l" << false;
     QTest::newRow("Canvas, create waiting on Retry-After") << "canvas" << true;
+    // The window gone with the create under way: the connector deleted.
+    QTest::newRow("Canvas, connector deleted") << "canvas deleted" << false;
+    QTest::newRow("Desire2Learn, connector deleted") << "d2l deleted" << false;
 }
 
 void TestScoreUploadRun::cancelDuringGradeItemCreate()
@@ -399,6 +402,8 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     // names it.
     QFETCH(QString, lms);
     QFETCH(bool, retryWaiting);
+    const bool deleted = lms.endsWith(QLatin1String(" deleted"));
+    lms = lms.section(QLatin1Char(' '), 0, 0);
     TempWorkingFolder folder;
     m_server->setLatencyMs(300);
     std::unique_ptr<FakeCanvas> canvas;
@@ -435,6 +440,15 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     if (retryWaiting)
         QTRY_VERIFY(connector->http().inFlight() == 1 && m_server->pendingCount() == 0);
     QVERIFY(m_run->isRunning());
+    if (deleted) {
+        delete connector;
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+        // The create may have reached the LMS: the report says so.
+        QCOMPARE(m_run->gradeItemsCreated() + m_run->gradeItemsUnconfirmed(), QStringList{"Session 1_Total"});
+        QCOMPARE(studentsOf(ScoreUploadRun::Issue_NotSent).size(), 12);
+        return;
+    }
     m_run->cancel();
     // A create waiting 5 s to be sent again is dropped at once.
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, retryWaiting ? 2000 : 5000);
@@ -969,8 +983,12 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     // What the LMS holds, by grade item name and student.
     QSet<QPair<QString, QString>> held;
     if (canvas) {
-        for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it)
+        for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it) {
             held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
+            // Each write adds its comment: two say a score was applied twice.
+            QVERIFY2(it.value().value(QStringLiteral("submission_comments")).toArray().size() <= 1,
+                     qPrintable(it.key() + " applied twice"));
+        }
     } else {
         for (auto item = d2l->gradeValues.constBegin(); item != d2l->gradeValues.constEnd(); ++item) {
             for (auto value = item.value().constBegin(); value != item.value().constEnd(); ++value)
