@@ -162,6 +162,15 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 
 LMSIntegrator::~LMSIntegrator()
 {
+    // Whoever runs the upload learns it is over, while the writes' states
+    // can still be counted.
+    if (!m_uploadDone) {
+        m_uploadDone = true;
+        // A grade item create under way may have reached the LMS.
+        if (!m_creatingGradeItem.isEmpty())
+            m_gradeItemsUnconfirmed << m_creatingGradeItem;
+        emit on_uploadAbandoned();
+    }
     // Nothing in flight may reach a slot of a half-destroyed connector.
     disconnect(&m_http, nullptr, this, nullptr);
     m_http.abortAll();

@@ -399,6 +399,9 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate_data()
     QTest::newRow("Canvas") << "canvas" << false;
     QTest::newRow("Desire2Learn") << "d2l" << false;
     QTest::newRow("Canvas, create waiting on Retry-After") << "canvas" << true;
+    // The window gone with the create under way: the connector deleted.
+    QTest::newRow("Canvas, connector deleted") << "canvas deleted" << false;
+    QTest::newRow("Desire2Learn, connector deleted") << "d2l deleted" << false;
 }
 
 void TestScoreUploadRun::cancelDuringGradeItemCreate()
@@ -408,6 +411,8 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     // names it.
     QFETCH(QString, lms);
     QFETCH(bool, retryWaiting);
+    const bool deleted = lms.endsWith(QLatin1String(" deleted"));
+    lms = lms.section(QLatin1Char(' '), 0, 0);
     TempWorkingFolder folder;
     m_server->setLatencyMs(300);
     std::unique_ptr<FakeCanvas> canvas;
@@ -444,6 +449,15 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     if (retryWaiting)
         QTRY_VERIFY(connector->http().inFlight() == 1 && m_server->pendingCount() == 0);
     QVERIFY(m_run->isRunning());
+    if (deleted) {
+        delete connector;
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+        // The create may have reached the LMS: the report says so.
+        QCOMPARE(m_run->gradeItemsCreated() + m_run->gradeItemsUnconfirmed(), QStringList{"Session 1_Total"});
+        QCOMPARE(studentsOf(ScoreUploadRun::Issue_NotSent).size(), 12);
+        return;
+    }
     m_run->cancel();
     // A create waiting 5 s to be sent again is dropped at once.
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, retryWaiting ? 2000 : 5000);
@@ -816,6 +830,23 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
     QTest::newRow("Canvas, twice during a restart") << "canvas" << "restart twice";
     QTest::newRow("Desire2Learn, twice during a restart") << "d2l" << "restart twice";
     QTest::newRow("Desire2Learn, twice with writes under way") << "d2l" << "under way twice";
+    // While the read of what Canvas holds waits for its answer (the press
+    // comes from within that wait), once, twice, and with the window closed
+    // on it: the connector deleted, with or without the cancel first.
+    QTest::newRow("Canvas, while a read-back waits") << "canvas" << "reading";
+    QTest::newRow("Canvas, twice while a read-back waits") << "canvas" << "reading twice";
+    QTest::newRow("Canvas, closed while a read-back waits") << "canvas" << "reading closed";
+    QTest::newRow("Canvas, deleted while a read-back waits") << "canvas" << "reading deleted";
+    // While a server limiting its connections resets the fifth, and while a
+    // front end answers 503 to a fifth request at once.
+    QTest::newRow("Canvas, four connections") << "canvas" << "four connections";
+    QTest::newRow("Desire2Learn, four connections") << "d2l" << "four connections";
+    QTest::newRow("Canvas, 503 front end") << "canvas" << "busy front end";
+    QTest::newRow("Desire2Learn, 503 front end") << "d2l" << "busy front end";
+    // Over TLS, during a restart and while a read-back waits.
+    QTest::newRow("Canvas over TLS, during a restart") << "canvas tls" << "restart";
+    QTest::newRow("Desire2Learn over TLS, during a restart") << "d2l tls" << "restart";
+    QTest::newRow("Canvas over TLS, while a read-back waits") << "canvas tls" << "reading";
 }
 
 void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
@@ -823,8 +854,22 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     QFETCH(QString, lms);
     QFETCH(QString, when);
     TempWorkingFolder folder;
+    if (lms.endsWith(QLatin1String(" tls"))) {
+        lms.chop(4);
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        m_plugin.reset();
+        delete m_server;
+        m_server = new FakeLmsServer;
+        QVERIFY(m_server->listenTls(certificates->serverCert(), certificates->serverKey()));
+    }
     m_server->setKeepAlive(5000);
     m_server->setLatencyMs(20);
+    if (when == QLatin1String("four connections"))
+        m_server->setMostConnections(4);
+    else if (when == QLatin1String("busy front end"))
+        m_server->setMostAnswering(4);
     const int students = 30;
     const int sessions = 10;
     const ScoreTable table = uploadScores(students, sessions);
@@ -868,12 +913,23 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     const bool twice = when.endsWith(QLatin1String(" twice"));
     if (twice)
         when.chop(6);
+    // The window closed: the connector deleted as its owner goes, after the
+    // cancel its closing presses, or with nothing pressed.
+    const bool closed = when.endsWith(QLatin1String(" closed"));
+    const bool deleted = when.endsWith(QLatin1String(" deleted"));
+    if (closed || deleted)
+        when = when.section(QLatin1Char(' '), 0, 0);
     const auto pressCancel = [&] {
+        if (cancelled)
+            return;
         cancelled = true;
         underWayAtCancel = connector->scoreWritesInFlight();
-        m_run->cancel();
+        if (!deleted)
+            m_run->cancel();
         if (twice)
             m_run->cancel();
+        if (closed || deleted)
+            delete connector;
     };
     connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
         // Writes only: Desire2Learn reads grade values under the same path.
@@ -884,6 +940,8 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             return;
         }
         ++writes;
+        if ((when == QLatin1String("four connections") || when == QLatin1String("busy front end")) && writes == 40)
+            QTimer::singleShot(300, this, pressCancel);
         if (when == QLatin1String("restart") && writes == 40) {
             m_server->restartFor(3000);
             QTimer::singleShot(700, this, pressCancel);
@@ -891,7 +949,13 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             QTimer::singleShot(0, this, pressCancel);
         }
     });
-    if (when == QLatin1String("read-back")) {
+    if (when == QLatin1String("reading")) {
+        connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+            if (!cancelled && path.contains(writeMark) && m_server->requests().constLast().method == "GET")
+                QTimer::singleShot(200, this, pressCancel);
+        });
+    }
+    if (when == QLatin1String("read-back") || when == QLatin1String("reading")) {
         // The 25th write is carried out and its connection closed unanswered;
         // the read of what Canvas holds is never answered.
         canvas->submissionReadStalls = true;
@@ -918,7 +982,9 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     QVERIFY(cancelled);
-    QVERIFY2(m_run->end() == ScoreUploadRun::End::Cancelled, qPrintable(m_run->summary()));
+    // A connector gone with nothing pressed ends the run as a failure.
+    QVERIFY2(m_run->end() == (deleted ? ScoreUploadRun::End::Failed : ScoreUploadRun::End::Cancelled),
+             qPrintable(m_run->summary()));
     // Nothing new leaves after the cancel: only what was already on its way arrives.
     QVERIFY2(writesAfterCancel <= underWayAtCancel,
              qPrintable(QStringLiteral("%1 writes after the cancel, %2 under way").arg(writesAfterCancel).arg(underWayAtCancel)));
@@ -926,8 +992,12 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     // What the LMS holds, by grade item name and student.
     QSet<QPair<QString, QString>> held;
     if (canvas) {
-        for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it)
+        for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it) {
             held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
+            // Each write adds its comment: two say a score was applied twice.
+            QVERIFY2(it.value().value(QStringLiteral("submission_comments")).toArray().size() <= 1,
+                     qPrintable(it.key() + " applied twice"));
+        }
     } else {
         for (auto item = d2l->gradeValues.constBegin(); item != d2l->gradeValues.constEnd(); ++item) {
             for (auto value = item.value().constBegin(); value != item.value().constEnd(); ++value)
