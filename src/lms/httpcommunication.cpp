@@ -718,9 +718,11 @@ void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pend
                   Failure::NoReply, false, address);
         return;
     }
-    const QString reason = QStringLiteral("Proxy Authentication Required");
-    endUnsent(pending, 407, reason, QNetworkReply::ProxyAuthenticationRequiredError,
-              tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), reason),
+    // The reason phrase a proxy's 407 carries.
+    endUnsent(pending, 407, QStringLiteral("Proxy Authentication Required"),
+              QNetworkReply::ProxyAuthenticationRequiredError,
+              tr("Error transferring %1 - server replied: %2")
+                  .arg(urlForLog(pending->request.url()), QStringLiteral("Proxy Authentication Required")),
               Failure::Status, verdict == ProxyTunnelCheck::Verdict::CredentialsWanted);
 }
 
