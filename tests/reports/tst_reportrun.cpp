@@ -751,6 +751,20 @@ QStringList filesWithStudents(const QString &folder)
     return found;
 }
 
+// The records in folder that name something. A kill between making a
+// record and writing it leaves one cut short, naming nothing: sweeps leave
+// it a minute, for its maker may be another computer still writing it.
+QStringList recordsNamingSomething(const QString &folder)
+{
+    QStringList found;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile record(info.filePath());
+        if (!record.open(QIODevice::ReadOnly) || record.readAll().count('\n') >= 4)
+            found << info.fileName();
+    }
+    return found;
+}
+
 } // namespace
 
 // A workbook run killed half-way (the program ended by the system, a power
@@ -807,8 +821,7 @@ void TestReportRun::killedRunsLeaveNoStudentDataBehind()
     QCOMPARE(result.workbooks.size(), 3);
     QCOMPARE(filesWithStudents(temporary.path()), QStringList());
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QCOMPARE(QDir(TemporaryRecord::folder()).entryList(QDir::Files | QDir::Hidden),
-             QStringList());
+    QCOMPARE(recordsNamingSomething(TemporaryRecord::folder()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestReportRun)
