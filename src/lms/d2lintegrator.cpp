@@ -1047,11 +1047,13 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
-    // Carried out with its answer lost: the one new grade item of that name
-    // is the create's, and the run goes on with it.
+    // Carried out with its answer lost (or closed unanswered, as by a
+    // restart): the one new grade item of that name is the create's, and the
+    // run goes on with it.
     QString createdId;
     const RequestEnding ending = RequestEnding::of(m_http);
-    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(), ending.finalAnswerLost() ? &createdId : nullptr))
+    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(),
+                              ending.finalAnswerLost() || ending.closedUnanswered() ? &createdId : nullptr))
         return;
     if (createdId.isEmpty()) {
         emit on_errReturnedGradesUpload(code, text);
