@@ -1052,11 +1052,13 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
     // run goes on with it.
     QString createdId;
     const RequestEnding ending = RequestEnding::of(m_http);
+    // Said before the look at the LMS below, which is a request of its own.
+    const QString said = proxyRefusedOr(m_http, text);
     if (!noteGradeItemOutcome(false, ending.mayHaveArrived(),
                               ending.finalAnswerLost() || ending.closedUnanswered() ? &createdId : nullptr))
         return;
     if (createdId.isEmpty()) {
-        emit on_errReturnedGradesUpload(code, text);
+        emit on_errReturnedGradesUpload(code, said);
         return;
     }
     const QString cell = m_scoreTable.value(0).value(m_syncColumn);
