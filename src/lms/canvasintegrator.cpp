@@ -908,15 +908,13 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
         scoreWriteFailed(m_http.tag(), code, text);
         return;
     }
-    // Carried out with its answer lost (or closed unanswered, as by a
-    // restart): the one new assignment of that name is the create's, and the
-    // run goes on with it.
+    // Carried out with its answer lost: the one new assignment of that name
+    // is the create's, and the run goes on with it.
     QString createdId;
     const RequestEnding ending = RequestEnding::of(m_http);
     // Said before the look at the LMS below, which is a request of its own.
     const QString said = proxyRefusedOr(m_http, text);
-    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(),
-                              ending.finalAnswerLost() || ending.closedUnanswered() ? &createdId : nullptr))
+    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(), ending.finalAnswerLost() ? &createdId : nullptr))
         return;
     if (createdId.isEmpty()) {
         emit on_errReturnedGradesUpload(code, said);

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDomDocument>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -888,30 +887,16 @@ bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist, QString 
     if (!mayExist)
         return true;
     // Only what the LMS holds now tells whether the create was carried out;
-    // after a cancel nothing more is asked. A server restarting turns the
-    // look away for a few seconds: it is looked at again after a pause.
+    // after a cancel nothing more is asked.
     QPointer<LMSIntegrator> alive(this);
     QList<QPair<QString, QString>> held;
     bool read = false;
-    for (int tries = 0;; ++tries) {
-        held.clear();
-        {
-            const BlockingWait wait(this);
-            read = !m_abortRequested && gradeItemsNamed(name, &held);
-        }
-        if (alive.isNull())
-            return false;
-        if (read || m_abortRequested || tries + 1 >= kMaxScoreRefusals || !RequestEnding::of(m_http).lmsUnreachable())
-            break;
-        {
-            const BlockingWait wait(this);
-            QEventLoop pause;
-            QTimer::singleShot(kScoreRefusalPauseMs << tries, &pause, &QEventLoop::quit);
-            pause.exec();
-        }
-        if (alive.isNull())
-            return false;
+    {
+        const BlockingWait wait(this);
+        read = !m_abortRequested && gradeItemsNamed(name, &held);
     }
+    if (alive.isNull())
+        return false;
     if (!read) {
         m_gradeItemsUnconfirmed << name;
         return true;
