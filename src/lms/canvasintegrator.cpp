@@ -912,10 +912,12 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     // is the create's, and the run goes on with it.
     QString createdId;
     const RequestEnding ending = RequestEnding::of(m_http);
+    // Said before the look at the LMS below, which is a request of its own.
+    const QString said = proxyRefusedOr(m_http, text);
     if (!noteGradeItemOutcome(false, ending.mayHaveArrived(), ending.finalAnswerLost() ? &createdId : nullptr))
         return;
     if (createdId.isEmpty()) {
-        emit on_errReturnedGradesUpload(code, text);
+        emit on_errReturnedGradesUpload(code, said);
         return;
     }
     const QString cell = m_scoreTable.value(0).value(m_syncColumn);

@@ -670,6 +670,8 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             attempt(reply).bodyWritten = true;
     });
     pending->reply = reply;
+    if (ProxyTunnelCheck::tunnelled(pending->request.url()))
+        watchTunnel(pending, reply);
 
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     // Only a success's body goes to the sink: a refusal's stays, to be read.
@@ -704,6 +706,55 @@ void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending
         else
             issue(p);
     });
+}
+
+void HttpCommunication::watchTunnel(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
+{
+    // Nothing of it reached the LMS while no byte of its body went and no
+    // answer came: it may end unsent.
+    const auto untouched = [this](const std::shared_ptr<Pending> &p, QNetworkReply *r) {
+        return p && !p->done && r && p->reply == r && !r->isFinished() && !bodyTaken(r)
+               && !r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && r->bytesAvailable() == 0;
+    };
+    // A request only slow to be answered is looked after less and less often.
+    auto *watch = new QTimer(reply);
+    watch->setSingleShot(true);
+    watch->setInterval(kTunnelWatchMs);
+    std::weak_ptr<Pending> weak = pending;
+    const QPointer<QNetworkReply> watched(reply);
+    const QPointer<QTimer> again(watch);
+    connect(watch, &QTimer::timeout, this, [this, weak, watched, again, untouched] {
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (!watched || !untouched(p, watched.data()))
+            return;
+        again->setInterval(qMin(again->interval() * 2, kMaxTunnelWatchMs));
+        // A verdict reached meanwhile holds: the request only waits its turn.
+        ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(p->request.url(), kTunnelWatchMs);
+        if (!check) {
+            again->start();
+            return;
+        }
+        connect(check, &ProxyTunnelCheck::finished, this,
+                [this, weak, watched, again, untouched](ProxyTunnelCheck::Verdict verdict) {
+                    const std::shared_ptr<Pending> p = weak.lock();
+                    if (!watched || !untouched(p, watched.data()))
+                        return;
+                    if (verdict != ProxyTunnelCheck::Verdict::Refused
+                        && verdict != ProxyTunnelCheck::Verdict::CredentialsWanted) {
+                        if (again)
+                            again->start();
+                        return;
+                    }
+                    QNetworkReply *r = watched.data();
+                    r->disconnect(this);
+                    deliverProxyRefusal(p, verdict);
+                    if (watched) {
+                        watched->abort();
+                        watched->deleteLater();
+                    }
+                });
+    });
+    watch->start();
 }
 
 void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending,

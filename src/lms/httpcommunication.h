@@ -83,6 +83,10 @@ public:
     static const int kDefaultRetryDelayMs = 1000;
     static const int kMaxRetryDelayMs = 30000;
     static const int kConnectionsPerManager = 6;
+    // How long a request through a proxy's tunnel may send and hear nothing
+    // before the proxy is looked at again.
+    static const int kTunnelWatchMs = 300;
+    static const int kMaxTunnelWatchMs = 5000;
     // The cap on the answer to a score write: the one submission or grade
     // value it wrote.
     static const qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
@@ -303,6 +307,12 @@ private:
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     // The request goes once the check of its proxy's tunnel lets it.
     void awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check);
+    // Inside its tunnel Qt meets a proxy that came to refuse the password
+    // after a check let tunnels up (changed, or the account locked) by
+    // starting its handshake again and again, and never says so: a request
+    // that has sent and heard nothing for kTunnelWatchMs has the proxy looked
+    // at again, and ends as refused when it refuses.
+    void watchTunnel(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // Ends a request whose proxy refused its tunnel, wants credentials, or
     // could not be reached.
     void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck::Verdict verdict);

@@ -46,13 +46,17 @@ QByteArray randomBytes(int count)
 
 } // namespace
 
-ProxyTunnelCheck *ProxyTunnelCheck::forUrl(const QUrl &url)
+bool ProxyTunnelCheck::tunnelled(const QUrl &url)
 {
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty()
+           && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0).type() == QNetworkProxy::HttpProxy;
+}
+
+ProxyTunnelCheck *ProxyTunnelCheck::forUrl(const QUrl &url, int verdictLifeMs)
+{
+    if (!tunnelled(url))
         return nullptr;
     const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
-    if (proxy.type() != QNetworkProxy::HttpProxy)
-        return nullptr;
     const QString host = url.host(QUrl::FullyEncoded);
     const QByteArray authority =
         (host.contains(QLatin1Char(':')) ? '[' + host.toLatin1() + ']' : host.toLatin1()) + ':'
@@ -67,7 +71,7 @@ ProxyTunnelCheck *ProxyTunnelCheck::forUrl(const QUrl &url)
                                                          .toHex()),
                                  QString::fromLatin1(authority));
     const auto held = heldVerdicts().constFind(key);
-    if (held != heldVerdicts().constEnd() && held->since.isValid() && !held->since.hasExpired(kVerdictLifeMs))
+    if (held != heldVerdicts().constEnd() && held->since.isValid() && !held->since.hasExpired(verdictLifeMs))
         return nullptr;
     if (ProxyTunnelCheck *running = runningChecks().value(key).data())
         return running;

@@ -42,7 +42,10 @@ public:
     // The check a request to url waits for, started now or already running;
     // nullptr when it may go at once (no HTTP proxy, no https, a verdict
     // that holds).
-    static ProxyTunnelCheck *forUrl(const QUrl &url);
+    // A verdict older than verdictLifeMs is looked at again.
+    static ProxyTunnelCheck *forUrl(const QUrl &url, int verdictLifeMs = kVerdictLifeMs);
+    // Whether a request to url goes through a tunnel of an HTTP proxy.
+    static bool tunnelled(const QUrl &url);
     // Forgets the verdicts held: the next request checks again.
     static void forgetVerdicts();
     // "host:port" of the proxy a request to url goes through when a request

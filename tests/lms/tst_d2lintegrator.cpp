@@ -100,6 +100,8 @@ private slots:
     void uploadChecks();
     void figureAgainstHeldGradeValue_data();
     void figureAgainstHeldGradeValue();
+    void decomposedAndComposedTwinsAreOneColumn_data();
+    void decomposedAndComposedTwinsAreOneColumn();
     void uploadNothingToSend();
     void uploadStopsAtFailedWrite();
     void uploadItemNotConfirmed();
@@ -862,6 +864,68 @@ void TestD2LIntegrator::figureAgainstHeldGradeValue()
     QCOMPARE(m_d2l->gradeValues.value("41").value("S2"), 9.5);
     QCOMPARE(m_d2l->gradeValues.value("41").value("S3"), 7.0);
     QCOMPARE(m_d2l->gradeValuePuts().size(), (figure.toDouble() != 0) ? 2 : 1);
+}
+
+void TestD2LIntegrator::decomposedAndComposedTwinsAreOneColumn_data()
+{
+    // Two grade items of the same visible name "Lição 1_Total", one stored
+    // with combining marks: twins of one name. The older is written and
+    // checked; a higher value held there is asked about (writtenTo 0).
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QList<QJsonObject>>("items");
+    QTest::addColumn<int>("heldIn");
+    QTest::addColumn<int>("writtenTo");
+    const QString composed = QStringLiteral("Li\u00e7\u00e3o 1");
+    const QString decomposed = QStringLiteral("Lic\u0327a\u0303o 1");
+    const QList<QJsonObject> decomposedFirst{gradeItem(52, composed + "_Total", 10),
+                                             gradeItem(41, decomposed + "_Total", 10)};
+    const QList<QJsonObject> composedFirst{gradeItem(52, composed + "_Total", 10),
+                                           gradeItem(63, decomposed + "_Total", 10)};
+    for (const QString &session : {composed, decomposed}) {
+        const char *form = session == composed ? "typed composed" : "typed decomposed";
+        QTest::addRow("%s, decomposed older, held in it", form) << session << decomposedFirst << 41 << 0;
+        QTest::addRow("%s, decomposed older, held in the composed", form) << session << decomposedFirst << 52 << 41;
+        QTest::addRow("%s, composed older, held in it", form) << session << composedFirst << 52 << 0;
+        QTest::addRow("%s, composed older, held in the decomposed", form) << session << composedFirst << 63 << 52;
+    }
+}
+
+void TestD2LIntegrator::decomposedAndComposedTwinsAreOneColumn()
+{
+    QFETCH(QString, session);
+    QFETCH(QList<QJsonObject>, items);
+    QFETCH(int, heldIn);
+    QFETCH(int, writtenTo);
+    m_d2l->gradeItems = items;
+    m_d2l->gradeValues[QString::number(heldIn)].insert("S1", 9.5);
+    const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
+                            {1, {"=Halvik, \"N\"", "Nora", "S1", "R1", "3.50"}},
+                            {2, {"Lund", "\u00c5sa", "S2", "R2", "9.50"}}};
+    UploadSessionTable sessions;
+    sessions.insert(1, {QStringLiteral("10.00"), session, QStringLiteral("6.00"), QStringLiteral("4.00")});
+    std::unique_ptr<D2LIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, sessions, QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QStringList written;
+    for (const FakeD2L::Write &write : m_d2l->writes)
+        written << QString::fromUtf8(write.method + ' ' + write.path + ' ' + write.body);
+    // Never a third item of that name.
+    QCOMPARE(m_d2l->gradeItems.size(), 2);
+    if (writtenTo == 0) {
+        QVERIFY2(driver.end == SyncRunDriver::End::Issues, qPrintable(written.join(", ")));
+        QCOMPARE(driver.issues.size(), 1);
+        QCOMPARE(driver.issues.at(0).value(1), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
+        QCOMPARE(driver.issues.at(0).value(2), QStringLiteral("LMS Score: 9.5"));
+        QCOMPARE(driver.issues.at(0).value(4), QStringLiteral("S1"));
+        QCOMPARE(written, QStringList());
+        return;
+    }
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(written.join(", ")));
+    const QString item = QString::number(writtenTo);
+    QCOMPARE(m_d2l->gradeValuePuts().size(), 2);
+    QCOMPARE(m_d2l->gradeValues.value(item).value("S1"), 3.5);
+    QCOMPARE(m_d2l->gradeValues.value(item).value("S2"), 9.5);
 }
 
 void TestD2LIntegrator::uploadNothingToSend()

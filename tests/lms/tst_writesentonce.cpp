@@ -196,6 +196,8 @@ private slots:
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
     void wrongProxyPasswordIsSaidToBeTheProxys();
+    void domainProxyOverHttpsIsNamedWithinSeconds_data();
+    void domainProxyOverHttpsIsNamedWithinSeconds();
     void unreachableProxyIsSaidToBeTheProxys_data();
     void unreachableProxyIsSaidToBeTheProxys();
     void proxyGoneAfterAnUploadIsSaidToBeTheProxys_data();
@@ -640,6 +642,14 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     // The account's password changes with the score writes under way (an
     // https tunnel is passed on once, and kept).
     QTest::newRow("d2l, plain, refused during the writes, Digest") << "d2l" << false << digest << 0 << false << true << 24 << 0;
+    // A Windows domain proxy whose account's password changes during the
+    // run: over HTTPS only a new tunnel meets it.
+    for (const char *connector : {"canvas", "d2l"}) {
+        QTest::addRow("%s, plain, refused later, NTLM", connector) << connector << false << ntlm << 0 << false << true << 6 << 0;
+        QTest::addRow("%s, HTTPS, refused later, NTLM, closes each", connector)
+            << connector << true << ntlm << 0 << true << true << 3 << 0;
+        QTest::addRow("%s, HTTPS, NTLM, wrong password", connector) << connector << true << ntlm << 0 << false << false << 0 << 0;
+    }
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0;
 }
@@ -776,6 +786,12 @@ void TestWriteSentOnce::proxyAskingAgain()
         // refused, and goes once more. A password changed during the run:
         // each write under way tries it twice at most.
         const int tries = rightPassword ? 2 * LMSIntegrator::kDefaultScoreWritesInFlight : 3;
+        // Inside a tunnel opened after the change Qt starts its NTLM
+        // handshake again and again until the proxy is looked at again.
+        QEXPECT_FAIL("canvas, HTTPS, refused later, NTLM, closes each", "Qt's handshakes in the tunnel until the look",
+                     Continue);
+        QEXPECT_FAIL("d2l, HTTPS, refused later, NTLM, closes each", "Qt's handshakes in the tunnel until the look",
+                     Continue);
         QVERIFY2(proxy.refusedCredentials <= tries, qPrintable(QString::number(proxy.refusedCredentials)));
         // Writes under way when it changed carry the old password once
         // each (a few more start as earlier ones are answered); of all
@@ -1464,6 +1480,155 @@ void TestWriteSentOnce::cancelWhileWritesWaitOutARestart()
     QCOMPARE(writes, writesAtCancel);
 }
 
+void TestWriteSentOnce::domainProxyOverHttpsIsNamedWithinSeconds_data()
+{
+    QTest::addColumn<QString>("lms");
+    // The password set for the proxy; none, and no user name, when empty.
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("catalogue");
+    const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+    for (const char *lms : {"canvas", "d2l"}) {
+        QTest::addRow("%s, mistyped", lms) << lms << "s3cert" << QString();
+        QTest::addRow("%s, mistyped, Portuguese", lms) << lms << "cora\u00e7\u00e3o=2" << pt;
+        QTest::addRow("%s, none", lms) << lms << "" << QString();
+        QTest::addRow("%s, none, Portuguese", lms) << lms << "" << pt;
+        QTest::addRow("%s, right", lms) << lms << "s3cret" << pt;
+    }
+}
+
+void TestWriteSentOnce::domainProxyOverHttpsIsNamedWithinSeconds()
+{
+    // A Windows domain proxy in front of an HTTPS LMS, the password
+    // mistyped or missing: the sign-in and the upload say within seconds
+    // that the proxy refused it (or wants one), with a few handshakes per
+    // request, not one hammered until the deadline. The right one uploads.
+    QFETCH(QString, lms);
+    QFETCH(QString, password);
+    QFETCH(QString, catalogue);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const TestCertificates *certificates = trustedTestCertificates();
+    if (!certificates)
+        QSKIP("no test certificates (openssl missing)");
+    FakeLmsServer server;
+    QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    server.setKeepAlive(5000);
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    CallbackBrowser browser;
+    const QString url = QStringLiteral("https://lms.tallyvox.test/");
+    auto makeConnector = [&]() -> LMSIntegrator * {
+        if (canvas) {
+            auto *c = new CanvasIntegrator;
+            c->m_lmsUrl = url;
+            c->m_accessToken = canvas->token;
+            c->m_username = QStringLiteral("teacher");
+            c->m_instructorSsoKey = QStringLiteral("K3y");
+            return c;
+        }
+        auto *d = new D2LIntegrator(nullptr, &browser);
+        d->m_lmsUrl = url;
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        return d;
+    };
+    if (lms == "canvas") {
+        canvas.reset(new FakeCanvas(&server));
+        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                           {"published", true}}};
+        canvas->profile = {{"id", 10000000000123LL}, {"login_id", "teacher"}};
+        canvas->instructorKeys = {{"teacher", "K3y"}};
+    } else {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
+    }
+    AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Ntlm);
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(),
+                                                     password.isEmpty() ? QString() : QStringLiteral("teacher"),
+                                                     password));
+    const bool right = password == QLatin1String("s3cret");
+    const QString expected = right ? QString()
+                                   : LMSIntegrator::lmsText(password.isEmpty()
+                                                                ? LMSIntegrator::ErrorMessage_ProxyWantsCredentials
+                                                                : LMSIntegrator::ErrorMessage_ProxyRefusedCredentials);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        std::unique_ptr<LMSIntegrator> login(makeConnector());
+        QString said;
+        if (canvas) {
+            said = login->verifyCredentials();
+        } else {
+            login->downloadCourseList();
+            said = login->lastErrorMessage();
+        }
+        qInfo("sign-in: %lld ms, %d request(s) to the proxy (%d answered 407, %d refusing the password), said: %s",
+              clock.elapsed(), proxy.requests, proxy.challenges, proxy.refusedCredentials, qPrintable(said));
+        if (right) {
+            // Past the proxy: whatever the LMS says of the account.
+            QVERIFY2(!said.contains(LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials))
+                         && !said.contains(LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyWantsCredentials)),
+                     qPrintable(said));
+            QVERIFY(proxy.forwarded > 0);
+            if (d2l)
+                QVERIFY2(said.isEmpty(), qPrintable(said));
+        } else {
+            QVERIFY2(said.contains(expected), qPrintable(said));
+            QCOMPARE(proxy.forwarded, 0);
+            // Three messages make a handshake; a refused one goes twice at most.
+            QVERIFY2(proxy.requests <= 5, qPrintable(QString::number(proxy.requests)));
+        }
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    }
+    proxy.requests = 0;
+    proxy.challenges = 0;
+    proxy.refusedCredentials = 0;
+    const int forwardedBefore = proxy.forwarded;
+    std::unique_ptr<LMSIntegrator> connector(makeConnector());
+    SyncRunDriver driver(connector.get());
+    const int students = 12;
+    clock.restart();
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    const qint64 took = clock.elapsed();
+    QString said = driver.errorText;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said += issue.join('|');
+    qInfo("upload: %lld ms, %d request(s) to the proxy for %d tunnel(s) (%d answered 407, %d refusing the "
+          "password), said: %s",
+          took, proxy.requests, proxy.forwarded - forwardedBefore, proxy.challenges, proxy.refusedCredentials,
+          qPrintable(said));
+    QCOMPARE(proxy.basicUnasked, 0);
+    QMap<QByteArray, int> stored;
+    if (canvas) {
+        for (const FakeCanvas::Write &write : canvas->scorePuts())
+            ++stored[write.path];
+    } else {
+        for (const FakeD2L::Write &write : d2l->gradeValuePuts())
+            ++stored[write.path];
+    }
+    if (right) {
+        QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said));
+        QCOMPARE(stored.size(), expectedStored(lms, students));
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+        // Each tunnel costs one handshake of three messages at most.
+        QVERIFY2(proxy.requests <= 3 * (proxy.forwarded - forwardedBefore),
+                 qPrintable(QString::number(proxy.requests)));
+        return;
+    }
+    QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("check the LMS URL")), qPrintable(said));
+    QCOMPARE(stored.size(), 0);
+    QCOMPARE(proxy.forwarded, 0);
+    QVERIFY2(proxy.requests <= 5, qPrintable(QString::number(proxy.requests)));
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+}
+
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
 {
     QTest::addColumn<QString>("lms");
@@ -1473,16 +1638,37 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     // before the answer to some writes it stored.
     QTest::addColumn<QString>("strain");
     QTest::addColumn<bool>("tls");
-    QTest::newRow("Desire2Learn, restart") << "d2l" << "restart" << false;
-    QTest::newRow("Desire2Learn, restart, HTTPS") << "d2l" << "restart" << true;
-    QTest::newRow("Desire2Learn, 503 front end") << "d2l" << "busy" << false;
-    QTest::newRow("Desire2Learn, 4 connections") << "d2l" << "connections" << false;
-    QTest::newRow("Canvas, 4 connections") << "canvas" << "connections" << false;
-    QTest::newRow("Canvas, 503 front end") << "canvas" << "busy" << false;
-    QTest::newRow("Canvas, 102 before stored writes") << "canvas" << "interim 102" << false;
-    QTest::newRow("Canvas, 103 before stored writes") << "canvas" << "interim 103" << false;
-    QTest::newRow("Canvas, 503 front end, HTTPS") << "canvas" << "busy" << true;
-    QTest::newRow("Canvas, 102 before stored writes, HTTPS") << "canvas" << "interim 102" << true;
+    // Where in the run a restart or an interim answer meets it: "" (writes
+    // along the run), "first" or "last" (write), "create" (the grade item
+    // the run makes; the restart as the create arrives).
+    QTest::addColumn<QString>("where");
+    QTest::newRow("Desire2Learn, restart") << "d2l" << "restart" << false << "";
+    QTest::newRow("Desire2Learn, restart, HTTPS") << "d2l" << "restart" << true << "";
+    QTest::newRow("Desire2Learn, 503 front end") << "d2l" << "busy" << false << "";
+    QTest::newRow("Desire2Learn, 4 connections") << "d2l" << "connections" << false << "";
+    QTest::newRow("Canvas, 4 connections") << "canvas" << "connections" << false << "";
+    QTest::newRow("Canvas, 503 front end") << "canvas" << "busy" << false << "";
+    QTest::newRow("Canvas, 102 before stored writes") << "canvas" << "interim 102" << false << "";
+    QTest::newRow("Canvas, 103 before stored writes") << "canvas" << "interim 103" << false << "";
+    QTest::newRow("Canvas, 503 front end, HTTPS") << "canvas" << "busy" << true << "";
+    QTest::newRow("Canvas, 102 before stored writes, HTTPS") << "canvas" << "interim 102" << true << "";
+    for (const bool tls : {false, true}) {
+        const char *link = tls ? ", HTTPS" : "";
+        for (const char *where : {"first", "last", "create"}) {
+            QTest::addRow("Desire2Learn, restart at the %s%s", where, link) << "d2l" << "restart" << tls << where;
+            QTest::addRow("Canvas, restart at the %s%s", where, link) << "canvas" << "restart" << tls << where;
+            for (const char *interim : {"102", "103"}) {
+                if (!tls || interim == QLatin1String("102"))
+                    QTest::addRow("Canvas, %s before the stored %s%s", interim, where, link)
+                        << "canvas" << QStringLiteral("interim %1").arg(interim) << tls << where;
+            }
+        }
+        QTest::addRow("Desire2Learn, 4 connections, item created%s", link) << "d2l" << "connections" << tls << "create";
+        QTest::addRow("Canvas, 4 connections, assignment created%s", link) << "canvas" << "connections" << tls << "create";
+        QTest::addRow("Canvas, 503 front end, assignment created%s", link) << "canvas" << "busy" << tls << "create";
+    }
+    QTest::newRow("Desire2Learn, 4 connections, HTTPS") << "d2l" << "connections" << true << "";
+    QTest::newRow("Canvas, 4 connections, HTTPS") << "canvas" << "connections" << true << "";
 }
 
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
@@ -1490,6 +1676,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     QFETCH(QString, lms);
     QFETCH(QString, strain);
     QFETCH(bool, tls);
+    QFETCH(QString, where);
     FakeLmsServer server;
     if (tls) {
         const TestCertificates *certificates = trustedTestCertificates();
@@ -1507,6 +1694,13 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         server.setMostAnswering(4);
     const int students = 28;
     const ScoreTable scores = uploadScores(students, 2);
+    int toSend = 0;
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = scores.value(row);
+        for (int c = 4; c < cells.size() && !cells.at(2).startsWith('#'); ++c)
+            toSend += LMSIntegrator::isScoreToSend(cells.at(c)) ? 1 : 0;
+    }
+    const int restartAt = where == "first" ? 1 : where == "last" ? toSend : where == "create" ? 0 : 20;
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
     std::unique_ptr<CallbackBrowser> browser;
@@ -1518,8 +1712,14 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
                                            {"published", true}},
                                QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
                                            {"published", true}}};
+        if (where == "create")
+            canvas->assignments.removeLast();
         if (strain.startsWith("interim")) {
-            canvas->interimBeforeStoredPuts = {3, 11, 12, 25, 40};
+            canvas->interimBeforeStoredPuts = where == "first"    ? QList<int>{1}
+                                              : where == "last"   ? QList<int>{toSend}
+                                              : where == "create" ? QList<int>{}
+                                                                  : QList<int>{3, 11, 12, 25, 40};
+            canvas->interimBeforeCreates = where == "create";
             canvas->scorePutInterim = strain.endsWith("102")
                                           ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
                                           : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
@@ -1533,6 +1733,11 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
         d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}},
                            QJsonObject{{"Id", 502}, {"Name", "Session 2_Total"}, {"MaxPoints", 20}}};
+        // The item made by the run gets the number the other had.
+        if (where == "create") {
+            d2l->gradeItems.removeLast();
+            d2l->nextGradeItemId = 502;
+        }
         browser.reset(new CallbackBrowser);
         auto *d = new D2LIntegrator(nullptr, browser.get());
         d->m_lmsUrl = server.baseUrl();
@@ -1546,11 +1751,17 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     if (canvas && strain == "busy")
         connector->http().setDeadlineMs(4000);
     int writes = 0;
+    int creates = 0;
     connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (server.requests().constLast().method == "POST" && (path.endsWith("/grades/") || path.endsWith("/assignments"))) {
+            ++creates;
+            if (restartAt == 0 && creates == 1 && strain == "restart")
+                server.restartFor(3000);
+        }
         // Writes only: Desire2Learn reads grade values under the same path.
         if (!path.contains(writeMark) || server.requests().constLast().method != "PUT")
             return;
-        if (++writes == 20 && strain == "restart")
+        if (++writes == restartAt && strain == "restart")
             server.restartFor(3000);
     });
     SyncRunDriver driver(connector.get());
@@ -1559,12 +1770,20 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     QStringList issues;
     for (const QStringList &issue : qAsConst(driver.issues))
         issues << issue.join('|');
-    qInfo("%d writes; %d connections reset, %d busy answers", writes, server.connectionsReset(), server.busyAnswers());
+    qInfo("%d writes, %d creates; %d connections reset, %d busy answers", writes, creates, server.connectionsReset(),
+          server.busyAnswers());
+    // The create's connection reset unanswered stops the run: the look at
+    // what the LMS holds meets the restart too, and a create closed without
+    // an answer is not taken from it.
+    if (strain == "restart" && where == "create")
+        QEXPECT_FAIL("", "a create a restart cut off stops the run", Abort);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     if (strain == "connections")
         QVERIFY(server.connectionsReset() > 0);
     if (strain == "busy")
         QVERIFY(server.busyAnswers() > 0);
+    // A create whose answer a restart lost is not made twice.
+    QCOMPARE(canvas ? canvas->assignments.size() : d2l->gradeItems.size(), 2);
     if (canvas) {
         checkEachScoreStoredOnce(*canvas, students);
         return;
@@ -1596,17 +1815,35 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
     QTest::addColumn<int>("idleMs");
     QTest::addColumn<int>("retryAfterSeconds");
     QTest::addColumn<int>("canvasStudents");
+    // How the wait is asked: "seconds", "date" (an HTTP date that many
+    // seconds ahead) or "none" (no Retry-After at all).
+    QTest::addColumn<QString>("retryAfterForm");
+    QTest::addColumn<bool>("tls");
+    const QString seconds = QStringLiteral("seconds");
     for (const char *lms : {"canvas", "d2l", "moodle"}) {
         for (int run = 1; run <= 2; ++run)
-            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms) << 1000 << 1 << 24;
+            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms) << 1000 << 1 << 24 << seconds << false;
     }
     // Seventy writes, each refused one waiting as long as the server keeps
     // an idle connection, or longer, or shorter.
     for (int idle : {1000, 2000}) {
         for (int wait : {1, 2})
             QTest::addRow("canvas, 70 writes, idle %d s, wait %d s", idle / 1000, wait)
-                << QStringLiteral("canvas") << idle << wait << 40;
+                << QStringLiteral("canvas") << idle << wait << 40 << seconds << false;
     }
+    // The wait asked as a date, as nothing, or not asked; over TLS, where a
+    // connection let go costs a handshake.
+    const QString date = QStringLiteral("date");
+    const QString none = QStringLiteral("none");
+    const QString canvas = QStringLiteral("canvas");
+    QTest::newRow("canvas, 70 writes, idle 1 s, wait until a date 2 s ahead") << canvas << 1000 << 2 << 40 << date << false;
+    QTest::newRow("canvas, 70 writes, idle 1 s, wait 0 s") << canvas << 1000 << 0 << 40 << seconds << false;
+    QTest::newRow("canvas, 70 writes, idle 2 s, no Retry-After") << canvas << 2000 << 0 << 40 << none << false;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, wait 1 s") << canvas << 1000 << 1 << 40 << seconds << true;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, wait until a date 2 s ahead") << canvas << 1000 << 2 << 40 << date << true;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, no Retry-After") << canvas << 1000 << 0 << 40 << none << true;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 2 s, wait 2 s") << canvas << 2000 << 2 << 40 << seconds << true;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 2 s, wait 0 s") << canvas << 2000 << 0 << 40 << seconds << true;
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
@@ -1615,16 +1852,27 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     QFETCH(int, idleMs);
     QFETCH(int, retryAfterSeconds);
     QFETCH(int, canvasStudents);
+    QFETCH(QString, retryAfterForm);
+    QFETCH(bool, tls);
     // The server lets kept connections go after a second or two; writes
     // refused for the rate are asked to wait about that long, so they go
     // out about when it closes.
     FakeLmsServer server;
-    QVERIFY(server.listen());
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
     server.setKeepAlive(idleMs);
     DelayRelay relay(server.port(), 20);
     QVERIFY(relay.start());
+    const QString lmsUrl = tls ? QStringLiteral("https://127.0.0.1:%1/").arg(relay.port()) : relay.baseUrl();
     FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":[{\"message\":\"slow down\"}]}");
-    slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(retryAfterSeconds));
+    if (retryAfterForm == QLatin1String("seconds"))
+        slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(retryAfterSeconds));
 
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
@@ -1640,7 +1888,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
         canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                            {"published", true}}};
         auto *c = new CanvasIntegrator;
-        c->m_lmsUrl = relay.baseUrl();
+        c->m_lmsUrl = lmsUrl;
         c->m_accessToken = canvas->token;
         connector.reset(c);
         writePath = "/api/v1/courses/77/assignments/";
@@ -1649,7 +1897,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
         d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
         browser.reset(new CallbackBrowser);
         auto *d = new D2LIntegrator(nullptr, browser.get());
-        d->m_lmsUrl = relay.baseUrl();
+        d->m_lmsUrl = lmsUrl;
         d->m_d2lUserId = d2l->userId;
         d->m_d2lUserKey = d2l->userKey;
         connector.reset(d);
@@ -1657,7 +1905,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     } else {
         moodle.reset(new FakeRestPlugin(&server, FakeRestPlugin::Kind::Moodle));
         auto *m = new MoodleIntegrator;
-        m->m_lmsUrl = relay.baseUrl();
+        m->m_lmsUrl = lmsUrl;
         m->m_username = moodle->account.username;
         m->m_password = moodle->account.password;
         m->m_adminSsoKey = moodle->account.adminKey;
@@ -1673,7 +1921,19 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
             if (request.method == "GET" || !request.path.startsWith(writePath) || request.path.endsWith("authenticate"))
                 return false;
             ++writes;
-            return writes == 2 || writes == 9 || writes == 17 || (canvas && students > 24 && writes > 20 && writes % 11 == 0);
+            const bool refused =
+                writes == 2 || writes == 9 || writes == 17 || (canvas && students > 24 && writes > 20 && writes % 11 == 0);
+            if (refused && retryAfterForm == QLatin1String("date")) {
+                // Dates are in whole seconds: the wait is a second or two.
+                FakeLmsServer::Reply dated = slowDown;
+                dated.headers << qMakePair(QByteArray("Retry-After"),
+                                           QLocale::c()
+                                               .toString(QDateTime::currentDateTimeUtc().addSecs(retryAfterSeconds),
+                                                         QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                                               .toLatin1());
+                server.setAftermathReply(dated);
+            }
+            return refused;
         },
         slowDown, false);
 

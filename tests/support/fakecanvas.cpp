@@ -271,7 +271,10 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
                             {"points_possible", form.value("assignment[points_possible]").toDouble()},
                             {"published", form.value("assignment[published]") == QLatin1String("true")}};
         assignments << created;
-        return jsonReply(json(created), 201);
+        FakeLmsServer::Reply reply = jsonReply(json(created), 201);
+        if (interimBeforeCreates)
+            reply.interim = scorePutInterim;
+        return reply;
     }
     m = QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)$")).match(path);
     if (request.method == "PUT" && m.hasMatch()) {

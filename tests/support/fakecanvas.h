@@ -83,6 +83,8 @@ public:
     // comes after this informational one, as a busy server's may.
     QList<int> interimBeforeStoredPuts;
     QByteArray scorePutInterim = "HTTP/1.1 102 Processing\r\n\r\n";
+    // Assignment creates stored whose answer comes after scorePutInterim.
+    bool interimBeforeCreates = false;
     // One submission's read is never answered.
     bool submissionReadStalls = false;
 

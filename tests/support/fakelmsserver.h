@@ -131,6 +131,9 @@ public:
         m_aftermath = reply;
         m_aftermathCarriedOut = carriedOut;
     }
+    // Changes the aftermath's reply; from within its predicate too, for a
+    // reply of the moment (a Retry-After date).
+    void setAftermathReply(const Reply &reply) { m_aftermath = reply; }
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requests(const QByteArray &path) const;
