@@ -46,13 +46,28 @@ QByteArray randomBytes(int count)
 
 } // namespace
 
+bool ProxyTunnelCheck::throughTunnel(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty()
+           && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0).type()
+                  == QNetworkProxy::HttpProxy;
+}
+
 ProxyTunnelCheck *ProxyTunnelCheck::forUrl(const QUrl &url)
 {
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+    return check(url, false);
+}
+
+ProxyTunnelCheck *ProxyTunnelCheck::checkAgain(const QUrl &url)
+{
+    return check(url, true);
+}
+
+ProxyTunnelCheck *ProxyTunnelCheck::check(const QUrl &url, bool again)
+{
+    if (!throughTunnel(url))
         return nullptr;
     const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
-    if (proxy.type() != QNetworkProxy::HttpProxy)
-        return nullptr;
     const QString host = url.host(QUrl::FullyEncoded);
     const QByteArray authority =
         (host.contains(QLatin1Char(':')) ? '[' + host.toLatin1() + ']' : host.toLatin1()) + ':'
@@ -66,6 +81,8 @@ ProxyTunnelCheck *ProxyTunnelCheck::forUrl(const QUrl &url)
                                                                               QCryptographicHash::Sha256)
                                                          .toHex()),
                                  QString::fromLatin1(authority));
+    if (again)
+        heldVerdicts().remove(key);
     const auto held = heldVerdicts().constFind(key);
     if (held != heldVerdicts().constEnd() && held->since.isValid() && !held->since.hasExpired(kVerdictLifeMs))
         return nullptr;
