@@ -143,6 +143,8 @@ struct HttpCommunication::Pending
     bool probed = false;
     // The check of the proxy's tunnel it waits for before it goes.
     QPointer<ProxyTunnelCheck> tunnelCheck;
+    // The check that judges the proxy again before its failure is delivered.
+    QMetaObject::Connection proxyRecheck;
     QPointer<QTimer> retryTimer;
     QEventLoop *loop = nullptr;
     // Called once the outcome is this object's state (getAll).
@@ -238,6 +240,17 @@ void HttpCommunication::cancel()
             if ((p->kind == Kind::Get || p->kind == Kind::Soap) && !reply->isFinished()) {
                 attempt(reply).cancelled = true;
                 reply->abort();
+            } else if (p->proxyRecheck) {
+                // Its failure is not held back for the proxy's check.
+                disconnect(p->proxyRecheck);
+                p->proxyRecheck = {};
+                std::weak_ptr<Pending> weak = p;
+                QPointer<QNetworkReply> finished(reply);
+                QTimer::singleShot(0, this, [this, weak, finished] {
+                    const std::shared_ptr<Pending> again = weak.lock();
+                    if (again && finished)
+                        onReplyFinished(again, finished);
+                });
             }
         } else if (p->retryTimer) {
             p->dropped = true;
@@ -670,8 +683,10 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             attempt(reply).bodyWritten = true;
     });
     pending->reply = reply;
-    if (ProxyTunnelCheck::tunnelled(pending->request.url()))
-        watchTunnel(pending, reply);
+    if (ProxyTunnelCheck::throughTunnel(pending->request.url())) {
+        watchTunnelRefusal(pending, reply);
+        watchTunnel(reply);
+    }
 
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     // Only a success's body goes to the sink: a refusal's stays, to be read.
@@ -708,7 +723,7 @@ void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending
     });
 }
 
-void HttpCommunication::watchTunnel(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
+void HttpCommunication::watchTunnelRefusal(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
     // Nothing of it reached the LMS while no byte of its body went and no
     // answer came: it may end unsent.
@@ -822,6 +837,10 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
     QNetworkAccessManager *manager = newManager();
     const QNetworkRequest request = pending->request;
     QNetworkReply *check = NetworkRequests::send(manager, request, kMaxRefusalBytes, deadlineMs());
+    // Through a proxy's tunnel that went with the write's connection, it
+    // would wait out its deadline.
+    if (ProxyTunnelCheck::throughTunnel(request.url()))
+        watchTunnel(check);
     std::weak_ptr<Pending> weak = pending;
     QPointer<QNetworkReply> write(reply);
     connect(check, &QNetworkReply::finished, this, [this, weak, write, check, manager] {
@@ -1118,6 +1137,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         issue(pending);
         return;
     }
+    if (askProxyAgain(pending, reply))
+        return;
     release(*pending);
     if (attemptOf(reply).cancelled) {
         disconnect(reply, nullptr, this, nullptr);
@@ -1208,6 +1229,87 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     finish(reply, *pending);
 }
 
+bool HttpCommunication::endedAmbiguously(QNetworkReply *reply) const
+{
+    const Attempt met = attemptOf(reply);
+    if (met.abortedByUs || met.cancelled || met.tooLarge || met.challenged != 0 || met.giveUp == Attempt::GiveUp::Fired
+        || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    switch (reply->error()) {
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ContentReSendError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::OperationCanceledError: // the transfer's time-out or deadline
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HttpCommunication::askProxyAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
+{
+    // Through a tunnel Qt reports a proxy that went away as an unknown error
+    // or a closed connection, as it does an LMS that let the connection go:
+    // the proxy is asked, once, which it was.
+    if (attemptOf(reply).proxyChecked || m_cancelled
+        || (pending->connector && pending->connector->isAbortRequested())
+        || !ProxyTunnelCheck::throughTunnel(pending->request.url()) || !endedAmbiguously(reply))
+        return false;
+    attempt(reply).proxyChecked = true;
+    ProxyTunnelCheck *check = ProxyTunnelCheck::checkAgain(pending->request.url());
+    if (!check)
+        return false;
+    std::weak_ptr<Pending> weak = pending;
+    QPointer<QNetworkReply> finished(reply);
+    pending->proxyRecheck =
+        connect(check, &ProxyTunnelCheck::finished, this, [this, weak, finished](ProxyTunnelCheck::Verdict verdict) {
+            const std::shared_ptr<Pending> p = weak.lock();
+            if (!p || !finished)
+                return;
+            p->proxyRecheck = {};
+            if (verdict == ProxyTunnelCheck::Verdict::Unreached)
+                attempt(finished).proxyGone = true;
+            onReplyFinished(p, finished);
+        });
+    return true;
+}
+
+void HttpCommunication::watchTunnel(QNetworkReply *reply)
+{
+    // A proxy that closes each CONNECT it reads leaves Qt waiting out the
+    // deadline, and the request then reads as the LMS's failure. With no
+    // sign of its tunnel within kTunnelWaitMs the proxy is asked again; one
+    // found gone ends the request, which never got past it.
+    auto *watch = new QTimer(reply);
+    watch->setSingleShot(true);
+    const auto up = [watch] { watch->stop(); };
+    connect(reply, &QNetworkReply::encrypted, watch, up);
+    connect(reply, &QNetworkReply::metaDataChanged, watch, up);
+    connect(reply, &QNetworkReply::uploadProgress, watch, [watch](qint64 sent, qint64) {
+        if (sent > 0)
+            watch->stop();
+    });
+    connect(watch, &QTimer::timeout, this, [this, reply] {
+        if (reply->isFinished() || m_cancelled)
+            return;
+        ProxyTunnelCheck *check = ProxyTunnelCheck::checkAgain(reply->url());
+        if (!check)
+            return;
+        connect(check, &ProxyTunnelCheck::finished, reply, [this, reply](ProxyTunnelCheck::Verdict verdict) {
+            if (verdict != ProxyTunnelCheck::Verdict::Unreached || reply->isFinished())
+                return;
+            Attempt &met = attempt(reply);
+            met.proxyChecked = true;
+            met.proxyGone = true;
+            reply->abort();
+        });
+    });
+    watch->start(kTunnelWaitMs);
+}
+
 void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)
 {
     endUnsent(pending, 0, QString(), QNetworkReply::OperationCanceledError,
@@ -1291,6 +1393,12 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         error = QNetworkReply::OperationCanceledError;
         errorString = tr("No answer from %1 came before the cancel ended the wait")
                           .arg(urlForLog(reply->url()));
+    } else if (met.proxyGone) {
+        // Whether its body went out says whether the LMS may have it.
+        error = QNetworkReply::ProxyConnectionClosedError;
+        errorString = tr("The proxy %1 could not be reached, or closed the connection without answering")
+                          .arg(ProxyTunnelCheck::proxyAddress(
+                              QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0)));
     } else if (met.tooLarge) {
         error = QNetworkReply::UnknownContentError;
         m_failure = Failure::TooLarge;

@@ -65,6 +65,10 @@ class QUrl;
 // check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
 // credentials, or wants some where none are set, ends it unsent as a 407;
 // one that could not be reached ends it unsent, unreachedProxy() naming it.
+// Such a request that ends with no answer in a way that could be either
+// side's (an unknown error, a connection closed, a time-out), or shows no
+// sign of its tunnel within kTunnelWaitMs, has the proxy checked afresh;
+// found gone, the request ends as one that could not get past it.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
@@ -90,6 +94,9 @@ public:
     // The cap on the answer to a score write: the one submission or grade
     // value it wrote.
     static const qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
+    // How long an https request through an HTTP proxy goes without a sign of
+    // its tunnel (or of an answer) before the proxy is asked again.
+    static const int kTunnelWaitMs = 3000;
     // How long a cancel waits for the answer to a write under way.
     static const int kCancelGraceMs = 500;
 
@@ -284,6 +291,11 @@ private:
         // Refused unread by a proxy that let its HEAD pass: the manager now
         // holds the credentials for the scheme it asked, and it goes again.
         bool proxyLearned = false;
+        // Its proxy was asked again after it ended as either side's fault.
+        bool proxyChecked = false;
+        // That check found the proxy gone: it never got past it, or lost
+        // its tunnel.
+        bool proxyGone = false;
     };
     // The record of reply, made on first use.
     Attempt &attempt(QNetworkReply *reply);
@@ -303,6 +315,15 @@ private:
     // The pause before the request is sent again; negative when it is not.
     int retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const;
     void finish(QNetworkReply *reply, const Pending &pending);
+    // Whether reply ended with no answer in a way a proxy's tunnel gone would
+    // end it too.
+    bool endedAmbiguously(QNetworkReply *reply) const;
+    // Holds back a request through a proxy's tunnel that ended so, until a
+    // fresh check of the proxy says whose failure it was; false when it
+    // does not wait.
+    bool askProxyAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
+    // Asks the proxy again when reply shows no sign of its tunnel in time.
+    void watchTunnel(QNetworkReply *reply);
     // Ends a request whose retry a cancel dropped.
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     // The request goes once the check of its proxy's tunnel lets it.
@@ -312,7 +333,7 @@ private:
     // starting its handshake again and again, and never says so: a request
     // that has sent and heard nothing for kTunnelWatchMs has the proxy looked
     // at again, and ends as refused when it refuses.
-    void watchTunnel(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
+    void watchTunnelRefusal(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // Ends a request whose proxy refused its tunnel, wants credentials, or
     // could not be reached.
     void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck::Verdict verdict);

@@ -684,6 +684,7 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
         break;
     case Kind::Answered:    // with an answer that confirmed nothing
     case Kind::ProxyRefused: // the proxy's account changed during the run, say
+    case Kind::ProxyUnreached: // no pause brings it back sooner than the teacher can
     case Kind::OtherStatus:
     case Kind::TimedOut:
     case Kind::Dropped:

@@ -46,15 +46,26 @@ QByteArray randomBytes(int count)
 
 } // namespace
 
-bool ProxyTunnelCheck::tunnelled(const QUrl &url)
+bool ProxyTunnelCheck::throughTunnel(const QUrl &url)
 {
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty()
-           && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0).type() == QNetworkProxy::HttpProxy;
+           && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0).type()
+                  == QNetworkProxy::HttpProxy;
 }
 
 ProxyTunnelCheck *ProxyTunnelCheck::forUrl(const QUrl &url, int verdictLifeMs)
 {
-    if (!tunnelled(url))
+    return check(url, false, verdictLifeMs);
+}
+
+ProxyTunnelCheck *ProxyTunnelCheck::checkAgain(const QUrl &url)
+{
+    return check(url, true, kVerdictLifeMs);
+}
+
+ProxyTunnelCheck *ProxyTunnelCheck::check(const QUrl &url, bool again, int verdictLifeMs)
+{
+    if (!throughTunnel(url))
         return nullptr;
     const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
     const QString host = url.host(QUrl::FullyEncoded);
@@ -70,6 +81,8 @@ ProxyTunnelCheck *ProxyTunnelCheck::forUrl(const QUrl &url, int verdictLifeMs)
                                                                               QCryptographicHash::Sha256)
                                                          .toHex()),
                                  QString::fromLatin1(authority));
+    if (again)
+        heldVerdicts().remove(key);
     const auto held = heldVerdicts().constFind(key);
     if (held != heldVerdicts().constEnd() && held->since.isValid() && !held->since.hasExpired(verdictLifeMs))
         return nullptr;

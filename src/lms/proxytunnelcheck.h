@@ -44,8 +44,13 @@ public:
     // that holds).
     // A verdict older than verdictLifeMs is looked at again.
     static ProxyTunnelCheck *forUrl(const QUrl &url, int verdictLifeMs = kVerdictLifeMs);
-    // Whether a request to url goes through a tunnel of an HTTP proxy.
-    static bool tunnelled(const QUrl &url);
+    // A check that judges the proxy afresh, whatever verdict is held: a
+    // request through its tunnel failed in a way that could be either the
+    // proxy's or the LMS's (see HttpCommunication). One running is joined.
+    static ProxyTunnelCheck *checkAgain(const QUrl &url);
+    // Whether a request to url goes through a tunnel of an HTTP proxy (an
+    // https address), which the checks are for.
+    static bool throughTunnel(const QUrl &url);
     // Forgets the verdicts held: the next request checks again.
     static void forgetVerdicts();
     // "host:port" of the proxy a request to url goes through when a request
@@ -62,6 +67,7 @@ signals:
     void finished(ProxyTunnelCheck::Verdict verdict);
 
 private:
+    static ProxyTunnelCheck *check(const QUrl &url, bool again, int verdictLifeMs);
     ProxyTunnelCheck(const QString &key, const QNetworkProxy &proxy, const QByteArray &authority);
     void start();
     void sendConnect();

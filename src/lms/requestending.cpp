@@ -44,6 +44,9 @@ RequestEnding RequestEnding::of(const HttpCommunication &http)
     }
     if (http.finalAnswerLost())
         return {Kind::InterimOnly, written, written, status};
+    // Its body may have gone through a tunnel before the proxy went.
+    if (!http.unreachedProxy().isEmpty())
+        return {Kind::ProxyUnreached, written, written, status};
     switch (error) {
     case QNetworkReply::ProxyAuthenticationRequiredError:
         return {Kind::ProxyRefused, false, written, status};

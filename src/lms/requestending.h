@@ -26,6 +26,11 @@ public:
         InterimOnly,
         // The connection to the LMS, or to the proxy, was refused.
         ConnectionRefused,
+        // It never got past the proxy, or the proxy went with its tunnel:
+        // the proxy refused the connection, was not found, or closed it
+        // without passing the request on (HttpCommunication::unreachedProxy).
+        // Nothing the LMS does would change that.
+        ProxyUnreached,
         // Closed or reset before any byte of its body went out: the LMS never
         // read it.
         NeverLeft,

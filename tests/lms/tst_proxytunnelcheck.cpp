@@ -66,6 +66,7 @@ private slots:
     void verdictOfAProxy_data();
     void verdictOfAProxy();
     void checksForOneProxyAtOnceShareOneConnection();
+    void heldVerdictIsJudgedAgainWhenAsked();
     void proxyTheCheckCannotAnswerIsLeftToQt();
     void accentedCredentialsAreGivenAsQtGivesThem_data();
     void accentedCredentialsAreGivenAsQtGivesThem();
@@ -246,6 +247,40 @@ void TestProxyTunnelCheck::checksForOneProxyAtOnceShareOneConnection()
     QVERIFY(!ProxyTunnelCheck::forUrl(QUrl(QStringLiteral("http://lms.tallyvox.test/a"))));
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     QVERIFY(!ProxyTunnelCheck::forUrl(QUrl(QStringLiteral("https://lms.tallyvox.test/a"))));
+}
+
+void TestProxyTunnelCheck::heldVerdictIsJudgedAgainWhenAsked()
+{
+    // A tunnel let up holds its verdict; a request that then failed as
+    // either side's fault has the proxy judged afresh, which now closes
+    // each CONNECT it reads.
+    QTcpServer lms;
+    QVERIFY(lms.listen(QHostAddress::LocalHost));
+    AuthenticatingProxy proxy(lms.serverPort(), "d.o'neil", "p@ss:w=rd");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Basic);
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("d.o'neil"),
+                                                     QStringLiteral("p@ss:w=rd")));
+    const QUrl url(QStringLiteral("https://lms.tallyvox.test/api/v1/courses"));
+    ProxyTunnelCheck *first = ProxyTunnelCheck::forUrl(url);
+    QVERIFY(first);
+    QSignalSpy firstDone(first, &ProxyTunnelCheck::finished);
+    QVERIFY(firstDone.wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    QCOMPARE(firstDone.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Open);
+    QVERIFY(!ProxyTunnelCheck::forUrl(url));
+    proxy.dropTunnels();
+    ProxyTunnelCheck *again = ProxyTunnelCheck::checkAgain(url);
+    QVERIFY(again);
+    QSignalSpy againDone(again, &ProxyTunnelCheck::finished);
+    QVERIFY(againDone.wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    QCOMPARE(againDone.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Unreached);
+    // Found gone, the next request asks again too.
+    ProxyTunnelCheck *next = ProxyTunnelCheck::forUrl(url);
+    QVERIFY(next);
+    QVERIFY(QSignalSpy(next, &ProxyTunnelCheck::finished).wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    // Plain HTTP has no tunnel to judge.
+    QVERIFY(!ProxyTunnelCheck::checkAgain(QUrl(QStringLiteral("http://lms.tallyvox.test/a"))));
 }
 
 void TestProxyTunnelCheck::proxyTheCheckCannotAnswerIsLeftToQt()

@@ -202,6 +202,8 @@ private slots:
     void unreachableProxyIsSaidToBeTheProxys();
     void proxyGoneAfterAnUploadIsSaidToBeTheProxys_data();
     void proxyGoneAfterAnUploadIsSaidToBeTheProxys();
+    void lmsFaultBehindAWorkingProxyIsTheLmss_data();
+    void lmsFaultBehindAWorkingProxyIsTheLmss();
     void authenticationChallengeIsARefusal_data();
     void authenticationChallengeIsARefusal();
     void informationalAnswerBeforeTheFinalOne_data();
@@ -1262,16 +1264,60 @@ void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys()
         said += issue.join('|');
     qInfo("the upload said it in %lld ms: %s", clock.elapsed(), qPrintable(said));
     QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
-    QEXPECT_FAIL("HTTPS LMS, Digest proxy dies, Portuguese",
-                 "Qt reports a proxy refusing a tunnel's connection as an unknown network error", Abort);
-    QEXPECT_FAIL("HTTPS LMS, NTLM proxy dies",
-                 "Qt reports a proxy refusing a tunnel's connection as an unknown network error", Abort);
-    QEXPECT_FAIL("HTTPS LMS, Basic proxy drops its tunnels, Portuguese",
-                 "a request waits out its deadline on a CONNECT the proxy closed, then blames the LMS", Abort);
     QVERIFY2(said.contains(expected), qPrintable(said));
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(server.requests().size(), requestsAtLogin);
     QCOMPARE(canvas.writes.size(), writesAtLogin);
+}
+
+void TestWriteSentOnce::lmsFaultBehindAWorkingProxyIsTheLmss_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<int>("action");
+    using S = AuthenticatingProxy::Scheme;
+    using R = FakeLmsServer::Reply;
+    QTest::newRow("Basic proxy, the LMS resets the connection") << int(S::Basic) << int(R::Close);
+    QTest::newRow("NTLM proxy, the LMS hangs up") << int(S::Ntlm) << int(R::Hangup);
+    QTest::newRow("Digest proxy, the LMS never answers") << int(S::Digest) << int(R::Stall);
+}
+
+void TestWriteSentOnce::lmsFaultBehindAWorkingProxyIsTheLmss()
+{
+    // The proxy lets the tunnel through and the HTTPS LMS drops the write,
+    // or keeps it past the deadline: asked again, the proxy is fine, and the
+    // failure is the LMS's, the write maybe carried out.
+    QFETCH(int, scheme);
+    QFETCH(int, action);
+    const TestCertificates *certificates = trustedTestCertificates();
+    if (!certificates)
+        QSKIP("no test certificates (openssl missing)");
+    FakeLmsServer server;
+    QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    server.setReply("/api/v1/write", FakeLmsServer::Reply::of(FakeLmsServer::Reply::Action(action)));
+    AuthenticatingProxy proxy(server.port(), "d.o'neil", "p@ss:w=rd");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("d.o'neil"),
+                                                     QStringLiteral("p@ss:w=rd")));
+    const QString proxyNamed = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached)
+                                   .arg(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+    RecordingConnector connector;
+    HttpCommunication &http = connector.http();
+    // Past the wait for a sign of the tunnel, within a test's patience.
+    http.setDeadlineMs(HttpCommunication::kTunnelWaitMs + 3000);
+    sendWrite(http, connector, Write::PutWithComment, QStringLiteral("https://lms.tallyvox.test/api/v1/write"));
+    QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 30000);
+    QCOMPARE(connector.errors.size(), 1);
+    const QString said = RecordingConnector::messageFor(http);
+    QVERIFY2(http.unreachedProxy().isEmpty(), qPrintable(said));
+    QVERIFY2(!said.contains(proxyNamed), qPrintable(said));
+    QVERIFY(RecordingConnector::mayHaveReachedLms(http));
+    // The write went once; a read of its address may have followed.
+    int writes = 0;
+    for (const FakeLmsServer::Request &request : server.requests(QByteArrayLiteral("/api/v1/write")))
+        writes += request.method == "GET" ? 0 : 1;
+    QCOMPARE(writes, 1);
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()

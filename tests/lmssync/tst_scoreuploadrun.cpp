@@ -1145,14 +1145,9 @@ void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted()
           qPrintable(m_run->summary()));
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
     // Through a tunnel Qt reports the proxy refusing a connection as an
-    // unknown network error; a CONNECT the proxy closed is waited out to
-    // its deadline, and which failure ends the run first varies.
-    for (const char *row : {"HTTPS LMS, NTLM proxy dies, Portuguese", "HTTPS LMS, Digest proxy dies"})
-        QEXPECT_FAIL(row, "a proxy gone under a tunnel reads as the LMS's failure", Continue);
-    if (fault != QLatin1String("drops"))
-        QVERIFY2(m_run->errorText().contains(expected), qPrintable(m_run->errorText()));
-    QEXPECT_FAIL("HTTPS LMS, Basic proxy drops its tunnels",
-                 "a write waits out its deadline on a CONNECT the proxy closed", Continue);
+    // unknown network error, and waits out its deadline on a CONNECT the
+    // proxy closed.
+    QVERIFY2(m_run->errorText().contains(expected), qPrintable(m_run->errorText()));
     QVERIFY2(toldMs < 20000, qPrintable(QString::number(toldMs)));
 
     QSet<QPair<QString, QString>> held;
