@@ -853,11 +853,6 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
         ++stored[write.method + ' ' + write.path + ' ' + write.form.value(QStringLiteral("assignment[name]")).toUtf8()];
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
         QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
-    // Told stale, Qt sends the write again by itself with the fresh nonce,
-    // unseen by the program, and the body that goes once refuses it: that
-    // cannot be told from a connection closed after the proxy passed it on.
-    QEXPECT_FAIL("stale after 1 use", "a write refused for a stale nonce ends unconfirmed", Abort);
-    QEXPECT_FAIL("stale after 1 use, closes each", "a write refused for a stale nonce ends unconfirmed", Abort);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
     checkEachScoreStoredOnce(canvas, students);
 }
