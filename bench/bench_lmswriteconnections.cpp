@@ -7,9 +7,10 @@
 // time and the connections (handshakes) it opened, Canvas against
 // Desire2Learn (goal: at most 1.5x; three runs) and against one at a time
 // (goal: at least 6x; one run, against Canvas's median), and whether every
-// score was stored once. A second case has the
-// server refuse new connections for 3 s a third of the way through Canvas's
-// writes: the run must still end uploaded, every score stored once.
+// score was stored once; after the one at a time run, a line with all three
+// times (Canvas's and Desire2Learn's medians) and both ratios. A second case
+// has the server refuse new connections for 3 s a third of the way through
+// Canvas's writes: the run must still end uploaded, every score stored once.
 // TALLYVOX_BENCH_UPLOAD_STUDENTS and TALLYVOX_BENCH_UPLOAD_SESSIONS set the
 // course (default 500 x 40); TALLYVOX_BENCH_DELAY_MS the delay (default 20).
 #include "fakelmsrun.h"
@@ -121,8 +122,14 @@ bool whole(const Outcome &outcome)
     return outcome.uploaded && outcome.stored == students() * sessions() && outcome.distinct == outcome.stored;
 }
 
-// Canvas's times of BM_CanvasWritesAgainstD2L, for the one at a time run's ratio.
+// The times of BM_CanvasWritesAgainstD2L's runs, for the closing line.
 std::vector<double> &canvasSeconds()
+{
+    static std::vector<double> seconds;
+    return seconds;
+}
+
+std::vector<double> &d2lSeconds()
 {
     static std::vector<double> seconds;
     return seconds;
@@ -150,6 +157,7 @@ void BM_CanvasWritesAgainstD2L(benchmark::State &state)
         const Outcome d2l = run(false, LMSIntegrator::kDefaultScoreWritesInFlight);
         const double againstD2L = d2l.seconds > 0 ? canvas.seconds / d2l.seconds : 0;
         canvasSeconds().push_back(canvas.seconds);
+        d2lSeconds().push_back(d2l.seconds);
         state.counters["canvas_s"] = canvas.seconds;
         state.counters["d2l_s"] = d2l.seconds;
         state.counters["canvas_vs_d2l"] = againstD2L;
@@ -168,25 +176,45 @@ void BM_CanvasWritesAgainstD2L(benchmark::State &state)
 }
 
 // One at a time takes several times as long and varies little: it runs
-// once, against the median of Canvas's runs above (or a run of its own
-// when those were filtered out).
+// once, against the median of Canvas's runs above (or runs of its own of
+// both LMSs when those were filtered out), and closes with the three times
+// and both ratios on one line.
 void BM_CanvasOneAtATime(benchmark::State &state)
 {
     for (auto _ : state) {
-        if (canvasSeconds().empty())
-            canvasSeconds().push_back(run(true, LMSIntegrator::kDefaultScoreWritesInFlight).seconds);
+        bool stored = true;
+        if (canvasSeconds().empty() || d2lSeconds().empty()) {
+            const Outcome canvasRun = run(true, LMSIntegrator::kDefaultScoreWritesInFlight);
+            const Outcome d2lRun = run(false, LMSIntegrator::kDefaultScoreWritesInFlight);
+            canvasSeconds().push_back(canvasRun.seconds);
+            d2lSeconds().push_back(d2lRun.seconds);
+            stored = whole(canvasRun) && whole(d2lRun);
+        }
         const double canvas = median(canvasSeconds());
+        const double d2l = median(d2lSeconds());
         const Outcome oneAtATime = run(true, 1);
+        stored = stored && whole(oneAtATime);
         const double speedup = canvas > 0 ? oneAtATime.seconds / canvas : 0;
+        const double againstD2L = d2l > 0 ? canvas / d2l : 0;
         state.counters["canvas_one_at_a_time_s"] = oneAtATime.seconds;
         state.counters["speedup"] = speedup;
+        state.counters["canvas_median_s"] = canvas;
+        state.counters["d2l_median_s"] = d2l;
+        state.counters["canvas_vs_d2l"] = againstD2L;
         std::printf("Canvas one at a time %.1f s (%d connections) against %.1f s with %d under way (median of %d): "
                     "%.1fx (goal >= %.0fx: %s); every score stored once: %s\n",
                     oneAtATime.seconds, oneAtATime.connections, canvas, LMSIntegrator::kDefaultScoreWritesInFlight,
                     int(canvasSeconds().size()), speedup, kGoalAgainstOneAtATime,
                     verdict(speedup >= kGoalAgainstOneAtATime), whole(oneAtATime) ? "yes" : "NO");
+        std::printf("%d score writes, %d under way, medians of %d: Canvas %.1f s, Desire2Learn %.1f s; "
+                    "Canvas one at a time %.1f s. Canvas against Desire2Learn %.2fx (goal <= %.1fx: %s); "
+                    "one at a time against Canvas %.1fx (goal >= %.0fx: %s)\n",
+                    students() * sessions(), LMSIntegrator::kDefaultScoreWritesInFlight,
+                    int(canvasSeconds().size()), canvas, d2l, oneAtATime.seconds, againstD2L, kGoalAgainstD2L,
+                    verdict(againstD2L > 0 && againstD2L <= kGoalAgainstD2L), speedup, kGoalAgainstOneAtATime,
+                    verdict(speedup >= kGoalAgainstOneAtATime));
         std::fflush(stdout);
-        if (!whole(oneAtATime))
+        if (!stored)
             state.SkipWithError("a run did not store every score once");
     }
 }

@@ -1138,6 +1138,10 @@ Total</source>
         <source>No answer from %1 came before the cancel ended the wait</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The proxy %1 could not be reached, or closed the connection without answering</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IRoster</name>
@@ -1481,6 +1485,10 @@ Clear the lock and go on with this update? Clear it only if no update is being i
     </message>
     <message>
         <source>The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. Please set the proxy&apos;s user name and password and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy server %1 could not be reached, or did not let the connection through to the LMS. Please check the proxy settings and your connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

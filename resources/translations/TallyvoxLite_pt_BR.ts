@@ -1165,6 +1165,10 @@ participação</translation>
         <source>No answer from %1 came before the cancel ended the wait</source>
         <translation>Nenhuma resposta de %1 chegou antes de o cancelamento encerrar a espera</translation>
     </message>
+    <message>
+        <source>The proxy %1 could not be reached, or closed the connection without answering</source>
+        <translation>Não foi possível alcançar o proxy %1, ou ele fechou a conexão sem responder</translation>
+    </message>
 </context>
 <context>
     <name>IRoster</name>
@@ -1511,6 +1515,10 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
     <message>
         <source>The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. Please set the proxy&apos;s user name and password and try again.</source>
         <translation>O servidor proxy pede um nome de usuário e uma senha, e nenhum foi definido para ele, por isso nada foi enviado ao LMS. Defina o nome de usuário e a senha do proxy e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The proxy server %1 could not be reached, or did not let the connection through to the LMS. Please check the proxy settings and your connection and try again.</source>
+        <translation>Não foi possível alcançar o servidor proxy %1, ou ele não deixou a conexão passar até o LMS. Verifique as configurações do proxy e a sua conexão e tente novamente.</translation>
     </message>
 </context>
 <context>

@@ -786,20 +786,13 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index)
     http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"));
     if (alive.isNull() || isAbortRequested())
         return ScoreHeld::Unknown;
+    noteReadBack(http);
     // No answer at all (refused, or closed or reset before any reply, as a
     // server restarting does, across a network too), or a gateway (a proxy,
     // its CONNECT refused too) that could not reach the LMS: the read may go
     // again; any other failure cannot tell.
-    const QNetworkReply::NetworkError error = http.lastError();
-    if (error != QNetworkReply::NoError) {
-        const bool unreached = error == QNetworkReply::ConnectionRefusedError
-                               || error == QNetworkReply::ProxyConnectionRefusedError || closedUnanswered(http)
-                               || (http.failure() == HttpCommunication::Failure::NoReply
-                                   && error == QNetworkReply::UnknownNetworkError)
-                               || (http.failure() == HttpCommunication::Failure::Status && http.statusCode() >= 502
-                                   && http.statusCode() <= 504);
-        return unreached ? ScoreHeld::NoAnswer : ScoreHeld::Unknown;
-    }
+    if (http.lastError() != QNetworkReply::NoError)
+        return RequestEnding::of(http).lmsUnreachable() ? ScoreHeld::NoAnswer : ScoreHeld::Unknown;
     // What the write could have made, at the earliest, on the server's clock
     // (whole seconds both).
     const QDateTime serverNow = HttpCommunication::httpDate(http.headerValues().join(QLatin1Char(',')).toLatin1());
@@ -918,7 +911,8 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     // Carried out with its answer lost: the one new assignment of that name
     // is the create's, and the run goes on with it.
     QString createdId;
-    if (!noteGradeItemOutcome(false, mayHaveReachedLms(m_http), finalAnswerLost(m_http) ? &createdId : nullptr))
+    const RequestEnding ending = RequestEnding::of(m_http);
+    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(), ending.finalAnswerLost() ? &createdId : nullptr))
         return;
     if (createdId.isEmpty()) {
         emit on_errReturnedGradesUpload(code, text);

@@ -1050,7 +1050,8 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
     // Carried out with its answer lost: the one new grade item of that name
     // is the create's, and the run goes on with it.
     QString createdId;
-    if (!noteGradeItemOutcome(false, mayHaveReachedLms(m_http), finalAnswerLost(m_http) ? &createdId : nullptr))
+    const RequestEnding ending = RequestEnding::of(m_http);
+    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(), ending.finalAnswerLost() ? &createdId : nullptr))
         return;
     if (createdId.isEmpty()) {
         emit on_errReturnedGradesUpload(code, text);

@@ -510,6 +510,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         QString redirectTarget;
         bool proxyCredentialsUnset;
         qint64 replySize;
+        QString unreachedProxy;
     };
     int next = 0;
     int running = 0;
@@ -566,7 +567,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
                                         m_failure, m_certificateProblem, m_redirectTarget,
-                                        m_proxyCredentialsUnset, m_replySize};
+                                        m_proxyCredentialsUnset, m_replySize, m_unreachedProxy};
                     // The read has failed: what is still under way is of no use.
                     for (const std::weak_ptr<Pending> &other : qAsConst(started)) {
                         const std::shared_ptr<Pending> o = other.lock();
@@ -598,6 +599,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         m_redirectTarget = failedState.redirectTarget;
         m_proxyCredentialsUnset = failedState.proxyCredentialsUnset;
         m_replySize = failedState.replySize;
+        m_unreachedProxy = failedState.unreachedProxy;
     }
     return failed;
 }
@@ -825,24 +827,37 @@ void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending
         if (!p || p->done)
             return;
         p->tunnelCheck = nullptr;
-        if (verdict == ProxyTunnelCheck::Verdict::Refused || verdict == ProxyTunnelCheck::Verdict::CredentialsWanted)
-            deliverProxyRefusal(p, verdict == ProxyTunnelCheck::Verdict::CredentialsWanted);
+        if (verdict == ProxyTunnelCheck::Verdict::Refused || verdict == ProxyTunnelCheck::Verdict::CredentialsWanted
+            || verdict == ProxyTunnelCheck::Verdict::Unreached)
+            deliverProxyRefusal(p, verdict);
         else
             issue(p);
     });
 }
 
-void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted)
+void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending,
+                                            ProxyTunnelCheck::Verdict verdict)
 {
-    const QString reason = QStringLiteral("Proxy Authentication Required");
-    endUnsent(pending, 407, reason, QNetworkReply::ProxyAuthenticationRequiredError,
-              tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), reason),
-              Failure::Status, credentialsWanted);
+    if (verdict == ProxyTunnelCheck::Verdict::Unreached) {
+        const QNetworkProxy proxy =
+            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(pending->request.url())).value(0);
+        const QString address = ProxyTunnelCheck::proxyAddress(proxy);
+        endUnsent(pending, 0, QString(), QNetworkReply::ProxyConnectionRefusedError,
+                  tr("The proxy %1 could not be reached, or closed the connection without answering").arg(address),
+                  Failure::NoReply, false, address);
+        return;
+    }
+    // The reason phrase a proxy's 407 carries.
+    endUnsent(pending, 407, QStringLiteral("Proxy Authentication Required"),
+              QNetworkReply::ProxyAuthenticationRequiredError,
+              tr("Error transferring %1 - server replied: %2")
+                  .arg(urlForLog(pending->request.url()), QStringLiteral("Proxy Authentication Required")),
+              Failure::Status, verdict == ProxyTunnelCheck::Verdict::CredentialsWanted);
 }
 
 void HttpCommunication::endUnsent(const std::shared_ptr<Pending> &pending, int statusCode, const QString &statusText,
                                   QNetworkReply::NetworkError error, const QString &errorString, Failure failure,
-                                  bool proxyCredentialsUnset)
+                                  bool proxyCredentialsUnset, const QString &unreachedProxy)
 {
     // A write ended behind its HEAD leaves the manager made for it.
     release(*pending);
@@ -857,6 +872,7 @@ void HttpCommunication::endUnsent(const std::shared_ptr<Pending> &pending, int s
     m_statusText = statusText;
     m_certificateProblem.clear();
     m_redirectTarget.clear();
+    m_unreachedProxy = unreachedProxy;
     m_lastError = error;
     m_lastErrorString = errorString;
     m_failure = failure;
@@ -1349,6 +1365,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     m_finalAnswerLost = informational;
     m_certificateProblem.clear();
     m_redirectTarget.clear();
+    m_unreachedProxy.clear();
 
     if (error == QNetworkReply::NoError && !notSuccess && !cutShort && !undecodable) {
         truncateAtNul(&bytes);
@@ -1453,6 +1470,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     m_proxyCredentialsUnset =
         (m_statusCode == 407 || error == QNetworkReply::ProxyAuthenticationRequiredError)
         && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0).user().isEmpty();
+    m_unreachedProxy = ProxyTunnelCheck::unreachedProxy(reply->url(), error);
     logError(QtWarningMsg, QStringLiteral("HttpCommunication::RequestFinished: errorCode=%1, errorStr=%2 at %3 %4")
                                .arg(int(error))
                                .arg(errorString, QDate::currentDate().toString(Qt::TextDate),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lms/proxytunnelcheck.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QHash>
@@ -16,7 +18,6 @@
 #include <optional>
 
 class LMSIntegrator;
-class ProxyTunnelCheck;
 class QDateTime;
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -66,7 +67,8 @@ class QUrl;
 // at most for a stale one, once when asked again without that).
 // Through an HTTP proxy an https request first waits for the program's own
 // check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
-// credentials, or wants some where none are set, ends it unsent as a 407.
+// credentials, or wants some where none are set, ends it unsent as a 407;
+// one that could not be reached ends it unsent, unreachedProxy() naming it.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
@@ -214,6 +216,10 @@ public:
     // Whether the last request was refused by a proxy that asks for
     // credentials where none are set for it.
     bool proxyCredentialsUnset() const { return m_proxyCredentialsUnset; }
+    // "host:port" of the proxy the last request could not get past (it
+    // refused the connection, was not found, or closed it before passing the
+    // request on); empty otherwise.
+    QString unreachedProxy() const { return m_unreachedProxy; }
     // The certificate errors of a refused certificate; the Location of a redirect.
     QString certificateProblem() const { return m_certificateProblem; }
     QString redirectTarget() const { return m_redirectTarget; }
@@ -301,13 +307,14 @@ private:
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     // The request goes once the check of its proxy's tunnel lets it.
     void awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check);
-    // Ends a request whose proxy refused its tunnel, or wants credentials.
-    void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, bool credentialsWanted);
+    // Ends a request whose proxy refused its tunnel, wants credentials, or
+    // could not be reached.
+    void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck::Verdict verdict);
     // Ends a request that did not go this time, with that outcome as this
     // object's state, and delivers it.
     void endUnsent(const std::shared_ptr<Pending> &pending, int statusCode, const QString &statusText,
                    QNetworkReply::NetworkError error, const QString &errorString, Failure failure,
-                   bool proxyCredentialsUnset);
+                   bool proxyCredentialsUnset, const QString &unreachedProxy = QString());
     void attach(LMSIntegrator *connector);
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // How a manager made for one write meets its proxy's challenges.
@@ -361,6 +368,7 @@ private:
     bool m_requestWritten = false;
     bool m_finalAnswerLost = false;
     bool m_proxyCredentialsUnset = false;
+    QString m_unreachedProxy;
     // A connection of the shared managers gave the proxy its credentials
     // again, since the last request that passed.
     bool m_proxyCredentialsGivenAgain = false;

@@ -89,6 +89,9 @@ const QString LMSIntegrator::ErrorMessage_ProxyRefusedCredentials = QStringLiter
 const QString LMSIntegrator::ErrorMessage_ProxyWantsCredentials = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. "
     "Please set the proxy's user name and password and try again."));
+const QString LMSIntegrator::ErrorMessage_ProxyUnreached = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The proxy server %1 could not be reached, or did not let the connection through to the LMS. Please check the "
+    "proxy settings and your connection and try again."));
 const QString LMSIntegrator::ErrorMessage_ServerAnswered =
     QStringLiteral(QT_TRANSLATE_NOOP("LMS", "The LMS server refused the request (%1). Please try again later."));
 
@@ -159,6 +162,15 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 
 LMSIntegrator::~LMSIntegrator()
 {
+    // Whoever runs the upload learns it is over, while the writes' states
+    // can still be counted.
+    if (!m_uploadDone) {
+        m_uploadDone = true;
+        // A grade item create under way may have reached the LMS.
+        if (!m_creatingGradeItem.isEmpty())
+            m_gradeItemsUnconfirmed << m_creatingGradeItem;
+        emit on_uploadAbandoned();
+    }
     // Nothing in flight may reach a slot of a half-destroyed connector.
     disconnect(&m_http, nullptr, this, nullptr);
     m_http.abortAll();
@@ -411,7 +423,7 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
         break;
     }
     // The proxy's refusal, not the LMS's: the LMS address is right.
-    if (proxyRefused(http))
+    if (proxyRefused(http) || !http.unreachedProxy().isEmpty())
         return proxyRefusedOr(http, QString());
     // A reply that came whole but does not inflate was no refusal.
     if (http.lastError() == QNetworkReply::ProtocolFailure
@@ -424,57 +436,6 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
         return lmsText(ErrorMessage_NoReply);
     return lmsText(ErrorMessage_ServerAnswered).arg(
         (QString::number(http.statusCode()) + QLatin1Char(' ') + http.statusText()).trimmed());
-}
-
-bool LMSIntegrator::mayHaveReachedLms(const HttpCommunication &http)
-{
-    switch (http.failure()) {
-    case HttpCommunication::Failure::None:
-        return true;
-    case HttpCommunication::Failure::Status:
-        // A server failure may come after the write was carried out, or from a
-        // gateway that passed it on; a 4xx refuses it.
-        return http.statusCode() / 100 == 5 && http.requestWritten();
-    case HttpCommunication::Failure::Redirect:
-    case HttpCommunication::Failure::Certificate:
-    case HttpCommunication::Failure::NotSecure:
-        return false;
-    case HttpCommunication::Failure::Dropped:
-        // An earlier attempt may have reached it before the retry was dropped.
-        return http.requestWritten();
-    default:
-        break;
-    }
-    if (!http.requestWritten())
-        return false;
-    switch (http.lastError()) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::SslHandshakeFailedError:
-        return false;
-    default:
-        return true;
-    }
-}
-
-bool LMSIntegrator::isRefusalOfRequest(const HttpCommunication &http)
-{
-    if (http.failure() != HttpCommunication::Failure::Status)
-        return false;
-    // The LMS understood the request and refused what it said. Other 4xx
-    // (credentials, permission, a rate, a course or item gone: 404) would
-    // meet every later write too.
-    switch (http.statusCode()) {
-    case 400: // Bad Request
-    case 409: // Conflict
-    case 422: // Unprocessable Entity
-        return true;
-    default:
-        return false;
-    }
 }
 
 namespace {
@@ -587,6 +548,8 @@ void LMSIntegrator::startScoreWrites()
     m_scoreWriteErrorCode = QNetworkReply::NoError;
     m_writes.reset(m_uploadList);
     m_writeClock.start();
+    m_lastTurnedAwayMs = -1;
+    m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
@@ -641,87 +604,100 @@ void LMSIntegrator::scoreWriteAnswered(int tag)
 
 void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text)
 {
+    using Kind = RequestEnding::Kind;
     const int index = tag - 1;
     const bool underWay = m_writes.is(index, WriteState::UnderWay);
-    // The LMS refused this score for what it said (a negative grade, say):
-    // that score is not sent, the others may well be taken.
-    if (underWay && isRefusalOfRequest(m_http)) {
+    const RequestEnding ending = RequestEnding::of(m_http);
+    const bool goesOn = underWay && !m_abortRequested;
+    switch (ending.kind()) {
+    case Kind::RefusedForWhatItSaid:
+        // A negative grade, say: that score is not sent, the others may well
+        // be taken.
+        if (!underWay)
+            break;
         m_writes.refuse(index, refusalReason(m_http));
         if (!m_scoreWritesStopped && m_writes.allAnswered())
             finishScoreWrites();
         else
             sendScoreWrites();
         return;
-    }
-    const bool mayHaveArrived = mayHaveReachedLms(m_http);
-    const bool dropped = m_http.failure() == HttpCommunication::Failure::Dropped;
-    // A server restarting, limiting connections or requests under way, or a
-    // gateway unable to pass writes on: fewer go at once from now on.
-    if (underWay && (unreached(m_http) || gatewayFailed(m_http)))
-        fewerScoreWritesAtOnce();
-    if (underWay && !m_abortRequested && !dropped) {
+    case Kind::ConnectionRefused:
+    case Kind::NeverLeft:
+    case Kind::ResetUnanswered:
+    case Kind::ClosedUnanswered:
+    case Kind::NetworkDown:
+    case Kind::GatewayFailed:
+        // A server restarting, limiting connections or requests under way, or
+        // a gateway unable to pass writes on: fewer go at once from now on.
+        if (underWay)
+            fewerScoreWritesAtOnce();
+        if (ending.turnedAway())
+            m_lastTurnedAwayMs = m_writeClock.elapsed();
+        if (ending.kind() == Kind::ClosedUnanswered)
+            m_closedUnansweredMs.insert(index, m_writeClock.elapsed());
+        if (!goesOn)
+            break;
         // Nothing of it was read (a server restarting, say), or it changes
         // nothing when carried out twice and the LMS refuses connections now
         // (Qt may have sent it on a kept connection the restart reset first).
-        const bool again = (!mayHaveArrived && refusedUnread(m_http))
-                           || (scoreWritesRepeatable() && m_http.failure() == HttpCommunication::Failure::NoReply
-                               && (m_http.lastError() == QNetworkReply::ConnectionRefusedError
-                                   // What Qt reports for a connection reset as it opened.
-                                   || m_http.lastError() == QNetworkReply::UnknownNetworkError));
-        if (again && !m_scoreWritesStopped && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
+        if ((ending.refusedUnread() || (scoreWritesRepeatable() && ending.turnedAway()))
+            && !m_scoreWritesStopped && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
             const int met = m_writes.at(index).refusalsMet;
             m_writes.noteRefusalMet(index);
             // Qt sends a write that may go twice again by itself when its
             // kept connection closes, so whatever the last copy met, an
             // earlier one may have been carried out.
-            if (mayHaveArrived || scoreWritesRepeatable())
+            if (ending.mayHaveArrived() || scoreWritesRepeatable())
                 m_writes.noteMayBeHeld(index);
             sendScoreWriteAgainAfter(index, kScoreRefusalPauseMs << met);
             sendScoreWrites();
             return;
         }
+        // A server that turns a connection away as it opens may close it
+        // after the body went out too, which no one can tell from a close
+        // after the LMS read it: a write that changes nothing when carried
+        // out twice is judged after the pause, by what the LMS did to the
+        // other connections meanwhile.
+        if (scoreWritesRepeatable() && ending.kind() == Kind::ClosedUnanswered && !m_scoreWritesStopped
+            && m_writes.at(index).refusalsMet < kMaxScoreRefusals) {
+            judgeClosedWriteAfter(index, kScoreRefusalPauseMs << m_writes.at(index).refusalsMet, code, text);
+            sendScoreWrites();
+            return;
+        }
         // Carried out with its answer lost, or never read, as far as anyone
         // can tell: only what the LMS now holds says which.
-        if (mayHaveArrived && (finalAnswerLost(m_http) || closedUnanswered(m_http))) {
-            const bool gateway = m_http.failure() == HttpCommunication::Failure::Status
-                                 && (m_http.statusCode() == 502 || m_http.statusCode() == 503);
+        if (ending.mayHaveArrived() && (ending.closedUnanswered() || ending.finalAnswerLost())) {
             readBackScoreWrite(index, 0,
-                               closedUnanswered(m_http) ? LostAnswer::Closed
-                               : gateway                ? LostAnswer::Gateway
-                                                        : LostAnswer::Other,
+                               ending.closedUnanswered() ? LostAnswer::Closed
+                               : ending.status() != 504  ? LostAnswer::Gateway
+                                                         : LostAnswer::Other,
                                code, text);
             return;
         }
+        break;
+    case Kind::InterimOnly:
+        // The LMS had it and may still carry it out.
+        if (goesOn && ending.finalAnswerLost()) {
+            readBackScoreWrite(index, 0, LostAnswer::Other, code, text);
+            return;
+        }
+        break;
+    case Kind::Answered:    // with an answer that confirmed nothing
+    case Kind::ProxyRefused: // the proxy's account changed during the run, say
+    case Kind::OtherStatus:
+    case Kind::TimedOut:
+    case Kind::Dropped:
+    case Kind::Other:
+        break;
     }
-    // The proxy's account changed during the run, say.
-    stopScoreWrites(index, mayHaveArrived, dropped, code, proxyRefusedOr(m_http, text));
+    stopScoreWrites(index, ending.mayHaveArrived(), ending.kind() == Kind::Dropped, code,
+                    proxyRefusedOr(m_http, text));
 }
 
 void LMSIntegrator::fewerScoreWritesAtOnce()
 {
     m_scoreWindow = qMax(1, m_scoreWindow / 2);
     m_answersSinceThrottle = 0;
-}
-
-bool LMSIntegrator::unreached(const HttpCommunication &http)
-{
-    if (http.failure() != HttpCommunication::Failure::NoReply)
-        return false;
-    switch (http.lastError()) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool LMSIntegrator::gatewayFailed(const HttpCommunication &http)
-{
-    return http.failure() == HttpCommunication::Failure::Status && http.statusCode() >= 502
-           && http.statusCode() <= 504;
 }
 
 void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
@@ -747,6 +723,7 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QN
         return;
     QPointer<LMSIntegrator> alive(this);
     ScoreHeld held = ScoreHeld::Unknown;
+    m_readBackProxyText.clear();
     {
         const BlockingWait wait(this);
         held = scoreWriteHeld(index);
@@ -780,7 +757,10 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QN
     }
     // An informational answer, or a 504, says the LMS had it: it may still carry it out.
     if (held != ScoreHeld::NoAnswer || !goesOn || tries >= kMaxScoreRefusals) {
-        stopScoreWrites(index, held != ScoreHeld::Absent || lost != LostAnswer::Closed, false, code, text);
+        // The write's connection closed inside a proxy's tunnel; the read
+        // found the proxy itself gone.
+        stopScoreWrites(index, held != ScoreHeld::Absent || lost != LostAnswer::Closed, false, code,
+                        m_readBackProxyText.isEmpty() ? text : m_readBackProxyText);
         return;
     }
     // The LMS could not be reached to read it: read again after a pause.
@@ -814,6 +794,35 @@ void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)
     timer->start(ms);
 }
 
+void LMSIntegrator::judgeClosedWriteAfter(int index, int ms, QNetworkReply::NetworkError code, const QString &text)
+{
+    if (!m_writes.move(index, WriteState::PausedToResend))
+        return;
+    // A cancel meanwhile leaves it as it is: maybe in the LMS.
+    m_writes.noteMayBeHeld(index);
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, index, code, text] {
+        if (!m_writes.is(index, WriteState::PausedToResend))
+            return;
+        // Connections turned away, or several closed at once, around the
+        // time it left: most likely it was turned away too.
+        const qint64 since = m_writes.at(index).sentMs - kScoreRefusalPauseMs;
+        bool othersClosed = false;
+        for (auto it = m_closedUnansweredMs.constBegin(); it != m_closedUnansweredMs.constEnd(); ++it)
+            othersClosed = othersClosed || (it.key() != index && it.value() >= since);
+        if ((m_lastTurnedAwayMs >= 0 && m_lastTurnedAwayMs >= since) || othersClosed) {
+            m_writes.noteRefusalMet(index);
+            if (m_writes.move(index, WriteState::DueAgain))
+                sendScoreWrites();
+            return;
+        }
+        readBackScoreWrite(index, 0, LostAnswer::Closed, code, text);
+    });
+    m_writes.setPause(index, timer);
+    timer->start(ms);
+}
+
 void LMSIntegrator::scoreWriteUnconfirmed(int tag, const QString &issue)
 {
     m_writes.move(tag - 1, WriteState::Unconfirmed);
@@ -835,48 +844,15 @@ LMSIntegrator::ScoreHeld LMSIntegrator::scoreWriteHeld(int)
     return ScoreHeld::Unknown;
 }
 
-bool LMSIntegrator::proxyRefused(const HttpCommunication &http)
-{
-    return http.lastError() == QNetworkReply::ProxyAuthenticationRequiredError || http.statusCode() == 407;
-}
-
 QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QString &text)
 {
+    // Never got past the proxy: whatever Qt said, it names the connection.
+    if (!http.unreachedProxy().isEmpty())
+        return lmsText(ErrorMessage_ProxyUnreached).arg(http.unreachedProxy());
     if (!proxyRefused(http))
         return text;
     return lmsText(http.proxyCredentialsUnset() ? ErrorMessage_ProxyWantsCredentials
                                                 : ErrorMessage_ProxyRefusedCredentials);
-}
-
-bool LMSIntegrator::refusedUnread(const HttpCommunication &http)
-{
-    if (http.failure() != HttpCommunication::Failure::NoReply || http.requestWritten())
-        return false;
-    switch (http.lastError()) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    // What Qt reports for some resets of a connection.
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool LMSIntegrator::closedUnanswered(const HttpCommunication &http)
-{
-    if (http.failure() != HttpCommunication::Failure::NoReply || !http.requestWritten())
-        return false;
-    switch (http.lastError()) {
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
 }
 
 qint64 LMSIntegrator::msSinceScoreWriteSent(int index) const
@@ -896,14 +872,6 @@ bool LMSIntegrator::endIfCancelled()
         return false;
     finishScoreWrites();
     return true;
-}
-
-bool LMSIntegrator::finalAnswerLost(const HttpCommunication &http)
-{
-    return mayHaveReachedLms(http)
-           && (http.finalAnswerLost()
-               || (http.failure() == HttpCommunication::Failure::Status && http.statusCode() >= 502
-                   && http.statusCode() <= 504));
 }
 
 bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId)

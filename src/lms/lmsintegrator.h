@@ -2,6 +2,7 @@
 
 #include "lms/httpcommunication.h"
 #include "lms/jsonarrayparts.h"
+#include "lms/requestending.h"
 #include "lms/scorewritequeue.h"
 
 #include <QDomDocument>
@@ -86,6 +87,7 @@ public:
     static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
     static const QString ErrorMessage_ProxyRefusedCredentials; // a 407 to the proxy's user name and password
     static const QString ErrorMessage_ProxyWantsCredentials;   // a 407, and none are set for the proxy
+    static const QString ErrorMessage_ProxyUnreached; // "%1": the proxy's host:port; refused, not found, closed
 
     // A score cell that goes to the LMS: a number other than 0 (negative
     // totals are sent); empty, zero and non-numeric cells are not.
@@ -226,6 +228,9 @@ signals:
     void on_noScoresToUpload();
     void on_completedGradesUpload(QList<QStringList> issues);
     void on_errReturnedGradesUpload(QNetworkReply::NetworkError errorCode, QString errorStr);
+    // Deleted with an upload under way: nothing more comes, and what it sent
+    // can still be read from the slot.
+    void on_uploadAbandoned();
     // A roster download failed; emitted just before on_processRosterCompleted()
     // with the message for the user, so the dialog never reports success.
     void on_rosterDownloadError(QString message);
@@ -266,14 +271,15 @@ protected:
     // failure status.
     static QString failureMessage(const HttpCommunication &http);
     // Whether the failed write of http's last request may have reached the
-    // LMS and been carried out: its body went out and no refusal came back
-    // (no answer, an answer cut short or too large, a 5xx, or an answer that
-    // confirmed nothing).
-    static bool mayHaveReachedLms(const HttpCommunication &http);
+    // LMS and been carried out (RequestEnding::mayHaveArrived).
+    static bool mayHaveReachedLms(const HttpCommunication &http) { return RequestEnding::of(http).mayHaveArrived(); }
     // Whether http's last request was refused for what it said (400, 409,
     // 422): the LMS kept nothing of it, and a later write, of another
     // figure, may be taken.
-    static bool isRefusalOfRequest(const HttpCommunication &http);
+    static bool isRefusalOfRequest(const HttpCommunication &http)
+    {
+        return RequestEnding::of(http).kind() == RequestEnding::Kind::RefusedForWhatItSaid;
+    }
     // The LMS's reason for such a refusal: the status and what the body of
     // its answer says (a JSON error message, or a line of plain text).
     static QString refusalReason(const HttpCommunication &http);
@@ -346,10 +352,10 @@ protected:
     // the run ends once the last answer is in.
     void scoreWriteAnswered(int tag);
     // Stops sending; the error is reported once the writes under way are
-    // answered. The write counts as unconfirmed when it may have reached the
-    // LMS, else as not sent. A write the LMS refused for what it said
-    // (isRefusalOfRequest) stops nothing: it is not sent, with its reason.
-    // Neither does a write refused unread (refusedUnread): it goes again
+    // answered. How the request ended (RequestEnding) decides the rest. The
+    // write counts as unconfirmed when it may have reached the LMS, else as
+    // not sent. A write the LMS refused for what it said stops nothing: it
+    // is not sent, with its reason. Neither does a write refused unread: it goes again
     // after a pause. One that may have been carried out with its answer
     // lost (its connection closed, a gateway's failure, an informational
     // answer only) is read back: held, it is sent; absent after a closed
@@ -373,14 +379,9 @@ protected:
     // Never sends anything.
     enum class ScoreHeld { Held, Absent, NoAnswer, Unknown };
     virtual ScoreHeld scoreWriteHeld(int index);
-    // Whether http's last request failed before the LMS could read any of
-    // it: no connection, or one refused or reset before the body went out.
-    static bool refusedUnread(const HttpCommunication &http);
-    // Whether it got no answer because its connection was refused, reset or
-    // closed first, whatever of it went out.
-    static bool unreached(const HttpCommunication &http);
-    // Whether a gateway answered that it could not pass it on, or not in time (502-504).
-    static bool gatewayFailed(const HttpCommunication &http);
+    // Called by scoreWriteHeld with the channel of its read: a proxy that
+    // refused it or could not be reached is named when the run stops there.
+    void noteReadBack(const HttpCommunication &http) { m_readBackProxyText = proxyRefusedOr(http, QString()); }
     // Halves the score writes kept under way at once (at least one); they
     // grow again, one per 20 answers.
     void fewerScoreWritesAtOnce();
@@ -390,19 +391,24 @@ protected:
     // when an earlier copy of it went out.
     virtual bool scoreWritesRepeatable() const { return false; }
     // The proxy refused the credentials it was given (or asked and had none).
-    static bool proxyRefused(const HttpCommunication &http);
-    // The proxy's refusal in the program's words, whatever the connector
-    // made of the reply; else text.
+    static bool proxyRefused(const HttpCommunication &http)
+    {
+        return RequestEnding::of(http).kind() == RequestEnding::Kind::ProxyRefused;
+    }
+    // The proxy's refusal, or a proxy that could not be reached, in the
+    // program's words, whatever the connector made of the reply; else text.
     static QString proxyRefusedOr(const HttpCommunication &http, const QString &text);
-    // Whether it failed with its body sent and no answer: the connection
-    // closed (or was reset) first.
-    static bool closedUnanswered(const HttpCommunication &http);
     // Milliseconds since m_uploadList[index] was last sent.
     qint64 msSinceScoreWriteSent(int index) const;
     // The error of a stopped run as the user reads it.
     virtual QString stoppedWritesText(const QString &error) const { return error; }
     // The pauses of scoreWriteFailed.
     void sendScoreWriteAgainAfter(int index, int ms);
+    // After ms, a write that may go twice, closed without an answer, goes
+    // again when the LMS turned a connection away (RequestEnding::turnedAway),
+    // or closed another write's unanswered, since shortly before it was
+    // sent; else it is read back.
+    void judgeClosedWriteAfter(int index, int ms, QNetworkReply::NetworkError code, const QString &text);
     // How a write read back lost its answer: its connection closed first; a
     // gateway answered 502 or 503 (before or after the LMS had it); another
     // way (a 504, an informational answer only). PastDeadline: a gateway's
@@ -429,10 +435,6 @@ protected:
     // When foundId is given and the read finds exactly one item of that name
     // that was not there before, it is its id: the create was carried out.
     bool noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId = nullptr);
-    // Whether http's last write was carried out as far as anyone can tell and
-    // its final answer lost on the way: only an informational answer came,
-    // or a gateway answered a failure (502-504) after the body went out.
-    static bool finalAnswerLost(const HttpCommunication &http);
     // Reads the course's grade items (blocking) and gives the id and name of
     // each one the LMS holds under that name (trimmed, any case); false when
     // they cannot be read.
@@ -466,6 +468,10 @@ protected:
     ScoreWriteQueue m_writes;
     // The clock of the writes' send times.
     QElapsedTimer m_writeClock;
+    // When the LMS last turned a write's connection away, on that clock; -1: not in this run.
+    qint64 m_lastTurnedAwayMs = -1;
+    // When each write last closed without an answer, by index, on that clock.
+    QHash<int, qint64> m_closedUnansweredMs;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
     int m_maxScoreWindow = kDefaultScoreWritesInFlight;
     int m_answersSinceThrottle = 0;
@@ -479,6 +485,8 @@ protected:
     QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
     QString m_scoreWriteError;
+    // The proxy's words on the last read-back, empty when it was not the proxy's.
+    QString m_readBackProxyText;
     HttpCommunication m_http;
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;

@@ -82,6 +82,36 @@ void ProxyTunnelCheck::forgetVerdicts()
     heldVerdicts().clear();
 }
 
+QString ProxyTunnelCheck::unreachedProxy(const QUrl &url, QNetworkReply::NetworkError error)
+{
+    const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+    if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy)
+        return QString();
+    switch (error) {
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return proxyAddress(proxy);
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+        // Through a tunnel these are the proxy's word on the LMS.
+        return proxy.type() == QNetworkProxy::HttpProxy
+                       && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+                   ? proxyAddress(proxy)
+                   : QString();
+    default:
+        return QString();
+    }
+}
+
+QString ProxyTunnelCheck::proxyAddress(const QNetworkProxy &proxy)
+{
+    const QString host = proxy.hostName();
+    return (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host) + QLatin1Char(':')
+           + QString::number(proxy.port());
+}
+
 ProxyTunnelCheck::ProxyTunnelCheck(const QString &key, const QNetworkProxy &proxy, const QByteArray &authority)
     : m_key(key), m_proxy(proxy), m_authority(authority)
 {
@@ -97,14 +127,27 @@ void ProxyTunnelCheck::start()
     m_socket->setProxy(QNetworkProxy::NoProxy);
     connect(m_socket, &QTcpSocket::connected, this, &ProxyTunnelCheck::sendConnect);
     connect(m_socket, &QTcpSocket::readyRead, this, &ProxyTunnelCheck::onReadyRead);
-    // Closed before its answer, or not reached: Qt meets the proxy as before.
+    // Refused, not found, or closed with no answer begun: Qt would meet the
+    // proxy the same way. Closed half way through an answer, or any other
+    // trouble: Qt meets the proxy as before.
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         if (!m_reconnect)
-            settle(Verdict::Unjudged);
+            settle(m_answering ? Verdict::Unjudged : Verdict::Unreached);
     });
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (!m_reconnect || error != QAbstractSocket::RemoteHostClosedError)
+        switch (error) {
+        case QAbstractSocket::RemoteHostClosedError:
+            if (!m_reconnect)
+                settle(m_answering ? Verdict::Unjudged : Verdict::Unreached);
+            break;
+        case QAbstractSocket::ConnectionRefusedError:
+        case QAbstractSocket::HostNotFoundError:
+            settle(Verdict::Unreached);
+            break;
+        default:
             settle(Verdict::Unjudged);
+            break;
+        }
     });
     m_socket->connectToHost(m_proxy.hostName(), m_proxy.port());
 }
@@ -118,6 +161,7 @@ void ProxyTunnelCheck::sendConnect()
         return;
     }
     m_reconnect = false;
+    m_answering = false;
     QByteArray request = "CONNECT " + m_authority + " HTTP/1.1\r\nHost: " + m_authority
                          + "\r\nProxy-Connection: keep-alive\r\n";
     if (!m_answer.isEmpty())
@@ -127,7 +171,9 @@ void ProxyTunnelCheck::sendConnect()
 
 void ProxyTunnelCheck::onReadyRead()
 {
-    m_buffer += m_socket->readAll();
+    const QByteArray bytes = m_socket->readAll();
+    m_answering = m_answering || !bytes.isEmpty();
+    m_buffer += bytes;
     while (!m_settled) {
         if (m_skipBody > 0) {
             const int skipped = int(qMin<qint64>(m_skipBody, m_buffer.size()));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -19,17 +20,21 @@ class QTimer;
 // the proxy, and requests go only when the proxy let the tunnel up or the
 // check could not judge (the proxy asks in no scheme the program answers,
 // answers something else, or keeps an answer back kTimeOutMs): Qt then meets it as
-// before. A verdict that lets requests go holds kVerdictLifeMs for the same
-// proxy, credentials and address; requests that come while a check for them
-// runs wait for that one. At most kMostConnects CONNECTs go per check.
+// before. A proxy that refuses the connection, is not found, or closes it
+// without answering the CONNECT is said at once: Qt would meet it the same
+// way, and its failure would read as the LMS's. A verdict that lets requests
+// go holds kVerdictLifeMs for the same proxy, credentials and address;
+// requests that come while a check for them runs wait for that one. At most
+// kMostConnects CONNECTs go per check.
 // Main thread.
 class ProxyTunnelCheck : public QObject
 {
     Q_OBJECT
 public:
     // Refused: the proxy asked again after the credentials; CredentialsWanted:
-    // it asks for credentials and none are set for it.
-    enum class Verdict { Open, Unjudged, Refused, CredentialsWanted };
+    // it asks for credentials and none are set for it; Unreached: it refused
+    // the connection, was not found, or closed it without an answer.
+    enum class Verdict { Open, Unjudged, Refused, CredentialsWanted, Unreached };
     static constexpr int kTimeOutMs = 5000;
     static constexpr int kVerdictLifeMs = 30000;
     static constexpr int kMostConnects = 4;
@@ -40,6 +45,14 @@ public:
     static ProxyTunnelCheck *forUrl(const QUrl &url);
     // Forgets the verdicts held: the next request checks again.
     static void forgetVerdicts();
+    // "host:port" of the proxy a request to url goes through when a request
+    // that ended with error never got past it (refused, not found, closed
+    // before its tunnel was up); empty otherwise. Through an HTTP proxy a
+    // plain-HTTP request is only ever connected to the proxy, which answers
+    // for the LMS in HTTP.
+    static QString unreachedProxy(const QUrl &url, QNetworkReply::NetworkError error);
+    // "host:port" of a proxy, as the teacher set it.
+    static QString proxyAddress(const QNetworkProxy &proxy);
 
 signals:
     // Once; the check is deleted later.
@@ -65,6 +78,7 @@ private:
     int m_credentialAnswers = 0;
     bool m_ntlmNegotiated = false;
     bool m_reconnect = false; // the proxy closes after its answer
+    bool m_answering = false; // bytes of an answer came on this connection
     qint64 m_skipBody = 0;    // body bytes of the answer still to read
     bool m_settled = false;
 };

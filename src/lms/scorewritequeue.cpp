@@ -31,7 +31,7 @@ bool ScoreWriteQueue::allowed(State from, State to)
     case State::PausedToReadBack:
         return to == State::ReadingBack || to == State::Unconfirmed;
     case State::PausedToResend:
-        return to == State::DueAgain || to == State::NotSent || to == State::Unconfirmed;
+        return to == State::DueAgain || to == State::NotSent || to == State::Unconfirmed || to == State::ReadingBack;
     case State::Confirmed:
     case State::Refused:
     case State::NotSent:

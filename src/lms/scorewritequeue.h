@@ -27,7 +27,7 @@ public:
         Unconfirmed,     // may be in the LMS: sent, and no answer confirmed it
         ReadingBack,     // its answer was lost: what the LMS holds is being read
         PausedToReadBack, // the LMS could not be reached to read it: read again after a pause
-        PausedToResend,   // refused unread: sent again after a pause
+        PausedToResend,   // refused unread (or maybe so): sent again, or read back, after a pause
         DueAgain,         // to go again before the next new write
     };
     // What the report says of a write.

@@ -808,18 +808,22 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
     const CorrectAnswers correct(record.correctAnswers);
     NumberTexts numbers;
     auto piece = std::make_shared<KeptQuestion::Piece>();
+    // A remote keeps the number it first got for as long as the texts are
+    // kept, carried question or not.
+    const auto numberedVote = [&](const QString &remote, const RemoteAnswerRecord &answer) {
+        auto number = remoteNumbers.constFind(remote);
+        if (number == remoteNumbers.cend())
+            number = remoteNumbers.insert(remote, remoteNumbers.size());
+        KeptQuestion::Vote vote;
+        vote.remote = number.value();
+        vote.points = remotePoints(answer, record, correct, sources.performanceScore,
+                                   sources.performanceParticipation);
+        return vote;
+    };
     if (!carried.isNull()) {
         piece->carried = carried;
-        for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
-            auto number = remoteNumbers.constFind(it.key());
-            if (number == remoteNumbers.cend())
-                number = remoteNumbers.insert(it.key(), remoteNumbers.size());
-            KeptQuestion::Vote vote;
-            vote.remote = number.value();
-            vote.points = remotePoints(it.value(), record, correct, sources.performanceScore,
-                                       sources.performanceParticipation);
-            piece->votes.append(vote);
-        }
+        for (auto it = remotes.cbegin(); it != remotes.cend(); ++it)
+            piece->votes.append(numberedVote(it.key(), it.value()));
         kept->piece = piece;
         return kept;
     }
@@ -844,13 +848,7 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
                                        correctRow, responseRows, kept->anyPointsText);
     piece->votes.reserve(remotes.size());
     for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
-        auto number = remoteNumbers.constFind(it.key());
-        if (number == remoteNumbers.cend())
-            number = remoteNumbers.insert(it.key(), remoteNumbers.size());
-        KeptQuestion::Vote vote;
-        vote.remote = number.value();
-        vote.points = remotePoints(it.value(), record, correct, sources.performanceScore,
-                                   sources.performanceParticipation);
+        KeptQuestion::Vote vote = numberedVote(it.key(), it.value());
         vote.text = voteRest(it.value(), record, vote.points, numbers);
         piece->votesSize += vote.text.size();
         piece->votes.append(vote);

@@ -3,6 +3,7 @@
 #include "support/authenticatingproxy.h"
 #include "support/delayrelay.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -69,6 +70,10 @@ private slots:
     void accentedCredentialsAreGivenAsQtGivesThem_data();
     void accentedCredentialsAreGivenAsQtGivesThem();
     void proxyFarAwayIsJudgedAnswerByAnswer();
+    void proxyNotReached_data();
+    void proxyNotReached();
+    void unreachedProxyIsNamedOnlyForItsOwnFailures_data();
+    void unreachedProxyIsNamedOnlyForItsOwnFailures();
     void initTestCase();
     void cleanup();
 };
@@ -344,6 +349,121 @@ void TestProxyTunnelCheck::proxyFarAwayIsJudgedAnswerByAnswer()
     QVERIFY(finished.wait(ProxyTunnelCheck::kTimeOutMs * 4));
     QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), ProxyTunnelCheck::Verdict::Refused);
     QCOMPARE(proxy.refusedCredentials, 1);
+}
+
+void TestProxyTunnelCheck::proxyNotReached_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<ProxyTunnelCheck::Verdict>("verdict");
+    using V = ProxyTunnelCheck::Verdict;
+    // refused: nothing listens on its port; unknown: its name is found
+    // nowhere; hangs up: it takes the connection and closes it at once;
+    // drops: it reads the CONNECT and closes without a word; half: it
+    // closes half way through an answer, which Qt is left to meet.
+    QTest::newRow("refused") << "refused" << V::Unreached;
+    QTest::newRow("unknown name") << "unknown" << V::Unreached;
+    QTest::newRow("hangs up") << "hangs up" << V::Unreached;
+    QTest::newRow("drops the CONNECT") << "drops" << V::Unreached;
+    QTest::newRow("closes half way through its answer") << "half" << V::Unjudged;
+}
+
+void TestProxyTunnelCheck::proxyNotReached()
+{
+    QFETCH(QString, fault);
+    QFETCH(ProxyTunnelCheck::Verdict, verdict);
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 3128;
+    QTcpServer server;
+    int connects = 0;
+    if (fault == "refused") {
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        port = server.serverPort();
+        server.close();
+    } else if (fault == "unknown") {
+        host = QStringLiteral("proxy.tallyvox.invalid");
+    } else {
+        connect(&server, &QTcpServer::newConnection, this, [&server, &connects, fault] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                if (fault == "hangs up") {
+                    socket->disconnectFromHost();
+                    continue;
+                }
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &connects, fault] {
+                    if (!socket->peek(64 * 1024).contains("\r\n\r\n"))
+                        return;
+                    socket->readAll();
+                    ++connects;
+                    if (fault == "half")
+                        socket->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authen");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        port = server.serverPort();
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, QStringLiteral("teacher"),
+                                                     QStringLiteral("s3cret")));
+    const QUrl url(QStringLiteral("https://lms.tallyvox.test/api/v1/courses"));
+    ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(url);
+    QVERIFY(check);
+    QSignalSpy finished(check, &ProxyTunnelCheck::finished);
+    // Said as soon as it is known, not after the check's time-out.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(finished.wait(ProxyTunnelCheck::kTimeOutMs * 2));
+    QCOMPARE(finished.first().first().value<ProxyTunnelCheck::Verdict>(), verdict);
+    QVERIFY2(clock.elapsed() < ProxyTunnelCheck::kTimeOutMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(connects <= 1);
+    // A proxy not reached is looked at again by the next request.
+    ProxyTunnelCheck *again = ProxyTunnelCheck::forUrl(url);
+    QCOMPARE(again != nullptr, verdict == ProxyTunnelCheck::Verdict::Unreached);
+    if (again)
+        QVERIFY(QSignalSpy(again, &ProxyTunnelCheck::finished).wait(ProxyTunnelCheck::kTimeOutMs * 2));
+}
+
+void TestProxyTunnelCheck::unreachedProxyIsNamedOnlyForItsOwnFailures_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("proxyType");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("named");
+    const int http = QNetworkProxy::HttpProxy;
+    // Through an HTTP proxy a plain-HTTP request only ever connects to the
+    // proxy; through its tunnel a refusal or an unknown name is the
+    // proxy's word on the LMS.
+    QTest::newRow("plain, refused") << "http://lms.tallyvox.test/" << http
+                                    << int(QNetworkReply::ConnectionRefusedError) << true;
+    QTest::newRow("plain, name not found") << "http://lms.tallyvox.test/" << http
+                                           << int(QNetworkReply::HostNotFoundError) << true;
+    QTest::newRow("plain, closed") << "http://lms.tallyvox.test/" << http
+                                   << int(QNetworkReply::RemoteHostClosedError) << false;
+    QTest::newRow("HTTPS, proxy refused") << "https://lms.tallyvox.test/" << http
+                                          << int(QNetworkReply::ProxyConnectionRefusedError) << true;
+    QTest::newRow("HTTPS, proxy closed") << "https://lms.tallyvox.test/" << http
+                                         << int(QNetworkReply::ProxyConnectionClosedError) << true;
+    QTest::newRow("HTTPS, LMS refused") << "https://lms.tallyvox.test/" << http
+                                        << int(QNetworkReply::ConnectionRefusedError) << false;
+    QTest::newRow("HTTPS, LMS not found") << "https://lms.tallyvox.test/" << http
+                                          << int(QNetworkReply::HostNotFoundError) << false;
+    QTest::newRow("no proxy, refused") << "http://lms.tallyvox.test/" << int(QNetworkProxy::NoProxy)
+                                       << int(QNetworkReply::ConnectionRefusedError) << false;
+    // Qt goes to no proxy for a loopback address.
+    QTest::newRow("loopback LMS, refused") << "http://127.0.0.1:8080/" << http
+                                           << int(QNetworkReply::ConnectionRefusedError) << false;
+}
+
+void TestProxyTunnelCheck::unreachedProxyIsNamedOnlyForItsOwnFailures()
+{
+    QFETCH(QString, url);
+    QFETCH(int, proxyType);
+    QFETCH(int, error);
+    QFETCH(bool, named);
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::ProxyType(proxyType), QStringLiteral("proxy.example.edu"), 8080));
+    QCOMPARE(ProxyTunnelCheck::unreachedProxy(QUrl(url), QNetworkReply::NetworkError(error)),
+             named ? QStringLiteral("proxy.example.edu:8080") : QString());
 }
 
 QTEST_MAIN(TestProxyTunnelCheck)

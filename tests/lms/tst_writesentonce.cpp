@@ -10,6 +10,7 @@
 #include "support/fakelmsplugins.h"
 #include "support/delayrelay.h"
 #include "support/fakelmsserver.h"
+#include "support/installedcatalogue.h"
 #include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
 #include "syncrundriver.h"
@@ -195,6 +196,10 @@ private slots:
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
     void wrongProxyPasswordIsSaidToBeTheProxys();
+    void unreachableProxyIsSaidToBeTheProxys_data();
+    void unreachableProxyIsSaidToBeTheProxys();
+    void proxyGoneAfterAnUploadIsSaidToBeTheProxys_data();
+    void proxyGoneAfterAnUploadIsSaidToBeTheProxys();
     void authenticationChallengeIsARefusal_data();
     void authenticationChallengeIsARefusal();
     void informationalAnswerBeforeTheFinalOne_data();
@@ -936,18 +941,31 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys_data()
     QTest::addColumn<int>("basicAfter");
     // The password set for the proxy; none, and no user name, when empty.
     QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("catalogue");
     const QString wrong = QStringLiteral("last-term's");
     for (const bool tls : {false, true}) {
         const char *lms = tls ? "HTTPS" : "plain";
-        QTest::addRow("%s LMS, Basic", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << wrong;
-        QTest::addRow("%s LMS, Digest", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0 << wrong;
+        QTest::addRow("%s LMS, Basic", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << wrong << QString();
+        QTest::addRow("%s LMS, Digest", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0 << wrong << QString();
         QTest::addRow("%s LMS, Digest, then Basic after 2", lms)
-            << tls << int(AuthenticatingProxy::Scheme::Digest) << 2 << wrong;
+            << tls << int(AuthenticatingProxy::Scheme::Digest) << 2 << wrong << QString();
         // A Windows domain proxy, a mistyped or a missing password: Qt
         // would start its handshake again inside its tunnel for ever.
-        QTest::addRow("%s LMS, NTLM", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << wrong;
-        QTest::addRow("%s LMS, NTLM, no credentials", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << "";
-        QTest::addRow("%s LMS, Basic, no credentials", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << "";
+        QTest::addRow("%s LMS, NTLM", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << wrong << QString();
+        QTest::addRow("%s LMS, NTLM, no credentials", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << "" << QString();
+        QTest::addRow("%s LMS, Basic, no credentials", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << "" << QString();
+        // A mistyped accented password, said in Portuguese.
+        const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+        const QString accented = QStringLiteral("cora\u00e7\u00e3o=2");
+        for (const auto &scheme : {std::make_pair("Basic", AuthenticatingProxy::Scheme::Basic),
+                                   std::make_pair("Digest", AuthenticatingProxy::Scheme::Digest),
+                                   std::make_pair("NTLM", AuthenticatingProxy::Scheme::Ntlm)})
+            QTest::addRow("%s LMS, %s, accented password, Portuguese", lms, scheme.first)
+                << tls << int(scheme.second) << 0 << accented << pt;
+        QTest::addRow("%s LMS, NTLM, no credentials, Portuguese", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << "" << pt;
     }
 }
 
@@ -961,6 +979,9 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     QFETCH(int, scheme);
     QFETCH(int, basicAfter);
     QFETCH(QString, password);
+    QFETCH(QString, catalogue);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     FakeLmsServer server;
     if (tls) {
         const TestCertificates *certificates = trustedTestCertificates();
@@ -984,6 +1005,10 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
                                                      password));
     const QString expected = LMSIntegrator::lmsText(password.isEmpty() ? LMSIntegrator::ErrorMessage_ProxyWantsCredentials
                                                                        : LMSIntegrator::ErrorMessage_ProxyRefusedCredentials);
+    // The Portuguese rows say it in Portuguese.
+    QCOMPARE(expected == (password.isEmpty() ? LMSIntegrator::ErrorMessage_ProxyWantsCredentials
+                                             : LMSIntegrator::ErrorMessage_ProxyRefusedCredentials),
+             catalogue.isEmpty());
     CanvasIntegrator login;
     login.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
     login.m_accessToken = canvas.token;
@@ -1026,6 +1051,206 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     // first request meets the challenge, is refused, and goes once more
     // (NTLM's handshake takes two of its requests each time).
     QVERIFY2(proxy.challenges <= mostRequests, qPrintable(QString::number(proxy.challenges)));
+}
+
+void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<bool>("tls");
+    // refused: nothing listens on the proxy's port; unknown: its name is
+    // found nowhere; closes: it takes each request (a CONNECT for https)
+    // and closes the connection without a word.
+    QTest::addColumn<QString>("proxyFault");
+    for (const char *language : {"English", "Portuguese"}) {
+        const QString catalogue = QLatin1String(language) == QLatin1String("English")
+                                      ? QString()
+                                      : QStringLiteral("TallyvoxLite_pt_BR");
+        for (const bool tls : {false, true}) {
+            const char *lms = tls ? "HTTPS" : "plain";
+            QTest::addRow("%s, %s LMS, refused", language, lms) << catalogue << tls << "refused";
+            QTest::addRow("%s, %s LMS, unknown name", language, lms) << catalogue << tls << "unknown";
+        }
+        QTest::addRow("%s, HTTPS LMS, closes after CONNECT", language) << catalogue << true << "closes";
+    }
+}
+
+void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
+{
+    // A proxy that is down, mistyped, or takes the connection and drops it:
+    // the login and the upload name the proxy at once, in the teacher's
+    // language, instead of sending her to check the LMS address.
+    QFETCH(QString, catalogue);
+    QFETCH(bool, tls);
+    QFETCH(QString, proxyFault);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    QString proxyHost = QStringLiteral("127.0.0.1");
+    quint16 proxyPort = 3128;
+    QTcpServer dropping;
+    int dropped = 0;
+    if (proxyFault == "refused") {
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        proxyPort = gone.serverPort();
+    } else if (proxyFault == "unknown") {
+        proxyHost = QStringLiteral("proxy.tallyvox.invalid");
+    } else {
+        connect(&dropping, &QTcpServer::newConnection, this, [&dropping, &dropped] {
+            while (QTcpSocket *socket = dropping.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &dropped] {
+                    if (!socket->peek(64 * 1024).contains("\r\n\r\n"))
+                        return;
+                    ++dropped;
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        QVERIFY(dropping.listen(QHostAddress::LocalHost));
+        proxyPort = dropping.serverPort();
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyHost, proxyPort,
+                                                     QStringLiteral("d.o'neil"), QStringLiteral("p@ss:w=rd")));
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QString proxy = proxyHost + QLatin1Char(':') + QString::number(proxyPort);
+    const QString expected = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached).arg(proxy);
+    QVERIFY(expected.contains(proxy));
+    // The Portuguese row says it in Portuguese.
+    QCOMPARE(expected == LMSIntegrator::ErrorMessage_ProxyUnreached.arg(proxy), catalogue.isEmpty());
+    const QString lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+
+    QElapsedTimer clock;
+    clock.start();
+    CanvasIntegrator login;
+    login.m_lmsUrl = lmsUrl;
+    login.m_accessToken = canvas.token;
+    login.m_username = QStringLiteral("teacher");
+    QCOMPARE(login.verifyCredentials(), expected);
+    const qint64 loginMs = clock.elapsed();
+
+    clock.restart();
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = lmsUrl;
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    // At once: not after the requests' time-out, nor after pauses for an LMS restarting.
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, 10000);
+    QString said = driver.errorText;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said += issue.join('|');
+    qInfo("login said it in %lld ms, the upload in %lld ms; %d request(s) dropped", loginMs, clock.elapsed(), dropped);
+    QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    QVERIFY2(!said.contains(LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_NoReply)), qPrintable(said));
+    QCOMPARE(server.requests().size(), 0);
+    QCOMPARE(canvas.writes.size(), 0);
+    if (proxyFault == "closes")
+        QVERIFY(dropped > 0);
+}
+
+void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("tls");
+    // dies: the proxy stops between the login and the upload and refuses
+    // connections; drops: it closes each CONNECT it reads.
+    QTest::addColumn<QString>("fault");
+    const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+    using S = AuthenticatingProxy::Scheme;
+    QTest::newRow("plain LMS, Basic proxy dies") << QString() << int(S::Basic) << false << "dies";
+    QTest::newRow("plain LMS, NTLM proxy dies, Portuguese") << pt << int(S::Ntlm) << false << "dies";
+    QTest::newRow("HTTPS LMS, Digest proxy dies, Portuguese") << pt << int(S::Digest) << true << "dies";
+    QTest::newRow("HTTPS LMS, NTLM proxy dies") << QString() << int(S::Ntlm) << true << "dies";
+    QTest::newRow("HTTPS LMS, Basic proxy drops its tunnels, Portuguese") << pt << int(S::Basic) << true << "drops";
+}
+
+void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys()
+{
+    // An upload went through the proxy; by the next one it is down, or lets
+    // no tunnel through: the upload names the proxy at once, in the
+    // teacher's language, and writes nothing.
+    QFETCH(QString, catalogue);
+    QFETCH(int, scheme);
+    QFETCH(bool, tls);
+    QFETCH(QString, fault);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
+    server.setKeepAlive(5000);
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("teacher"),
+                                                     QStringLiteral("s3cret")));
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    const QString expected = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached).arg(address);
+    QCOMPARE(expected == LMSIntegrator::ErrorMessage_ProxyUnreached.arg(address), catalogue.isEmpty());
+    const QString lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+
+    // A first upload goes through the proxy, as the login did.
+    CanvasIntegrator first;
+    first.m_lmsUrl = lmsUrl;
+    first.m_accessToken = canvas.token;
+    SyncRunDriver firstRun(&first);
+    firstRun.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstRun.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(firstRun.end, SyncRunDriver::End::Uploaded);
+    QVERIFY(proxy.forwarded > 0);
+    const int writesAtLogin = canvas.writes.size();
+    const int requestsAtLogin = server.requests().size();
+    if (fault == QLatin1String("dies"))
+        proxy.stop();
+    else
+        proxy.dropTunnels();
+
+    QElapsedTimer clock;
+    clock.start();
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = lmsUrl;
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QString said = driver.errorText;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said += issue.join('|');
+    qInfo("the upload said it in %lld ms: %s", clock.elapsed(), qPrintable(said));
+    QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
+    QEXPECT_FAIL("HTTPS LMS, Digest proxy dies, Portuguese",
+                 "Qt reports a proxy refusing a tunnel's connection as an unknown network error", Abort);
+    QEXPECT_FAIL("HTTPS LMS, NTLM proxy dies",
+                 "Qt reports a proxy refusing a tunnel's connection as an unknown network error", Abort);
+    QEXPECT_FAIL("HTTPS LMS, Basic proxy drops its tunnels, Portuguese",
+                 "a request waits out its deadline on a CONNECT the proxy closed, then blames the LMS", Abort);
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(server.requests().size(), requestsAtLogin);
+    QCOMPARE(canvas.writes.size(), writesAtLogin);
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()
@@ -1134,6 +1359,8 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart_data()
         << 20 << false << int(AuthenticatingProxy::Scheme::Digest) + 1 << false;
     QTest::newRow("after the 20th write, HTTPS behind a proxy asking nothing")
         << 20 << false << int(AuthenticatingProxy::Scheme::None) + 1 << true;
+    QTest::newRow("after the 20th write, HTTPS") << 20 << false << 0 << true;
+    QTest::newRow("after the 20th write, HTTPS across a network") << 20 << true << 0 << true;
 }
 
 void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
@@ -1161,7 +1388,9 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
                           QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
                                       {"published", true}}};
     CanvasIntegrator connector;
-    connector.m_lmsUrl = network ? relay.baseUrl() : server.baseUrl();
+    connector.m_lmsUrl = server.baseUrl();
+    if (network)
+        connector.m_lmsUrl = QString(relay.baseUrl()).replace(QStringLiteral("http:"), tls ? "https:" : "http:");
     connector.m_accessToken = canvas.token;
     std::unique_ptr<AuthenticatingProxy> proxy;
     if (proxied > 0) {
@@ -1242,10 +1471,13 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     QTest::newRow("Desire2Learn, restart") << "d2l" << "restart" << false;
     QTest::newRow("Desire2Learn, restart, HTTPS") << "d2l" << "restart" << true;
     QTest::newRow("Desire2Learn, 503 front end") << "d2l" << "busy" << false;
+    QTest::newRow("Desire2Learn, 4 connections") << "d2l" << "connections" << false;
     QTest::newRow("Canvas, 4 connections") << "canvas" << "connections" << false;
     QTest::newRow("Canvas, 503 front end") << "canvas" << "busy" << false;
     QTest::newRow("Canvas, 102 before stored writes") << "canvas" << "interim 102" << false;
     QTest::newRow("Canvas, 103 before stored writes") << "canvas" << "interim 103" << false;
+    QTest::newRow("Canvas, 503 front end, HTTPS") << "canvas" << "busy" << true;
+    QTest::newRow("Canvas, 102 before stored writes, HTTPS") << "canvas" << "interim 102" << true;
 }
 
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()

@@ -1604,9 +1604,10 @@ void TestUpdateInstall::hostilePackagesAreRefusedWithTheWindowAnswering()
     QCOMPARE(::stat(QFile::encodeName(secret).constData(), &info), 0);
     QCOMPARE(int(info.st_nlink), 1);
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QFileInfo(secret).fileName()});
-    // Some 10 to 40 ms with the machine building: the unpack has a thread of
-    // its own, and the window only waits for it.
-    VERIFY_GAP_BELOW(longest, 100);
+    // Some 10 to 40 ms on a quiet machine, up to 150 ms on one building with
+    // every core: the unpack has a thread of its own, and the window only
+    // waits for it. Unpacking on the window's thread would stop it for seconds.
+    VERIFY_GAP_BELOW(longest, 500);
     if (reason.isEmpty()) {
         QVERIFY2(installed, qPrintable(updater.failureReason()));
         QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
