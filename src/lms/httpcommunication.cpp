@@ -645,8 +645,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         }
         if (pending->digest.isEmpty()) {
             sendHead(pending, newManager(proxy, way == ProxyWay::Qt ? ProxyAnswers::HeadAnswered
-                                                                   : ProxyAnswers::HeadUnanswered),
-                     way != ProxyWay::Qt);
+                                                                   : ProxyAnswers::HeadUnanswered));
             return;
         }
         pending->ownManager = newManager(proxy, ProxyAnswers::Unanswered);
@@ -743,8 +742,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     });
 }
 
-void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager,
-                                 bool unanswered)
+void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager)
 {
     pending->ownManager = manager;
     QNetworkRequest request = pending->request;
@@ -756,7 +754,7 @@ void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetwo
     connect(deadline, &QTimer::timeout, probe, &QNetworkReply::abort);
     deadline->start(deadlineMs());
     std::weak_ptr<Pending> weak = pending;
-    connect(probe, &QNetworkReply::finished, this, [this, weak, probe, manager, unanswered] {
+    connect(probe, &QNetworkReply::finished, this, [this, weak, probe, manager] {
         probe->deleteLater();
         const std::shared_ptr<Pending> p = weak.lock();
         if (!p || p->done) {
@@ -764,7 +762,8 @@ void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetwo
             return;
         }
         const int status = probe->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (unanswered && (status == 407 || probe->error() == QNetworkReply::ProxyAuthenticationRequiredError)) {
+        if (attemptOf(probe).challengeLeft
+            && (status == 407 || probe->error() == QNetworkReply::ProxyAuthenticationRequiredError)) {
             // The proxy's scheme is known now: Digest the program answers
             // itself; any other Qt answers, on a HEAD of its own.
             const QString key = proxyKey(proxyFor(p->request.url()));
@@ -952,9 +951,21 @@ QNetworkAccessManager *HttpCommunication::newManager(const std::optional<QNetwor
                 if (proxyState->unanswered)
                     return;
                 if (proxyState->headUnanswered) {
-                    for (const QNetworkReply *reply : replies) {
-                        if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation)
-                            return;
+                    // A challenge naming no realm is NTLM's or Negotiate's,
+                    // whose handshake Qt began on this connection by itself:
+                    // Qt goes on with it, as for any scheme but Digest. Basic
+                    // and Digest both name one, and Qt does not say which it
+                    // met: the HEAD ends on it, for the program to read.
+                    if (authenticator->realm().isEmpty()) {
+                        proxyState->headUnanswered = false;
+                        m_proxyWays[proxyKey(proxyState->credentials)] = ProxyWay::Qt;
+                    } else {
+                        for (QNetworkReply *reply : replies) {
+                            if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
+                                attempt(reply).challengeLeft = true;
+                                return;
+                            }
+                        }
                     }
                 }
                 // A write's HEAD manager keeps the proxy's credentials apart;

@@ -284,6 +284,8 @@ private:
         // Refused unread by a proxy that let its HEAD pass: the manager now
         // holds the credentials for the scheme it asked, and it goes again.
         bool proxyLearned = false;
+        // A HEAD whose proxy challenge was left to the program to read.
+        bool challengeLeft = false;
     };
     // The record of reply, made on first use.
     Attempt &attempt(QNetworkReply *reply);
@@ -320,8 +322,9 @@ private:
     // How a manager made for one write meets its proxy's challenges.
     // HeadAnswered: the proxy's credentials go only to the HEAD sent before
     // the write (and once more to the write when it is asked). HeadUnanswered:
-    // the same, but the HEAD's challenge reaches the program, which learns
-    // the scheme from it. Unanswered: every challenge reaches the program,
+    // the same, but a Basic or Digest challenge to the HEAD reaches the
+    // program, which learns the scheme from it (NTLM's and Negotiate's Qt
+    // answers, as before). Unanswered: every challenge reaches the program,
     // which answers Digest itself.
     enum class ProxyAnswers { Qt, HeadAnswered, HeadUnanswered, Unanswered };
     // A manager for one write, or one check. With proxy, its proxy without
@@ -330,7 +333,7 @@ private:
                                       ProxyAnswers answers = ProxyAnswers::HeadAnswered);
     // Sends the HEAD before a one-time write through a proxy that may ask
     // for credentials, on manager; the write follows it.
-    void sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager, bool unanswered);
+    void sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager);
     // After the proxy refused a write the program answered in Digest itself
     // (407): whether it goes again, with the challenge now given.
     bool digestAnsweredAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
