@@ -5,6 +5,7 @@
 #include "foundation/networkrequests.h"
 #include "lms/lmsconfig.h"
 #include "lms/lmsintegrator.h"
+#include "lms/proxyauthentication.h"
 #include "lms/proxytunnelcheck.h"
 #include "lms/singlesendbody.h"
 
@@ -16,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
@@ -32,12 +34,41 @@ namespace {
 // a refusal of the credentials.
 constexpr int kMostProxyAnswers = 2;
 
+// A write answered in Digest by the program goes again at most this often
+// for a nonce the proxy calls stale (the password was right).
+constexpr int kMostStaleResends = 2;
+
+// The proxy a plain-HTTP request to url goes through.
+QNetworkProxy proxyFor(const QUrl &url)
+{
+    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+}
+
+QString proxyKey(const QNetworkProxy &proxy)
+{
+    return proxy.hostName() + QLatin1Char(':') + QString::number(proxy.port()) + QLatin1Char(':') + proxy.user();
+}
+
+// The Proxy-Authenticate values of a reply, each as sent.
+QList<QByteArray> proxyChallenges(const QNetworkReply *reply)
+{
+    QList<QByteArray> values;
+    for (const QNetworkReply::RawHeaderPair &header : reply->rawHeaderPairs()) {
+        if (header.first.compare("Proxy-Authenticate", Qt::CaseInsensitive) == 0)
+            values << header.second;
+    }
+    return values;
+}
+
 // What a manager knows of its proxy's credentials, across its replies.
 struct ManagerProxy
 {
     // A write's HEAD manager: the proxy's credentials are kept here, given
     // only to the HEAD sent before the write, not in the manager's proxy.
     bool probing = false;
+    // The HEAD's challenge is left to the program, or every one is.
+    bool headUnanswered = false;
+    bool unanswered = false;
     QNetworkProxy credentials;
     // How often the proxy was given them; Qt gives them once by itself to
     // any other manager.
@@ -141,6 +172,16 @@ struct HttpCommunication::Pending
     // was answered, until the write goes.
     QPointer<QNetworkReply> probe;
     bool probed = false;
+    // A Digest proxy the program answers itself: the challenge the next
+    // attempt answers (empty when Qt answers), the how-many-th use of its
+    // nonce that attempt is, and the refusals met so far.
+    QByteArray digest;
+    int digestUse = 0;
+    // An attempt carried it: sent again after a pause, the write takes the
+    // latest nonce instead.
+    bool digestCarried = false;
+    int staleResends = 0;
+    bool askedAgain = false;
     // The check of the proxy's tunnel it waits for before it goes.
     QPointer<ProxyTunnelCheck> tunnelCheck;
     // The check that judges the proxy again before its failure is delivered.
@@ -600,30 +641,28 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         // Qt would answer a challenge with the proxy's credentials by itself
         // and send the write again; the manager's proxy has none, and only
         // the HEAD is given them (see newManager).
-        manager = newManager(
-            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(pending->request.url())).value(0));
-        pending->ownManager = manager;
-        QNetworkRequest request = pending->request;
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *probe = manager->head(request);
-        pending->probe = probe;
-        auto *deadline = new QTimer(probe);
-        deadline->setSingleShot(true);
-        connect(deadline, &QTimer::timeout, probe, &QNetworkReply::abort);
-        deadline->start(deadlineMs());
-        std::weak_ptr<Pending> weak = pending;
-        connect(probe, &QNetworkReply::finished, this, [this, weak, probe, manager] {
-            probe->deleteLater();
-            const std::shared_ptr<Pending> p = weak.lock();
-            if (!p || p->done) {
-                manager->deleteLater();
-                return;
-            }
-            // Whatever its answer, the write goes now, on the same manager.
-            p->probed = true;
-            issue(p);
-        });
-        return;
+        // Told that a Digest nonce is stale, though, Qt sends the write
+        // again by itself, unseen: so the first HEAD's challenge is left to
+        // the program, and Digest it answers itself, seeing every 407.
+        const QNetworkProxy proxy = proxyFor(pending->request.url());
+        const QString key = proxyKey(proxy);
+        const ProxyWay way = m_proxyWays.value(key, ProxyWay::Unknown);
+        if (pending->digestCarried) {
+            pending->digest.clear();
+            pending->digestCarried = false;
+        }
+        if (pending->digest.isEmpty() && way == ProxyWay::Digest && m_proxyNonces.contains(key)) {
+            DigestNonce &nonce = m_proxyNonces[key];
+            pending->digest = nonce.parameters;
+            pending->digestUse = ++nonce.uses;
+        }
+        if (pending->digest.isEmpty()) {
+            sendHead(pending, newManager(proxy, way == ProxyWay::Qt ? ProxyAnswers::HeadAnswered
+                                                                   : ProxyAnswers::HeadUnanswered));
+            return;
+        }
+        pending->ownManager = newManager(proxy, ProxyAnswers::Unanswered);
+        pending->probed = true;
     }
     const bool probed = pending->probed;
     pending->probed = false;
@@ -656,6 +695,20 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     // carries them). A proxy that let the HEAD pass and asks of the write
     // refuses it unread, and it goes again once the manager holds them.
     QNetworkRequest request = pending->request;
+    if (once && probed && !pending->digest.isEmpty()) {
+        const QNetworkProxy proxy = proxyFor(request.url());
+        // The uri as Qt gives it in its own answers to a proxy.
+        const QByteArray uri = request.url().path(QUrl::FullyEncoded).isEmpty()
+                                   ? QByteArray("/")
+                                   : request.url().path(QUrl::FullyEncoded).toLatin1();
+        const QByteArray query = request.url().query(QUrl::FullyEncoded).toLatin1();
+        const QByteArray clientNonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        request.setRawHeader("Proxy-Authorization",
+                             ProxyAuthentication::digest(pending->digest, pending->method,
+                                                         query.isEmpty() ? uri : uri + '?' + query, proxy.user(),
+                                                         proxy.password(), clientNonce, pending->digestUse));
+        pending->digestCarried = true;
+    }
     QNetworkReply *reply = nullptr;
     if (pending->kind == Kind::Get || !once) {
         // Qt may send it again by itself (a kept connection the server closed
@@ -704,6 +757,81 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         else
             reply->deleteLater();
     });
+}
+
+void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager)
+{
+    pending->ownManager = manager;
+    QNetworkRequest request = pending->request;
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *probe = manager->head(request);
+    pending->probe = probe;
+    auto *deadline = new QTimer(probe);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, probe, &QNetworkReply::abort);
+    deadline->start(deadlineMs());
+    std::weak_ptr<Pending> weak = pending;
+    connect(probe, &QNetworkReply::finished, this, [this, weak, probe, manager] {
+        probe->deleteLater();
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (!p || p->done) {
+            manager->deleteLater();
+            return;
+        }
+        const int status = probe->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (attemptOf(probe).challengeLeft
+            && (status == 407 || probe->error() == QNetworkReply::ProxyAuthenticationRequiredError)) {
+            // The proxy's scheme is known now: Digest the program answers
+            // itself; any other Qt answers, on a HEAD of its own.
+            const QString key = proxyKey(proxyFor(p->request.url()));
+            const ProxyAuthentication::Challenge challenge = ProxyAuthentication::choose(proxyChallenges(probe));
+            const bool digest = challenge.scheme == ProxyAuthentication::Scheme::Digest;
+            m_proxyWays[key] = digest ? ProxyWay::Digest : ProxyWay::Qt;
+            if (digest) {
+                p->digest = challenge.parameters;
+                p->digestUse = 1;
+            }
+            release(*p);
+            issue(p);
+            return;
+        }
+        // Whatever its answer, the write goes now, on the same manager.
+        p->probed = true;
+        issue(p);
+    });
+}
+
+bool HttpCommunication::digestAnsweredAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
+{
+    const ProxyAuthentication::Challenge challenge = ProxyAuthentication::choose(proxyChallenges(reply));
+    const QString key = proxyKey(proxyFor(pending->request.url()));
+    if (challenge.scheme != ProxyAuthentication::Scheme::Digest) {
+        // The proxy turned to another scheme: refused unread, the write goes
+        // once more behind a HEAD Qt answers.
+        if (pending->askedAgain)
+            return false;
+        pending->askedAgain = true;
+        m_proxyWays[key] = ProxyWay::Qt;
+        pending->digest.clear();
+        pending->digestCarried = false;
+        return true;
+    }
+    // A stale nonce: the password was right, and a fresh nonce came. Asked
+    // again without that, the password may be wrong: tried once more, as
+    // when Qt answers.
+    if (ProxyAuthentication::digestStale(challenge.parameters)) {
+        if (pending->staleResends >= kMostStaleResends)
+            return false;
+        ++pending->staleResends;
+    } else {
+        if (pending->askedAgain)
+            return false;
+        pending->askedAgain = true;
+    }
+    pending->digest = challenge.parameters;
+    pending->digestUse = 1;
+    pending->digestCarried = false;
+    return true;
 }
 
 void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check)
@@ -859,12 +987,15 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
     });
 }
 
-QNetworkAccessManager *HttpCommunication::newManager(const std::optional<QNetworkProxy> &headProxy)
+QNetworkAccessManager *HttpCommunication::newManager(const std::optional<QNetworkProxy> &headProxy,
+                                                     ProxyAnswers answers)
 {
     auto *manager = new QNetworkAccessManager(this);
     auto proxyState = std::make_shared<ManagerProxy>();
     if (headProxy) {
         proxyState->probing = true;
+        proxyState->headUnanswered = answers == ProxyAnswers::HeadUnanswered;
+        proxyState->unanswered = answers == ProxyAnswers::Unanswered;
         proxyState->credentials = *headProxy;
         QNetworkProxy bare = *headProxy;
         bare.setUser(QString());
@@ -885,6 +1016,28 @@ QNetworkAccessManager *HttpCommunication::newManager(const std::optional<QNetwor
             [this, manager, proxyState](const QNetworkProxy &asking, QAuthenticator *authenticator) {
                 const QList<QNetworkReply *> replies =
                     manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+                // Left unanswered, the challenge ends the request as a 407
+                // the program reads.
+                if (proxyState->unanswered)
+                    return;
+                if (proxyState->headUnanswered) {
+                    // A challenge naming no realm is NTLM's or Negotiate's,
+                    // whose handshake Qt began on this connection by itself:
+                    // Qt goes on with it, as for any scheme but Digest. Basic
+                    // and Digest both name one, and Qt does not say which it
+                    // met: the HEAD ends on it, for the program to read.
+                    if (authenticator->realm().isEmpty()) {
+                        proxyState->headUnanswered = false;
+                        m_proxyWays[proxyKey(proxyState->credentials)] = ProxyWay::Qt;
+                    } else {
+                        for (QNetworkReply *reply : replies) {
+                            if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
+                                attempt(reply).challengeLeft = true;
+                                return;
+                            }
+                        }
+                    }
+                }
                 // A write's HEAD manager keeps the proxy's credentials apart;
                 // any other has them in its proxy, and Qt gave them at the
                 // first challenge by itself.
@@ -1123,10 +1276,32 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         reply->deleteLater();
         return;
     }
+    // A write the program answers a proxy for itself meets no challenge
+    // Qt answers: Qt wanted to send it again after a close.
     if (reply->error() == QNetworkReply::ContentReSendError && !attemptOf(reply).challengeChecked
-        && !m_cancelled) {
+        && !m_cancelled && pending->digest.isEmpty()) {
         checkForChallenge(pending, reply);
         return;
+    }
+    if (!pending->digest.isEmpty() && pending->ownManager && !attemptOf(reply).cancelled) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 407 || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+            // Refused by the proxy before it passed the write on: it went
+            // nowhere, and may go again with the challenge now given.
+            attempt(reply).challenged = 407;
+            if (!m_cancelled && !(pending->connector && pending->connector->isAbortRequested())
+                && digestAnsweredAgain(pending, reply)) {
+                disconnect(reply, nullptr, this, nullptr);
+                reply->deleteLater();
+                release(*pending);
+                pending->reply = nullptr;
+                issue(pending);
+                return;
+            }
+        } else if (pending->digestUse == 1 && (reply->error() == QNetworkReply::NoError || status != 0)) {
+            // A fresh nonce let it pass: later writes carry it, counting on.
+            m_proxyNonces[proxyKey(proxyFor(pending->request.url()))] = DigestNonce{pending->digest, 1};
+        }
     }
     if (attemptOf(reply).proxyLearned && pending->ownManager && !m_cancelled
         && !(pending->connector && pending->connector->isAbortRequested())) {

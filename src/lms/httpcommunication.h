@@ -60,7 +60,11 @@ class QUrl;
 // Through an HTTP proxy given credentials, a plain-HTTP write first sends a
 // HEAD of its address on a connection of its own: the proxy's challenge, of
 // any scheme, is met there, and the write follows on it with the
-// credentials, so it is never refused unread and sent again.
+// credentials, so it is never refused unread and sent again by Qt. A Digest
+// proxy the program answers itself (Qt would send the write again unseen
+// for a stale nonce): every 407 reaches it, a refusal before the proxy
+// passed the write on, and the write goes again with the new nonce (twice
+// at most for a stale one, once when asked again without that).
 // Through an HTTP proxy an https request first waits for the program's own
 // check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
 // credentials, or wants some where none are set, ends it unsent as a 407;
@@ -296,6 +300,8 @@ private:
         // That check found the proxy gone: it never got past it, or lost
         // its tunnel.
         bool proxyGone = false;
+        // A HEAD whose proxy challenge was left to the program to read.
+        bool challengeLeft = false;
     };
     // The record of reply, made on first use.
     Attempt &attempt(QNetworkReply *reply);
@@ -344,9 +350,24 @@ private:
                    bool proxyCredentialsUnset, const QString &unreachedProxy = QString());
     void attach(LMSIntegrator *connector);
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
-    // A manager for one write, or one check. With headProxy, a write's
-    // behind its HEAD: the proxy's credentials go only to the HEAD.
-    QNetworkAccessManager *newManager(const std::optional<QNetworkProxy> &headProxy = std::nullopt);
+    // How a manager made for one write meets its proxy's challenges.
+    // HeadAnswered: the proxy's credentials go only to the HEAD sent before
+    // the write (and once more to the write when it is asked). HeadUnanswered:
+    // the same, but a Basic or Digest challenge to the HEAD reaches the
+    // program, which learns the scheme from it (NTLM's and Negotiate's Qt
+    // answers, as before). Unanswered: every challenge reaches the program,
+    // which answers Digest itself.
+    enum class ProxyAnswers { Qt, HeadAnswered, HeadUnanswered, Unanswered };
+    // A manager for one write, or one check. With proxy, its proxy without
+    // the credentials, which go only as answers says.
+    QNetworkAccessManager *newManager(const std::optional<QNetworkProxy> &proxy = std::nullopt,
+                                      ProxyAnswers answers = ProxyAnswers::HeadAnswered);
+    // Sends the HEAD before a one-time write through a proxy that may ask
+    // for credentials, on manager; the write follows it.
+    void sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager);
+    // After the proxy refused a write the program answered in Digest itself
+    // (407): whether it goes again, with the challenge now given.
+    bool digestAnsweredAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // The manager in slot, made on first use, kept for many requests.
     QNetworkAccessManager *sharedManager(QNetworkAccessManager *&slot);
     // Whether a plain-HTTP request to url goes through an HTTP proxy given
@@ -387,6 +408,19 @@ private:
     bool m_proxyCredentialsGivenAgain = false;
     QString m_certificateProblem;
     QString m_redirectTarget;
+    // How each plain-HTTP proxy given credentials (by proxyKey) asks for
+    // them: Qt resends a one-time write by itself after a stale Digest nonce,
+    // so Digest the program answers itself; other schemes Qt answers.
+    enum class ProxyWay { Unknown, Qt, Digest };
+    QHash<QString, ProxyWay> m_proxyWays;
+    // The Digest challenge whose nonce last let a write pass, and how many
+    // requests carried it: later writes take it without a HEAD.
+    struct DigestNonce
+    {
+        QByteArray parameters;
+        int uses = 0;
+    };
+    QHash<QString, DigestNonce> m_proxyNonces;
     QList<std::shared_ptr<Pending>> m_pending;
     QHash<const QNetworkReply *, Attempt> m_attempts;
     // The context that lets a reply's record go with it: the disconnects of

@@ -203,7 +203,8 @@ QByteArray ProxyAuthentication::basic(const QString &user, const QString &passwo
 }
 
 QByteArray ProxyAuthentication::digest(const QByteArray &parameters, const QByteArray &method, const QByteArray &uri,
-                                       const QString &user, const QString &password, const QByteArray &clientNonce)
+                                       const QString &user, const QString &password, const QByteArray &clientNonce,
+                                       int nonceCount)
 {
     if (!digestAnswerable(parameters))
         return QByteArray();
@@ -218,7 +219,7 @@ QByteArray ProxyAuthentication::digest(const QByteArray &parameters, const QByte
     if (algorithm.toUpper() == "MD5-SESS")
         ha1 = md5Hex(ha1 + ':' + nonce + ':' + clientNonce);
     const QByteArray ha2 = md5Hex(method + ':' + uri);
-    const QByteArray count = "00000001";
+    const QByteArray count = QByteArray::number(qMax(1, nonceCount), 16).rightJustified(8, '0');
     const QByteArray response = auth ? md5Hex(ha1 + ':' + nonce + ':' + count + ':' + clientNonce + ":auth:" + ha2)
                                      : md5Hex(ha1 + ':' + nonce + ':' + ha2);
     QByteArray answer = "Digest username=" + quoted(user.toLatin1()) + ", realm=" + quoted(realm)
@@ -229,6 +230,11 @@ QByteArray ProxyAuthentication::digest(const QByteArray &parameters, const QByte
     if (fields.contains("opaque"))
         answer += ", opaque=" + quoted(fields.value("opaque"));
     return answer;
+}
+
+bool ProxyAuthentication::digestStale(const QByteArray &parameters)
+{
+    return digestParameters(parameters).value("stale").toLower() == "true";
 }
 
 QByteArray ProxyAuthentication::ntlmNegotiate()

@@ -31,9 +31,14 @@ public:
 
     // Proxy-Authorization values.
     static QByteArray basic(const QString &user, const QString &password);
-    // Empty when the challenge cannot be answered.
+    // Empty when the challenge cannot be answered. nonceCount: the how-many-th
+    // request this is to carry the challenge's nonce.
     static QByteArray digest(const QByteArray &parameters, const QByteArray &method, const QByteArray &uri,
-                             const QString &user, const QString &password, const QByteArray &clientNonce);
+                             const QString &user, const QString &password, const QByteArray &clientNonce,
+                             int nonceCount = 1);
+    // Whether a Digest challenge says the nonce answered was only stale: the
+    // credentials were right.
+    static bool digestStale(const QByteArray &parameters);
     static QByteArray ntlmNegotiate();
     // The answer to the proxy's NTLM challenge message (as received, base64
     // decoded); empty when it is no challenge message. The time is that of

@@ -23,6 +23,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <cstring>
+
 #include <sys/socket.h>
 
 namespace {
@@ -630,8 +632,15 @@ void TestWriteSentOnce::proxyAskingAgain_data()
                 << connector << tls << digest << 2 << true << true << 0 << 0;
             QTest::addRow("%s, %s, refused later, Digest, closes each", connector, lms)
                 << connector << tls << digest << 0 << true << true << 6 << 0;
-            QTest::addRow("%s, %s, Digest then Basic, closes each, cancel at 6", connector, lms)
-                << connector << tls << digest << 5 << true << true << 0 << 6;
+            // A plain-HTTP Canvas write answers a Digest proxy with the nonce
+            // it holds, meeting no challenge after the first write's: there
+            // the proxy turns to Basic at the reads, and asks again of each
+            // score write after the grade item's when the teacher cancels.
+            const bool answersDigest = !tls && std::strcmp(connector, "canvas") == 0;
+            const int turnsAfter = answersDigest ? 3 : 5;
+            const int cancelAt = answersDigest ? 7 : 6;
+            QTest::addRow("%s, %s, Digest then Basic, closes each, cancel at %d", connector, lms, cancelAt)
+                << connector << tls << digest << turnsAfter << true << true << 0 << cancelAt;
         }
         QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0;
         QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0;
@@ -816,12 +825,21 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale_data()
     QTest::addColumn<bool>("staleUnsaid");
     QTest::addColumn<bool>("closeEach");
     QTest::addColumn<bool>("rightPassword");
-    QTest::newRow("stale after 1 use") << false << false << true;
-    QTest::newRow("stale after 1 use, closes each") << false << true << true;
-    QTest::newRow("asks again after 1 use") << true << false << true;
-    QTest::newRow("asks again after 1 use, closes each") << true << true << true;
-    QTest::newRow("stale after 1 use, wrong password") << false << false << false;
-    QTest::newRow("asks again after 1 use, wrong password") << true << false << false;
+    // Requests passed on before the account's password changes (0: never).
+    QTest::addColumn<int>("refuseAfter");
+    QTest::addColumn<QString>("catalogue");
+    const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+    QTest::newRow("stale after 1 use") << false << false << true << 0 << QString();
+    QTest::newRow("stale after 1 use, closes each") << false << true << true << 0 << QString();
+    QTest::newRow("stale after 1 use, Portuguese") << false << false << true << 0 << pt;
+    QTest::newRow("asks again after 1 use") << true << false << true << 0 << QString();
+    QTest::newRow("asks again after 1 use, closes each") << true << true << true << 0 << QString();
+    QTest::newRow("stale after 1 use, wrong password") << false << false << false << 0 << QString();
+    QTest::newRow("asks again after 1 use, wrong password") << true << false << false << 0 << QString();
+    // Stale nonces met first, then the password refused: still named.
+    QTest::newRow("stale after 1 use, password changed after 8") << false << false << true << 8 << QString();
+    QTest::newRow("stale after 1 use, password changed after 8, closes each, Portuguese")
+        << false << true << true << 8 << pt;
 }
 
 void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
@@ -833,6 +851,10 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
     QFETCH(bool, staleUnsaid);
     QFETCH(bool, closeEach);
     QFETCH(bool, rightPassword);
+    QFETCH(int, refuseAfter);
+    QFETCH(QString, catalogue);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     FakeLmsServer server;
     QVERIFY(server.listen());
     FakeCanvas canvas(&server);
@@ -846,6 +868,7 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
     proxy.nonceUses = 1;
     proxy.staleUnsaid = staleUnsaid;
     proxy.closeEach = closeEach;
+    proxy.refuseAfterForwarded = refuseAfter;
     QVERIFY(proxy.listen());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
                                                      proxy.port(), QStringLiteral("D.O'Neil"),
@@ -861,10 +884,12 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
     qInfo("%d challenge(s), %d for a used-up nonce, %d refusing credentials, %d passed on",
           proxy.challenges, proxy.staleChallenges, proxy.refusedCredentials, proxy.forwarded);
     QCOMPARE(proxy.basicUnasked, 0);
+    const QString refused = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials);
+    // The Portuguese rows say it in Portuguese.
+    QCOMPARE(refused == LMSIntegrator::ErrorMessage_ProxyRefusedCredentials, catalogue.isEmpty());
     if (!rightPassword) {
         QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
-        QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials),
-                 qPrintable(said.join('\n')));
+        QVERIFY2(said.join('\n').contains(refused), qPrintable(said.join('\n')));
         QVERIFY2(proxy.refusedCredentials <= 3, qPrintable(QString::number(proxy.refusedCredentials)));
         QCOMPARE(canvas.writes.size(), 0);
         return;
@@ -876,11 +901,15 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
         ++stored[write.method + ' ' + write.path + ' ' + write.form.value(QStringLiteral("assignment[name]")).toUtf8()];
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
         QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
-    // Told stale, Qt sends the write again by itself with the fresh nonce,
-    // unseen by the program, and the body that goes once refuses it: that
-    // cannot be told from a connection closed after the proxy passed it on.
-    QEXPECT_FAIL("stale after 1 use", "a write refused for a stale nonce ends unconfirmed", Abort);
-    QEXPECT_FAIL("stale after 1 use, closes each", "a write refused for a stale nonce ends unconfirmed", Abort);
+    if (refuseAfter > 0) {
+        // A stale nonce is no refusal, but a refused password after it is,
+        // named as the proxy's; each write under way tries it twice at most.
+        QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
+        QVERIFY2(said.join('\n').contains(refused), qPrintable(said.join('\n')));
+        QVERIFY2(proxy.refusedCredentials <= 2 * LMSIntegrator::kDefaultScoreWritesInFlight,
+                 qPrintable(QString::number(proxy.refusedCredentials)));
+        return;
+    }
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
     checkEachScoreStoredOnce(canvas, students);
 }
