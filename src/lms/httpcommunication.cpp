@@ -371,13 +371,13 @@ QString HttpCommunication::postSoap(QString url, QString envelope)
     return send(Kind::Soap, url, "POST", request, envelope.toUtf8(), nullptr, QString());
 }
 
-QString HttpCommunication::get(QString url, QString contentType, QString headerName)
+QString HttpCommunication::get(QString url, QString contentType, QString headerName, LMSIntegrator *connector)
 {
     m_headerValues.clear();
     QNetworkRequest request;
     if (!contentType.trimmed().isEmpty())
         request.setRawHeader("Content-Type", contentType.trimmed().toUtf8());
-    return send(Kind::Get, url, "GET", request, QByteArray(), nullptr, headerName);
+    return send(Kind::Get, url, "GET", request, QByteArray(), connector, headerName);
 }
 
 std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, const QString &url,

@@ -104,9 +104,10 @@ public:
                 LMSIntegrator *connector, QString body);
     // Always blocking; the envelope as UTF-8, "text/xml;charset=utf-8".
     QString postSoap(QString url, QString envelope);
-    // Always blocking. When headerName is not blank, that reply header is split
-    // at "," into headerValues() (one empty part when absent).
-    QString get(QString url, QString contentType, QString headerName);
+    // Blocking unless given a connector, as post and put. When headerName is
+    // not blank, that reply header is split at "," into headerValues() (one
+    // empty part when absent).
+    QString get(QString url, QString contentType, QString headerName, LMSIntegrator *connector = nullptr);
 
     // The body of the next request, when it is a success (2xx), goes to sink
     // piece by piece as it arrives instead of being kept (responseBytes()
