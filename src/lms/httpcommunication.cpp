@@ -124,6 +124,7 @@ struct HttpCommunication::Pending
     bool ownConnection = false;
     qint64 maxReplyBytes = 0;
     int tag = 0;
+    bool retriesGatewayFailures = true;
     int attempts = 0;
     bool refusalTried = false;
     bool done = false;
@@ -187,8 +188,18 @@ HttpCommunication::~HttpCommunication()
 
 void HttpCommunication::abortAll()
 {
-    const QList<std::shared_ptr<Pending>> pending = m_pending;
-    m_pending.clear();
+    abortTagged([](int) { return true; });
+}
+
+void HttpCommunication::abortTagged(const std::function<bool(int tag)> &which)
+{
+    QList<std::shared_ptr<Pending>> pending;
+    for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        if (which(p->tag))
+            pending << p;
+    }
+    for (const std::shared_ptr<Pending> &p : qAsConst(pending))
+        m_pending.removeAll(p);
     for (const std::shared_ptr<Pending> &p : pending) {
         p->done = true;
         --m_inFlight;
@@ -382,13 +393,13 @@ QString HttpCommunication::postSoap(QString url, QString envelope)
     return send(Kind::Soap, url, "POST", request, envelope.toUtf8(), nullptr, QString());
 }
 
-QString HttpCommunication::get(QString url, QString contentType, QString headerName)
+QString HttpCommunication::get(QString url, QString contentType, QString headerName, LMSIntegrator *connector)
 {
     m_headerValues.clear();
     QNetworkRequest request;
     if (!contentType.trimmed().isEmpty())
         request.setRawHeader("Content-Type", contentType.trimmed().toUtf8());
-    return send(Kind::Get, url, "GET", request, QByteArray(), nullptr, headerName);
+    return send(Kind::Get, url, "GET", request, QByteArray(), connector, headerName);
 }
 
 std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, const QString &url,
@@ -418,6 +429,8 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     pending->maxReplyBytes = m_nextMaxReplyBytes > 0 ? qMin(m_maxReplyBytes, m_nextMaxReplyBytes) : m_maxReplyBytes;
     pending->tag = m_nextTag;
     m_nextTag = 0;
+    pending->retriesGatewayFailures = m_nextRetriesGatewayFailures.value_or(m_retriesGatewayFailures);
+    m_nextRetriesGatewayFailures.reset();
     pending->sink = std::move(m_nextSink);
     m_nextSink = nullptr;
     m_nextRepeatable = false;
@@ -1021,7 +1034,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
                          || (status == 403
                              && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
                                  || body.contains("Rate Limit Exceeded")));
-    const bool passing = m_retriesGatewayFailures && (status == 502 || status == 503 || status == 504);
+    const bool passing = pending.retriesGatewayFailures && (status == 502 || status == 503 || status == 504);
     // Qt takes an informational answer (102, 103) for the final one and loses
     // the answer that follows: a request that may be carried out twice is
     // sent again for it.

@@ -108,9 +108,10 @@ public:
                 LMSIntegrator *connector, QString body);
     // Always blocking; the envelope as UTF-8, "text/xml;charset=utf-8".
     QString postSoap(QString url, QString envelope);
-    // Always blocking. When headerName is not blank, that reply header is split
-    // at "," into headerValues() (one empty part when absent).
-    QString get(QString url, QString contentType, QString headerName);
+    // Blocking unless given a connector, as post and put. When headerName is
+    // not blank, that reply header is split at "," into headerValues() (one
+    // empty part when absent).
+    QString get(QString url, QString contentType, QString headerName, LMSIntegrator *connector = nullptr);
 
     // The body of the next request, when it is a success (2xx), goes to sink
     // piece by piece as it arrives instead of being kept (responseBytes()
@@ -157,6 +158,8 @@ public:
     // are): a caller that keeps its own pauses learns at once that the LMS
     // could not be reached.
     void setRetriesGatewayFailures(bool retries) { m_retriesGatewayFailures = retries; }
+    // The same for the next request alone.
+    void setNextRetriesGatewayFailures(bool retries) { m_nextRetriesGatewayFailures = retries; }
     // Asked when a request is refused (403); a non-empty address is tried
     // once in its place (a signature made again with the server's clock).
     using RefusalHandler = std::function<QString(const QByteArray &method, const QString &url, const QByteArray &body)>;
@@ -222,6 +225,8 @@ public:
 
     // Aborts every request in flight without delivering its outcome.
     void abortAll();
+    // The same for the requests whose tag passes.
+    void abortTagged(const std::function<bool(int tag)> &which);
     // A cancel of a blocking channel: from now on nothing is sent through
     // this object. Reads under way are broken off and requests waiting to be
     // sent again are dropped, each ending as a Dropped failure; a write under
@@ -344,6 +349,7 @@ private:
     qint64 m_maxReplyBytes = kMaxReplyBytes;
     int m_retryDelayMs = kDefaultRetryDelayMs;
     bool m_retriesGatewayFailures = true;
+    std::optional<bool> m_nextRetriesGatewayFailures;
     RefusalHandler m_refusalHandler;
     QString m_bearerToken;
     Failure m_failure = Failure::None;
