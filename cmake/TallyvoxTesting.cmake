@@ -101,6 +101,12 @@ function(tallyvox_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALLYVOX_TEST_BUILDDIR=${CMAKE_CURRENT_BINARY_DIR}")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # QtTest stops a row after 300 s of its own; a program given longer has
+  # rows that wait out servers' deadlines, slower on a loaded machine.
+  if(T_TIMEOUT GREATER 300)
+    math(EXPR row_ms "${T_TIMEOUT} * 1000")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${row_ms}")
+  endif()
   tallyvox_sanitized_test(${name})
 endfunction()
 

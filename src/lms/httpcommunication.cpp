@@ -158,7 +158,10 @@ HttpCommunication::Attempt &HttpCommunication::attempt(QNetworkReply *reply)
     if (it == m_attempts.end()) {
         it = m_attempts.insert(reply, Attempt());
         // Keyed by address: the record goes before another reply may take it.
-        connect(reply, &QObject::destroyed, this, [this, reply] { m_attempts.remove(reply); });
+        // Not with this object as the context: a reply let go is first
+        // disconnected from it, and a later reply at the same address would
+        // inherit the record.
+        connect(reply, &QObject::destroyed, &m_attemptKeeper, [this, reply] { m_attempts.remove(reply); });
     }
     return *it;
 }
@@ -728,9 +731,11 @@ void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pend
                   Failure::NoReply, false, address);
         return;
     }
-    const QString reason = QStringLiteral("Proxy Authentication Required");
-    endUnsent(pending, 407, reason, QNetworkReply::ProxyAuthenticationRequiredError,
-              tr("Error transferring %1 - server replied: %2").arg(urlForLog(pending->request.url()), reason),
+    // The reason phrase a proxy's 407 carries.
+    endUnsent(pending, 407, QStringLiteral("Proxy Authentication Required"),
+              QNetworkReply::ProxyAuthenticationRequiredError,
+              tr("Error transferring %1 - server replied: %2")
+                  .arg(urlForLog(pending->request.url()), QStringLiteral("Proxy Authentication Required")),
               Failure::Status, verdict == ProxyTunnelCheck::Verdict::CredentialsWanted);
 }
 

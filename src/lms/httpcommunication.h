@@ -364,6 +364,9 @@ private:
     QString m_redirectTarget;
     QList<std::shared_ptr<Pending>> m_pending;
     QHash<const QNetworkReply *, Attempt> m_attempts;
+    // The context that lets a reply's record go with it: the disconnects of
+    // a reply from this object leave it.
+    QObject m_attemptKeeper;
     int m_nextTag = 0;
     BodySink m_nextSink;
     bool m_nextRepeatable = false;

@@ -163,6 +163,15 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
 
 LMSIntegrator::~LMSIntegrator()
 {
+    // Whoever runs the upload learns it is over, while the writes' states
+    // can still be counted.
+    if (!m_uploadDone) {
+        m_uploadDone = true;
+        // A grade item create under way may have reached the LMS.
+        if (!m_creatingGradeItem.isEmpty())
+            m_gradeItemsUnconfirmed << m_creatingGradeItem;
+        emit on_uploadAbandoned();
+    }
     // Nothing in flight may reach a slot of a half-destroyed connector.
     disconnect(&m_http, nullptr, this, nullptr);
     m_http.abortAll();
@@ -771,6 +780,9 @@ void LMSIntegrator::readBackDone(int read, const HttpCommunication *outcome)
     // on settles nothing.
     if (read < 0)
         return;
+    // A proxy that refused the read or could not be reached is named should
+    // the run stop here.
+    m_readBackProxyText = outcome ? proxyRefusedOr(*outcome, QString()) : QString();
     QList<QPair<int, ScoreHeld>> verdicts;
     for (int index = 0; index < m_writes.size(); ++index) {
         if (m_writes.is(index, WriteState::ReadingBack) && (index == read || m_writes.at(index).readWith == read))
@@ -820,8 +832,10 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held)
     if (held != ScoreHeld::NoAnswer || !goesOn || tries >= kMaxScoreRefusals) {
         const bool mayBeHeld = held != ScoreHeld::Absent || lost != LostAnswer::Closed;
         // After a cancel the read only settles it: the cancel is no failure.
+        // The write's connection closed inside a proxy's tunnel; the read
+        // found the proxy itself gone.
         endStoppedWrite(index, mayBeHeld ? WriteState::Unconfirmed : WriteState::NotSent, !m_abortRequested, code,
-                        text);
+                        m_readBackProxyText.isEmpty() ? text : m_readBackProxyText);
         return;
     }
     // The LMS could not be reached to read it: read again after a pause.

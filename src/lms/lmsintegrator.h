@@ -229,6 +229,9 @@ signals:
     void on_noScoresToUpload();
     void on_completedGradesUpload(QList<QStringList> issues);
     void on_errReturnedGradesUpload(QNetworkReply::NetworkError errorCode, QString errorStr);
+    // Deleted with an upload under way: nothing more comes, and what it sent
+    // can still be read from the slot.
+    void on_uploadAbandoned();
     // A roster download failed; emitted just before on_processRosterCompleted()
     // with the message for the user, so the dialog never reports success.
     void on_rosterDownloadError(QString message);
@@ -513,6 +516,8 @@ protected:
     QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
     QString m_scoreWriteError;
+    // The proxy's words on the last read-back, empty when it was not the proxy's.
+    QString m_readBackProxyText;
     HttpCommunication m_http;
     bool m_readingAtCancel = false;
     QString m_coursePath;

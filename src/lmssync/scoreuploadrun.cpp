@@ -66,6 +66,9 @@ void ScoreUploadRun::start(LMSIntegrator *connector, const ScoreTable &scores, c
     connect(connector, &LMSIntegrator::on_noScoresToUpload, this, &ScoreUploadRun::noScoresToUpload);
     connect(connector, &LMSIntegrator::on_errReturnedGradesUpload, this,
             &ScoreUploadRun::errReturnedGradesUpload);
+    // A connector says it goes while its writes can still be counted.
+    connect(connector, &LMSIntegrator::on_uploadAbandoned, this, &ScoreUploadRun::connectorGone);
+    connect(connector, &QObject::destroyed, this, &ScoreUploadRun::connectorGone);
     m_wantNext = true;
     pump();
 }
@@ -177,14 +180,24 @@ void ScoreUploadRun::cancel()
     m_end = End::Cancelled;
     m_wantNext = false;
     m_settling = true;
-    // A connector deleted before the answers came leaves them unconfirmed.
-    connect(m_connector, &QObject::destroyed, this, [this] {
-        if (m_settling) {
-            m_settling = false;
-            emit finished();
-        }
-    });
     takeWriteCounts();
+}
+
+void ScoreUploadRun::connectorGone()
+{
+    // Cancelled: what was under way when it went stays unconfirmed.
+    if (m_settling) {
+        settle();
+        return;
+    }
+    if (m_end != End::Running)
+        return;
+    // The chunk under way may have reached the LMS.
+    if (m_chunked)
+        m_chunkUnconfirmed = true;
+    m_errorText = QCoreApplication::translate("SyncLMS", "The connection to the LMS was closed.");
+    m_progress->uploadFailed(m_errorText);
+    finish(End::Failed);
 }
 
 void ScoreUploadRun::settle()

@@ -92,6 +92,8 @@ private slots:
     void completedGradesUpload(QList<QStringList> errorList);
     void noScoresToUpload();
     void errReturnedGradesUpload(QNetworkReply::NetworkError errorCode, QString errorStr);
+    // The connector was deleted before the run ended.
+    void connectorGone();
 
 private:
     void pump();

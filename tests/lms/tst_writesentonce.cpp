@@ -198,6 +198,8 @@ private slots:
     void wrongProxyPasswordIsSaidToBeTheProxys();
     void unreachableProxyIsSaidToBeTheProxys_data();
     void unreachableProxyIsSaidToBeTheProxys();
+    void proxyGoneAfterAnUploadIsSaidToBeTheProxys_data();
+    void proxyGoneAfterAnUploadIsSaidToBeTheProxys();
     void authenticationChallengeIsARefusal_data();
     void authenticationChallengeIsARefusal();
     void informationalAnswerBeforeTheFinalOne_data();
@@ -944,18 +946,31 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys_data()
     QTest::addColumn<int>("basicAfter");
     // The password set for the proxy; none, and no user name, when empty.
     QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("catalogue");
     const QString wrong = QStringLiteral("last-term's");
     for (const bool tls : {false, true}) {
         const char *lms = tls ? "HTTPS" : "plain";
-        QTest::addRow("%s LMS, Basic", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << wrong;
-        QTest::addRow("%s LMS, Digest", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0 << wrong;
+        QTest::addRow("%s LMS, Basic", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << wrong << QString();
+        QTest::addRow("%s LMS, Digest", lms) << tls << int(AuthenticatingProxy::Scheme::Digest) << 0 << wrong << QString();
         QTest::addRow("%s LMS, Digest, then Basic after 2", lms)
-            << tls << int(AuthenticatingProxy::Scheme::Digest) << 2 << wrong;
+            << tls << int(AuthenticatingProxy::Scheme::Digest) << 2 << wrong << QString();
         // A Windows domain proxy, a mistyped or a missing password: Qt
         // would start its handshake again inside its tunnel for ever.
-        QTest::addRow("%s LMS, NTLM", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << wrong;
-        QTest::addRow("%s LMS, NTLM, no credentials", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << "";
-        QTest::addRow("%s LMS, Basic, no credentials", lms) << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << "";
+        QTest::addRow("%s LMS, NTLM", lms) << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << wrong << QString();
+        QTest::addRow("%s LMS, NTLM, no credentials", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << "" << QString();
+        QTest::addRow("%s LMS, Basic, no credentials", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Basic) << 0 << "" << QString();
+        // A mistyped accented password, said in Portuguese.
+        const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+        const QString accented = QStringLiteral("cora\u00e7\u00e3o=2");
+        for (const auto &scheme : {std::make_pair("Basic", AuthenticatingProxy::Scheme::Basic),
+                                   std::make_pair("Digest", AuthenticatingProxy::Scheme::Digest),
+                                   std::make_pair("NTLM", AuthenticatingProxy::Scheme::Ntlm)})
+            QTest::addRow("%s LMS, %s, accented password, Portuguese", lms, scheme.first)
+                << tls << int(scheme.second) << 0 << accented << pt;
+        QTest::addRow("%s LMS, NTLM, no credentials, Portuguese", lms)
+            << tls << int(AuthenticatingProxy::Scheme::Ntlm) << 0 << "" << pt;
     }
 }
 
@@ -969,6 +984,9 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     QFETCH(int, scheme);
     QFETCH(int, basicAfter);
     QFETCH(QString, password);
+    QFETCH(QString, catalogue);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
     FakeLmsServer server;
     if (tls) {
         const TestCertificates *certificates = trustedTestCertificates();
@@ -992,6 +1010,10 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
                                                      password));
     const QString expected = LMSIntegrator::lmsText(password.isEmpty() ? LMSIntegrator::ErrorMessage_ProxyWantsCredentials
                                                                        : LMSIntegrator::ErrorMessage_ProxyRefusedCredentials);
+    // The Portuguese rows say it in Portuguese.
+    QCOMPARE(expected == (password.isEmpty() ? LMSIntegrator::ErrorMessage_ProxyWantsCredentials
+                                             : LMSIntegrator::ErrorMessage_ProxyRefusedCredentials),
+             catalogue.isEmpty());
     CanvasIntegrator login;
     login.m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
     login.m_accessToken = canvas.token;
@@ -1141,6 +1163,99 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
     QCOMPARE(canvas.writes.size(), 0);
     if (proxyFault == "closes")
         QVERIFY(dropped > 0);
+}
+
+void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("tls");
+    // dies: the proxy stops between the login and the upload and refuses
+    // connections; drops: it closes each CONNECT it reads.
+    QTest::addColumn<QString>("fault");
+    const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+    using S = AuthenticatingProxy::Scheme;
+    QTest::newRow("plain LMS, Basic proxy dies") << QString() << int(S::Basic) << false << "dies";
+    QTest::newRow("plain LMS, NTLM proxy dies, Portuguese") << pt << int(S::Ntlm) << false << "dies";
+    QTest::newRow("HTTPS LMS, Digest proxy dies, Portuguese") << pt << int(S::Digest) << true << "dies";
+    QTest::newRow("HTTPS LMS, NTLM proxy dies") << QString() << int(S::Ntlm) << true << "dies";
+    QTest::newRow("HTTPS LMS, Basic proxy drops its tunnels, Portuguese") << pt << int(S::Basic) << true << "drops";
+}
+
+void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys()
+{
+    // An upload went through the proxy; by the next one it is down, or lets
+    // no tunnel through: the upload names the proxy at once, in the
+    // teacher's language, and writes nothing.
+    QFETCH(QString, catalogue);
+    QFETCH(int, scheme);
+    QFETCH(bool, tls);
+    QFETCH(QString, fault);
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
+    server.setKeepAlive(5000);
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("teacher"),
+                                                     QStringLiteral("s3cret")));
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    const QString expected = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached).arg(address);
+    QCOMPARE(expected == LMSIntegrator::ErrorMessage_ProxyUnreached.arg(address), catalogue.isEmpty());
+    const QString lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+
+    // A first upload goes through the proxy, as the login did.
+    CanvasIntegrator first;
+    first.m_lmsUrl = lmsUrl;
+    first.m_accessToken = canvas.token;
+    SyncRunDriver firstRun(&first);
+    firstRun.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(firstRun.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QCOMPARE(firstRun.end, SyncRunDriver::End::Uploaded);
+    QVERIFY(proxy.forwarded > 0);
+    const int writesAtLogin = canvas.writes.size();
+    const int requestsAtLogin = server.requests().size();
+    if (fault == QLatin1String("dies"))
+        proxy.stop();
+    else
+        proxy.dropTunnels();
+
+    QElapsedTimer clock;
+    clock.start();
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = lmsUrl;
+    connector.m_accessToken = canvas.token;
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QString said = driver.errorText;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said += issue.join('|');
+    qInfo("the upload said it in %lld ms: %s", clock.elapsed(), qPrintable(said));
+    QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
+    QEXPECT_FAIL("HTTPS LMS, Digest proxy dies, Portuguese",
+                 "Qt reports a proxy refusing a tunnel's connection as an unknown network error", Abort);
+    QEXPECT_FAIL("HTTPS LMS, NTLM proxy dies",
+                 "Qt reports a proxy refusing a tunnel's connection as an unknown network error", Abort);
+    QEXPECT_FAIL("HTTPS LMS, Basic proxy drops its tunnels, Portuguese",
+                 "a request waits out its deadline on a CONNECT the proxy closed, then blames the LMS", Abort);
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(server.requests().size(), requestsAtLogin);
+    QCOMPARE(canvas.writes.size(), writesAtLogin);
 }
 
 void TestWriteSentOnce::authenticationChallengeIsARefusal_data()

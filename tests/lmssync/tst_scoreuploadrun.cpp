@@ -4,15 +4,22 @@
 #include "lms/moodleintegrator.h"
 #include "lmssync/scoreuploadrun.h"
 #include "lmssync/syncprogress.h"
+#include "lms/proxytunnelcheck.h"
+#include "support/authenticatingproxy.h"
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
+#include "support/installedcatalogue.h"
 #include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
+#include "support/testcertificates.h"
+#include "support/trustedtestcertificates.h"
 #include "../lms/recordingconnector.h"
 #include "../lms/uploadfixture.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +99,8 @@ private slots:
     void summaryAfterARestartCountsEachScoreOnce();
     void cancelCountsEveryScoreAsTheLmsHoldsIt_data();
     void cancelCountsEveryScoreAsTheLmsHoldsIt();
+    void proxyGoneMidRunIsNamedAndEveryScoreCounted_data();
+    void proxyGoneMidRunIsNamedAndEveryScoreCounted();
 
 private:
     MoodleIntegrator *makeConnector();
@@ -131,6 +140,8 @@ void TestScoreUploadRun::cleanup()
     delete m_server;
     m_server = nullptr;
     StudentIdMaps::studentInternalIDToOfficialIDMap.clear();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    ProxyTunnelCheck::forgetVerdicts();
 }
 
 MoodleIntegrator *TestScoreUploadRun::makeConnector()
@@ -388,6 +399,9 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate_data()
     QTest::newRow("Canvas") << "canvas" << false;
     QTest::newRow("Desire2Learn") << "d2l" << false;
     QTest::newRow("Canvas, create waiting on Retry-After") << "canvas" << true;
+    // The window gone with the create under way: the connector deleted.
+    QTest::newRow("Canvas, connector deleted") << "canvas deleted" << false;
+    QTest::newRow("Desire2Learn, connector deleted") << "d2l deleted" << false;
 }
 
 void TestScoreUploadRun::cancelDuringGradeItemCreate()
@@ -397,6 +411,8 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     // names it.
     QFETCH(QString, lms);
     QFETCH(bool, retryWaiting);
+    const bool deleted = lms.endsWith(QLatin1String(" deleted"));
+    lms = lms.section(QLatin1Char(' '), 0, 0);
     TempWorkingFolder folder;
     m_server->setLatencyMs(300);
     std::unique_ptr<FakeCanvas> canvas;
@@ -433,6 +449,15 @@ void TestScoreUploadRun::cancelDuringGradeItemCreate()
     if (retryWaiting)
         QTRY_VERIFY(connector->http().inFlight() == 1 && m_server->pendingCount() == 0);
     QVERIFY(m_run->isRunning());
+    if (deleted) {
+        delete connector;
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+        // The create may have reached the LMS: the report says so.
+        QCOMPARE(m_run->gradeItemsCreated() + m_run->gradeItemsUnconfirmed(), QStringList{"Session 1_Total"});
+        QCOMPARE(studentsOf(ScoreUploadRun::Issue_NotSent).size(), 12);
+        return;
+    }
     m_run->cancel();
     // A create waiting 5 s to be sent again is dropped at once.
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, retryWaiting ? 2000 : 5000);
@@ -807,6 +832,23 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
     QTest::newRow("Canvas, twice during a restart") << "canvas" << "restart twice";
     QTest::newRow("Desire2Learn, twice during a restart") << "d2l" << "restart twice";
     QTest::newRow("Desire2Learn, twice with writes under way") << "d2l" << "under way twice";
+    // While the read of what Canvas holds waits for its answer (the press
+    // comes from within that wait), once, twice, and with the window closed
+    // on it: the connector deleted, with or without the cancel first.
+    QTest::newRow("Canvas, while a read-back waits") << "canvas" << "reading";
+    QTest::newRow("Canvas, twice while a read-back waits") << "canvas" << "reading twice";
+    QTest::newRow("Canvas, closed while a read-back waits") << "canvas" << "reading closed";
+    QTest::newRow("Canvas, deleted while a read-back waits") << "canvas" << "reading deleted";
+    // While a server limiting its connections resets the fifth, and while a
+    // front end answers 503 to a fifth request at once.
+    QTest::newRow("Canvas, four connections") << "canvas" << "four connections";
+    QTest::newRow("Desire2Learn, four connections") << "d2l" << "four connections";
+    QTest::newRow("Canvas, 503 front end") << "canvas" << "busy front end";
+    QTest::newRow("Desire2Learn, 503 front end") << "d2l" << "busy front end";
+    // Over TLS, during a restart and while a read-back waits.
+    QTest::newRow("Canvas over TLS, during a restart") << "canvas tls" << "restart";
+    QTest::newRow("Desire2Learn over TLS, during a restart") << "d2l tls" << "restart";
+    QTest::newRow("Canvas over TLS, while a read-back waits") << "canvas tls" << "reading";
 }
 
 void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
@@ -814,8 +856,22 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     QFETCH(QString, lms);
     QFETCH(QString, when);
     TempWorkingFolder folder;
+    if (lms.endsWith(QLatin1String(" tls"))) {
+        lms.chop(4);
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        m_plugin.reset();
+        delete m_server;
+        m_server = new FakeLmsServer;
+        QVERIFY(m_server->listenTls(certificates->serverCert(), certificates->serverKey()));
+    }
     m_server->setKeepAlive(5000);
     m_server->setLatencyMs(20);
+    if (when == QLatin1String("four connections"))
+        m_server->setMostConnections(4);
+    else if (when == QLatin1String("busy front end"))
+        m_server->setMostAnswering(4);
     const int students = 30;
     const int sessions = 10;
     const ScoreTable table = uploadScores(students, sessions);
@@ -862,13 +918,24 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     const bool twice = when.endsWith(QLatin1String(" twice"));
     if (twice)
         when.chop(6);
+    // The window closed: the connector deleted as its owner goes, after the
+    // cancel its closing presses, or with nothing pressed.
+    const bool closed = when.endsWith(QLatin1String(" closed"));
+    const bool deleted = when.endsWith(QLatin1String(" deleted"));
+    if (closed || deleted)
+        when = when.section(QLatin1Char(' '), 0, 0);
     const auto pressCancel = [&] {
+        if (cancelled)
+            return;
         cancelled = true;
         underWayAtCancel = connector->scoreWritesInFlight();
         waitingAtCancel = connector->unansweredScoreWrites(true).size() - underWayAtCancel;
-        m_run->cancel();
+        if (!deleted)
+            m_run->cancel();
         if (twice)
             m_run->cancel();
+        if (closed || deleted)
+            delete connector;
     };
     QElapsedTimer sinceRestart;
     connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
@@ -886,6 +953,8 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             return;
         }
         ++writes;
+        if ((when == QLatin1String("four connections") || when == QLatin1String("busy front end")) && writes == 40)
+            QTimer::singleShot(300, this, pressCancel);
         if (when == QLatin1String("restart") && writes == 40) {
             m_server->restartFor(3000);
             QTimer::singleShot(700, this, pressCancel);
@@ -896,7 +965,13 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             QTimer::singleShot(0, this, pressCancel);
         }
     });
-    if (when == QLatin1String("read-back")) {
+    if (when == QLatin1String("reading")) {
+        connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+            if (!cancelled && path.contains(writeMark) && m_server->requests().constLast().method == "GET")
+                QTimer::singleShot(200, this, pressCancel);
+        });
+    }
+    if (when == QLatin1String("read-back") || when == QLatin1String("reading")) {
         // The 25th write is carried out and its connection closed unanswered;
         // the read of what Canvas holds is never answered.
         canvas->submissionReadStalls = true;
@@ -923,7 +998,9 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     QVERIFY(cancelled);
-    QVERIFY2(m_run->end() == ScoreUploadRun::End::Cancelled, qPrintable(m_run->summary()));
+    // A connector gone with nothing pressed ends the run as a failure.
+    QVERIFY2(m_run->end() == (deleted ? ScoreUploadRun::End::Failed : ScoreUploadRun::End::Cancelled),
+             qPrintable(m_run->summary()));
     // Nothing new leaves after the cancel: only what was already on its way arrives.
     QVERIFY2(writesAfterCancel <= underWayAtCancel,
              qPrintable(QStringLiteral("%1 writes after the cancel, %2 under way").arg(writesAfterCancel).arg(underWayAtCancel)));
@@ -931,8 +1008,12 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     // What the LMS holds, by grade item name and student.
     QSet<QPair<QString, QString>> held;
     if (canvas) {
-        for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it)
+        for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it) {
             held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
+            // Each write adds its comment: two say a score was applied twice.
+            QVERIFY2(it.value().value(QStringLiteral("submission_comments")).toArray().size() <= 1,
+                     qPrintable(it.key() + " applied twice"));
+        }
     } else {
         for (auto item = d2l->gradeValues.constBegin(); item != d2l->gradeValues.constEnd(); ++item) {
             for (auto value = item.value().constBegin(); value != item.value().constEnd(); ++value)
@@ -993,6 +1074,151 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         QCOMPARE(unconfirmed, {});
         QCOMPARE(sent, held);
     }
+}
+
+void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("tls");
+    // dies: the proxy stops, its connections and tunnels dropped, and
+    // refuses connections from then on; drops: it drops every connection and
+    // closes each CONNECT after reading it.
+    QTest::addColumn<QString>("fault");
+    const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+    using S = AuthenticatingProxy::Scheme;
+    QTest::newRow("plain LMS, Basic proxy dies") << QString() << int(S::Basic) << false << "dies";
+    QTest::newRow("plain LMS, Digest proxy dies, Portuguese") << pt << int(S::Digest) << false << "dies";
+    QTest::newRow("HTTPS LMS, NTLM proxy dies, Portuguese") << pt << int(S::Ntlm) << true << "dies";
+    QTest::newRow("HTTPS LMS, Digest proxy dies") << QString() << int(S::Digest) << true << "dies";
+    QTest::newRow("HTTPS LMS, Basic proxy drops its tunnels") << QString() << int(S::Basic) << true << "drops";
+}
+
+void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted()
+{
+    // The school's proxy goes down in the middle of a Canvas upload: the
+    // teacher is told in her language, within seconds, that the proxy could
+    // not be reached, not the LMS; each score is in one row, as Canvas holds it.
+    QFETCH(QString, catalogue);
+    QFETCH(int, scheme);
+    QFETCH(bool, tls);
+    QFETCH(QString, fault);
+    TempWorkingFolder folder;
+    FakeLmsServer server;
+    if (tls) {
+        const TestCertificates *certificates = trustedTestCertificates();
+        if (!certificates)
+            QSKIP("no test certificates (openssl missing)");
+        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    } else {
+        QVERIFY(server.listen());
+    }
+    server.setKeepAlive(5000);
+    server.setLatencyMs(20);
+    // An accented password, held as Qt gives it: Latin-1 for Basic and
+    // Digest, UTF-16 for NTLM.
+    const QString password = QString::fromUtf8("p\xc3\xa3o=1");
+    AuthenticatingProxy proxy(server.port(), "d.o'neil",
+                              AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm
+                                  ? password.toUtf8()
+                                  : password.toLatin1());
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("d.o'neil"),
+                                                     password));
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QString expected = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached).arg(address);
+    QCOMPARE(expected == LMSIntegrator::ErrorMessage_ProxyUnreached.arg(address), catalogue.isEmpty());
+
+    const int students = 30;
+    const int sessions = 3;
+    const ScoreTable table = uploadScores(students, sessions);
+    const UploadSessionTable sessionTable = uploadSessions(sessions);
+    FakeCanvas canvas(&server);
+    QHash<QString, QString> items;
+    for (int s = 1; s <= sessions; ++s) {
+        const QString item = QStringLiteral("%1_Total").arg(sessionTable.value(s).value(1));
+        canvas.assignments << QJsonObject{{"id", 40 + s}, {"name", item}, {"points_possible", 10 * s},
+                                          {"published", true}};
+        items.insert(QString::number(40 + s), item);
+    }
+    auto *connector = new CanvasIntegrator(m_run.get());
+    connector->m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    connector->m_accessToken = canvas.token;
+    int writes = 0;
+    QElapsedTimer sinceFault;
+    connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (!path.contains("/submissions/") || server.requests().constLast().method != "PUT" || ++writes != 20)
+            return;
+        sinceFault.start();
+        if (fault == QLatin1String("dies"))
+            proxy.stop();
+        else
+            proxy.dropTunnels();
+    });
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, table, sessionTable, QStringLiteral("77"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 90000);
+    QVERIFY(sinceFault.isValid());
+    const qint64 toldMs = sinceFault.elapsed();
+    qInfo("told in %lld ms after the proxy went: %s | %s", toldMs, qPrintable(m_run->errorText()),
+          qPrintable(m_run->summary()));
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+    // Through a tunnel Qt reports the proxy refusing a connection as an
+    // unknown network error; a CONNECT the proxy closed is waited out to
+    // its deadline, and which failure ends the run first varies.
+    for (const char *row : {"HTTPS LMS, NTLM proxy dies, Portuguese", "HTTPS LMS, Digest proxy dies"})
+        QEXPECT_FAIL(row, "a proxy gone under a tunnel reads as the LMS's failure", Continue);
+    if (fault != QLatin1String("drops"))
+        QVERIFY2(m_run->errorText().contains(expected), qPrintable(m_run->errorText()));
+    QEXPECT_FAIL("HTTPS LMS, Basic proxy drops its tunnels",
+                 "a write waits out its deadline on a CONNECT the proxy closed", Continue);
+    QVERIFY2(toldMs < 20000, qPrintable(QString::number(toldMs)));
+
+    QSet<QPair<QString, QString>> held;
+    for (auto it = canvas.heldSubmissions.constBegin(); it != canvas.heldSubmissions.constEnd(); ++it)
+        held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
+    QSet<QPair<QString, QString>> toSend;
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = table.value(row);
+        if (cells.value(2).startsWith(QLatin1Char('#')))
+            continue;
+        for (int c = 4; c < cells.size(); ++c) {
+            if (LMSIntegrator::isScoreToSend(cells.at(c)))
+                toSend.insert(qMakePair(items.value(QString::number(40 + c - 3)), cells.value(2)));
+        }
+    }
+    QSet<QPair<QString, QString>> notSent;
+    QSet<QPair<QString, QString>> unconfirmed;
+    for (const QStringList &row : m_run->reportRows()) {
+        const QPair<QString, QString> score(row.value(3), row.value(4));
+        QVERIFY2(toSend.contains(score), qPrintable(row.join('|')));
+        QVERIFY2(!notSent.contains(score) && !unconfirmed.contains(score), qPrintable(row.join('|') + " twice"));
+        if (row.value(1) == LMSIntegrator::lmsText(ScoreUploadRun::Issue_Unconfirmed))
+            unconfirmed.insert(score);
+        else if (row.value(1).startsWith(LMSIntegrator::lmsText(ScoreUploadRun::Issue_NotSent)))
+            notSent.insert(score);
+        else
+            QFAIL(qPrintable("unexpected row " + row.join('|')));
+    }
+    const QSet<QPair<QString, QString>> sent = toSend - notSent - unconfirmed;
+    QCOMPARE(sent - held, {});
+    QCOMPARE(notSent & held, {});
+    QCOMPARE(held - toSend, {});
+    QCOMPARE(m_run->scoreWritesAnswered(), sent.size());
+    QCOMPARE(m_run->unconfirmedCount(), unconfirmed.size());
+    QVERIFY(notSent.size() > 0);
+    // No score applied twice.
+    QMap<QByteArray, int> stored;
+    for (const FakeCanvas::Write &write : canvas.scorePuts())
+        ++stored[write.path];
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    qInfo("%d sent, %d not sent, %d unconfirmed of %d; Canvas holds %d", sent.size(), notSent.size(),
+          unconfirmed.size(), toSend.size(), held.size());
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)

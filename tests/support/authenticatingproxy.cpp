@@ -89,6 +89,7 @@ AuthenticatingProxy::AuthenticatingProxy(quint16 targetPort, const QByteArray &u
 {
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *client = m_server->nextPendingConnection()) {
+            m_clients << client;
             connect(client, &QTcpSocket::readyRead, this, [this, client] { onReadyRead(client); });
             connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
             connect(client, &QObject::destroyed, this, [this, client] { m_buffers.remove(client); });
@@ -104,6 +105,24 @@ bool AuthenticatingProxy::listen()
 quint16 AuthenticatingProxy::port() const
 {
     return m_server->serverPort();
+}
+
+void AuthenticatingProxy::stop()
+{
+    m_server->close();
+    dropTunnels();
+    m_dropTunnels = false;
+}
+
+void AuthenticatingProxy::dropTunnels()
+{
+    m_dropTunnels = true;
+    const QList<QPointer<QTcpSocket>> clients = m_clients;
+    m_clients.clear();
+    for (const QPointer<QTcpSocket> &client : clients) {
+        if (client)
+            client->abort();
+    }
 }
 
 bool AuthenticatingProxy::authorized(const QByteArray &method, const QByteArray &authorization) const
@@ -236,6 +255,10 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 return;
             }
             continue;
+        }
+        if (method == "CONNECT" && m_dropTunnels) {
+            client->disconnectFromHost();
+            return;
         }
         ++forwarded;
         forwardedMethods << method;

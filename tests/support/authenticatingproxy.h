@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -34,6 +35,13 @@ public:
 
     bool listen();
     quint16 port() const;
+    // Goes down as a proxy stopped or killed does: it listens no more, and
+    // every connection it holds, tunnels included, is dropped.
+    void stop();
+    // Drops every connection it holds (tunnels included), and from then on
+    // reads each CONNECT it would let through and closes the connection
+    // without a word: a proxy whose own way out broke.
+    void dropTunnels();
     void setScheme(Scheme scheme) { m_scheme = scheme; }
     // Methods passed on without credentials (a proxy that asks only for
     // writes); none by default.
@@ -96,4 +104,6 @@ private:
     QHash<QByteArray, int> m_nonceUses;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QTcpSocket *> m_ntlmDone;
+    QList<QPointer<QTcpSocket>> m_clients;
+    bool m_dropTunnels = false;
 };
