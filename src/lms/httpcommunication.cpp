@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 const QString HttpCommunication::http_ContentType_Default =
     QStringLiteral("application/x-www-form-urlencoded");
 
@@ -899,6 +901,28 @@ QNetworkAccessManager *HttpCommunication::sharedManager(QNetworkAccessManager *&
         }
     });
     return manager;
+}
+
+bool HttpCommunication::letKeptConnectionsGo()
+{
+    if (m_onManager > 0 || m_onOverflow > 0)
+        return false;
+    auto left = std::make_shared<int>(0);
+    for (QNetworkAccessManager **slot : {&m_manager, &m_overflow}) {
+        QNetworkAccessManager *manager = std::exchange(*slot, nullptr);
+        if (!manager)
+            continue;
+        ++*left;
+        disconnect(manager, nullptr, this, nullptr);
+        // Its connections close as its thread ends, after this signal: what
+        // waits for them hears of it from the event loop.
+        connect(manager, &QObject::destroyed, this, [this, left] {
+            if (--*left == 0)
+                QMetaObject::invokeMethod(this, &HttpCommunication::keptConnectionsGone, Qt::QueuedConnection);
+        });
+        manager->deleteLater();
+    }
+    return *left > 0;
 }
 
 bool HttpCommunication::proxyMayChallenge(const QUrl &url)

@@ -179,6 +179,12 @@ public:
     // The next request goes on a connection opened for it, not a kept one
     // the server may be letting go just then.
     void setNextOnItsOwnConnection() { m_nextOwnConnection = true; }
+    // Closes the connections kept open for the next requests, once none
+    // carries a request: a server that limits each client's connections
+    // then has room for one opened anew. True when some go;
+    // keptConnectionsGone() follows once they are closed. False when none
+    // are kept, or a request is on one (nothing goes then).
+    bool letKeptConnectionsGo();
     // The next request's reply is refused beyond this many bytes (at most maxReplyBytes()).
     void setNextMaxReplyBytes(qint64 bytes) { m_nextMaxReplyBytes = bytes; }
     int tag() const { return m_tag; }
@@ -256,6 +262,8 @@ public:
 signals:
     // A request met a rate limit or a passing failure and will be sent again.
     void throttled();
+    // The kept connections let go are closed.
+    void keptConnectionsGone();
     void onRequestFinished(QString body);
     void onRequestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString);
 

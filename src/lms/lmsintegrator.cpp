@@ -159,6 +159,10 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
     // A rate limit answers for the whole account: fewer writes at once until
     // the LMS has answered a good many.
     connect(&m_http, &HttpCommunication::throttled, this, [this] { fewerScoreWritesAtOnce(); });
+    connect(&m_http, &HttpCommunication::keptConnectionsGone, this, [this] {
+        m_lettingConnectionsGo = false;
+        sendScoreWrites();
+    });
 }
 
 LMSIntegrator::~LMSIntegrator()
@@ -557,6 +561,7 @@ void LMSIntegrator::startScoreWrites()
     m_writes.reset(m_uploadList);
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
+    m_writeAlone = -1;
     m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
@@ -566,16 +571,30 @@ void LMSIntegrator::startScoreWrites()
 
 void LMSIntegrator::sendScoreWrites()
 {
-    while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow) {
+    // A write sent again goes alone.
+    while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow
+           && !m_writes.is(m_writeAlone, WriteState::UnderWay)) {
         const int index = m_writes.nextToSend();
         if (index < 0)
             break;
+        const bool again = m_writes.at(index).sentAgain;
+        // Sent again after a close without an answer, it goes on a connection
+        // of its own, not into a kept connection's idle close a second time.
+        // A server that limits each client's connections would reset that
+        // one while the kept ones are open: it waits, and the writes after
+        // it, until nothing else is under way and they are closed.
+        if (again && (m_http.inFlight() > 0 || m_lettingConnectionsGo))
+            break;
+        if (again && m_http.letKeptConnectionsGo()) {
+            m_lettingConnectionsGo = true;
+            break;
+        }
         m_writes.sent(index, m_writeClock.elapsed());
         m_http.setNextTag(index + 1);
-        // Sent again after a close without an answer: not into a kept
-        // connection's idle close a second time.
-        if (m_writes.at(index).sentAgain)
+        if (again) {
             m_http.setNextOnItsOwnConnection();
+            m_writeAlone = index;
+        }
         sendScoreWrite(m_writes.at(index).write);
     }
     if (m_abortRequested || m_scoreWritesStopped)

@@ -501,6 +501,11 @@ protected:
     QElapsedTimer m_writeClock;
     // When the LMS last turned a write's connection away, on that clock; -1: not in this run.
     qint64 m_lastTurnedAwayMs = -1;
+    // The write sent again after a read-back found it absent, last; while
+    // under way, nothing else goes.
+    int m_writeAlone = -1;
+    // Waiting for the kept connections to close before such a write goes.
+    bool m_lettingConnectionsGo = false;
     // When each write last closed without an answer, by index, on that clock.
     QHash<int, qint64> m_closedUnansweredMs;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
