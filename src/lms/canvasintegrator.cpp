@@ -769,30 +769,28 @@ void CanvasIntegrator::sendScoreWrite(const QStringList &entry)
     uploadStudentScore(entry.value(0).trimmed(), entry.value(1).trimmed(), entry.value(2).trimmed());
 }
 
-LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index)
+bool CanvasIntegrator::readScoreWrite(HttpCommunication &http, int index)
 {
     const QStringList entry = m_uploadList.value(index);
     QString path = EndPoint_uploadStudentScore;
     path.replace(QStringLiteral(":assignmentid:"), entry.value(0).trimmed());
     path.replace(QStringLiteral(":studentid:"), entry.value(1).trimmed());
-    QPointer<CanvasIntegrator> alive(this);
-    HttpCommunication http;
-    watch(http);
     http.setBearerToken(m_accessToken);
     http.setNextMaxReplyBytes(HttpCommunication::kMaxScoreWriteReplyBytes);
     // A gateway's failure says the LMS cannot be reached now: the read goes
     // again after the write's own pauses, which also tell that it was so.
-    http.setRetriesGatewayFailures(false);
-    http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"));
-    if (alive.isNull() || isAbortRequested())
-        return ScoreHeld::Unknown;
-    noteReadBack(http);
-    // No answer at all (refused, or closed or reset before any reply, as a
-    // server restarting does, across a network too), or a gateway (a proxy,
-    // its CONNECT refused too) that could not reach the LMS: the read may go
-    // again; any other failure cannot tell.
+    http.setNextRetriesGatewayFailures(false);
+    // The server's clock says which comments the write could have made.
+    http.get(endpoint(path) + QStringLiteral("?include[]=submission_comments"), QString(), QStringLiteral("Date"),
+             this);
+    return true;
+}
+
+LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index, const HttpCommunication &http) const
+{
+    const QStringList entry = m_uploadList.value(index);
     if (http.lastError() != QNetworkReply::NoError)
-        return RequestEnding::of(http).lmsUnreachable() ? ScoreHeld::NoAnswer : ScoreHeld::Unknown;
+        return readFailed(http);
     // What the write could have made, at the earliest, on the server's clock
     // (whole seconds both).
     const QDateTime serverNow = HttpCommunication::httpDate(http.headerValues().join(QLatin1Char(',')).toLatin1());
@@ -840,6 +838,8 @@ void CanvasIntegrator::uploadStudentScore(QString assignmentId, QString studentI
 
 void CanvasIntegrator::requestFinished(QString reply)
 {
+    if (tookReadBackOutcome())
+        return;
     if (m_requestKind != RequestKind_Upload && m_requestKind != RequestKind_GradeItems)
         return;
     if (m_requestKind == RequestKind_Upload) {
@@ -893,6 +893,8 @@ void CanvasIntegrator::requestFinished(QString reply)
 
 void CanvasIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString)
 {
+    if (tookReadBackOutcome())
+        return;
     if (m_requestKind == RequestKind_Upload || m_requestKind == RequestKind_GradeItems)
         requestFinishedWithErrForUploadScores(code, errorString);
 }

@@ -167,7 +167,8 @@ private:
     // The student's submission with its comments: the score sent, and the
     // comment sent made since the write left (on the server's clock, its
     // Date header), not an earlier upload's.
-    ScoreHeld scoreWriteHeld(int index) override;
+    bool readScoreWrite(HttpCommunication &http, int index) override;
+    ScoreHeld scoreWriteHeld(int index, const HttpCommunication &http) const override;
     QString stoppedWritesText(const QString &error) const override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);

@@ -1000,8 +1000,48 @@ void D2LIntegrator::uploadStudentScore(QString assignmentId, QString studentId, 
                QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
 }
 
+bool D2LIntegrator::readScoreWrite(HttpCommunication &http, int index)
+{
+    // During the run a write whose answer was lost stops it, unconfirmed, as
+    // it always has; a cancel reads the writes that waited to go again.
+    if (!readingAtCancel())
+        return false;
+    QString path = EndPoint_GetSubmissions;
+    path.replace(QStringLiteral(":courseid:"), m_courseId);
+    path.replace(QStringLiteral(":studentid:"), m_uploadList.value(index).value(1).trimmed());
+    prepare(http);
+    // As the writes' pauses tell whether the LMS can be reached.
+    http.setNextRetriesGatewayFailures(false);
+    http.get(signedGet(path), QStringLiteral("application/json"), QString(), this);
+    return true;
+}
+
+LMSIntegrator::ScoreHeld D2LIntegrator::scoreWriteHeld(int index, const HttpCommunication &http) const
+{
+    if (http.lastError() != QNetworkReply::NoError)
+        return readFailed(http);
+    const QStringList entry = m_uploadList.value(index);
+    const QJsonDocument document = QJsonDocument::fromJson(http.responseBytes());
+    // A page with more to follow, or no list at all, cannot tell.
+    if (!document.isArray())
+        return ScoreHeld::Unknown;
+    const QString item = entry.value(0).trimmed();
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject object = value.toObject();
+        if (integerText(object.value(QStringLiteral("GradeObjectIdentifier"))) != item)
+            continue;
+        const QJsonValue points = object.value(QStringLiteral("PointsNumerator"));
+        return points.isDouble() && qAbs(points.toDouble() - bodyNumber(localeNumber(entry.value(2)))) <= 0.00005
+                   ? ScoreHeld::Held
+                   : ScoreHeld::Absent;
+    }
+    return ScoreHeld::Absent;
+}
+
 void D2LIntegrator::requestFinished(QString reply)
 {
+    if (tookReadBackOutcome())
+        return;
     if (m_requestKind != RequestKind_Upload && m_requestKind != RequestKind_GradeItems)
         return;
     const bool created = reply.trimmed().compare(QLatin1String("Created"), Qt::CaseInsensitive) == 0;
@@ -1035,6 +1075,8 @@ void D2LIntegrator::requestFinished(QString reply)
 
 void D2LIntegrator::requestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString)
 {
+    if (tookReadBackOutcome())
+        return;
     if (m_requestKind == RequestKind_Upload || m_requestKind == RequestKind_GradeItems)
         requestFinishedWithErrForUploadScores(code, errorString);
 }

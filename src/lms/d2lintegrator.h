@@ -193,6 +193,11 @@ private:
     bool scoreWritesRepeatable() const override { return true; }
     void sendScoreWrite(const QStringList &entry) override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
+    // The student's grade values: the write is held when its item holds the
+    // score sent (a value set twice is the same value), absent otherwise.
+    bool readScoreWrite(HttpCommunication &http, int index) override;
+    ScoreHeld scoreWriteHeld(int index, const HttpCommunication &http) const override;
+    QString readBackScope(int index) const override { return m_uploadList.value(index).value(1).trimmed(); }
     // Signs again, with the server's clock, an address the LMS refused for
     // its time stamp; "" when the refusal was for something else.
     QString resignedUrl(const QByteArray &method, const QString &url, const QByteArray &body);

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 const QString HttpCommunication::http_ContentType_Default =
     QStringLiteral("application/x-www-form-urlencoded");
 
@@ -155,6 +157,7 @@ struct HttpCommunication::Pending
     bool ownConnection = false;
     qint64 maxReplyBytes = 0;
     int tag = 0;
+    bool retriesGatewayFailures = true;
     int attempts = 0;
     bool refusalTried = false;
     bool done = false;
@@ -233,8 +236,18 @@ HttpCommunication::~HttpCommunication()
 
 void HttpCommunication::abortAll()
 {
-    const QList<std::shared_ptr<Pending>> pending = m_pending;
-    m_pending.clear();
+    abortTagged([](int) { return true; });
+}
+
+void HttpCommunication::abortTagged(const std::function<bool(int tag)> &which)
+{
+    QList<std::shared_ptr<Pending>> pending;
+    for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        if (which(p->tag))
+            pending << p;
+    }
+    for (const std::shared_ptr<Pending> &p : qAsConst(pending))
+        m_pending.removeAll(p);
     for (const std::shared_ptr<Pending> &p : pending) {
         p->done = true;
         --m_inFlight;
@@ -439,13 +452,13 @@ QString HttpCommunication::postSoap(QString url, QString envelope)
     return send(Kind::Soap, url, "POST", request, envelope.toUtf8(), nullptr, QString());
 }
 
-QString HttpCommunication::get(QString url, QString contentType, QString headerName)
+QString HttpCommunication::get(QString url, QString contentType, QString headerName, LMSIntegrator *connector)
 {
     m_headerValues.clear();
     QNetworkRequest request;
     if (!contentType.trimmed().isEmpty())
         request.setRawHeader("Content-Type", contentType.trimmed().toUtf8());
-    return send(Kind::Get, url, "GET", request, QByteArray(), nullptr, headerName);
+    return send(Kind::Get, url, "GET", request, QByteArray(), connector, headerName);
 }
 
 std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, const QString &url,
@@ -475,6 +488,8 @@ std::shared_ptr<HttpCommunication::Pending> HttpCommunication::start(Kind kind, 
     pending->maxReplyBytes = m_nextMaxReplyBytes > 0 ? qMin(m_maxReplyBytes, m_nextMaxReplyBytes) : m_maxReplyBytes;
     pending->tag = m_nextTag;
     m_nextTag = 0;
+    pending->retriesGatewayFailures = m_nextRetriesGatewayFailures.value_or(m_retriesGatewayFailures);
+    m_nextRetriesGatewayFailures.reset();
     pending->sink = std::move(m_nextSink);
     m_nextSink = nullptr;
     m_nextRepeatable = false;
@@ -1111,6 +1126,28 @@ QNetworkAccessManager *HttpCommunication::sharedManager(QNetworkAccessManager *&
     return manager;
 }
 
+bool HttpCommunication::letKeptConnectionsGo()
+{
+    if (m_onManager > 0 || m_onOverflow > 0)
+        return false;
+    auto left = std::make_shared<int>(0);
+    for (QNetworkAccessManager **slot : {&m_manager, &m_overflow}) {
+        QNetworkAccessManager *manager = std::exchange(*slot, nullptr);
+        if (!manager)
+            continue;
+        ++*left;
+        disconnect(manager, nullptr, this, nullptr);
+        // Its connections close as its thread ends, after this signal: what
+        // waits for them hears of it from the event loop.
+        connect(manager, &QObject::destroyed, this, [this, left] {
+            if (--*left == 0)
+                QMetaObject::invokeMethod(this, &HttpCommunication::keptConnectionsGone, Qt::QueuedConnection);
+        });
+        manager->deleteLater();
+    }
+    return *left > 0;
+}
+
 bool HttpCommunication::proxyMayChallenge(const QUrl &url)
 {
     if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
@@ -1249,7 +1286,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
                          || (status == 403
                              && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
                                  || body.contains("Rate Limit Exceeded")));
-    const bool passing = m_retriesGatewayFailures && (status == 502 || status == 503 || status == 504);
+    const bool passing = pending.retriesGatewayFailures && (status == 502 || status == 503 || status == 504);
     // Qt takes an informational answer (102, 103) for the final one and loses
     // the answer that follows: a request that may be carried out twice is
     // sent again for it.

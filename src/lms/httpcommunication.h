@@ -123,9 +123,10 @@ public:
                 LMSIntegrator *connector, QString body);
     // Always blocking; the envelope as UTF-8, "text/xml;charset=utf-8".
     QString postSoap(QString url, QString envelope);
-    // Always blocking. When headerName is not blank, that reply header is split
-    // at "," into headerValues() (one empty part when absent).
-    QString get(QString url, QString contentType, QString headerName);
+    // Blocking unless given a connector, as post and put. When headerName is
+    // not blank, that reply header is split at "," into headerValues() (one
+    // empty part when absent).
+    QString get(QString url, QString contentType, QString headerName, LMSIntegrator *connector = nullptr);
 
     // The body of the next request, when it is a success (2xx), goes to sink
     // piece by piece as it arrives instead of being kept (responseBytes()
@@ -172,6 +173,8 @@ public:
     // are): a caller that keeps its own pauses learns at once that the LMS
     // could not be reached.
     void setRetriesGatewayFailures(bool retries) { m_retriesGatewayFailures = retries; }
+    // The same for the next request alone.
+    void setNextRetriesGatewayFailures(bool retries) { m_nextRetriesGatewayFailures = retries; }
     // Asked when a request is refused (403); a non-empty address is tried
     // once in its place (a signature made again with the server's clock).
     using RefusalHandler = std::function<QString(const QByteArray &method, const QString &url, const QByteArray &body)>;
@@ -191,6 +194,12 @@ public:
     // The next request goes on a connection opened for it, not a kept one
     // the server may be letting go just then.
     void setNextOnItsOwnConnection() { m_nextOwnConnection = true; }
+    // Closes the connections kept open for the next requests, once none
+    // carries a request: a server that limits each client's connections
+    // then has room for one opened anew. True when some go;
+    // keptConnectionsGone() follows once they are closed. False when none
+    // are kept, or a request is on one (nothing goes then).
+    bool letKeptConnectionsGo();
     // The next request's reply is refused beyond this many bytes (at most maxReplyBytes()).
     void setNextMaxReplyBytes(qint64 bytes) { m_nextMaxReplyBytes = bytes; }
     int tag() const { return m_tag; }
@@ -237,6 +246,8 @@ public:
 
     // Aborts every request in flight without delivering its outcome.
     void abortAll();
+    // The same for the requests whose tag passes.
+    void abortTagged(const std::function<bool(int tag)> &which);
     // A cancel of a blocking channel: from now on nothing is sent through
     // this object. Reads under way are broken off and requests waiting to be
     // sent again are dropped, each ending as a Dropped failure; a write under
@@ -266,6 +277,8 @@ public:
 signals:
     // A request met a rate limit or a passing failure and will be sent again.
     void throttled();
+    // The kept connections let go are closed.
+    void keptConnectionsGone();
     void onRequestFinished(QString body);
     void onRequestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString);
 
@@ -396,6 +409,7 @@ private:
     qint64 m_maxReplyBytes = kMaxReplyBytes;
     int m_retryDelayMs = kDefaultRetryDelayMs;
     bool m_retriesGatewayFailures = true;
+    std::optional<bool> m_nextRetriesGatewayFailures;
     RefusalHandler m_refusalHandler;
     QString m_bearerToken;
     Failure m_failure = Failure::None;

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QXmlStreamWriter>
 
@@ -158,6 +159,10 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
     // A rate limit answers for the whole account: fewer writes at once until
     // the LMS has answered a good many.
     connect(&m_http, &HttpCommunication::throttled, this, [this] { fewerScoreWritesAtOnce(); });
+    connect(&m_http, &HttpCommunication::keptConnectionsGone, this, [this] {
+        m_lettingConnectionsGo = false;
+        sendScoreWrites();
+    });
 }
 
 LMSIntegrator::~LMSIntegrator()
@@ -195,7 +200,14 @@ void LMSIntegrator::requestFinished(QString)
 
 int LMSIntegrator::setAbortRequested(bool abort)
 {
+    // Reads for the cancel leave before it: nothing is sent for a connector
+    // whose abort was requested.
+    const bool cancelling = abort && !m_abortRequested;
+    if (cancelling)
+        readBackAtCancel();
     m_abortRequested = abort;
+    if (cancelling && readsBackUnderWay())
+        QTimer::singleShot(HttpCommunication::kCancelGraceMs, this, [this] { endReadBacksAfterGrace(); });
     if (abort) {
         m_http.dropWaitingRetries();
         // A write the LMS does not answer soon is not waited for: it counts as maybe sent.
@@ -549,6 +561,7 @@ void LMSIntegrator::startScoreWrites()
     m_writes.reset(m_uploadList);
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
+    m_writeAlone = -1;
     m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
@@ -558,16 +571,30 @@ void LMSIntegrator::startScoreWrites()
 
 void LMSIntegrator::sendScoreWrites()
 {
-    while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow) {
+    // A write sent again goes alone.
+    while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow
+           && !m_writes.is(m_writeAlone, WriteState::UnderWay)) {
         const int index = m_writes.nextToSend();
         if (index < 0)
             break;
+        const bool again = m_writes.at(index).sentAgain;
+        // Sent again after a close without an answer, it goes on a connection
+        // of its own, not into a kept connection's idle close a second time.
+        // A server that limits each client's connections would reset that
+        // one while the kept ones are open: it waits, and the writes after
+        // it, until nothing else is under way and they are closed.
+        if (again && (m_http.inFlight() > 0 || m_lettingConnectionsGo))
+            break;
+        if (again && m_http.letKeptConnectionsGo()) {
+            m_lettingConnectionsGo = true;
+            break;
+        }
         m_writes.sent(index, m_writeClock.elapsed());
         m_http.setNextTag(index + 1);
-        // Sent again after a close without an answer: not into a kept
-        // connection's idle close a second time.
-        if (m_writes.at(index).sentAgain)
+        if (again) {
             m_http.setNextOnItsOwnConnection();
+            m_writeAlone = index;
+        }
         sendScoreWrite(m_writes.at(index).write);
     }
     if (m_abortRequested || m_scoreWritesStopped)
@@ -667,7 +694,7 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
         // Carried out with its answer lost, or never read, as far as anyone
         // can tell: only what the LMS now holds says which.
         if (ending.mayHaveArrived() && (ending.closedUnanswered() || ending.finalAnswerLost())) {
-            readBackScoreWrite(index, 0,
+            readBackScoreWrite(index,
                                ending.closedUnanswered() ? LostAnswer::Closed
                                : ending.status() != 504  ? LostAnswer::Gateway
                                                          : LostAnswer::Other,
@@ -678,7 +705,7 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     case Kind::InterimOnly:
         // The LMS had it and may still carry it out.
         if (goesOn && ending.finalAnswerLost()) {
-            readBackScoreWrite(index, 0, LostAnswer::Other, code, text);
+            readBackScoreWrite(index, LostAnswer::Other, code, text);
             return;
         }
         break;
@@ -705,9 +732,15 @@ void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped
                                     const QString &text)
 {
     const bool mayBeHeld = mayHaveArrived || (m_writes.contains(index) && m_writes.at(index).mayBeHeld);
-    m_writes.move(index, mayBeHeld ? WriteState::Unconfirmed : WriteState::NotSent);
     // A retry a cancel dropped is no failure of the run.
-    if (!m_scoreWritesStopped && !dropped) {
+    endStoppedWrite(index, mayBeHeld ? WriteState::Unconfirmed : WriteState::NotSent, !dropped, code, text);
+}
+
+void LMSIntegrator::endStoppedWrite(int index, WriteState to, bool failure, QNetworkReply::NetworkError code,
+                                    const QString &text)
+{
+    m_writes.move(index, to);
+    if (!m_scoreWritesStopped && failure) {
         m_scoreWriteErrorCode = code;
         m_scoreWriteError = text;
     }
@@ -715,28 +748,85 @@ void LMSIntegrator::stopScoreWrites(int index, bool mayHaveArrived, bool dropped
     sendScoreWrites();
 }
 
-void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
+void LMSIntegrator::readBackScoreWrite(int index, LostAnswer lost, QNetworkReply::NetworkError code,
                                        const QString &text)
+{
+    if (!m_writes.contains(index))
+        return;
+    m_writes.noteReadBack(index, lost, 0);
+    m_writes.noteFailure(index, int(code), text);
+    startReadBack(index);
+}
+
+void LMSIntegrator::startReadBack(int index)
 {
     // Other answers arrive while it is read: this write is neither under
     // way nor settled, and the run waits for it.
     if (!m_writes.move(index, WriteState::ReadingBack))
         return;
-    QPointer<LMSIntegrator> alive(this);
-    ScoreHeld held = ScoreHeld::Unknown;
-    m_readBackProxyText.clear();
-    {
-        const BlockingWait wait(this);
-        held = scoreWriteHeld(index);
+    m_writes.noteReadWith(index, -1);
+    // On the writes' own channel, counted in their window: a server that
+    // limits each client's connections sees no more of them than of writes.
+    m_http.setNextTag(readBackTag(index));
+    if (!readScoreWrite(m_http, index)) {
+        m_http.setNextTag(0);
+        // From the event loop, as an answer would come: a cancel starts
+        // its reads before it stops the run.
+        QTimer::singleShot(0, this, [this, index] { readBackDone(index, nullptr); });
     }
-    if (alive.isNull())
+}
+
+bool LMSIntegrator::tookReadBackOutcome()
+{
+    if (sender() != &m_http || m_http.tag() >= 0)
+        return false;
+    readBackDone(-m_http.tag() - 1, &m_http);
+    return true;
+}
+
+bool LMSIntegrator::readsBackUnderWay() const
+{
+    for (int index = 0; index < m_writes.size(); ++index) {
+        if (m_writes.is(index, WriteState::ReadingBack))
+            return true;
+    }
+    return false;
+}
+
+void LMSIntegrator::readBackDone(int read, const HttpCommunication *outcome)
+{
+    // The writes it answers for, each judged before any is settled (settling
+    // one may send the next write). A read the cancel's grace has given up
+    // on settles nothing.
+    if (read < 0)
+        return;
+    // A proxy that refused the read or could not be reached is named should
+    // the run stop here.
+    m_readBackProxyText = outcome ? proxyRefusedOr(*outcome, QString()) : QString();
+    QList<QPair<int, ScoreHeld>> verdicts;
+    for (int index = 0; index < m_writes.size(); ++index) {
+        if (m_writes.is(index, WriteState::ReadingBack) && (index == read || m_writes.at(index).readWith == read))
+            verdicts << qMakePair(index, outcome ? scoreWriteHeld(index, *outcome) : ScoreHeld::Unknown);
+    }
+    for (const QPair<int, ScoreHeld> &verdict : qAsConst(verdicts))
+        readBackAnswered(verdict.first, verdict.second);
+}
+
+void LMSIntegrator::readBackAnswered(int index, ScoreHeld held)
+{
+    if (!m_writes.is(index, WriteState::ReadingBack))
         return;
     if (held == ScoreHeld::Held) {
         scoreWriteAnswered(index + 1);
         return;
     }
+    const ScoreWriteQueue::Entry &entry = m_writes.at(index);
+    const LostAnswer lost = entry.lost;
+    const int tries = entry.reads;
+    const auto code = QNetworkReply::NetworkError(entry.failureCode);
+    const QString text = entry.failureText;
     const bool goesOn = !m_abortRequested && !m_scoreWritesStopped;
-    if (held == ScoreHeld::Absent && goesOn && !m_writes.at(index).sentAgain) {
+    if (held == ScoreHeld::Absent && goesOn && !entry.sentAgain) {
         // Closed without an answer and not held, it was never carried out:
         // it goes again, once. So does one a gateway failed while the LMS
         // could not be reached (it was read again after a pause): the
@@ -752,33 +842,76 @@ void LMSIntegrator::readBackScoreWrite(int index, int tries, LostAnswer lost, QN
         // carrying it out. Read again once the write's deadline has passed.
         if (lost == LostAnswer::Gateway) {
             waitToReadBack(index, int(qMax<qint64>(0, m_http.deadlineMs() - msSinceScoreWriteSent(index))), tries,
-                           LostAnswer::GatewayPastDeadline, code, text);
+                           LostAnswer::GatewayPastDeadline);
             return;
         }
     }
-    // An informational answer, or a 504, says the LMS had it: it may still carry it out.
+    // An informational answer, or a 504, says the LMS had it: it may still
+    // carry it out. Closed and absent, it is not in the LMS, whatever copy
+    // went before (the read came after every one).
     if (held != ScoreHeld::NoAnswer || !goesOn || tries >= kMaxScoreRefusals) {
+        const bool mayBeHeld = held != ScoreHeld::Absent || lost != LostAnswer::Closed;
+        // After a cancel the read only settles it: the cancel is no failure.
         // The write's connection closed inside a proxy's tunnel; the read
         // found the proxy itself gone.
-        stopScoreWrites(index, held != ScoreHeld::Absent || lost != LostAnswer::Closed, false, code,
+        endStoppedWrite(index, mayBeHeld ? WriteState::Unconfirmed : WriteState::NotSent, !m_abortRequested, code,
                         m_readBackProxyText.isEmpty() ? text : m_readBackProxyText);
         return;
     }
     // The LMS could not be reached to read it: read again after a pause.
-    waitToReadBack(index, kScoreRefusalPauseMs << tries, tries + 1, lost, code, text);
+    waitToReadBack(index, kScoreRefusalPauseMs << tries, tries + 1, lost);
 }
 
-void LMSIntegrator::waitToReadBack(int index, int ms, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
-                                   const QString &text)
+void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost)
 {
     if (!m_writes.move(index, WriteState::PausedToReadBack))
         return;
+    m_writes.noteReadBack(index, lost, reads);
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this,
-            [this, index, tries, lost, code, text] { readBackScoreWrite(index, tries, lost, code, text); });
+    connect(timer, &QTimer::timeout, this, [this, index] { startReadBack(index); });
     m_writes.setPause(index, timer);
     timer->start(ms);
+}
+
+void LMSIntegrator::readBackAtCancel()
+{
+    m_readingAtCancel = true;
+    const auto reset = qScopeGuard([this] { m_readingAtCancel = false; });
+    // One read per scope, within the grace, however many writes wait.
+    QHash<QString, int> readers;
+    for (int index = 0; index < m_writes.size(); ++index) {
+        const ScoreWriteQueue::Entry &entry = m_writes.at(index);
+        if ((entry.state == WriteState::PausedToResend || entry.state == WriteState::DueAgain) && entry.mayBeHeld) {
+            // An earlier copy may have been carried out before its connection
+            // closed: absent now, none was.
+            m_writes.noteReadBack(index, LostAnswer::Closed, 0);
+        } else if (entry.state != WriteState::PausedToReadBack) {
+            continue;
+        }
+        const QString scope = readBackScope(index);
+        const int reader = readers.value(scope, -1);
+        if (m_writes.is(reader, WriteState::ReadingBack) && m_writes.move(index, WriteState::ReadingBack)) {
+            m_writes.noteReadWith(index, reader);
+            continue;
+        }
+        startReadBack(index);
+        if (m_writes.is(index, WriteState::ReadingBack))
+            readers.insert(scope, index);
+    }
+}
+
+void LMSIntegrator::endReadBacksAfterGrace()
+{
+    if (!m_abortRequested || !readsBackUnderWay())
+        return;
+    // Nothing of them is delivered any more; the writes' answers still are.
+    m_http.abortTagged([](int tag) { return tag < 0; });
+    for (int index = 0; index < m_writes.size(); ++index) {
+        if (m_writes.is(index, WriteState::ReadingBack))
+            m_writes.move(index, WriteState::Unconfirmed);
+    }
+    sendScoreWrites();
 }
 
 void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)
@@ -788,7 +921,8 @@ void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, index] {
-        if (m_writes.move(index, WriteState::DueAgain))
+        // Only a write still waiting: a cancel may be reading it back.
+        if (m_writes.is(index, WriteState::PausedToResend) && m_writes.move(index, WriteState::DueAgain))
             sendScoreWrites();
     });
     m_writes.setPause(index, timer);
@@ -818,7 +952,7 @@ void LMSIntegrator::judgeClosedWriteAfter(int index, int ms, QNetworkReply::Netw
                 sendScoreWrites();
             return;
         }
-        readBackScoreWrite(index, 0, LostAnswer::Closed, code, text);
+        readBackScoreWrite(index, LostAnswer::Closed, code, text);
     });
     m_writes.setPause(index, timer);
     timer->start(ms);
@@ -840,9 +974,23 @@ void LMSIntegrator::sendScoreWrite(const QStringList &)
 {
 }
 
-LMSIntegrator::ScoreHeld LMSIntegrator::scoreWriteHeld(int)
+bool LMSIntegrator::readScoreWrite(HttpCommunication &, int)
+{
+    return false;
+}
+
+LMSIntegrator::ScoreHeld LMSIntegrator::scoreWriteHeld(int, const HttpCommunication &) const
 {
     return ScoreHeld::Unknown;
+}
+
+LMSIntegrator::ScoreHeld LMSIntegrator::readFailed(const HttpCommunication &read)
+{
+    // No answer at all (refused, or closed or reset before any reply, as a
+    // server restarting does, across a network too), or a gateway (a proxy,
+    // its CONNECT refused too) that could not reach the LMS: the read may go
+    // again; any other failure (a cancel's among them) cannot tell.
+    return RequestEnding::of(read).lmsUnreachable() ? ScoreHeld::NoAnswer : ScoreHeld::Unknown;
 }
 
 QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QString &text)

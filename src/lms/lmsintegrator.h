@@ -208,10 +208,11 @@ public:
     // Score writes kept under way at once; fewer after a rate-limit answer.
     void setMaxScoreWritesInFlight(int count) { m_maxScoreWindow = qMax(1, count); m_scoreWindow = m_maxScoreWindow; }
     int requestKind() const { return m_requestKind; }
-    // Whether a request of this connector is under way, on its channel or in
-    // a blocking read it waits on (a score write read back, a grade item
-    // list read after a create): each ends in one of the signals above
-    // (after a cancel too), so a run that was cancelled waits for it.
+    // Whether a request of this connector is under way: on its channel (a
+    // score write's read back among them), or a blocking read it waits on (a
+    // grade item list read after a create). Each ends in one of the signals
+    // above (after a cancel too, a read back within the cancel's grace), so
+    // a run that was cancelled waits for it.
     bool isBusy() const { return m_http.inFlight() > 0 || m_blockingWaits > 0; }
     QString coursePath() const { return m_coursePath; }
     // Whether the chunk of the last plug-in upload that failed may be in the
@@ -372,16 +373,32 @@ protected:
     virtual void sendScoreWrite(const QStringList &entry);
     // After a write of m_uploadList[index] that may have been carried out
     // with its answer lost (no answer before its connection closed, an
-    // informational answer only, or a gateway's failure): reads what the LMS
-    // holds (blocking) and tells whether that write was carried out (Held:
-    // it counts as sent) or surely not (Absent); NoAnswer when the read got
-    // no answer; Unknown when it cannot tell: the write stays unconfirmed.
-    // Never sends anything.
+    // informational answer only, or a gateway's failure): readScoreWrite
+    // asks the LMS, on http and without waiting, what it holds of it (false
+    // when this connector cannot ask: the write stays unconfirmed); the
+    // outcome of that read reaches the connector's slots as any request's,
+    // and scoreWriteHeld tells from it whether the write was carried out
+    // (Held: it counts as sent) or surely not (Absent); NoAnswer when the
+    // read got no answer; Unknown when it cannot tell. Neither sends a write.
     enum class ScoreHeld { Held, Absent, NoAnswer, Unknown };
-    virtual ScoreHeld scoreWriteHeld(int index);
-    // Called by scoreWriteHeld with the channel of its read: a proxy that
-    // refused it or could not be reached is named when the run stops there.
-    void noteReadBack(const HttpCommunication &http) { m_readBackProxyText = proxyRefusedOr(http, QString()); }
+    virtual bool readScoreWrite(HttpCommunication &http, int index);
+    virtual ScoreHeld scoreWriteHeld(int index, const HttpCommunication &read) const;
+    // What a read back that failed tells: NoAnswer when the LMS could not be
+    // reached, Unknown otherwise.
+    static ScoreHeld readFailed(const HttpCommunication &read);
+    // Writes of one scope are answered by one read (all of a student's grade
+    // values, say); by default each write is a scope of its own.
+    virtual QString readBackScope(int index) const { return QString::number(index); }
+    // Whether the reads being sent are a cancel's.
+    bool readingAtCancel() const { return m_readingAtCancel; }
+    // Called first in the connector's requestFinished and
+    // requestFinishedWithErr: true when the outcome delivered is a read
+    // back's, which it has dealt with; the slot then returns.
+    bool tookReadBackOutcome();
+    // The tag of the read of m_uploadList[index] on m_http (a write's is index + 1).
+    static int readBackTag(int index) { return -(index + 1); }
+    // Whether a write is being read back.
+    bool readsBackUnderWay() const;
     // Halves the score writes kept under way at once (at least one); they
     // grow again, one per 20 answers.
     void fewerScoreWritesAtOnce();
@@ -409,18 +426,32 @@ protected:
     // or closed another write's unanswered, since shortly before it was
     // sent; else it is read back.
     void judgeClosedWriteAfter(int index, int ms, QNetworkReply::NetworkError code, const QString &text);
-    // How a write read back lost its answer: its connection closed first; a
-    // gateway answered 502 or 503 (before or after the LMS had it); another
-    // way (a 504, an informational answer only). PastDeadline: a gateway's
-    // write read again once its own deadline had passed.
-    enum class LostAnswer { Closed, Gateway, GatewayPastDeadline, Other };
-    void readBackScoreWrite(int index, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
-                            const QString &text);
-    // Reads it back after ms, as the tries-th read.
-    void waitToReadBack(int index, int ms, int tries, LostAnswer lost, QNetworkReply::NetworkError code,
-                        const QString &text);
+    using LostAnswer = ScoreWriteQueue::LostAnswer;
+    // Reads back a write whose answer was lost that way; should the reads not
+    // settle it, the run stops with code and text.
+    void readBackScoreWrite(int index, LostAnswer lost, QNetworkReply::NetworkError code, const QString &text);
+    // Sends the read of a write noted as read back; the run goes on meanwhile.
+    void startReadBack(int index);
+    // The read of write read has ended: each write it answers for is judged
+    // from its outcome (Unknown without one).
+    void readBackDone(int read, const HttpCommunication *outcome);
+    // What the read found decides: sent, sent again, read again, or stopped.
+    void readBackAnswered(int index, ScoreHeld held);
+    // Reads it back after ms, with reads made before, as lost that way.
+    void waitToReadBack(int index, int ms, int reads, LostAnswer lost);
+    // At a cancel, before anything is refused: writes that may be held and
+    // waited to go again, or to be read again, are read once instead, so
+    // that what the LMS holds settles them within the cancel's grace.
+    void readBackAtCancel();
+    // The cancel's grace is over: reads still unanswered are broken off and
+    // their writes stay unconfirmed.
+    void endReadBacksAfterGrace();
     // A failed write that nothing more is done for: the run stops.
     void stopScoreWrites(int index, bool mayHaveArrived, bool dropped, QNetworkReply::NetworkError code,
+                         const QString &text);
+    // Settles it in that state and stops the run, with code and text as its
+    // failure unless failure is false (a cancel is none).
+    void endStoppedWrite(int index, ScoreWriteQueue::State to, bool failure, QNetworkReply::NetworkError code,
                          const QString &text);
     // Ends a run whose every write was answered, or a cancelled one whose
     // last write in flight was.
@@ -470,6 +501,11 @@ protected:
     QElapsedTimer m_writeClock;
     // When the LMS last turned a write's connection away, on that clock; -1: not in this run.
     qint64 m_lastTurnedAwayMs = -1;
+    // The write sent again after a read-back found it absent, last; while
+    // under way, nothing else goes.
+    int m_writeAlone = -1;
+    // Waiting for the kept connections to close before such a write goes.
+    bool m_lettingConnectionsGo = false;
     // When each write last closed without an answer, by index, on that clock.
     QHash<int, qint64> m_closedUnansweredMs;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
@@ -488,6 +524,7 @@ protected:
     // The proxy's words on the last read-back, empty when it was not the proxy's.
     QString m_readBackProxyText;
     HttpCommunication m_http;
+    bool m_readingAtCancel = false;
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;
     bool m_abortRequested = false;

@@ -20,8 +20,9 @@ bool ScoreWriteQueue::allowed(State from, State to)
     switch (from) {
     case State::Waiting:
         return to == State::UnderWay;
+    // A cancel reads what the LMS holds of one that may be held instead of sending it again.
     case State::DueAgain:
-        return to == State::UnderWay || to == State::NotSent || to == State::Unconfirmed;
+        return to == State::UnderWay || to == State::NotSent || to == State::Unconfirmed || to == State::ReadingBack;
     case State::UnderWay:
         return to == State::Confirmed || to == State::Refused || to == State::NotSent || to == State::Unconfirmed
                || to == State::ReadingBack || to == State::PausedToResend;
@@ -52,7 +53,9 @@ bool ScoreWriteQueue::move(int index, State to)
     if (entry.state == State::DueAgain)
         m_dueAgain.removeOne(index);
     if (entry.pause) {
-        // Its pause is over, or no longer wanted.
+        // Its pause is over, or no longer wanted: a timeout already due must
+        // not move it again before the timer is gone.
+        entry.pause->stop();
         entry.pause->deleteLater();
         entry.pause = nullptr;
     }

@@ -32,6 +32,11 @@ public:
     };
     // What the report says of a write.
     enum class Outcome { Sent, NotSent, Unconfirmed };
+    // How a write read back lost its answer: its connection closed first; a
+    // gateway answered 502 or 503 (before or after the LMS had it); another
+    // way (a 504, an informational answer only). PastDeadline: a gateway's
+    // write read again once its own deadline had passed.
+    enum class LostAnswer { Closed, Gateway, GatewayPastDeadline, Other };
 
     struct Entry
     {
@@ -49,6 +54,16 @@ public:
         bool mayBeHeld = false;
         // When it was last sent, on the queue's clock.
         qint64 sentMs = 0;
+        // Of a write read back (ReadingBack, PausedToReadBack): how its
+        // answer was lost, the reads made before this one, and the failure
+        // the run stops with should the reads not settle it.
+        LostAnswer lost = LostAnswer::Other;
+        int reads = 0;
+        // Read along with another write, whose read answers for both (a
+        // cancel's reads, one per scope): its index; -1 when read on its own.
+        int readWith = -1;
+        int failureCode = 0;
+        QString failureText;
         // The pause of a Paused* state.
         QPointer<QTimer> pause;
     };
@@ -75,6 +90,17 @@ public:
     void noteRefusalMet(int index) { ++m_entries[index].refusalsMet; }
     void noteSentAgain(int index) { m_entries[index].sentAgain = true; }
     void noteMayBeHeld(int index) { m_entries[index].mayBeHeld = true; }
+    void noteReadBack(int index, LostAnswer lost, int reads)
+    {
+        m_entries[index].lost = lost;
+        m_entries[index].reads = reads;
+    }
+    void noteReadWith(int index, int other) { m_entries[index].readWith = other; }
+    void noteFailure(int index, int code, const QString &text)
+    {
+        m_entries[index].failureCode = code;
+        m_entries[index].failureText = text;
+    }
 
     // Writes waiting out a pause or due again are settled: those that were to
     // go again are not sent (unconfirmed when an earlier copy may have been

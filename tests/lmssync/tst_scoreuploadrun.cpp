@@ -823,6 +823,8 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
     QTest::newRow("Canvas, during a read-back") << "canvas" << "read-back";
     QTest::newRow("Canvas, writes under way") << "canvas" << "under way";
     QTest::newRow("Desire2Learn, during a restart") << "d2l" << "restart";
+    // As the LMS is back from a restart, with writes still waiting to go again.
+    QTest::newRow("Desire2Learn, as a restart ends") << "d2l" << "restart over";
     QTest::newRow("Desire2Learn, writes under way") << "d2l" << "under way";
     // As the last write reaches the LMS, and a second press right after the first.
     QTest::newRow("Canvas, at the last write") << "canvas" << "last write";
@@ -910,6 +912,9 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     // Writes that reached the LMS after the cancel, and those it could still let through.
     int writesAfterCancel = 0;
     int underWayAtCancel = 0;
+    // Writes neither under way nor settled at the cancel: waiting to go
+    // again, or to be read back, or being read.
+    int waitingAtCancel = 0;
     const bool twice = when.endsWith(QLatin1String(" twice"));
     if (twice)
         when.chop(6);
@@ -924,6 +929,7 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             return;
         cancelled = true;
         underWayAtCancel = connector->scoreWritesInFlight();
+        waitingAtCancel = connector->unansweredScoreWrites(true).size() - underWayAtCancel;
         if (!deleted)
             m_run->cancel();
         if (twice)
@@ -931,7 +937,14 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         if (closed || deleted)
             delete connector;
     };
+    QElapsedTimer sinceRestart;
     connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        // The first request read once the restart is over: the LMS is back.
+        if (when == QLatin1String("restart over") && sinceRestart.isValid() && !cancelled
+            && sinceRestart.elapsed() >= 2000) {
+            sinceRestart.invalidate();
+            QTimer::singleShot(0, this, pressCancel);
+        }
         // Writes only: Desire2Learn reads grade values under the same path.
         if (!path.contains(writeMark) || m_server->requests().constLast().method != "PUT")
             return;
@@ -945,6 +958,9 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         if (when == QLatin1String("restart") && writes == 40) {
             m_server->restartFor(3000);
             QTimer::singleShot(700, this, pressCancel);
+        } else if (when == QLatin1String("restart over") && writes == 40) {
+            m_server->restartFor(3000);
+            sinceRestart.start();
         } else if (when == QLatin1String("last write") && writes == connector->scoreWrites()) {
             QTimer::singleShot(0, this, pressCancel);
         }
@@ -1049,8 +1065,15 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         QVERIFY(notSent.size() > 0);
         QVERIFY(sent.size() >= 30);
     }
-    qInfo("%d sent, %d not sent, %d unconfirmed of %d; the LMS holds %d", sent.size(), notSent.size(),
-          unconfirmed.size(), toSend.size(), held.size());
+    qInfo("%d sent, %d not sent, %d unconfirmed of %d; the LMS holds %d; %d waited at the cancel", sent.size(),
+          notSent.size(), unconfirmed.size(), toSend.size(), held.size(), waitingAtCancel);
+    if (when == QLatin1String("restart over")) {
+        // Writes that waited to go again may have been carried out before
+        // the restart reset their connections; the LMS, back, says which.
+        QVERIFY2(waitingAtCancel > 0, "no write waited at the cancel");
+        QCOMPARE(unconfirmed, {});
+        QCOMPARE(sent, held);
+    }
 }
 
 void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted_data()
