@@ -11,8 +11,7 @@
 #include "support/delayrelay.h"
 #include "support/fakelmsserver.h"
 #include "support/installedcatalogue.h"
-#include "support/testcertificates.h"
-#include "support/trustedtestcertificates.h"
+#include "support/listenplainortls.h"
 #include "syncrundriver.h"
 #include "uploadfixture.h"
 
@@ -138,15 +137,12 @@ FakeLmsServer::Reply okJson()
 // without a remote ID, in both sessions, less the zeros of session 1.
 void checkEachScoreStoredOnce(const FakeCanvas &canvas, int students)
 {
-    QMap<QByteArray, int> stored;
-    for (const FakeCanvas::Write &write : canvas.scorePuts())
-        ++stored[write.path];
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    const QStringList twice = canvas.scoresStoredTwice();
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
     int expected = 0;
     for (int i = 1; i <= students; ++i)
         expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
-    QCOMPARE(stored.size(), expected);
+    QCOMPARE(canvas.scorePutCounts().size(), expected);
 }
 
 // What the LMS holds once every score of uploadScores(students, 2) was sent:
@@ -481,14 +477,7 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     QFETCH(bool, credentials);
     QFETCH(bool, closeEach);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     // The proxy passes a plain request on a connection of its own, answered
     // once the server closes it; a tunnel's connection is kept.
     if (tls)
@@ -553,15 +542,9 @@ void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked()
     QFETCH(int, basicAfter);
     QFETCH(bool, fromEnvironment);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
@@ -660,15 +643,9 @@ void TestWriteSentOnce::proxyAskingAgain()
     QFETCH(int, refuseAfter);
     QFETCH(int, cancelAt);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     const QString url = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
@@ -895,15 +872,9 @@ void TestWriteSentOnce::desire2LearnThroughProxies()
     QFETCH(int, scheme);
     QFETCH(bool, closeEach);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     FakeD2L d2l(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey);
     d2l.gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
     AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
@@ -988,15 +959,9 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     InstalledCatalogue language(catalogue);
     QVERIFY(language.loaded());
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
@@ -1088,14 +1053,7 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
     QFETCH(bool, tls);
     QFETCH(QString, proxyFault);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
@@ -1192,14 +1150,7 @@ void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys()
     QFETCH(bool, tls);
     QFETCH(QString, fault);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
@@ -1375,14 +1326,7 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     QFETCH(int, proxied);
     QFETCH(bool, tls);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     DelayRelay relay(server.port(), 20);
@@ -1491,14 +1435,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     QFETCH(QString, strain);
     QFETCH(bool, tls);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     if (strain == "connections")

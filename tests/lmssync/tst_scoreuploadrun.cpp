@@ -10,6 +10,7 @@
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/installedcatalogue.h"
+#include "support/listenplainortls.h"
 #include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
@@ -1082,14 +1083,7 @@ void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted()
     QFETCH(QString, fault);
     TempWorkingFolder folder;
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     // An accented password, held as Qt gives it: Latin-1 for Basic and
@@ -1189,11 +1183,8 @@ void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted()
     QCOMPARE(m_run->unconfirmedCount(), unconfirmed.size());
     QVERIFY(notSent.size() > 0);
     // No score applied twice.
-    QMap<QByteArray, int> stored;
-    for (const FakeCanvas::Write &write : canvas.scorePuts())
-        ++stored[write.path];
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    const QStringList twice = canvas.scoresStoredTwice();
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
     qInfo("%d sent, %d not sent, %d unconfirmed of %d; Canvas holds %d", sent.size(), notSent.size(),
           unconfirmed.size(), toSend.size(), held.size());
 }
