@@ -1029,19 +1029,23 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys_data()
     QTest::addColumn<bool>("tls");
     // refused: nothing listens on the proxy's port; unknown: its name is
     // found nowhere; closes: it takes each request (a CONNECT for https)
-    // and closes the connection without a word.
+    // and closes the connection without a word; refused later: it takes no
+    // new connection once the LMS's grade items were read through it.
     QTest::addColumn<QString>("proxyFault");
+    QTest::addColumn<QString>("lms");
     for (const char *language : {"English", "Portuguese"}) {
         const QString catalogue = QLatin1String(language) == QLatin1String("English")
                                       ? QString()
                                       : QStringLiteral("TallyvoxLite_pt_BR");
         for (const bool tls : {false, true}) {
             const char *lms = tls ? "HTTPS" : "plain";
-            QTest::addRow("%s, %s LMS, refused", language, lms) << catalogue << tls << "refused";
-            QTest::addRow("%s, %s LMS, unknown name", language, lms) << catalogue << tls << "unknown";
+            QTest::addRow("%s, %s LMS, refused", language, lms) << catalogue << tls << "refused" << "canvas";
+            QTest::addRow("%s, %s LMS, unknown name", language, lms) << catalogue << tls << "unknown" << "canvas";
         }
-        QTest::addRow("%s, HTTPS LMS, closes after CONNECT", language) << catalogue << true << "closes";
+        QTest::addRow("%s, HTTPS LMS, closes after CONNECT", language) << catalogue << true << "closes" << "canvas";
     }
+    // Desire2Learn reads all the students' grade values at once, on new connections.
+    QTest::newRow("English, plain LMS, refused later, Desire2Learn") << QString() << false << "refused later" << "d2l";
 }
 
 void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
@@ -1052,16 +1056,32 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
     QFETCH(QString, catalogue);
     QFETCH(bool, tls);
     QFETCH(QString, proxyFault);
+    QFETCH(QString, lms);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
+    std::unique_ptr<FakeD2L> d2l;
+    if (lms == QLatin1String("d2l")) {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
+    }
     QString proxyHost = QStringLiteral("127.0.0.1");
     quint16 proxyPort = 3128;
     QTcpServer dropping;
     int dropped = 0;
-    if (proxyFault == "refused") {
+    std::unique_ptr<AuthenticatingProxy> refusingLater;
+    if (proxyFault == "refused later") {
+        refusingLater.reset(new AuthenticatingProxy(server.port(), "d.o'neil", "p@ss:w=rd"));
+        refusingLater->setScheme(AuthenticatingProxy::Scheme::None);
+        QVERIFY(refusingLater->listen());
+        proxyPort = refusingLater->port();
+        connect(&server, &FakeLmsServer::requestReceived, this, [&refusingLater](const QByteArray &path) {
+            if (path.endsWith("/grades/"))
+                refusingLater->stopListening();
+        });
+    } else if (proxyFault == "refused") {
         QTcpServer gone;
         QVERIFY(gone.listen(QHostAddress::LocalHost));
         proxyPort = gone.serverPort();
@@ -1095,18 +1115,32 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
 
     QElapsedTimer clock;
     clock.start();
-    CanvasIntegrator login;
-    login.m_lmsUrl = lmsUrl;
-    login.m_accessToken = canvas.token;
-    login.m_username = QStringLiteral("teacher");
-    QCOMPARE(login.verifyCredentials(), expected);
+    // Desire2Learn signs in through the browser: only its upload goes through the proxy.
+    if (!d2l) {
+        CanvasIntegrator login;
+        login.m_lmsUrl = lmsUrl;
+        login.m_accessToken = canvas.token;
+        login.m_username = QStringLiteral("teacher");
+        QCOMPARE(login.verifyCredentials(), expected);
+    }
     const qint64 loginMs = clock.elapsed();
 
     clock.restart();
-    CanvasIntegrator connector;
-    connector.m_lmsUrl = lmsUrl;
-    connector.m_accessToken = canvas.token;
-    SyncRunDriver driver(&connector);
+    CallbackBrowser browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    if (d2l) {
+        auto *d = new D2LIntegrator(nullptr, &browser);
+        d->m_lmsUrl = lmsUrl;
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+    } else {
+        auto *c = new CanvasIntegrator;
+        c->m_lmsUrl = lmsUrl;
+        c->m_accessToken = canvas.token;
+        connector.reset(c);
+    }
+    SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
     // At once: not after the requests' time-out, nor after pauses for an LMS restarting.
     QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, 10000);
@@ -1117,10 +1151,18 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
     QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
     QVERIFY2(said.contains(expected), qPrintable(said));
     QVERIFY2(!said.contains(LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_NoReply)), qPrintable(said));
-    QCOMPARE(server.requests().size(), 0);
+    if (refusingLater) {
+        for (const FakeLmsServer::Request &request : server.requests())
+            QCOMPARE(request.method, QByteArray("GET"));
+    } else {
+        QCOMPARE(server.requests().size(), 0);
+    }
     QCOMPARE(canvas.writes.size(), 0);
     if (proxyFault == "closes")
         QVERIFY(dropped > 0);
+    // Not after pauses meant for an LMS that restarts.
+    if (d2l)
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys_data()
