@@ -450,20 +450,34 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked_data()
     QTest::addColumn<int>("scheme");
     QTest::addColumn<bool>("credentials");
     QTest::addColumn<bool>("closeEach");
+    // The proxy account's name, as the proxy holds it in UTF-8.
+    QTest::addColumn<QString>("user");
     const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{
         {"Basic", AuthenticatingProxy::Scheme::Basic},
         {"Digest", AuthenticatingProxy::Scheme::Digest},
         {"asks nothing", AuthenticatingProxy::Scheme::None}};
+    const QString plainUser = QStringLiteral("d.o'neil");
     for (const bool tls : {false, true}) {
         for (const auto &scheme : schemes) {
             for (const bool closeEach : {false, true}) {
                 QTest::addRow("%s LMS, proxy %s%s", tls ? "HTTPS" : "plain", scheme.first,
                               closeEach ? ", closes after each answer" : "")
-                    << tls << int(scheme.second) << true << closeEach;
+                    << tls << int(scheme.second) << true << closeEach << plainUser;
             }
         }
         QTest::addRow("%s LMS, proxy asks nothing, no credentials", tls ? "HTTPS" : "plain")
-            << tls << int(AuthenticatingProxy::Scheme::None) << false << false;
+            << tls << int(AuthenticatingProxy::Scheme::None) << false << false << plainUser;
+    }
+    // Accented account names, the right password.
+    for (const bool tls : {false, true}) {
+        const char *lms = tls ? "HTTPS" : "plain";
+        for (const QString &user : {QStringLiteral("jo\u00e3o"), QStringLiteral("Zo\u00eb")}) {
+            for (const auto &scheme : {std::make_pair("Basic", AuthenticatingProxy::Scheme::Basic),
+                                       std::make_pair("Digest", AuthenticatingProxy::Scheme::Digest),
+                                       std::make_pair("NTLM", AuthenticatingProxy::Scheme::Ntlm)})
+                QTest::addRow("%s LMS, proxy %s, user %s", lms, scheme.first, qPrintable(user))
+                    << tls << int(scheme.second) << true << false << user;
+        }
     }
 }
 
@@ -476,6 +490,7 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     QFETCH(int, scheme);
     QFETCH(bool, credentials);
     QFETCH(bool, closeEach);
+    QFETCH(QString, user);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     // The proxy passes a plain request on a connection of its own, answered
@@ -485,14 +500,13 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
-    const QByteArray user = "d.o'neil";
     const QByteArray password = "p@ss:w=rd";
-    AuthenticatingProxy proxy(server.port(), user, password);
+    AuthenticatingProxy proxy(server.port(), user.toUtf8(), password);
     proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
     proxy.closeEach = closeEach;
     QVERIFY(proxy.listen());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                                     proxy.port(), credentials ? QString::fromUtf8(user) : QString(),
+                                                     proxy.port(), credentials ? user : QString(),
                                                      credentials ? QString::fromUtf8(password) : QString()));
     CanvasIntegrator connector;
     // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
@@ -504,6 +518,11 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
 
     QCOMPARE(proxy.basicUnasked, 0);
+    // Qt gives Basic and Digest the name in Latin-1 (a challenge's
+    // charset=UTF-8 changes nothing); this proxy, as real ones, holds the
+    // account's name in UTF-8 and compares it so.
+    if (AuthenticatingProxy::Scheme(scheme) != AuthenticatingProxy::Scheme::Ntlm && user.toUtf8() != user.toLatin1())
+        QEXPECT_FAIL("", "Qt sends an accented proxy user name in Latin-1 to Basic and Digest", Abort);
     QVERIFY(proxy.forwarded > 0);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
     checkEachScoreStoredOnce(canvas, students);
