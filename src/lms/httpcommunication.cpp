@@ -574,7 +574,10 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
             started << pending;
             pending->onDone = [&, index] {
                 --running;
+                // A proxy that refused the connection itself never reached
+                // the LMS: no pause rides that out, it is named at once.
                 const bool unreached = m_failure == Failure::NoReply && !answered[index]
+                                       && m_unreachedProxy.isEmpty()
                                        && (m_lastError == QNetworkReply::ConnectionRefusedError
                                            || m_lastError == QNetworkReply::RemoteHostClosedError
                                            || m_lastError == QNetworkReply::UnknownNetworkError);

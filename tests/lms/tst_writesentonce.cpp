@@ -11,8 +11,7 @@
 #include "support/delayrelay.h"
 #include "support/fakelmsserver.h"
 #include "support/installedcatalogue.h"
-#include "support/testcertificates.h"
-#include "support/trustedtestcertificates.h"
+#include "support/listenplainortls.h"
 #include "syncrundriver.h"
 #include "uploadfixture.h"
 
@@ -140,15 +139,12 @@ FakeLmsServer::Reply okJson()
 // without a remote ID, in both sessions, less the zeros of session 1.
 void checkEachScoreStoredOnce(const FakeCanvas &canvas, int students)
 {
-    QMap<QByteArray, int> stored;
-    for (const FakeCanvas::Write &write : canvas.scorePuts())
-        ++stored[write.path];
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    const QStringList twice = canvas.scoresStoredTwice();
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
     int expected = 0;
     for (int i = 1; i <= students; ++i)
         expected += i == 13 ? 0 : (i % 5 != 0 ? 1 : 0) + 1;
-    QCOMPARE(stored.size(), expected);
+    QCOMPARE(canvas.scorePutCounts().size(), expected);
 }
 
 // What the LMS holds once every score of uploadScores(students, 2) was sent:
@@ -460,20 +456,34 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked_data()
     QTest::addColumn<int>("scheme");
     QTest::addColumn<bool>("credentials");
     QTest::addColumn<bool>("closeEach");
+    // The proxy account's name, as the proxy holds it in UTF-8.
+    QTest::addColumn<QString>("user");
     const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{
         {"Basic", AuthenticatingProxy::Scheme::Basic},
         {"Digest", AuthenticatingProxy::Scheme::Digest},
         {"asks nothing", AuthenticatingProxy::Scheme::None}};
+    const QString plainUser = QStringLiteral("d.o'neil");
     for (const bool tls : {false, true}) {
         for (const auto &scheme : schemes) {
             for (const bool closeEach : {false, true}) {
                 QTest::addRow("%s LMS, proxy %s%s", tls ? "HTTPS" : "plain", scheme.first,
                               closeEach ? ", closes after each answer" : "")
-                    << tls << int(scheme.second) << true << closeEach;
+                    << tls << int(scheme.second) << true << closeEach << plainUser;
             }
         }
         QTest::addRow("%s LMS, proxy asks nothing, no credentials", tls ? "HTTPS" : "plain")
-            << tls << int(AuthenticatingProxy::Scheme::None) << false << false;
+            << tls << int(AuthenticatingProxy::Scheme::None) << false << false << plainUser;
+    }
+    // Accented account names, the right password.
+    for (const bool tls : {false, true}) {
+        const char *lms = tls ? "HTTPS" : "plain";
+        for (const QString &user : {QStringLiteral("jo\u00e3o"), QStringLiteral("Zo\u00eb")}) {
+            for (const auto &scheme : {std::make_pair("Basic", AuthenticatingProxy::Scheme::Basic),
+                                       std::make_pair("Digest", AuthenticatingProxy::Scheme::Digest),
+                                       std::make_pair("NTLM", AuthenticatingProxy::Scheme::Ntlm)})
+                QTest::addRow("%s LMS, proxy %s, user %s", lms, scheme.first, qPrintable(user))
+                    << tls << int(scheme.second) << true << false << user;
+        }
     }
 }
 
@@ -486,15 +496,9 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     QFETCH(int, scheme);
     QFETCH(bool, credentials);
     QFETCH(bool, closeEach);
+    QFETCH(QString, user);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     // The proxy passes a plain request on a connection of its own, answered
     // once the server closes it; a tunnel's connection is kept.
     if (tls)
@@ -502,14 +506,13 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
-    const QByteArray user = "d.o'neil";
     const QByteArray password = "p@ss:w=rd";
-    AuthenticatingProxy proxy(server.port(), user, password);
+    AuthenticatingProxy proxy(server.port(), user.toUtf8(), password);
     proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
     proxy.closeEach = closeEach;
     QVERIFY(proxy.listen());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                                     proxy.port(), credentials ? QString::fromUtf8(user) : QString(),
+                                                     proxy.port(), credentials ? user : QString(),
                                                      credentials ? QString::fromUtf8(password) : QString()));
     CanvasIntegrator connector;
     // Qt goes to a proxy for no loopback address: the LMS has a name the proxy resolves.
@@ -521,6 +524,11 @@ void TestWriteSentOnce::proxyPasswordGoesOnlyInTheSchemeAsked()
     QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
 
     QCOMPARE(proxy.basicUnasked, 0);
+    // Qt gives Basic and Digest the name in Latin-1 (a challenge's
+    // charset=UTF-8 changes nothing); this proxy, as real ones, holds the
+    // account's name in UTF-8 and compares it so.
+    if (AuthenticatingProxy::Scheme(scheme) != AuthenticatingProxy::Scheme::Ntlm && user.toUtf8() != user.toLatin1())
+        QEXPECT_FAIL("", "Qt sends an accented proxy user name in Latin-1 to Basic and Digest", Abort);
     QVERIFY(proxy.forwarded > 0);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
     checkEachScoreStoredOnce(canvas, students);
@@ -559,15 +567,9 @@ void TestWriteSentOnce::proxyPasswordNeverCrossesInBasicUnasked()
     QFETCH(int, basicAfter);
     QFETCH(bool, fromEnvironment);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
@@ -681,15 +683,9 @@ void TestWriteSentOnce::proxyAskingAgain()
     QFETCH(int, refuseAfter);
     QFETCH(int, cancelAt);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     const QString url = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
@@ -942,15 +938,9 @@ void TestWriteSentOnce::desire2LearnThroughProxies()
     QFETCH(int, scheme);
     QFETCH(bool, closeEach);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     FakeD2L d2l(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey);
     d2l.gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
     AuthenticatingProxy proxy(server.port(), "teacher", "s3cret");
@@ -1035,15 +1025,9 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     InstalledCatalogue language(catalogue);
     QVERIFY(language.loaded());
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    if (tls)
         server.setKeepAlive(5000);
-    } else {
-        QVERIFY(server.listen());
-    }
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
@@ -1111,19 +1095,23 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys_data()
     QTest::addColumn<bool>("tls");
     // refused: nothing listens on the proxy's port; unknown: its name is
     // found nowhere; closes: it takes each request (a CONNECT for https)
-    // and closes the connection without a word.
+    // and closes the connection without a word; refused later: it takes no
+    // new connection once the LMS's grade items were read through it.
     QTest::addColumn<QString>("proxyFault");
+    QTest::addColumn<QString>("lms");
     for (const char *language : {"English", "Portuguese"}) {
         const QString catalogue = QLatin1String(language) == QLatin1String("English")
                                       ? QString()
                                       : QStringLiteral("TallyvoxLite_pt_BR");
         for (const bool tls : {false, true}) {
             const char *lms = tls ? "HTTPS" : "plain";
-            QTest::addRow("%s, %s LMS, refused", language, lms) << catalogue << tls << "refused";
-            QTest::addRow("%s, %s LMS, unknown name", language, lms) << catalogue << tls << "unknown";
+            QTest::addRow("%s, %s LMS, refused", language, lms) << catalogue << tls << "refused" << "canvas";
+            QTest::addRow("%s, %s LMS, unknown name", language, lms) << catalogue << tls << "unknown" << "canvas";
         }
-        QTest::addRow("%s, HTTPS LMS, closes after CONNECT", language) << catalogue << true << "closes";
+        QTest::addRow("%s, HTTPS LMS, closes after CONNECT", language) << catalogue << true << "closes" << "canvas";
     }
+    // Desire2Learn reads all the students' grade values at once, on new connections.
+    QTest::newRow("English, plain LMS, refused later, Desire2Learn") << QString() << false << "refused later" << "d2l";
 }
 
 void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
@@ -1134,23 +1122,32 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
     QFETCH(QString, catalogue);
     QFETCH(bool, tls);
     QFETCH(QString, proxyFault);
+    QFETCH(QString, lms);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
                                       {"published", true}}};
+    std::unique_ptr<FakeD2L> d2l;
+    if (lms == QLatin1String("d2l")) {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}}};
+    }
     QString proxyHost = QStringLiteral("127.0.0.1");
     quint16 proxyPort = 3128;
     QTcpServer dropping;
     int dropped = 0;
-    if (proxyFault == "refused") {
+    std::unique_ptr<AuthenticatingProxy> refusingLater;
+    if (proxyFault == "refused later") {
+        refusingLater.reset(new AuthenticatingProxy(server.port(), "d.o'neil", "p@ss:w=rd"));
+        refusingLater->setScheme(AuthenticatingProxy::Scheme::None);
+        QVERIFY(refusingLater->listen());
+        proxyPort = refusingLater->port();
+        connect(&server, &FakeLmsServer::requestReceived, this, [&refusingLater](const QByteArray &path) {
+            if (path.endsWith("/grades/"))
+                refusingLater->stopListening();
+        });
+    } else if (proxyFault == "refused") {
         QTcpServer gone;
         QVERIFY(gone.listen(QHostAddress::LocalHost));
         proxyPort = gone.serverPort();
@@ -1184,18 +1181,32 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
 
     QElapsedTimer clock;
     clock.start();
-    CanvasIntegrator login;
-    login.m_lmsUrl = lmsUrl;
-    login.m_accessToken = canvas.token;
-    login.m_username = QStringLiteral("teacher");
-    QCOMPARE(login.verifyCredentials(), expected);
+    // Desire2Learn signs in through the browser: only its upload goes through the proxy.
+    if (!d2l) {
+        CanvasIntegrator login;
+        login.m_lmsUrl = lmsUrl;
+        login.m_accessToken = canvas.token;
+        login.m_username = QStringLiteral("teacher");
+        QCOMPARE(login.verifyCredentials(), expected);
+    }
     const qint64 loginMs = clock.elapsed();
 
     clock.restart();
-    CanvasIntegrator connector;
-    connector.m_lmsUrl = lmsUrl;
-    connector.m_accessToken = canvas.token;
-    SyncRunDriver driver(&connector);
+    CallbackBrowser browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    if (d2l) {
+        auto *d = new D2LIntegrator(nullptr, &browser);
+        d->m_lmsUrl = lmsUrl;
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+    } else {
+        auto *c = new CanvasIntegrator;
+        c->m_lmsUrl = lmsUrl;
+        c->m_accessToken = canvas.token;
+        connector.reset(c);
+    }
+    SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(12, 2), uploadSessions(2), QStringLiteral("77"));
     // At once: not after the requests' time-out, nor after pauses for an LMS restarting.
     QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, 10000);
@@ -1206,10 +1217,18 @@ void TestWriteSentOnce::unreachableProxyIsSaidToBeTheProxys()
     QVERIFY(driver.end != SyncRunDriver::End::Uploaded);
     QVERIFY2(said.contains(expected), qPrintable(said));
     QVERIFY2(!said.contains(LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_NoReply)), qPrintable(said));
-    QCOMPARE(server.requests().size(), 0);
+    if (refusingLater) {
+        for (const FakeLmsServer::Request &request : server.requests())
+            QCOMPARE(request.method, QByteArray("GET"));
+    } else {
+        QCOMPARE(server.requests().size(), 0);
+    }
     QCOMPARE(canvas.writes.size(), 0);
     if (proxyFault == "closes")
         QVERIFY(dropped > 0);
+    // Not after pauses meant for an LMS that restarts.
+    if (d2l)
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys_data()
@@ -1239,14 +1258,7 @@ void TestWriteSentOnce::proxyGoneAfterAnUploadIsSaidToBeTheProxys()
     QFETCH(bool, tls);
     QFETCH(QString, fault);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     FakeCanvas canvas(&server);
     canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
@@ -1466,14 +1478,7 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     QFETCH(int, proxied);
     QFETCH(bool, tls);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     DelayRelay relay(server.port(), 20);
@@ -1753,14 +1758,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     QFETCH(bool, tls);
     QFETCH(QString, where);
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     if (strain == "connections")

@@ -10,6 +10,7 @@
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
 #include "support/installedcatalogue.h"
+#include "support/listenplainortls.h"
 #include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 #include "support/testcertificates.h"
@@ -22,6 +23,7 @@
 #include <QNetworkProxy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -38,6 +40,61 @@ ScoreTable scoredTable(int students)
 }
 
 const UploadSessionTable kSessions{{1, {"10.00", "Session 1", "6.00", "4.00"}}};
+
+// A score by its grade item's name and its student's ID.
+using Score = QPair<QString, QString>;
+
+// The scores of rows 1..students of the table to send; itemOf names the
+// grade item of a column.
+QSet<Score> scoresToSend(const ScoreTable &table, int students, const std::function<QString(int column)> &itemOf)
+{
+    QSet<Score> toSend;
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = table.value(row);
+        if (cells.value(2).startsWith(QLatin1Char('#')))
+            continue;
+        for (int c = 4; c < cells.size(); ++c) {
+            if (LMSIntegrator::isScoreToSend(cells.at(c)))
+                toSend.insert(qMakePair(itemOf(c), cells.value(2)));
+        }
+    }
+    return toSend;
+}
+
+struct ReportedScores
+{
+    QSet<Score> sent;
+    QSet<Score> notSent;
+    QSet<Score> unconfirmed;
+};
+
+// What a finished run's report says of each score of toSend, checked
+// against what the LMS holds: a score sent is held, one not sent is not,
+// one unconfirmed may be; the run's figures are those of its rows. Fails
+// the test on a row of a score not to send, a score in two rows, or a row
+// of another kind.
+void checkReport(const ScoreUploadRun &run, const QSet<Score> &toSend, const QSet<Score> &held,
+                 ReportedScores *reported)
+{
+    for (const QStringList &row : run.reportRows()) {
+        const Score score(row.value(3), row.value(4));
+        QVERIFY2(toSend.contains(score), qPrintable(row.join('|')));
+        QVERIFY2(!reported->notSent.contains(score) && !reported->unconfirmed.contains(score),
+                 qPrintable(row.join('|') + " twice"));
+        if (row.value(1) == LMSIntegrator::lmsText(ScoreUploadRun::Issue_Unconfirmed))
+            reported->unconfirmed.insert(score);
+        else if (row.value(1).startsWith(LMSIntegrator::lmsText(ScoreUploadRun::Issue_NotSent)))
+            reported->notSent.insert(score);
+        else
+            QFAIL(qPrintable("unexpected row " + row.join('|')));
+    }
+    reported->sent = toSend - reported->notSent - reported->unconfirmed;
+    QCOMPARE(reported->sent - held, {});
+    QCOMPARE(reported->notSent & held, {});
+    QCOMPARE(held - toSend, {});
+    QCOMPARE(run.scoreWritesAnswered(), reported->sent.size());
+    QCOMPARE(run.unconfirmedCount(), reported->unconfirmed.size());
+}
 
 // A connector that ends its whole sequence at once, as the REST connectors do
 // once their requests are done: every later call reports a clean end during
@@ -1021,37 +1078,16 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         }
     }
     // Every score of the table to send, and what the report says of it.
-    QSet<QPair<QString, QString>> toSend;
-    for (int row = 1; row <= students; ++row) {
-        const QStringList cells = table.value(row);
-        if (cells.value(2).startsWith(QLatin1Char('#')))
-            continue;
-        for (int c = 4; c < cells.size(); ++c) {
-            if (LMSIntegrator::isScoreToSend(cells.at(c)))
-                toSend.insert(qMakePair(items.value(QString::number((canvas ? 40 : 500) + c - 3)), cells.value(2)));
-        }
-    }
-    QSet<QPair<QString, QString>> notSent;
-    QSet<QPair<QString, QString>> unconfirmed;
-    for (const QStringList &row : m_run->reportRows()) {
-        const QPair<QString, QString> score(row.value(3), row.value(4));
-        QVERIFY2(toSend.contains(score), qPrintable(row.join('|')));
-        QVERIFY2(!notSent.contains(score) && !unconfirmed.contains(score), qPrintable(row.join('|') + " twice"));
-        if (row.value(1) == ScoreUploadRun::Issue_Unconfirmed)
-            unconfirmed.insert(score);
-        else if (row.value(1).startsWith(ScoreUploadRun::Issue_NotSent))
-            notSent.insert(score);
-        else
-            QFAIL(qPrintable("unexpected row " + row.join('|')));
-    }
-    const QSet<QPair<QString, QString>> sent = toSend - notSent - unconfirmed;
-    // Sent is in the LMS, not sent is not; what is unconfirmed may be.
-    QCOMPARE(sent - held, {});
-    QCOMPARE(notSent & held, {});
-    QCOMPARE(held - toSend, {});
-    // The figures are those of the rows.
-    QCOMPARE(m_run->scoreWritesAnswered(), sent.size());
-    QCOMPARE(m_run->unconfirmedCount(), unconfirmed.size());
+    const QSet<Score> toSend = scoresToSend(table, students, [&](int c) {
+        return items.value(QString::number((canvas ? 40 : 500) + c - 3));
+    });
+    ReportedScores reported;
+    checkReport(*m_run, toSend, held, &reported);
+    if (QTest::currentTestFailed())
+        return;
+    const QSet<Score> &sent = reported.sent;
+    const QSet<Score> &notSent = reported.notSent;
+    const QSet<Score> &unconfirmed = reported.unconfirmed;
     QString summary = QStringLiteral("%1 of %2 scores sent, %3 not sent.")
                           .arg(sent.size())
                           .arg(toSend.size())
@@ -1105,14 +1141,7 @@ void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted()
     QFETCH(QString, fault);
     TempWorkingFolder folder;
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     // An accented password, held as Qt gives it: Latin-1 for Basic and
@@ -1176,42 +1205,19 @@ void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted()
     QSet<QPair<QString, QString>> held;
     for (auto it = canvas.heldSubmissions.constBegin(); it != canvas.heldSubmissions.constEnd(); ++it)
         held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
-    QSet<QPair<QString, QString>> toSend;
-    for (int row = 1; row <= students; ++row) {
-        const QStringList cells = table.value(row);
-        if (cells.value(2).startsWith(QLatin1Char('#')))
-            continue;
-        for (int c = 4; c < cells.size(); ++c) {
-            if (LMSIntegrator::isScoreToSend(cells.at(c)))
-                toSend.insert(qMakePair(items.value(QString::number(40 + c - 3)), cells.value(2)));
-        }
-    }
-    QSet<QPair<QString, QString>> notSent;
-    QSet<QPair<QString, QString>> unconfirmed;
-    for (const QStringList &row : m_run->reportRows()) {
-        const QPair<QString, QString> score(row.value(3), row.value(4));
-        QVERIFY2(toSend.contains(score), qPrintable(row.join('|')));
-        QVERIFY2(!notSent.contains(score) && !unconfirmed.contains(score), qPrintable(row.join('|') + " twice"));
-        if (row.value(1) == LMSIntegrator::lmsText(ScoreUploadRun::Issue_Unconfirmed))
-            unconfirmed.insert(score);
-        else if (row.value(1).startsWith(LMSIntegrator::lmsText(ScoreUploadRun::Issue_NotSent)))
-            notSent.insert(score);
-        else
-            QFAIL(qPrintable("unexpected row " + row.join('|')));
-    }
-    const QSet<QPair<QString, QString>> sent = toSend - notSent - unconfirmed;
-    QCOMPARE(sent - held, {});
-    QCOMPARE(notSent & held, {});
-    QCOMPARE(held - toSend, {});
-    QCOMPARE(m_run->scoreWritesAnswered(), sent.size());
-    QCOMPARE(m_run->unconfirmedCount(), unconfirmed.size());
+    const QSet<Score> toSend =
+        scoresToSend(table, students, [&](int c) { return items.value(QString::number(40 + c - 3)); });
+    ReportedScores reported;
+    checkReport(*m_run, toSend, held, &reported);
+    if (QTest::currentTestFailed())
+        return;
+    const QSet<Score> &sent = reported.sent;
+    const QSet<Score> &notSent = reported.notSent;
+    const QSet<Score> &unconfirmed = reported.unconfirmed;
     QVERIFY(notSent.size() > 0);
     // No score applied twice.
-    QMap<QByteArray, int> stored;
-    for (const FakeCanvas::Write &write : canvas.scorePuts())
-        ++stored[write.path];
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-        QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
+    const QStringList twice = canvas.scoresStoredTwice();
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
     qInfo("%d sent, %d not sent, %d unconfirmed of %d; Canvas holds %d", sent.size(), notSent.size(),
           unconfirmed.size(), toSend.size(), held.size());
 }

@@ -114,6 +114,11 @@ void AuthenticatingProxy::stop()
     m_dropTunnels = false;
 }
 
+void AuthenticatingProxy::stopListening()
+{
+    m_server->close();
+}
+
 void AuthenticatingProxy::dropTunnels()
 {
     m_dropTunnels = true;

@@ -42,6 +42,9 @@ public:
     // reads each CONNECT it would let through and closes the connection
     // without a word: a proxy whose own way out broke.
     void dropTunnels();
+    // Takes no new connection, as a proxy out of connections or restarting:
+    // those it holds carry on.
+    void stopListening();
     void setScheme(Scheme scheme) { m_scheme = scheme; }
     // Methods passed on without credentials (a proxy that asks only for
     // writes); none by default.

@@ -100,6 +100,25 @@ QList<FakeCanvas::Write> FakeCanvas::scorePuts() const
     return puts;
 }
 
+QMap<QByteArray, int> FakeCanvas::scorePutCounts() const
+{
+    QMap<QByteArray, int> counts;
+    for (const Write &write : scorePuts())
+        ++counts[write.path];
+    return counts;
+}
+
+QStringList FakeCanvas::scoresStoredTwice() const
+{
+    QStringList twice;
+    const QMap<QByteArray, int> counts = scorePutCounts();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() != 1)
+            twice << QString::fromUtf8(it.key()) + QStringLiteral(" stored %1 times").arg(it.value());
+    }
+    return twice;
+}
+
 void FakeCanvas::checkLeak(const FakeLmsServer::Request &request)
 {
     const QByteArray raw = token.toUtf8();

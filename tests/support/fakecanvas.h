@@ -116,6 +116,10 @@ public:
 
     QString serviceUrl() const;
     QList<Write> scorePuts() const;
+    // How many times each score write's path was written.
+    QMap<QByteArray, int> scorePutCounts() const;
+    // "path stored n times" for each score written more than once.
+    QStringList scoresStoredTwice() const;
 
 private:
     QDateTime now() const;
