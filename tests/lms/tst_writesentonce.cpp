@@ -1931,14 +1931,7 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     // refused for the rate are asked to wait about that long, so they go
     // out about when it closes.
     FakeLmsServer server;
-    if (tls) {
-        const TestCertificates *certificates = trustedTestCertificates();
-        if (!certificates)
-            QSKIP("no test certificates (openssl missing)");
-        QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
-    } else {
-        QVERIFY(server.listen());
-    }
+    LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(idleMs);
     DelayRelay relay(server.port(), 20);
     QVERIFY(relay.start());
