@@ -577,6 +577,11 @@ void LMSIntegrator::sendScoreWrites()
         const int index = m_writes.nextToSend();
         if (index < 0)
             break;
+        // While a write waits out the LMS turning it away (a restart, say),
+        // a new one would only be turned away too, and left to wait in its
+        // turn: unsent, yet maybe held should Qt have sent it before.
+        if (m_writes.is(index, WriteState::Waiting) && m_writes.count(WriteState::PausedToResend) > 0)
+            break;
         const bool again = m_writes.at(index).sentAgain;
         // Sent again after a close without an answer, it goes on a connection
         // of its own, not into a kept connection's idle close a second time.
