@@ -1059,6 +1059,9 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         const int underWay = (closed || deleted) && cancelled ? -1 : connector->scoreWritesInFlight();
         qInfo("%lld ms: %d writes, %d requests, %d unanswered, %d under way, cancelled %d", sinceStart.elapsed(), writes,
               int(m_server->requests().size()), m_server->pendingCount(), underWay, int(cancelled));
+        const QList<FakeLmsServer::Request> seen = m_server->requests();
+        for (int i = qMax(0, int(seen.size()) - 4); i < seen.size(); ++i)
+            qInfo("  %s %s", seen.at(i).method.constData(), seen.at(i).target.constData());
     });
     slow.start(15000);
     m_run->start(connector, table, sessionTable, QStringLiteral("77"), false);
