@@ -906,6 +906,25 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
     QTest::newRow("Canvas over TLS, during a restart") << "canvas tls" << "restart";
     QTest::newRow("Desire2Learn over TLS, during a restart") << "d2l tls" << "restart";
     QTest::newRow("Canvas over TLS, while a read-back waits") << "canvas tls" << "reading";
+    // A write closed unanswered and not carried out is read back, then goes
+    // again alone once the kept connections are closed: the cancel comes
+    // while its read is under way, while it waits for those connections,
+    // and as it leaves; twice, and with the window closed on it.
+    QTest::newRow("Canvas, while a write sent again is read") << "canvas" << "resend-reading";
+    QTest::newRow("Canvas, while a write sent again waits") << "canvas" << "resend-waits";
+    QTest::newRow("Canvas, as a write sent again goes") << "canvas" << "resend-goes";
+    QTest::newRow("Canvas, twice while a write sent again waits") << "canvas" << "resend-waits twice";
+    QTest::newRow("Canvas, closed while a write sent again waits") << "canvas" << "resend-waits closed";
+    QTest::newRow("Canvas, deleted while a write sent again waits") << "canvas" << "resend-waits deleted";
+    QTest::newRow("Canvas, closed as a write sent again goes") << "canvas" << "resend-goes closed";
+    QTest::newRow("Desire2Learn, as a write sent again goes") << "d2l" << "resend-goes";
+    QTest::newRow("Desire2Learn, deleted as a write sent again goes") << "d2l" << "resend-goes deleted";
+    QTest::newRow("Canvas over TLS, while a write sent again waits") << "canvas tls" << "resend-waits";
+    QTest::newRow("Desire2Learn over TLS, as a write sent again goes") << "d2l tls" << "resend-goes";
+    // A server limiting each client to four connections restarts.
+    QTest::newRow("Canvas, four connections and a restart") << "canvas" << "limited restart";
+    QTest::newRow("Desire2Learn, four connections and a restart") << "d2l" << "limited restart";
+    QTest::newRow("Canvas over TLS, four connections and a restart") << "canvas tls" << "limited restart";
 }
 
 void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
@@ -925,7 +944,10 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     }
     m_server->setKeepAlive(5000);
     m_server->setLatencyMs(20);
-    if (when == QLatin1String("four connections"))
+    const bool limited = when.startsWith(QLatin1String("limited "));
+    if (limited)
+        when = when.mid(8);
+    if (when == QLatin1String("four connections") || limited)
         m_server->setMostConnections(4);
     else if (when == QLatin1String("busy front end"))
         m_server->setMostAnswering(4);
@@ -981,10 +1003,15 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     const bool deleted = when.endsWith(QLatin1String(" deleted"));
     if (closed || deleted)
         when = when.section(QLatin1Char(' '), 0, 0);
+    QElapsedTimer sinceCancel;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     const auto pressCancel = [&] {
         if (cancelled)
             return;
         cancelled = true;
+        sinceCancel.start();
+        qInfo("cancel after %d writes, %d ms into the run", writes, int(sinceStart.elapsed()));
         underWayAtCancel = connector->scoreWritesInFlight();
         waitingAtCancel = connector->unansweredScoreWrites(true).size() - underWayAtCancel;
         if (!deleted)
@@ -1028,6 +1055,49 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
                 QTimer::singleShot(200, this, pressCancel);
         });
     }
+    // The write sent again: its path, its copies that reached the LMS, and
+    // whether it was read back.
+    const bool resend = when.startsWith(QLatin1String("resend-"));
+    QByteArray victim;
+    int victimPuts = 0;
+    bool victimRead = false;
+    int putsSeen = 0;
+    QTimer waitingAlone;
+    if (resend) {
+        m_server->setAftermath(
+            [&](const FakeLmsServer::Request &request) {
+                if (request.method != "PUT" || !request.path.contains(writeMark) || ++putsSeen != 25)
+                    return false;
+                // Picked after it was counted as received.
+                victim = request.path;
+                victimPuts = 1;
+                return true;
+            },
+            FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup), false);
+        connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+            const QByteArray method = m_server->requests().constLast().method;
+            if (victim.isEmpty() || cancelled)
+                return;
+            if (method == "PUT" && path == victim) {
+                ++victimPuts;
+                if (when == QLatin1String("resend-goes") && victimPuts == 2)
+                    QTimer::singleShot(0, this, pressCancel);
+            } else if (method == "GET" && victimPuts == 1 && path.contains(writeMark) && !victimRead) {
+                victimRead = true;
+                if (when == QLatin1String("resend-reading"))
+                    QTimer::singleShot(0, this, pressCancel);
+                else if (when == QLatin1String("resend-waits"))
+                    waitingAlone.start(0);
+            }
+        });
+        // Read back and found absent, it waits with nothing else under way.
+        connect(&waitingAlone, &QTimer::timeout, this, [&] {
+            if (!cancelled && victimPuts == 1 && connector->scoreWritesInFlight() == 0) {
+                waitingAlone.stop();
+                pressCancel();
+            }
+        });
+    }
     if (when == QLatin1String("read-back") || when == QLatin1String("reading")) {
         // The 25th write is carried out and its connection closed unanswered;
         // the read of what Canvas holds is never answered.
@@ -1040,6 +1110,17 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
     }
     QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    // Where a run that is slow to end stands.
+    QTimer slow;
+    connect(&slow, &QTimer::timeout, this, [&] {
+        const int underWay = (closed || deleted) && cancelled ? -1 : connector->scoreWritesInFlight();
+        qInfo("%lld ms: %d writes, %d requests, %d unanswered, %d under way, cancelled %d", sinceStart.elapsed(), writes,
+              int(m_server->requests().size()), m_server->pendingCount(), underWay, int(cancelled));
+        const QList<FakeLmsServer::Request> seen = m_server->requests();
+        for (int i = qMax(0, int(seen.size()) - 4); i < seen.size(); ++i)
+            qInfo("  %s %s", seen.at(i).method.constData(), seen.at(i).target.constData());
+    });
+    slow.start(15000);
     m_run->start(connector, table, sessionTable, QStringLiteral("77"), false);
     if (when == QLatin1String("read-back")) {
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requests().size() > 0 && [&] {
@@ -1055,6 +1136,7 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     QVERIFY(cancelled);
+    qInfo("ended %lld ms after the cancel", sinceCancel.elapsed());
     // A connector gone with nothing pressed ends the run as a failure.
     QVERIFY2(m_run->end() == (deleted ? ScoreUploadRun::End::Failed : ScoreUploadRun::End::Cancelled),
              qPrintable(m_run->summary()));
@@ -1103,6 +1185,12 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     }
     qInfo("%d sent, %d not sent, %d unconfirmed of %d; the LMS holds %d; %d waited at the cancel", sent.size(),
           notSent.size(), unconfirmed.size(), toSend.size(), held.size(), waitingAtCancel);
+    if (resend) {
+        // The cancel came at the moment meant: the write went again only
+        // when it was under way at the cancel.
+        QVERIFY(victimRead || !canvas);
+        QCOMPARE(victimPuts, when == QLatin1String("resend-goes") ? 2 : 1);
+    }
     if (when == QLatin1String("restart over")) {
         // Writes that waited to go again may have been carried out before
         // the restart reset their connections; the LMS, back, says which.
