@@ -6,6 +6,7 @@
 #include "support/delayrelay.h"
 #include "support/fakecanvas.h"
 #include "support/fakelmsserver.h"
+#include "support/listenplainortls.h"
 #include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
 #include "syncrundriver.h"
@@ -53,11 +54,8 @@ void CanvasRestartLoop::restartLeftAlone()
     QFETCH(int, students);
     QFETCH(int, sessions);
     QFETCH(int, restartAt);
-    const TestCertificates *certificates = trustedTestCertificates();
-    if (!certificates)
-        QSKIP("no test certificates (openssl missing)");
     FakeLmsServer server;
-    QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, true);
     server.setKeepAlive(5000);
     server.setLatencyMs(20);
     DelayRelay relay(server.port(), 20);

@@ -2,6 +2,7 @@
 #include "lms/lmsconfig.h"
 #include "roster/iroster.h"
 #include "roster/lmsmanagement.h"
+#include "support/decomposedtwinrows.h"
 #include "support/fakecanvas.h"
 #include "support/filesizelimit.h"
 #include "support/sanitizerbuild.h"
@@ -44,6 +45,17 @@ QJsonObject enrolment(const QJsonValue &id, const QString &name, const QString &
 QJsonObject assignment(qint64 id, const QString &name, double points, bool published)
 {
     return QJsonObject{{"id", id}, {"name", name}, {"points_possible", points}, {"published", published}};
+}
+
+// Each write the fake Canvas received as "METHOD path=score" (or "=name" for
+// an assignment made).
+QStringList writesAsText(const QList<FakeCanvas::Write> &writes)
+{
+    QStringList written;
+    for (const FakeCanvas::Write &write : writes)
+        written << QString::fromUtf8(write.method + ' ' + write.path) + '=' + write.form.value("submission[posted_grade]")
+                       + write.form.value("assignment[name]");
+    return written;
 }
 
 } // namespace
@@ -1216,10 +1228,7 @@ void TestCanvasIntegrator::columnNamesAsTeachersWriteThem()
     SyncRunDriver driver(connector.get());
     driver.upload(scores, sessions, QStringLiteral("77"));
     QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
-    QStringList written;
-    for (const FakeCanvas::Write &write : qAsConst(m_canvas->writes))
-        written << QString::fromUtf8(write.method + ' ' + write.path) + '=' + write.form.value("submission[posted_grade]")
-                       + write.form.value("assignment[name]");
+    QStringList written = writesAsText(m_canvas->writes);
     QVERIFY2(driver.end == SyncRunDriver::End::Issues, qPrintable(written.join(", ")));
     QCOMPARE(driver.issues.size(), 1);
     QCOMPARE(driver.issues.at(0).value(1), LMSIntegrator::ErrorReporting_ScoreLessThanExistingScore);
@@ -1251,9 +1260,7 @@ void TestCanvasIntegrator::columnWrittenIsColumnChecked()
         SyncRunDriver driver(connector.get());
         driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
         QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
-        QStringList written;
-        for (const FakeCanvas::Write &write : qAsConst(m_canvas->writes))
-            written << QString::fromUtf8(write.method + ' ' + write.path) + '=' + write.form.value("submission[posted_grade]");
+        QStringList written = writesAsText(m_canvas->writes);
         written.sort();
         if (writtenTo == 0) {
             QVERIFY2(driver.end == SyncRunDriver::End::Issues, qPrintable(written.join(", ")));
@@ -1271,36 +1278,13 @@ void TestCanvasIntegrator::columnWrittenIsColumnChecked()
 
 void TestCanvasIntegrator::decomposedAndComposedTwinsAreOneColumn_data()
 {
-    // Two assignments of the same visible name "Lição 1_Total", one typed
-    // here, one stored by another system with combining marks: twins of one
-    // name, as two of the same letters are. The older gets the scores; a
-    // higher score held there is asked about (writtenTo 0).
-    QTest::addColumn<QString>("session");
-    QTest::addColumn<QList<QJsonObject>>("assignments");
-    QTest::addColumn<qint64>("heldIn");
-    QTest::addColumn<qint64>("writtenTo");
-    const QString composed = QStringLiteral("Li\u00e7\u00e3o 1");
-    const QString decomposed = QStringLiteral("Lic\u0327a\u0303o 1");
-    const QJsonObject olderDecomposed = assignment(41, decomposed + "_Total", 10, true);
-    const QJsonObject newerComposed = assignment(52, composed + "_Total", 10, true);
-    const QJsonObject newerDecomposed = assignment(63, decomposed + "_Total", 10, true);
-    const QList<QJsonObject> decomposedFirst{newerComposed, olderDecomposed};
-    const QList<QJsonObject> composedFirst{newerComposed, newerDecomposed};
-    for (const QString &session : {composed, decomposed}) {
-        const char *form = session == composed ? "typed composed" : "typed decomposed";
-        QTest::addRow("%s, decomposed older, held in it", form) << session << decomposedFirst << qint64(41) << qint64(0);
-        QTest::addRow("%s, decomposed older, held in the composed", form)
-            << session << decomposedFirst << qint64(52) << qint64(41);
-        QTest::addRow("%s, composed older, held in it", form) << session << composedFirst << qint64(52) << qint64(0);
-        QTest::addRow("%s, composed older, held in the decomposed", form)
-            << session << composedFirst << qint64(63) << qint64(52);
-    }
+    addDecomposedTwinRows([](qint64 id, const QString &name) { return assignment(id, name, 10, true); });
 }
 
 void TestCanvasIntegrator::decomposedAndComposedTwinsAreOneColumn()
 {
     QFETCH(QString, session);
-    QFETCH(QList<QJsonObject>, assignments);
+    QFETCH(QList<QJsonObject>, columns);
     QFETCH(qint64, heldIn);
     QFETCH(qint64, writtenTo);
     const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
@@ -1308,16 +1292,13 @@ void TestCanvasIntegrator::decomposedAndComposedTwinsAreOneColumn()
                             {2, {"Lund", "\u00c5sa", "S2", "R2", "9.50"}}};
     UploadSessionTable sessions;
     sessions.insert(1, {QStringLiteral("10.00"), session, QStringLiteral("6.00"), QStringLiteral("4.00")});
-    m_canvas->assignments = assignments;
+    m_canvas->assignments = columns;
     m_canvas->submissions = {{{"assignment_id", heldIn}, {"user_id", "S1"}, {"score", 9.5}}};
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
     SyncRunDriver driver(connector.get());
     driver.upload(scores, sessions, QStringLiteral("77"));
     QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
-    QStringList written;
-    for (const FakeCanvas::Write &write : qAsConst(m_canvas->writes))
-        written << QString::fromUtf8(write.method + ' ' + write.path) + '=' + write.form.value("submission[posted_grade]")
-                       + write.form.value("assignment[name]");
+    QStringList written = writesAsText(m_canvas->writes);
     written.sort();
     // Never a third column of that name.
     QCOMPARE(m_canvas->assignments.size(), 2);

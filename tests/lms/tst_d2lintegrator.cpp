@@ -3,6 +3,7 @@
 #include "roster/iroster.h"
 #include "roster/lmsmanagement.h"
 #include "support/callbackbrowser.h"
+#include "support/decomposedtwinrows.h"
 #include "support/faked2l.h"
 #include "support/filesizelimit.h"
 #include "support/tempworkingfolder.h"
@@ -868,35 +869,17 @@ void TestD2LIntegrator::figureAgainstHeldGradeValue()
 
 void TestD2LIntegrator::decomposedAndComposedTwinsAreOneColumn_data()
 {
-    // Two grade items of the same visible name "Lição 1_Total", one stored
-    // with combining marks: twins of one name. The older is written and
-    // checked; a higher value held there is asked about (writtenTo 0).
-    QTest::addColumn<QString>("session");
-    QTest::addColumn<QList<QJsonObject>>("items");
-    QTest::addColumn<int>("heldIn");
-    QTest::addColumn<int>("writtenTo");
-    const QString composed = QStringLiteral("Li\u00e7\u00e3o 1");
-    const QString decomposed = QStringLiteral("Lic\u0327a\u0303o 1");
-    const QList<QJsonObject> decomposedFirst{gradeItem(52, composed + "_Total", 10),
-                                             gradeItem(41, decomposed + "_Total", 10)};
-    const QList<QJsonObject> composedFirst{gradeItem(52, composed + "_Total", 10),
-                                           gradeItem(63, decomposed + "_Total", 10)};
-    for (const QString &session : {composed, decomposed}) {
-        const char *form = session == composed ? "typed composed" : "typed decomposed";
-        QTest::addRow("%s, decomposed older, held in it", form) << session << decomposedFirst << 41 << 0;
-        QTest::addRow("%s, decomposed older, held in the composed", form) << session << decomposedFirst << 52 << 41;
-        QTest::addRow("%s, composed older, held in it", form) << session << composedFirst << 52 << 0;
-        QTest::addRow("%s, composed older, held in the decomposed", form) << session << composedFirst << 63 << 52;
-    }
+    // The older grade item is written and checked.
+    addDecomposedTwinRows([](qint64 id, const QString &name) { return gradeItem(int(id), name, 10); });
 }
 
 void TestD2LIntegrator::decomposedAndComposedTwinsAreOneColumn()
 {
     QFETCH(QString, session);
-    QFETCH(QList<QJsonObject>, items);
-    QFETCH(int, heldIn);
-    QFETCH(int, writtenTo);
-    m_d2l->gradeItems = items;
+    QFETCH(QList<QJsonObject>, columns);
+    QFETCH(qint64, heldIn);
+    QFETCH(qint64, writtenTo);
+    m_d2l->gradeItems = columns;
     m_d2l->gradeValues[QString::number(heldIn)].insert("S1", 9.5);
     const ScoreTable scores{{0, {"Last Name", "First Name", "Student ID", "Remote ID", "1_Total"}},
                             {1, {"=Halvik, \"N\"", "Nora", "S1", "R1", "3.50"}},

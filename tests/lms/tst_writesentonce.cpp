@@ -1329,11 +1329,8 @@ void TestWriteSentOnce::lmsFaultBehindAWorkingProxyIsTheLmss()
     // failure is the LMS's, the write maybe carried out.
     QFETCH(int, scheme);
     QFETCH(int, action);
-    const TestCertificates *certificates = trustedTestCertificates();
-    if (!certificates)
-        QSKIP("no test certificates (openssl missing)");
     FakeLmsServer server;
-    QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, true);
     server.setReply("/api/v1/write", FakeLmsServer::Reply::of(FakeLmsServer::Reply::Action(action)));
     AuthenticatingProxy proxy(server.port(), "d.o'neil", "p@ss:w=rd");
     proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
@@ -1587,11 +1584,8 @@ void TestWriteSentOnce::domainProxyOverHttpsIsNamedWithinSeconds()
     QFETCH(QString, catalogue);
     InstalledCatalogue language(catalogue);
     QVERIFY(language.loaded());
-    const TestCertificates *certificates = trustedTestCertificates();
-    if (!certificates)
-        QSKIP("no test certificates (openssl missing)");
     FakeLmsServer server;
-    QVERIFY(server.listenTls(certificates->serverCert(), certificates->serverKey()));
+    LISTEN_PLAIN_OR_TLS(server, true);
     server.setKeepAlive(5000);
     std::unique_ptr<FakeCanvas> canvas;
     std::unique_ptr<FakeD2L> d2l;
