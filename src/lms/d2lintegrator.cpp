@@ -1002,10 +1002,9 @@ void D2LIntegrator::uploadStudentScore(QString assignmentId, QString studentId, 
 
 bool D2LIntegrator::readScoreWrite(HttpCommunication &http, int index)
 {
-    // During the run a write whose answer was lost stops it, unconfirmed, as
-    // it always has; a cancel reads the writes that waited to go again.
-    if (!readingAtCancel())
-        return false;
+    // A value whose connection was reset after it went out may never have
+    // been read (a server limiting each client's connections resets a new
+    // one at once): the student's values say whether it was set.
     QString path = EndPoint_GetSubmissions;
     path.replace(QStringLiteral(":courseid:"), m_courseId);
     path.replace(QStringLiteral(":studentid:"), m_uploadList.value(index).value(1).trimmed());

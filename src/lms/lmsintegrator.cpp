@@ -562,6 +562,8 @@ void LMSIntegrator::startScoreWrites()
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
     m_writeAlone = -1;
+    m_readsDueAlone.clear();
+    m_readAlone = -1;
     m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
@@ -573,7 +575,12 @@ void LMSIntegrator::sendScoreWrites()
 {
     // A write sent again goes alone.
     while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow
-           && !m_writes.is(m_writeAlone, WriteState::UnderWay)) {
+           && !m_writes.is(m_writeAlone, WriteState::UnderWay) && !m_writes.is(m_readAlone, WriteState::ReadingBack)) {
+        // A read due alone goes before any write, and no write goes while it waits.
+        if (sendReadAlone())
+            continue;
+        if (!m_readsDueAlone.isEmpty())
+            break;
         const int index = m_writes.nextToSend();
         if (index < 0)
             break;
@@ -863,20 +870,50 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held)
                         m_readBackProxyText.isEmpty() ? text : m_readBackProxyText);
         return;
     }
-    // The LMS could not be reached to read it: read again after a pause.
-    waitToReadBack(index, kScoreRefusalPauseMs << tries, tries + 1, lost);
+    // The LMS could not be reached to read it: read again after a pause. A
+    // server limiting each client's connections resets the read as it does
+    // a write, for as long as the upload's other connections fill its
+    // limit, kept ones included: it goes alone, as a write sent again does.
+    waitToReadBack(index, kScoreRefusalPauseMs << tries, tries + 1, lost, true);
 }
 
-void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost)
+void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost, bool alone)
 {
     if (!m_writes.move(index, WriteState::PausedToReadBack))
         return;
     m_writes.noteReadBack(index, lost, reads);
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, index] { startReadBack(index); });
+    connect(timer, &QTimer::timeout, this, [this, index, alone] {
+        if (!alone) {
+            startReadBack(index);
+            return;
+        }
+        if (!m_writes.is(index, WriteState::PausedToReadBack) || m_readsDueAlone.contains(index))
+            return;
+        m_readsDueAlone << index;
+        sendScoreWrites();
+    });
     m_writes.setPause(index, timer);
     timer->start(ms);
+}
+
+bool LMSIntegrator::sendReadAlone()
+{
+    // A cancel may have read or settled it meanwhile.
+    for (int i = m_readsDueAlone.size() - 1; i >= 0; --i) {
+        if (!m_writes.is(m_readsDueAlone.at(i), WriteState::PausedToReadBack))
+            m_readsDueAlone.removeAt(i);
+    }
+    if (m_readsDueAlone.isEmpty() || m_http.inFlight() > 0 || m_lettingConnectionsGo)
+        return false;
+    if (m_http.letKeptConnectionsGo()) {
+        m_lettingConnectionsGo = true;
+        return false;
+    }
+    m_readAlone = m_readsDueAlone.takeFirst();
+    startReadBack(m_readAlone);
+    return true;
 }
 
 void LMSIntegrator::readBackAtCancel()

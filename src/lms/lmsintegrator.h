@@ -437,8 +437,12 @@ protected:
     void readBackDone(int read, const HttpCommunication *outcome);
     // What the read found decides: sent, sent again, read again, or stopped.
     void readBackAnswered(int index, ScoreHeld held);
-    // Reads it back after ms, with reads made before, as lost that way.
-    void waitToReadBack(int index, int ms, int reads, LostAnswer lost);
+    // Reads it back after ms, with reads made before, as lost that way; alone:
+    // once nothing else is under way and the kept connections are closed.
+    void waitToReadBack(int index, int ms, int reads, LostAnswer lost, bool alone = false);
+    // Sends the next read due to go alone when nothing else is under way, or
+    // lets the kept connections go first. False when none is due.
+    bool sendReadAlone();
     // At a cancel, before anything is refused: writes that may be held and
     // waited to go again, or to be read again, are read once instead, so
     // that what the LMS holds settles them within the cancel's grace.
@@ -506,6 +510,10 @@ protected:
     int m_writeAlone = -1;
     // Waiting for the kept connections to close before such a write goes.
     bool m_lettingConnectionsGo = false;
+    // Writes to be read again alone (their last read met no answer), in
+    // turn; the one read alone last, and while it is read nothing else goes.
+    QList<int> m_readsDueAlone;
+    int m_readAlone = -1;
     // When each write last closed without an answer, by index, on that clock.
     QHash<int, qint64> m_closedUnansweredMs;
     int m_scoreWindow = kDefaultScoreWritesInFlight;

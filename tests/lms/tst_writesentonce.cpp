@@ -147,6 +147,30 @@ void checkEachScoreStoredOnce(const FakeCanvas &canvas, int students)
     QCOMPARE(canvas.scorePutCounts().size(), expected);
 }
 
+// Every value the table sends is held by Desire2Learn, with its figure, and
+// nothing else.
+void checkEachValueHeld(const FakeD2L &d2l, const ScoreTable &scores, int students)
+{
+    int held = 0;
+    for (int row = 1; row <= students; ++row) {
+        const QStringList cells = scores.value(row);
+        if (cells.value(2).startsWith('#'))
+            continue;
+        for (int c = 4; c < cells.size(); ++c) {
+            if (!LMSIntegrator::isScoreToSend(cells.at(c)))
+                continue;
+            const QString item = QString::number(500 + c - 3);
+            QVERIFY2(d2l.gradeValues.value(item).contains(cells.at(2)), qPrintable(item + '/' + cells.at(2)));
+            QCOMPARE(d2l.gradeValues.value(item).value(cells.at(2)), cells.at(c).toDouble());
+            ++held;
+        }
+    }
+    int stored = 0;
+    for (auto it = d2l.gradeValues.constBegin(); it != d2l.gradeValues.constEnd(); ++it)
+        stored += it.value().size();
+    QCOMPARE(stored, held);
+}
+
 // What the LMS holds once every score of uploadScores(students, 2) was sent:
 // a score a cell for most, a document a student for Moodle.
 int expectedStored(const QString &lms, int students)
@@ -211,6 +235,8 @@ private slots:
     void cancelWhileWritesWaitOutARestart();
     void uploadRidesOutAServerUnderStrain_data();
     void uploadRidesOutAServerUnderStrain();
+    void readBackTurnedAwayGoesAlone_data();
+    void readBackTurnedAwayGoesAlone();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
     void writeSentAgainGoesOnANewConnection();
@@ -1855,25 +1881,100 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         checkEachScoreStoredOnce(*canvas, students);
         return;
     }
-    // Every value the table sends is held, with its figure.
-    int held = 0;
-    for (int row = 1; row <= students; ++row) {
-        const QStringList cells = scores.value(row);
-        if (cells.value(2).startsWith('#'))
-            continue;
-        for (int c = 4; c < cells.size(); ++c) {
-            if (!LMSIntegrator::isScoreToSend(cells.at(c)))
-                continue;
-            const QString item = QString::number(500 + c - 3);
-            QVERIFY2(d2l->gradeValues.value(item).contains(cells.at(2)), qPrintable(item + '/' + cells.at(2)));
-            QCOMPARE(d2l->gradeValues.value(item).value(cells.at(2)), cells.at(c).toDouble());
-            ++held;
-        }
+    checkEachValueHeld(*d2l, scores, students);
+}
+
+void TestWriteSentOnce::readBackTurnedAwayGoesAlone_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("Desire2Learn") << "d2l" << false;
+    QTest::newRow("Canvas") << "canvas" << false;
+    QTest::newRow("Desire2Learn, HTTPS") << "d2l" << true;
+    QTest::newRow("Canvas, HTTPS") << "canvas" << true;
+}
+
+void TestWriteSentOnce::readBackTurnedAwayGoesAlone()
+{
+    // A server limiting each client's connections resets one write's
+    // connection after its body went out, unread, with nothing else turned
+    // away then; the read of what it holds of that write is reset too for as
+    // long as the upload keeps other connections open (kept ones included).
+    QFETCH(QString, lms);
+    QFETCH(bool, tls);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    server.setKeepAlive(60000);
+    server.setLatencyMs(20);
+    const int students = 12;
+    const ScoreTable scores = uploadScores(students, 2);
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    std::unique_ptr<CallbackBrowser> browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    QByteArray writeMark;
+    if (lms == "canvas") {
+        canvas.reset(new FakeCanvas(&server));
+        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                           {"published", true}},
+                               QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
+                                           {"published", true}}};
+        auto *c = new CanvasIntegrator;
+        c->m_lmsUrl = server.baseUrl();
+        c->m_accessToken = canvas->token;
+        connector.reset(c);
+        writeMark = "/submissions/";
+    } else {
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}},
+                           QJsonObject{{"Id", 502}, {"Name", "Session 2_Total"}, {"MaxPoints", 20}}};
+        browser.reset(new CallbackBrowser);
+        auto *d = new D2LIntegrator(nullptr, browser.get());
+        d->m_lmsUrl = server.baseUrl();
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+        writeMark = "/values/";
     }
-    int stored = 0;
-    for (auto it = d2l->gradeValues.constBegin(); it != d2l->gradeValues.constEnd(); ++it)
-        stored += it.value().size();
-    QCOMPARE(stored, held);
+    // One student's score write, and the read of what the LMS holds of that
+    // student (the submission, or the grade values), are reset while the
+    // upload holds another connection: as they are when they come as a fifth
+    // to a server limiting each client to four. The write picked opens a
+    // connection while others are under way (a copy Qt sends again by itself
+    // is reset too).
+    QByteArray writePath;
+    int writes = 0;
+    int writesOfIt = 0;
+    server.setResetUnlessAlone([&](const FakeLmsServer::Request &request) {
+        if (request.method == "PUT" && request.path.contains(writeMark)) {
+            if (writePath.isEmpty() && ++writes >= 3 && request.onConnection == 0)
+                writePath = request.path;
+            writesOfIt += request.path == writePath ? 1 : 0;
+            return request.path == writePath;
+        }
+        if (writePath.isEmpty() || request.method != "GET")
+            return false;
+        const QByteArray student = writePath.mid(writePath.lastIndexOf('/') + 1);
+        return canvas ? request.path == writePath : request.path.endsWith("/grades/values/" + student + '/');
+    });
+    SyncRunDriver driver(connector.get());
+    QElapsedTimer clock;
+    clock.start();
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    qInfo("%d reads reset, %lld ms", server.resetsUnlessAlone(), clock.elapsed());
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    QVERIFY(!writePath.isEmpty());
+    QVERIFY(writesOfIt >= 2);
+    QVERIFY(server.resetsUnlessAlone() >= writesOfIt);
+    if (canvas) {
+        checkEachScoreStoredOnce(*canvas, students);
+        return;
+    }
+    checkEachValueHeld(*d2l, scores, students);
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()

@@ -285,12 +285,14 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     // A create or a score the LMS is found holding after its answer was lost
     // was carried out: the run goes on.
     const bool refusedScore = kind == Write::Score && what == Fault::Status400;
-    // So is a Canvas score whose connection closed without an answer (it
-    // shares kept connections: the read-back tells).
+    // So is a score whose connection closed without an answer: Canvas's
+    // share kept connections, and a Desire2Learn value's may have been reset
+    // unread by a server limiting connections; the read-back tells.
     const bool closed = what == Fault::Reset || what == Fault::Hangup || what == Fault::ResetUnkept;
     const bool readBack = ((what == Fault::Gateway502 || what == Fault::Interim103)
                            && (kind == Write::Create || kind == Write::Score))
-                          || (closed && what != Fault::ResetUnkept && kind == Write::Score && Lms(lms) == Lms::Canvas);
+                          || (closed && what != Fault::ResetUnkept && kind == Write::Score
+                              && (Lms(lms) == Lms::Canvas || Lms(lms) == Lms::D2L));
     // Found absent, it went again, once, and was again closed unread: not
     // sent. So does a Canvas score a gateway never passed on, once its
     // deadline has passed: maybe sent.

@@ -346,6 +346,17 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
             }
         }
     }
+    if (m_resetUnlessAlone && m_resetUnlessAlone(request)) {
+        m_connections.removeAll(nullptr);
+        int others = 0;
+        for (const QPointer<QTcpSocket> &known : qAsConst(m_connections))
+            others += known != socket && known->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        if (others > 0) {
+            ++m_resetsUnlessAlone;
+            socket->abort();
+            return;
+        }
+    }
     Reply reply;
     if (m_mostAnswering > 0 && pendingCount() >= m_mostAnswering) {
         ++m_busyAnswers;

@@ -122,6 +122,11 @@ public:
     // the requests under way does.
     void setMostAnswering(int count) { m_mostAnswering = count; }
     int busyAnswers() const { return m_busyAnswers; }
+    // Requests the predicate picks are reset at once, not carried out, while
+    // the client holds any other connection open: as a server limiting each
+    // client's connections does while the others fill its limit.
+    void setResetUnlessAlone(std::function<bool(const Request &)> which) { m_resetUnlessAlone = std::move(which); }
+    int resetsUnlessAlone() const { return m_resetsUnlessAlone; }
     // Requests the predicate picks are carried out by their handler as usual
     // (a fake LMS keeps the write), then answered with this reply instead;
     // not carried out at all unless carriedOut.
@@ -171,6 +176,8 @@ private:
     int m_connectionsReset = 0;
     int m_mostAnswering = 0;
     int m_busyAnswers = 0;
+    std::function<bool(const Request &)> m_resetUnlessAlone;
+    int m_resetsUnlessAlone = 0;
     std::function<bool(const Request &)> m_aftermathWhich;
     Reply m_aftermath;
     bool m_aftermathCarriedOut = true;
