@@ -877,6 +877,9 @@ void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost
     connect(timer, &QTimer::timeout, this, [this, index] { startReadBack(index); });
     m_writes.setPause(index, timer);
     timer->start(ms);
+    // Its read has left the window: the writes after it go meanwhile, even
+    // with nothing else under way to send them.
+    sendScoreWrites();
 }
 
 void LMSIntegrator::readBackAtCancel()
