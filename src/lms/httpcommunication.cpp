@@ -175,6 +175,8 @@ struct HttpCommunication::Pending
     // was answered, until the write goes.
     QPointer<QNetworkReply> probe;
     bool probed = false;
+    // The read telling a close from a challenge, which its outcome waits for.
+    QPointer<QNetworkReply> challengeCheck;
     // A Digest proxy the program answers itself: the challenge the next
     // attempt answers (empty when Qt answers), the how-many-th use of its
     // nonce that attempt is, and the refusals met so far.
@@ -333,6 +335,10 @@ void HttpCommunication::dropLater(const std::shared_ptr<Pending> &pending)
 void HttpCommunication::giveUpWritesAfter(int ms)
 {
     for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        // A write whose connection closed waits for the read that tells why:
+        // a server that never answers it would hold the write to its deadline.
+        if (!p->done)
+            giveUpCheckAfter(p->challengeCheck, ms);
         QNetworkReply *reply = p->reply.data();
         if (p->done || !reply || reply->isFinished() || (p->kind != Kind::Post && p->kind != Kind::Put)
             || attemptOf(reply).giveUp != Attempt::GiveUp::No)
@@ -346,6 +352,18 @@ void HttpCommunication::giveUpWritesAfter(int ms)
             reply->abort();
         });
     }
+}
+
+void HttpCommunication::giveUpCheckAfter(const QPointer<QNetworkReply> &check, int ms)
+{
+    if (!check || check->isFinished())
+        return;
+    // Broken off, it found no challenge: the write ends as closed unanswered,
+    // which its connector reads back or counts as maybe held.
+    QTimer::singleShot(ms, check, [check] {
+        if (check && !check->isFinished())
+            check->abort();
+    });
 }
 
 void HttpCommunication::dropWaitingRetries()
@@ -983,6 +1001,10 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
     QNetworkAccessManager *manager = newManager();
     const QNetworkRequest request = pending->request;
     QNetworkReply *check = NetworkRequests::send(manager, request, kMaxRefusalBytes, deadlineMs());
+    pending->challengeCheck = check;
+    // Begun after a cancel, it has the grace a write under way has.
+    if (pending->connector && pending->connector->isAbortRequested())
+        giveUpCheckAfter(check, kCancelGraceMs);
     // Through a proxy's tunnel that went with the write's connection, it
     // would wait out its deadline.
     if (ProxyTunnelCheck::throughTunnel(request.url()))

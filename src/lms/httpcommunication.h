@@ -363,6 +363,8 @@ private:
                    bool proxyCredentialsUnset, const QString &unreachedProxy = QString());
     void attach(LMSIntegrator *connector);
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
+    // After a cancel: such a check still unanswered ms later is broken off.
+    void giveUpCheckAfter(const QPointer<QNetworkReply> &check, int ms);
     // How a manager made for one write meets its proxy's challenges.
     // HeadAnswered: the proxy's credentials go only to the HEAD sent before
     // the write (and once more to the write when it is asked). HeadUnanswered:

@@ -814,17 +814,17 @@ void LMSIntegrator::readBackDone(int read, const HttpCommunication *outcome)
         return;
     // A proxy that refused the read or could not be reached is named should
     // the run stop here.
-    m_readBackProxyText = outcome ? proxyRefusedOr(*outcome, QString()) : QString();
+    const QString proxyText = outcome ? proxyRefusedOr(*outcome, QString()) : QString();
     QList<QPair<int, ScoreHeld>> verdicts;
     for (int index = 0; index < m_writes.size(); ++index) {
         if (m_writes.is(index, WriteState::ReadingBack) && (index == read || m_writes.at(index).readWith == read))
             verdicts << qMakePair(index, outcome ? scoreWriteHeld(index, *outcome) : ScoreHeld::Unknown);
     }
     for (const QPair<int, ScoreHeld> &verdict : qAsConst(verdicts))
-        readBackAnswered(verdict.first, verdict.second);
+        readBackAnswered(verdict.first, verdict.second, proxyText);
 }
 
-void LMSIntegrator::readBackAnswered(int index, ScoreHeld held)
+void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &proxyText)
 {
     if (!m_writes.is(index, WriteState::ReadingBack))
         return;
@@ -867,7 +867,7 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held)
         // The write's connection closed inside a proxy's tunnel; the read
         // found the proxy itself gone.
         endStoppedWrite(index, mayBeHeld ? WriteState::Unconfirmed : WriteState::NotSent, !m_abortRequested, code,
-                        m_readBackProxyText.isEmpty() ? text : m_readBackProxyText);
+                        proxyText.isEmpty() ? text : proxyText);
         return;
     }
     // The LMS could not be reached to read it: read again after a pause. A
@@ -896,6 +896,9 @@ void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost
     });
     m_writes.setPause(index, timer);
     timer->start(ms);
+    // Its read has left the window: the writes after it go meanwhile, even
+    // with nothing else under way to send them.
+    sendScoreWrites();
 }
 
 bool LMSIntegrator::sendReadAlone()

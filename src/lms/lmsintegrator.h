@@ -436,7 +436,8 @@ protected:
     // from its outcome (Unknown without one).
     void readBackDone(int read, const HttpCommunication *outcome);
     // What the read found decides: sent, sent again, read again, or stopped.
-    void readBackAnswered(int index, ScoreHeld held);
+    // proxyText: the proxy's words on the read, empty when it was not the proxy's.
+    void readBackAnswered(int index, ScoreHeld held, const QString &proxyText);
     // Reads it back after ms, with reads made before, as lost that way; alone:
     // once nothing else is under way and the kept connections are closed.
     void waitToReadBack(int index, int ms, int reads, LostAnswer lost, bool alone = false);
@@ -529,8 +530,6 @@ protected:
     QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
     QString m_scoreWriteError;
-    // The proxy's words on the last read-back, empty when it was not the proxy's.
-    QString m_readBackProxyText;
     HttpCommunication m_http;
     bool m_readingAtCancel = false;
     QString m_coursePath;

@@ -93,6 +93,7 @@ private slots:
     void gatewayFailureAfterStoringIsNotSentAgain_data();
     void gatewayFailureAfterStoringIsNotSentAgain();
     void gatewayRefusingEveryWriteStops();
+    void writeWaitingOutAGatewayHoldsNoOtherBack();
     void createReplyNamingNoAssignmentStops();
     void rateLimitSlowsButDoesNotEnd();
     void throttledCreateIsSentAgain_data();
@@ -825,6 +826,43 @@ void TestCanvasIntegrator::gatewayRefusingEveryWriteStops()
         unconfirmed << write.value(1);
     QVERIFY2(unconfirmed.contains(QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1))),
              qPrintable(unconfirmed.join(',') + " / " + third));
+}
+
+void TestCanvasIntegrator::writeWaitingOutAGatewayHoldsNoOtherBack()
+{
+    // One write at a time; a gateway answers 503 to the first and never
+    // passes it on. Read back absent, it waits out its deadline before it is
+    // read again: the writes after it go meanwhile, not after that wait.
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
+    QByteArray first;
+    m_server->setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.method != "PUT" || !request.path.contains("/submissions/") || !first.isEmpty())
+                return false;
+            first = request.path;
+            return true;
+        },
+        FakeLmsServer::Reply::withStatus(503, "<html>upstream busy</html>"), false);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    connector->setMaxScoreWritesInFlight(1);
+    const int deadlineMs = 16000 * sanitizerSlowdown();
+    connector->http().setDeadlineMs(deadlineMs);
+    SyncRunDriver driver(connector.get());
+    driver.upload(uploadScores(12, 1), uploadSessions(1), QStringLiteral("77"));
+    const auto othersStored = [&] {
+        int stored = 0;
+        for (const FakeCanvas::Write &write : m_canvas->scorePuts())
+            stored += write.path != first ? 1 : 0;
+        return stored;
+    };
+    QTRY_VERIFY(connector->scoreWrites() > 1);
+    QTRY_COMPARE_WITH_TIMEOUT(othersStored(), connector->scoreWrites() - 1, deadlineMs / 2);
+    // Absent still once its deadline has passed, it goes once more, and the
+    // run ends with every score in Canvas once.
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, deadlineMs + SyncRunDriver::kRunTimeoutMs);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+    QCOMPARE(m_canvas->scorePuts().size(), connector->scoreWrites());
+    QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
 }
 
 void TestCanvasIntegrator::createReplyNamingNoAssignmentStops()

@@ -1134,7 +1134,10 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         QTRY_VERIFY_WITH_TIMEOUT(writes >= 12, 20000);
         pressCancel();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled || finished.size() > 0, 60000);
+    // Whatever it still waits for, a cancel ends the run within seconds: an
+    // answer the LMS keeps back is waited for a short while only.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QVERIFY(cancelled);
     qInfo("ended %lld ms after the cancel", sinceCancel.elapsed());
     // A connector gone with nothing pressed ends the run as a failure.
