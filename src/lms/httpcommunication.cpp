@@ -772,10 +772,8 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             attempt(reply).bodyWritten = true;
     });
     pending->reply = reply;
-    if (ProxyTunnelCheck::throughTunnel(pending->request.url())) {
-        watchTunnelRefusal(pending, reply);
-        watchTunnel(reply);
-    }
+    if (ProxyTunnelCheck::throughTunnel(pending->request.url()))
+        watchTunnel(pending, reply);
 
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     // Only a success's body goes to the sink: a refusal's stays, to be read.
@@ -887,55 +885,6 @@ void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending
     });
 }
 
-void HttpCommunication::watchTunnelRefusal(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
-{
-    // Nothing of it reached the LMS while no byte of its body went and no
-    // answer came: it may end unsent.
-    const auto untouched = [this](const std::shared_ptr<Pending> &p, QNetworkReply *r) {
-        return p && !p->done && r && p->reply == r && !r->isFinished() && !bodyTaken(r)
-               && !r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && r->bytesAvailable() == 0;
-    };
-    // A request only slow to be answered is looked after less and less often.
-    auto *watch = new QTimer(reply);
-    watch->setSingleShot(true);
-    watch->setInterval(kTunnelWatchMs);
-    std::weak_ptr<Pending> weak = pending;
-    const QPointer<QNetworkReply> watched(reply);
-    const QPointer<QTimer> again(watch);
-    connect(watch, &QTimer::timeout, this, [this, weak, watched, again, untouched] {
-        const std::shared_ptr<Pending> p = weak.lock();
-        if (!watched || !untouched(p, watched.data()))
-            return;
-        again->setInterval(qMin(again->interval() * 2, kMaxTunnelWatchMs));
-        // A verdict reached meanwhile holds: the request only waits its turn.
-        ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(p->request.url(), kTunnelWatchMs);
-        if (!check) {
-            again->start();
-            return;
-        }
-        connect(check, &ProxyTunnelCheck::finished, this,
-                [this, weak, watched, again, untouched](ProxyTunnelCheck::Verdict verdict) {
-                    const std::shared_ptr<Pending> p = weak.lock();
-                    if (!watched || !untouched(p, watched.data()))
-                        return;
-                    if (verdict != ProxyTunnelCheck::Verdict::Refused
-                        && verdict != ProxyTunnelCheck::Verdict::CredentialsWanted) {
-                        if (again)
-                            again->start();
-                        return;
-                    }
-                    QNetworkReply *r = watched.data();
-                    r->disconnect(this);
-                    deliverProxyRefusal(p, verdict);
-                    if (watched) {
-                        watched->abort();
-                        watched->deleteLater();
-                    }
-                });
-    });
-    watch->start();
-}
-
 void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pending,
                                             ProxyTunnelCheck::Verdict verdict)
 {
@@ -1008,7 +957,7 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
     // Through a proxy's tunnel that went with the write's connection, it
     // would wait out its deadline.
     if (ProxyTunnelCheck::throughTunnel(request.url()))
-        watchTunnel(check);
+        watchTunnel(pending, check);
     std::weak_ptr<Pending> weak = pending;
     QPointer<QNetworkReply> write(reply);
     connect(check, &QNetworkReply::finished, this, [this, weak, write, check, manager] {
@@ -1514,37 +1463,82 @@ bool HttpCommunication::askProxyAgain(const std::shared_ptr<Pending> &pending, Q
     return true;
 }
 
-void HttpCommunication::watchTunnel(QNetworkReply *reply)
+void HttpCommunication::watchTunnel(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
-    // A proxy that closes each CONNECT it reads leaves Qt waiting out the
-    // deadline, and the request then reads as the LMS's failure. With no
-    // sign of its tunnel within kTunnelWaitMs the proxy is asked again; one
-    // found gone ends the request, which never got past it.
+    // Inside its tunnel Qt meets a proxy that came to refuse the password
+    // after a check let tunnels up (changed, or the account locked) by
+    // starting its handshake again and again, and never says so; a proxy
+    // that closes each CONNECT it reads leaves Qt waiting out the deadline,
+    // and the request then reads as the LMS's failure. So while a request
+    // shows no sign of its tunnel the proxy is looked at again, less and
+    // less often (a request may only be slow to be answered), and its
+    // verdict ends the request, which never got past the proxy.
     auto *watch = new QTimer(reply);
     watch->setSingleShot(true);
+    watch->setInterval(kTunnelWatchMs);
+    // Bytes came back through the tunnel, or some of the body went: it is up.
     const auto up = [watch] { watch->stop(); };
     connect(reply, &QNetworkReply::encrypted, watch, up);
     connect(reply, &QNetworkReply::metaDataChanged, watch, up);
+    connect(reply, &QNetworkReply::readyRead, watch, up);
     connect(reply, &QNetworkReply::uploadProgress, watch, [watch](qint64 sent, qint64) {
         if (sent > 0)
             watch->stop();
     });
-    connect(watch, &QTimer::timeout, this, [this, reply] {
-        if (reply->isFinished() || m_cancelled)
+    const auto untouched = [this](const std::shared_ptr<Pending> &p, QNetworkReply *r) {
+        return p && !p->done && r && !r->isFinished() && !bodyTaken(r) && !m_cancelled
+               && !(p->connector && p->connector->isAbortRequested());
+    };
+    std::weak_ptr<Pending> weak = pending;
+    const QPointer<QNetworkReply> watched(reply);
+    connect(watch, &QTimer::timeout, this, [this, weak, watched, watch, untouched] {
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (!watched || !untouched(p, watched.data()))
             return;
-        ProxyTunnelCheck *check = ProxyTunnelCheck::checkAgain(reply->url());
-        if (!check)
+        watch->setInterval(qMin(watch->interval() * 2, kMaxTunnelWatchMs));
+        // A verdict reached meanwhile holds: the request only waits its turn.
+        ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(p->request.url(), kTunnelWatchMs);
+        if (!check) {
+            watch->start();
             return;
-        connect(check, &ProxyTunnelCheck::finished, reply, [this, reply](ProxyTunnelCheck::Verdict verdict) {
-            if (verdict != ProxyTunnelCheck::Verdict::Unreached || reply->isFinished())
-                return;
-            Attempt &met = attempt(reply);
-            met.proxyChecked = true;
-            met.proxyGone = true;
-            reply->abort();
-        });
+        }
+        connect(check, &ProxyTunnelCheck::finished, watch,
+                [this, weak, watched, watch, untouched](ProxyTunnelCheck::Verdict verdict) {
+                    const std::shared_ptr<Pending> p = weak.lock();
+                    if (!watched || !untouched(p, watched.data()))
+                        return;
+                    QNetworkReply *r = watched.data();
+                    switch (verdict) {
+                    case ProxyTunnelCheck::Verdict::Refused:
+                    case ProxyTunnelCheck::Verdict::CredentialsWanted:
+                        if (r != p->reply) {
+                            // A read on the request's behalf (see
+                            // checkForChallenge): it tells nothing now.
+                            r->abort();
+                            return;
+                        }
+                        r->disconnect(this);
+                        deliverProxyRefusal(p, verdict);
+                        r->abort();
+                        r->deleteLater();
+                        return;
+                    case ProxyTunnelCheck::Verdict::Unreached: {
+                        // Ended as any request the proxy let down: whether
+                        // its body went out says whether the LMS may have it.
+                        Attempt &met = attempt(r);
+                        met.proxyChecked = true;
+                        met.proxyGone = true;
+                        r->abort();
+                        return;
+                    }
+                    case ProxyTunnelCheck::Verdict::Open:
+                    case ProxyTunnelCheck::Verdict::Unjudged:
+                        watch->start();
+                        return;
+                    }
+                });
     });
-    watch->start(kTunnelWaitMs);
+    watch->start();
 }
 
 void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)

@@ -69,10 +69,12 @@ class QUrl;
 // check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
 // credentials, or wants some where none are set, ends it unsent as a 407;
 // one that could not be reached ends it unsent, unreachedProxy() naming it.
-// Such a request that ends with no answer in a way that could be either
-// side's (an unknown error, a connection closed, a time-out), or shows no
-// sign of its tunnel within kTunnelWaitMs, has the proxy checked afresh;
-// found gone, the request ends as one that could not get past it.
+// While such a request shows no sign of its tunnel (kTunnelWatchMs, then
+// less and less often) the proxy is looked at again: found refusing the
+// password, wanting one, or gone, the request ends unsent naming it. One
+// that ends with no answer in a way that could be either side's (an unknown
+// error, a connection closed, a time-out) has the proxy checked afresh;
+// found gone, it ends as one that could not get past it.
 // Several asynchronous requests may be in
 // flight (beyond six, over a second channel): tag() tells whose outcome is
 // being delivered.
@@ -91,16 +93,14 @@ public:
     static const int kDefaultRetryDelayMs = 1000;
     static const int kMaxRetryDelayMs = 30000;
     static const int kConnectionsPerManager = 6;
-    // How long a request through a proxy's tunnel may send and hear nothing
-    // before the proxy is looked at again.
+    // How long a request through a proxy's tunnel may go without a sign of
+    // it before the proxy is looked at again; the pause doubles up to the
+    // second.
     static const int kTunnelWatchMs = 300;
     static const int kMaxTunnelWatchMs = 5000;
     // The cap on the answer to a score write: the one submission or grade
     // value it wrote.
     static const qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
-    // How long an https request through an HTTP proxy goes without a sign of
-    // its tunnel (or of an answer) before the proxy is asked again.
-    static const int kTunnelWaitMs = 3000;
     // How long a cancel waits for the answer to a write under way.
     static const int kCancelGraceMs = 500;
 
@@ -341,18 +341,15 @@ private:
     // fresh check of the proxy says whose failure it was; false when it
     // does not wait.
     bool askProxyAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
-    // Asks the proxy again when reply shows no sign of its tunnel in time.
-    void watchTunnel(QNetworkReply *reply);
+    // While reply, sent for pending through a proxy's tunnel, shows no sign
+    // of its tunnel, looks at the proxy again after kTunnelWatchMs, then
+    // less and less often: a proxy that refuses the password, wants one, or
+    // was not reached ends pending unsent naming it (reply being its own).
+    void watchTunnel(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // Ends a request whose retry a cancel dropped.
     void deliverDropped(const std::shared_ptr<Pending> &pending);
     // The request goes once the check of its proxy's tunnel lets it.
     void awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check);
-    // Inside its tunnel Qt meets a proxy that came to refuse the password
-    // after a check let tunnels up (changed, or the account locked) by
-    // starting its handshake again and again, and never says so: a request
-    // that has sent and heard nothing for kTunnelWatchMs has the proxy looked
-    // at again, and ends as refused when it refuses.
-    void watchTunnelRefusal(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // Ends a request whose proxy refused its tunnel, wants credentials, or
     // could not be reached.
     void deliverProxyRefusal(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck::Verdict verdict);

@@ -1368,8 +1368,9 @@ void TestWriteSentOnce::lmsFaultBehindAWorkingProxyIsTheLmss()
                                    .arg(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
     RecordingConnector connector;
     HttpCommunication &http = connector.http();
-    // Past the wait for a sign of the tunnel, within a test's patience.
-    http.setDeadlineMs(HttpCommunication::kTunnelWaitMs + 3000);
+    // Past the first looks at the proxy while no sign of the tunnel came,
+    // within a test's patience.
+    http.setDeadlineMs(6000);
     sendWrite(http, connector, Write::PutWithComment, QStringLiteral("https://lms.tallyvox.test/api/v1/write"));
     QTRY_COMPARE_WITH_TIMEOUT(connector.bodies.size() + connector.errors.size(), 1, 30000);
     QCOMPARE(connector.errors.size(), 1);
