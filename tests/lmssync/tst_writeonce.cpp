@@ -70,6 +70,8 @@ private slots:
     void sameNameItemMadeMeanwhileIsNotCreated();
     void createRefusedWhileTheLmsRestartsGoesAgain_data();
     void createRefusedWhileTheLmsRestartsGoesAgain();
+    void cancelWhileACutOffCreateWaitsForTheLms_data();
+    void cancelWhileACutOffCreateWaitsForTheLms();
 
 private:
     LMSIntegrator *makeConnector(Lms lms);
@@ -496,6 +498,47 @@ void TestWriteOnce::createRefusedWhileTheLmsRestartsGoesAgain()
     QCOMPARE(m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size(), 1);
     QCOMPARE(m_run->gradeItemsCreated(), QStringList{kItem});
     QVERIFY2(m_run->summary().startsWith(QStringLiteral("5 of 5")), qPrintable(m_run->summary()));
+}
+
+void TestWriteOnce::cancelWhileACutOffCreateWaitsForTheLms_data()
+{
+    sameNameItemMadeMeanwhileIsNotCreated_data();
+}
+
+void TestWriteOnce::cancelWhileACutOffCreateWaitsForTheLms()
+{
+    // The LMS restarts as the create arrives and stays away: the run waits
+    // between reads of its list. A cancel then ends it at once, the create
+    // named as maybe made, nothing sent after it.
+    QFETCH(int, lms);
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    bool restarted = false;
+    int requestsAtCancel = -1;
+    QElapsedTimer clock;
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (path != list || m_server->requests().constLast().method != "POST" || restarted)
+            return;
+        restarted = true;
+        m_server->restartFor(60000);
+        // Into the pauses between reads; the run waits inside its own loop,
+        // as a cancel pressed then reaches it.
+        QTimer::singleShot(4000, m_run.get(), [&] {
+            if (!finished.isEmpty())
+                return;
+            requestsAtCancel = m_server->requests().size();
+            clock.start();
+            m_run->cancel();
+        });
+    });
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QVERIFY2(requestsAtCancel >= 0, qPrintable(m_run->summary()));
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Cancelled);
+    QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList{kItem});
+    QCOMPARE(m_server->requests().size(), requestsAtCancel);
 }
 
 QTEST_MAIN(TestWriteOnce)
