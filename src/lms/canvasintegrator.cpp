@@ -173,9 +173,12 @@ int CanvasIntegrator::pageBound(qint64 expectedItems)
 }
 
 bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
-                                    const std::function<void(const QJsonArray &)> &perPart, qint64 expectedItems)
+                                    const std::function<void(const QJsonArray &)> &perPart, qint64 expectedItems,
+                                    bool *unreachable)
 {
     failure->clear();
+    if (unreachable)
+        *unreachable = false;
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
     watch(http);
@@ -207,6 +210,8 @@ bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
             return false;
         if (http.lastError() != QNetworkReply::NoError) {
             *failure = failureMessage(http);
+            if (unreachable)
+                *unreachable = RequestEnding::of(http).lmsUnreachable();
             return false;
         }
         const bool readable = parts.finish();
@@ -916,11 +921,18 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     const RequestEnding ending = RequestEnding::of(m_http);
     // Said before the look at the LMS below, which is a request of its own.
     const QString said = proxyRefusedOr(m_http, text);
-    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(), ending.finalAnswerLost() ? &createdId : nullptr))
+    switch (settleFailedCreate(ending, &createdId)) {
+    case CreateSettled::Gone:
         return;
-    if (createdId.isEmpty()) {
+    case CreateSettled::Failed:
         emit on_errReturnedGradesUpload(code, said);
         return;
+    case CreateSettled::MakeAgain:
+        // The same column again: it finds no assignment and creates it.
+        syncAssignmentsWithLMS();
+        return;
+    case CreateSettled::Made:
+        break;
     }
     const QString cell = m_scoreTable.value(0).value(m_syncColumn);
     Assignment created;
@@ -934,16 +946,19 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     syncAssignmentsWithLMS();
 }
 
-bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)
+bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable)
 {
     QString failure;
-    return readAllPages(endpoint(EndPoint_getAssignmentList), &failure, [&](const QJsonArray &part) {
-        for (const QJsonValue &value : part) {
-            const QJsonObject object = value.toObject();
-            const QString found = object.value(Properties_Assignment_Name).toString().trimmed();
-            const QString id = idText(object.value(Properties_Assignment_Id));
-            if (!id.isEmpty() && gradeItemAnswers(found, name))
-                *held << qMakePair(id, found);
-        }
-    });
+    return readAllPages(
+        endpoint(EndPoint_getAssignmentList), &failure,
+        [&](const QJsonArray &part) {
+            for (const QJsonValue &value : part) {
+                const QJsonObject object = value.toObject();
+                const QString found = object.value(Properties_Assignment_Name).toString().trimmed();
+                const QString id = idText(object.value(Properties_Assignment_Id));
+                if (!id.isEmpty() && gradeItemAnswers(found, name))
+                    *held << qMakePair(id, found);
+            }
+        },
+        0, unreachable);
 }

@@ -388,10 +388,13 @@ void D2LIntegrator::on_readyRead()
 
 // ---- Paged reads --------------------------------------------------------------------
 
-bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead)
+bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
+                                 bool *unreachable)
 {
     pages->clear();
     failure->clear();
+    if (unreachable)
+        *unreachable = false;
     QPointer<D2LIntegrator> alive(this);
     HttpCommunication http;
     prepare(http);
@@ -414,6 +417,8 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
             return false;
         if (http.lastError() != QNetworkReply::NoError) {
             *failure = failureMessage(http);
+            if (unreachable)
+                *unreachable = RequestEnding::of(http).lmsUnreachable();
             return false;
         }
         read += http.replySize();
@@ -637,9 +642,12 @@ void D2LIntegrator::stopWithIssue(const QString &text)
                                                QString(), QString(), QString()}});
 }
 
-bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)> &perPart, QString *failure)
+bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)> &perPart, QString *failure,
+                                   bool *unreachable)
 {
     failure->clear();
+    if (unreachable)
+        *unreachable = false;
     QString path = EndPoint_GetAssignmentList;
     path.replace(QStringLiteral(":courseid:"), m_courseId);
     QPointer<D2LIntegrator> alive(this);
@@ -655,6 +663,8 @@ bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)>
         return false;
     if (http.lastError() != QNetworkReply::NoError) {
         *failure = failureMessage(http);
+        if (unreachable)
+            *unreachable = RequestEnding::of(http).lmsUnreachable();
         return false;
     }
     if (parts.finish())
@@ -665,7 +675,7 @@ bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)>
     }
     // No list: one item, or pages, read whole as before.
     QStringList pages;
-    if (!readAllPages(signedGet(path), &pages, failure, false))
+    if (!readAllPages(signedGet(path), &pages, failure, false, unreachable))
         return false;
     for (const QString &page : qAsConst(pages)) {
         if (!page.trimmed().isEmpty() && page.trimmed() != Request_CompletedWithBlankResponse)
@@ -1094,11 +1104,18 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
     const RequestEnding ending = RequestEnding::of(m_http);
     // Said before the look at the LMS below, which is a request of its own.
     const QString said = proxyRefusedOr(m_http, text);
-    if (!noteGradeItemOutcome(false, ending.mayHaveArrived(), ending.finalAnswerLost() ? &createdId : nullptr))
+    switch (settleFailedCreate(ending, &createdId)) {
+    case CreateSettled::Gone:
         return;
-    if (createdId.isEmpty()) {
+    case CreateSettled::Failed:
         emit on_errReturnedGradesUpload(code, said);
         return;
+    case CreateSettled::MakeAgain:
+        // The same column again: it finds no grade item and creates it.
+        syncAssignmentsWithLMS();
+        return;
+    case CreateSettled::Made:
+        break;
     }
     const QString cell = m_scoreTable.value(0).value(m_syncColumn);
     GradeItem created;
@@ -1111,7 +1128,7 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
     syncAssignmentsWithLMS();
 }
 
-bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held)
+bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable)
 {
     QString failure;
     return readGradeItems(
@@ -1123,5 +1140,5 @@ bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QS
                     *held << qMakePair(integerText(object.value(QStringLiteral("Id"))), found);
             }
         },
-        &failure);
+        &failure, unreachable);
 }

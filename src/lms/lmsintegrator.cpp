@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,6 +185,8 @@ LMSIntegrator::~LMSIntegrator()
         if (channel)
             channel->cancel();
     }
+    if (m_blockingPause)
+        m_blockingPause->quit();
 }
 
 void LMSIntegrator::watch(HttpCommunication &http)
@@ -226,6 +229,8 @@ int LMSIntegrator::setAbortRequested(bool abort)
             if (channel)
                 channel->cancel();
         }
+        if (m_blockingPause)
+            m_blockingPause->quit();
     }
     return 0;
 }
@@ -1076,34 +1081,112 @@ bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist, QString 
     m_creatingGradeItem.clear();
     if (confirmed) {
         m_gradeItemsCreated << name;
+        m_createRefusals = 0;
+        m_createSentAgain = false;
         return true;
     }
     if (!mayExist)
         return true;
     // Only what the LMS holds now tells whether the create was carried out;
     // after a cancel nothing more is asked.
-    QPointer<LMSIntegrator> alive(this);
-    QList<QPair<QString, QString>> held;
-    bool read = false;
-    {
-        const BlockingWait wait(this);
-        read = !m_abortRequested && gradeItemsNamed(name, &held);
-    }
-    if (alive.isNull())
+    QList<QPair<QString, QString>> made;
+    switch (readItemsMade(name, &made)) {
+    case ItemsRead::Gone:
         return false;
-    if (!read) {
+    case ItemsRead::Unread:
         m_gradeItemsUnconfirmed << name;
         return true;
+    case ItemsRead::Read:
+        break;
     }
-    QStringList made;
-    for (const QPair<QString, QString> &item : qAsConst(held)) {
-        if (!m_gradeItemIdsBeforeCreate.contains(item.first)) {
-            m_gradeItemsCreated << item.second;
-            made << item.first;
-        }
-    }
+    for (const QPair<QString, QString> &item : qAsConst(made))
+        m_gradeItemsCreated << item.second;
     if (foundId && made.size() == 1)
-        *foundId = made.first();
+        *foundId = made.first().first;
+    return true;
+}
+
+LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEnding &ending, QString *createdId)
+{
+    if (m_creatingGradeItem.isEmpty())
+        return CreateSettled::Failed;
+    const QString name = m_creatingGradeItem;
+    m_creatingGradeItem.clear();
+    if (!ending.mayHaveArrived()) {
+        // The LMS read none of it (a server restarting): nothing to make twice.
+        if (!ending.refusedUnread() || m_createRefusals >= kMaxCreateRefusals || m_abortRequested)
+            return CreateSettled::Failed;
+        return pauseBlocking(kCreateRefusalPauseMs << m_createRefusals++) ? CreateSettled::MakeAgain
+                                                                           : CreateSettled::Gone;
+    }
+    // Cut off by the LMS, or carried out with its final answer lost on the
+    // way; an answer of its own (a 500, a time-out) is left as it says.
+    const bool cutOff = ending.closedUnanswered() || ending.turnedAway();
+    const bool answerLost = cutOff || ending.finalAnswerLost();
+    QList<QPair<QString, QString>> made;
+    switch (readItemsMade(name, &made)) {
+    case ItemsRead::Gone:
+        return CreateSettled::Gone;
+    case ItemsRead::Unread:
+        m_gradeItemsUnconfirmed << name;
+        return CreateSettled::Failed;
+    case ItemsRead::Read:
+        break;
+    }
+    for (const QPair<QString, QString> &item : qAsConst(made))
+        m_gradeItemsCreated << item.second;
+    if (answerLost && made.size() == 1) {
+        *createdId = made.first().first;
+        m_createRefusals = 0;
+        m_createSentAgain = false;
+        return CreateSettled::Made;
+    }
+    // Absent after its connection closed: the LMS dropped it unread or
+    // undone. A gateway's failure may still be carried out: it stops.
+    if (cutOff && made.isEmpty() && !m_createSentAgain && !m_abortRequested) {
+        m_createSentAgain = true;
+        return CreateSettled::MakeAgain;
+    }
+    return CreateSettled::Failed;
+}
+
+LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList<QPair<QString, QString>> *made)
+{
+    QPointer<LMSIntegrator> alive(this);
+    const BlockingWait wait(this);
+    for (int pauses = 0;; ++pauses) {
+        if (m_abortRequested)
+            return ItemsRead::Unread;
+        QList<QPair<QString, QString>> held;
+        bool unreachable = false;
+        const bool read = gradeItemsNamed(name, &held, &unreachable);
+        if (alive.isNull())
+            return ItemsRead::Gone;
+        if (read) {
+            for (const QPair<QString, QString> &item : qAsConst(held)) {
+                if (!m_gradeItemIdsBeforeCreate.contains(item.first))
+                    *made << item;
+            }
+            return ItemsRead::Read;
+        }
+        // A read changes nothing: one that met a restart goes again.
+        if (!unreachable || pauses >= kMaxItemReadPauses || m_abortRequested)
+            return ItemsRead::Unread;
+        if (!pauseBlocking(kItemReadPauseMs << pauses))
+            return ItemsRead::Gone;
+    }
+}
+
+bool LMSIntegrator::pauseBlocking(int ms)
+{
+    QPointer<LMSIntegrator> alive(this);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    m_blockingPause = &loop;
+    loop.exec();
+    if (alive.isNull())
+        return false;
+    m_blockingPause = nullptr;
     return true;
 }
 
@@ -1116,7 +1199,8 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
     bool read = false;
     {
         const BlockingWait wait(this);
-        read = !m_abortRequested && gradeItemsNamed(name, &held);
+        bool unreachable = false;
+        read = !m_abortRequested && gradeItemsNamed(name, &held, &unreachable);
     }
     if (alive.isNull())
         return false;
@@ -1127,8 +1211,9 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
     return true;
 }
 
-bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *)
+bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *, bool *unreachable)
 {
+    *unreachable = false;
     return false;
 }
 

@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class QEventLoop;
 class QJsonArray;
 class QTimer;
 
@@ -471,10 +472,40 @@ protected:
     // When foundId is given and the read finds exactly one item of that name
     // that was not there before, it is its id: the create was carried out.
     bool noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId = nullptr);
+    // What a create that failed comes to. Made: the LMS holds exactly one new
+    // item of its name (*createdId), and the run goes on with it. MakeAgain:
+    // the LMS surely does not hold it, and it may be sent again (the column's
+    // create goes anew). Failed: the run stops with the create's error.
+    // Gone: this connector was deleted meanwhile.
+    enum class CreateSettled { Made, MakeAgain, Failed, Gone };
+    // A create refused before the LMS read any of it goes again after a
+    // pause, doubled each time, kMaxCreateRefusals times at most. One whose
+    // answer was lost (its connection closed or reset unanswered, a gateway's
+    // failure, an informational answer only) is settled by what the LMS
+    // holds: one new item of its name is the create's; none after a closed
+    // connection, it is sent again, once. Any other failure stops the run,
+    // noting the create as made or unconfirmed as noteGradeItemOutcome does.
+    CreateSettled settleFailedCreate(const RequestEnding &ending, QString *createdId);
+    static const int kCreateRefusalPauseMs = 500;
+    static const int kMaxCreateRefusals = 5;
+    // Reads of the grade items after a create that met an LMS that could not
+    // be reached (a restart) go again after a pause, doubled each time, at
+    // most this many times.
+    static const int kItemReadPauseMs = 500;
+    static const int kMaxItemReadPauses = 5;
+    enum class ItemsRead { Read, Unread, Gone };
+    // The items of that name (id, name) the LMS holds that it did not hold
+    // before the create (blocking, riding out an LMS that cannot be reached
+    // for a while). Unread when they could not be read or after a cancel.
+    ItemsRead readItemsMade(const QString &name, QList<QPair<QString, QString>> *made);
+    // A blocking pause that a cancel, or this connector's end, cuts short;
+    // false when this connector was deleted meanwhile.
+    bool pauseBlocking(int ms);
     // Reads the course's grade items (blocking) and gives the id and name of
     // each one the LMS holds under that name (trimmed, any case); false when
-    // they cannot be read.
-    virtual bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held);
+    // they cannot be read, *unreachable then telling whether the read found
+    // the LMS refusing, closing or resetting its connection unanswered.
+    virtual bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable);
     // Just before a create: notes the ids of the items the LMS already holds
     // under its name, so that after an unconfirmed create only another one
     // counts as created (a teacher's own column of that name never does).
@@ -526,6 +557,12 @@ protected:
     // The grade item whose create is under way; "" when none.
     QString m_creatingGradeItem;
     QSet<QString> m_gradeItemIdsBeforeCreate;
+    // The pauses the column's create waited out, refused unread; whether it
+    // was sent again after it was found absent.
+    int m_createRefusals = 0;
+    bool m_createSentAgain = false;
+    // The blocking pause under way, if any.
+    QPointer<QEventLoop> m_blockingPause;
     QStringList m_gradeItemsCreated;
     QStringList m_gradeItemsUnconfirmed;
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;

@@ -1866,11 +1866,6 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         issues << issue.join('|');
     qInfo("%d writes, %d creates; %d connections reset, %d busy answers", writes, creates, server.connectionsReset(),
           server.busyAnswers());
-    // The create's connection reset unanswered stops the run: the look at
-    // what the LMS holds meets the restart too, and a create closed without
-    // an answer is not taken from it.
-    if (strain == "restart" && where == "create")
-        QEXPECT_FAIL("", "a create a restart cut off stops the run", Abort);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     if (strain == "connections")
         QVERIFY(server.connectionsReset() > 0);

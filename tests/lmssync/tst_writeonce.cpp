@@ -68,6 +68,10 @@ private slots:
     void createNotKeptIsNotNamed();
     void sameNameItemMadeMeanwhileIsNotCreated_data();
     void sameNameItemMadeMeanwhileIsNotCreated();
+    void createRefusedWhileTheLmsRestartsGoesAgain_data();
+    void createRefusedWhileTheLmsRestartsGoesAgain();
+    void cancelWhileACutOffCreateWaitsForTheLms_data();
+    void cancelWhileACutOffCreateWaitsForTheLms();
 
 private:
     LMSIntegrator *makeConnector(Lms lms);
@@ -199,10 +203,17 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported_data()
                 << int(kind.lms) << int(kind.write) << int(fault.second) << kind.method << kind.path;
         }
     }
-    // A Canvas score closed without an answer and not held goes again, once.
+    // A Canvas score or a create closed without an answer and not held goes
+    // again, once.
     QTest::newRow("Canvas score, reset unread each time")
         << int(Lms::Canvas) << int(Write::Score) << int(Fault::ResetUnkept) << QByteArray("PUT")
         << QStringLiteral("^/api/v1/courses/C7/assignments/41/submissions/S3$");
+    QTest::newRow("Canvas create, reset unread each time")
+        << int(Lms::Canvas) << int(Write::Create) << int(Fault::ResetUnkept) << QByteArray("POST")
+        << QStringLiteral("^/api/v1/courses/C7/assignments$");
+    QTest::newRow("D2L create, reset unread each time")
+        << int(Lms::D2L) << int(Write::Create) << int(Fault::ResetUnkept) << QByteArray("POST")
+        << QStringLiteral("^/d2l/api/le/1\\.0/C7/grades/$");
     // A write that must not go twice, whose final answer is lost: what the
     // LMS holds is read (the plug-ins offer no such read).
     const QList<QPair<const char *, Fault>> lost{{"502 after keeping it", Fault::Gateway502},
@@ -285,17 +296,18 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     // A create or a score the LMS is found holding after its answer was lost
     // was carried out: the run goes on.
     const bool refusedScore = kind == Write::Score && what == Fault::Status400;
-    // So is a score whose connection closed without an answer: Canvas's
-    // share kept connections, and a Desire2Learn value's may have been reset
-    // unread by a server limiting connections; the read-back tells.
+    // So is a create or a score whose connection closed without an answer:
+    // Canvas's share kept connections, and a Desire2Learn value's may have
+    // been reset unread by a server limiting connections; the read-back tells.
     const bool closed = what == Fault::Reset || what == Fault::Hangup || what == Fault::ResetUnkept;
     const bool readBack = ((what == Fault::Gateway502 || what == Fault::Interim103)
                            && (kind == Write::Create || kind == Write::Score))
-                          || (closed && what != Fault::ResetUnkept && kind == Write::Score
-                              && (Lms(lms) == Lms::Canvas || Lms(lms) == Lms::D2L));
+                          || (closed && what != Fault::ResetUnkept
+                              && (kind == Write::Create
+                                  || (kind == Write::Score && (Lms(lms) == Lms::Canvas || Lms(lms) == Lms::D2L))));
     // Found absent, it went again, once, and was again closed unread: not
-    // sent. So does a Canvas score a gateway never passed on, once its
-    // deadline has passed: maybe sent.
+    // sent (a create: none made). So does a Canvas score a gateway never
+    // passed on, once its deadline has passed: maybe sent.
     const bool sentAgain = what == Fault::ResetUnkept
                            || (what == Fault::Gateway502Unkept && kind == Write::Score && Lms(lms) == Lms::Canvas);
     QCOMPARE(m_run->end(), refusedScore || readBack ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
@@ -366,8 +378,9 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
 
 void TestWriteOnce::createNotKeptIsNotNamed()
 {
-    // The server reads the create and closes without keeping it: read again,
-    // the LMS holds no such item, and the report names none.
+    // The server reads the create and closes without keeping it, each time:
+    // read again, the LMS holds no such item, so it goes again, once; the
+    // run then stops and the report names none.
     LMSIntegrator *connector = makeConnector(Lms::Canvas);
     m_server->route("/api/v1/courses/C7/assignments", [this](const FakeLmsServer::Request &request) {
         if (request.method == "POST")
@@ -382,8 +395,8 @@ void TestWriteOnce::createNotKeptIsNotNamed()
     for (const FakeLmsServer::Request &request : m_server->requests("/api/v1/courses/C7/assignments"))
         methods << request.method;
     // Read, read before the create, create, a read telling a close from a
-    // challenge, read again.
-    QCOMPARE(methods.join(' '), QByteArray("GET GET POST GET GET"));
+    // challenge, read again; the same from the read before the create.
+    QCOMPARE(methods.join(' '), QByteArray("GET GET POST GET GET GET POST GET GET"));
     QCOMPARE(m_run->gradeItemsCreated(), QStringList());
     QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
     QVERIFY(!m_run->summary().contains(QStringLiteral("grade item")));
@@ -401,7 +414,7 @@ void TestWriteOnce::sameNameItemMadeMeanwhileIsNotCreated()
     // The teacher makes a column of the item's name after the run read the
     // list; the create is then kept but unanswered. Read again, the LMS holds
     // two items of that name: only the one that was not there before the
-    // create is reported created.
+    // create counts as created, and the run writes its scores to it.
     QFETCH(int, lms);
     LMSIntegrator *connector = makeConnector(Lms(lms));
     const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
@@ -432,9 +445,102 @@ void TestWriteOnce::sameNameItemMadeMeanwhileIsNotCreated()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size(), 2);
     QCOMPARE(m_run->gradeItemsCreated(), QStringList{kItem});
-    QCOMPARE(rowsOf(ScoreUploadRun::Issue_GradeItemCreated, 3), QStringList{kItem});
-    QVERIFY2(m_run->summary().contains(QStringLiteral("1 grade item(s) created in the LMS.")),
-             qPrintable(m_run->summary()));
+    QVERIFY2(m_run->end() == ScoreUploadRun::End::Uploaded, qPrintable(m_run->summary()));
+    QVERIFY2(m_run->summary().startsWith(QStringLiteral("5 of 5")), qPrintable(m_run->summary()));
+    // Every score on the created item, none on the teacher's.
+    const QRegularExpression onCreated(m_canvas ? "^/api/v1/courses/C7/assignments/41/submissions/"
+                                                : "^/d2l/api/le/1\\.0/C7/grades/41/values/");
+    int written = 0;
+    for (const FakeLmsServer::Request &request : m_server->requests()) {
+        if (request.method != "PUT")
+            continue;
+        QVERIFY2(onCreated.match(QString::fromUtf8(request.path)).hasMatch(), request.path.constData());
+        ++written;
+    }
+    QCOMPARE(written, 5);
+}
+
+void TestWriteOnce::createRefusedWhileTheLmsRestartsGoesAgain_data()
+{
+    sameNameItemMadeMeanwhileIsNotCreated_data();
+}
+
+void TestWriteOnce::createRefusedWhileTheLmsRestartsGoesAgain()
+{
+    // The LMS restarts as the run reads its list just before the create
+    // (connections closed, new ones refused for 2 s): the create is refused
+    // before the LMS reads it, and goes again after a pause until the LMS is
+    // back. One item made, the scores on it.
+    QFETCH(int, lms);
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    if (m_canvas)
+        m_canvas->nextAssignmentId = 41;
+    else
+        m_d2l->nextGradeItemId = 41;
+    bool restarted = false;
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        int reads = 0;
+        for (const FakeLmsServer::Request &request : m_server->requests(list))
+            reads += request.method == "GET";
+        if (path != list || reads != 2 || restarted)
+            return;
+        restarted = true;
+        m_server->restartFor(2000);
+    });
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QVERIFY(restarted);
+    QVERIFY2(m_run->end() == ScoreUploadRun::End::Uploaded, qPrintable(m_run->summary()));
+    int creates = 0;
+    for (const FakeLmsServer::Request &request : m_server->requests(list))
+        creates += request.method == "POST";
+    QCOMPARE(creates, 1);
+    QCOMPARE(m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size(), 1);
+    QCOMPARE(m_run->gradeItemsCreated(), QStringList{kItem});
+    QVERIFY2(m_run->summary().startsWith(QStringLiteral("5 of 5")), qPrintable(m_run->summary()));
+}
+
+void TestWriteOnce::cancelWhileACutOffCreateWaitsForTheLms_data()
+{
+    sameNameItemMadeMeanwhileIsNotCreated_data();
+}
+
+void TestWriteOnce::cancelWhileACutOffCreateWaitsForTheLms()
+{
+    // The LMS restarts as the create arrives and stays away: the run waits
+    // between reads of its list. A cancel then ends it at once, the create
+    // named as maybe made, nothing sent after it.
+    QFETCH(int, lms);
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    bool restarted = false;
+    int requestsAtCancel = -1;
+    QElapsedTimer clock;
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (path != list || m_server->requests().constLast().method != "POST" || restarted)
+            return;
+        restarted = true;
+        m_server->restartFor(60000);
+        // Into the pauses between reads; the run waits inside its own loop,
+        // as a cancel pressed then reaches it.
+        QTimer::singleShot(4000, m_run.get(), [&] {
+            if (!finished.isEmpty())
+                return;
+            requestsAtCancel = m_server->requests().size();
+            clock.start();
+            m_run->cancel();
+        });
+    });
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QVERIFY2(requestsAtCancel >= 0, qPrintable(m_run->summary()));
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Cancelled);
+    QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList{kItem});
+    QCOMPARE(m_server->requests().size(), requestsAtCancel);
 }
 
 QTEST_MAIN(TestWriteOnce)
