@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QXmlStreamWriter>
 
@@ -926,8 +925,6 @@ bool LMSIntegrator::sendReadAlone()
 
 void LMSIntegrator::readBackAtCancel()
 {
-    m_readingAtCancel = true;
-    const auto reset = qScopeGuard([this] { m_readingAtCancel = false; });
     // One read per scope, within the grace, however many writes wait.
     QHash<QString, int> readers;
     for (int index = 0; index < m_writes.size(); ++index) {

@@ -390,8 +390,6 @@ protected:
     // Writes of one scope are answered by one read (all of a student's grade
     // values, say); by default each write is a scope of its own.
     virtual QString readBackScope(int index) const { return QString::number(index); }
-    // Whether the reads being sent are a cancel's.
-    bool readingAtCancel() const { return m_readingAtCancel; }
     // Called first in the connector's requestFinished and
     // requestFinishedWithErr: true when the outcome delivered is a read
     // back's, which it has dealt with; the slot then returns.
@@ -568,7 +566,6 @@ protected:
     QNetworkReply::NetworkError m_scoreWriteErrorCode = QNetworkReply::NoError;
     QString m_scoreWriteError;
     HttpCommunication m_http;
-    bool m_readingAtCancel = false;
     QString m_coursePath;
     int m_requestKind = RequestKind_Roster;
     bool m_abortRequested = false;
