@@ -189,6 +189,45 @@ int expectedStored(const QString &lms, int students)
     return expected;
 }
 
+// A Canvas or Desire2Learn course on the server holding the two sessions'
+// columns, and a connector signed in to it; writeMark tells a score write's
+// path.
+struct TwoSessionCourse
+{
+    std::unique_ptr<FakeCanvas> canvas;
+    std::unique_ptr<FakeD2L> d2l;
+    std::unique_ptr<CallbackBrowser> browser;
+    std::unique_ptr<LMSIntegrator> connector;
+    QByteArray writeMark;
+
+    TwoSessionCourse(const QString &lms, FakeLmsServer &server)
+    {
+        if (lms == "canvas") {
+            canvas.reset(new FakeCanvas(&server));
+            canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                               {"published", true}},
+                                   QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
+                                               {"published", true}}};
+            auto *c = new CanvasIntegrator;
+            c->m_lmsUrl = server.baseUrl();
+            c->m_accessToken = canvas->token;
+            connector.reset(c);
+            writeMark = "/submissions/";
+            return;
+        }
+        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
+        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}},
+                           QJsonObject{{"Id", 502}, {"Name", "Session 2_Total"}, {"MaxPoints", 20}}};
+        browser.reset(new CallbackBrowser);
+        auto *d = new D2LIntegrator(nullptr, browser.get());
+        d->m_lmsUrl = server.baseUrl();
+        d->m_d2lUserId = d2l->userId;
+        d->m_d2lUserKey = d2l->userKey;
+        connector.reset(d);
+        writeMark = "/values/";
+    }
+};
+
 } // namespace
 
 // Qt's HTTP/1.1 channel sends a request again by itself when the connection
@@ -1795,17 +1834,12 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
             toSend += LMSIntegrator::isScoreToSend(cells.at(c)) ? 1 : 0;
     }
     const int restartAt = where == "first" ? 1 : where == "last" ? toSend : where == "create" ? 0 : 20;
-    std::unique_ptr<FakeCanvas> canvas;
-    std::unique_ptr<FakeD2L> d2l;
-    std::unique_ptr<CallbackBrowser> browser;
-    std::unique_ptr<LMSIntegrator> connector;
-    QByteArray writeMark;
-    if (lms == "canvas") {
-        canvas.reset(new FakeCanvas(&server));
-        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
-                                           {"published", true}},
-                               QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
-                                           {"published", true}}};
+    TwoSessionCourse course(lms, server);
+    FakeCanvas *canvas = course.canvas.get();
+    FakeD2L *d2l = course.d2l.get();
+    LMSIntegrator *connector = course.connector.get();
+    const QByteArray writeMark = course.writeMark;
+    if (canvas) {
         if (where == "create")
             canvas->assignments.removeLast();
         if (strain.startsWith("interim")) {
@@ -1818,27 +1852,12 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
                                           ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
                                           : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
         }
-        auto *c = new CanvasIntegrator;
-        c->m_lmsUrl = server.baseUrl();
-        c->m_accessToken = canvas->token;
-        connector.reset(c);
-        writeMark = "/submissions/";
     } else {
-        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
-        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}},
-                           QJsonObject{{"Id", 502}, {"Name", "Session 2_Total"}, {"MaxPoints", 20}}};
         // The item made by the run gets the number the other had.
         if (where == "create") {
             d2l->gradeItems.removeLast();
             d2l->nextGradeItemId = 502;
         }
-        browser.reset(new CallbackBrowser);
-        auto *d = new D2LIntegrator(nullptr, browser.get());
-        d->m_lmsUrl = server.baseUrl();
-        d->m_d2lUserId = d2l->userId;
-        d->m_d2lUserKey = d2l->userKey;
-        connector.reset(d);
-        writeMark = "/values/";
     }
     // A write a 503 left absent while Canvas answers is sent again only once
     // its deadline has passed (Canvas might still carry it out): a short one.
@@ -1858,7 +1877,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         if (++writes == restartAt && strain == "restart")
             server.restartFor(3000);
     });
-    SyncRunDriver driver(connector.get());
+    SyncRunDriver driver(connector);
     driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
     QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
     QStringList issues;
@@ -1904,34 +1923,11 @@ void TestWriteSentOnce::readBackTurnedAwayGoesAlone()
     server.setLatencyMs(20);
     const int students = 12;
     const ScoreTable scores = uploadScores(students, 2);
-    std::unique_ptr<FakeCanvas> canvas;
-    std::unique_ptr<FakeD2L> d2l;
-    std::unique_ptr<CallbackBrowser> browser;
-    std::unique_ptr<LMSIntegrator> connector;
-    QByteArray writeMark;
-    if (lms == "canvas") {
-        canvas.reset(new FakeCanvas(&server));
-        canvas->assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
-                                           {"published", true}},
-                               QJsonObject{{"id", 42}, {"name", "Session 2_Total"}, {"points_possible", 20},
-                                           {"published", true}}};
-        auto *c = new CanvasIntegrator;
-        c->m_lmsUrl = server.baseUrl();
-        c->m_accessToken = canvas->token;
-        connector.reset(c);
-        writeMark = "/submissions/";
-    } else {
-        d2l.reset(new FakeD2L(&server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));
-        d2l->gradeItems = {QJsonObject{{"Id", 501}, {"Name", "Session 1_Total"}, {"MaxPoints", 10}},
-                           QJsonObject{{"Id", 502}, {"Name", "Session 2_Total"}, {"MaxPoints", 20}}};
-        browser.reset(new CallbackBrowser);
-        auto *d = new D2LIntegrator(nullptr, browser.get());
-        d->m_lmsUrl = server.baseUrl();
-        d->m_d2lUserId = d2l->userId;
-        d->m_d2lUserKey = d2l->userKey;
-        connector.reset(d);
-        writeMark = "/values/";
-    }
+    TwoSessionCourse course(lms, server);
+    FakeCanvas *canvas = course.canvas.get();
+    FakeD2L *d2l = course.d2l.get();
+    LMSIntegrator *connector = course.connector.get();
+    const QByteArray writeMark = course.writeMark;
     // One student's score write, and the read of what the LMS holds of that
     // student (the submission, or the grade values), are reset while the
     // upload holds another connection: as they are when they come as a fifth
@@ -1953,7 +1949,7 @@ void TestWriteSentOnce::readBackTurnedAwayGoesAlone()
         const QByteArray student = writePath.mid(writePath.lastIndexOf('/') + 1);
         return canvas ? request.path == writePath : request.path.endsWith("/grades/values/" + student + '/');
     });
-    SyncRunDriver driver(connector.get());
+    SyncRunDriver driver(connector);
     QElapsedTimer clock;
     clock.start();
     driver.upload(scores, uploadSessions(2), QStringLiteral("77"));

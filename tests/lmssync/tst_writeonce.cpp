@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -75,6 +76,10 @@ private slots:
 
 private:
     LMSIntegrator *makeConnector(Lms lms);
+    // The LMS's list of grade items; the item the run makes gets number 41,
+    // and act runs once, as the LMS receives the run's second read of its
+    // list (the last before the create).
+    QByteArray itemList(Lms lms, const std::function<void()> &act);
     QStringList rowsOf(const QString &issue, int column) const;
 
     TempWorkingFolder *m_folder = nullptr;
@@ -152,6 +157,26 @@ LMSIntegrator *TestWriteOnce::makeConnector(Lms lms)
     }
     connector->m_lmsUrl = m_server->baseUrl();
     return connector;
+}
+
+QByteArray TestWriteOnce::itemList(Lms lms, const std::function<void()> &act)
+{
+    const QByteArray list = lms == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    if (m_canvas)
+        m_canvas->nextAssignmentId = 41;
+    else
+        m_d2l->nextGradeItemId = 41;
+    auto acted = std::make_shared<bool>(false);
+    connect(m_server, &FakeLmsServer::requestReceived, this, [this, list, act, acted](const QByteArray &path) {
+        int reads = 0;
+        for (const FakeLmsServer::Request &request : m_server->requests(list))
+            reads += request.method == "GET";
+        if (path != list || reads != 2 || *acted)
+            return;
+        *acted = true;
+        act();
+    });
+    return list;
 }
 
 QStringList TestWriteOnce::rowsOf(const QString &issue, int column) const
@@ -417,20 +442,7 @@ void TestWriteOnce::sameNameItemMadeMeanwhileIsNotCreated()
     // create counts as created, and the run writes its scores to it.
     QFETCH(int, lms);
     LMSIntegrator *connector = makeConnector(Lms(lms));
-    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
-    if (m_canvas)
-        m_canvas->nextAssignmentId = 41;
-    else
-        m_d2l->nextGradeItemId = 41;
-    bool made = false;
-    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
-        int reads = 0;
-        for (const FakeLmsServer::Request &request : m_server->requests(list))
-            reads += request.method == "GET";
-        // Made once the run has read the list at its start.
-        if (path != list || reads != 2 || made)
-            return;
-        made = true;
+    const QByteArray list = itemList(Lms(lms), [this] {
         if (m_canvas)
             m_canvas->assignments << QJsonObject{{"id", 99}, {"name", kItem}, {"points_possible", 10},
                                                  {"published", true}};
@@ -473,18 +485,8 @@ void TestWriteOnce::createRefusedWhileTheLmsRestartsGoesAgain()
     // back. One item made, the scores on it.
     QFETCH(int, lms);
     LMSIntegrator *connector = makeConnector(Lms(lms));
-    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
-    if (m_canvas)
-        m_canvas->nextAssignmentId = 41;
-    else
-        m_d2l->nextGradeItemId = 41;
     bool restarted = false;
-    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
-        int reads = 0;
-        for (const FakeLmsServer::Request &request : m_server->requests(list))
-            reads += request.method == "GET";
-        if (path != list || reads != 2 || restarted)
-            return;
+    const QByteArray list = itemList(Lms(lms), [&] {
         restarted = true;
         m_server->restartFor(2000);
     });
