@@ -1099,11 +1099,20 @@ bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist, QString 
     case ItemsRead::Read:
         break;
     }
-    for (const QPair<QString, QString> &item : qAsConst(made))
-        m_gradeItemsCreated << item.second;
+    noteItemsMade(name, made);
     if (foundId && made.size() == 1)
         *foundId = made.first().first;
     return true;
+}
+
+void LMSIntegrator::noteItemsMade(const QString &name, const QList<QPair<QString, QString>> &made)
+{
+    // One create makes one item at most: with several new ones of its name
+    // (the teacher made one meanwhile), which is the create's is unknown.
+    if (made.size() > 1)
+        m_gradeItemsUnconfirmed << name;
+    else if (made.size() == 1)
+        m_gradeItemsCreated << made.first().second;
 }
 
 LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEnding &ending, QString *createdId)
@@ -1133,8 +1142,7 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
     case ItemsRead::Read:
         break;
     }
-    for (const QPair<QString, QString> &item : qAsConst(made))
-        m_gradeItemsCreated << item.second;
+    noteItemsMade(name, made);
     if (answerLost && made.size() == 1) {
         *createdId = made.first().first;
         m_createRefusals = 0;

@@ -472,6 +472,9 @@ protected:
     // When foundId is given and the read finds exactly one item of that name
     // that was not there before, it is its id: the create was carried out.
     bool noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId = nullptr);
+    // Notes what a create came to, from the new items of its name it was
+    // found to have left in the LMS.
+    void noteItemsMade(const QString &name, const QList<QPair<QString, QString>> &made);
     // What a create that failed comes to. Made: the LMS holds exactly one new
     // item of its name (*createdId), and the run goes on with it. MakeAgain:
     // the LMS surely does not hold it, and it may be sent again (the column's
