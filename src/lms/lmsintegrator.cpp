@@ -1115,7 +1115,8 @@ void LMSIntegrator::noteItemsMade(const QString &name, const QList<QPair<QString
         m_gradeItemsCreated << made.first().second;
 }
 
-LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEnding &ending, QString *createdId)
+LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEnding &ending, QString *createdId,
+                                                               QString *said)
 {
     if (m_creatingGradeItem.isEmpty())
         return CreateSettled::Failed;
@@ -1133,11 +1134,15 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
     const bool cutOff = ending.closedUnanswered() || ending.turnedAway();
     const bool answerLost = cutOff || ending.finalAnswerLost();
     QList<QPair<QString, QString>> made;
-    switch (readItemsMade(name, &made)) {
+    QString proxyFailure;
+    switch (readItemsMade(name, &made, &proxyFailure)) {
     case ItemsRead::Gone:
         return CreateSettled::Gone;
     case ItemsRead::Unread:
         m_gradeItemsUnconfirmed << name;
+        // The create's connection closed as the proxy went: the proxy is the party to name.
+        if (!proxyFailure.isEmpty())
+            *said = proxyFailure;
         return CreateSettled::Failed;
     case ItemsRead::Read:
         break;
@@ -1158,7 +1163,8 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
     return CreateSettled::Failed;
 }
 
-LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList<QPair<QString, QString>> *made)
+LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList<QPair<QString, QString>> *made,
+                                                      QString *proxyFailure)
 {
     QPointer<LMSIntegrator> alive(this);
     const BlockingWait wait(this);
@@ -1167,9 +1173,12 @@ LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList
             return ItemsRead::Unread;
         QList<QPair<QString, QString>> held;
         bool unreachable = false;
-        const bool read = gradeItemsNamed(name, &held, &unreachable);
+        QString stoppedBy;
+        const bool read = gradeItemsNamed(name, &held, &unreachable, &stoppedBy);
         if (alive.isNull())
             return ItemsRead::Gone;
+        if (proxyFailure)
+            *proxyFailure = stoppedBy;
         if (read) {
             for (const QPair<QString, QString> &item : qAsConst(held)) {
                 if (!m_gradeItemIdsBeforeCreate.contains(item.first))
@@ -1208,7 +1217,8 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
     {
         const BlockingWait wait(this);
         bool unreachable = false;
-        read = !m_abortRequested && gradeItemsNamed(name, &held, &unreachable);
+        QString proxyFailure;
+        read = !m_abortRequested && gradeItemsNamed(name, &held, &unreachable, &proxyFailure);
     }
     if (alive.isNull())
         return false;
@@ -1219,9 +1229,11 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
     return true;
 }
 
-bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *, bool *unreachable)
+bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *, bool *unreachable,
+                                    QString *proxyFailure)
 {
     *unreachable = false;
+    proxyFailure->clear();
     return false;
 }
 

@@ -10,11 +10,15 @@
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
+#include "support/authenticatingproxy.h"
+#include "support/installedcatalogue.h"
+#include "support/listenplainortls.h"
 #include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -74,6 +78,8 @@ private slots:
     void cancelWhileACutOffCreateWaitsForTheLms();
     void cutOffCreateMeetsAnLmsAway_data();
     void cutOffCreateMeetsAnLmsAway();
+    void proxyGoneAsACutOffCreateIsReadIsNamed_data();
+    void proxyGoneAsACutOffCreateIsReadIsNamed();
 
 private:
     LMSIntegrator *makeConnector(Lms lms);
@@ -103,6 +109,7 @@ void TestWriteOnce::init()
 
 void TestWriteOnce::cleanup()
 {
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     m_run.reset();
     m_progress.reset();
     m_canvas.reset();
@@ -662,6 +669,70 @@ void TestWriteOnce::cutOffCreateMeetsAnLmsAway()
     QVERIFY2(m_run->end() == ScoreUploadRun::End::Uploaded, qPrintable(m_run->summary()));
     QCOMPARE(m_run->gradeItemsCreated(), QStringList{kItem});
     QVERIFY2(m_run->summary().startsWith(QStringLiteral("5 of 5")), qPrintable(m_run->summary()));
+}
+
+void TestWriteOnce::proxyGoneAsACutOffCreateIsReadIsNamed_data()
+{
+    QTest::addColumn<int>("lms");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("catalogue");
+    const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+    QTest::newRow("Canvas, plain") << int(Lms::Canvas) << false << QString();
+    QTest::newRow("Canvas, TLS, Portuguese") << int(Lms::Canvas) << true << pt;
+    QTest::newRow("Desire2Learn, plain, Portuguese") << int(Lms::D2L) << false << pt;
+    QTest::newRow("Desire2Learn, TLS") << int(Lms::D2L) << true << QString();
+}
+
+void TestWriteOnce::proxyGoneAsACutOffCreateIsReadIsNamed()
+{
+    // The create is kept and its connection closed unanswered; the school's
+    // proxy goes down just then, so the list telling whether it was made
+    // cannot be read. The teacher is told, in her language, that the proxy
+    // could not be reached; the create is named as maybe made, and made once.
+    QFETCH(int, lms);
+    QFETCH(bool, tls);
+    QFETCH(QString, catalogue);
+    delete m_server;
+    m_server = new FakeLmsServer;
+    LISTEN_PLAIN_OR_TLS(*m_server, tls);
+    m_server->setKeepAlive(5000);
+    AuthenticatingProxy proxy(m_server->port(), "d.o'neil", "p@ss:w=rd");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Basic);
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("d.o'neil"),
+                                                     QStringLiteral("p@ss:w=rd")));
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QString expected = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached)
+                                 .arg(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    connector->m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    bool created = false;
+    m_server->setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.path != list || request.method != "POST" || created)
+                return false;
+            created = true;
+            QTimer::singleShot(0, &proxy, [&proxy] { proxy.stop(); });
+            return true;
+        },
+        FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 40000);
+    QVERIFY(created);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+    QVERIFY2(m_run->errorText().contains(expected), qPrintable(m_run->errorText()));
+    QCOMPARE(m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size(), 1);
+    QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList{kItem});
+    QCOMPARE(m_run->gradeItemsCreated(), QStringList());
+    int creates = 0;
+    for (const FakeLmsServer::Request &request : m_server->requests(list))
+        creates += request.method == "POST";
+    QCOMPARE(creates, 1);
 }
 
 QTEST_MAIN(TestWriteOnce)
