@@ -1114,6 +1114,7 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     QByteArray readVictim;
     int victimReads = 0;
     QTimer readWaits;
+    QElapsedTimer sinceReset;
     // The read of what Canvas holds (not the one telling a close from a challenge).
     const auto isVictimRead = [&](const FakeLmsServer::Request &request) {
         return !readVictim.isEmpty() && request.method == "GET" && request.target.startsWith(readVictim + "?include");
@@ -1133,7 +1134,7 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
                 if (when == QLatin1String("read-alone-pauses"))
                     QTimer::singleShot(200, this, pressCancel);
                 else if (when == QLatin1String("read-alone-waits"))
-                    QTimer::singleShot(500, &readWaits, [&readWaits] { readWaits.start(0); });
+                    readWaits.start(0);
                 return true;
             },
             FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
@@ -1144,7 +1145,9 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         });
         // Past its pause, the read waits for the writes under way to end.
         connect(&readWaits, &QTimer::timeout, this, [&] {
-            if (!cancelled && victimReads == 1 && connector->scoreWritesInFlight() == 0) {
+            if (!sinceReset.isValid())
+                sinceReset.start();
+            if (!cancelled && victimReads == 1 && sinceReset.elapsed() >= 500 && connector->scoreWritesInFlight() == 0) {
                 readWaits.stop();
                 pressCancel();
             }
