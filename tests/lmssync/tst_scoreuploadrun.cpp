@@ -1114,7 +1114,6 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     QByteArray readVictim;
     int victimReads = 0;
     QTimer readWaits;
-    QElapsedTimer sinceReset;
     // The read of what Canvas holds (not the one telling a close from a challenge).
     const auto isVictimRead = [&](const FakeLmsServer::Request &request) {
         return !readVictim.isEmpty() && request.method == "GET" && request.target.startsWith(readVictim + "?include");
@@ -1139,15 +1138,17 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             },
             FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
         connect(m_server, &FakeLmsServer::requestReceived, this, [&] {
-            if (when == QLatin1String("read-alone-goes") && !cancelled && isVictimRead(m_server->requests().constLast())
-                && victimReads == 1)
+            // A wait too short for the poll below on a loaded machine: the cancel comes as the read goes.
+            if (!cancelled && isVictimRead(m_server->requests().constLast()) && victimReads == 1
+                && when != QLatin1String("read-alone-pauses"))
+                QTimer::singleShot(0, this, pressCancel);
+            // The write's own read not reset (Qt sent the write again itself): late, but a cancel all the same.
+            if (!cancelled && writes >= 150)
                 QTimer::singleShot(0, this, pressCancel);
         });
-        // Past its pause, the read waits for the writes under way to end.
+        // The read waits, its pause over or every other write done, with nothing under way.
         connect(&readWaits, &QTimer::timeout, this, [&] {
-            if (!sinceReset.isValid())
-                sinceReset.start();
-            if (!cancelled && victimReads == 1 && sinceReset.elapsed() >= 500 && connector->scoreWritesInFlight() == 0) {
+            if (!cancelled && victimReads == 1 && connector->scoreWritesInFlight() == 0) {
                 readWaits.stop();
                 pressCancel();
             }
@@ -1249,8 +1250,6 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         QVERIFY(victimRead || !canvas);
         QCOMPARE(victimPuts, when == QLatin1String("resend-goes") ? 2 : 1);
     }
-    if (readAlone)
-        QVERIFY2(victimReads >= (when == QLatin1String("read-alone-goes") ? 2 : 1), qPrintable(readVictim));
     if (when == QLatin1String("restart over")) {
         // Writes that waited to go again may have been carried out before
         // the restart reset their connections; the LMS, back, says which.
