@@ -174,11 +174,13 @@ int CanvasIntegrator::pageBound(qint64 expectedItems)
 
 bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
                                     const std::function<void(const QJsonArray &)> &perPart, qint64 expectedItems,
-                                    bool *unreachable)
+                                    bool *unreachable, QString *proxyFailure)
 {
     failure->clear();
     if (unreachable)
         *unreachable = false;
+    if (proxyFailure)
+        proxyFailure->clear();
     QPointer<CanvasIntegrator> alive(this);
     HttpCommunication http;
     watch(http);
@@ -212,6 +214,8 @@ bool CanvasIntegrator::readAllPages(const QString &url, QString *failure,
             *failure = failureMessage(http);
             if (unreachable)
                 *unreachable = RequestEnding::of(http).lmsUnreachable();
+            if (proxyFailure && stoppedAtProxy(http))
+                *proxyFailure = *failure;
             return false;
         }
         const bool readable = parts.finish();
@@ -920,8 +924,8 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     QString createdId;
     const RequestEnding ending = RequestEnding::of(m_http);
     // Said before the look at the LMS below, which is a request of its own.
-    const QString said = proxyRefusedOr(m_http, text);
-    switch (settleFailedCreate(ending, &createdId)) {
+    QString said = proxyRefusedOr(m_http, text);
+    switch (settleFailedCreate(ending, &createdId, &said)) {
     case CreateSettled::Gone:
         return;
     case CreateSettled::Failed:
@@ -946,7 +950,8 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     syncAssignmentsWithLMS();
 }
 
-bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable)
+bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
+                                       QString *proxyFailure)
 {
     QString failure;
     return readAllPages(
@@ -960,5 +965,5 @@ bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString,
                     *held << qMakePair(id, found);
             }
         },
-        0, unreachable);
+        0, unreachable, proxyFailure);
 }

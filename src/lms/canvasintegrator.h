@@ -125,9 +125,10 @@ private:
     // known, raises the page bound (pageBound); a next link met again stops
     // the read as too many pages.
     // When given, *unreachable tells whether a page failed for an LMS that
-    // could not be reached (RequestEnding::lmsUnreachable).
+    // could not be reached (RequestEnding::lmsUnreachable); *proxyFailure
+    // is *failure when the proxy stopped it.
     bool readAllPages(const QString &url, QString *failure, const std::function<void(const QJsonArray &)> &perPart,
-                      qint64 expectedItems = 0, bool *unreachable = nullptr);
+                      qint64 expectedItems = 0, bool *unreachable = nullptr, QString *proxyFailure = nullptr);
     // What the roster keeps of an array of enrolments: its students.
     struct RosterStudent
     {
@@ -174,7 +175,8 @@ private:
     QString stoppedWritesText(const QString &error) const override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
-    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable) override;
+    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
+                         QString *proxyFailure) override;
 
     LMSConfig *m_config;
     QMap<QString, QString> m_clickerRegistrations;

@@ -389,12 +389,14 @@ void D2LIntegrator::on_readyRead()
 // ---- Paged reads --------------------------------------------------------------------
 
 bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
-                                 bool *unreachable)
+                                 bool *unreachable, QString *proxyFailure)
 {
     pages->clear();
     failure->clear();
     if (unreachable)
         *unreachable = false;
+    if (proxyFailure)
+        proxyFailure->clear();
     QPointer<D2LIntegrator> alive(this);
     HttpCommunication http;
     prepare(http);
@@ -419,6 +421,8 @@ bool D2LIntegrator::readAllPages(const QString &url, QStringList *pages, QString
             *failure = failureMessage(http);
             if (unreachable)
                 *unreachable = RequestEnding::of(http).lmsUnreachable();
+            if (proxyFailure && stoppedAtProxy(http))
+                *proxyFailure = *failure;
             return false;
         }
         read += http.replySize();
@@ -643,11 +647,13 @@ void D2LIntegrator::stopWithIssue(const QString &text)
 }
 
 bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)> &perPart, QString *failure,
-                                   bool *unreachable)
+                                   bool *unreachable, QString *proxyFailure)
 {
     failure->clear();
     if (unreachable)
         *unreachable = false;
+    if (proxyFailure)
+        proxyFailure->clear();
     QString path = EndPoint_GetAssignmentList;
     path.replace(QStringLiteral(":courseid:"), m_courseId);
     QPointer<D2LIntegrator> alive(this);
@@ -665,6 +671,8 @@ bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)>
         *failure = failureMessage(http);
         if (unreachable)
             *unreachable = RequestEnding::of(http).lmsUnreachable();
+        if (proxyFailure && stoppedAtProxy(http))
+            *proxyFailure = *failure;
         return false;
     }
     if (parts.finish())
@@ -675,7 +683,7 @@ bool D2LIntegrator::readGradeItems(const std::function<void(const QJsonArray &)>
     }
     // No list: one item, or pages, read whole as before.
     QStringList pages;
-    if (!readAllPages(signedGet(path), &pages, failure, false, unreachable))
+    if (!readAllPages(signedGet(path), &pages, failure, false, unreachable, proxyFailure))
         return false;
     for (const QString &page : qAsConst(pages)) {
         if (!page.trimmed().isEmpty() && page.trimmed() != Request_CompletedWithBlankResponse)
@@ -1103,8 +1111,8 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
     QString createdId;
     const RequestEnding ending = RequestEnding::of(m_http);
     // Said before the look at the LMS below, which is a request of its own.
-    const QString said = proxyRefusedOr(m_http, text);
-    switch (settleFailedCreate(ending, &createdId)) {
+    QString said = proxyRefusedOr(m_http, text);
+    switch (settleFailedCreate(ending, &createdId, &said)) {
     case CreateSettled::Gone:
         return;
     case CreateSettled::Failed:
@@ -1128,7 +1136,8 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
     syncAssignmentsWithLMS();
 }
 
-bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable)
+bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
+                                    QString *proxyFailure)
 {
     QString failure;
     return readGradeItems(
@@ -1140,5 +1149,5 @@ bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QS
                     *held << qMakePair(integerText(object.value(QStringLiteral("Id"))), found);
             }
         },
-        &failure, unreachable);
+        &failure, unreachable, proxyFailure);
 }

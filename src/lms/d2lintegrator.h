@@ -162,13 +162,14 @@ private:
     // meanwhile. A "[]" page ends the read uncollected when blankEndsRead is
     // set. The pages are kept, so the reply cap holds for them together.
     // When given, *unreachable tells whether a page failed for an LMS that
-    // could not be reached (RequestEnding::lmsUnreachable).
+    // could not be reached (RequestEnding::lmsUnreachable); *proxyFailure
+    // is *failure when the proxy stopped it.
     bool readAllPages(const QString &url, QStringList *pages, QString *failure, bool blankEndsRead,
-                      bool *unreachable = nullptr);
+                      bool *unreachable = nullptr, QString *proxyFailure = nullptr);
     // The course's grade items, a part at a time as they arrive; false as
     // readAllPages.
     bool readGradeItems(const std::function<void(const QJsonArray &)> &perPart, QString *failure,
-                        bool *unreachable = nullptr);
+                        bool *unreachable = nullptr, QString *proxyFailure = nullptr);
     // The items of a grade-item reply wrapped as {"Assignments": reply}: a
     // list, or one item.
     static QJsonArray gradeItemsOf(const QString &text);
@@ -207,7 +208,8 @@ private:
     QString resignedUrl(const QByteArray &method, const QString &url, const QByteArray &body);
     void prepare(HttpCommunication &http);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
-    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable) override;
+    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
+                         QString *proxyFailure) override;
 
     IWebBrowser *m_browser;
     QTcpServer *m_listener = nullptr;

@@ -1096,14 +1096,24 @@ bool LMSIntegrator::noteGradeItemOutcome(bool confirmed, bool mayExist, QString 
     case ItemsRead::Read:
         break;
     }
-    for (const QPair<QString, QString> &item : qAsConst(made))
-        m_gradeItemsCreated << item.second;
+    noteItemsMade(name, made);
     if (foundId && made.size() == 1)
         *foundId = made.first().first;
     return true;
 }
 
-LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEnding &ending, QString *createdId)
+void LMSIntegrator::noteItemsMade(const QString &name, const QList<QPair<QString, QString>> &made)
+{
+    // One create makes one item at most: with several new ones of its name
+    // (the teacher made one meanwhile), which is the create's is unknown.
+    if (made.size() > 1)
+        m_gradeItemsUnconfirmed << name;
+    else if (made.size() == 1)
+        m_gradeItemsCreated << made.first().second;
+}
+
+LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEnding &ending, QString *createdId,
+                                                               QString *said)
 {
     if (m_creatingGradeItem.isEmpty())
         return CreateSettled::Failed;
@@ -1121,17 +1131,20 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
     const bool cutOff = ending.closedUnanswered() || ending.turnedAway();
     const bool answerLost = cutOff || ending.finalAnswerLost();
     QList<QPair<QString, QString>> made;
-    switch (readItemsMade(name, &made)) {
+    QString proxyFailure;
+    switch (readItemsMade(name, &made, &proxyFailure)) {
     case ItemsRead::Gone:
         return CreateSettled::Gone;
     case ItemsRead::Unread:
         m_gradeItemsUnconfirmed << name;
+        // The create's connection closed as the proxy went: the proxy is the party to name.
+        if (!proxyFailure.isEmpty())
+            *said = proxyFailure;
         return CreateSettled::Failed;
     case ItemsRead::Read:
         break;
     }
-    for (const QPair<QString, QString> &item : qAsConst(made))
-        m_gradeItemsCreated << item.second;
+    noteItemsMade(name, made);
     if (answerLost && made.size() == 1) {
         *createdId = made.first().first;
         m_createRefusals = 0;
@@ -1147,7 +1160,8 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
     return CreateSettled::Failed;
 }
 
-LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList<QPair<QString, QString>> *made)
+LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList<QPair<QString, QString>> *made,
+                                                      QString *proxyFailure)
 {
     QPointer<LMSIntegrator> alive(this);
     const BlockingWait wait(this);
@@ -1156,9 +1170,12 @@ LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList
             return ItemsRead::Unread;
         QList<QPair<QString, QString>> held;
         bool unreachable = false;
-        const bool read = gradeItemsNamed(name, &held, &unreachable);
+        QString stoppedBy;
+        const bool read = gradeItemsNamed(name, &held, &unreachable, &stoppedBy);
         if (alive.isNull())
             return ItemsRead::Gone;
+        if (proxyFailure)
+            *proxyFailure = stoppedBy;
         if (read) {
             for (const QPair<QString, QString> &item : qAsConst(held)) {
                 if (!m_gradeItemIdsBeforeCreate.contains(item.first))
@@ -1197,7 +1214,8 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
     {
         const BlockingWait wait(this);
         bool unreachable = false;
-        read = !m_abortRequested && gradeItemsNamed(name, &held, &unreachable);
+        QString proxyFailure;
+        read = !m_abortRequested && gradeItemsNamed(name, &held, &unreachable, &proxyFailure);
     }
     if (alive.isNull())
         return false;
@@ -1208,9 +1226,11 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
     return true;
 }
 
-bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *, bool *unreachable)
+bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *, bool *unreachable,
+                                    QString *proxyFailure)
 {
     *unreachable = false;
+    proxyFailure->clear();
     return false;
 }
 

@@ -414,6 +414,11 @@ protected:
     // The proxy's refusal, or a proxy that could not be reached, in the
     // program's words, whatever the connector made of the reply; else text.
     static QString proxyRefusedOr(const HttpCommunication &http, const QString &text);
+    // The request never got past the proxy: it refused it or could not be reached.
+    static bool stoppedAtProxy(const HttpCommunication &http)
+    {
+        return proxyRefused(http) || !http.unreachedProxy().isEmpty();
+    }
     // Milliseconds since m_uploadList[index] was last sent.
     qint64 msSinceScoreWriteSent(int index) const;
     // The error of a stopped run as the user reads it.
@@ -470,6 +475,9 @@ protected:
     // When foundId is given and the read finds exactly one item of that name
     // that was not there before, it is its id: the create was carried out.
     bool noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId = nullptr);
+    // Notes what a create came to, from the new items of its name it was
+    // found to have left in the LMS.
+    void noteItemsMade(const QString &name, const QList<QPair<QString, QString>> &made);
     // What a create that failed comes to. Made: the LMS holds exactly one new
     // item of its name (*createdId), and the run goes on with it. MakeAgain:
     // the LMS surely does not hold it, and it may be sent again (the column's
@@ -483,7 +491,9 @@ protected:
     // holds: one new item of its name is the create's; none after a closed
     // connection, it is sent again, once. Any other failure stops the run,
     // noting the create as made or unconfirmed as noteGradeItemOutcome does.
-    CreateSettled settleFailedCreate(const RequestEnding &ending, QString *createdId);
+    // When the LMS could not be read as the proxy stopped it, *said becomes
+    // the read's failure, naming the proxy.
+    CreateSettled settleFailedCreate(const RequestEnding &ending, QString *createdId, QString *said);
     static const int kCreateRefusalPauseMs = 500;
     static const int kMaxCreateRefusals = 5;
     // Reads of the grade items after a create that met an LMS that could not
@@ -495,7 +505,9 @@ protected:
     // The items of that name (id, name) the LMS holds that it did not hold
     // before the create (blocking, riding out an LMS that cannot be reached
     // for a while). Unread when they could not be read or after a cancel.
-    ItemsRead readItemsMade(const QString &name, QList<QPair<QString, QString>> *made);
+    // *proxyFailure (when given): the last read's failure when it never got past the proxy.
+    ItemsRead readItemsMade(const QString &name, QList<QPair<QString, QString>> *made,
+                            QString *proxyFailure = nullptr);
     // A blocking pause that a cancel, or this connector's end, cuts short;
     // false when this connector was deleted meanwhile.
     bool pauseBlocking(int ms);
@@ -503,7 +515,9 @@ protected:
     // each one the LMS holds under that name (trimmed, any case); false when
     // they cannot be read, *unreachable then telling whether the read found
     // the LMS refusing, closing or resetting its connection unanswered.
-    virtual bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable);
+    // *proxyFailure: the read's failure when the proxy stopped it, else empty.
+    virtual bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
+                                 QString *proxyFailure);
     // Just before a create: notes the ids of the items the LMS already holds
     // under its name, so that after an unconfirmed create only another one
     // counts as created (a teacher's own column of that name never does).

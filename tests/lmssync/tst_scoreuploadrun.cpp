@@ -921,6 +921,17 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt_data()
     QTest::newRow("Desire2Learn, deleted as a write sent again goes") << "d2l" << "resend-goes deleted";
     QTest::newRow("Canvas over TLS, while a write sent again waits") << "canvas tls" << "resend-waits";
     QTest::newRow("Desire2Learn over TLS, as a write sent again goes") << "d2l tls" << "resend-goes";
+    // A write closed unanswered whose read is reset too: the read goes again
+    // alone, after a pause, once nothing else is under way. The cancel comes
+    // during that pause, once the writes under way are done and the read
+    // waits for the kept connections to close, and as the read goes.
+    QTest::newRow("Canvas, while a read due alone pauses") << "canvas" << "read-alone-pauses";
+    QTest::newRow("Canvas, while a read due alone waits") << "canvas" << "read-alone-waits";
+    QTest::newRow("Canvas, as a read due alone goes") << "canvas" << "read-alone-goes";
+    QTest::newRow("Canvas, twice while a read due alone waits") << "canvas" << "read-alone-waits twice";
+    QTest::newRow("Canvas, deleted while a read due alone waits") << "canvas" << "read-alone-waits deleted";
+    QTest::newRow("Canvas, closed as a read due alone goes") << "canvas" << "read-alone-goes closed";
+    QTest::newRow("Canvas over TLS, as a read due alone goes") << "canvas tls" << "read-alone-goes";
     // A server limiting each client to four connections restarts.
     QTest::newRow("Canvas, four connections and a restart") << "canvas" << "limited restart";
     QTest::newRow("Desire2Learn, four connections and a restart") << "d2l" << "limited restart";
@@ -1094,6 +1105,51 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
         connect(&waitingAlone, &QTimer::timeout, this, [&] {
             if (!cancelled && victimPuts == 1 && connector->scoreWritesInFlight() == 0) {
                 waitingAlone.stop();
+                pressCancel();
+            }
+        });
+    }
+    // The write whose read is reset: its path, and the reads of it that reached the LMS.
+    const bool readAlone = when.startsWith(QLatin1String("read-alone-"));
+    QByteArray readVictim;
+    int victimReads = 0;
+    QTimer readWaits;
+    // The read of what Canvas holds (not the one telling a close from a challenge).
+    const auto isVictimRead = [&](const FakeLmsServer::Request &request) {
+        return !readVictim.isEmpty() && request.method == "GET" && request.target.startsWith(readVictim + "?include");
+    };
+    if (readAlone) {
+        int seen = 0;
+        m_server->setAftermath(
+            [&](const FakeLmsServer::Request &request) {
+                if (request.method == "PUT" && request.path.contains(writeMark) && ++seen == 25) {
+                    readVictim = request.path;
+                    m_server->setAftermathReply(FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
+                    return true;
+                }
+                if (!isVictimRead(request) || ++victimReads != 1)
+                    return false;
+                m_server->setAftermathReply(FakeLmsServer::Reply::of(FakeLmsServer::Reply::Close));
+                if (when == QLatin1String("read-alone-pauses"))
+                    QTimer::singleShot(200, this, pressCancel);
+                else if (when == QLatin1String("read-alone-waits"))
+                    readWaits.start(0);
+                return true;
+            },
+            FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
+        connect(m_server, &FakeLmsServer::requestReceived, this, [&] {
+            // A wait too short for the poll below on a loaded machine: the cancel comes as the read goes.
+            if (!cancelled && isVictimRead(m_server->requests().constLast()) && victimReads == 1
+                && when != QLatin1String("read-alone-pauses"))
+                QTimer::singleShot(0, this, pressCancel);
+            // The write's own read not reset (Qt sent the write again itself): late, but a cancel all the same.
+            if (!cancelled && writes >= 150)
+                QTimer::singleShot(0, this, pressCancel);
+        });
+        // The read waits, its pause over or every other write done, with nothing under way.
+        connect(&readWaits, &QTimer::timeout, this, [&] {
+            if (!cancelled && victimReads == 1 && connector->scoreWritesInFlight() == 0) {
+                readWaits.stop();
                 pressCancel();
             }
         });

@@ -10,11 +10,15 @@
 #include "support/fakecanvas.h"
 #include "support/faked2l.h"
 #include "support/fakelmsplugins.h"
+#include "support/authenticatingproxy.h"
+#include "support/installedcatalogue.h"
+#include "support/listenplainortls.h"
 #include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -73,6 +77,10 @@ private slots:
     void createRefusedWhileTheLmsRestartsGoesAgain();
     void cancelWhileACutOffCreateWaitsForTheLms_data();
     void cancelWhileACutOffCreateWaitsForTheLms();
+    void cutOffCreateMeetsAnLmsAway_data();
+    void cutOffCreateMeetsAnLmsAway();
+    void proxyGoneAsACutOffCreateIsReadIsNamed_data();
+    void proxyGoneAsACutOffCreateIsReadIsNamed();
 
 private:
     LMSIntegrator *makeConnector(Lms lms);
@@ -106,6 +114,7 @@ void TestWriteOnce::init()
 
 void TestWriteOnce::cleanup()
 {
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     m_run.reset();
     m_progress.reset();
     m_canvas.reset();
@@ -543,6 +552,189 @@ void TestWriteOnce::cancelWhileACutOffCreateWaitsForTheLms()
     QCOMPARE(m_run->end(), ScoreUploadRun::End::Cancelled);
     QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList{kItem});
     QCOMPARE(m_server->requests().size(), requestsAtCancel);
+}
+
+void TestWriteOnce::cutOffCreateMeetsAnLmsAway_data()
+{
+    QTest::addColumn<int>("lms");
+    // What happens once the LMS has kept the create and closed its connection
+    // unanswered. "restart": it restarts (new connections refused for 1.5 s);
+    // "restart, teacher's item": and the teacher makes an item of that name by
+    // hand meanwhile; "four connections, restart": a server limiting each
+    // client to four connections restarts; "stalled read": the read of the
+    // list after it is never answered, and a cancel comes during it (twice,
+    // or with the window closed on it).
+    QTest::addColumn<QString>("what");
+    const QStringList whats{"restart", "restart, teacher's item", "four connections, restart", "stalled read, cancel",
+                            "stalled read, cancel twice", "stalled read, window closed"};
+    for (const QString &what : whats) {
+        QTest::addRow("Canvas, %s", qPrintable(what)) << int(Lms::Canvas) << what;
+        QTest::addRow("Desire2Learn, %s", qPrintable(what)) << int(Lms::D2L) << what;
+    }
+}
+
+void TestWriteOnce::cutOffCreateMeetsAnLmsAway()
+{
+    QFETCH(int, lms);
+    QFETCH(QString, what);
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    QPointer<LMSIntegrator> alive(connector);
+    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    if (m_canvas)
+        m_canvas->nextAssignmentId = 41;
+    else
+        m_d2l->nextGradeItemId = 41;
+    m_server->setKeepAlive(5000);
+    if (what.startsWith(QLatin1String("four connections")))
+        m_server->setMostConnections(4);
+    const bool stalled = what.startsWith(QLatin1String("stalled read"));
+    // The create is kept and cut off; with a stalled read, every later read of the list stalls.
+    bool created = false;
+    m_server->setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.path != list)
+                return false;
+            if (request.method == "POST" && !created) {
+                created = true;
+                // Just after the create is kept and its connection closed.
+                if (what.contains(QLatin1String("restart")))
+                    QTimer::singleShot(0, m_server, [&] {
+                        m_server->restartFor(1500);
+                        if (what.contains(QLatin1String("teacher")) && m_canvas)
+                            m_canvas->assignments << QJsonObject{{"id", 99}, {"name", kItem}, {"points_possible", 10},
+                                                                 {"published", true}};
+                        else if (what.contains(QLatin1String("teacher")))
+                            m_d2l->gradeItems << d2lItem(99, 10);
+                    });
+                return true;
+            }
+            if (!stalled || !created || request.method != "GET")
+                return false;
+            m_server->setAftermathReply(FakeLmsServer::Reply::of(FakeLmsServer::Reply::Stall));
+            return true;
+        },
+        FakeLmsServer::Reply::of(FakeLmsServer::Reply::Close));
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    int requestsAtCancel = -1;
+    QElapsedTimer sinceCancel;
+    connect(m_server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
+        if (path != list || !created || requestsAtCancel >= 0)
+            return;
+        const QByteArray method = m_server->requests().constLast().method;
+        if (method == "GET" && stalled) {
+            QTimer::singleShot(500, m_run.get(), [&] {
+                requestsAtCancel = m_server->requests().size();
+                sinceCancel.start();
+                if (what.endsWith(QLatin1String("window closed"))) {
+                    delete alive.data();
+                    return;
+                }
+                m_run->cancel();
+                if (what.endsWith(QLatin1String("twice")))
+                    m_run->cancel();
+            });
+        }
+    });
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 40000);
+    QVERIFY(created);
+
+    // One create reached the LMS, whatever came after it.
+    int creates = 0;
+    for (const FakeLmsServer::Request &request : m_server->requests(list))
+        creates += request.method == "POST";
+    QCOMPARE(creates, 1);
+    QStringList named = m_run->gradeItemsCreated() + m_run->gradeItemsUnconfirmed();
+    if (stalled) {
+        QVERIFY(requestsAtCancel >= 0);
+        QVERIFY2(sinceCancel.elapsed() < 2500, qPrintable(QString::number(sinceCancel.elapsed())));
+        QCOMPARE(m_server->requests().size(), requestsAtCancel);
+        QCOMPARE(m_run->end(),
+                 what.endsWith(QLatin1String("window closed")) ? ScoreUploadRun::End::Failed
+                                                               : ScoreUploadRun::End::Cancelled);
+        // Unread, the create may have been carried out.
+        QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList{kItem});
+        QCOMPARE(m_run->gradeItemsCreated(), QStringList());
+        return;
+    }
+    const int held = m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size();
+    if (what.contains(QLatin1String("teacher"))) {
+        // Two of that name, one the teacher's: the run cannot tell which is
+        // its own. It names one item at most, and writes none to the teacher's.
+        QCOMPARE(held, 2);
+        QVERIFY2(named.size() <= 1, qPrintable(named.join(QLatin1Char('|'))));
+        for (const FakeLmsServer::Request &request : m_server->requests())
+            QVERIFY2(request.method != "PUT" || !request.path.contains("/99"), request.path.constData());
+        return;
+    }
+    QCOMPARE(held, 1);
+    QVERIFY2(m_run->end() == ScoreUploadRun::End::Uploaded, qPrintable(m_run->summary()));
+    QCOMPARE(m_run->gradeItemsCreated(), QStringList{kItem});
+    QVERIFY2(m_run->summary().startsWith(QStringLiteral("5 of 5")), qPrintable(m_run->summary()));
+}
+
+void TestWriteOnce::proxyGoneAsACutOffCreateIsReadIsNamed_data()
+{
+    QTest::addColumn<int>("lms");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("catalogue");
+    const QString pt = QStringLiteral("TallyvoxLite_pt_BR");
+    QTest::newRow("Canvas, plain") << int(Lms::Canvas) << false << QString();
+    QTest::newRow("Canvas, TLS, Portuguese") << int(Lms::Canvas) << true << pt;
+    QTest::newRow("Desire2Learn, plain, Portuguese") << int(Lms::D2L) << false << pt;
+    QTest::newRow("Desire2Learn, TLS") << int(Lms::D2L) << true << QString();
+}
+
+void TestWriteOnce::proxyGoneAsACutOffCreateIsReadIsNamed()
+{
+    // The create is kept and its connection closed unanswered; the school's
+    // proxy goes down just then, so the list telling whether it was made
+    // cannot be read. The teacher is told, in her language, that the proxy
+    // could not be reached; the create is named as maybe made, and made once.
+    QFETCH(int, lms);
+    QFETCH(bool, tls);
+    QFETCH(QString, catalogue);
+    delete m_server;
+    m_server = new FakeLmsServer;
+    LISTEN_PLAIN_OR_TLS(*m_server, tls);
+    m_server->setKeepAlive(5000);
+    AuthenticatingProxy proxy(m_server->port(), "d.o'neil", "p@ss:w=rd");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Basic);
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("d.o'neil"),
+                                                     QStringLiteral("p@ss:w=rd")));
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    const QString expected = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyUnreached)
+                                 .arg(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+
+    LMSIntegrator *connector = makeConnector(Lms(lms));
+    connector->m_lmsUrl = QStringLiteral("%1://lms.tallyvox.test/").arg(tls ? "https" : "http");
+    const QByteArray list = Lms(lms) == Lms::Canvas ? "/api/v1/courses/C7/assignments" : "/d2l/api/le/1.0/C7/grades/";
+    bool created = false;
+    m_server->setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.path != list || request.method != "POST" || created)
+                return false;
+            created = true;
+            QTimer::singleShot(0, &proxy, [&proxy] { proxy.stop(); });
+            return true;
+        },
+        FakeLmsServer::Reply::of(FakeLmsServer::Reply::Hangup));
+    QSignalSpy finished(m_run.get(), &ScoreUploadRun::finished);
+    m_run->start(connector, fiveStudents(), kSessions, QStringLiteral("C7"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 40000);
+    QVERIFY(created);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Failed);
+    QVERIFY2(m_run->errorText().contains(expected), qPrintable(m_run->errorText()));
+    QCOMPARE(m_canvas ? m_canvas->assignments.size() : m_d2l->gradeItems.size(), 1);
+    QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList{kItem});
+    QCOMPARE(m_run->gradeItemsCreated(), QStringList());
+    int creates = 0;
+    for (const FakeLmsServer::Request &request : m_server->requests(list))
+        creates += request.method == "POST";
+    QCOMPARE(creates, 1);
 }
 
 QTEST_MAIN(TestWriteOnce)
