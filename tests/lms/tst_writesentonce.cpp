@@ -1734,7 +1734,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
 {
     QTest::addColumn<QString>("lms");
     // restart: refuses connections for 3 s after the 20th write ("restart,
-    // clock step": the LMS's clock set 5 s ahead meanwhile); connections:
+    // clock step": the LMS's clock set 30 s ahead meanwhile); connections:
     // resets a fifth open connection at once; busy: a front end answers 503
     // to a fifth request under way; interim: Canvas answers 102 or 103
     // before the answer to some writes it stored.
@@ -1859,10 +1859,10 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
             return;
         if (++writes == restartAt && strain.startsWith("restart")) {
             server.restartFor(3000);
-            // The LMS's clock is set 5 s ahead while it restarts, after it
+            // The LMS's clock is set 30 s ahead while it restarts, after it
             // stored the write whose answer the restart lost.
             if (canvas && strain.endsWith("clock step"))
-                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += 5; });
+                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += 30; });
         }
     });
     SyncRunDriver driver(connector.get());
