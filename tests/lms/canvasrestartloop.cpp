@@ -84,6 +84,8 @@ void CanvasRestartLoop::restartLeftAlone()
         if (it.value() > 1)
             twice << QString::fromLatin1(it.key()) + QStringLiteral(" x") + QString::number(it.value());
     }
+    if (!twice.isEmpty())
+        qInfo("%s", qPrintable(server.events().join('\n')));
     ++m_runs;
     m_doubles += twice.size();
     m_notUploaded += driver.end == SyncRunDriver::End::Uploaded ? 0 : 1;

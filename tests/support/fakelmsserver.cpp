@@ -113,7 +113,20 @@ FakeLmsServer::Reply FakeLmsServer::Reply::of(Action action)
     return reply;
 }
 
-FakeLmsServer::FakeLmsServer(QObject *parent) : QObject(parent) {}
+FakeLmsServer::FakeLmsServer(QObject *parent) : QObject(parent)
+{
+    m_clock.start();
+}
+
+void FakeLmsServer::note(const QTcpSocket *socket, const QString &what)
+{
+    if (m_events.size() >= 5000)
+        m_events.removeFirst();
+    m_events << QStringLiteral("%1 ms, connection %2: %3")
+                    .arg(m_clock.elapsed())
+                    .arg(socket ? socket->property("tallyvoxConnection").toInt() : 0)
+                    .arg(what);
+}
 
 FakeLmsServer::~FakeLmsServer()
 {
@@ -161,13 +174,17 @@ void FakeLmsServer::restartFor(int ms)
     if (!m_listener)
         return;
     m_listener->close();
+    note(nullptr, QStringLiteral("restart: every connection reset, none accepted for %1 ms").arg(ms));
     const QList<QPointer<QTcpSocket>> connections = m_connections;
     m_connections.clear();
     for (const QPointer<QTcpSocket> &socket : connections) {
         if (socket)
             socket->abort();
     }
-    QTimer::singleShot(ms, this, [this] { m_listener->listen(QHostAddress::LocalHost, m_port); });
+    QTimer::singleShot(ms, this, [this] {
+        m_listener->listen(QHostAddress::LocalHost, m_port);
+        note(nullptr, QStringLiteral("listening again"));
+    });
 }
 
 quint16 FakeLmsServer::port() const
@@ -255,11 +272,15 @@ void FakeLmsServer::onConnection()
             open += known->state() == QAbstractSocket::ConnectedState ? 1 : 0;
         if (m_mostConnections > 0 && open >= m_mostConnections) {
             ++m_connectionsReset;
+            note(nullptr, QStringLiteral("a connection over the limit reset"));
             socket->abort();
             socket->deleteLater();
             continue;
         }
         m_connections << socket;
+        socket->setProperty("tallyvoxConnection", ++m_connectionsAccepted);
+        note(socket, QStringLiteral("opened"));
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { note(socket, QStringLiteral("closed")); });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
@@ -329,6 +350,10 @@ void FakeLmsServer::onReadyRead(QTcpSocket *socket)
         request.onConnection = socket->property("tallyvoxRequestsRead").toInt();
         socket->setProperty("tallyvoxRequestsRead", request.onConnection + 1);
         m_requests << request;
+        note(socket, QStringLiteral("request %1: %2 %3 %4")
+                         .arg(request.onConnection)
+                         .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.target),
+                              QString::fromUtf8(request.body.left(120))));
         emit requestReceived(request.path);
         dispatch(socket, request);
     }
@@ -392,11 +417,16 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
         m_pending.removeAll(guarded);
         if (guarded)
             answer(guarded, reply);
+        else
+            note(nullptr, QStringLiteral("an answer (%1) to a connection gone").arg(reply.status));
     });
 }
 
 void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
 {
+    note(socket, socket->state() == QAbstractSocket::ConnectedState
+                     ? QStringLiteral("answered %1 (action %2)").arg(reply.status).arg(int(reply.action))
+                     : QStringLiteral("answer %1 to a closed connection").arg(reply.status));
     if (reply.action == Reply::Close) {
         socket->abort();
         return;

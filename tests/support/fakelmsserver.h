@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -141,6 +142,9 @@ public:
     void setAftermathReply(const Reply &reply) { m_aftermath = reply; }
 
     QList<Request> requests() const { return m_requests; }
+    // What each connection carried and how it ended, in order, with the
+    // milliseconds since the server started: to show a failing run.
+    QStringList events() const { return m_events; }
     QList<Request> requests(const QByteArray &path) const;
     int count(const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -155,6 +159,8 @@ private:
     void onConnection();
     void onReadyRead(QTcpSocket *socket);
     void dispatch(QTcpSocket *socket, const Request &request);
+    // One line of events(); only the latest few thousand are kept.
+    void note(const QTcpSocket *socket, const QString &what);
     void answer(QTcpSocket *socket, const Reply &reply);
     // Starts or stops a kept connection's idle clock.
     void idle(QTcpSocket *socket, bool idle);
@@ -168,12 +174,15 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_pending;
     QList<Request> m_requests;
+    QStringList m_events;
+    QElapsedTimer m_clock;
     int m_latencyMs = 0;
     int m_idleCloseMs = 0;
     int m_idleCloses = 0;
     int m_idleClosesUnread = 0;
     int m_mostConnections = 0;
     int m_connectionsReset = 0;
+    int m_connectionsAccepted = 0;
     int m_mostAnswering = 0;
     int m_busyAnswers = 0;
     std::function<bool(const Request &)> m_resetUnlessAlone;
