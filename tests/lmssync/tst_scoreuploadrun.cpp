@@ -61,6 +61,15 @@ QSet<Score> scoresToSend(const ScoreTable &table, int students, const std::funct
     return toSend;
 }
 
+// What Canvas holds, by assignment name (items: names by id) and student.
+QSet<Score> heldOnCanvas(const FakeCanvas &canvas, const QHash<QString, QString> &items)
+{
+    QSet<Score> held;
+    for (auto it = canvas.heldSubmissions.constBegin(); it != canvas.heldSubmissions.constEnd(); ++it)
+        held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
+    return held;
+}
+
 struct ReportedScores
 {
     QSet<Score> sent;
@@ -1206,8 +1215,8 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
     // What the LMS holds, by grade item name and student.
     QSet<QPair<QString, QString>> held;
     if (canvas) {
+        held = heldOnCanvas(*canvas, items);
         for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it) {
-            held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
             // Each write adds its comment: two say a score was applied twice.
             QVERIFY2(it.value().value(QStringLiteral("submission_comments")).toArray().size() <= 1,
                      qPrintable(it.key() + " applied twice"));
@@ -1349,24 +1358,19 @@ void TestScoreUploadRun::proxyGoneMidRunIsNamedAndEveryScoreCounted()
     QVERIFY2(m_run->errorText().contains(expected), qPrintable(m_run->errorText()));
     QVERIFY2(toldMs < 20000, qPrintable(QString::number(toldMs)));
 
-    QSet<QPair<QString, QString>> held;
-    for (auto it = canvas.heldSubmissions.constBegin(); it != canvas.heldSubmissions.constEnd(); ++it)
-        held.insert(qMakePair(items.value(it.key().section('/', 0, 0)), it.key().section('/', 1)));
+    const QSet<Score> held = heldOnCanvas(canvas, items);
     const QSet<Score> toSend =
         scoresToSend(table, students, [&](int c) { return items.value(QString::number(40 + c - 3)); });
     ReportedScores reported;
     checkReport(*m_run, toSend, held, &reported);
     if (QTest::currentTestFailed())
         return;
-    const QSet<Score> &sent = reported.sent;
-    const QSet<Score> &notSent = reported.notSent;
-    const QSet<Score> &unconfirmed = reported.unconfirmed;
-    QVERIFY(notSent.size() > 0);
+    QVERIFY(reported.notSent.size() > 0);
     // No score applied twice.
     const QStringList twice = canvas.scoresStoredTwice();
     QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
-    qInfo("%d sent, %d not sent, %d unconfirmed of %d; Canvas holds %d", sent.size(), notSent.size(),
-          unconfirmed.size(), toSend.size(), held.size());
+    qInfo("%d sent, %d not sent, %d unconfirmed of %d; Canvas holds %d", reported.sent.size(),
+          reported.notSent.size(), reported.unconfirmed.size(), toSend.size(), held.size());
 }
 
 QTEST_GUILESS_MAIN(TestScoreUploadRun)
