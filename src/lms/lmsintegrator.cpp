@@ -565,9 +565,6 @@ void LMSIntegrator::startScoreWrites()
     m_writes.reset(m_uploadList);
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
-    m_writeAlone = -1;
-    m_readsDueAlone.clear();
-    m_readAlone = -1;
     m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
@@ -577,14 +574,14 @@ void LMSIntegrator::startScoreWrites()
 
 void LMSIntegrator::sendScoreWrites()
 {
-    // A write sent again goes alone.
+    // What goes alone goes before anything else, and nothing goes with it.
     while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow
-           && !m_writes.is(m_writeAlone, WriteState::UnderWay) && !m_writes.is(m_readAlone, WriteState::ReadingBack)) {
-        // A read due alone goes before any write, and no write goes while it waits.
-        if (sendReadAlone())
+           && !m_writes.aloneUnderWay()) {
+        if (m_writes.nextAlone() >= 0) {
+            if (!sendDueAlone())
+                break;
             continue;
-        if (!m_readsDueAlone.isEmpty())
-            break;
+        }
         const int index = m_writes.nextToSend();
         if (index < 0)
             break;
@@ -593,24 +590,8 @@ void LMSIntegrator::sendScoreWrites()
         // turn: unsent, yet maybe held should Qt have sent it before.
         if (m_writes.is(index, WriteState::Waiting) && m_writes.count(WriteState::PausedToResend) > 0)
             break;
-        const bool again = m_writes.at(index).sentAgain;
-        // Sent again after a close without an answer, it goes on a connection
-        // of its own, not into a kept connection's idle close a second time.
-        // A server that limits each client's connections would reset that
-        // one while the kept ones are open: it waits, and the writes after
-        // it, until nothing else is under way and they are closed.
-        if (again && (m_http.inFlight() > 0 || m_lettingConnectionsGo))
-            break;
-        if (again && m_http.letKeptConnectionsGo()) {
-            m_lettingConnectionsGo = true;
-            break;
-        }
         m_writes.sent(index, m_writeClock.elapsed());
         m_http.setNextTag(index + 1);
-        if (again) {
-            m_http.setNextOnItsOwnConnection();
-            m_writeAlone = index;
-        }
         sendScoreWrite(m_writes.at(index).write);
     }
     if (m_abortRequested || m_scoreWritesStopped)
@@ -850,7 +831,7 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
         if (lost == LostAnswer::Closed || lost == LostAnswer::GatewayPastDeadline
             || (lost == LostAnswer::Gateway && tries > 0)) {
             m_writes.noteSentAgain(index);
-            m_writes.move(index, WriteState::DueAgain);
+            m_writes.dueAgain(index);
             sendScoreWrites();
             return;
         }
@@ -889,14 +870,10 @@ void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, index, alone] {
-        if (!alone) {
+        if (!alone)
             startReadBack(index);
-            return;
-        }
-        if (!m_writes.is(index, WriteState::PausedToReadBack) || m_readsDueAlone.contains(index))
-            return;
-        m_readsDueAlone << index;
-        sendScoreWrites();
+        else if (m_writes.dueToReadAlone(index))
+            sendScoreWrites();
     });
     m_writes.setPause(index, timer);
     timer->start(ms);
@@ -905,21 +882,25 @@ void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost
     sendScoreWrites();
 }
 
-bool LMSIntegrator::sendReadAlone()
+bool LMSIntegrator::sendDueAlone()
 {
-    // A cancel may have read or settled it meanwhile.
-    for (int i = m_readsDueAlone.size() - 1; i >= 0; --i) {
-        if (!m_writes.is(m_readsDueAlone.at(i), WriteState::PausedToReadBack))
-            m_readsDueAlone.removeAt(i);
-    }
-    if (m_readsDueAlone.isEmpty() || m_http.inFlight() > 0 || m_lettingConnectionsGo)
+    const int index = m_writes.nextAlone();
+    if (index < 0 || m_http.inFlight() > 0 || m_lettingConnectionsGo)
         return false;
     if (m_http.letKeptConnectionsGo()) {
         m_lettingConnectionsGo = true;
         return false;
     }
-    m_readAlone = m_readsDueAlone.takeFirst();
-    startReadBack(m_readAlone);
+    if (m_writes.at(index).dueAloneAs == ScoreWriteQueue::DueAloneAs::Read) {
+        startReadBack(index);
+        return true;
+    }
+    // Sent again after a close without an answer, it goes on a connection
+    // of its own, not into a kept connection's idle close a second time.
+    m_writes.sent(index, m_writeClock.elapsed());
+    m_http.setNextTag(index + 1);
+    m_http.setNextOnItsOwnConnection();
+    sendScoreWrite(m_writes.at(index).write);
     return true;
 }
 
@@ -929,11 +910,17 @@ void LMSIntegrator::readBackAtCancel()
     QHash<QString, int> readers;
     for (int index = 0; index < m_writes.size(); ++index) {
         const ScoreWriteQueue::Entry &entry = m_writes.at(index);
-        if ((entry.state == WriteState::PausedToResend || entry.state == WriteState::DueAgain) && entry.mayBeHeld) {
+        const bool readDue = entry.state == WriteState::PausedToReadBack
+                             || (entry.state == WriteState::DueAlone
+                                 && entry.dueAloneAs == ScoreWriteQueue::DueAloneAs::Read);
+        const bool resendDue = !readDue
+                               && (entry.state == WriteState::PausedToResend || entry.state == WriteState::DueAgain
+                                   || entry.state == WriteState::DueAlone);
+        if (resendDue && entry.mayBeHeld) {
             // An earlier copy may have been carried out before its connection
             // closed: absent now, none was.
             m_writes.noteReadBack(index, LostAnswer::Closed, 0);
-        } else if (entry.state != WriteState::PausedToReadBack) {
+        } else if (!readDue) {
             continue;
         }
         const QString scope = readBackScope(index);
@@ -969,7 +956,7 @@ void LMSIntegrator::sendScoreWriteAgainAfter(int index, int ms)
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, index] {
         // Only a write still waiting: a cancel may be reading it back.
-        if (m_writes.is(index, WriteState::PausedToResend) && m_writes.move(index, WriteState::DueAgain))
+        if (m_writes.is(index, WriteState::PausedToResend) && m_writes.dueAgain(index))
             sendScoreWrites();
     });
     m_writes.setPause(index, timer);
@@ -995,7 +982,7 @@ void LMSIntegrator::judgeClosedWriteAfter(int index, int ms, QNetworkReply::Netw
             othersClosed = othersClosed || (it.key() != index && it.value() >= since);
         if ((m_lastTurnedAwayMs >= 0 && m_lastTurnedAwayMs >= since) || othersClosed) {
             m_writes.noteRefusalMet(index);
-            if (m_writes.move(index, WriteState::DueAgain))
+            if (m_writes.dueAgain(index))
                 sendScoreWrites();
             return;
         }

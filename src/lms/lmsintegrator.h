@@ -445,9 +445,10 @@ protected:
     // Reads it back after ms, with reads made before, as lost that way; alone:
     // once nothing else is under way and the kept connections are closed.
     void waitToReadBack(int index, int ms, int reads, LostAnswer lost, bool alone = false);
-    // Sends the next read due to go alone when nothing else is under way, or
-    // lets the kept connections go first. False when none is due.
-    bool sendReadAlone();
+    // Sends the write due alone first (sent again, or read again) once
+    // nothing else is under way, letting the kept connections go first.
+    // False when it has not gone: nothing else goes meanwhile.
+    bool sendDueAlone();
     // At a cancel, before anything is refused: writes that may be held and
     // waited to go again, or to be read again, are read once instead, so
     // that what the LMS holds settles them within the cancel's grace.
@@ -549,15 +550,8 @@ protected:
     QElapsedTimer m_writeClock;
     // When the LMS last turned a write's connection away, on that clock; -1: not in this run.
     qint64 m_lastTurnedAwayMs = -1;
-    // The write sent again after a read-back found it absent, last; while
-    // under way, nothing else goes.
-    int m_writeAlone = -1;
-    // Waiting for the kept connections to close before such a write goes.
+    // Waiting for the kept connections to close before a write due alone goes.
     bool m_lettingConnectionsGo = false;
-    // Writes to be read again alone (their last read met no answer), in
-    // turn; the one read alone last, and while it is read nothing else goes.
-    QList<int> m_readsDueAlone;
-    int m_readAlone = -1;
     // When each write last closed without an answer, by index, on that clock.
     QHash<int, qint64> m_closedUnansweredMs;
     int m_scoreWindow = kDefaultScoreWritesInFlight;

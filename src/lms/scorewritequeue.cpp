@@ -12,6 +12,9 @@ void ScoreWriteQueue::reset(const QList<QStringList> &writes)
     std::fill(std::begin(m_counts), std::end(m_counts), 0);
     m_counts[int(State::Waiting)] = writes.size();
     m_dueAgain.clear();
+    m_dueAlone.clear();
+    m_alone = -1;
+    m_aloneIn = State::Waiting;
     m_nextNew = 0;
 }
 
@@ -27,12 +30,15 @@ bool ScoreWriteQueue::allowed(State from, State to)
         return to == State::Confirmed || to == State::Refused || to == State::NotSent || to == State::Unconfirmed
                || to == State::ReadingBack || to == State::PausedToResend;
     case State::ReadingBack:
-        return to == State::Confirmed || to == State::Unconfirmed || to == State::NotSent || to == State::DueAgain
+        return to == State::Confirmed || to == State::Unconfirmed || to == State::NotSent || to == State::DueAlone
                || to == State::PausedToReadBack;
     case State::PausedToReadBack:
-        return to == State::ReadingBack || to == State::Unconfirmed;
+        return to == State::ReadingBack || to == State::Unconfirmed || to == State::DueAlone;
     case State::PausedToResend:
-        return to == State::DueAgain || to == State::NotSent || to == State::Unconfirmed || to == State::ReadingBack;
+        return to == State::DueAgain || to == State::DueAlone || to == State::NotSent || to == State::Unconfirmed
+               || to == State::ReadingBack;
+    case State::DueAlone:
+        return to == State::UnderWay || to == State::ReadingBack || to == State::NotSent || to == State::Unconfirmed;
     case State::Confirmed:
     case State::Refused:
     case State::NotSent:
@@ -45,6 +51,38 @@ bool ScoreWriteQueue::allowed(State from, State to)
 
 bool ScoreWriteQueue::move(int index, State to)
 {
+    if (!contains(index) || to == State::DueAlone)
+        return false;
+    const Entry &entry = m_entries.at(index);
+    if (entry.state == State::DueAlone && entry.dueAloneAs == DueAloneAs::Read
+        && (to == State::UnderWay || to == State::NotSent))
+        return false;
+    return moveTo(index, to);
+}
+
+bool ScoreWriteQueue::dueAgain(int index)
+{
+    // From its pause, or from the read that found it absent.
+    if (!is(index, State::PausedToResend) && !is(index, State::ReadingBack))
+        return false;
+    if (!m_entries.at(index).sentAgain)
+        return move(index, State::DueAgain);
+    if (!moveTo(index, State::DueAlone))
+        return false;
+    m_entries[index].dueAloneAs = DueAloneAs::Resend;
+    return true;
+}
+
+bool ScoreWriteQueue::dueToReadAlone(int index)
+{
+    if (!is(index, State::PausedToReadBack) || !moveTo(index, State::DueAlone))
+        return false;
+    m_entries[index].dueAloneAs = DueAloneAs::Read;
+    return true;
+}
+
+bool ScoreWriteQueue::moveTo(int index, State to)
+{
     if (!contains(index))
         return false;
     Entry &entry = m_entries[index];
@@ -52,6 +90,13 @@ bool ScoreWriteQueue::move(int index, State to)
         return false;
     if (entry.state == State::DueAgain)
         m_dueAgain.removeOne(index);
+    if (entry.state == State::DueAlone) {
+        m_dueAlone.removeOne(index);
+        if (to == State::UnderWay || to == State::ReadingBack) {
+            m_alone = index;
+            m_aloneIn = to;
+        }
+    }
     if (entry.pause) {
         // Its pause is over, or no longer wanted: a timeout already due must
         // not move it again before the timer is gone.
@@ -64,6 +109,8 @@ bool ScoreWriteQueue::move(int index, State to)
     ++m_counts[int(to)];
     if (to == State::DueAgain)
         m_dueAgain << index;
+    if (to == State::DueAlone)
+        m_dueAlone << index;
     if (index == m_nextNew && to == State::UnderWay)
         ++m_nextNew;
     return true;
@@ -112,6 +159,9 @@ bool ScoreWriteQueue::settleWaits()
         case State::DueAgain:
             move(i, m_entries.at(i).mayBeHeld ? State::Unconfirmed : State::NotSent);
             break;
+        case State::DueAlone:
+            move(i, outcome(m_entries.at(i)) == Outcome::Unconfirmed ? State::Unconfirmed : State::NotSent);
+            break;
         default:
             continue;
         }
@@ -131,6 +181,11 @@ ScoreWriteQueue::Outcome ScoreWriteQueue::outcome(const Entry &entry)
     case State::PausedToReadBack:
         // Sent, and nothing says the LMS did not carry it out.
         return Outcome::Unconfirmed;
+    case State::DueAlone:
+        // A read due again: sent, and no read has told.
+        if (entry.dueAloneAs == DueAloneAs::Read)
+            return Outcome::Unconfirmed;
+        Q_FALLTHROUGH();
     case State::PausedToResend:
     case State::DueAgain:
         return entry.mayBeHeld ? Outcome::Unconfirmed : Outcome::NotSent;
@@ -153,7 +208,7 @@ int ScoreWriteQueue::count(Outcome wanted) const
 bool ScoreWriteQueue::hasOpenWrites() const
 {
     return unsettled() > 0 || count(State::PausedToReadBack) > 0 || count(State::PausedToResend) > 0
-           || count(State::DueAgain) > 0;
+           || count(State::DueAgain) > 0 || count(State::DueAlone) > 0;
 }
 
 QList<QStringList> ScoreWriteQueue::writesOf(Outcome wanted) const

@@ -29,7 +29,13 @@ public:
         PausedToReadBack, // the LMS could not be reached to read it: read again after a pause
         PausedToResend,   // refused unread (or maybe so): sent again, or read back, after a pause
         DueAgain,         // to go again before the next new write
+        // To go alone, before anything else, once nothing is under way and
+        // the kept connections are closed: sent again after a read found it
+        // absent, or read again after a read that met no answer.
+        DueAlone,
     };
+    // What a write due alone goes as.
+    enum class DueAloneAs { Resend, Read };
     // What the report says of a write.
     enum class Outcome { Sent, NotSent, Unconfirmed };
     // How a write read back lost its answer: its connection closed first; a
@@ -64,6 +70,8 @@ public:
         int readWith = -1;
         int failureCode = 0;
         QString failureText;
+        // Of a write due alone: whether it is sent again or read again.
+        DueAloneAs dueAloneAs = DueAloneAs::Resend;
         // The pause of a Paused* state.
         QPointer<QTimer> pause;
     };
@@ -76,12 +84,26 @@ public:
     bool is(int index, State state) const { return contains(index) && m_entries.at(index).state == state; }
 
     // Moves a write to another state when that is one of its transitions;
-    // false, nothing changed, otherwise.
+    // false, nothing changed, otherwise. DueAlone is reached through dueAgain
+    // and dueToReadAlone only; a read due alone leaves it as a read, or
+    // unconfirmed: a read that met no answer never makes it a write to send
+    // again, nor one surely not in the LMS.
     bool move(int index, State to);
     static bool allowed(State from, State to);
+    // Its pause over, or found absent and to be sent again (sentAgain noted):
+    // due alone when it was sent again after a read found it absent, else
+    // due again.
+    bool dueAgain(int index);
+    // Its pause over, a write whose last read met no answer is read again alone.
+    bool dueToReadAlone(int index);
 
-    // The next write to send: one due again first, then the next new one; -1
-    // when none.
+    // The write due alone that goes first; -1 when none.
+    int nextAlone() const { return m_dueAlone.isEmpty() ? -1 : m_dueAlone.first(); }
+    // Whether the write that left DueAlone last is still where it went (on
+    // the channel, or being read): nothing else goes meanwhile.
+    bool aloneUnderWay() const { return is(m_alone, m_aloneIn); }
+    // The next write to send, none due alone: one due again first, then the
+    // next new one; -1 when none.
     int nextToSend() const;
     // Marks it under way at the time given.
     void sent(int index, qint64 nowMs);
@@ -125,7 +147,13 @@ public:
 private:
     QVector<Entry> m_entries;
     // Writes per state, kept as they move: asked after every answer.
-    int m_counts[int(State::DueAgain) + 1] = {};
+    int m_counts[int(State::DueAlone) + 1] = {};
+    bool moveTo(int index, State to);
+
     QList<int> m_dueAgain;
+    QList<int> m_dueAlone;
+    // The write that left DueAlone last, and the state it went to.
+    int m_alone = -1;
+    State m_aloneIn = State::Waiting;
     int m_nextNew = 0;
 };
