@@ -950,20 +950,21 @@ void CanvasIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Netw
     syncAssignmentsWithLMS();
 }
 
-bool CanvasIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
-                                       QString *proxyFailure)
+LMSIntegrator::GradeItemsFound CanvasIntegrator::gradeItemsNamed(const QString &name)
 {
+    GradeItemsFound found;
     QString failure;
-    return readAllPages(
+    found.read = readAllPages(
         endpoint(EndPoint_getAssignmentList), &failure,
         [&](const QJsonArray &part) {
             for (const QJsonValue &value : part) {
                 const QJsonObject object = value.toObject();
-                const QString found = object.value(Properties_Assignment_Name).toString().trimmed();
+                const QString itemName = object.value(Properties_Assignment_Name).toString().trimmed();
                 const QString id = idText(object.value(Properties_Assignment_Id));
-                if (!id.isEmpty() && gradeItemAnswers(found, name))
-                    *held << qMakePair(id, found);
+                if (!id.isEmpty() && gradeItemAnswers(itemName, name))
+                    found.items << qMakePair(id, itemName);
             }
         },
-        0, unreachable, proxyFailure);
+        0, &found.unreachable, &found.stoppedBy);
+    return found;
 }

@@ -175,8 +175,7 @@ private:
     QString stoppedWritesText(const QString &error) const override;
     void uploadStudentScore(QString assignmentId, QString studentId, QString score);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
-    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
-                         QString *proxyFailure) override;
+    GradeItemsFound gradeItemsNamed(const QString &name) override;
 
     LMSConfig *m_config;
     QMap<QString, QString> m_clickerRegistrations;

@@ -1136,18 +1136,19 @@ void D2LIntegrator::requestFinishedWithErrForUploadScores(QNetworkReply::Network
     syncAssignmentsWithLMS();
 }
 
-bool D2LIntegrator::gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
-                                    QString *proxyFailure)
+LMSIntegrator::GradeItemsFound D2LIntegrator::gradeItemsNamed(const QString &name)
 {
+    GradeItemsFound found;
     QString failure;
-    return readGradeItems(
+    found.read = readGradeItems(
         [&](const QJsonArray &items) {
             for (const QJsonValue &value : items) {
                 const QJsonObject object = value.toObject();
-                const QString found = object.value(QStringLiteral("Name")).toString().trimmed();
-                if (object.contains(QStringLiteral("Id")) && gradeItemAnswers(found, name))
-                    *held << qMakePair(integerText(object.value(QStringLiteral("Id"))), found);
+                const QString itemName = object.value(QStringLiteral("Name")).toString().trimmed();
+                if (object.contains(QStringLiteral("Id")) && gradeItemAnswers(itemName, name))
+                    found.items << qMakePair(integerText(object.value(QStringLiteral("Id"))), itemName);
             }
         },
-        &failure, unreachable, proxyFailure);
+        &failure, &found.unreachable, &found.stoppedBy);
+    return found;
 }

@@ -208,8 +208,7 @@ private:
     QString resignedUrl(const QByteArray &method, const QString &url, const QByteArray &body);
     void prepare(HttpCommunication &http);
     void requestFinishedWithErrForUploadScores(QNetworkReply::NetworkError code, QString errorString);
-    bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
-                         QString *proxyFailure) override;
+    GradeItemsFound gradeItemsNamed(const QString &name) override;
 
     IWebBrowser *m_browser;
     QTcpServer *m_listener = nullptr;

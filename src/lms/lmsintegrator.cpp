@@ -1155,23 +1155,20 @@ LMSIntegrator::ItemsRead LMSIntegrator::readItemsMade(const QString &name, QList
     for (int pauses = 0;; ++pauses) {
         if (m_abortRequested)
             return ItemsRead::Unread;
-        QList<QPair<QString, QString>> held;
-        bool unreachable = false;
-        QString stoppedBy;
-        const bool read = gradeItemsNamed(name, &held, &unreachable, &stoppedBy);
+        const GradeItemsFound found = gradeItemsNamed(name);
         if (alive.isNull())
             return ItemsRead::Gone;
         if (proxyFailure)
-            *proxyFailure = stoppedBy;
-        if (read) {
-            for (const QPair<QString, QString> &item : qAsConst(held)) {
+            *proxyFailure = found.stoppedBy;
+        if (found.read) {
+            for (const QPair<QString, QString> &item : found.items) {
                 if (!m_gradeItemIdsBeforeCreate.contains(item.first))
                     *made << item;
             }
             return ItemsRead::Read;
         }
         // A read changes nothing: one that met a restart goes again.
-        if (!unreachable || pauses >= kMaxItemReadPauses || m_abortRequested)
+        if (!found.unreachable || pauses >= kMaxItemReadPauses || m_abortRequested)
             return ItemsRead::Unread;
         if (!pauseBlocking(kItemReadPauseMs << pauses))
             return ItemsRead::Gone;
@@ -1195,30 +1192,25 @@ bool LMSIntegrator::noteItemsBeforeCreate(const QString &name)
 {
     m_gradeItemIdsBeforeCreate.clear();
     QPointer<LMSIntegrator> alive(this);
-    QList<QPair<QString, QString>> held;
     // Unread, nothing of that name is known: the read at the start found none.
-    bool read = false;
+    GradeItemsFound found;
     {
         const BlockingWait wait(this);
-        bool unreachable = false;
-        QString proxyFailure;
-        read = !m_abortRequested && gradeItemsNamed(name, &held, &unreachable, &proxyFailure);
+        if (!m_abortRequested)
+            found = gradeItemsNamed(name);
     }
     if (alive.isNull())
         return false;
-    if (read) {
-        for (const QPair<QString, QString> &item : qAsConst(held))
+    if (found.read) {
+        for (const QPair<QString, QString> &item : qAsConst(found.items))
             m_gradeItemIdsBeforeCreate.insert(item.first);
     }
     return true;
 }
 
-bool LMSIntegrator::gradeItemsNamed(const QString &, QList<QPair<QString, QString>> *, bool *unreachable,
-                                    QString *proxyFailure)
+LMSIntegrator::GradeItemsFound LMSIntegrator::gradeItemsNamed(const QString &)
 {
-    *unreachable = false;
-    proxyFailure->clear();
-    return false;
+    return GradeItemsFound();
 }
 
 // ---- Score table and grade-book document ------------------------------------------

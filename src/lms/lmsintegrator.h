@@ -512,13 +512,22 @@ protected:
     // A blocking pause that a cancel, or this connector's end, cuts short;
     // false when this connector was deleted meanwhile.
     bool pauseBlocking(int ms);
-    // Reads the course's grade items (blocking) and gives the id and name of
-    // each one the LMS holds under that name (trimmed, any case); false when
-    // they cannot be read, *unreachable then telling whether the read found
-    // the LMS refusing, closing or resetting its connection unanswered.
-    // *proxyFailure: the read's failure when the proxy stopped it, else empty.
-    virtual bool gradeItemsNamed(const QString &name, QList<QPair<QString, QString>> *held, bool *unreachable,
-                                 QString *proxyFailure);
+    // What a read of the course's grade items found of one name.
+    struct GradeItemsFound
+    {
+        // Whether they could be read; the id and name of each item the LMS
+        // holds under that name, when they were.
+        bool read = false;
+        QList<QPair<QString, QString>> items;
+        // Unread: whether the read found the LMS refusing, closing or
+        // resetting its connection unanswered.
+        bool unreachable = false;
+        // The read's failure when the proxy stopped it, else empty.
+        QString stoppedBy;
+    };
+    // Reads the course's grade items (blocking): those the LMS holds under
+    // that name (trimmed, any case).
+    virtual GradeItemsFound gradeItemsNamed(const QString &name);
     // Just before a create: notes the ids of the items the LMS already holds
     // under its name, so that after an unconfirmed create only another one
     // counts as created (a teacher's own column of that name never does).
