@@ -884,6 +884,9 @@ void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost
 
 bool LMSIntegrator::sendDueAlone()
 {
+    // A server that limits each client's connections would reset it while
+    // the kept ones are open: it waits, and everything after it, until
+    // nothing else is under way and they are closed.
     const int index = m_writes.nextAlone();
     if (index < 0 || m_http.inFlight() > 0 || m_lettingConnectionsGo)
         return false;

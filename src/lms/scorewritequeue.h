@@ -145,11 +145,12 @@ public:
     QList<QStringList> writesOf(Outcome outcome) const;
 
 private:
+    // A move without the checks of move(), for the transitions that set what goes.
+    bool moveTo(int index, State to);
+
     QVector<Entry> m_entries;
     // Writes per state, kept as they move: asked after every answer.
     int m_counts[int(State::DueAlone) + 1] = {};
-    bool moveTo(int index, State to);
-
     QList<int> m_dueAgain;
     QList<int> m_dueAlone;
     // The write that left DueAlone last, and the state it went to.
