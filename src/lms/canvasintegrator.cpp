@@ -805,7 +805,13 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index, const HttpC
     const QDateTime serverNow = HttpCommunication::httpDate(http.headerValues().join(QLatin1Char(',')).toLatin1());
     if (!serverNow.isValid() || !isSubmissionFor(http.responseBody(), entry.value(0), entry.value(1)))
         return ScoreHeld::Unknown;
-    const QDateTime earliest = serverNow.addMSecs(-msSinceScoreWriteSent(index) - 2000);
+    QDateTime earliest = serverNow.addMSecs(-msSinceScoreWriteSent(index) - 2000);
+    // Its clock set ahead between the write and the read would put that
+    // after the comment the write made: never later than the clock stood,
+    // by its answers before, when the write left.
+    const QDateTime sent = lmsClockWhenScoreWriteSent(index);
+    if (sent.isValid() && sent.addMSecs(-2000) < earliest)
+        earliest = sent.addMSecs(-2000);
     const QJsonObject submission = QJsonDocument::fromJson(http.responseBytes()).object();
     // Each write adds its comment: none made since it left, it was not carried out.
     bool commented = false;

@@ -1773,7 +1773,8 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
 {
     QTest::addColumn<QString>("lms");
     // restart: refuses connections for 3 s after the 20th write ("restart,
-    // clock step": the LMS's clock set 30 s ahead meanwhile); connections:
+    // clock step": the LMS's clock set 30 s ahead meanwhile, "… back": 30 s
+    // back); connections:
     // resets a fifth open connection at once; busy: a front end answers 503
     // to a fifth request under way; interim: Canvas answers 102 or 103
     // before the answer to some writes it stored.
@@ -1811,6 +1812,8 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     QTest::newRow("Desire2Learn, 4 connections, HTTPS") << "d2l" << "connections" << true << "";
     QTest::newRow("Canvas, 4 connections, HTTPS") << "canvas" << "connections" << true << "";
     QTest::newRow("Canvas, restart at the first, clock step") << "canvas" << "restart, clock step" << false << "first";
+    QTest::newRow("Canvas, restart at the first, clock step back")
+        << "canvas" << "restart, clock step back" << false << "first";
 }
 
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
@@ -1878,10 +1881,10 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
             return;
         if (++writes == restartAt && strain.startsWith("restart")) {
             server.restartFor(3000);
-            // The LMS's clock is set 30 s ahead while it restarts, after it
-            // stored the write whose answer the restart lost.
-            if (canvas && strain.endsWith("clock step"))
-                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += 30; });
+            // The LMS's clock is set 30 s ahead (or back) while it restarts,
+            // after it stored the write whose answer the restart lost.
+            if (canvas && strain.contains("clock step"))
+                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += strain.endsWith("back") ? -30 : 30; });
         }
     });
     SyncRunDriver driver(connector);
@@ -1903,11 +1906,6 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         // What the server saw, to show how a score came to be stored twice.
         if (!canvas->scoresStoredTwice().isEmpty())
             qInfo("%s", qPrintable(server.events().join('\n')));
-        // The read of the write the restart cut off looks only for comments
-        // made since it left, by the LMS's clock when read: stepped ahead, it
-        // finds none, and the write goes again.
-        QEXPECT_FAIL("Canvas, restart at the first, clock step",
-                     "the read-back window is anchored to the LMS's clock at the read", Abort);
         checkEachScoreStoredOnce(*canvas, students);
         return;
     }
