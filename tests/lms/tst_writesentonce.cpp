@@ -1814,6 +1814,27 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     QTest::newRow("Canvas, restart at the first, clock step") << "canvas" << "restart, clock step" << false << "first";
     QTest::newRow("Canvas, restart at the first, clock step back")
         << "canvas" << "restart, clock step back" << false << "first";
+    // "clock step before": the LMS's clock set 30 s ahead (back) as the write
+    // arrives, after every answer the run had; "two clocks": a balancer
+    // hands each request in turn to two nodes, one's clock 30 s ahead (or
+    // behind) of the other's.
+    for (const char *where : {"first", ""}) {
+        const QString at = *where ? QStringLiteral(" at the %1").arg(where) : QString();
+        for (const char *clock :
+             {"clock step before", "clock step back before", "two clocks", "two clocks behind"})
+            QTest::addRow("Canvas, restart%s, %s", qPrintable(at), clock)
+                << "canvas" << QStringLiteral("restart, %1").arg(clock) << false << where;
+    }
+    for (const bool tls : {false, true}) {
+        const char *link = tls ? ", HTTPS" : "";
+        QTest::addRow("Canvas, restart, clock step%s", link) << "canvas" << "restart, clock step" << tls << "";
+        QTest::addRow("Canvas, 503 front end, clock step%s", link) << "canvas" << "busy, clock step" << tls << "";
+        // The front end's 503 dated by its clock, ten minutes behind the
+        // LMS's, and every submission holds another score with our comment
+        // from an upload five minutes before.
+        QTest::addRow("Canvas, 503 front end behind, earlier upload%s", link)
+            << "canvas" << "busy, front end behind, earlier upload" << tls << "";
+    }
 }
 
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
@@ -1828,7 +1849,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     server.setLatencyMs(20);
     if (strain == "connections")
         server.setMostConnections(4);
-    if (strain == "busy")
+    if (strain.startsWith("busy"))
         server.setMostAnswering(4);
     const int students = 28;
     const ScoreTable scores = uploadScores(students, 2);
@@ -1866,8 +1887,28 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     }
     // A write a 503 left absent while Canvas answers is sent again only once
     // its deadline has passed (Canvas might still carry it out): a short one.
-    if (canvas && strain == "busy")
+    if (canvas && strain.startsWith("busy"))
         connector->http().setDeadlineMs(4000);
+    if (strain.contains("front end behind"))
+        server.setBusyAnswersDated(-600);
+    if (canvas && strain.endsWith("earlier upload")) {
+        const QString before =
+            QDateTime::currentDateTimeUtc().addSecs(-300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+        for (int row = 1; row <= students; ++row) {
+            const QStringList cells = scores.value(row);
+            for (int c = 4; c < cells.size(); ++c) {
+                const QString id = QString::number(41 + c - 4);
+                canvas->heldSubmissions.insert(
+                    id + '/' + cells.at(2),
+                    QJsonObject{{"assignment_id", id.toInt()}, {"user_id", cells.at(2)},
+                                {"score", cells.at(c).toDouble() + 1},
+                                {"submission_comments",
+                                 QJsonArray{QJsonObject{{"id", 100 * row + c},
+                                                        {"comment", CanvasIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue},
+                                                        {"created_at", before}}}}});
+            }
+        }
+    }
     int writes = 0;
     int creates = 0;
     connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
@@ -1877,13 +1918,20 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
                 server.restartFor(3000);
         }
         // Writes only: Desire2Learn reads grade values under the same path.
-        if (!path.contains(writeMark) || server.requests().constLast().method != "PUT")
+        const bool put = server.requests().constLast().method == "PUT";
+        if (canvas && strain.contains("two clocks"))
+            canvas->clockOffsetSecs = server.requests().size() % 2 ? 0 : strain.endsWith("behind") ? -30 : 30;
+        if (!path.contains(writeMark) || !put)
             return;
+        if (canvas && strain.endsWith("before") && writes + 1 == restartAt)
+            canvas->clockOffsetSecs += strain.contains("back") ? -30 : 30;
+        if (canvas && strain == "busy, clock step" && writes == 20)
+            canvas->clockOffsetSecs += 30;
         if (++writes == restartAt && strain.startsWith("restart")) {
             server.restartFor(3000);
             // The LMS's clock is set 30 s ahead (or back) while it restarts,
             // after it stored the write whose answer the restart lost.
-            if (canvas && strain.contains("clock step"))
+            if (canvas && strain.contains("clock step") && !strain.endsWith("before"))
                 QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += strain.endsWith("back") ? -30 : 30; });
         }
     });
@@ -1898,7 +1946,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     if (strain == "connections")
         QVERIFY(server.connectionsReset() > 0);
-    if (strain == "busy")
+    if (strain.startsWith("busy"))
         QVERIFY(server.busyAnswers() > 0);
     // A create whose answer a restart lost is not made twice.
     QCOMPARE(canvas ? canvas->assignments.size() : d2l->gradeItems.size(), 2);
