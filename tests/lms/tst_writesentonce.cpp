@@ -1817,17 +1817,23 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     // "clock step before": the LMS's clock set 30 s ahead (back) as the write
     // arrives, after every answer the run had; "two clocks": a balancer
     // hands each request in turn to two nodes, one's clock 30 s ahead (or
-    // behind) of the other's.
+    // behind) of the other's; "front end ahead": a front end dates every
+    // answer by its clock, 30 s ahead of the LMS's.
     for (const char *where : {"first", ""}) {
         const QString at = *where ? QStringLiteral(" at the %1").arg(where) : QString();
         for (const char *clock :
-             {"clock step before", "clock step back before", "two clocks", "two clocks behind"})
+             {"clock step before", "clock step back before", "two clocks", "two clocks behind", "front end ahead"})
             QTest::addRow("Canvas, restart%s, %s", qPrintable(at), clock)
                 << "canvas" << QStringLiteral("restart, %1").arg(clock) << false << where;
     }
+    QTest::newRow("Canvas, restart at the last, front end ahead") << "canvas" << "restart, front end ahead" << false << "last";
     for (const bool tls : {false, true}) {
         const char *link = tls ? ", HTTPS" : "";
         QTest::addRow("Canvas, restart, clock step%s", link) << "canvas" << "restart, clock step" << tls << "";
+        if (tls) {
+            QTest::addRow("Canvas, restart at the first, front end ahead%s", link)
+                << "canvas" << "restart, front end ahead" << tls << "first";
+        }
         QTest::addRow("Canvas, 503 front end, clock step%s", link) << "canvas" << "busy, clock step" << tls << "";
         // The front end's 503 dated by its clock, ten minutes behind the
         // LMS's, and every submission holds another score with our comment
@@ -1891,6 +1897,8 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         connector->http().setDeadlineMs(4000);
     if (strain.contains("front end behind"))
         server.setBusyAnswersDated(-600);
+    if (canvas && strain.endsWith("front end ahead"))
+        canvas->dateAheadSecs = 30;
     if (canvas && strain.endsWith("earlier upload")) {
         const QString before =
             QDateTime::currentDateTimeUtc().addSecs(-300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
