@@ -1834,6 +1834,15 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
             QTest::addRow("Canvas, restart at the first, front end ahead%s", link)
                 << "canvas" << "restart, front end ahead" << tls << "first";
         }
+        // Set 30 s back as the write arrives, and ahead again as the LMS restarts.
+        QTest::addRow("Canvas, restart at the first, clock step back, then ahead%s", link)
+            << "canvas" << "restart, clock step back, then ahead" << tls << "first";
+        // Over a 20 ms link.
+        QTest::addRow("Canvas, restart at the first, clock step, relayed%s", link)
+            << "canvas" << "restart, clock step, relayed" << tls << "first";
+        QTest::addRow("Canvas, restart, front end ahead, relayed%s", link)
+            << "canvas" << "restart, relayed, front end ahead" << tls << "";
+        QTest::addRow("Desire2Learn, restart, relayed%s", link) << "d2l" << "restart, relayed" << tls << "";
         QTest::addRow("Canvas, 503 front end, clock step%s", link) << "canvas" << "busy, clock step" << tls << "";
         // The front end's 503 dated by its clock, ten minutes behind the
         // LMS's, and every submission holds another score with our comment
@@ -1871,6 +1880,12 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     FakeD2L *d2l = course.d2l.get();
     LMSIntegrator *connector = course.connector.get();
     const QByteArray writeMark = course.writeMark;
+    std::unique_ptr<DelayRelay> relay;
+    if (strain.contains("relayed")) {
+        relay.reset(new DelayRelay(server.port(), 20));
+        QVERIFY(relay->start());
+        connector->m_lmsUrl = tls ? QStringLiteral("https://127.0.0.1:%1/").arg(relay->port()) : relay->baseUrl();
+    }
     if (canvas) {
         if (where == "create")
             canvas->assignments.removeLast();
@@ -1931,7 +1946,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
             canvas->clockOffsetSecs = server.requests().size() % 2 ? 0 : strain.endsWith("behind") ? -30 : 30;
         if (!path.contains(writeMark) || !put)
             return;
-        if (canvas && strain.endsWith("before") && writes + 1 == restartAt)
+        if (canvas && (strain.endsWith("before") || strain.endsWith("then ahead")) && writes + 1 == restartAt)
             canvas->clockOffsetSecs += strain.contains("back") ? -30 : 30;
         if (canvas && strain == "busy, clock step" && writes == 20)
             canvas->clockOffsetSecs += 30;
@@ -1940,7 +1955,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
             // The LMS's clock is set 30 s ahead (or back) while it restarts,
             // after it stored the write whose answer the restart lost.
             if (canvas && strain.contains("clock step") && !strain.endsWith("before"))
-                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += strain.endsWith("back") ? -30 : 30; });
+                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += strain.endsWith(" back") ? -30 : 30; });
         }
     });
     SyncRunDriver driver(connector);
