@@ -77,6 +77,10 @@ const QString CanvasIntegrator::ErrorMessage_ScoreNotConfirmed = QStringLiteral(
 
 namespace {
 
+// How far, at most, a front end's clock dating the answers may be off from
+// the one timing the comments for a read-back to tell our write's comment.
+constexpr int kCommentClockDoubtSecs = 600;
+
 const QString kCustomRegistrationHeader = QStringLiteral(QT_TRANSLATE_NOOP("LMS", "Downloading Tallyvox remote registrations from server"));
 
 // The rel="next" address of a Link header split at commas; "" when none.
@@ -805,8 +809,20 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index, const HttpC
     const QDateTime serverNow = HttpCommunication::httpDate(http.headerValues().join(QLatin1Char(',')).toLatin1());
     if (!serverNow.isValid() || !isSubmissionFor(http.responseBody(), entry.value(0), entry.value(1)))
         return ScoreHeld::Unknown;
-    const QDateTime earliest = serverNow.addMSecs(-msSinceScoreWriteSent(index) - 2000);
+    QDateTime earliest = serverNow.addMSecs(-msSinceScoreWriteSent(index) - 2000);
+    // Its clock set ahead between the write and the read would put that
+    // after the comment the write made: never later than the clock stood,
+    // by its answers before, when the write left.
+    const QDateTime sent = lmsClockWhenScoreWriteSent(index);
+    if (sent.isValid() && sent.addMSecs(-2000) < earliest)
+        earliest = sent.addMSecs(-2000);
+    // A front end may date its answers by a clock of its own, off from the
+    // one that times the comments: a comment of ours a little before that,
+    // with our score, may be the write's.
+    const QDateTime nearly = earliest.addSecs(-kCommentClockDoubtSecs);
     const QJsonObject submission = QJsonDocument::fromJson(http.responseBytes()).object();
+    const QJsonValue score = submission.value(QStringLiteral("score"));
+    const bool ourScore = score.isDouble() && qAbs(score.toDouble() - localeNumber(entry.value(2))) <= 0.00005;
     // Each write adds its comment: none made since it left, it was not carried out.
     bool commented = false;
     for (const QJsonValue &value : submission.value(QStringLiteral("submission_comments")).toArray()) {
@@ -815,13 +831,11 @@ LMSIntegrator::ScoreHeld CanvasIntegrator::scoreWriteHeld(int index, const HttpC
         commented = commented
                     || (comment.value(QStringLiteral("comment")).toString().trimmed()
                             == UploadXml_UserElement_LineItem_Category_DefaultValue
-                        && made.isValid() && made >= earliest);
+                        && made.isValid() && made >= (ourScore ? nearly : earliest));
     }
     if (!commented)
         return ScoreHeld::Absent;
-    const QJsonValue score = submission.value(QStringLiteral("score"));
-    return score.isDouble() && qAbs(score.toDouble() - localeNumber(entry.value(2))) <= 0.00005 ? ScoreHeld::Held
-                                                                                                : ScoreHeld::Unknown;
+    return ourScore ? ScoreHeld::Held : ScoreHeld::Unknown;
 }
 
 QString CanvasIntegrator::stoppedWritesText(const QString &error) const

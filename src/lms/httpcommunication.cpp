@@ -1555,6 +1555,11 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_statusCode = status.isValid() ? status.toInt() : 0;
+    if (status.isValid() && reply->hasRawHeader("Date")) {
+        const QDateTime date = httpDate(reply->rawHeader("Date"));
+        if (date.isValid())
+            emit serverClockSeen(date);
+    }
     QString reason = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     const Attempt met = attemptOf(reply);
     const int challenge = met.challenged;

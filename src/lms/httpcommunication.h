@@ -3,6 +3,7 @@
 #include "lms/proxytunnelcheck.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QHash>
 #include <QMap>
@@ -279,6 +280,8 @@ signals:
     void throttled();
     // The kept connections let go are closed.
     void keptConnectionsGone();
+    // An answer's Date: where the LMS's clock stood (whole seconds).
+    void serverClockSeen(const QDateTime &date);
     void onRequestFinished(QString body);
     void onRequestFinishedWithErr(QNetworkReply::NetworkError code, QString errorString);
 

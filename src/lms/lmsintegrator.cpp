@@ -163,6 +163,7 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
         m_lettingConnectionsGo = false;
         sendScoreWrites();
     });
+    connect(&m_http, &HttpCommunication::serverClockSeen, this, &LMSIntegrator::noteLmsClock);
 }
 
 LMSIntegrator::~LMSIntegrator()
@@ -192,12 +193,24 @@ void LMSIntegrator::watch(HttpCommunication &http)
 {
     m_blockingChannels.removeAll(nullptr);
     m_blockingChannels << &http;
+    connect(&http, &HttpCommunication::serverClockSeen, this, &LMSIntegrator::noteLmsClock);
     if (m_abortRequested)
         http.cancel();
 }
 
 void LMSIntegrator::requestFinished(QString)
 {
+}
+
+void LMSIntegrator::noteLmsClock(const QDateTime &date)
+{
+    m_lmsClockSeen = date;
+    m_lmsClockSince.start();
+}
+
+QDateTime LMSIntegrator::lmsClockNow() const
+{
+    return m_lmsClockSeen.isValid() ? m_lmsClockSeen.addMSecs(m_lmsClockSince.elapsed()) : QDateTime();
 }
 
 int LMSIntegrator::setAbortRequested(bool abort)
@@ -564,6 +577,7 @@ void LMSIntegrator::startScoreWrites()
     m_scoreWriteErrorCode = QNetworkReply::NoError;
     m_writes.reset(m_uploadList);
     m_writeClock.start();
+    m_lmsClockAtSend.clear();
     m_lastTurnedAwayMs = -1;
     m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
@@ -591,6 +605,7 @@ void LMSIntegrator::sendScoreWrites()
         if (m_writes.is(index, WriteState::Waiting) && m_writes.count(WriteState::PausedToResend) > 0)
             break;
         m_writes.sent(index, m_writeClock.elapsed());
+        m_lmsClockAtSend.insert(index, lmsClockNow());
         m_http.setNextTag(index + 1);
         sendScoreWrite(m_writes.at(index).write);
     }
@@ -1044,6 +1059,11 @@ QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QStri
 qint64 LMSIntegrator::msSinceScoreWriteSent(int index) const
 {
     return m_writes.contains(index) ? m_writeClock.elapsed() - m_writes.at(index).sentMs : 0;
+}
+
+QDateTime LMSIntegrator::lmsClockWhenScoreWriteSent(int index) const
+{
+    return m_lmsClockAtSend.value(index);
 }
 
 void LMSIntegrator::finishScoreWrites()

@@ -5,6 +5,7 @@
 #include "lms/requestending.h"
 #include "lms/scorewritequeue.h"
 
+#include <QDateTime>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QHash>
@@ -421,6 +422,9 @@ protected:
     }
     // Milliseconds since m_uploadList[index] was last sent.
     qint64 msSinceScoreWriteSent(int index) const;
+    // The LMS's clock when m_uploadList[index] was last sent, as reckoned
+    // from its latest answer before (invalid: none had told it).
+    QDateTime lmsClockWhenScoreWriteSent(int index) const;
     // The error of a stopped run as the user reads it.
     virtual QString stoppedWritesText(const QString &error) const { return error; }
     // The pauses of scoreWriteFailed.
@@ -434,6 +438,10 @@ protected:
     // Reads back a write whose answer was lost that way; should the reads not
     // settle it, the run stops with code and text.
     void readBackScoreWrite(int index, LostAnswer lost, QNetworkReply::NetworkError code, const QString &text);
+    // The LMS's clock as an answer's Date told it, and where it stands now by
+    // the time since (invalid before any answer).
+    void noteLmsClock(const QDateTime &date);
+    QDateTime lmsClockNow() const;
     // Sends the read of a write noted as read back; the run goes on meanwhile.
     void startReadBack(int index);
     // The read of write read has ended: each write it answers for is judged
@@ -557,6 +565,11 @@ protected:
     ScoreWriteQueue m_writes;
     // The clock of the writes' send times.
     QElapsedTimer m_writeClock;
+    // By index: lmsClockNow() as each write was last sent.
+    QHash<int, QDateTime> m_lmsClockAtSend;
+    // The Date of the LMS's latest answer on any channel, and the time since.
+    QDateTime m_lmsClockSeen;
+    QElapsedTimer m_lmsClockSince;
     // When the LMS last turned a write's connection away, on that clock; -1: not in this run.
     qint64 m_lastTurnedAwayMs = -1;
     // Waiting for the kept connections to close before a write due alone goes.

@@ -92,6 +92,8 @@ private slots:
     void uploadStopsAtFailedPut();
     void gatewayFailureAfterStoringIsNotSentAgain_data();
     void gatewayFailureAfterStoringIsNotSentAgain();
+    void earlierUploadsCommentAndALostAnswer_data();
+    void earlierUploadsCommentAndALostAnswer();
     void gatewayRefusingEveryWriteStops();
     void writeWaitingOutAGatewayHoldsNoOtherBack();
     void createReplyNamingNoAssignmentStops();
@@ -788,6 +790,97 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
     QCOMPARE(driver.end, SyncRunDriver::End::Error);
     QVERIFY2(unconfirmed.contains(QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1))),
              qPrintable(unconfirmed.join(',') + " / " + third));
+}
+
+void TestCanvasIntegrator::earlierUploadsCommentAndALostAnswer_data()
+{
+    QTest::addColumn<int>("agoSecs"); // the earlier upload's comment, on Canvas's clock
+    QTest::addColumn<bool>("sameScore");
+    QTest::addColumn<bool>("passedOn"); // the third write reached Canvas
+    QTest::addColumn<int>("dateAheadSecs"); // a front end's Date ahead of Canvas's clock
+    QTest::newRow("a minute before, same score, never passed on") << 60 << true << false << 0;
+    QTest::newRow("a minute before, another score, never passed on") << 60 << false << false << 0;
+    QTest::newRow("seconds before, another score, passed on") << 3 << false << true << 0;
+    QTest::newRow("seconds before, another score, never passed on") << 3 << false << false << 0;
+    QTest::newRow("a minute before, another score, passed on, front end 30 s ahead") << 60 << false << true << 30;
+    QTest::newRow("an hour before, same score, passed on, front end 30 s ahead") << 3600 << true << true << 30;
+    QTest::newRow("an hour before, another score, never passed on, front end 30 s ahead")
+        << 3600 << false << false << 30;
+}
+
+void TestCanvasIntegrator::earlierUploadsCommentAndALostAnswer()
+{
+    // The teacher uploads again after an earlier upload left our comment on
+    // every submission; the third write's answer is lost to a gateway's 502.
+    // Canvas holding the score that write sends counts it sent, once; a
+    // score Canvas does not hold is never counted sent.
+    QFETCH(int, agoSecs);
+    QFETCH(bool, sameScore);
+    QFETCH(bool, passedOn);
+    QFETCH(int, dateAheadSecs);
+    m_canvas->dateAheadSecs = dateAheadSecs;
+    m_canvas->assignments = {assignment(1, "Session 1_Total", 10, true)};
+    const ScoreTable scores = uploadScores(12, 1);
+    const QString before =
+        QDateTime::currentDateTimeUtc().addSecs(-agoSecs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    for (int row = 1; row <= 12; ++row) {
+        const QString student = scores.value(row).at(2);
+        m_canvas->heldSubmissions.insert(
+            "1/" + student,
+            QJsonObject{{"assignment_id", 1}, {"user_id", student},
+                        {"score", scores.value(row).at(4).toDouble() + (sameScore ? 0 : 0.5)},
+                        {"submission_comments",
+                         QJsonArray{QJsonObject{{"id", 90 + row},
+                                                {"comment", CanvasIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue},
+                                                {"created_at", before}}}}});
+    }
+    int puts = 0;
+    QByteArray third;
+    m_server->setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.method != "PUT" || !request.path.contains("/submissions/") || ++puts != 3)
+                return false;
+            third = request.path;
+            return true;
+        },
+        FakeLmsServer::Reply::withStatus(502, "<html>upstream failed</html>"), passedOn);
+    std::unique_ptr<CanvasIntegrator> connector(makeConnector());
+    connector->http().setDeadlineMs(1500 * sanitizerSlowdown());
+    SyncRunDriver driver(connector.get());
+    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QTRY_COMPARE(connector->requestsInFlight(), 0);
+    int stored = 0;
+    for (const FakeCanvas::Write &write : m_canvas->scorePuts())
+        stored += write.path == third ? 1 : 0;
+    QVERIFY(!third.isEmpty());
+    QVERIFY2(stored <= 1, qPrintable(QString::number(stored)));
+    const QString student = QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1));
+    const QJsonObject held = m_canvas->heldSubmissions.value("1/" + student);
+    int row = 1;
+    while (row < 12 && scores.value(row).at(2) != student)
+        ++row;
+    const bool holdsOurs = held.value("score").toDouble() == scores.value(row).at(4).toDouble();
+    QStringList unconfirmed;
+    for (const QStringList &write : connector->unansweredScoreWrites(true))
+        unconfirmed << write.value(1);
+    if (driver.end == SyncRunDriver::End::Uploaded) {
+        // Every score counted sent: Canvas holds each.
+        QVERIFY2(holdsOurs, qPrintable(student));
+        QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
+    } else {
+        QVERIFY2(unconfirmed.contains(student), qPrintable(driver.errorText));
+    }
+    // Canvas, told nothing of our score, is sent it again and holds it;
+    // a score it holds since an earlier upload is not stored again.
+    if (!passedOn && !sameScore)
+        QCOMPARE(stored, 1);
+    // The earlier comment an hour old, a write Canvas never had is sent again.
+    if (agoSecs >= 3600 && !passedOn)
+        QCOMPARE(stored, 1);
+    // Whatever was written, Canvas answers for it: nothing left unconfirmed it could tell.
+    if (passedOn || !sameScore)
+        QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + unconfirmed.join(',')));
 }
 
 void TestCanvasIntegrator::gatewayRefusingEveryWriteStops()

@@ -1773,7 +1773,8 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
 {
     QTest::addColumn<QString>("lms");
     // restart: refuses connections for 3 s after the 20th write ("restart,
-    // clock step": the LMS's clock set 30 s ahead meanwhile); connections:
+    // clock step": the LMS's clock set 30 s ahead meanwhile, "… back": 30 s
+    // back); connections:
     // resets a fifth open connection at once; busy: a front end answers 503
     // to a fifth request under way; interim: Canvas answers 102 or 103
     // before the answer to some writes it stored.
@@ -1811,6 +1812,44 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
     QTest::newRow("Desire2Learn, 4 connections, HTTPS") << "d2l" << "connections" << true << "";
     QTest::newRow("Canvas, 4 connections, HTTPS") << "canvas" << "connections" << true << "";
     QTest::newRow("Canvas, restart at the first, clock step") << "canvas" << "restart, clock step" << false << "first";
+    QTest::newRow("Canvas, restart at the first, clock step back")
+        << "canvas" << "restart, clock step back" << false << "first";
+    // "clock step before": the LMS's clock set 30 s ahead (back) as the write
+    // arrives, after every answer the run had; "two clocks": a balancer
+    // hands each request in turn to two nodes, one's clock 30 s ahead (or
+    // behind) of the other's; "front end ahead": a front end dates every
+    // answer by its clock, 30 s ahead of the LMS's.
+    for (const char *where : {"first", ""}) {
+        const QString at = *where ? QStringLiteral(" at the %1").arg(where) : QString();
+        for (const char *clock :
+             {"clock step before", "clock step back before", "two clocks", "two clocks behind", "front end ahead"})
+            QTest::addRow("Canvas, restart%s, %s", qPrintable(at), clock)
+                << "canvas" << QStringLiteral("restart, %1").arg(clock) << false << where;
+    }
+    QTest::newRow("Canvas, restart at the last, front end ahead") << "canvas" << "restart, front end ahead" << false << "last";
+    for (const bool tls : {false, true}) {
+        const char *link = tls ? ", HTTPS" : "";
+        QTest::addRow("Canvas, restart, clock step%s", link) << "canvas" << "restart, clock step" << tls << "";
+        if (tls) {
+            QTest::addRow("Canvas, restart at the first, front end ahead%s", link)
+                << "canvas" << "restart, front end ahead" << tls << "first";
+        }
+        // Set 30 s back as the write arrives, and ahead again as the LMS restarts.
+        QTest::addRow("Canvas, restart at the first, clock step back, then ahead%s", link)
+            << "canvas" << "restart, clock step back, then ahead" << tls << "first";
+        // Over a 20 ms link.
+        QTest::addRow("Canvas, restart at the first, clock step, relayed%s", link)
+            << "canvas" << "restart, clock step, relayed" << tls << "first";
+        QTest::addRow("Canvas, restart, front end ahead, relayed%s", link)
+            << "canvas" << "restart, relayed, front end ahead" << tls << "";
+        QTest::addRow("Desire2Learn, restart, relayed%s", link) << "d2l" << "restart, relayed" << tls << "";
+        QTest::addRow("Canvas, 503 front end, clock step%s", link) << "canvas" << "busy, clock step" << tls << "";
+        // The front end's 503 dated by its clock, ten minutes behind the
+        // LMS's, and every submission holds another score with our comment
+        // from an upload five minutes before.
+        QTest::addRow("Canvas, 503 front end behind, earlier upload%s", link)
+            << "canvas" << "busy, front end behind, earlier upload" << tls << "";
+    }
 }
 
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
@@ -1825,7 +1864,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     server.setLatencyMs(20);
     if (strain == "connections")
         server.setMostConnections(4);
-    if (strain == "busy")
+    if (strain.startsWith("busy"))
         server.setMostAnswering(4);
     const int students = 28;
     const ScoreTable scores = uploadScores(students, 2);
@@ -1841,6 +1880,12 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     FakeD2L *d2l = course.d2l.get();
     LMSIntegrator *connector = course.connector.get();
     const QByteArray writeMark = course.writeMark;
+    std::unique_ptr<DelayRelay> relay;
+    if (strain.contains("relayed")) {
+        relay.reset(new DelayRelay(server.port(), 20));
+        QVERIFY(relay->start());
+        connector->m_lmsUrl = tls ? QStringLiteral("https://127.0.0.1:%1/").arg(relay->port()) : relay->baseUrl();
+    }
     if (canvas) {
         if (where == "create")
             canvas->assignments.removeLast();
@@ -1863,8 +1908,30 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     }
     // A write a 503 left absent while Canvas answers is sent again only once
     // its deadline has passed (Canvas might still carry it out): a short one.
-    if (canvas && strain == "busy")
+    if (canvas && strain.startsWith("busy"))
         connector->http().setDeadlineMs(4000);
+    if (strain.contains("front end behind"))
+        server.setBusyAnswersDated(-600);
+    if (canvas && strain.endsWith("front end ahead"))
+        canvas->dateAheadSecs = 30;
+    if (canvas && strain.endsWith("earlier upload")) {
+        const QString before =
+            QDateTime::currentDateTimeUtc().addSecs(-300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+        for (int row = 1; row <= students; ++row) {
+            const QStringList cells = scores.value(row);
+            for (int c = 4; c < cells.size(); ++c) {
+                const QString id = QString::number(41 + c - 4);
+                canvas->heldSubmissions.insert(
+                    id + '/' + cells.at(2),
+                    QJsonObject{{"assignment_id", id.toInt()}, {"user_id", cells.at(2)},
+                                {"score", cells.at(c).toDouble() + 1},
+                                {"submission_comments",
+                                 QJsonArray{QJsonObject{{"id", 100 * row + c},
+                                                        {"comment", CanvasIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue},
+                                                        {"created_at", before}}}}});
+            }
+        }
+    }
     int writes = 0;
     int creates = 0;
     connect(&server, &FakeLmsServer::requestReceived, this, [&](const QByteArray &path) {
@@ -1874,14 +1941,21 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
                 server.restartFor(3000);
         }
         // Writes only: Desire2Learn reads grade values under the same path.
-        if (!path.contains(writeMark) || server.requests().constLast().method != "PUT")
+        const bool put = server.requests().constLast().method == "PUT";
+        if (canvas && strain.contains("two clocks"))
+            canvas->clockOffsetSecs = server.requests().size() % 2 ? 0 : strain.endsWith("behind") ? -30 : 30;
+        if (!path.contains(writeMark) || !put)
             return;
+        if (canvas && (strain.endsWith("before") || strain.endsWith("then ahead")) && writes + 1 == restartAt)
+            canvas->clockOffsetSecs += strain.contains("back") ? -30 : 30;
+        if (canvas && strain == "busy, clock step" && writes == 20)
+            canvas->clockOffsetSecs += 30;
         if (++writes == restartAt && strain.startsWith("restart")) {
             server.restartFor(3000);
-            // The LMS's clock is set 30 s ahead while it restarts, after it
-            // stored the write whose answer the restart lost.
-            if (canvas && strain.endsWith("clock step"))
-                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += 30; });
+            // The LMS's clock is set 30 s ahead (or back) while it restarts,
+            // after it stored the write whose answer the restart lost.
+            if (canvas && strain.contains("clock step") && !strain.endsWith("before"))
+                QTimer::singleShot(500, this, [&] { canvas->clockOffsetSecs += strain.endsWith(" back") ? -30 : 30; });
         }
     });
     SyncRunDriver driver(connector);
@@ -1895,7 +1969,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     if (strain == "connections")
         QVERIFY(server.connectionsReset() > 0);
-    if (strain == "busy")
+    if (strain.startsWith("busy"))
         QVERIFY(server.busyAnswers() > 0);
     // A create whose answer a restart lost is not made twice.
     QCOMPARE(canvas ? canvas->assignments.size() : d2l->gradeItems.size(), 2);
@@ -1903,11 +1977,6 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         // What the server saw, to show how a score came to be stored twice.
         if (!canvas->scoresStoredTwice().isEmpty())
             qInfo("%s", qPrintable(server.events().join('\n')));
-        // The read of the write the restart cut off looks only for comments
-        // made since it left, by the LMS's clock when read: stepped ahead, it
-        // finds none, and the write goes again.
-        QEXPECT_FAIL("Canvas, restart at the first, clock step",
-                     "the read-back window is anchored to the LMS's clock at the read", Abort);
         checkEachScoreStoredOnce(*canvas, students);
         return;
     }

@@ -575,9 +575,9 @@ void TestLmsLoginDialogs::textsShowWhole_data()
     QTest::addColumn<QString>("dialog");
     for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
         const QString language = catalogue.isEmpty() ? QStringLiteral("English ") : QStringLiteral("Portuguese ");
-        for (const QString &dialog : {"plug-in", "single sign-on", "Canvas", "Desire2Learn", "help BB", "help MOODLE",
-                                      "help SAKAI"})
-            QTest::newRow(qPrintable(language + dialog)) << catalogue << dialog;
+        for (const char *dialog : {"plug-in", "single sign-on", "Canvas", "Desire2Learn", "help BB", "help MOODLE",
+                                   "help SAKAI"})
+            QTest::newRow(qPrintable(language + QLatin1String(dialog))) << catalogue << QString::fromLatin1(dialog);
     }
 }
 

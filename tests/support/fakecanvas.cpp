@@ -73,7 +73,10 @@ FakeCanvas::FakeCanvas(FakeLmsServer *server) : m_server(server)
         }
         if (sendsDate)
             reply.headers << qMakePair(QByteArray("Date"),
-                                       QLocale::c().toString(now(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1()
+                                       QLocale::c()
+                                               .toString(now().addSecs(dateAheadSecs),
+                                                         QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+                                               .toLatin1()
                                            + " GMT");
         return reply;
     });

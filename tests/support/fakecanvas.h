@@ -75,6 +75,9 @@ public:
     // headers and the times it gives comments; no Date header when !sendsDate.
     int clockOffsetSecs = 0;
     bool sendsDate = true;
+    // A front end that dates every answer by its own clock, this many seconds
+    // ahead of Canvas's (behind when negative).
+    int dateAheadSecs = 0;
     // One submission's read answered with this status (its Canvas error
     // body) when not 0, and preceded by this informational answer when set.
     int submissionReadStatus = 0;

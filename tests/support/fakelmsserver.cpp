@@ -1,8 +1,10 @@
 #include "support/fakelmsserver.h"
 #include "support/tlslistener.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
+#include <QLocale>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -387,6 +389,13 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
         ++m_busyAnswers;
         reply = Reply::withStatus(503, "<html><body>Too busy</body></html>");
         reply.contentType = "text/html";
+        if (m_busyDated)
+            reply.headers << qMakePair(QByteArray("Date"),
+                                       QLocale::c()
+                                               .toString(QDateTime::currentDateTimeUtc().addSecs(m_busyClockOffsetSecs),
+                                                         QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+                                               .toLatin1()
+                                           + " GMT");
         answer(socket, reply);
         return;
     }

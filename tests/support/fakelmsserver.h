@@ -122,6 +122,13 @@ public:
     // is answered 503 at once and not carried out, as a front end limiting
     // the requests under way does.
     void setMostAnswering(int count) { m_mostAnswering = count; }
+    // The front end's 503 carries a Date from its own clock, this many
+    // seconds ahead of ours (behind when negative).
+    void setBusyAnswersDated(int offsetSecs)
+    {
+        m_busyDated = true;
+        m_busyClockOffsetSecs = offsetSecs;
+    }
     int busyAnswers() const { return m_busyAnswers; }
     // Requests the predicate picks are reset at once, not carried out, while
     // the client holds any other connection open: as a server limiting each
@@ -184,6 +191,8 @@ private:
     int m_connectionsReset = 0;
     int m_connectionsAccepted = 0;
     int m_mostAnswering = 0;
+    bool m_busyDated = false;
+    int m_busyClockOffsetSecs = 0;
     int m_busyAnswers = 0;
     std::function<bool(const Request &)> m_resetUnlessAlone;
     int m_resetsUnlessAlone = 0;
