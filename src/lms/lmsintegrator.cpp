@@ -604,8 +604,7 @@ void LMSIntegrator::sendScoreWrites()
         // turn: unsent, yet maybe held should Qt have sent it before.
         if (m_writes.is(index, WriteState::Waiting) && m_writes.count(WriteState::PausedToResend) > 0)
             break;
-        m_writes.sent(index, m_writeClock.elapsed());
-        m_lmsClockAtSend.insert(index, lmsClockNow());
+        noteScoreWriteSent(index);
         m_http.setNextTag(index + 1);
         sendScoreWrite(m_writes.at(index).write);
     }
@@ -915,7 +914,7 @@ bool LMSIntegrator::sendDueAlone()
     }
     // Sent again after a close without an answer, it goes on a connection
     // of its own, not into a kept connection's idle close a second time.
-    m_writes.sent(index, m_writeClock.elapsed());
+    noteScoreWriteSent(index);
     m_http.setNextTag(index + 1);
     m_http.setNextOnItsOwnConnection();
     sendScoreWrite(m_writes.at(index).write);
@@ -1059,6 +1058,12 @@ QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QStri
 qint64 LMSIntegrator::msSinceScoreWriteSent(int index) const
 {
     return m_writes.contains(index) ? m_writeClock.elapsed() - m_writes.at(index).sentMs : 0;
+}
+
+void LMSIntegrator::noteScoreWriteSent(int index)
+{
+    m_writes.sent(index, m_writeClock.elapsed());
+    m_lmsClockAtSend.insert(index, lmsClockNow());
 }
 
 QDateTime LMSIntegrator::lmsClockWhenScoreWriteSent(int index) const

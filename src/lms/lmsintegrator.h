@@ -442,6 +442,8 @@ protected:
     // the time since (invalid before any answer).
     void noteLmsClock(const QDateTime &date);
     QDateTime lmsClockNow() const;
+    // m_uploadList[index] leaves now: by both clocks.
+    void noteScoreWriteSent(int index);
     // Sends the read of a write noted as read back; the run goes on meanwhile.
     void startReadBack(int index);
     // The read of write read has ended: each write it answers for is judged
