@@ -118,6 +118,10 @@ private:
     CanvasIntegrator *makeConnector();
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
     void setRosterFixture();
+    // How many times Canvas stored a score write to that path.
+    int storedAt(const QByteArray &path) const;
+    // The students whose writes the run left unconfirmed.
+    static QStringList unconfirmedStudents(const LMSIntegrator &connector);
 
     TempWorkingFolder *m_folder = nullptr;
     FakeLmsServer *m_server = nullptr;
@@ -185,6 +189,22 @@ void TestCanvasIntegrator::setRosterFixture()
         enrolment(13, "Zed, Zoe", "StudentEnrollment", " zz "),
     });
     m_canvas->clickers = {{"10000000000123", "ab12cd"}, {"9", " 11aa22 , 33BB44"}, {"13", ","}};
+}
+
+int TestCanvasIntegrator::storedAt(const QByteArray &path) const
+{
+    int stored = 0;
+    for (const FakeCanvas::Write &write : m_canvas->scorePuts())
+        stored += write.path == path ? 1 : 0;
+    return stored;
+}
+
+QStringList TestCanvasIntegrator::unconfirmedStudents(const LMSIntegrator &connector)
+{
+    QStringList students;
+    for (const QStringList &write : connector.unansweredScoreWrites(true))
+        students << write.value(1);
+    return students;
 }
 
 void TestCanvasIntegrator::rosterThreePages_data()
@@ -758,9 +778,7 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
     driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
     QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
     QTRY_COMPARE(connector->requestsInFlight(), 0);
-    int stored = 0;
-    for (const FakeCanvas::Write &write : m_canvas->scorePuts())
-        stored += write.path == third ? 1 : 0;
+    const int stored = storedAt(third);
     // A 502 or 503 that the LMS never had, with the LMS answering the read:
     // still absent after the write's deadline, it is sent once more.
     const bool sentAgain = !passedOn && status != 504 && read == 0;
@@ -777,9 +795,7 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
         QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
         return;
     }
-    QStringList unconfirmed;
-    for (const QStringList &write : connector->unansweredScoreWrites(true))
-        unconfirmed << write.value(1);
+    const QStringList unconfirmed = unconfirmedStudents(*connector);
     if (passedOn && read == 0) {
         // Canvas holds it: sent, and the run goes on to the end.
         QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
@@ -850,9 +866,7 @@ void TestCanvasIntegrator::earlierUploadsCommentAndALostAnswer()
     driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
     QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
     QTRY_COMPARE(connector->requestsInFlight(), 0);
-    int stored = 0;
-    for (const FakeCanvas::Write &write : m_canvas->scorePuts())
-        stored += write.path == third ? 1 : 0;
+    const int stored = storedAt(third);
     QVERIFY(!third.isEmpty());
     QVERIFY2(stored <= 1, qPrintable(QString::number(stored)));
     const QString student = QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1));
@@ -861,9 +875,7 @@ void TestCanvasIntegrator::earlierUploadsCommentAndALostAnswer()
     while (row < 12 && scores.value(row).at(2) != student)
         ++row;
     const bool holdsOurs = held.value("score").toDouble() == scores.value(row).at(4).toDouble();
-    QStringList unconfirmed;
-    for (const QStringList &write : connector->unansweredScoreWrites(true))
-        unconfirmed << write.value(1);
+    const QStringList unconfirmed = unconfirmedStudents(*connector);
     if (driver.end == SyncRunDriver::End::Uploaded) {
         // Every score counted sent: Canvas holds each.
         QVERIFY2(holdsOurs, qPrintable(student));
@@ -914,9 +926,7 @@ void TestCanvasIntegrator::gatewayRefusingEveryWriteStops()
     QCOMPARE(writes, 2);
     for (const FakeCanvas::Write &write : m_canvas->scorePuts())
         QVERIFY(write.path != third);
-    QStringList unconfirmed;
-    for (const QStringList &write : connector->unansweredScoreWrites(true))
-        unconfirmed << write.value(1);
+    const QStringList unconfirmed = unconfirmedStudents(*connector);
     QVERIFY2(unconfirmed.contains(QString::fromUtf8(third.mid(third.lastIndexOf('/') + 1))),
              qPrintable(unconfirmed.join(',') + " / " + third));
 }
