@@ -118,6 +118,15 @@ private:
     CanvasIntegrator *makeConnector();
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Bio")); }
     void setRosterFixture();
+    // Assignment 1 holds an earlier upload of the scores' first 12 rows, each
+    // shifted by shift, with our comment made at madeAt.
+    void holdEarlierUpload(const ScoreTable &scores, const QString &madeAt, double shift);
+    // The third score write is answered lost (its path kept in *third), and
+    // reaches Canvas only when passedOn.
+    void loseThirdWriteAnswer(QByteArray *third, const FakeLmsServer::Reply &lost, bool passedOn);
+    // Uploads scores in one session and waits for the run's end. A write a
+    // 502 or 503 left absent is read again once its deadline (1.5 s) has passed.
+    void uploadWithShortDeadline(SyncRunDriver &driver, const ScoreTable &scores);
     // How many times Canvas stored a score write to that path.
     int storedAt(const QByteArray &path) const;
     // The students whose writes the run left unconfirmed.
@@ -189,6 +198,42 @@ void TestCanvasIntegrator::setRosterFixture()
         enrolment(13, "Zed, Zoe", "StudentEnrollment", " zz "),
     });
     m_canvas->clickers = {{"10000000000123", "ab12cd"}, {"9", " 11aa22 , 33BB44"}, {"13", ","}};
+}
+
+void TestCanvasIntegrator::holdEarlierUpload(const ScoreTable &scores, const QString &madeAt, double shift)
+{
+    for (int row = 1; row <= 12; ++row) {
+        const QString student = scores.value(row).at(2);
+        m_canvas->heldSubmissions.insert(
+            "1/" + student,
+            QJsonObject{{"assignment_id", 1}, {"user_id", student},
+                        {"score", scores.value(row).at(4).toDouble() + shift},
+                        {"submission_comments",
+                         QJsonArray{QJsonObject{{"id", 90 + row},
+                                                {"comment", CanvasIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue},
+                                                {"created_at", madeAt}}}}});
+    }
+}
+
+void TestCanvasIntegrator::loseThirdWriteAnswer(QByteArray *third, const FakeLmsServer::Reply &lost, bool passedOn)
+{
+    auto puts = std::make_shared<int>(0);
+    m_server->setAftermath(
+        [third, puts](const FakeLmsServer::Request &request) {
+            if (request.method != "PUT" || !request.path.contains("/submissions/") || ++*puts != 3)
+                return false;
+            *third = request.path;
+            return true;
+        },
+        lost, passedOn);
+}
+
+void TestCanvasIntegrator::uploadWithShortDeadline(SyncRunDriver &driver, const ScoreTable &scores)
+{
+    driver.connector()->http().setDeadlineMs(1500 * sanitizerSlowdown());
+    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QTRY_COMPARE(driver.connector()->requestsInFlight(), 0);
 }
 
 int TestCanvasIntegrator::storedAt(const QByteArray &path) const
@@ -725,30 +770,12 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
         // Made an hour before, on Canvas's clock.
         const QString anHourAgo =
             QDateTime::currentDateTimeUtc().addSecs(clockOffset - 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-        for (int row = 1; row <= 12; ++row) {
-            const QString student = scores.value(row).at(2);
-            m_canvas->heldSubmissions.insert(
-                "1/" + student,
-                QJsonObject{{"assignment_id", 1}, {"user_id", student},
-                            {"score", scores.value(row).at(4).toDouble()},
-                            {"submission_comments",
-                             QJsonArray{QJsonObject{{"id", 90 + row},
-                                                    {"comment", CanvasIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue},
-                                                    {"created_at", anHourAgo}}}}});
-        }
+        holdEarlierUpload(scores, anHourAgo, 0);
     }
-    int puts = 0;
     QByteArray third;
     FakeLmsServer::Reply lost = FakeLmsServer::Reply::withStatus(status, status == 200 ? "{}" : "<html>upstream failed</html>");
     lost.interim = interim;
-    m_server->setAftermath(
-        [&](const FakeLmsServer::Request &request) {
-            if (request.method != "PUT" || !request.path.contains("/submissions/") || ++puts != 3)
-                return false;
-            third = request.path;
-            return true;
-        },
-        lost, passedOn);
+    loseThirdWriteAnswer(&third, lost, passedOn);
     if (read == 4) {
         // The run ends at the cancel, the connector goes, and nothing is sent again.
         // The read blocks in a loop of its own: the cancel comes from it, as
@@ -772,12 +799,10 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
         return;
     }
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
-    // A write a 502 or 503 left absent is read again once its deadline has passed.
-    connector->http().setDeadlineMs(1500 * sanitizerSlowdown());
     SyncRunDriver driver(connector.get());
-    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
-    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
-    QTRY_COMPARE(connector->requestsInFlight(), 0);
+    uploadWithShortDeadline(driver, scores);
+    if (QTest::currentTestFailed())
+        return;
     const int stored = storedAt(third);
     // A 502 or 503 that the LMS never had, with the LMS answering the read:
     // still absent after the write's deadline, it is sent once more.
@@ -839,33 +864,14 @@ void TestCanvasIntegrator::earlierUploadsCommentAndALostAnswer()
     const ScoreTable scores = uploadScores(12, 1);
     const QString before =
         QDateTime::currentDateTimeUtc().addSecs(-agoSecs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-    for (int row = 1; row <= 12; ++row) {
-        const QString student = scores.value(row).at(2);
-        m_canvas->heldSubmissions.insert(
-            "1/" + student,
-            QJsonObject{{"assignment_id", 1}, {"user_id", student},
-                        {"score", scores.value(row).at(4).toDouble() + (sameScore ? 0 : 0.5)},
-                        {"submission_comments",
-                         QJsonArray{QJsonObject{{"id", 90 + row},
-                                                {"comment", CanvasIntegrator::UploadXml_UserElement_LineItem_Category_DefaultValue},
-                                                {"created_at", before}}}}});
-    }
-    int puts = 0;
+    holdEarlierUpload(scores, before, sameScore ? 0 : 0.5);
     QByteArray third;
-    m_server->setAftermath(
-        [&](const FakeLmsServer::Request &request) {
-            if (request.method != "PUT" || !request.path.contains("/submissions/") || ++puts != 3)
-                return false;
-            third = request.path;
-            return true;
-        },
-        FakeLmsServer::Reply::withStatus(502, "<html>upstream failed</html>"), passedOn);
+    loseThirdWriteAnswer(&third, FakeLmsServer::Reply::withStatus(502, "<html>upstream failed</html>"), passedOn);
     std::unique_ptr<CanvasIntegrator> connector(makeConnector());
-    connector->http().setDeadlineMs(1500 * sanitizerSlowdown());
     SyncRunDriver driver(connector.get());
-    driver.upload(scores, uploadSessions(1), QStringLiteral("77"));
-    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
-    QTRY_COMPARE(connector->requestsInFlight(), 0);
+    uploadWithShortDeadline(driver, scores);
+    if (QTest::currentTestFailed())
+        return;
     const int stored = storedAt(third);
     QVERIFY(!third.isEmpty());
     QVERIFY2(stored <= 1, qPrintable(QString::number(stored)));
