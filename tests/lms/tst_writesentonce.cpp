@@ -1771,6 +1771,9 @@ void TestWriteSentOnce::domainProxyOverHttpsIsNamedWithinSeconds()
 
 void TestWriteSentOnce::uploadRidesOutAServerUnderStrain_data()
 {
+    // The suite runs these rows as a program of their own, beside the rest.
+    if (qEnvironmentVariableIsSet("TALLYVOX_STRAIN_APART"))
+        QSKIP("run by tst_writesentonce_strain");
     QTest::addColumn<QString>("lms");
     // restart: refuses connections for 3 s after the 20th write ("restart,
     // clock step": the LMS's clock set 30 s ahead meanwhile, "… back": 30 s
