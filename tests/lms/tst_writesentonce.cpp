@@ -2069,18 +2069,17 @@ void TestWriteSentOnce::severalWritesDueAloneAtOnce_data()
     QTest::addColumn<bool>("throttled");
     // The first victim's read is reset every time, alone or not.
     QTest::addColumn<bool>("readNeverAnswered");
+    // Desire2Learn's rows wait out the growing pauses of a write turned away
+    // (some 17 s each): TLS, the relay and the unanswered read are Canvas's.
     QTest::newRow("Canvas, three") << "canvas" << false << false << 3 << 0 << false << false;
     QTest::newRow("Desire2Learn, three") << "d2l" << false << false << 3 << 0 << false << false;
     QTest::newRow("Canvas, HTTPS, three") << "canvas" << true << false << 3 << 0 << false << false;
-    QTest::newRow("Desire2Learn, HTTPS, three") << "d2l" << true << false << 3 << 0 << false << false;
     QTest::newRow("Canvas, relayed, three") << "canvas" << false << true << 3 << 0 << false << false;
-    QTest::newRow("Desire2Learn, relayed, three") << "d2l" << false << true << 3 << 0 << false << false;
     QTest::newRow("Canvas, reset alone too") << "canvas" << false << false << 2 << 1 << false << false;
     QTest::newRow("Desire2Learn, reset alone too") << "d2l" << false << false << 2 << 1 << false << false;
     QTest::newRow("Canvas, throttled") << "canvas" << false << false << 3 << 0 << true << false;
     QTest::newRow("Desire2Learn, throttled") << "d2l" << false << false << 3 << 0 << true << false;
     QTest::newRow("Canvas, read never answered") << "canvas" << false << false << 2 << 0 << false << true;
-    QTest::newRow("Desire2Learn, read never answered") << "d2l" << false << false << 2 << 0 << false << true;
 }
 
 void TestWriteSentOnce::severalWritesDueAloneAtOnce()
