@@ -276,6 +276,8 @@ private slots:
     void uploadRidesOutAServerUnderStrain();
     void readBackTurnedAwayGoesAlone_data();
     void readBackTurnedAwayGoesAlone();
+    void severalWritesDueAloneAtOnce_data();
+    void severalWritesDueAloneAtOnce();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
     void writeSentAgainGoesOnANewConnection();
@@ -2049,6 +2051,170 @@ void TestWriteSentOnce::readBackTurnedAwayGoesAlone()
     QVERIFY(!writePath.isEmpty());
     QVERIFY(writesOfIt >= 2);
     QVERIFY(server.resetsUnlessAlone() >= writesOfIt);
+    if (canvas) {
+        checkEachScoreStoredOnce(*canvas, students);
+        return;
+    }
+    checkEachValueHeld(*d2l, scores, students);
+}
+
+void TestWriteSentOnce::severalWritesDueAloneAtOnce_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("relayed");
+    // Writes reset whenever another connection is open, and the reads of them.
+    QTest::addColumn<int>("victims");
+    // Copies of each of them reset even when sent alone, before one gets through.
+    QTest::addColumn<int>("resetsAlone");
+    // Other writes answered 429 (Retry-After 1 s) now and then, kept
+    // connections closed after 1.5 s idle.
+    QTest::addColumn<bool>("throttled");
+    // The first victim's read is reset every time, alone or not.
+    QTest::addColumn<bool>("readNeverAnswered");
+    // Desire2Learn's rows wait out the growing pauses of a write turned away
+    // (some 17 s each): TLS, the relay and the unanswered read are Canvas's.
+    QTest::newRow("Canvas, three") << "canvas" << false << false << 3 << 0 << false << false;
+    QTest::newRow("Desire2Learn, three") << "d2l" << false << false << 3 << 0 << false << false;
+    QTest::newRow("Canvas, HTTPS, three") << "canvas" << true << false << 3 << 0 << false << false;
+    QTest::newRow("Canvas, relayed, three") << "canvas" << false << true << 3 << 0 << false << false;
+    QTest::newRow("Canvas, reset alone too") << "canvas" << false << false << 2 << 1 << false << false;
+    QTest::newRow("Desire2Learn, reset alone too") << "d2l" << false << false << 2 << 1 << false << false;
+    QTest::newRow("Canvas, throttled") << "canvas" << false << false << 3 << 0 << true << false;
+    QTest::newRow("Desire2Learn, throttled") << "d2l" << false << false << 3 << 0 << true << false;
+    QTest::newRow("Canvas, read never answered") << "canvas" << false << false << 2 << 0 << false << true;
+}
+
+void TestWriteSentOnce::severalWritesDueAloneAtOnce()
+{
+    // Several writes, of different students, are turned away by a server
+    // limiting each client's connections, and so are the reads of what it
+    // holds of them: more than one is due alone at a time.
+    QFETCH(QString, lms);
+    QFETCH(bool, tls);
+    QFETCH(bool, relayed);
+    QFETCH(int, victims);
+    QFETCH(int, resetsAlone);
+    QFETCH(bool, throttled);
+    QFETCH(bool, readNeverAnswered);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    server.setKeepAlive(throttled ? 1500 : 60000);
+    server.setLatencyMs(20);
+    const int students = 14;
+    const ScoreTable scores = uploadScores(students, 2);
+    TwoSessionCourse course(lms, server);
+    FakeCanvas *canvas = course.canvas.get();
+    FakeD2L *d2l = course.d2l.get();
+    LMSIntegrator *connector = course.connector.get();
+    const QByteArray writeMark = course.writeMark;
+    std::unique_ptr<DelayRelay> relay;
+    if (relayed) {
+        relay.reset(new DelayRelay(server.port(), 20));
+        QVERIFY(relay->start());
+        connector->m_lmsUrl = tls ? QStringLiteral("https://127.0.0.1:%1/").arg(relay->port()) : relay->baseUrl();
+    }
+    QList<QByteArray> victimPaths;
+    QHash<QByteArray, int> copies;
+    int writes = 0;
+    const auto studentOf = [](const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); };
+    const auto readOf = [&](const FakeLmsServer::Request &request, const QByteArray &victim) {
+        return request.method == "GET"
+               && (canvas ? request.path == victim
+                          : request.path.endsWith("/grades/values/" + studentOf(victim) + '/'));
+    };
+    server.setResetUnlessAlone([&](const FakeLmsServer::Request &request) {
+        if (request.method == "PUT" && request.path.contains(writeMark)) {
+            ++writes;
+            if (victimPaths.size() < victims && writes >= 3 && request.onConnection == 0
+                && !victimPaths.contains(request.path)) {
+                bool studentTaken = false;
+                for (const QByteArray &victim : qAsConst(victimPaths))
+                    studentTaken = studentTaken || studentOf(victim) == studentOf(request.path);
+                if (!studentTaken)
+                    victimPaths << request.path;
+            }
+            return victimPaths.contains(request.path);
+        }
+        for (const QByteArray &victim : qAsConst(victimPaths)) {
+            if (readOf(request, victim))
+                return true;
+        }
+        return false;
+    });
+    int throttledWrites = 0;
+    int readsRefused = 0;
+    server.setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.method == "PUT" && victimPaths.contains(request.path)) {
+                if (++copies[request.path] > resetsAlone)
+                    return false;
+                server.setAftermathReply(FakeLmsServer::Reply::of(FakeLmsServer::Reply::Close));
+                return true;
+            }
+            if (readNeverAnswered && !victimPaths.isEmpty() && readOf(request, victimPaths.first())) {
+                ++readsRefused;
+                server.setAftermathReply(FakeLmsServer::Reply::of(FakeLmsServer::Reply::Close));
+                return true;
+            }
+            if (throttled && request.method == "PUT" && request.path.contains(writeMark) && writes % 7 == 0) {
+                ++throttledWrites;
+                FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":\"slow down\"}");
+                slowDown.contentType = "application/json";
+                slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(1 + writes % 2));
+                server.setAftermathReply(slowDown);
+                return true;
+            }
+            return false;
+        },
+        FakeLmsServer::Reply::of(FakeLmsServer::Reply::Close), false);
+    SyncRunDriver driver(connector);
+    QElapsedTimer clock;
+    clock.start();
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, 2 * SyncRunDriver::kRunTimeoutMs);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    qInfo("%d victims, %d resets, %d throttled, %d reads refused, %lld ms: %s", int(victimPaths.size()),
+          server.resetsUnlessAlone(), throttledWrites, readsRefused, clock.elapsed(),
+          qPrintable(driver.errorText));
+    QCOMPARE(int(victimPaths.size()), victims);
+    if (canvas) {
+        const QStringList twice = canvas->scoresStoredTwice();
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
+    }
+    if (readNeverAnswered) {
+        // Five reads without an answer: the write stays unconfirmed, and the
+        // run says the LMS could not be reached, not that it refused.
+        QCOMPARE(driver.end, SyncRunDriver::End::Error);
+        QVERIFY(readsRefused >= 5);
+        QVERIFY(!driver.errorText.isEmpty());
+        QVERIFY2(!driver.errorText.contains("proxy", Qt::CaseInsensitive), qPrintable(driver.errorText));
+        const QList<QStringList> unconfirmed = connector->unansweredScoreWrites(true);
+        QVERIFY(!unconfirmed.isEmpty());
+        return;
+    }
+    if (canvas && resetsAlone > 0) {
+        // A Canvas write (it adds a comment) goes again once only: closed
+        // unanswered again, and not held, it stops the run, named as not
+        // sent, and nothing the report calls not sent is in Canvas.
+        QCOMPARE(driver.end, SyncRunDriver::End::Error);
+        QVERIFY2(driver.errorText.contains(QString::number(server.port())), qPrintable(driver.errorText));
+        const QList<QStringList> notSent = connector->unansweredScoreWrites(false);
+        QVERIFY(!notSent.isEmpty());
+        const QMap<QByteArray, int> stored = canvas->scorePutCounts();
+        for (const QStringList &write : notSent) {
+            const QByteArray path = QStringLiteral("/api/v1/courses/77/assignments/%1/submissions/%2")
+                                        .arg(write.value(0), write.value(1))
+                                        .toUtf8();
+            QVERIFY2(!stored.contains(path), path.constData());
+        }
+        return;
+    }
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    for (const QByteArray &victim : qAsConst(victimPaths))
+        QVERIFY(copies.value(victim) >= resetsAlone + 1);
     if (canvas) {
         checkEachScoreStoredOnce(*canvas, students);
         return;
