@@ -577,7 +577,6 @@ void LMSIntegrator::startScoreWrites()
     m_scoreWriteErrorCode = QNetworkReply::NoError;
     m_writes.reset(m_uploadList);
     m_writeClock.start();
-    m_lmsClockAtSend.clear();
     m_lastTurnedAwayMs = -1;
     m_closedUnansweredMs.clear();
     m_scoreWindow = m_maxScoreWindow;
@@ -1062,13 +1061,12 @@ qint64 LMSIntegrator::msSinceScoreWriteSent(int index) const
 
 void LMSIntegrator::noteScoreWriteSent(int index)
 {
-    m_writes.sent(index, m_writeClock.elapsed());
-    m_lmsClockAtSend.insert(index, lmsClockNow());
+    m_writes.sent(index, m_writeClock.elapsed(), lmsClockNow());
 }
 
 QDateTime LMSIntegrator::lmsClockWhenScoreWriteSent(int index) const
 {
-    return m_lmsClockAtSend.value(index);
+    return m_writes.contains(index) ? m_writes.at(index).lmsClockAtSend : QDateTime();
 }
 
 void LMSIntegrator::finishScoreWrites()

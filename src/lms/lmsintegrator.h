@@ -567,8 +567,6 @@ protected:
     ScoreWriteQueue m_writes;
     // The clock of the writes' send times.
     QElapsedTimer m_writeClock;
-    // By index: lmsClockNow() as each write was last sent.
-    QHash<int, QDateTime> m_lmsClockAtSend;
     // The Date of the LMS's latest answer on any channel, and the time since.
     QDateTime m_lmsClockSeen;
     QElapsedTimer m_lmsClockSince;

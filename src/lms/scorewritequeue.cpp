@@ -123,10 +123,12 @@ int ScoreWriteQueue::nextToSend() const
     return m_nextNew < m_entries.size() ? m_nextNew : -1;
 }
 
-void ScoreWriteQueue::sent(int index, qint64 nowMs)
+void ScoreWriteQueue::sent(int index, qint64 nowMs, const QDateTime &lmsClock)
 {
-    if (move(index, State::UnderWay))
+    if (move(index, State::UnderWay)) {
         m_entries[index].sentMs = nowMs;
+        m_entries[index].lmsClockAtSend = lmsClock;
+    }
 }
 
 void ScoreWriteQueue::refuse(int index, const QString &reason)

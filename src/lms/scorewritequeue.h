@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -60,6 +61,8 @@ public:
         bool mayBeHeld = false;
         // When it was last sent, on the queue's clock.
         qint64 sentMs = 0;
+        // The LMS's clock then, as its answers before told it (invalid: none had).
+        QDateTime lmsClockAtSend;
         // Of a write read back (ReadingBack, PausedToReadBack): how its
         // answer was lost, the reads made before this one, and the failure
         // the run stops with should the reads not settle it.
@@ -106,7 +109,7 @@ public:
     // next new one; -1 when none.
     int nextToSend() const;
     // Marks it under way at the time given.
-    void sent(int index, qint64 nowMs);
+    void sent(int index, qint64 nowMs, const QDateTime &lmsClock = QDateTime());
     void refuse(int index, const QString &reason);
     void setPause(int index, QTimer *timer);
     void noteRefusalMet(int index) { ++m_entries[index].refusalsMet; }
