@@ -386,6 +386,13 @@ bool UpdaterLinux::unzip()
                                 "was not installed.")
                                  .arg(limit / 1000000));
             break;
+        case PackageUnpacker::Outcome::NamesClash:
+            setFailureReason(withProblem(tr("The update package holds names that differ only in capital and small "
+                                            "letters, which the disk of %1 takes for one; it was not installed there. "
+                                            "The version you have stays in place.")
+                                             .arg(QDir::toNativeSeparators(WorkingFolder::path())),
+                                         unpacker.problem()));
+            break;
         case PackageUnpacker::Outcome::Unpacked:
         case PackageUnpacker::Outcome::Refused:
             setFailureReason(withProblem(
