@@ -42,6 +42,9 @@ void TestRecordRoot::setBlank_data()
     QTest::newRow("a name with markup and accents")
         << QByteArray("<ssn/>") << QString::fromUtf8("=Física & \"Lab\" <1>\tß") << R::Set
         << QByteArray("<ssn ssnn=\"=F&#xed;sica &amp; &quot;Lab&quot; &lt;1&gt;&#x9;&#xdf;\"/>");
+    const QByteArray legend = "<!--" + QByteArray(100000, 'x') + "-->\n";
+    QTest::newRow("a legend longer than what is decoded first")
+        << legend + "<ssn part=\"1\"/>" << "Session 1" << R::Set << legend + "<ssn part=\"1\" ssnn=\"Session 1\"/>";
     QTest::newRow("named") << QByteArray("<ssn ssnn=\"Lab 3\"/>") << "Session 1" << R::AlreadySet << QByteArray();
     QTest::newRow("named in a reference") << QByteArray("<ssn ssnn=\"&#32;\"/>") << "Session 1" << R::NotPlain
                                           << QByteArray();
