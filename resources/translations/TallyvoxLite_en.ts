@@ -2870,11 +2870,11 @@ be installed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>this disk takes it for %1, also in the package, as it does not tell capital letters from small ones</source>
+        <source>this disk takes its folder %1 for %2, also in the package, as it does not tell capital letters from small ones</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>this disk takes its folder %1 for %2, also in the package, as it does not tell capital letters from small ones</source>
+        <source>this disk takes it for %1, also in the package, as it does not tell capital letters from small ones</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4899,6 +4899,18 @@ What was found: %2.</source>
     </message>
     <message>
         <source>it ended before it was up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be moved to %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 The new version was not installed: the version you have stays in place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Until it can be, no version of the program is in its place.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

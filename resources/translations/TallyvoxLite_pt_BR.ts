@@ -2957,12 +2957,12 @@ e não pode ser instalado.</translation>
         <translation>erro do sistema %1: %2</translation>
     </message>
     <message>
-        <source>this disk takes it for %1, also in the package, as it does not tell capital letters from small ones</source>
-        <translation>este disco o toma por %1, também no pacote, pois não distingue letras maiúsculas de minúsculas</translation>
-    </message>
-    <message>
         <source>this disk takes its folder %1 for %2, also in the package, as it does not tell capital letters from small ones</source>
         <translation>este disco toma a pasta %1 dele por %2, também no pacote, pois não distingue letras maiúsculas de minúsculas</translation>
+    </message>
+    <message>
+        <source>this disk takes it for %1, also in the package, as it does not tell capital letters from small ones</source>
+        <translation>este disco o toma por %1, também no pacote, pois não distingue letras maiúsculas de minúsculas</translation>
     </message>
 </context>
 <context>
@@ -5066,6 +5066,18 @@ O que foi encontrado: %2.</translation>
     <message>
         <source>it ended before it was up</source>
         <translation>ela terminou antes de entrar em execução</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be moved to %2 (%3).</source>
+        <translation>A pasta %1 não pôde ser movida para %2 (%3).</translation>
+    </message>
+    <message>
+        <source>%1 The new version was not installed: the version you have stays in place.</source>
+        <translation>%1 A nova versão não foi instalada: a versão que você tem permanece.</translation>
+    </message>
+    <message>
+        <source>%1 Until it can be, no version of the program is in its place.</source>
+        <translation>%1 Enquanto isso não for possível, nenhuma versão do programa está em seu lugar.</translation>
     </message>
     <message>
         <source>The update package holds names that differ only in capital and small letters, which the disk of %1 takes for one; it was not installed there. The version you have stays in place.</source>
