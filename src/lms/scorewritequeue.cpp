@@ -18,8 +18,9 @@ void ScoreWriteQueue::reset(const QList<QStringList> &writes)
     m_nextNew = 0;
 }
 
-bool ScoreWriteQueue::allowed(State from, State to)
+bool ScoreWriteQueue::allowed(State from, State to, DueAloneAs as)
 {
+    const bool read = as == DueAloneAs::Read;
     switch (from) {
     case State::Waiting:
         return to == State::UnderWay;
@@ -29,16 +30,18 @@ bool ScoreWriteQueue::allowed(State from, State to)
     case State::UnderWay:
         return to == State::Confirmed || to == State::Refused || to == State::NotSent || to == State::Unconfirmed
                || to == State::ReadingBack || to == State::PausedToResend;
+    // Found absent after it was sent again: it goes again alone.
     case State::ReadingBack:
-        return to == State::Confirmed || to == State::Unconfirmed || to == State::NotSent || to == State::DueAlone
-               || to == State::PausedToReadBack;
+        return to == State::Confirmed || to == State::Unconfirmed || to == State::NotSent
+               || to == State::PausedToReadBack || (to == State::DueAlone && !read);
     case State::PausedToReadBack:
-        return to == State::ReadingBack || to == State::Unconfirmed || to == State::DueAlone;
+        return to == State::ReadingBack || to == State::Unconfirmed || (to == State::DueAlone && read);
     case State::PausedToResend:
-        return to == State::DueAgain || to == State::DueAlone || to == State::NotSent || to == State::Unconfirmed
-               || to == State::ReadingBack;
+        return to == State::DueAgain || (to == State::DueAlone && !read) || to == State::NotSent
+               || to == State::Unconfirmed || to == State::ReadingBack;
     case State::DueAlone:
-        return to == State::UnderWay || to == State::ReadingBack || to == State::NotSent || to == State::Unconfirmed;
+        return to == State::ReadingBack || to == State::Unconfirmed
+               || (!read && (to == State::UnderWay || to == State::NotSent));
     case State::Confirmed:
     case State::Refused:
     case State::NotSent:
@@ -51,43 +54,60 @@ bool ScoreWriteQueue::allowed(State from, State to)
 
 bool ScoreWriteQueue::move(int index, State to)
 {
-    if (!contains(index) || to == State::DueAlone)
-        return false;
-    const Entry &entry = m_entries.at(index);
-    if (entry.state == State::DueAlone && entry.dueAloneAs == DueAloneAs::Read
-        && (to == State::UnderWay || to == State::NotSent))
-        return false;
     return moveTo(index, to);
 }
 
 bool ScoreWriteQueue::dueAgain(int index)
 {
     // From its pause, or from the read that found it absent.
-    if (!is(index, State::PausedToResend) && !is(index, State::ReadingBack))
-        return false;
-    if (!m_entries.at(index).sentAgain)
-        return move(index, State::DueAgain);
-    if (!moveTo(index, State::DueAlone))
-        return false;
-    m_entries[index].dueAloneAs = DueAloneAs::Resend;
-    return true;
+    if (contains(index) && m_entries.at(index).sentAgain)
+        return moveTo(index, State::DueAlone, DueAloneAs::Resend);
+    return moveTo(index, State::DueAgain);
 }
 
 bool ScoreWriteQueue::dueToReadAlone(int index)
 {
-    if (!is(index, State::PausedToReadBack) || !moveTo(index, State::DueAlone))
-        return false;
-    m_entries[index].dueAloneAs = DueAloneAs::Read;
-    return true;
+    return moveTo(index, State::DueAlone, DueAloneAs::Read);
 }
 
-bool ScoreWriteQueue::moveTo(int index, State to)
+namespace {
+
+const char *stateName(ScoreWriteQueue::State state)
 {
-    if (!contains(index))
+    using State = ScoreWriteQueue::State;
+    switch (state) {
+    case State::Waiting: return "Waiting";
+    case State::UnderWay: return "UnderWay";
+    case State::Confirmed: return "Confirmed";
+    case State::Refused: return "Refused";
+    case State::NotSent: return "NotSent";
+    case State::Unconfirmed: return "Unconfirmed";
+    case State::ReadingBack: return "ReadingBack";
+    case State::PausedToReadBack: return "PausedToReadBack";
+    case State::PausedToResend: return "PausedToResend";
+    case State::DueAgain: return "DueAgain";
+    case State::DueAlone: return "DueAlone";
+    }
+    return "?";
+}
+
+} // namespace
+
+bool ScoreWriteQueue::moveTo(int index, State to, std::optional<DueAloneAs> alone)
+{
+    const bool known = contains(index);
+    const State from = known ? m_entries.at(index).state : State::Waiting;
+    const DueAloneAs as = from == State::DueAlone ? m_entries.at(index).dueAloneAs
+                                                  : alone.value_or(DueAloneAs::Resend);
+    // Into DueAlone only with what goes said.
+    if (!known || (to == State::DueAlone && !alone) || !allowed(from, to, as)) {
+        qWarning("ScoreWriteQueue: refused to move write %d of %d from %s%s to %s%s", index, int(m_entries.size()),
+                 known ? stateName(from) : "nowhere",
+                 from == State::DueAlone ? (as == DueAloneAs::Read ? " (a read)" : " (a resend)") : "", stateName(to),
+                 to == State::DueAlone && alone ? (*alone == DueAloneAs::Read ? " (a read)" : " (a resend)") : "");
         return false;
+    }
     Entry &entry = m_entries[index];
-    if (!allowed(entry.state, to))
-        return false;
     if (entry.state == State::DueAgain)
         m_dueAgain.removeOne(index);
     if (entry.state == State::DueAlone) {
@@ -109,8 +129,10 @@ bool ScoreWriteQueue::moveTo(int index, State to)
     ++m_counts[int(to)];
     if (to == State::DueAgain)
         m_dueAgain << index;
-    if (to == State::DueAlone)
+    if (to == State::DueAlone) {
+        entry.dueAloneAs = *alone;
         m_dueAlone << index;
+    }
     if (index == m_nextNew && to == State::UnderWay)
         ++m_nextNew;
     return true;

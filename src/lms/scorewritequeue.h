@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class QTimer;
 
 // The score writes of one REST upload run, each with the one state it is in.
@@ -88,11 +90,16 @@ public:
 
     // Moves a write to another state when that is one of its transitions;
     // false, nothing changed, otherwise. DueAlone is reached through dueAgain
-    // and dueToReadAlone only; a read due alone leaves it as a read, or
-    // unconfirmed: a read that met no answer never makes it a write to send
-    // again, nor one surely not in the LMS.
+    // and dueToReadAlone only, which say what goes. Every move takes the one
+    // checked path: a refused one is a fault of its caller, logged as a
+    // warning ("ScoreWriteQueue: ...") that the tests take for a failure.
     bool move(int index, State to);
-    static bool allowed(State from, State to);
+    // The transitions. Of a write due alone (leaving DueAlone, or going
+    // there), as tells what goes: a read that met no answer is read again
+    // alone, and leaves as a read, or unconfirmed: it never becomes a write
+    // to send again, nor one surely not in the LMS; a write found absent
+    // goes again alone.
+    static bool allowed(State from, State to, DueAloneAs as = DueAloneAs::Resend);
     // Its pause over, or found absent and to be sent again (sentAgain noted):
     // due alone when it was sent again after a read found it absent, else
     // due again.
@@ -148,8 +155,9 @@ public:
     QList<QStringList> writesOf(Outcome outcome) const;
 
 private:
-    // A move without the checks of move(), for the transitions that set what goes.
-    bool moveTo(int index, State to);
+    // The one path of every move. alone: what goes, for a move into DueAlone
+    // (none: the move does not say, and is refused).
+    bool moveTo(int index, State to, std::optional<DueAloneAs> alone = std::nullopt);
 
     QVector<Entry> m_entries;
     // Writes per state, kept as they move: asked after every answer.
