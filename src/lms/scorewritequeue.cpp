@@ -4,8 +4,10 @@
 
 void ScoreWriteQueue::reset(const QList<QStringList> &writes)
 {
-    for (const Entry &entry : qAsConst(m_entries))
-        delete entry.pause.data();
+    for (const QPointer<QTimer> &pause : qAsConst(m_pauses))
+        delete pause.data();
+    m_pauses.clear();
+    m_reasons.clear();
     m_entries = QVector<Entry>(writes.size());
     for (int i = 0; i < writes.size(); ++i)
         m_entries[i].write = writes.at(i);
@@ -117,13 +119,9 @@ bool ScoreWriteQueue::moveTo(int index, State to, std::optional<DueAloneAs> alon
             m_aloneIn = to;
         }
     }
-    if (entry.pause) {
-        // Its pause is over, or no longer wanted: a timeout already due must
-        // not move it again before the timer is gone.
-        entry.pause->stop();
-        entry.pause->deleteLater();
-        entry.pause = nullptr;
-    }
+    // Its pause is over, or no longer wanted: a timeout already due must
+    // not move it again before the timer is gone.
+    endPause(index, true);
     --m_counts[int(entry.state)];
     entry.state = to;
     ++m_counts[int(to)];
@@ -136,6 +134,19 @@ bool ScoreWriteQueue::moveTo(int index, State to, std::optional<DueAloneAs> alon
     if (index == m_nextNew && to == State::UnderWay)
         ++m_nextNew;
     return true;
+}
+
+void ScoreWriteQueue::endPause(int index, bool later)
+{
+    const QPointer<QTimer> pause = m_pauses.take(index);
+    if (!pause)
+        return;
+    if (later) {
+        pause->stop();
+        pause->deleteLater();
+    } else {
+        delete pause.data();
+    }
 }
 
 int ScoreWriteQueue::nextToSend() const
@@ -156,14 +167,14 @@ void ScoreWriteQueue::sent(int index, qint64 nowMs, const QDateTime &lmsClock)
 void ScoreWriteQueue::refuse(int index, const QString &reason)
 {
     if (move(index, State::Refused))
-        m_entries[index].reason = reason;
+        m_reasons.insert(index, reason);
 }
 
 void ScoreWriteQueue::setPause(int index, QTimer *timer)
 {
     if (contains(index)) {
-        delete m_entries[index].pause.data();
-        m_entries[index].pause = timer;
+        endPause(index, false);
+        m_pauses.insert(index, timer);
     }
 }
 
@@ -173,11 +184,11 @@ bool ScoreWriteQueue::settleWaits()
     for (int i = 0; i < m_entries.size(); ++i) {
         switch (m_entries.at(i).state) {
         case State::PausedToReadBack:
-            delete m_entries[i].pause.data();
+            endPause(i, false);
             move(i, State::Unconfirmed);
             break;
         case State::PausedToResend:
-            delete m_entries[i].pause.data();
+            endPause(i, false);
             move(i, m_entries.at(i).mayBeHeld ? State::Unconfirmed : State::NotSent);
             break;
         case State::DueAgain:
@@ -238,10 +249,11 @@ bool ScoreWriteQueue::hasOpenWrites() const
 QList<QStringList> ScoreWriteQueue::writesOf(Outcome wanted) const
 {
     QList<QStringList> rows;
-    for (const Entry &entry : m_entries) {
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries.at(i);
         if (outcome(entry) != wanted)
             continue;
-        rows << (entry.state == State::Refused ? entry.write.mid(0, 4) + QStringList{entry.reason} : entry.write);
+        rows << (entry.state == State::Refused ? entry.write.mid(0, 4) + QStringList{m_reasons.value(i)} : entry.write);
     }
     return rows;
 }
