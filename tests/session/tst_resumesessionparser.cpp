@@ -683,7 +683,9 @@ void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions()
     QCOMPARE(session.getScoringDetailsForQuestion(1), pointsBefore[0]);
     QCOMPARE(session.getScoringDetailsForQuestion(2), pointsBefore[1]);
     QVERIFY(session.isQuestionDeleted(2));
-    QCOMPARE(session.getScoringDetailsForQuestion(3).value(QStringLiteral("#0000000D")), 1.5);
+    // Asked under the session's scoring: 1 for the correct answer and the
+    // 0.25 any answer earns there.
+    QCOMPARE(session.getScoringDetailsForQuestion(3).value(QStringLiteral("#0000000D")), 1.25);
 
     // The next cut still starts from the full answers.
     QDomDocument doc;
