@@ -22,9 +22,19 @@ Result awayFromTheWindow(const std::function<Result()> &work)
     Result result{};
     std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
     QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    bool done = false;
+    QObject::connect(thread.get(), &QThread::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
     thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const int code = loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
+    // The program was told to end meanwhile (its window closed): that ended
+    // this loop only, and the program's own loop, perhaps not yet started,
+    // would forget it. Told again once the work is through.
+    if (!done)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+                                  Qt::QueuedConnection);
     return result;
 }

@@ -114,6 +114,7 @@ private slots:
     void tryAgainAfterAFailedStartInstallsTheKeptPackage();
     void rollbackOfThousandsOfFilesRunsBesideTheWindow();
     void oldVersionOfThousandsOfFilesGoesBesideTheNewWindow();
+    void quitDuringTheOldVersionsRemovalEndsTheProgram();
     void lockThatIsNotAFileNeverHoldsTheStart_data();
     void lockThatIsNotAFileNeverHoldsTheStart();
 
@@ -406,6 +407,35 @@ void TestUpdateRecovery::rollbackOfThousandsOfFilesRunsBesideTheWindow()
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
     QCOMPARE(folderHash(folder.path(), {kPackage, QStringLiteral("started-1.0.4")}), before);
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+// The start window is up while the old version goes, before the program's
+// own event loop runs: the teacher closing it then must still end the
+// program once the removal is through, not leave it running without a window.
+void TestUpdateRecovery::quitDuringTheOldVersionsRemovalEndsTheProgram()
+{
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QString share = folder.filePath(appFolder + QStringLiteral("/share/"));
+    for (int i = 0; i < 3000; ++i)
+        QVERIFY(writeFile(share + QStringLiteral("x (%1)/=Ana, %2.txt").arg(i % 40).arg(i), "x"));
+    {
+        ScriptedUpdater installer(nullptr, &variables);
+        installer.setPackageName(kPackage);
+        installer.setArchive(false);
+        QVERIFY(installer.run());
+    }
+    ScriptedUpdater next(nullptr, &variables);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    next.postInstallation();
+    QVERIFY(!QFileInfo::exists(folder.filePath(kArchived)));
+    // The program's event loop, as main() starts it next: the quit ends it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
 }
 
 void TestUpdateRecovery::oldVersionOfThousandsOfFilesGoesBesideTheNewWindow()
