@@ -84,26 +84,26 @@ class HttpCommunication : public QObject
 {
     Q_OBJECT
 public:
-    static const int HTTP_STATUS_CODE_200_OK = 200;
-    static const int HTTP_STATUS_CODE_204_NO_CONTENT = 204;
-    static const int HTTP_STATUS_CODE_504_GATEWAY_TIMEOUT = 504;
+    static constexpr int HTTP_STATUS_CODE_200_OK = 200;
+    static constexpr int HTTP_STATUS_CODE_204_NO_CONTENT = 204;
+    static constexpr int HTTP_STATUS_CODE_504_GATEWAY_TIMEOUT = 504;
     static const QString http_ContentType_Default; // "application/x-www-form-urlencoded"
     // As the XML guard's bound: no LMS page is near it.
-    static const qint64 kMaxReplyBytes = 64 * 1024 * 1024;
-    static const int kMaxAttempts = 4;
-    static const int kDefaultRetryDelayMs = 1000;
-    static const int kMaxRetryDelayMs = 30000;
-    static const int kConnectionsPerManager = 6;
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+    static constexpr int kMaxAttempts = 4;
+    static constexpr int kDefaultRetryDelayMs = 1000;
+    static constexpr int kMaxRetryDelayMs = 30000;
+    static constexpr int kConnectionsPerManager = 6;
     // How long a request through a proxy's tunnel may go without a sign of
     // it before the proxy is looked at again; the pause doubles up to the
     // second.
-    static const int kTunnelWatchMs = 300;
-    static const int kMaxTunnelWatchMs = 5000;
+    static constexpr int kTunnelWatchMs = 300;
+    static constexpr int kMaxTunnelWatchMs = 5000;
     // The cap on the answer to a score write: the one submission or grade
     // value it wrote.
-    static const qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
+    static constexpr qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
     // How long a cancel waits for the answer to a write under way.
-    static const int kCancelGraceMs = 500;
+    static constexpr int kCancelGraceMs = 500;
 
     // Why a request failed beyond its status, for the message a user sees.
     // Dropped: a request waiting to be sent again that a cancel ended;
@@ -218,7 +218,7 @@ public:
     // The start of the body of the last request when it failed with a 4xx
     // status: the server's words on why it refused it; empty otherwise.
     const QByteArray &refusalBody() const { return m_refusalBytes; }
-    static const int kMaxRefusalBytes = 4096;
+    static constexpr int kMaxRefusalBytes = 4096;
     // Bytes of the last reply's body as they counted against the cap
     // (inflated, before any cut at a NUL); what a read of several pages adds
     // up.
