@@ -318,6 +318,10 @@ private:
         bool proxyGone = false;
         // A HEAD whose proxy challenge was left to the program to read.
         bool challengeLeft = false;
+        // Under way on kept connections when one of them carried an
+        // informational answer only: whatever it reads may be the final
+        // answer of that request (RequestEnding::keepsConnection).
+        bool answerInDoubt = false;
     };
     // The record of reply, made on first use.
     Attempt &attempt(QNetworkReply *reply);
@@ -333,6 +337,15 @@ private:
     void issue(const std::shared_ptr<Pending> &pending);
     // The reply of the request no longer holds a connection.
     void release(Pending &pending);
+    // reply's kept connection carried an informational answer only: no
+    // request goes on its manager again, and those under way there without
+    // an answer yet have none of their own.
+    void retireConnectionsOf(QNetworkReply *reply);
+    bool answerInDoubt(const QNetworkReply *reply) const
+    {
+        return attemptOf(reply).answerInDoubt
+               && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    }
     void onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // The pause before the request is sent again; negative when it is not.
     int retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const;
@@ -397,6 +410,8 @@ private:
     QNetworkAccessManager *m_overflow = nullptr;
     int m_onManager = 0;
     int m_onOverflow = 0;
+    // Managers no request goes to any more, with the requests still on them.
+    QHash<QNetworkAccessManager *, int> m_retired;
     QList<QPointer<LMSIntegrator>> m_attached;
     QString m_statusText;
     int m_statusCode = 0;
