@@ -189,16 +189,18 @@ int firstUnnamedOpenSample(const QString &coursePath)
     settings.setLMS(1);
     GradebookWindow window(nullptr, nullptr, nullptr, &settings, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr);
+    const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     if (!window.loadTableData())
         return 1;
     const auto shown = std::chrono::steady_clock::now();
+    const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
     const int stored = window.model().lectures()->waitForSessionNames();
     const auto named = std::chrono::steady_clock::now();
-    printf("first_unnamed_open %.3f %.3f %d %d\n",
+    printf("first_unnamed_open %.3f %.3f %d %d %.3f\n",
            std::chrono::duration<double, std::milli>(shown - start).count(),
            std::chrono::duration<double, std::milli>(named - shown).count(), stored,
-           window.tableWidget()->rowCount());
+           window.tableWidget()->rowCount(), cpu);
     return 0;
 }
 
@@ -297,6 +299,9 @@ void restoreUnnamedRecords()
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(it.value()) != it.value().size())
             qFatal("a record of the course was not given back");
     }
+    // On the disk before the sample starts, so its open does not wait for
+    // these writes.
+    sync();
 }
 
 void BM_FirstOpenUnnamedCourse(benchmark::State &state)
@@ -306,6 +311,7 @@ void BM_FirstOpenUnnamedCourse(benchmark::State &state)
     writeRosterAndRegistrations(c.coursePath);
     std::vector<double> ms;
     std::vector<double> storesMs;
+    std::vector<double> cpu;
     for (auto _ : state) {
         for (int sample = 0; sample < kFirstOpenSamples; ++sample) {
             restoreUnnamedRecords();
@@ -318,13 +324,14 @@ void BM_FirstOpenUnnamedCourse(benchmark::State &state)
                 return;
             }
             const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-            if (fields.size() != 5 || fields.at(0) != "first_unnamed_open" || fields.at(3).toInt() != kRecords
+            if (fields.size() != 6 || fields.at(0) != "first_unnamed_open" || fields.at(3).toInt() != kRecords
                 || fields.at(4).toInt() != 4 + kRemotes + (kRemotes + kUnregisteredEvery - 1) / kUnregisteredEvery) {
                 state.SkipWithError("a first open did not fill the table and name every record");
                 return;
             }
             ms.push_back(fields.at(1).toDouble());
             storesMs.push_back(fields.at(2).toDouble());
+            cpu.push_back(fields.at(5).toDouble());
         }
     }
     // The later cases find the course as the writer left it, as before.
@@ -335,9 +342,10 @@ void BM_FirstOpenUnnamedCourse(benchmark::State &state)
     state.counters["first_open_max_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["goal_ms"] = kGoalMs;
     state.counters["stores_after_ms"] = medianOf(storesMs);
+    state.counters["cpu_ms"] = medianOf(cpu);
     state.SetLabel(QStringLiteral("%1 unnamed sessions x %2 students, first open in a fresh process on cores 0,1, "
-                                  "%3 processes: median %4 ms, range %5-%6 (goal < %7: %8); the %1 names "
-                                  "stored after the table is filled in a median %9 ms more (range %10-%11)")
+                                  "%3 processes: median %4 ms, range %5-%6 (goal < %7: %8); CPU %12 ms; the %1 "
+                                  "names stored after the table is filled in a median %9 ms more (range %10-%11)")
                        .arg(kRecords)
                        .arg(kRemotes)
                        .arg(ms.size())
@@ -349,6 +357,7 @@ void BM_FirstOpenUnnamedCourse(benchmark::State &state)
                        .arg(medianOf(storesMs), 0, 'f', 1)
                        .arg(*std::min_element(storesMs.begin(), storesMs.end()), 0, 'f', 1)
                        .arg(*std::max_element(storesMs.begin(), storesMs.end()), 0, 'f', 1)
+                       .arg(medianOf(cpu), 0, 'f', 1)
                        .toStdString());
 }
 

@@ -1,6 +1,7 @@
 #include "records/clslectures.h"
 
 #include "platform/memoryallocator.h"
+#include "platform/threadpriority.h"
 #include "records/clssession.h"
 #include "records/sessionrecord.h"
 
@@ -156,6 +157,8 @@ void clsLectures::storeSessionNames()
     m_namesStored = 0;
     const QVector<PendingName> names = m_pendingNames;
     m_namer = std::thread([this, names] {
+        // Behind the interface thread, which is painting what was loaded.
+        ThreadPriority::makeCurrentThreadBackground();
         for (const PendingName &pending : names) {
             if (m_stopNaming)
                 return;

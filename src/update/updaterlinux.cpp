@@ -74,6 +74,8 @@ bool folderInUse(int error)
 // How long the copy that finishes a commit waits for the installer to end
 // and for its lock.
 constexpr int kHandoverWaitMs = 120000;
+// How long a copy just started must run on to count as running.
+constexpr int kCopyStartMs = 1500;
 
 // Renames a folder as Qt does, never over anything, where a file system
 // takes no rename flag too; false, with errno saying why, when it stayed.
@@ -926,6 +928,18 @@ bool UpdaterLinux::handOver(qint64 waitFor)
             || !QProcess::startDetached(copy, {finishingOption, working, QString::number(waitFor)}, folder.path(),
                                         &pid)) {
             qDebug("UpdaterLinux::handOver()--%s cannot run (copied=%d)", qPrintable(copy), int(copied));
+            continue;
+        }
+        // A copy that cannot run here (a library it needs not found beside
+        // it) ends at once; one that runs waits for this process.
+        const bool runs = awayFromTheWindow<bool>([pid] {
+            QDeadlineTimer settle(kCopyStartMs);
+            while (running(pid) && !settle.hasExpired())
+                QThread::msleep(20);
+            return running(pid);
+        });
+        if (!runs) {
+            qDebug("UpdaterLinux::handOver()--%s ended at once", qPrintable(copy));
             continue;
         }
         folder.setAutoRemove(false);

@@ -357,14 +357,22 @@ void TestUpdateHandOver::killDuringTheHandOverLeavesOneWholeVersion()
 
 void TestUpdateHandOver::refusedForGoodTheInstallerNamesTheFolder_data()
 {
-    InstalledCatalogue::addRows();
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QByteArray>("copy"); // the program copied out; empty: none
+    for (const QString &catalogue : {QString(), QStringLiteral("TallyvoxLite_pt_BR")}) {
+        const char *language = catalogue.isEmpty() ? "English" : "Portuguese";
+        QTest::addRow("%s, no program to copy", language) << catalogue << QByteArray();
+        // As a copy that misses a library it needs.
+        QTest::addRow("%s, a copy that ends at once", language) << catalogue << QByteArray("#!/bin/sh\nexit 127\n");
+    }
 }
 
 void TestUpdateHandOver::refusedForGoodTheInstallerNamesTheFolder()
 {
-    // No copy can run (no program to copy): the installer says which folder
-    // the disk keeps and why.
+    // No copy can run: the installer says which folder the disk keeps and
+    // why.
     QFETCH(QString, catalogue);
+    QFETCH(QByteArray, copy);
     InstalledCatalogue language(catalogue);
     QVERIFY(language.loaded());
     TempWorkingFolder folder;
@@ -373,7 +381,10 @@ void TestUpdateHandOver::refusedForGoodTheInstallerNamesTheFolder()
     QVERIFY(oldVersion.holds());
     GivingUpUpdater updater(nullptr, &variables);
     updater.setPackageName(kPackage);
-    updater.setHandoverProgram(QString());
+    QTemporaryDir programs;
+    const QString program = copy.isEmpty() ? QString() : programs.filePath(QStringLiteral("tallyvox-base-utility"));
+    QVERIFY(copy.isEmpty() || writeFile(program, copy, true));
+    updater.setHandoverProgram(program);
     QVERIFY(!updater.run());
     const QString reason = updater.failureReason();
     const QString opening = catalogue.isEmpty() ? QStringLiteral("The folder ") : QStringLiteral("A pasta ");

@@ -267,7 +267,10 @@ QStringList TestUpdatePowerCut::installWithCuts(bool archive, bool share)
         CutUpdater installer(&variables, cut);
         installer.setPackageName(kPackage);
         installer.setArchive(archive);
-        installer.setHandoverProgram(QStandardPaths::findExecutable(QStringLiteral("true")));
+        // A copy that runs on a while, as a real one waits for its installer.
+        const QString standIn = scratch.filePath(QStringLiteral("copy-stand-in"));
+        writeFile(standIn, "#!/bin/sh\nexec sleep 3\n", true);
+        installer.setHandoverProgram(standIn);
         installed = oldVersion.holds() && installer.run() && cuts.contains(QStringLiteral("handed over"));
         oldVersion.end();
         if (installed) {
