@@ -874,7 +874,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
             QMap<QString, ResponseRow> rows;
             for (auto it = votes.cbegin(); it != votes.cend(); ++it)
-                rows.insert(it.key(), {it.value(), earnedBy.value(it.key())});
+                rows.insert(it.key(), {it.value(), earnedBy.value(it.key()), QString()});
             replaceResponseList(question, rows, kept);
             const QString fullCorrect = question.attribute(kOriginalCorrect, question.attribute(ClsXml::qCorrectAnswer_TG))
                                             .trimmed();
@@ -1038,6 +1038,19 @@ bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QStri
         if (deleted == deleting)
             return Edit::AlreadySo;
         question.setAttribute(ClsXml::qIsDeleted_TG, mark);
+        // The minimum counts the questions not marked deleted, as the
+        // scoring counts each remote's answers: the grade the review shows
+        // is the one a resume keeps.
+        int undeleted = 0;
+        for (const QDomElement &each : questionsOf(root)) {
+            if (each.attribute(ClsXml::qIsDeleted_TG).trimmed().toUpper() != ClsXml::qBoolFlagConstant)
+                ++undeleted;
+        }
+        const QString stored = root.attribute(ClsXml::qMinRep_TG);
+        const QString minimum = minimumRepliesText(root.attribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG),
+                                                   undeleted, stored);
+        if (minimum != stored)
+            root.setAttribute(ClsXml::qMinRep_TG, minimum);
         return Edit::Changed;
     }, tr("it has no question %1.").arg(idx));
 }

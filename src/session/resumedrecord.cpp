@@ -144,10 +144,13 @@ bool ResumedRecord::fromBytes(const QByteArray &bytes, ResumedRecord *record)
 QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) const
 {
     QVector<QPair<QString, QString>> root = rootAttributes;
-    if (requirement.trimmed().isEmpty())
+    // Without a new question the record's minimum is the one its last
+    // edit stored for the questions it holds: written back as it is.
+    if (questionsAdded <= 0)
+        return root;
+    const QString minimum = clsSession::minimumRepliesText(requirement, undeletedQuestions + questionsAdded, minimumReplies);
+    if (minimum == minimumReplies)
         return root; // a stored minimum without a rule stays as it is
-    const QString minimum =
-        QString::number(clsSession::minimumRepliesFor(requirement, undeletedQuestions + questionsAdded));
     for (auto &attribute : root) {
         if (attribute.first == ClsXml::qMinRep_TG) {
             attribute.second = minimum;
@@ -156,4 +159,17 @@ QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) cons
     }
     root.append(qMakePair(ClsXml::qMinRep_TG, minimum));
     return root;
+}
+
+unsigned int ResumedRecord::minimumFor(int questionsAdded) const
+{
+    const QVector<QPair<QString, QString>> root = rootFor(questionsAdded);
+    for (const auto &attribute : root) {
+        if (attribute.first == ClsXml::qMinRep_TG) {
+            bool isNumber = false;
+            const int minimum = attribute.second.trimmed().toInt(&isNumber, 10);
+            return isNumber && minimum > 0 ? unsigned(minimum) : 0u;
+        }
+    }
+    return 0;
 }

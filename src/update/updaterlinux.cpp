@@ -5,6 +5,7 @@
 #include "platform/filesystem.h"
 #include "foundation/iuserprompt.h"
 #include "platform/lockholder.h"
+#include "update/awayfromthewindow.h"
 #include "update/installlock.h"
 
 #include <QCoreApplication>
@@ -138,27 +139,6 @@ bool openFolders(const QString &path)
 bool isVersionFolder(const QString &name)
 {
     return name.startsWith(QLatin1String("Version_")) && !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
-}
-
-// Runs work on a thread of its own while this thread's event loop keeps the
-// window painting and answering the desktop (input waits, as during the
-// unpack): reading or walking a whole application folder takes seconds.
-// Without an event loop to run (no application, another thread) the caller
-// does the work itself.
-template <typename Result>
-Result awayFromTheWindow(const std::function<Result()> &work)
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
-        return work();
-    Result result{};
-    std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    return result;
 }
 
 // The SHA-256, in hex, of a folder's whole contents (names, kinds, link
@@ -422,6 +402,13 @@ bool UpdaterLinux::unzip()
             setFailureReason(tr("The update package unpacks to more than %1 MB, more than this update can need; it "
                                 "was not installed.")
                                  .arg(limit / 1000000));
+            break;
+        case PackageUnpacker::Outcome::NamesClash:
+            setFailureReason(withProblem(tr("The update package holds names that differ only in capital and small "
+                                            "letters, which the disk of %1 takes for one; it was not installed there. "
+                                            "The version you have stays in place.")
+                                             .arg(QDir::toNativeSeparators(WorkingFolder::path())),
+                                         unpacker.problem()));
             break;
         case PackageUnpacker::Outcome::Unpacked:
         case PackageUnpacker::Outcome::Refused:

@@ -242,6 +242,34 @@ void TestClsSessionEdits::editExamples_data()
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1) && s.deleteQuestion(2) && s.undeleteQuestion(2); },
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" isDel=\"Y\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/></ssn>"},
+        // The minimum is the rule's over the questions not marked deleted,
+        // as the scoring counts each remote's answers.
+        {"deletion recounts the minimum",
+         "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"100% of questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(2); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"100% of questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"Y\"/><p idx=\"3\"/></ssn>"},
+        {"restore recounts the minimum",
+         "<ssn part=\"2\" minrep=\"1\" MinPart_S=\"all but one question\"><p idx=\"1\" isDel=\" y \"/>"
+         "<p idx=\"2\" isDel=\"Y\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.undeleteQuestion(2); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"all but one question\"><p idx=\"1\" isDel=\" y \"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>"},
+        {"deletion under 75% of four questions",
+         "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"at least 75% of the questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(4); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"at least 75% of the questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/></ssn>"},
+        {"deletion keeps the minimum of a record without a rule",
+         "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(1); },
+         "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
+        {"deletion keeps the minimum of a record with a blank rule",
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(1); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
         {"session name",
          "<ssn part=\"1\" ssnn=\"\"/>",
          [](clsSession &s) { return s.setSessionName("Lab 3, part 1"); },
