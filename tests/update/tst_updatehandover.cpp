@@ -501,6 +501,9 @@ void TestUpdateHandOver::twoStartsAtOnceSettleOnce()
     QCOMPARE(IUpdater::journalState(), QStringLiteral("committing"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("UPDATE_KILL_HELPER_HOLD"), programIn(folder.path()));
+    const QDir runtime(userFolders.filePath(QStringLiteral("runtime")));
+    // Copies killed in other cases left theirs.
+    const QStringList left = runtime.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QProcess starts[2];
     const QString said = userFolders.filePath(QStringLiteral("said"));
     for (QProcess &start : starts) {
@@ -518,8 +521,7 @@ void TestUpdateHandOver::twoStartsAtOnceSettleOnce()
     waitForCopies();
     QTRY_VERIFY(startsFromItsPlace(folder, "1.0.4") >= 1);
     QVERIFY2(!readFile(said).contains("UpdaterLinux::finishHandedOver()--"), readFile(said).constData());
-    QCOMPARE(QDir(userFolders.filePath(QStringLiteral("runtime"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(runtime.entryList(QDir::Dirs | QDir::NoDotAndDotDot), left);
     checkNewVersionSettled(folder, true);
 }
 
