@@ -364,6 +364,10 @@ void TestUpdateHandOver::refusedForGoodTheInstallerNamesTheFolder_data()
         QTest::addRow("%s, no program to copy", language) << catalogue << QByteArray();
         // As a copy that misses a library it needs.
         QTest::addRow("%s, a copy that ends at once", language) << catalogue << QByteArray("#!/bin/sh\nexit 127\n");
+        // As a copy that a loaded machine is slow to find wanting: it never
+        // said it runs, and its end comes later than a start usually takes.
+        QTest::addRow("%s, a copy that ends after a while", language)
+            << catalogue << QByteArray("#!/bin/sh\nsleep 3\nexit 127\n");
     }
 }
 
