@@ -1142,6 +1142,10 @@ Total</source>
         <source>The proxy %1 could not be reached, or closed the connection without answering</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The answer from %1 was lost: its connection still carried the answer to an earlier request</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IRoster</name>

@@ -1169,6 +1169,10 @@ participação</translation>
         <source>The proxy %1 could not be reached, or closed the connection without answering</source>
         <translation>Não foi possível alcançar o proxy %1, ou ele fechou a conexão sem responder</translation>
     </message>
+    <message>
+        <source>The answer from %1 was lost: its connection still carried the answer to an earlier request</source>
+        <translation>A resposta de %1 se perdeu: sua conexão ainda trazia a resposta a um pedido anterior</translation>
+    </message>
 </context>
 <context>
     <name>IRoster</name>

@@ -95,6 +95,18 @@ QList<QDomElement> questionsOf(const QDomElement &root)
     return found;
 }
 
+// The questions not marked deleted, read as the readers read the mark:
+// trimmed, in any case. Every minimum an edit writes counts these.
+int undeletedQuestionsOf(const QDomElement &root)
+{
+    int undeleted = 0;
+    for (const QDomElement &question : questionsOf(root)) {
+        if (question.attribute(ClsXml::qIsDeleted_TG).trimmed().toUpper() != ClsXml::qBoolFlagConstant)
+            ++undeleted;
+    }
+    return undeleted;
+}
+
 void removeElement(QDomElement element)
 {
     element.parentNode().removeChild(element);
@@ -496,9 +508,11 @@ bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElem
 
 bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
 {
-    const int minimum = getPartRequirementValue(requirement);
     return editRecord([&](QDomElement &root) {
-        root.setAttribute(ClsXml::qMinRep_TG, QString::number(minimum));
+        // Counted in the record being written, which another copy of the
+        // session may have changed since this one read it.
+        root.setAttribute(ClsXml::qMinRep_TG,
+                          QString::number(minimumRepliesFor(requirement, undeletedQuestionsOf(root))));
         if (K >= 0)
             root.setAttribute(ClsXml::qPerf_TG, points(K));
         if (P >= 0)
@@ -1041,14 +1055,9 @@ bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QStri
         // The minimum counts the questions not marked deleted, as the
         // scoring counts each remote's answers: the grade the review shows
         // is the one a resume keeps.
-        int undeleted = 0;
-        for (const QDomElement &each : questionsOf(root)) {
-            if (each.attribute(ClsXml::qIsDeleted_TG).trimmed().toUpper() != ClsXml::qBoolFlagConstant)
-                ++undeleted;
-        }
         const QString stored = root.attribute(ClsXml::qMinRep_TG);
         const QString minimum = minimumRepliesText(root.attribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG),
-                                                   undeleted, stored);
+                                                   undeletedQuestionsOf(root), stored);
         if (minimum != stored)
             root.setAttribute(ClsXml::qMinRep_TG, minimum);
         return Edit::Changed;

@@ -7,6 +7,8 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 // The record as text, decoded as an XML reader decodes it: by its byte-order
@@ -172,4 +174,21 @@ unsigned int ResumedRecord::minimumFor(int questionsAdded) const
         }
     }
     return 0;
+}
+
+int ResumedRecord::recordNumber(unsigned int n) const
+{
+    int highest = 0;
+    unsigned int replayed = 0;
+    for (const Question &question : questions) {
+        if (question.number > 0) {
+            if (question.number == n)
+                return question.stored;
+            ++replayed;
+        }
+        highest = std::max(highest, question.stored);
+    }
+    if (n <= replayed)
+        return int(n);
+    return highest + int(n - replayed);
 }

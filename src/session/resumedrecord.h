@@ -20,6 +20,7 @@ struct ResumedRecord
     {
         QByteArray text;          // the question's element, as UTF-8, exactly as stored
         unsigned int number = 0;  // the class session's question it was replayed as; 0 for none
+        int stored = 0;           // its "idx" as the record holds it
         QuestionRecord replayed;  // that question as the replay made it
     };
 
@@ -56,4 +57,8 @@ struct ResumedRecord
     QVector<QPair<QString, QString>> rootFor(int questionsAdded) const;
     // The "minrep" of that root, as the scoring reads it.
     unsigned int minimumFor(int questionsAdded) const;
+    // The "idx" the record gives the class session's question n: a
+    // replayed question's own; a question asked since, the next after the
+    // record's highest, so that no two questions share one.
+    int recordNumber(unsigned int n) const;
 };

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 const QString ResumeSessionParser::dataFolder = QStringLiteral("SessionData");
@@ -108,9 +109,11 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
     if (carried) {
         resumed->requirement = stored.hasRequirement ? stored.requirement : QString();
         resumed->minimumReplies = stored.minimumReplies;
-        for (const SessionRecord::Question &question : qAsConst(stored.questions)) {
+        for (int q = 0; q < stored.questions.size(); ++q) {
+            const SessionRecord::Question &question = stored.questions.at(q);
             if (!question.isDeleted())
                 ++resumed->undeletedQuestions;
+            resumed->questions[q].stored = std::max(0, question.idx);
         }
         // The replay asks the questions their numbers find, in record
         // order, as polls 1, 2, ... (parseAllParamsPerQ).

@@ -849,7 +849,10 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
         kept->piece = piece;
         return kept;
     }
-    const QStringList questionRow = {QStringLiteral("Question"), kBlank, kBlank, questionHeader(int(n), record)};
+    // A resumed record may number its questions otherwise (another tool's
+    // from 2): a new question takes a number none of them has.
+    const int number = sources.resumed ? sources.resumed->recordNumber(n) : int(n);
+    const QStringList questionRow = {QStringLiteral("Question"), kBlank, kBlank, questionHeader(number, record)};
     const QStringList startRow = {QStringLiteral("Start Time"), kBlank, kBlank, record.startTime};
     const QStringList stopRow = {QStringLiteral("Stop Time"), kBlank, kBlank, record.stopTime};
     const QStringList correctRow = {QStringLiteral("Correct Answer"), kBlank, kBlank, record.correctAnswers};
@@ -866,7 +869,7 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
         responseRows.append(row);
     }
 
-    piece->head = ClsXml::questionText(int(n), 3, questionRow, kept->correctPointsText, startRow, stopRow,
+    piece->head = ClsXml::questionText(number, 3, questionRow, kept->correctPointsText, startRow, stopRow,
                                        correctRow, responseRows, kept->anyPointsText);
     piece->votes.reserve(remotes.size());
     for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {

@@ -204,6 +204,7 @@ private slots:
     void deletedQuestionCostsNoParticipation_data();
     void deletedQuestionCostsNoParticipation();
     void recordNumberedFromTwoResumedWithoutAQuestion();
+    void recordNumberedFromTwoResumedWithAQuestion();
     void newQuestionScoresAsTheReviewedSession();
 
 private:
@@ -657,6 +658,55 @@ void TestResumeKeepsReview::recordNumberedFromTwoResumedWithoutAQuestion()
     QCOMPARE(numbers, (QStringList{"2", "3", "4"}));
     QCOMPARE(after.minimumReplies, QStringLiteral("3"));
     differences = figuresDiffer(coursePath(), expected, QString());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+// The same record resumed for one more question: it takes a number of its
+// own after the stored ones, and counts for the students who answered it.
+void TestResumeKeepsReview::recordNumberedFromTwoResumedWithAQuestion()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+    const auto question = [](int idx, const QString &correct, const QString &responses, const QString &votes) {
+        return QStringLiteral(" <p qn=\"Frage %1\" idx=\"%1\" qType=\"MC\" isDel=\"N\" strt=\"09:0%1:00\" "
+                              "stp=\"09:0%1:30\" cans=\"%2\" anspt=\"1\" anypt=\"0.5\" %3>\n%4 </p>\n")
+            .arg(idx)
+            .arg(correct, responses, votes);
+    };
+    const auto vote = [](const QString &id, const QString &answer) {
+        return QStringLiteral("  <v id=\"%1\" lto=\"\" tscr=\"\" ans=\"%2\" scr=\"\" fanst=\"1.00\" att=\"1\" "
+                              "fans=\"%2\" tm=\"1.00\"/>\n")
+            .arg(id, answer);
+    };
+    const QString body =
+        QStringLiteral("<ssn ssnn=\"Vorlesung, Woche 3\" perf=\"-1\" part=\"2\" minrep=\"3\" "
+                       "MinPart_S=\"100% of questions\">\n")
+        + question(2, QStringLiteral("A"), QStringLiteral("resp_a=\"2,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("A")) + vote(QStringLiteral("#0000000B"), QStringLiteral("A")))
+        + question(3, QStringLiteral("C"), QStringLiteral("resp_c=\"2,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("C")) + vote(QStringLiteral("#0000000B"), QStringLiteral("C")))
+        + question(4, QStringLiteral("D"), QStringLiteral("resp_d=\"1,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("D")))
+        + QStringLiteral("</ssn>\n");
+    const QString record = coursePath() + QStringLiteral("/SessionData/L2509011000.xml");
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reviewfixture::recordBytes(body, "\n", "UTF-8"));
+    }
+    resume();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}, {"0000000B", "B", 2.0}}, {"B"});
+    closeClassSession();
+
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QStringList numbers;
+    for (const SessionRecord::Question &q : after.questions)
+        numbers << q.idxText;
+    QCOMPARE(numbers, (QStringList{"2", "3", "4", "5"}));
+    QCOMPARE(after.minimumReplies, QStringLiteral("4"));
+    // A answered all four: 4.5 + 1.5 and the participation; B three of four.
+    const Figures expected{{QStringLiteral("#0000000A"), {6.0, 2.0}}, {QStringLiteral("#0000000B"), {4.5, 0.0}}};
+    const QString differences = figuresDiffer(coursePath(), expected, QString());
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 

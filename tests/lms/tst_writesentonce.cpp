@@ -277,6 +277,8 @@ private slots:
     void writeAGatewayFailedAmidItsOutageGoesAgainAtOnce();
     void uploadRidesOutAServerUnderStrain_data();
     void uploadRidesOutAServerUnderStrain();
+    void interimAnswersAheadOfWritesOnKeptConnections_data();
+    void interimAnswersAheadOfWritesOnKeptConnections();
     void readBackTurnedAwayGoesAlone_data();
     void readBackTurnedAwayGoesAlone();
     void severalWritesDueAloneAtOnce_data();
@@ -2112,6 +2114,82 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         return;
     }
     checkEachValueHeld(*d2l, scores, students);
+}
+
+void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("interim");
+    // The connection is closed once the final answer went.
+    QTest::addColumn<bool>("closedAfter");
+    QTest::addColumn<bool>("tls");
+    for (const char *lms : {"d2l", "canvas"}) {
+        for (const int interim : {102, 103}) {
+            for (const bool closedAfter : {false, true}) {
+                for (const bool tls : {false, true}) {
+                    QTest::addRow("%s, %d%s%s", lms[0] == 'd' ? "Desire2Learn" : "Canvas", interim,
+                                  closedAfter ? ", closed after the answer" : "", tls ? ", HTTPS" : "")
+                        << lms << interim << closedAfter << tls;
+                }
+            }
+        }
+    }
+}
+
+void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections()
+{
+    // Every 7th score write is answered 102 or 103 as soon as it is read and
+    // 200 a moment later on the same connection. Qt takes the interim answer
+    // for the final one; whatever goes next on that connection would be
+    // "answered" with the 200 still on its way.
+    QFETCH(QString, lms);
+    QFETCH(int, interim);
+    QFETCH(bool, closedAfter);
+    QFETCH(bool, tls);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    server.setKeepAlive(5000);
+    server.setLatencyMs(5);
+    const int students = 28;
+    const ScoreTable scores = uploadScores(students, 2);
+    TwoSessionCourse course(lms, server);
+    FakeCanvas *canvas = course.canvas.get();
+    FakeD2L *d2l = course.d2l.get();
+    LMSIntegrator *connector = course.connector.get();
+    const QByteArray writeMark = course.writeMark;
+    int writes = 0;
+    int interims = 0;
+    server.setReplyShaper([&](const FakeLmsServer::Request &request, FakeLmsServer::Reply &reply) {
+        if (request.method != "PUT" || !request.path.contains(writeMark) || ++writes % 7 != 0)
+            return;
+        ++interims;
+        reply.interim = interim == 102 ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
+                                       : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+        reply.interimApart = true;
+        reply.delayMs = 150;
+        reply.closeAfter = closedAfter;
+    });
+    SyncRunDriver driver(connector);
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    qInfo("%d writes, %d answered %d ahead", writes, interims, interim);
+    QVERIFY(interims > 0);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    if (canvas) {
+        if (!canvas->scoresStoredTwice().isEmpty())
+            qInfo("%s", qPrintable(server.events().join('\n')));
+        checkEachScoreStoredOnce(*canvas, students);
+        QCOMPARE(connector->scoreWritesAnswered(), canvas->scorePutCounts().size());
+        return;
+    }
+    checkEachValueHeld(*d2l, scores, students);
+    int held = 0;
+    for (auto it = d2l->gradeValues.constBegin(); it != d2l->gradeValues.constEnd(); ++it)
+        held += it.value().size();
+    QCOMPARE(connector->scoreWritesAnswered(), held);
 }
 
 void TestWriteSentOnce::readBackTurnedAwayGoesAlone_data()

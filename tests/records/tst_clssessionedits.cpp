@@ -1,6 +1,7 @@
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "records/recordtree.h"
+#include "records/sessionrecord.h"
 #include "support/filesizelimit.h"
 #include "support/testdata.h"
 
@@ -49,6 +50,7 @@ private slots:
     void editExamples_data();
     void editExamples();
     void editsFollowTheRecordOnDisk();
+    void scoringCountsTheQuestionsOnDisk();
     void demotedAnswerWithoutAnsptScoresAsAWrongOne();
     void editMatchingNothingFailsAndKeepsTheFile_data();
     void editMatchingNothingFailsAndKeepsTheFile();
@@ -293,6 +295,25 @@ void TestClsSessionEdits::editExamples()
     QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
     QVERIFY(edit(*session));
     QCOMPARE(canonicalText(readAll(session->filePath)), canonicalText(after));
+}
+
+// Another copy of the session (a second gradebook, another computer on the
+// shared folder) deleted a question after this one was read: the scoring
+// edit writes the minimum for the questions the record it writes holds.
+void TestClsSessionEdits::scoringCountsTheQuestionsOnDisk()
+{
+    const QByteArray record = "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"100% of questions\">"
+                              "<p idx=\"1\" qType=\"MC\" isDel=\"N\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/>"
+                              "<p idx=\"3\" qType=\"MC\" isDel=\"N\"/></ssn>";
+    const auto stale = load(record);
+    const auto other = load(record);
+    QVERIFY(other->deleteQuestion(2));
+    QCOMPARE(SessionRecord::read(stale->filePath).minimumReplies, QStringLiteral("2"));
+    QVERIFY(stale->setSessionScoring(1.5, 0.5, QStringLiteral("all but one question"), 3, 0));
+    const SessionRecord written = SessionRecord::read(stale->filePath);
+    QVERIFY(written.questions.at(1).isDeleted());
+    QCOMPARE(written.minimumReplies, QStringLiteral("1"));
+    QCOMPARE(stale->getMinimumResponsesRequired(), 1);
 }
 
 void TestClsSessionEdits::editsFollowTheRecordOnDisk()

@@ -204,9 +204,12 @@ QStringList TestUpdatePowerCut::installWithCuts(bool archive, bool share)
         CutUpdater installer(&variables, cut);
         installer.setPackageName(kPackage);
         installer.setArchive(archive);
-        // A copy that runs on a while, as a real one waits for its installer.
+        // A copy that says it runs and runs on a while, as a real one waits
+        // for its installer.
         const QString standIn = scratch.filePath(QStringLiteral("copy-stand-in"));
-        writeFile(standIn, "#!/bin/sh\nexec sleep 3\n", true);
+        writeFile(standIn,
+                  "#!/bin/sh\n: > \"${0%/*}/" + UpdaterLinux::finishingSignFileName.toUtf8() + "\"\nexec sleep 3\n",
+                  true);
         installer.setHandoverProgram(standIn);
         installed = oldVersion.holds() && installer.run() && cuts.contains(QStringLiteral("handed over"));
         oldVersion.end();
