@@ -579,6 +579,7 @@ void LMSIntegrator::startScoreWrites()
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
     m_closedUnansweredMs.clear();
+    m_sentAgainAbsent.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
@@ -852,10 +853,9 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
         // pauses a write refused unread may wait out. So does one a gateway
         // failed while the LMS could not be reached (it was read again after
         // a pause): the gateway had nowhere to pass it on.
-        if ((absentForGood && entry.refusalsMet < kMaxScoreRefusals)
+        if ((absentForGood && m_sentAgainAbsent.value(index) < kMaxScoreResendsAbsent)
             || (lost == LostAnswer::Gateway && tries > 0 && !entry.sentAgain)) {
-            if (absentForGood)
-                m_writes.noteRefusalMet(index);
+            ++m_sentAgainAbsent[index];
             m_writes.noteSentAgain(index);
             m_writes.dueAgain(index);
             sendScoreWrites();
@@ -864,9 +864,11 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
         // Closed without an answer, or a gateway's failure, while the LMS
         // may still be carrying it out: it stays unconfirmed until a read
         // once the write's deadline has passed (startReadBack tells; a
-        // cancel's read before then settles nothing).
-        if (lost == LostAnswer::Closed || lost == LostAnswer::Gateway) {
-            waitToReadBack(index, msUntilLmsCouldHaveCommitted(msSinceScoreWriteSent(index)), tries, lost);
+        // cancel's read before then settles nothing). A gateway that failed
+        // it again after it was sent again fails every copy: it stops.
+        if (lost == LostAnswer::Closed || (lost == LostAnswer::Gateway && !entry.sentAgain)) {
+            // Whole milliseconds on both clocks: one more, so the read is past it.
+            waitToReadBack(index, msUntilLmsCouldHaveCommitted(msSinceScoreWriteSent(index)) + 1, tries, lost);
             return;
         }
     }
@@ -896,6 +898,8 @@ void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost
     m_writes.noteReadBack(index, lost, reads);
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    // Not early: a read before the write's deadline settles nothing.
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, index, alone] {
         if (!alone)
             startReadBack(index);

@@ -116,6 +116,10 @@ public:
     // time, at most this many times: a server restarting rides out.
     static const int kScoreRefusalPauseMs = 500;
     static const int kMaxScoreRefusals = 5;
+    // A write whose answer was lost goes again when a read once its
+    // deadline has passed finds it absent: at most this many times, since
+    // each costs that wait.
+    static constexpr int kMaxScoreResendsAbsent = 2;
 
     explicit LMSIntegrator(QObject *parent = nullptr);
     ~LMSIntegrator() override;
@@ -366,8 +370,7 @@ protected:
     // again after a pause. Absent after a closed connection or a gateway's
     // 502 or 503, it stays unconfirmed until a read once the write's
     // deadline has passed (msUntilLmsCouldHaveCommitted) finds it absent
-    // still: then it is sent again, each time, kMaxScoreRefusals times at
-    // most. A write that changes nothing when carried out twice goes again
+    // still: then it is sent again, kMaxScoreResendsAbsent times at most. A write that changes nothing when carried out twice goes again
     // at once after a closed connection; one a gateway failed goes again
     // once when the LMS could not be reached just after (the gateway could
     // not pass it on).
@@ -596,6 +599,8 @@ protected:
     bool m_lettingConnectionsGo = false;
     // When each write last closed without an answer, by index, on that clock.
     QHash<int, qint64> m_closedUnansweredMs;
+    // How many times each write found absent for good was sent again, by index.
+    QHash<int, int> m_sentAgainAbsent;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
     int m_maxScoreWindow = kDefaultScoreWritesInFlight;
     int m_answersSinceThrottle = 0;
