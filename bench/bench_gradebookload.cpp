@@ -13,12 +13,17 @@
 // they give the CPU time of the whole process and of the interface thread
 // per open, which a loaded machine changes far less. Two larger courses (100
 // sessions; 2,000 students) show whether the time grows with the course and
-// no faster.
+// no faster. BM_FirstOpenUnnamedCourse is the first open after an upgrade:
+// every record without a name (as the writer leaves them, given anew before
+// every sample), to the same goal; the names are stored after the table is
+// filled, and the time those stores take is given beside it.
 #include "support/generatedcourse.h"
 #include "support/peakmemory.h"
 #include "gradebook/gradebookwindow.h"
 #include "platform/memoryallocator.h"
+#include "gradebook/gradebookmodel.h"
 #include "records/clslectures.h"
+#include "records/sessionrecord.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -43,6 +48,8 @@ const double kGoalMs = 500;
 const int kFirstOpenSamples = 7;
 // The argument that makes this program one sample of BM_FirstOpenGradebook.
 const char kFirstOpenArgument[] = "--first-open-of=";
+// The argument that makes this program one sample of BM_FirstOpenUnnamedCourse.
+const char kUnnamedOpenArgument[] = "--first-unnamed-open-of=";
 // Every 25th student has no remote: that remote votes unregistered.
 const int kUnregisteredEvery = 25;
 
@@ -171,6 +178,32 @@ int firstOpenSample(const QString &coursePath)
     return 0;
 }
 
+// One sample of the first open of unnamed records, in a process of its own:
+// the click to a filled table, then the wait for the names' stores that
+// follow it. Prints the figures on one line for the parent.
+int firstUnnamedOpenSample(const QString &coursePath)
+{
+    WorkingFolder::set(QDir::cleanPath(coursePath + QStringLiteral("/../..")));
+    TallyvoxSettings settings;
+    settings.setCurrentCoursePath(coursePath);
+    settings.setLMS(1);
+    GradebookWindow window(nullptr, nullptr, nullptr, &settings, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr);
+    const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    if (!window.loadTableData())
+        return 1;
+    const auto shown = std::chrono::steady_clock::now();
+    const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
+    const int stored = window.model().lectures()->waitForSessionNames();
+    const auto named = std::chrono::steady_clock::now();
+    printf("first_unnamed_open %.3f %.3f %d %d %.3f\n",
+           std::chrono::duration<double, std::milli>(shown - start).count(),
+           std::chrono::duration<double, std::milli>(named - shown).count(), stored,
+           window.tableWidget()->rowCount(), cpu);
+    return 0;
+}
+
 // Cores 0 and 1, as the goal names them, where the machine has them.
 void pinToTwoCores()
 {
@@ -240,6 +273,94 @@ void BM_FirstOpenGradebook(benchmark::State &state)
                        .toStdString());
 }
 
+// The course's records as the writer left them, unnamed, kept before any
+// case names them.
+QHash<QString, QByteArray> &unnamedRecords()
+{
+    static QHash<QString, QByteArray> records;
+    if (records.isEmpty()) {
+        for (const QString &path : course().files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("a record of the course was not read");
+            records.insert(path, file.readAll());
+            if (!SessionRecord::fromBytes(records.value(path)).sessionName.trimmed().isEmpty())
+                qFatal("a record of the course is named already");
+        }
+    }
+    return records;
+}
+
+void restoreUnnamedRecords()
+{
+    const QHash<QString, QByteArray> &records = unnamedRecords();
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        QFile file(it.key());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(it.value()) != it.value().size())
+            qFatal("a record of the course was not given back");
+    }
+    // On the disk before the sample starts, so its open does not wait for
+    // these writes.
+    sync();
+}
+
+void BM_FirstOpenUnnamedCourse(benchmark::State &state)
+{
+    Course &c = course();
+    unnamedRecords();
+    writeRosterAndRegistrations(c.coursePath);
+    std::vector<double> ms;
+    std::vector<double> storesMs;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        for (int sample = 0; sample < kFirstOpenSamples; ++sample) {
+            restoreUnnamedRecords();
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(kUnnamedOpenArgument) + c.coursePath});
+            if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+                state.SkipWithError("a first open failed");
+                return;
+            }
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            if (fields.size() != 6 || fields.at(0) != "first_unnamed_open" || fields.at(3).toInt() != kRecords
+                || fields.at(4).toInt() != 4 + kRemotes + (kRemotes + kUnregisteredEvery - 1) / kUnregisteredEvery) {
+                state.SkipWithError("a first open did not fill the table and name every record");
+                return;
+            }
+            ms.push_back(fields.at(1).toDouble());
+            storesMs.push_back(fields.at(2).toDouble());
+            cpu.push_back(fields.at(5).toDouble());
+        }
+    }
+    // The later cases find the course as the writer left it, as before.
+    restoreUnnamedRecords();
+    const double median = medianOf(ms);
+    state.counters["first_open_ms"] = median;
+    state.counters["first_open_min_ms"] = *std::min_element(ms.begin(), ms.end());
+    state.counters["first_open_max_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["goal_ms"] = kGoalMs;
+    state.counters["stores_after_ms"] = medianOf(storesMs);
+    state.counters["cpu_ms"] = medianOf(cpu);
+    state.SetLabel(QStringLiteral("%1 unnamed sessions x %2 students, first open in a fresh process on cores 0,1, "
+                                  "%3 processes: median %4 ms, range %5-%6 (goal < %7: %8); CPU %12 ms; the %1 "
+                                  "names stored after the table is filled in a median %9 ms more (range %10-%11)")
+                       .arg(kRecords)
+                       .arg(kRemotes)
+                       .arg(ms.size())
+                       .arg(median, 0, 'f', 1)
+                       .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
+                       .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1)
+                       .arg(kGoalMs, 0, 'f', 0)
+                       .arg(median < kGoalMs ? QStringLiteral("met") : QStringLiteral("NOT met"))
+                       .arg(medianOf(storesMs), 0, 'f', 1)
+                       .arg(*std::min_element(storesMs.begin(), storesMs.end()), 0, 'f', 1)
+                       .arg(*std::max_element(storesMs.begin(), storesMs.end()), 0, 'f', 1)
+                       .arg(medianOf(cpu), 0, 'f', 1)
+                       .toStdString());
+}
+
 void BM_OpenGradebook(benchmark::State &state)
 {
     QString label;
@@ -283,6 +404,8 @@ void BM_OpenGradebookLarger(benchmark::State &state)
 
 } // namespace
 
+// First: it keeps the course's records as the writer left them, unnamed.
+BENCHMARK(BM_FirstOpenUnnamedCourse)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstOpenGradebook)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SessionLoadAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenGradebook)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -299,6 +422,11 @@ int main(int argc, char **argv)
         pinToTwoCores();
         QApplication app(argc, argv);
         return firstOpenSample(QString::fromLocal8Bit(argv[1] + strlen(kFirstOpenArgument)));
+    }
+    if (argc == 2 && strncmp(argv[1], kUnnamedOpenArgument, strlen(kUnnamedOpenArgument)) == 0) {
+        pinToTwoCores();
+        QApplication app(argc, argv);
+        return firstUnnamedOpenSample(QString::fromLocal8Bit(argv[1] + strlen(kUnnamedOpenArgument)));
     }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -62,6 +62,7 @@
 #include "toolbar/stylewhite.h"
 #include "toolbar/tallyvoxlite.h"
 #include "update/updatedownloadmanager.h"
+#include "update/updatefailcritical.h"
 #include "update/updatergui.h"
 #include "update/updaterlinux.h"
 #include "webvoting/mobivoxmanager.h"
@@ -75,6 +76,9 @@
 
 #include <QAbstractState>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSettings>
@@ -324,6 +328,39 @@ Application buildApplication(const ApplicationInputs &in)
     return built;
 }
 
+// A copy of the program, outside the working folder, that an installer or a
+// start handed an update's commit to: it puts the folders in place once no
+// program runs from them (waitFor has ended) and starts the version then in
+// place; what went wrong it says in the teacher's language.
+int finishUpdate(QApplication *application, const QString &working, qint64 waitFor)
+{
+    Startup::enterWorkingFolder(working);
+    qInstallMessageHandler(myMessageHandler);
+    static MessageBoxPrompt prompt;
+    UserPrompt::setInstance(&prompt);
+    auto *variables = new TallyvoxVariables(application);
+    QSettings store(variables->organisationKey, variables->appKey);
+    std::unique_ptr<SelectLanguage> language(makeLanguage(application, &store, variables, nullptr));
+    UpdaterLinux updater(nullptr, variables);
+    for (;;) {
+        const UpdaterLinux::Finished finished = updater.finishHandedOver(waitFor);
+        waitFor = 0;
+        if (finished.outcome == UpdaterLinux::Finished::NoneInPlace) {
+            UpdateFailCritical restore(variables, nullptr, finished.reason);
+            if (restore.exec() == 1)
+                continue;
+        } else if (!finished.reason.isEmpty()) {
+            UserPrompt::warning(QCoreApplication::translate("UpdaterLinux", "Software Update"), finished.reason);
+        }
+        break;
+    }
+    // This copy goes with its folder.
+    const QString self = QCoreApplication::applicationFilePath();
+    QFile::remove(self);
+    QDir().rmdir(QFileInfo(self).path());
+    return 0;
+}
+
 #ifndef TALLYVOX_NO_MAIN
 // The composition root: prepares the process, then builds every long-lived
 // object once, in order, hands each its collaborators and runs the event
@@ -360,13 +397,34 @@ int main(int argc, char *argv[])
                                QFunctionPointer(&tallyvoxNewRollCallScreen));
 #endif
 
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == UpdaterLinux::finishingOption)
+        return finishUpdate(&app, arguments.at(2), arguments.at(3).toLongLong());
+
     // A new version that an installer starts from where it unpacked it is
     // told the working folder it is being installed into.
     const QString installingInto =
         UpdaterLinux::installingInto(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
-    const QString working = installingInto.isEmpty()
-                                ? Startup::workingFolderFor(QCoreApplication::applicationDirPath())
-                                : installingInto;
+    QString working = installingInto.isEmpty() ? Startup::workingFolderFor(QCoreApplication::applicationDirPath())
+                                               : installingInto;
+    // A start from a folder that an unfinished commit still has to move (the
+    // archive of a working folder, or the old version's folder) never moves
+    // it itself: a copy outside finishes the commit and starts the version
+    // then in place. Should no copy run, this start settles that working
+    // folder itself, never the archive as a working folder of its own.
+    const QString committing =
+        installingInto.isEmpty() ? UpdaterLinux::committingFolderFor(QCoreApplication::applicationDirPath()) : QString();
+    if (!committing.isEmpty()) {
+        Startup::enterWorkingFolder(committing);
+        qInstallMessageHandler(myMessageHandler);
+        TallyvoxVariables committingVariables;
+        UpdaterLinux finishing(nullptr, &committingVariables);
+        if (finishing.handOver(QCoreApplication::applicationPid())) {
+            qDebug("main(): %s is being put in place by a copy of this program", qPrintable(committing));
+            return 0;
+        }
+        working = committing;
+    }
     Startup::enterWorkingFolder(working);
     Startup::capLog();
     Startup::removeAbandonedTemporaries();

@@ -4893,6 +4893,18 @@ What was found: %2.</source>
         <source>it ended before it was up</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The folder %1 could not be moved to %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 The new version was not installed: the version you have stays in place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Until it can be, no version of the program is in its place.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UploadCustomization</name>

@@ -5059,6 +5059,18 @@ O que foi encontrado: %2.</translation>
         <source>it ended before it was up</source>
         <translation>ela terminou antes de entrar em execução</translation>
     </message>
+    <message>
+        <source>The folder %1 could not be moved to %2 (%3).</source>
+        <translation>A pasta %1 não pôde ser movida para %2 (%3).</translation>
+    </message>
+    <message>
+        <source>%1 The new version was not installed: the version you have stays in place.</source>
+        <translation>%1 A nova versão não foi instalada: a versão que você tem permanece.</translation>
+    </message>
+    <message>
+        <source>%1 Until it can be, no version of the program is in its place.</source>
+        <translation>%1 Enquanto isso não for possível, nenhuma versão do programa está em seu lugar.</translation>
+    </message>
 </context>
 <context>
     <name>UploadCustomization</name>

@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -105,6 +106,9 @@ struct Stream::Private {
     TemporaryRecord record;
     // The file replaced, whose set-ID and sticky bits the new one takes.
     bool keepsBits = false;
+    // Its modification time, when the new one keeps it (invalid: a new time).
+    bool keepTime = false;
+    QDateTime modified;
     QString error;
     bool failed = false;
 
@@ -177,6 +181,7 @@ struct Stream::Private {
                 return fail(file.errorString());
         }
         keepsBits = access == Access::Default && existing.exists();
+        modified = keepTime && existing.exists() ? existing.fileTime(QFileDevice::FileModificationTime) : QDateTime();
         return true;
     }
 
@@ -200,6 +205,10 @@ struct Stream::Private {
         // permissions set before cannot carry them.
         if (keepsBits && !FileSystem::keepSpecialBits(target, file, &reason))
             qWarning("SaveFile--%s is saved without its %s", qPrintable(target), qPrintable(reason));
+        // After the last write, which sets the time.
+        if (modified.isValid() && !file.setFileTime(modified, QFileDevice::FileModificationTime))
+            qWarning("SaveFile--%s is saved without its modification time: %s", qPrintable(target),
+                     qPrintable(file.errorString()));
         return FileSystem::syncToDisk(file, &reason) || fail(reason);
     }
 
@@ -221,7 +230,8 @@ namespace {
 
 // Every new file is written, flushed, synced and checked before the first
 // rename.
-bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error, Access access)
+bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error, Access access,
+              bool keepTime = false)
 {
     std::vector<std::unique_ptr<Stream::Private>> pending;
     auto fail = [&](const Stream::Private &save) {
@@ -234,6 +244,7 @@ bool writeAll(const QStringList &paths, const QByteArray &bytes, QString *error,
         Stream::Private &save = *pending.back();
         save.target = finalPathOf(path);
         save.access = access;
+        save.keepTime = keepTime;
         if (!save.prepare() || !save.append(bytes) || !save.finish())
             return fail(save);
     }
@@ -266,6 +277,14 @@ bool write(const QString &path, const QByteArray &bytes, QString *error, Access 
 bool write(const QStringList &paths, const QByteArray &bytes, QString *error)
 {
     return writeAll(paths, bytes, error, Access::Default);
+}
+
+bool writeKeepingTime(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return write(path, bytes, error);
+    return writeAll(QStringList{path}, bytes, error, Access::Default, true);
 }
 
 bool writeText(const QString &path, const QString &text, QString *error, Access access)

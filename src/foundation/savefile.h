@@ -62,6 +62,12 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// The same, the new file keeping the modification time of the file it
+// replaces, for a file whose time is its date (a session record named
+// without one). The time is set before the rename, so the file is never
+// seen with another.
+bool writeKeepingTime(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 // Text as UTF-8.
 bool writeText(const QString &path, const QString &text, QString *error = nullptr,
                Access access = Access::Default);

@@ -352,6 +352,9 @@ bool GradebookWindow::loadTableDataWork()
     if (done) {
         m_model.commit();
         fillTable();
+        // The names of unnamed records were known once they were read; they
+        // are written after the table is shown, off this thread.
+        m_model.lectures()->storeSessionNames();
     } else {
         m_model.discard();
     }

@@ -5,21 +5,17 @@
 #include "foundation/networkrequests.h"
 #include "lms/lmsconfig.h"
 #include "lms/lmsintegrator.h"
-#include "lms/proxyauthentication.h"
-#include "lms/proxytunnelcheck.h"
 #include "lms/singlesendbody.h"
 
-#include <QDate>
 #include <QAuthenticator>
+#include <QDate>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -30,75 +26,6 @@ const QString HttpCommunication::http_ContentType_Default =
     QStringLiteral("application/x-www-form-urlencoded");
 
 namespace {
-
-// The HEAD's challenge, and one more: the proxy let the HEAD pass or turned
-// to another scheme since (one of several behind its name, say). A third is
-// a refusal of the credentials.
-constexpr int kMostProxyAnswers = 2;
-
-// A write answered in Digest by the program goes again at most this often
-// for a nonce the proxy calls stale (the password was right).
-constexpr int kMostStaleResends = 2;
-
-// The proxy a plain-HTTP request to url goes through.
-QNetworkProxy proxyFor(const QUrl &url)
-{
-    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
-}
-
-QString proxyKey(const QNetworkProxy &proxy)
-{
-    return proxy.hostName() + QLatin1Char(':') + QString::number(proxy.port()) + QLatin1Char(':') + proxy.user();
-}
-
-// The Proxy-Authenticate values of a reply, each as sent.
-QList<QByteArray> proxyChallenges(const QNetworkReply *reply)
-{
-    QList<QByteArray> values;
-    for (const QNetworkReply::RawHeaderPair &header : reply->rawHeaderPairs()) {
-        if (header.first.compare("Proxy-Authenticate", Qt::CaseInsensitive) == 0)
-            values << header.second;
-    }
-    return values;
-}
-
-// What a manager knows of its proxy's credentials, across its replies.
-struct ManagerProxy
-{
-    // A write's HEAD manager: the proxy's credentials are kept here, given
-    // only to the HEAD sent before the write, not in the manager's proxy.
-    bool probing = false;
-    // The HEAD's challenge is left to the program, or every one is.
-    bool headUnanswered = false;
-    bool unanswered = false;
-    QNetworkProxy credentials;
-    // How often the proxy was given them; Qt gives them once by itself to
-    // any other manager.
-    int answers = 0;
-};
-
-// The proxy asking, with the credentials set for it: Qt's own copy may
-// lack them (taken from http_proxy, say).
-QNetworkProxy configuredProxy(const QNetworkProxy &asking, const QList<QNetworkReply *> &replies)
-{
-    if (!asking.user().isEmpty())
-        return asking;
-    for (const QNetworkReply *reply : replies) {
-        if (!reply->isFinished())
-            return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0);
-    }
-    return asking;
-}
-
-// Qt takes the same credentials set again for no answer (the challenge
-// stays refused): they are cleared first, so that they count as given.
-void giveCredentials(QAuthenticator *authenticator, const QNetworkProxy &proxy)
-{
-    authenticator->setUser(QString());
-    authenticator->setPassword(QString());
-    authenticator->setUser(proxy.user());
-    authenticator->setPassword(proxy.password());
-}
 
 bool isInformational(int status)
 {
@@ -177,16 +104,8 @@ struct HttpCommunication::Pending
     bool probed = false;
     // The read telling a close from a challenge, which its outcome waits for.
     QPointer<QNetworkReply> challengeCheck;
-    // A Digest proxy the program answers itself: the challenge the next
-    // attempt answers (empty when Qt answers), the how-many-th use of its
-    // nonce that attempt is, and the refusals met so far.
-    QByteArray digest;
-    int digestUse = 0;
-    // An attempt carried it: sent again after a pause, the write takes the
-    // latest nonce instead.
-    bool digestCarried = false;
-    int staleResends = 0;
-    bool askedAgain = false;
+    // A Digest proxy the program answers itself for it.
+    ProxyHandling::DigestAnswer proxyDigest;
     // The check of the proxy's tunnel it waits for before it goes.
     QPointer<ProxyTunnelCheck> tunnelCheck;
     // The check that judges the proxy again before its failure is delivered.
@@ -227,7 +146,14 @@ bool HttpCommunication::bodyTaken(const QNetworkReply *reply) const
 }
 
 HttpCommunication::HttpCommunication(QObject *parent)
-    : QObject(parent), m_timeoutMs(LMSConfig::connectionTimeOutMs())
+    : QObject(parent),
+      m_timeoutMs(LMSConfig::connectionTimeOutMs()),
+      m_proxy(this, ProxyHandling::Marks{[this](QNetworkReply *reply) { attempt(reply).challengeLeft = true; },
+                                         [this](QNetworkReply *reply, bool learned) {
+                                             Attempt &met = attempt(reply);
+                                             met.proxyLearned = learned;
+                                             met.challenged = 407;
+                                         }})
 {
 }
 
@@ -668,7 +594,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     }
     const bool once = !pending->repeatable;
     QNetworkAccessManager *manager = nullptr;
-    if (once && !pending->probed && proxyMayChallenge(pending->request.url())) {
+    if (once && !pending->probed && ProxyHandling::mayChallenge(pending->request.url())) {
         // A proxy that asks for credentials answers a plain-HTTP request 407
         // unread, and Qt sends it again with them, which a write that must
         // not go twice refuses. Only Basic can be sent ahead; for any
@@ -680,24 +606,13 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         // Told that a Digest nonce is stale, though, Qt sends the write
         // again by itself, unseen: so the first HEAD's challenge is left to
         // the program, and Digest it answers itself, seeing every 407.
-        const QNetworkProxy proxy = proxyFor(pending->request.url());
-        const QString key = proxyKey(proxy);
-        const ProxyWay way = m_proxyWays.value(key, ProxyWay::Unknown);
-        if (pending->digestCarried) {
-            pending->digest.clear();
-            pending->digestCarried = false;
-        }
-        if (pending->digest.isEmpty() && way == ProxyWay::Digest && m_proxyNonces.contains(key)) {
-            DigestNonce &nonce = m_proxyNonces[key];
-            pending->digest = nonce.parameters;
-            pending->digestUse = ++nonce.uses;
-        }
-        if (pending->digest.isEmpty()) {
-            sendHead(pending, newManager(proxy, way == ProxyWay::Qt ? ProxyAnswers::HeadAnswered
-                                                                   : ProxyAnswers::HeadUnanswered));
+        const QNetworkProxy proxy = ProxyHandling::proxyFor(pending->request.url());
+        if (const std::optional<ProxyHandling::Answers> head =
+                m_proxy.headBeforeWrite(pending->proxyDigest, pending->request.url())) {
+            sendHead(pending, newManager(proxy, *head));
             return;
         }
-        pending->ownManager = newManager(proxy, ProxyAnswers::Unanswered);
+        pending->ownManager = newManager(proxy, ProxyHandling::Answers::Unanswered);
         pending->probed = true;
     }
     const bool probed = pending->probed;
@@ -731,20 +646,8 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     // carries them). A proxy that let the HEAD pass and asks of the write
     // refuses it unread, and it goes again once the manager holds them.
     QNetworkRequest request = pending->request;
-    if (once && probed && !pending->digest.isEmpty()) {
-        const QNetworkProxy proxy = proxyFor(request.url());
-        // The uri as Qt gives it in its own answers to a proxy.
-        const QByteArray uri = request.url().path(QUrl::FullyEncoded).isEmpty()
-                                   ? QByteArray("/")
-                                   : request.url().path(QUrl::FullyEncoded).toLatin1();
-        const QByteArray query = request.url().query(QUrl::FullyEncoded).toLatin1();
-        const QByteArray clientNonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        request.setRawHeader("Proxy-Authorization",
-                             ProxyAuthentication::digest(pending->digest, pending->method,
-                                                         query.isEmpty() ? uri : uri + '?' + query, proxy.user(),
-                                                         proxy.password(), clientNonce, pending->digestUse));
-        pending->digestCarried = true;
-    }
+    if (once && probed)
+        m_proxy.authorize(pending->proxyDigest, request, pending->method);
     QNetworkReply *reply = nullptr;
     if (pending->kind == Kind::Get || !once) {
         // Qt may send it again by itself (a kept connection the server closed
@@ -812,19 +715,7 @@ void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetwo
             manager->deleteLater();
             return;
         }
-        const int status = probe->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (attemptOf(probe).challengeLeft
-            && (status == 407 || probe->error() == QNetworkReply::ProxyAuthenticationRequiredError)) {
-            // The proxy's scheme is known now: Digest the program answers
-            // itself; any other Qt answers, on a HEAD of its own.
-            const QString key = proxyKey(proxyFor(p->request.url()));
-            const ProxyAuthentication::Challenge challenge = ProxyAuthentication::choose(proxyChallenges(probe));
-            const bool digest = challenge.scheme == ProxyAuthentication::Scheme::Digest;
-            m_proxyWays[key] = digest ? ProxyWay::Digest : ProxyWay::Qt;
-            if (digest) {
-                p->digest = challenge.parameters;
-                p->digestUse = 1;
-            }
+        if (attemptOf(probe).challengeLeft && m_proxy.learnFromHead(p->proxyDigest, probe, p->request.url())) {
             release(*p);
             issue(p);
             return;
@@ -833,39 +724,6 @@ void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetwo
         p->probed = true;
         issue(p);
     });
-}
-
-bool HttpCommunication::digestAnsweredAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
-{
-    const ProxyAuthentication::Challenge challenge = ProxyAuthentication::choose(proxyChallenges(reply));
-    const QString key = proxyKey(proxyFor(pending->request.url()));
-    if (challenge.scheme != ProxyAuthentication::Scheme::Digest) {
-        // The proxy turned to another scheme: refused unread, the write goes
-        // once more behind a HEAD Qt answers.
-        if (pending->askedAgain)
-            return false;
-        pending->askedAgain = true;
-        m_proxyWays[key] = ProxyWay::Qt;
-        pending->digest.clear();
-        pending->digestCarried = false;
-        return true;
-    }
-    // A stale nonce: the password was right, and a fresh nonce came. Asked
-    // again without that, the password may be wrong: tried once more, as
-    // when Qt answers.
-    if (ProxyAuthentication::digestStale(challenge.parameters)) {
-        if (pending->staleResends >= kMostStaleResends)
-            return false;
-        ++pending->staleResends;
-    } else {
-        if (pending->askedAgain)
-            return false;
-        pending->askedAgain = true;
-    }
-    pending->digest = challenge.parameters;
-    pending->digestUse = 1;
-    pending->digestCarried = false;
-    return true;
 }
 
 void HttpCommunication::awaitTunnelCheck(const std::shared_ptr<Pending> &pending, ProxyTunnelCheck *check)
@@ -977,22 +835,9 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
 }
 
 QNetworkAccessManager *HttpCommunication::newManager(const std::optional<QNetworkProxy> &headProxy,
-                                                     ProxyAnswers answers)
+                                                     ProxyHandling::Answers answers)
 {
     auto *manager = new QNetworkAccessManager(this);
-    auto proxyState = std::make_shared<ManagerProxy>();
-    if (headProxy) {
-        proxyState->probing = true;
-        proxyState->headUnanswered = answers == ProxyAnswers::HeadUnanswered;
-        proxyState->unanswered = answers == ProxyAnswers::Unanswered;
-        proxyState->credentials = *headProxy;
-        QNetworkProxy bare = *headProxy;
-        bare.setUser(QString());
-        bare.setPassword(QString());
-        manager->setProxy(bare);
-    } else {
-        proxyState->answers = 1;
-    }
     // The program gives an LMS or a proxy no credentials this way: the
     // challenge is the answer, and the write was refused unread. Qt would
     // otherwise send the write again (at once, for NTLM or Negotiate).
@@ -1001,65 +846,7 @@ QNetworkAccessManager *HttpCommunication::newManager(const std::optional<QNetwor
                 attempt(reply).challenged = 401;
                 reply->abort();
             });
-    connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [this, manager, proxyState](const QNetworkProxy &asking, QAuthenticator *authenticator) {
-                const QList<QNetworkReply *> replies =
-                    manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
-                // Left unanswered, the challenge ends the request as a 407
-                // the program reads.
-                if (proxyState->unanswered)
-                    return;
-                if (proxyState->headUnanswered) {
-                    // A challenge naming no realm is NTLM's or Negotiate's,
-                    // whose handshake Qt began on this connection by itself:
-                    // Qt goes on with it, as for any scheme but Digest. Basic
-                    // and Digest both name one, and Qt does not say which it
-                    // met: the HEAD ends on it, for the program to read.
-                    if (authenticator->realm().isEmpty()) {
-                        proxyState->headUnanswered = false;
-                        m_proxyWays[proxyKey(proxyState->credentials)] = ProxyWay::Qt;
-                    } else {
-                        for (QNetworkReply *reply : replies) {
-                            if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
-                                attempt(reply).challengeLeft = true;
-                                return;
-                            }
-                        }
-                    }
-                }
-                // A write's HEAD manager keeps the proxy's credentials apart;
-                // any other has them in its proxy, and Qt gave them at the
-                // first challenge by itself.
-                const QNetworkProxy proxy =
-                    proxyState->probing ? proxyState->credentials : configuredProxy(asking, replies);
-                // The HEAD before a write meets the challenge, once; the
-                // write then carries the credentials of the scheme asked for.
-                if (!proxy.user().isEmpty() && proxyState->answers == 0) {
-                    for (QNetworkReply *reply : replies) {
-                        if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
-                            ++proxyState->answers;
-                            giveCredentials(authenticator, proxy);
-                            return;
-                        }
-                    }
-                }
-                // A proxy that let the HEAD pass, or has turned to another
-                // scheme, asks of the write: it was refused unread, and goes
-                // again once with the credentials, in the scheme now asked.
-                const bool learn = !proxy.user().isEmpty() && proxyState->answers < kMostProxyAnswers;
-                if (learn) {
-                    ++proxyState->answers;
-                    giveCredentials(authenticator, proxy);
-                }
-                for (QNetworkReply *reply : replies) {
-                    if (!reply->isFinished()) {
-                        Attempt &met = attempt(reply);
-                        met.proxyLearned = learn;
-                        met.challenged = 407;
-                        reply->abort();
-                    }
-                }
-            });
+    m_proxy.answerForOneWrite(manager, headProxy, answers);
     return manager;
 }
 
@@ -1069,34 +856,7 @@ QNetworkAccessManager *HttpCommunication::sharedManager(QNetworkAccessManager *&
     QNetworkAccessManager *manager = NetworkRequests::manager(slot, this, &made);
     if (!made)
         return manager;
-    // Qt answers a proxy's first challenge with its credentials by itself and
-    // asks here when the proxy asks again: it refused them, or it turned to
-    // another scheme (one of several behind its name, say). A connection
-    // (each has its own authenticator) gives them once more, in the scheme
-    // now asked, until a request passes; asked again, they were refused, and
-    // no more tries go to a proxy that may lock the account for them. Of
-    // all the connections of this object, one gives them again: the
-    // password may have changed for every one of them.
-    auto givenAgain = std::make_shared<QSet<const QAuthenticator *>>();
-    connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [this, manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
-                if (givenAgain->contains(authenticator) || m_proxyCredentialsGivenAgain)
-                    return;
-                const QNetworkProxy configured = configuredProxy(
-                    proxy, manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly));
-                if (configured.user().isEmpty())
-                    return;
-                givenAgain->insert(authenticator);
-                m_proxyCredentialsGivenAgain = true;
-                giveCredentials(authenticator, configured);
-            });
-    connect(manager, &QNetworkAccessManager::finished, this, [this, givenAgain](QNetworkReply *reply) {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && status.toInt() != 407) {
-            givenAgain->clear();
-            m_proxyCredentialsGivenAgain = false;
-        }
-    });
+    m_proxy.answerOnKeptConnections(manager);
     return manager;
 }
 
@@ -1120,15 +880,6 @@ bool HttpCommunication::letKeptConnectionsGo()
         manager->deleteLater();
     }
     return *left > 0;
-}
-
-bool HttpCommunication::proxyMayChallenge(const QUrl &url)
-{
-    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
-        return false;
-    const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
-    return (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
-           && !proxy.user().isEmpty();
 }
 
 void HttpCommunication::release(Pending &pending)
@@ -1290,18 +1041,18 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     // A write the program answers a proxy for itself meets no challenge
     // Qt answers: Qt wanted to send it again after a close.
     if (reply->error() == QNetworkReply::ContentReSendError && !attemptOf(reply).challengeChecked
-        && !m_cancelled && pending->digest.isEmpty()) {
+        && !m_cancelled && pending->proxyDigest.digest.isEmpty()) {
         checkForChallenge(pending, reply);
         return;
     }
-    if (!pending->digest.isEmpty() && pending->ownManager && !attemptOf(reply).cancelled) {
+    if (!pending->proxyDigest.digest.isEmpty() && pending->ownManager && !attemptOf(reply).cancelled) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 407 || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
             // Refused by the proxy before it passed the write on: it went
             // nowhere, and may go again with the challenge now given.
             attempt(reply).challenged = 407;
             if (!m_cancelled && !(pending->connector && pending->connector->isAbortRequested())
-                && digestAnsweredAgain(pending, reply)) {
+                && m_proxy.digestAnsweredAgain(pending->proxyDigest, reply, pending->request.url())) {
                 disconnect(reply, nullptr, this, nullptr);
                 reply->deleteLater();
                 release(*pending);
@@ -1309,9 +1060,9 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
                 issue(pending);
                 return;
             }
-        } else if (pending->digestUse == 1 && (reply->error() == QNetworkReply::NoError || status != 0)) {
+        } else if (pending->proxyDigest.use == 1 && (reply->error() == QNetworkReply::NoError || status != 0)) {
             // A fresh nonce let it pass: later writes carry it, counting on.
-            m_proxyNonces[proxyKey(proxyFor(pending->request.url()))] = DigestNonce{pending->digest, 1};
+            m_proxy.digestPassed(pending->proxyDigest, pending->request.url());
         }
     }
     if (attemptOf(reply).proxyLearned && pending->ownManager && !m_cancelled
@@ -1473,72 +1224,44 @@ void HttpCommunication::watchTunnel(const std::shared_ptr<Pending> &pending, QNe
     // shows no sign of its tunnel the proxy is looked at again, less and
     // less often (a request may only be slow to be answered), and its
     // verdict ends the request, which never got past the proxy.
-    auto *watch = new QTimer(reply);
-    watch->setSingleShot(true);
-    watch->setInterval(kTunnelWatchMs);
-    // Bytes came back through the tunnel, or some of the body went: it is up.
-    const auto up = [watch] { watch->stop(); };
-    connect(reply, &QNetworkReply::encrypted, watch, up);
-    connect(reply, &QNetworkReply::metaDataChanged, watch, up);
-    connect(reply, &QNetworkReply::readyRead, watch, up);
-    connect(reply, &QNetworkReply::uploadProgress, watch, [watch](qint64 sent, qint64) {
-        if (sent > 0)
-            watch->stop();
-    });
-    const auto untouched = [this](const std::shared_ptr<Pending> &p, QNetworkReply *r) {
+    std::weak_ptr<Pending> weak = pending;
+    const auto untouched = [this, weak](QNetworkReply *r) {
+        const std::shared_ptr<Pending> p = weak.lock();
         return p && !p->done && r && !r->isFinished() && !bodyTaken(r) && !m_cancelled
                && !(p->connector && p->connector->isAbortRequested());
     };
-    std::weak_ptr<Pending> weak = pending;
-    const QPointer<QNetworkReply> watched(reply);
-    connect(watch, &QTimer::timeout, this, [this, weak, watched, watch, untouched] {
+    const auto judged = [this, weak](QNetworkReply *r, ProxyTunnelCheck::Verdict verdict) {
         const std::shared_ptr<Pending> p = weak.lock();
-        if (!watched || !untouched(p, watched.data()))
-            return;
-        watch->setInterval(qMin(watch->interval() * 2, kMaxTunnelWatchMs));
-        // A verdict reached meanwhile holds: the request only waits its turn.
-        ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(p->request.url(), kTunnelWatchMs);
-        if (!check) {
-            watch->start();
-            return;
+        switch (verdict) {
+        case ProxyTunnelCheck::Verdict::Refused:
+        case ProxyTunnelCheck::Verdict::CredentialsWanted:
+            if (r != p->reply) {
+                // A read on the request's behalf (see
+                // checkForChallenge): it tells nothing now.
+                r->abort();
+                return false;
+            }
+            r->disconnect(this);
+            deliverProxyRefusal(p, verdict);
+            r->abort();
+            r->deleteLater();
+            return false;
+        case ProxyTunnelCheck::Verdict::Unreached: {
+            // Ended as any request the proxy let down: whether
+            // its body went out says whether the LMS may have it.
+            Attempt &met = attempt(r);
+            met.proxyChecked = true;
+            met.proxyGone = true;
+            r->abort();
+            return false;
         }
-        connect(check, &ProxyTunnelCheck::finished, watch,
-                [this, weak, watched, watch, untouched](ProxyTunnelCheck::Verdict verdict) {
-                    const std::shared_ptr<Pending> p = weak.lock();
-                    if (!watched || !untouched(p, watched.data()))
-                        return;
-                    QNetworkReply *r = watched.data();
-                    switch (verdict) {
-                    case ProxyTunnelCheck::Verdict::Refused:
-                    case ProxyTunnelCheck::Verdict::CredentialsWanted:
-                        if (r != p->reply) {
-                            // A read on the request's behalf (see
-                            // checkForChallenge): it tells nothing now.
-                            r->abort();
-                            return;
-                        }
-                        r->disconnect(this);
-                        deliverProxyRefusal(p, verdict);
-                        r->abort();
-                        r->deleteLater();
-                        return;
-                    case ProxyTunnelCheck::Verdict::Unreached: {
-                        // Ended as any request the proxy let down: whether
-                        // its body went out says whether the LMS may have it.
-                        Attempt &met = attempt(r);
-                        met.proxyChecked = true;
-                        met.proxyGone = true;
-                        r->abort();
-                        return;
-                    }
-                    case ProxyTunnelCheck::Verdict::Open:
-                    case ProxyTunnelCheck::Verdict::Unjudged:
-                        watch->start();
-                        return;
-                    }
-                });
-    });
-    watch->start();
+        case ProxyTunnelCheck::Verdict::Open:
+        case ProxyTunnelCheck::Verdict::Unjudged:
+            break;
+        }
+        return true;
+    };
+    m_proxy.watchTunnel(reply, pending->request.url(), kTunnelWatchMs, kMaxTunnelWatchMs, untouched, judged);
 }
 
 void HttpCommunication::deliverDropped(const std::shared_ptr<Pending> &pending)

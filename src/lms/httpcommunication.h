@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lms/proxyhandling.h"
 #include "lms/proxytunnelcheck.h"
 
 #include <QByteArray>
@@ -56,16 +57,9 @@ class QUrl;
 // connector reads what the LMS holds after such a failure (setNextReadBack);
 // otherwise it goes on a connection opened for it alone, which a server's
 // close for idleness can never meet. An authentication challenge to it (401, or 407 from a proxy without
-// credentials) ends it as refused. Proxy credentials go only in the scheme
-// the proxy asked for, through Qt's own answer to its challenge, never ahead.
-// Through an HTTP proxy given credentials, a plain-HTTP write first sends a
-// HEAD of its address on a connection of its own: the proxy's challenge, of
-// any scheme, is met there, and the write follows on it with the
-// credentials, so it is never refused unread and sent again by Qt. A Digest
-// proxy the program answers itself (Qt would send the write again unseen
-// for a stale nonce): every 407 reaches it, a refusal before the proxy
-// passed the write on, and the write goes again with the new nonce (twice
-// at most for a stale one, once when asked again without that).
+// credentials) ends it as refused. How requests meet a proxy's challenges
+// (a HEAD before a plain-HTTP write, Digest answered by the program) is
+// ProxyHandling's.
 // Through an HTTP proxy an https request first waits for the program's own
 // check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
 // credentials, or wants some where none are set, ends it unsent as a 407;
@@ -365,29 +359,15 @@ private:
     void checkForChallenge(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // After a cancel: such a check still unanswered ms later is broken off.
     void giveUpCheckAfter(const QPointer<QNetworkReply> &check, int ms);
-    // How a manager made for one write meets its proxy's challenges.
-    // HeadAnswered: the proxy's credentials go only to the HEAD sent before
-    // the write (and once more to the write when it is asked). HeadUnanswered:
-    // the same, but a Basic or Digest challenge to the HEAD reaches the
-    // program, which learns the scheme from it (NTLM's and Negotiate's Qt
-    // answers, as before). Unanswered: every challenge reaches the program,
-    // which answers Digest itself.
-    enum class ProxyAnswers { Qt, HeadAnswered, HeadUnanswered, Unanswered };
     // A manager for one write, or one check. With proxy, its proxy without
-    // the credentials, which go only as answers says.
+    // the credentials, which go only as answers says (see ProxyHandling).
     QNetworkAccessManager *newManager(const std::optional<QNetworkProxy> &proxy = std::nullopt,
-                                      ProxyAnswers answers = ProxyAnswers::HeadAnswered);
+                                      ProxyHandling::Answers answers = ProxyHandling::Answers::HeadAnswered);
     // Sends the HEAD before a one-time write through a proxy that may ask
     // for credentials, on manager; the write follows it.
     void sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager);
-    // After the proxy refused a write the program answered in Digest itself
-    // (407): whether it goes again, with the challenge now given.
-    bool digestAnsweredAgain(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // The manager in slot, made on first use, kept for many requests.
     QNetworkAccessManager *sharedManager(QNetworkAccessManager *&slot);
-    // Whether a plain-HTTP request to url goes through an HTTP proxy given
-    // credentials, which it may ask for.
-    static bool proxyMayChallenge(const QUrl &url);
     // Ends a request that a cancel keeps from being sent, from the event loop.
     void dropLater(const std::shared_ptr<Pending> &pending);
 
@@ -419,29 +399,15 @@ private:
     bool m_finalAnswerLost = false;
     bool m_proxyCredentialsUnset = false;
     QString m_unreachedProxy;
-    // A connection of the shared managers gave the proxy its credentials
-    // again, since the last request that passed.
-    bool m_proxyCredentialsGivenAgain = false;
     QString m_certificateProblem;
     QString m_redirectTarget;
-    // How each plain-HTTP proxy given credentials (by proxyKey) asks for
-    // them: Qt resends a one-time write by itself after a stale Digest nonce,
-    // so Digest the program answers itself; other schemes Qt answers.
-    enum class ProxyWay { Unknown, Qt, Digest };
-    QHash<QString, ProxyWay> m_proxyWays;
-    // The Digest challenge whose nonce last let a write pass, and how many
-    // requests carried it: later writes take it without a HEAD.
-    struct DigestNonce
-    {
-        QByteArray parameters;
-        int uses = 0;
-    };
-    QHash<QString, DigestNonce> m_proxyNonces;
     QList<std::shared_ptr<Pending>> m_pending;
     QHash<const QNetworkReply *, Attempt> m_attempts;
     // The context that lets a reply's record go with it: the disconnects of
     // a reply from this object leave it.
     QObject m_attemptKeeper;
+    // How its requests meet their proxy's challenges and tunnels.
+    ProxyHandling m_proxy;
     int m_nextTag = 0;
     BodySink m_nextSink;
     bool m_nextRepeatable = false;

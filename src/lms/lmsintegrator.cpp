@@ -580,6 +580,7 @@ void LMSIntegrator::startScoreWrites()
     m_lastTurnedAwayMs = -1;
     m_closedUnansweredMs.clear();
     m_sentAgainAbsent.clear();
+    m_unreachableMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
@@ -673,6 +674,8 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
             m_lastTurnedAwayMs = m_writeClock.elapsed();
         if (ending.kind() == Kind::ClosedUnanswered)
             m_closedUnansweredMs.insert(index, m_writeClock.elapsed());
+        if (ending.lmsUnreachable())
+            m_unreachableMs.insert(tag, m_writeClock.elapsed());
         if (!goesOn)
             break;
         // Nothing of it was read (a server restarting, say), or it changes
@@ -820,6 +823,8 @@ void LMSIntegrator::readBackDone(int read, const HttpCommunication *outcome)
     // A proxy that refused the read or could not be reached is named should
     // the run stop here.
     const QString proxyText = outcome ? proxyRefusedOr(*outcome, QString()) : QString();
+    if (outcome && RequestEnding::of(*outcome).lmsUnreachable())
+        m_unreachableMs.insert(readBackTag(read), m_writeClock.elapsed());
     QList<QPair<int, ScoreHeld>> verdicts;
     for (int index = 0; index < m_writes.size(); ++index) {
         if (m_writes.is(index, WriteState::ReadingBack) && (index == read || m_writes.at(index).readWith == read))
@@ -849,12 +854,13 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
     const bool absentForGood =
         held == ScoreHeld::Absent && (lost == LostAnswer::PastDeadline || (lost == LostAnswer::Closed && scoreWritesRepeatable()));
     if (held == ScoreHeld::Absent && goesOn) {
-        // It goes again: each time it was found absent for good, up to the
-        // pauses a write refused unread may wait out. So does one a gateway
-        // failed while the LMS could not be reached (it was read again after
-        // a pause): the gateway had nowhere to pass it on.
+        // It goes again when found absent for good, kMaxScoreResendsAbsent
+        // times at most. So does one a gateway failed while the LMS could
+        // not be reached (it was read again after a pause, or other requests
+        // found the LMS gone around the time it left, as in a restart behind
+        // a proxy): the gateway had nowhere to pass it on.
         if ((absentForGood && m_sentAgainAbsent.value(index) < kMaxScoreResendsAbsent)
-            || (lost == LostAnswer::Gateway && tries > 0 && !entry.sentAgain)) {
+            || (lost == LostAnswer::Gateway && (tries > 0 || othersFoundLmsUnreachable(index)) && !entry.sentAgain)) {
             ++m_sentAgainAbsent[index];
             m_writes.noteSentAgain(index);
             m_writes.dueAgain(index);
@@ -889,6 +895,16 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
     // a write, for as long as the upload's other connections fill its
     // limit, kept ones included: it goes alone, as a write sent again does.
     waitToReadBack(index, kScoreRefusalPauseMs << tries, tries + 1, lost, true);
+}
+
+bool LMSIntegrator::othersFoundLmsUnreachable(int index) const
+{
+    const qint64 since = m_writes.at(index).sentMs - kScoreRefusalPauseMs;
+    for (auto it = m_unreachableMs.constBegin(); it != m_unreachableMs.constEnd(); ++it) {
+        if (it.key() != index + 1 && it.key() != readBackTag(index) && it.value() >= since)
+            return true;
+    }
+    return false;
 }
 
 void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost, bool alone)

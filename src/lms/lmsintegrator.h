@@ -470,6 +470,9 @@ protected:
     // Reads it back after ms, with reads made before, as lost that way; alone:
     // once nothing else is under way and the kept connections are closed.
     void waitToReadBack(int index, int ms, int reads, LostAnswer lost, bool alone = false);
+    // Whether other writes or reads found the LMS unreachable since shortly
+    // before the write left.
+    bool othersFoundLmsUnreachable(int index) const;
     // Sends the write due alone first (sent again, or read again) once
     // nothing else is under way, letting the kept connections go first.
     // False when it has not gone: nothing else goes meanwhile.
@@ -601,6 +604,9 @@ protected:
     QHash<int, qint64> m_closedUnansweredMs;
     // How many times each write found absent for good was sent again, by index.
     QHash<int, int> m_sentAgainAbsent;
+    // When a write or a read last found the LMS unreachable (refused, closed
+    // unanswered, a gateway's failure), by its tag, on that clock.
+    QHash<int, qint64> m_unreachableMs;
     int m_scoreWindow = kDefaultScoreWritesInFlight;
     int m_maxScoreWindow = kDefaultScoreWritesInFlight;
     int m_answersSinceThrottle = 0;

@@ -4,8 +4,10 @@
 
 void ScoreWriteQueue::reset(const QList<QStringList> &writes)
 {
-    for (const Entry &entry : qAsConst(m_entries))
-        delete entry.pause.data();
+    for (const QPointer<QTimer> &pause : qAsConst(m_pauses))
+        delete pause.data();
+    m_pauses.clear();
+    m_reasons.clear();
     m_entries = QVector<Entry>(writes.size());
     for (int i = 0; i < writes.size(); ++i)
         m_entries[i].write = writes.at(i);
@@ -18,8 +20,9 @@ void ScoreWriteQueue::reset(const QList<QStringList> &writes)
     m_nextNew = 0;
 }
 
-bool ScoreWriteQueue::allowed(State from, State to)
+bool ScoreWriteQueue::allowed(State from, State to, DueAloneAs as)
 {
+    const bool read = as == DueAloneAs::Read;
     switch (from) {
     case State::Waiting:
         return to == State::UnderWay;
@@ -29,16 +32,18 @@ bool ScoreWriteQueue::allowed(State from, State to)
     case State::UnderWay:
         return to == State::Confirmed || to == State::Refused || to == State::NotSent || to == State::Unconfirmed
                || to == State::ReadingBack || to == State::PausedToResend;
+    // Found absent after it was sent again: it goes again alone.
     case State::ReadingBack:
-        return to == State::Confirmed || to == State::Unconfirmed || to == State::NotSent || to == State::DueAlone
-               || to == State::PausedToReadBack;
+        return to == State::Confirmed || to == State::Unconfirmed || to == State::NotSent
+               || to == State::PausedToReadBack || (to == State::DueAlone && !read);
     case State::PausedToReadBack:
-        return to == State::ReadingBack || to == State::Unconfirmed || to == State::DueAlone;
+        return to == State::ReadingBack || to == State::Unconfirmed || (to == State::DueAlone && read);
     case State::PausedToResend:
-        return to == State::DueAgain || to == State::DueAlone || to == State::NotSent || to == State::Unconfirmed
-               || to == State::ReadingBack;
+        return to == State::DueAgain || (to == State::DueAlone && !read) || to == State::NotSent
+               || to == State::Unconfirmed || to == State::ReadingBack;
     case State::DueAlone:
-        return to == State::UnderWay || to == State::ReadingBack || to == State::NotSent || to == State::Unconfirmed;
+        return to == State::ReadingBack || to == State::Unconfirmed
+               || (!read && (to == State::UnderWay || to == State::NotSent));
     case State::Confirmed:
     case State::Refused:
     case State::NotSent:
@@ -51,43 +56,60 @@ bool ScoreWriteQueue::allowed(State from, State to)
 
 bool ScoreWriteQueue::move(int index, State to)
 {
-    if (!contains(index) || to == State::DueAlone)
-        return false;
-    const Entry &entry = m_entries.at(index);
-    if (entry.state == State::DueAlone && entry.dueAloneAs == DueAloneAs::Read
-        && (to == State::UnderWay || to == State::NotSent))
-        return false;
     return moveTo(index, to);
 }
 
 bool ScoreWriteQueue::dueAgain(int index)
 {
     // From its pause, or from the read that found it absent.
-    if (!is(index, State::PausedToResend) && !is(index, State::ReadingBack))
-        return false;
-    if (!m_entries.at(index).sentAgain)
-        return move(index, State::DueAgain);
-    if (!moveTo(index, State::DueAlone))
-        return false;
-    m_entries[index].dueAloneAs = DueAloneAs::Resend;
-    return true;
+    if (contains(index) && m_entries.at(index).sentAgain)
+        return moveTo(index, State::DueAlone, DueAloneAs::Resend);
+    return moveTo(index, State::DueAgain);
 }
 
 bool ScoreWriteQueue::dueToReadAlone(int index)
 {
-    if (!is(index, State::PausedToReadBack) || !moveTo(index, State::DueAlone))
-        return false;
-    m_entries[index].dueAloneAs = DueAloneAs::Read;
-    return true;
+    return moveTo(index, State::DueAlone, DueAloneAs::Read);
 }
 
-bool ScoreWriteQueue::moveTo(int index, State to)
+namespace {
+
+const char *stateName(ScoreWriteQueue::State state)
 {
-    if (!contains(index))
+    using State = ScoreWriteQueue::State;
+    switch (state) {
+    case State::Waiting: return "Waiting";
+    case State::UnderWay: return "UnderWay";
+    case State::Confirmed: return "Confirmed";
+    case State::Refused: return "Refused";
+    case State::NotSent: return "NotSent";
+    case State::Unconfirmed: return "Unconfirmed";
+    case State::ReadingBack: return "ReadingBack";
+    case State::PausedToReadBack: return "PausedToReadBack";
+    case State::PausedToResend: return "PausedToResend";
+    case State::DueAgain: return "DueAgain";
+    case State::DueAlone: return "DueAlone";
+    }
+    return "?";
+}
+
+} // namespace
+
+bool ScoreWriteQueue::moveTo(int index, State to, std::optional<DueAloneAs> alone)
+{
+    const bool known = contains(index);
+    const State from = known ? m_entries.at(index).state : State::Waiting;
+    const DueAloneAs as = from == State::DueAlone ? m_entries.at(index).dueAloneAs
+                                                  : alone.value_or(DueAloneAs::Resend);
+    // Into DueAlone only with what goes said.
+    if (!known || (to == State::DueAlone && !alone) || !allowed(from, to, as)) {
+        qWarning("ScoreWriteQueue: refused to move write %d of %d from %s%s to %s%s", index, int(m_entries.size()),
+                 known ? stateName(from) : "nowhere",
+                 from == State::DueAlone ? (as == DueAloneAs::Read ? " (a read)" : " (a resend)") : "", stateName(to),
+                 to == State::DueAlone && alone ? (*alone == DueAloneAs::Read ? " (a read)" : " (a resend)") : "");
         return false;
+    }
     Entry &entry = m_entries[index];
-    if (!allowed(entry.state, to))
-        return false;
     if (entry.state == State::DueAgain)
         m_dueAgain.removeOne(index);
     if (entry.state == State::DueAlone) {
@@ -97,23 +119,34 @@ bool ScoreWriteQueue::moveTo(int index, State to)
             m_aloneIn = to;
         }
     }
-    if (entry.pause) {
-        // Its pause is over, or no longer wanted: a timeout already due must
-        // not move it again before the timer is gone.
-        entry.pause->stop();
-        entry.pause->deleteLater();
-        entry.pause = nullptr;
-    }
+    // Its pause is over, or no longer wanted: a timeout already due must
+    // not move it again before the timer is gone.
+    endPause(index, true);
     --m_counts[int(entry.state)];
     entry.state = to;
     ++m_counts[int(to)];
     if (to == State::DueAgain)
         m_dueAgain << index;
-    if (to == State::DueAlone)
+    if (to == State::DueAlone) {
+        entry.dueAloneAs = *alone;
         m_dueAlone << index;
+    }
     if (index == m_nextNew && to == State::UnderWay)
         ++m_nextNew;
     return true;
+}
+
+void ScoreWriteQueue::endPause(int index, bool later)
+{
+    const QPointer<QTimer> pause = m_pauses.take(index);
+    if (!pause)
+        return;
+    if (later) {
+        pause->stop();
+        pause->deleteLater();
+    } else {
+        delete pause.data();
+    }
 }
 
 int ScoreWriteQueue::nextToSend() const
@@ -134,14 +167,14 @@ void ScoreWriteQueue::sent(int index, qint64 nowMs, const QDateTime &lmsClock)
 void ScoreWriteQueue::refuse(int index, const QString &reason)
 {
     if (move(index, State::Refused))
-        m_entries[index].reason = reason;
+        m_reasons.insert(index, reason);
 }
 
 void ScoreWriteQueue::setPause(int index, QTimer *timer)
 {
     if (contains(index)) {
-        delete m_entries[index].pause.data();
-        m_entries[index].pause = timer;
+        endPause(index, false);
+        m_pauses.insert(index, timer);
     }
 }
 
@@ -151,11 +184,11 @@ bool ScoreWriteQueue::settleWaits()
     for (int i = 0; i < m_entries.size(); ++i) {
         switch (m_entries.at(i).state) {
         case State::PausedToReadBack:
-            delete m_entries[i].pause.data();
+            endPause(i, false);
             move(i, State::Unconfirmed);
             break;
         case State::PausedToResend:
-            delete m_entries[i].pause.data();
+            endPause(i, false);
             move(i, m_entries.at(i).mayBeHeld ? State::Unconfirmed : State::NotSent);
             break;
         case State::DueAgain:
@@ -216,10 +249,11 @@ bool ScoreWriteQueue::hasOpenWrites() const
 QList<QStringList> ScoreWriteQueue::writesOf(Outcome wanted) const
 {
     QList<QStringList> rows;
-    for (const Entry &entry : m_entries) {
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries.at(i);
         if (outcome(entry) != wanted)
             continue;
-        rows << (entry.state == State::Refused ? entry.write.mid(0, 4) + QStringList{entry.reason} : entry.write);
+        rows << (entry.state == State::Refused ? entry.write.mid(0, 4) + QStringList{m_reasons.value(i)} : entry.write);
     }
     return rows;
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class QTimer;
 
 // The score writes of one REST upload run, each with the one state it is in.
@@ -19,7 +21,8 @@ class QTimer;
 class ScoreWriteQueue
 {
 public:
-    enum class State {
+    // One byte each, as the counters below: a run holds an entry per score.
+    enum class State : quint8 {
         Waiting,         // not sent yet
         UnderWay,        // on the channel
         Confirmed,       // the LMS confirmed it
@@ -36,7 +39,7 @@ public:
         DueAlone,
     };
     // What a write due alone goes as.
-    enum class DueAloneAs { Resend, Read };
+    enum class DueAloneAs : quint8 { Resend, Read };
     // What the report says of a write.
     enum class Outcome { Sent, NotSent, Unconfirmed };
     // How a write read back lost its answer: its connection closed first; a
@@ -44,40 +47,38 @@ public:
     // way (a 504, an informational answer only). PastDeadline: lost closed or
     // at a gateway, and read once its own deadline had passed, when the LMS
     // could no longer be carrying it out.
-    enum class LostAnswer { Closed, Gateway, PastDeadline, Other };
+    enum class LostAnswer : quint8 { Closed, Gateway, PastDeadline, Other };
 
+    // Ordered so that it packs: half a million of them in a large course.
     struct Entry
     {
         // Grade item id, student ID, score, grade item name.
         QStringList write;
-        State state = State::Waiting;
-        // The LMS's reason for refusing it (Refused).
-        QString reason;
-        // Refusals unread met, and whether it was sent again after a
-        // read-back found it absent.
-        int refusalsMet = 0;
-        bool sentAgain = false;
-        // An earlier copy may have been carried out (a write that may go
-        // twice, sent again after no answer): not sent again, it is unconfirmed.
-        bool mayBeHeld = false;
         // When it was last sent, on the queue's clock.
         qint64 sentMs = 0;
         // The LMS's clock then, as its answers before told it (invalid: none had).
         QDateTime lmsClockAtSend;
-        // Of a write read back (ReadingBack, PausedToReadBack): how its
-        // answer was lost, the reads made before this one, and the failure
+        // Of a write read back (ReadingBack, PausedToReadBack): the failure
         // the run stops with should the reads not settle it.
-        LostAnswer lost = LostAnswer::Other;
-        int reads = 0;
+        QString failureText;
+        int failureCode = 0;
         // Read along with another write, whose read answers for both (a
         // cancel's reads, one per scope): its index; -1 when read on its own.
         int readWith = -1;
-        int failureCode = 0;
-        QString failureText;
+        // Refusals unread met (a few at most).
+        quint16 refusalsMet = 0;
+        // Of a write read back: the reads made before this one.
+        quint16 reads = 0;
+        State state = State::Waiting;
+        // Of a write read back: how its answer was lost.
+        LostAnswer lost = LostAnswer::Other;
         // Of a write due alone: whether it is sent again or read again.
         DueAloneAs dueAloneAs = DueAloneAs::Resend;
-        // The pause of a Paused* state.
-        QPointer<QTimer> pause;
+        // Whether it was sent again after a read-back found it absent.
+        bool sentAgain = false;
+        // An earlier copy may have been carried out (a write that may go
+        // twice, sent again after no answer): not sent again, it is unconfirmed.
+        bool mayBeHeld = false;
     };
 
     void reset(const QList<QStringList> &writes);
@@ -89,11 +90,16 @@ public:
 
     // Moves a write to another state when that is one of its transitions;
     // false, nothing changed, otherwise. DueAlone is reached through dueAgain
-    // and dueToReadAlone only; a read due alone leaves it as a read, or
-    // unconfirmed: a read that met no answer never makes it a write to send
-    // again, nor one surely not in the LMS.
+    // and dueToReadAlone only, which say what goes. Every move takes the one
+    // checked path: a refused one is a fault of its caller, logged as a
+    // warning ("ScoreWriteQueue: ...") that the tests take for a failure.
     bool move(int index, State to);
-    static bool allowed(State from, State to);
+    // The transitions. Of a write due alone (leaving DueAlone, or going
+    // there), as tells what goes: a read that met no answer is read again
+    // alone, and leaves as a read, or unconfirmed: it never becomes a write
+    // to send again, nor one surely not in the LMS; a write found absent
+    // goes again alone.
+    static bool allowed(State from, State to, DueAloneAs as = DueAloneAs::Resend);
     // Its pause over, or found absent and to be sent again (sentAgain noted):
     // due alone when it was sent again after a read found it absent, else
     // due again.
@@ -119,7 +125,7 @@ public:
     void noteReadBack(int index, LostAnswer lost, int reads)
     {
         m_entries[index].lost = lost;
-        m_entries[index].reads = reads;
+        m_entries[index].reads = quint16(reads);
     }
     void noteReadWith(int index, int other) { m_entries[index].readWith = other; }
     void noteFailure(int index, int code, const QString &text)
@@ -149,10 +155,19 @@ public:
     QList<QStringList> writesOf(Outcome outcome) const;
 
 private:
-    // A move without the checks of move(), for the transitions that set what goes.
-    bool moveTo(int index, State to);
+    // The one path of every move. alone: what goes, for a move into DueAlone
+    // (none: the move does not say, and is refused).
+    bool moveTo(int index, State to, std::optional<DueAloneAs> alone = std::nullopt);
+
+    // Deletes the pause of a write, if any; stopped and let go later when
+    // its timeout may be under way.
+    void endPause(int index, bool later);
 
     QVector<Entry> m_entries;
+    // The pauses of the writes in a Paused* state, by index: few at a time.
+    QHash<int, QPointer<QTimer>> m_pauses;
+    // The LMS's reason for refusing a write (Refused), by index.
+    QHash<int, QString> m_reasons;
     // Writes per state, kept as they move: asked after every answer.
     int m_counts[int(State::DueAlone) + 1] = {};
     QList<int> m_dueAgain;

@@ -1,6 +1,7 @@
 #include "records/clslectures.h"
 
 #include "platform/memoryallocator.h"
+#include "platform/threadpriority.h"
 #include "records/clssession.h"
 #include "records/sessionrecord.h"
 
@@ -20,6 +21,8 @@ clsLectures::clsLectures(QString classFolder, QObject *parent)
 
 clsLectures::~clsLectures()
 {
+    // Names not stored yet are given again, the same, at the next load.
+    stopStoringNames();
     qDeleteAll(sessionList);
     qDeleteAll(m_deletedSessions);
 }
@@ -56,6 +59,8 @@ void clsLectures::clear()
 
 bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
 {
+    stopStoringNames();
+    m_pendingNames.clear();
     clear();
     loadSessionsFinished = false;
     currentSessionFileNumber = 0;
@@ -109,8 +114,10 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
     if (done)
         done = merge(cancelled);
     // A cancelled load leaves nothing half done behind.
-    if (!done)
+    if (!done) {
         clear();
+        m_pendingNames.clear();
+    }
     loadSessionsFinished = true;
     return done;
 }
@@ -120,7 +127,8 @@ void clsLectures::nameSessions()
     // The oldest first: a course of unnamed records keeps the names its
     // places gave them, the names its LMS grade items already carry. A name
     // another session holds is skipped, so deleting a session and
-    // recording a new one never gives two sessions one grade item.
+    // recording a new one never gives two sessions one grade item. Every
+    // load gives the same names until they are stored, on any computer.
     QSet<QString> taken;
     for (const clsSession *session : qAsConst(sessionList)) {
         if (session->hasStoredSessionName())
@@ -129,15 +137,57 @@ void clsLectures::nameSessions()
     const int count = sessionList.size();
     for (int i = count - 1; i >= 0; --i) {
         clsSession *session = sessionList.at(i);
-        if (!session->isLoaded() || session->hasStoredSessionName())
+        if (!session->needsStoredName())
             continue;
         int n = count - i;
         while (taken.contains(clsSession::defaultSessionName(n).toCaseFolded()))
             ++n;
         const QString name = clsSession::defaultSessionName(n);
         taken.insert(name.toCaseFolded());
-        session->settleSessionName(name);
+        session->setDefaultSessionName(name);
+        m_pendingNames.append({session->filePath, name});
     }
+}
+
+void clsLectures::storeSessionNames()
+{
+    if (m_namer.joinable() || m_pendingNames.isEmpty())
+        return;
+    m_stopNaming = false;
+    m_namesStored = 0;
+    const QVector<PendingName> names = m_pendingNames;
+    m_namer = std::thread([this, names] {
+        // Behind the interface thread, which is painting what was loaded.
+        ThreadPriority::makeCurrentThreadBackground();
+        for (const PendingName &pending : names) {
+            if (m_stopNaming)
+                return;
+            if (clsSession::storeSessionName(pending.path, pending.name) == clsSession::NameStore::Stored)
+                ++m_namesStored;
+        }
+    });
+}
+
+int clsLectures::waitForSessionNames()
+{
+    if (!m_namer.joinable()) {
+        for (const PendingName &pending : qAsConst(m_pendingNames)) {
+            if (clsSession::storeSessionName(pending.path, pending.name) == clsSession::NameStore::Stored)
+                ++m_namesStored;
+        }
+    } else {
+        m_namer.join();
+    }
+    m_pendingNames.clear();
+    return m_namesStored;
+}
+
+void clsLectures::stopStoringNames()
+{
+    if (!m_namer.joinable())
+        return;
+    m_stopNaming = true;
+    m_namer.join();
 }
 
 bool clsLectures::merge(const std::function<bool()> &cancelled)
@@ -256,6 +306,10 @@ bool clsLectures::deleteSession(int position)
 {
     if (position < 0 || position >= sessionList.size())
         return true;
+    // Every name this load gave goes into its record first: once a record
+    // is gone the later ones' places change, and a restored record keeps
+    // its name.
+    waitForSessionNames();
     clsSession *session = sessionList.at(position);
     if (!session->deleteSession())
         return false;

@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 class clsSession;
 
@@ -32,13 +34,25 @@ public:
     // Records a load would read (0 without a SessionData folder); also marks
     // the load as not finished and its position as 0.
     int numOfSessionFiles();
-    // Reads every record, and stores into each one without a name the name
-    // it is shown by (clsSession::settleSessionName). keepLoading (may be null) is tested before each
-    // record and while the course is merged; once it reads false the load is
+    // Reads every record, and gives each one without a name the name it is
+    // shown by; storeSessionNames stores those names. keepLoading (may be
+    // null) is tested before each record and while the course is merged; once it reads false the load is
     // cancelled. True when every record was read (a record that does not load
     // still becomes an unreadable session); false when cancelled or without a
     // SessionData folder, and the object is then empty, totals included.
     bool loadSessions(const std::atomic_bool *keepLoading = nullptr);
+    // Stores the names the load gave into their records
+    // (clsSession::storeSessionName), oldest first, on a thread of its own,
+    // and returns at once: called once what was loaded is shown, so the
+    // writes follow it. A record written meanwhile through a session waits
+    // for the store of its name or goes first. Names not stored when this
+    // object goes (or loads again) are given again, the same, at the next
+    // load. Thread of the load.
+    void storeSessionNames();
+    // Waits until every name of the load is stored, storing them on this
+    // thread when storeSessionNames was not called; how many records were
+    // written.
+    int waitForSessionNames();
 
     // Sums over the sessions of a remote's total, participation and
     // performance points, the remote in any of its ID forms; a blank ID sums
@@ -103,7 +117,17 @@ private:
     // cancelled says so on the way.
     bool merge(const std::function<bool()> &cancelled = nullptr);
     double sum(const QString &clickerId, const QString &key) const;
-    // Stores a default name into every readable record that has none.
+    // Gives a default name to every readable record that has none.
     void nameSessions();
+    void stopStoringNames();
+    struct PendingName
+    {
+        QString path;
+        QString name;
+    };
+    QVector<PendingName> m_pendingNames; // oldest first
+    std::thread m_namer;
+    std::atomic_bool m_stopNaming{false};
+    std::atomic_int m_namesStored{0};
     void clear();
 };

@@ -562,18 +562,26 @@ int clsSession::getPollCount() const
     return count;
 }
 
-QDateTime clsSession::sessionDateTime() const
+QDateTime clsSession::dateInName(const QString &fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^L(\\d{10})\\.xml$"));
     const QRegularExpressionMatch match = pattern.match(fileName);
-    QDateTime when;
-    if (match.hasMatch()) {
-        const QString digits = match.captured(1);
-        const QDate date(2000 + digits.left(2).toInt(), digits.mid(2, 2).toInt(), digits.mid(4, 2).toInt());
-        const QTime time(digits.mid(6, 2).toInt(), digits.mid(8, 2).toInt());
-        if (date.isValid() && time.isValid())
-            when = QDateTime(date, time);
-    }
+    if (!match.hasMatch())
+        return QDateTime();
+    const QString digits = match.captured(1);
+    const QDate date(2000 + digits.left(2).toInt(), digits.mid(2, 2).toInt(), digits.mid(4, 2).toInt());
+    const QTime time(digits.mid(6, 2).toInt(), digits.mid(8, 2).toInt());
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+bool clsSession::isDatedByFileTime(const QString &path)
+{
+    return !dateInName(QFileInfo(path).fileName()).isValid();
+}
+
+QDateTime clsSession::sessionDateTime() const
+{
+    QDateTime when = dateInName(fileName);
     if (!when.isValid())
         return QFileInfo(filePath).lastModified();
     if (!m_record.questions.isEmpty()) {

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QRecursiveMutex;
+
 // One stored class session, read from its session record: its questions,
 // responses and voters, and its scores (every remote's performance,
 // participation and total points, the points possible, the class average).
@@ -117,8 +119,14 @@ public:
     // The session's date and time, from the record's name ("L" yyMMddhhmm)
     // with the first question's start time when it has one; the file's
     // modification time for a name that does not read. File systems keep no
-    // reliable birth time, and every save would reset one.
+    // reliable birth time, and every save would reset one; a record dated by
+    // its file's time keeps that time through every save (saveRecord).
     QDateTime sessionDateTime() const;
+    // The date and time a record's file name gives ("L" yyMMddhhmm ".xml"),
+    // invalid for any other name.
+    static QDateTime dateInName(const QString &fileName);
+    // True when the record at path is dated by its file's modification time.
+    static bool isDatedByFileTime(const QString &path);
     QString getSessionDate() const;     // the interface language's short date
     QString getSessionLongDate() const; // "MMMM d, yyyy"
     QString getSessionTime() const;     // "hh:mm:ss"
@@ -129,7 +137,7 @@ public:
     // empty for a question not in the record.
     QStringList getCorrectAnswer(int idx) const;
     // The record's name, or its default name while it has none ("Session "
-    // and the index, until settleSessionName), the same in every interface
+    // and the index, until setDefaultSessionName), the same in every interface
     // language: the name that goes into files, report sheets and the LMS's
     // grade items, which a change of language must not rename (an upload
     // would make a second grade item).
@@ -142,13 +150,21 @@ public:
     bool hasStoredSessionName() const { return !m_record.sessionName.trimmed().isEmpty(); }
     // The default name "Session n" (the same in every language).
     static QString defaultSessionName(int n);
-    // A record without a name of its own gets name as its stored name, so
-    // its name (and its LMS grade item) no longer follows its place among
-    // the course's records. A record that cannot be written (read-only, on
-    // a read-only share) keeps being shown and exported under name while
-    // this object lives, and is named at a later load; false then. Nothing
-    // is done to a record that has a name or did not load.
-    bool settleSessionName(const QString &name);
+    // True for a readable record that holds no name: one to be named.
+    bool needsStoredName() const;
+    // The name the session goes by while its record holds none; nothing is
+    // written (storeSessionName stores it).
+    void setDefaultSessionName(const QString &name);
+    enum class NameStore { Stored, AlreadyNamed, NotWritten };
+    // Stores name into the record at path when it holds none, so its name
+    // (and its LMS grade item) no longer follows its place among the
+    // course's records: one attribute added to the root's start tag (or its
+    // blank value filled), every other byte as it was, through SaveFile, the
+    // file's time kept where it is the session's date. A record named
+    // meanwhile keeps its name. A record that cannot be written (read-only,
+    // on a read-only share) is left as it is: NotWritten. Touches no
+    // session; any thread, one record write at a time with the edits.
+    static NameStore storeSessionName(const QString &path, const QString &name);
 
     // ---- Scoring
     // The minimum number of answered questions for a requirement text, with
@@ -290,6 +306,9 @@ public:
     bool helper_ApplyAndSave(const QString &stylesheet, const QString &path);
     // Writes text over the record at path.
     bool saveXmlFile(const QString &text, const QString &path);
+    // The one write of a record over its file (SaveFile); a record dated by
+    // its file's time keeps that time. Logs a failure.
+    static bool saveRecord(const QString &path, const QByteArray &bytes);
 
     // ---- Responses and per-question points
     // Response text -> Percentage, VoteCount, Points. order (may be null)
@@ -368,6 +387,9 @@ public:
     const QString fileName;
 
 private:
+    // Held by every rewrite of a record, from its reading to its saving,
+    // and by its deletion.
+    static QRecursiveMutex &recordWrites();
     void score();
     // True when the session may change the record at path.
     bool editable(const QString &path) const;

@@ -6,6 +6,7 @@
 #include "foundation/significantdigits.h"
 #include "foundation/xmlguard.h"
 #include "records/clsxml.h"
+#include "records/recordroot.h"
 #include "records/xmlfilehandler.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -412,11 +415,26 @@ bool clsSession::isDamagedRecord(const QString &path)
 
 bool clsSession::saveXmlFile(const QString &text, const QString &path)
 {
+    return saveRecord(path, text.toUtf8());
+}
+
+bool clsSession::saveRecord(const QString &path, const QByteArray &bytes)
+{
     QString error;
-    if (SaveFile::writeText(path, text, &error))
+    // A record named without a date is dated by its file's time, which a
+    // rewrite must not move to today.
+    const bool saved = isDatedByFileTime(path) ? SaveFile::writeKeepingTime(path, bytes, &error)
+                                               : SaveFile::write(path, bytes, &error);
+    if (saved)
         return true;
     logError(QtWarningMsg, QStringLiteral("clsSession: %1 was not written: %2").arg(path, error));
     return false;
+}
+
+QRecursiveMutex &clsSession::recordWrites()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
 }
 
 bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing)
@@ -430,6 +448,9 @@ bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElem
     m_editError.clear();
     if (!editable(path))
         return false;
+    // A name being stored into the record meanwhile must not be lost, nor
+    // this edit.
+    QMutexLocker lock(&recordWrites());
     const bool own = path == filePath;
     bool read = false;
     const QByteArray bytes = readRecord(path, &read);
@@ -713,24 +734,53 @@ bool clsSession::setSessionName(const QString &name)
     });
 }
 
-bool clsSession::settleSessionName(const QString &name)
+bool clsSession::needsStoredName() const
 {
-    if (!isLoaded() || hasStoredSessionName())
-        return true;
+    return isLoaded() && !m_deleted && !hasStoredSessionName();
+}
+
+void clsSession::setDefaultSessionName(const QString &name)
+{
     m_defaultName = name;
-    bool named = false;
-    const bool done = editRecord([&](QDomElement &root) {
-        // Named since it was read (a rename in another window): that name stays.
-        if (!root.attribute(ClsXml::qSessionName_TG).trimmed().isEmpty()) {
-            named = true;
-            return Edit::AlreadySo;
-        }
+}
+
+clsSession::NameStore clsSession::storeSessionName(const QString &path, const QString &name)
+{
+    QMutexLocker lock(&recordWrites());
+    // As editable(): a record made read-only stays untouched.
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isWritable() || !file.permission(QFileDevice::WriteOwner))
+        return NameStore::NotWritten;
+    bool read = false;
+    const QByteArray bytes = readRecord(path, &read);
+    // Grown past what a record may be (it was read whole before): never
+    // written back cut.
+    if (!read || bytes.size() > XmlGuard::kDefaultMaxBytes)
+        return NameStore::NotWritten;
+    QByteArray named;
+    switch (RecordRoot::setBlank(bytes, ClsXml::qSessionName_TG, name, &named)) {
+    case RecordRoot::Result::Set:
+        break;
+    case RecordRoot::Result::AlreadySet:
+        // Named since it was read (a rename in another window, another
+        // computer's load): that name stays.
+        return NameStore::AlreadyNamed;
+    case RecordRoot::Result::NotPlain: {
+        QDomDocument doc;
+        QString error;
+        if (!documentOf(bytes, &doc, &error))
+            return NameStore::NotWritten;
+        QDomElement root = doc.documentElement();
+        if (!root.attribute(ClsXml::qSessionName_TG).trimmed().isEmpty())
+            return NameStore::AlreadyNamed;
         root.setAttribute(ClsXml::qSessionName_TG, name);
-        return Edit::Changed;
-    });
-    if (named)
-        processScoringInfo();
-    return done;
+        named = textOf(doc).toUtf8();
+        if (!SessionRecord::fromBytes(named).loaded)
+            return NameStore::NotWritten;
+        break;
+    }
+    }
+    return saveRecord(path, named) ? NameStore::Stored : NameStore::NotWritten;
 }
 
 int clsSession::getSigCharacters(int idx) const
@@ -1054,6 +1104,8 @@ bool clsSession::deleteSession()
 {
     if (m_deleted)
         return true;
+    // Never while a name is being stored: the save would bring the record back.
+    QMutexLocker lock(&recordWrites());
     const QFileInfo record(filePath);
     const QString deletedPath = record.absolutePath() + QStringLiteral("/x") + record.fileName();
     if (!record.exists() || QFileInfo::exists(deletedPath) || !QDir().rename(filePath, deletedPath))

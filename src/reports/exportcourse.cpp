@@ -23,6 +23,7 @@ ExportCourse ExportCourse::load(const QString &coursePath, unsigned int lmsType)
     auto owned = std::make_shared<Owned>();
     owned->lectures = std::make_unique<clsLectures>(coursePath);
     owned->lectures->loadSessions();
+    owned->lectures->storeSessionNames();
     owned->registrations = std::make_unique<RemoteIDFileHandler>();
     owned->registrations->loadRegisteredStudents(coursePath);
 

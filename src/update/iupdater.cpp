@@ -302,7 +302,7 @@ IUpdater::FailureChoice IUpdater::askAfterFailure(bool restoreFailed)
 {
     int result = 0;
     if (restoreFailed) {
-        UpdateFailCritical dialog(variables, nullptr);
+        UpdateFailCritical dialog(variables, nullptr, reason);
         result = dialog.exec();
     } else {
         UpdateFailWarning dialog(variables, nullptr, reason);

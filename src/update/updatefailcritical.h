@@ -10,7 +10,8 @@ class UpdateFailCritical : public QDialog
 {
     Q_OBJECT
 public:
-    UpdateFailCritical(TallyvoxVariables *variables, QWidget *parent = nullptr);
+    // reason: why the restore failed (the folder and the system's reason), or empty.
+    UpdateFailCritical(TallyvoxVariables *variables, QWidget *parent = nullptr, const QString &reason = QString());
 
     // The maker's site, opened by "Download Manually".
     QString manualDownloadUrl() const;

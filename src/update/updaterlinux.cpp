@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -61,6 +62,20 @@ bool exchangeUnsupported(int error)
 {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
+
+// Whether a failed rename's errno says a program in the folder keeps it
+// where it is: an SMB server refuses to move a folder below which a file is
+// open (its client keeps a running program's files open).
+bool folderInUse(int error)
+{
+    return error == EACCES || error == EBUSY || error == ETXTBSY;
+}
+
+// How long the copy that finishes a commit waits for the installer to end
+// and for its lock.
+constexpr int kHandoverWaitMs = 120000;
+// How long a copy just started must run on to count as running.
+constexpr int kCopyStartMs = 1500;
 
 // Renames a folder as Qt does, never over anything, where a file system
 // takes no rename flag too; false, with errno saying why, when it stayed.
@@ -189,11 +204,13 @@ QByteArray fingerprint(const QString &folder)
 constexpr int UpdaterLinux::StartConfirmationMs;
 const QString UpdaterLinux::installLockFileName = QStringLiteral("updateLock");
 const QString UpdaterLinux::installingIntoOption = QStringLiteral("--installing-into");
+const QString UpdaterLinux::finishingOption = QStringLiteral("--finish-update");
 
 UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : IUpdater(actions, variables, parent)
     , appFolderName(variables ? variables->appKey : QStringLiteral("tallyvox-base-utility"))
     , freeSpaceProbe(PackageUnpacker::freeBytesOf)
+    , handoverProgram(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString())
 {
 }
 
@@ -584,20 +601,51 @@ bool UpdaterLinux::launchNewInstance()
     if (!writeJournal(commitState(version, archivePath(newVersionFolderName))))
         return false;
     reached("committing");
-    const Commit commit = commitFolders(current, unpacked, archivedAppPath(versionFolderName));
+    const QString archived = archivedAppPath(versionFolderName);
+    Commit commit = commitFolders(current, unpacked, archived);
+    bool restart = false;
+    if (commit == Commit::OldInPlace && folderInUse(refusedError)) {
+        // A disk that refuses to move a folder while a program runs from it
+        // (an SMB share, whose client keeps a running program's files open
+        // on the server): the new version ends and the folders move without
+        // it; where this version's own folder is refused too, they move once
+        // this version has ended as well, by a copy of the program outside
+        // both, which then starts the new version from its place.
+        stopLaunched();
+        reached("new version stopped");
+        commit = commitFolders(current, unpacked, archived);
+        if (commit == Commit::OldInPlace && folderInUse(refusedError) && handOver(QCoreApplication::applicationPid())) {
+            // The journal stays at "committing" for the copy.
+            reached("handed over");
+            return true;
+        }
+        restart = commit == Commit::NewInPlace;
+    }
     swapped = commit == Commit::NewInPlace;
     halfway = commit == Commit::NoneInPlace;
     qDebug("UpdaterLinux::launchNewInstance()--commit(%s, %s)=%d", qPrintable(current), qPrintable(unpacked),
            int(commit));
     if (commit == Commit::OldInPlace) {
+        setFailureReason(refusalText(Refusal::OldKept));
         syncFolders(versionFolderName);
         writeJournal(kInstalling + ' ' + version);
         return false;
     }
     // The journal stays at "committing": the rollback puts the old folder
     // back, or a start after a kill the new one.
-    if (halfway)
+    if (halfway) {
+        setFailureReason(refusalText(Refusal::NothingInPlace));
         return false;
+    }
+    if (restart) {
+        const bool share = shareInstance && instanceHandedOver;
+        if (share)
+            shareInstance(true);
+        const bool started = startInstalled();
+        if (share)
+            shareInstance(false);
+        qDebug("UpdaterLinux::launchNewInstance()--the new version started again from its place=%d", int(started));
+    }
     // "done" once the old folder is archived and the renames are on the
     // disk; until then the journal stays at "committing" and the next
     // clean-up finishes it. The new version runs either way.
@@ -611,11 +659,16 @@ bool UpdaterLinux::launchNewInstance()
 UpdaterLinux::Commit UpdaterLinux::commitFolders(const QString &current, const QString &unpacked,
                                                  const QString &archived)
 {
+    refusedFolder.clear();
+    refusedError = 0;
+    const auto refused = [this](const QString &folder, const QString &target) { noteRefusal(folder, target); };
     QDir().mkpath(QFileInfo(archived).path());
     if (!QFileInfo::exists(current)) {
         // Killed between the two renames: only the new folder is left to move.
-        if (!renameFolder(unpacked, current))
+        if (!renameFolder(unpacked, current)) {
+            refused(unpacked, current);
             return Commit::NoneInPlace;
+        }
         reached("exchanged");
         return Commit::NewInPlace;
     }
@@ -632,47 +685,111 @@ UpdaterLinux::Commit UpdaterLinux::commitFolders(const QString &current, const Q
         const int error = errno;
         qDebug("UpdaterLinux::commitFolders()--exchange(%s, %s): %s", qPrintable(current), qPrintable(unpacked),
                std::strerror(error));
-        if (!exchangeUnsupported(error))
+        if (!exchangeUnsupported(error)) {
+            errno = error;
+            refused(current, unpacked);
             return Commit::OldInPlace;
+        }
         exchangeWorks = false;
     }
     // Two renames, as a rename never replaces a folder that holds anything:
     // for a moment nothing is at current, and the journal names the new
     // folder for a start after a kill.
-    if (QFileInfo::exists(archived) || !renameFolder(current, archived))
+    if (QFileInfo::exists(archived)) {
+        errno = EEXIST;
+        refused(current, archived);
         return Commit::OldInPlace;
+    }
+    if (!renameFolder(current, archived)) {
+        refused(current, archived);
+        return Commit::OldInPlace;
+    }
     reached("moved aside");
-    if (!renameFolder(unpacked, current))
-        return renameFolder(archived, current) ? Commit::OldInPlace : Commit::NoneInPlace;
+    if (!renameFolder(unpacked, current)) {
+        refused(unpacked, current);
+        // The old version's folder said why the new one stays out; should it
+        // not come back either, it is the folder the teacher must hear of.
+        const QString folder = refusedFolder;
+        const int error = refusedError;
+        if (renameFolder(archived, current)) {
+            refusedFolder = folder;
+            refusedError = error;
+            refusedTarget = current;
+            return Commit::OldInPlace;
+        }
+        refused(archived, current);
+        return Commit::NoneInPlace;
+    }
     reached("exchanged");
     reached("archived");
     return Commit::NewInPlace;
 }
 
+void UpdaterLinux::noteRefusal(const QString &folder, const QString &target)
+{
+    refusedError = errno;
+    refusedFolder = folder;
+    refusedTarget = target;
+    qDebug("UpdaterLinux::noteRefusal()--%s to %s: %s", qPrintable(folder), qPrintable(target),
+           std::strerror(refusedError));
+}
+
+QString UpdaterLinux::refusalText(Refusal kind) const
+{
+    const QString reason = QString::fromLocal8Bit(std::strerror(refusedError));
+    const QString moved = tr("The folder %1 could not be moved to %2 (%3).")
+                              .arg(QDir::toNativeSeparators(refusedFolder), QDir::toNativeSeparators(refusedTarget),
+                                   reason);
+    switch (kind) {
+    case Refusal::OldKept:
+        return tr("%1 The new version was not installed: the version you have stays in place.").arg(moved);
+    case Refusal::NothingInPlace:
+        return tr("%1 Until it can be, no version of the program is in its place.").arg(moved);
+    default:
+        return moved;
+    }
+}
+
 bool UpdaterLinux::restoreOldFolder(const QString &current, const QString &unpacked, const QString &archived)
 {
     if (exchangeWorks) {
-        if (QFileInfo(archived).isDir() && !QFileInfo::exists(unpacked) && !renameFolder(archived, unpacked))
+        if (QFileInfo(archived).isDir() && !QFileInfo::exists(unpacked) && !renameFolder(archived, unpacked)) {
+            noteRefusal(archived, unpacked);
             return false;
+        }
         if (exchange(current, unpacked))
             return true;
-        if (!exchangeUnsupported(errno))
+        if (!exchangeUnsupported(errno)) {
+            noteRefusal(unpacked, current);
             return false;
+        }
         exchangeWorks = false;
     }
     // The old folder waits in the version folder while the new one leaves.
-    if (QFileInfo::exists(unpacked) && (QFileInfo::exists(archived) || !renameFolder(unpacked, archived)))
+    if (QFileInfo::exists(unpacked) && (QFileInfo::exists(archived) || !renameFolder(unpacked, archived))) {
+        if (QFileInfo::exists(archived))
+            errno = EEXIST;
+        noteRefusal(unpacked, archived);
         return false;
-    if (!renameFolder(current, unpacked))
+    }
+    if (!renameFolder(current, unpacked)) {
+        noteRefusal(current, unpacked);
         return false;
+    }
     reached("moved aside");
     if (renameFolder(archived, current))
         return true;
+    noteRefusal(archived, current);
+    const QString folder = refusedFolder;
+    const int error = refusedError;
     if (!renameFolder(unpacked, current)) {
         // As after a commit that stopped between its renames.
         swapped = false;
         halfway = true;
     }
+    refusedFolder = folder;
+    refusedError = error;
+    refusedTarget = current;
     return false;
 }
 
@@ -719,19 +836,10 @@ bool UpdaterLinux::rollback_launchNewInstance()
 {
     IUpdater::rollback_launchNewInstance();
     QFile::remove(currentPath(startMarkerFileName));
-    if (launchedPid > 0 && running(launchedPid)) {
-        // The new program and whatever it started go before the old version
-        // comes back.
-        const pid_t group = ::getpgid(pid_t(launchedPid));
-        if (group > 0 && group != ::getpgrp())
-            ::killpg(group, SIGKILL);
-        ::kill(pid_t(launchedPid), SIGKILL);
-        QDeadlineTimer limit(5000);
-        while (running(launchedPid) && !limit.hasExpired())
-            QThread::msleep(10);
-    }
+    // The new program and whatever it started go before the old version
+    // comes back.
     qDebug("UpdaterLinux::rollback_launchNewInstance()--pid=%lld", launchedPid);
-    launchedPid = 0;
+    stopLaunched();
     const QByteArray version = versionFolderName.toUtf8();
     const QString current = currentPath(appFolderName);
     const QString unpacked = newVersionPath(appFolderName);
@@ -745,14 +853,19 @@ bool UpdaterLinux::rollback_launchNewInstance()
         const bool restored = restoreOldFolder(current, unpacked, archived);
         qDebug("UpdaterLinux::rollback_launchNewInstance()--restore(%s, %s)=%d", qPrintable(current),
                qPrintable(unpacked), int(restored));
-        if (!restored)
+        if (!restored) {
+            setFailureReason(refusalText(QFileInfo::exists(current) ? Refusal::Plain : Refusal::NothingInPlace));
             return false;
+        }
         swapped = false;
     } else if (halfway) {
         // Nothing at current: the old folder comes back from the version
         // folder; the journal still names the new one where it was unpacked.
-        if (!renameFolder(archived, current))
+        if (!renameFolder(archived, current)) {
+            noteRefusal(archived, current);
+            setFailureReason(refusalText(Refusal::NothingInPlace));
             return false;
+        }
         halfway = false;
     }
     if (moved && (!syncFolders(versionFolderName) || !writeJournal(kInstalling + ' ' + version)))
@@ -762,6 +875,190 @@ bool UpdaterLinux::rollback_launchNewInstance()
                  "another start of this version may run beside this one");
     instanceHandedOver = false;
     return true;
+}
+
+void UpdaterLinux::stopLaunched()
+{
+    if (launchedPid > 0 && running(launchedPid)) {
+        const pid_t group = ::getpgid(pid_t(launchedPid));
+        if (group > 0 && group != ::getpgrp())
+            ::killpg(group, SIGKILL);
+        ::kill(pid_t(launchedPid), SIGKILL);
+        QDeadlineTimer limit(5000);
+        while (running(launchedPid) && !limit.hasExpired())
+            QThread::msleep(10);
+    }
+    launchedPid = 0;
+}
+
+bool UpdaterLinux::startInstalled()
+{
+    const QString working = WorkingFolder::path();
+    const QString program = programPath(working);
+    const bool started = QProcess::startDetached(program, {}, working);
+    qDebug("UpdaterLinux::startInstalled()--%s=%d", qPrintable(program), int(started));
+    return started;
+}
+
+bool UpdaterLinux::handOver(qint64 waitFor)
+{
+    if (handoverProgram.isEmpty())
+        return false;
+    const QString working = WorkingFolder::path();
+    const QString source = handoverProgram;
+    const QStringList places{QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)};
+    for (const QString &place : places) {
+        const QString absolute = QDir::cleanPath(QFileInfo(place).absoluteFilePath());
+        if (place.isEmpty() || inside(working, absolute) || !QDir().mkpath(absolute))
+            continue;
+        QTemporaryDir folder(absolute + QStringLiteral("/tallyvox-update-XXXXXX"));
+        if (!folder.isValid())
+            continue;
+        const QString copy = folder.filePath(QFileInfo(source).fileName());
+        // The program is as large as the unpack cap let it be.
+        const bool copied = awayFromTheWindow<bool>([source, copy] {
+            return QFile::copy(source, copy)
+                   && QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner);
+        });
+        qint64 pid = 0;
+        // A disk mounted without programs (noexec) refuses the start: the next place is tried.
+        if (!copied
+            || !QProcess::startDetached(copy, {finishingOption, working, QString::number(waitFor)}, folder.path(),
+                                        &pid)) {
+            qDebug("UpdaterLinux::handOver()--%s cannot run (copied=%d)", qPrintable(copy), int(copied));
+            continue;
+        }
+        // A copy that cannot run here (a library it needs not found beside
+        // it) ends at once; one that runs waits for this process.
+        const bool runs = awayFromTheWindow<bool>([pid] {
+            QDeadlineTimer settle(kCopyStartMs);
+            while (running(pid) && !settle.hasExpired())
+                QThread::msleep(20);
+            return running(pid);
+        });
+        if (!runs) {
+            qDebug("UpdaterLinux::handOver()--%s ended at once", qPrintable(copy));
+            continue;
+        }
+        folder.setAutoRemove(false);
+        qDebug("UpdaterLinux::handOver()--%s started, pid=%lld, waits for %lld", qPrintable(copy), pid, waitFor);
+        return true;
+    }
+    qDebug("UpdaterLinux::handOver()--no copy of %s could run", qPrintable(source));
+    return false;
+}
+
+UpdaterLinux::Finished UpdaterLinux::finishHandedOver(qint64 waitFor)
+{
+    Finished result;
+    // The installer ends just after it started this copy; its program's
+    // files close with it.
+    QDeadlineTimer ended(kHandoverWaitMs);
+    while (waitFor > 0 && running(waitFor) && !ended.hasExpired())
+        QThread::msleep(20);
+    InstallLock lock(currentPath(installLockFileName));
+    QDeadlineTimer free(kHandoverWaitMs);
+    while (!lock.tryLock() && lock.blocker().held) {
+        if (free.hasExpired()) {
+            result.reason = lock.blockedText();
+            qDebug("UpdaterLinux::finishHandedOver()--%s", qPrintable(result.reason));
+            return result;
+        }
+        QThread::msleep(50);
+    }
+    reached("finishing");
+    const QStringList details = journalDetails();
+    const QString current = currentPath(appFolderName);
+    bool settled = true;
+    if (details.value(0) == QLatin1String(kCommitting)) {
+        // A share closes a program's files a moment after it ended.
+        QDeadlineTimer patience(handoverPatienceMs);
+        for (;;) {
+            refusedError = 0;
+            settled = settleLocked();
+            if (settled || !folderInUse(refusedError) || patience.hasExpired())
+                break;
+            QThread::msleep(100);
+        }
+    }
+    if (!settled && !QFileInfo(current).isDir()) {
+        // Nothing the launcher could start: the journal stays for the next
+        // try, from the archive.
+        result.outcome = Finished::NoneInPlace;
+        result.reason = refusalText(Refusal::NothingInPlace);
+        qDebug("UpdaterLinux::finishHandedOver()--%s", qPrintable(result.reason));
+        return result;
+    }
+    result.outcome = Finished::NewInPlace;
+    if (!settled) {
+        const QString id = details.value(2);
+        const QByteArray print = details.value(3).toLatin1();
+        const bool newThere =
+            (!id.isEmpty() && identity(current) == id) || (!print.isEmpty() && fingerprint(current) == print);
+        if (newThere) {
+            result.reason = refusalText(Refusal::Plain);
+        } else {
+            // The disk keeps refusing: the old version stays, and the next
+            // start removes the new one.
+            result.outcome = Finished::OldInPlace;
+            result.reason = refusalText(Refusal::OldKept);
+            syncFolders(details.value(1));
+            writeJournal(kInstalling + ' ' + details.value(1).toUtf8());
+        }
+        qDebug("UpdaterLinux::finishHandedOver()--%s", qPrintable(result.reason));
+    }
+    lock.unlock();
+    startInstalled();
+    reached("started");
+    return result;
+}
+
+namespace {
+
+// The state a working folder's journal names: its third line's words.
+QStringList journalDetailsIn(const QString &working)
+{
+    QFile flag(working + QLatin1Char('/') + IUpdater::updateFlagFileName);
+    if (!flag.open(QIODevice::ReadOnly))
+        return QStringList();
+    QByteArray line;
+    for (int i = 0; i < 3; ++i)
+        line = flag.readLine(4096);
+    return QString::fromUtf8(line).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QString UpdaterLinux::committingFolderFor(const QString &applicationDir)
+{
+    const QFileInfo bin(QFileInfo(applicationDir).canonicalFilePath());
+    if (bin.fileName() != QLatin1String("bin"))
+        return QString();
+    const QFileInfo app(bin.path());
+    const QString appName = app.fileName();
+    const QFileInfo holder(app.path());
+    const QFileInfo archive(holder.path());
+    // Started from the archive of a working folder: "newVersion" or a version
+    // folder.
+    if (archive.fileName() == archiveFolderName
+        && (holder.fileName() == newVersionFolderName || isVersionFolder(holder.fileName()))) {
+        const QString working = archive.path();
+        if (journalDetailsIn(working).value(0) == QLatin1String(kCommitting))
+            return working;
+    }
+    // Started from the application folder while the commit still has to move
+    // it: the unpacked version waits, and this folder is not the one the
+    // journal names.
+    const QString working = holder.filePath();
+    const QStringList details = journalDetailsIn(working);
+    const QString unpacked =
+        working + QLatin1Char('/') + archiveFolderName + QLatin1Char('/') + newVersionFolderName + QLatin1Char('/') + appName;
+    if (details.value(0) == QLatin1String(kCommitting) && QFileInfo(unpacked).isDir()
+        && identity(app.filePath()) != details.value(2))
+        return working;
+    return QString();
 }
 
 bool UpdaterLinux::confirmInstallingStart()
@@ -914,9 +1211,13 @@ bool UpdaterLinux::finishCommit(const QString &versionFolder, const QString &id,
     // The old version goes to its version folder before anything that is
     // marked for deletion is removed.
     if (QFileInfo::exists(unpacked)) {
+        if (QFileInfo::exists(archived))
+            errno = EEXIST;
         if (QFileInfo::exists(archived) || !QDir().mkpath(archivePath(versionFolder))
-            || !QDir().rename(unpacked, archived))
+            || !renameFolder(unpacked, archived)) {
+            noteRefusal(unpacked, archived);
             return false;
+        }
     }
     const bool done = syncFolders(versionFolder) && writeJournal(kDone + ' ' + versionFolder.toUtf8());
     qDebug("UpdaterLinux::finishCommit()--done=%d", int(done));

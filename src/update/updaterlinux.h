@@ -35,6 +35,10 @@ public:
     // The option that starts a new version from where it was unpacked,
     // followed by the working folder it is installed into.
     static const QString installingIntoOption; // "--installing-into"
+    // The option that starts a copy of the program, outside the working
+    // folder, to finish a commit handed over to it: followed by the working
+    // folder and the id of the process it waits for.
+    static const QString finishingOption; // "--finish-update"
 
     UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent = nullptr);
     ~UpdaterLinux() override;
@@ -70,6 +74,39 @@ public:
     // The application folder in the working folder, and its program.
     QString applicationFolder() const { return appFolderName; }
     QString programPath(const QString &folder) const;
+
+    // Where the copy that finishes a commit handed over comes from: the
+    // running program unless set; empty: the commit is never handed over.
+    void setHandoverProgram(const QString &program) { handoverProgram = program; }
+    // How long the finishing copy asks again while the disk refuses to move
+    // a folder in use (a share closes a program's files a moment after it
+    // ended).
+    void setHandoverPatience(int milliseconds) { handoverPatienceMs = milliseconds; }
+    // The working folder whose journal says "committing" and whose commit
+    // still has to move the folder the program in applicationDir runs from:
+    // its application folder while the old version is there, "newVersion"
+    // or a version folder of its archive. Empty otherwise. Such a start never
+    // moves the folders itself: it hands the commit over and ends.
+    static QString committingFolderFor(const QString &applicationDir);
+    // Starts a copy of the handover program outside the working folder (in
+    // the user's runtime or cache folder) that finishes the journal's
+    // commit once process waitFor has ended; false when none could start.
+    bool handOver(qint64 waitFor);
+    // What the finishing copy did.
+    struct Finished {
+        enum Outcome { NewInPlace, OldInPlace, NoneInPlace } outcome = NoneInPlace;
+        // Why the new version is not in place, in the interface language.
+        QString reason;
+    };
+    // The finishing copy's work: waits for process waitFor to end and for the
+    // installer's lock, then moves the folders by the journal's
+    // "committing"; where the disk refuses that for good, the old version
+    // stays (the journal back at "installing", which the next start
+    // settles). Then starts whichever version is in place. Main thread of a
+    // program without windows of its own.
+    Finished finishHandedOver(qint64 waitFor);
+    // Starts the program in the working folder's application folder.
+    bool startInstalled();
 
     // The working folder an installer started this program for, or empty for
     // an ordinary start: arguments must name it after installingIntoOption,
@@ -123,6 +160,14 @@ private:
     // finish that). NoneInPlace: the old folder went to archived and neither
     // folder could then be put at current.
     Commit commitFolders(const QString &current, const QString &unpacked, const QString &archived);
+    // The rename of folder to target just failed: errno says why.
+    void noteRefusal(const QString &folder, const QString &target);
+    // Why the folders could not be moved, naming the folder the disk refused,
+    // where it was to go and the system's reason; then what that left.
+    enum class Refusal { Plain, OldKept, NothingInPlace };
+    QString refusalText(Refusal kind) const;
+    // The new instance and its process group end.
+    void stopLaunched();
     // The rollback's twin of commitFolders: the old folder, at archived (or
     // still at unpacked), back at current, the new one to unpacked.
     bool restoreOldFolder(const QString &current, const QString &unpacked, const QString &archived);
@@ -154,6 +199,12 @@ private:
     bool halfway = false;
     // Cleared once the file system has refused to exchange two folders.
     bool exchangeWorks = true;
+    // The folder whose last rename failed, and the system's reason.
+    QString refusedFolder;
+    QString refusedTarget;
+    int refusedError = 0;
+    QString handoverProgram;
+    int handoverPatienceMs = 10000;
     // Held from the folder preparation to the end of run.
     std::unique_ptr<InstallLock> installLock;
     // The blocking lock the teacher chose to keep in this attempt: not asked

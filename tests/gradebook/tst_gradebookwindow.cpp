@@ -11,7 +11,9 @@
 #include "support/textfit.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
 #include <QSignalSpy>
@@ -40,6 +42,7 @@ private slots:
     void missingRosterOffersTheImport();
     void closingHidesAndEmitsHidden();
     void registrationSyncCreatesAMissingRegistrationFile();
+    void unnamedRecordIsNamedAfterTheTableKeepingItsDate();
 
 private:
     TempWorkingFolder *m_folder = nullptr;
@@ -299,6 +302,35 @@ void TestGradebookWindow::closingHidesAndEmitsHidden()
     QVERIFY(!m_window->isVisible());
     QCOMPARE(m_window->tableWidget()->rowCount(), 0);
     QVERIFY(m_window->getUniqueLectureClickerIDList().isEmpty());
+}
+
+// Another tool's record, its file name without a date: the gradebook shows
+// it under the date of its file, and still does once its name is stored,
+// which happens after the table is filled.
+void TestGradebookWindow::unnamedRecordIsNamedAfterTheTableKeepingItsDate()
+{
+    const QString path = m_course->coursePath() + "/SessionData/Lecture-week3.xml";
+    const QByteArray before = "<ssn part=\"1\" minrep=\"1\" perf=\"-1\">\n"
+                              " <p idx=\"1\" qType=\"MC\" anspt=\"1\" anypt=\"0\" resp_a=\"1,1\">\n"
+                              "  <v id=\"#0000000A\" lto=\"\" ans=\"A\"/>\n </p>\n</ssn>\n";
+    const QDateTime september(QDate(2025, 9, 1), QTime(10, 15));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size() && file.flush());
+        QVERIFY(file.setFileTime(september, QFileDevice::FileModificationTime));
+    }
+    const QString header = QString("Session 5\n") + QLocale().toString(september.date(), QLocale::ShortFormat);
+    QVERIFY(m_window->loadTableData());
+    QTableWidget *table = m_window->tableWidget();
+    QCOMPARE(table->horizontalHeaderItem(5)->text(), header);
+    const QByteArray named = QByteArray(before).replace("perf=\"-1\"", "perf=\"-1\" ssnn=\"Session 5\"");
+    QTRY_COMPARE([&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }(), named);
+    QCOMPARE(QFileInfo(path).lastModified(), september);
+    QVERIFY(m_window->loadTableData());
+    QCOMPARE(table->horizontalHeaderItem(5)->text(), header);
 }
 
 QTEST_MAIN(TestGradebookWindow)

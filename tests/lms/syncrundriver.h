@@ -2,6 +2,7 @@
 
 #include "lms/lmsintegrator.h"
 #include "support/fakelmsserver.h"
+#include "support/refusedmovesfail.h"
 #include "uploadfixture.h"
 
 #include <QElapsedTimer>
@@ -26,9 +27,16 @@ public:
     // How long a test waits for a run's end: a run of tens of requests takes
     // seconds in a sanitizer build on a busy machine.
     static constexpr int kRunTimeoutMs = 60000;
+    // The same for a run that may wait out a write's deadline before it
+    // reads the write again: it follows the connector's own deadline.
+    int runTimeoutMs() const
+    {
+        return m_connector ? kRunTimeoutMs + 2 * m_connector->http().deadlineMs() : kRunTimeoutMs;
+    }
 
     explicit SyncRunDriver(LMSIntegrator *connector) : m_connector(connector)
     {
+        failOnRefusedScoreWriteMoves();
         connect(connector, &LMSIntegrator::on_startedRosterDownload, this, [this] { ++started; });
         connect(connector, &LMSIntegrator::on_receivedRosterData, this,
                 [this](QString total) { progressMaximum = total.toInt(); });

@@ -9,6 +9,13 @@ Q_DECLARE_METATYPE(ScoreWriteQueue::State)
 
 namespace {
 
+// A refused move is logged as its caller's fault.
+void expectRefusal(const QString &what)
+{
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^ScoreWriteQueue: refused to move write %1$").arg(what)));
+}
+
 const QList<QStringList> kWrites{
     {QStringLiteral("GI-41"), QStringLiteral("Ferreira, João"), QStringLiteral("7.5"), QStringLiteral("=Quiz \"1\"")},
     {QStringLiteral("GI-41"), QStringLiteral("O'Brien, Zoë"), QStringLiteral("-2"), QStringLiteral("=Quiz \"1\"")},
@@ -42,6 +49,8 @@ private slots:
     void writeDueAloneLeavesOnlyAsWhatItIsDueFor();
     void dueAloneIsReachedOnlyThroughItsTransitions();
     void cancelSettlesWritesDueAloneByWhatTheyMayBe();
+    void refusedMoveIsLoggedAndChangesNothing_data();
+    void refusedMoveIsLoggedAndChangesNothing();
 };
 
 void TestScoreWriteQueue::writeDueAloneLeavesOnlyAsWhatItIsDueFor_data()
@@ -69,6 +78,8 @@ void TestScoreWriteQueue::writeDueAloneLeavesOnlyAsWhatItIsDueFor()
     QFETCH(bool, allowed);
     ScoreWriteQueue queue;
     makeDueAlone(queue, asRead);
+    if (!allowed)
+        expectRefusal(QStringLiteral("0 of 2 from DueAlone .*"));
     QCOMPARE(queue.move(0, to), allowed);
     QCOMPARE(queue.state(0), allowed ? to : State::DueAlone);
     QCOMPARE(queue.count(State::DueAlone), allowed ? 0 : 1);
@@ -84,10 +95,13 @@ void TestScoreWriteQueue::dueAloneIsReachedOnlyThroughItsTransitions()
     queue.sent(0, 10);
     QVERIFY(queue.move(0, State::ReadingBack));
     // Not through a plain move, which would leave unsaid what goes.
+    expectRefusal(QStringLiteral("0 of 2 from ReadingBack to DueAlone"));
     QVERIFY(!queue.move(0, State::DueAlone));
     // Found absent, but not sent again yet: it goes with the others, never alone.
+    expectRefusal(QStringLiteral("0 of 2 from ReadingBack to DueAgain"));
     QVERIFY(!queue.dueAgain(0));
     // Only a read paused after meeting no answer is read again alone.
+    expectRefusal(QStringLiteral("0 of 2 from ReadingBack to DueAlone \\(a read\\)"));
     QVERIFY(!queue.dueToReadAlone(0));
     QCOMPARE(queue.state(0), State::ReadingBack);
     queue.sent(1, 20);
@@ -121,6 +135,38 @@ void TestScoreWriteQueue::cancelSettlesWritesDueAloneByWhatTheyMayBe()
         QCOMPARE(queue.nextAlone(), -1);
         QVERIFY(!queue.hasOpenWrites());
     }
+}
+
+void TestScoreWriteQueue::refusedMoveIsLoggedAndChangesNothing_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<State>("to");
+    QTest::addColumn<QString>("logged");
+    // A late answer for a write already settled, a new write taken for one
+    // sent, one nobody holds: each a fault of the caller, never a silent no-op.
+    QTest::newRow("settled, answered again") << 0 << State::Unconfirmed << "0 of 2 from Confirmed to Unconfirmed";
+    QTest::newRow("new write read back") << 1 << State::ReadingBack << "1 of 2 from Waiting to ReadingBack";
+    QTest::newRow("no such write") << 2 << State::UnderWay << "2 of 2 from nowhere to UnderWay";
+    QTest::newRow("before the first") << -1 << State::Confirmed << "-1 of 2 from nowhere to Confirmed";
+}
+
+void TestScoreWriteQueue::refusedMoveIsLoggedAndChangesNothing()
+{
+    QFETCH(int, index);
+    QFETCH(State, to);
+    QFETCH(QString, logged);
+    ScoreWriteQueue queue;
+    queue.reset(kWrites);
+    queue.sent(0, 10);
+    QVERIFY(queue.move(0, State::Confirmed));
+    expectRefusal(QRegularExpression::escape(logged));
+    QVERIFY(!queue.move(index, to));
+    QCOMPARE(queue.state(0), State::Confirmed);
+    QCOMPARE(queue.state(1), State::Waiting);
+    QCOMPARE(queue.count(State::Confirmed), 1);
+    QCOMPARE(queue.count(State::Waiting), 1);
+    QCOMPARE(queue.count(Outcome::Sent), 1);
+    QCOMPARE(queue.nextToSend(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestScoreWriteQueue)

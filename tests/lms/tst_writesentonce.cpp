@@ -276,6 +276,7 @@ private slots:
     void canvasRunRidesOutAServerRestart_data();
     void canvasRunRidesOutAServerRestart();
     void cancelWhileWritesWaitOutARestart();
+    void writeAGatewayFailedAmidItsOutageGoesAgainAtOnce();
     void uploadRidesOutAServerUnderStrain_data();
     void uploadRidesOutAServerUnderStrain();
     void readBackTurnedAwayGoesAlone_data();
@@ -1584,7 +1585,7 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     const int students = 28;
     SyncRunDriver driver(&connector);
     driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
-    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, driver.runTimeoutMs());
     QStringList issues;
     for (const QStringList &issue : qAsConst(driver.issues))
         issues << issue.join('|');
@@ -1592,6 +1593,48 @@ void TestWriteSentOnce::canvasRunRidesOutAServerRestart()
     QVERIFY(writes > restartAt);
 
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::writeAGatewayFailedAmidItsOutageGoesAgainAtOnce()
+{
+    // A gateway cannot reach Canvas for a moment: it answers 502 to the
+    // third write, and to the fourth, sent just after, and passes neither
+    // on; Canvas answers the reads. The fourth read back absent went nowhere,
+    // as the failure just before it showed: it goes again at once, not
+    // once its deadline (a minute here) has passed.
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    FakeCanvas canvas(&server);
+    canvas.assignments = {QJsonObject{{"id", 41}, {"name", "Session 1_Total"}, {"points_possible", 10},
+                                      {"published", true}}};
+    int puts = 0;
+    QByteArray fourth;
+    server.setAftermath(
+        [&](const FakeLmsServer::Request &request) {
+            if (request.method != "PUT" || !request.path.contains("/submissions/"))
+                return false;
+            if (++puts == 4)
+                fourth = request.path;
+            return puts == 3 || puts == 4;
+        },
+        FakeLmsServer::Reply::withStatus(502, "<html>upstream failed</html>"), false);
+    CanvasIntegrator connector;
+    connector.m_lmsUrl = server.baseUrl();
+    connector.m_accessToken = canvas.token;
+    connector.setMaxScoreWritesInFlight(1);
+    const int deadlineMs = 60000;
+    connector.http().setDeadlineMs(deadlineMs);
+    SyncRunDriver driver(&connector);
+    driver.upload(uploadScores(8, 1), uploadSessions(1), QStringLiteral("77"));
+    const auto storedAtFourth = [&] {
+        int stored = 0;
+        for (const FakeCanvas::Write &write : canvas.scorePuts())
+            stored += !fourth.isEmpty() && write.path == fourth ? 1 : 0;
+        return stored;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(storedAtFourth(), 1, deadlineMs / 3);
+    QCOMPARE(server.requests(fourth).size(), 3); // the write, its read, the write again
+    QVERIFY(canvas.scoresStoredTwice().isEmpty());
 }
 
 void TestWriteSentOnce::cancelWhileWritesWaitOutARestart()

@@ -2,9 +2,11 @@
 #include "records/clssession.h"
 #include "records/sessionrecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +55,8 @@ private slots:
     void unwritableRecordStillLoads_data();
     void unwritableRecordStillLoads();
     void anotherToolsRecordIsNamedWithoutChange();
+    void namingKeepsEveryByteAndTheDate();
+    void editsAndDeletionsWhileNamesAreStored();
 
 private:
     bool write(const QString &name, const QByteArray &bytes);
@@ -267,6 +271,7 @@ void TestClsLectures::defaultNamesStayWithTheirRecords()
         QVERIFY(lectures.loadSessions());
         QCOMPARE(namesOf(lectures), (QStringList{"Session 3", "Session 2", "Session 1"}));
         // The names are the records' own from now on.
+        QCOMPARE(lectures.waitForSessionNames(), 3);
         QCOMPARE(SessionRecord::read(course() + "/SessionData/L1401151030.xml").sessionName, QString("Session 2"));
         // The trial session, the oldest, goes.
         QVERIFY(lectures.deleteSession(2));
@@ -277,6 +282,7 @@ void TestClsLectures::defaultNamesStayWithTheirRecords()
     // "Session 3" is taken: the new session does not share its grade item.
     QCOMPARE(namesOf(lectures), (QStringList{"Session 4", "Session 3", "Session 2"}));
     QCOMPARE(lectures.sessionList.at(1)->getParticipant_PerfPoints("A"), 3.0);
+    QCOMPARE(lectures.waitForSessionNames(), 1);
     QCOMPARE(SessionRecord::read(course() + "/SessionData/L1401291030.xml").sessionName, QString("Session 4"));
 }
 
@@ -311,6 +317,8 @@ void TestClsLectures::unwritableRecordStillLoads()
     QVERIFY(lectures.sessionList.last()->isLoaded());
     QCOMPARE(namesOf(lectures), (QStringList{"Session 2", "Session 1"}));
     QCOMPARE(lectures.getPointsPossible_forCourse(), 5.0);
+    QCOMPARE(lectures.waitForSessionNames(), folder ? 0 : 1);
+    QCOMPARE(namesOf(lectures), (QStringList{"Session 2", "Session 1"}));
     QCOMPARE(bytesOf(older), before);
     QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -346,6 +354,7 @@ void TestClsLectures::anotherToolsRecordIsNamedWithoutChange()
         clsLectures lectures(folder);
         QVERIFY(lectures.loadSessions());
         QCOMPARE(namesOf(lectures), QStringList{"Session 1"});
+        lectures.waitForSessionNames();
         const clsSession *session = lectures.sessionList.first();
         QCOMPARE(session->getParticipant_PerfPoints("A"), 1.5);
         QCOMPARE(session->getParticipant_PerfPoints("B"), 0.75);
@@ -362,6 +371,140 @@ void TestClsLectures::anotherToolsRecordIsNamedWithoutChange()
         QCOMPARE(question.responses.at(i).value, before.questions.first().responses.at(i).value);
     }
     QVERIFY(question.responses.at(1).key.contains(QString::fromUtf8("\u00abla\u00bb")));
+}
+
+namespace {
+
+bool setModified(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+// Naming a record at the load rebuilt it (attribute order, the legend, the
+// encoding, the line ends all rewritten) and gave it today's time: a record
+// whose file name carries no date, dated by that time, moved to the day the
+// course was opened in the gradebook, the review, the uploads and the
+// workbooks. The name is one attribute more in the root's start tag.
+void TestClsLectures::namingKeepsEveryByteAndTheDate()
+{
+    struct Case
+    {
+        QString file;
+        QByteArray before;
+        QByteArray after; // with %NAME% for the name the load gives
+        QDateTime modified; // invalid: the name holds the date
+    };
+    const QDateTime september(QDate(2025, 9, 1), QTime(10, 15));
+    const QList<Case> cases{
+        // As the writer leaves a record: "ssnn" blank.
+        {"L1401081030.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--**** Naming Convention ****-->\n"
+         "<ssn ssnn=\"\" part=\"1\" minrep=\"1\" perf=\"-1\" MinPart_S=\"at least one\">\n"
+         " <p idx=\"1\" qType=\"MC\" anspt=\"1\" anypt=\"0\" resp_a=\"1,1\">\n"
+         "  <v id=\"#0000000A\" lto=\"\" ans=\"A\"/>\n </p>\n</ssn>\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--**** Naming Convention ****-->\n"
+         "<ssn ssnn=\"%NAME%\" part=\"1\" minrep=\"1\" perf=\"-1\" MinPart_S=\"at least one\">\n"
+         " <p idx=\"1\" qType=\"MC\" anspt=\"1\" anypt=\"0\" resp_a=\"1,1\">\n"
+         "  <v id=\"#0000000A\" lto=\"\" ans=\"A\"/>\n </p>\n</ssn>\n",
+         QDateTime()},
+        // Another tool's: no "ssnn", ISO-8859-1, CRLF, single quotes, a
+        // start tag spread over lines, a ">" in a value.
+        {"Lecture-week3.xml",
+         QString::fromUtf8("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n"
+                           "<ssn perf='-1' part='1' note='a > b, \u00e0 \u00abla\u00bb' minrep='1'\r\n     >\r\n"
+                           " <p idx='1' qType='AN' cans='Caf\u00e9' anspt='1' anypt='0.5'>\r\n"
+                           "  <respLs><respR respLS='caf\u00e9' respCP='1,1.50' respS='Caf\u00e9'/></respLs>\r\n"
+                           "  <v id='#0000000A' lto='' ans='Caf\u00e9' att='1'/>\r\n </p>\r\n</ssn>\r\n").toLatin1(),
+         QString::fromUtf8("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n"
+                           "<ssn perf='-1' part='1' note='a > b, \u00e0 \u00abla\u00bb' minrep='1' ssnn=\"%NAME%\"\r\n     >\r\n"
+                           " <p idx='1' qType='AN' cans='Caf\u00e9' anspt='1' anypt='0.5'>\r\n"
+                           "  <respLs><respR respLS='caf\u00e9' respCP='1,1.50' respS='Caf\u00e9'/></respLs>\r\n"
+                           "  <v id='#0000000A' lto='' ans='Caf\u00e9' att='1'/>\r\n </p>\r\n</ssn>\r\n").toLatin1(),
+         september},
+        // A copy: a byte-order mark, no declaration, a comment quoting a root.
+        {"L2601011000 (copy).xml",
+         "\xEF\xBB\xBF<!-- <ssn ssnn=\"old\"> -->\n<ssn part=\"1\" minrep=\"1\" perf=\"-1\">"
+         "<p idx=\"1\" qType=\"MC\" anspt=\"2\" anypt=\"0\" resp_a=\"1,2\"><v id=\"#0000000A\" ans=\"A\"/></p></ssn>",
+         "\xEF\xBB\xBF<!-- <ssn ssnn=\"old\"> -->\n<ssn part=\"1\" minrep=\"1\" perf=\"-1\" ssnn=\"%NAME%\">"
+         "<p idx=\"1\" qType=\"MC\" anspt=\"2\" anypt=\"0\" resp_a=\"1,2\"><v id=\"#0000000A\" ans=\"A\"/></p></ssn>",
+         september.addDays(7)},
+    };
+    const QString data = course() + QStringLiteral("/SessionData/");
+    for (const Case &c : cases) {
+        QVERIFY(write(c.file, c.before));
+        if (c.modified.isValid())
+            QVERIFY(setModified(data + c.file, c.modified));
+    }
+
+    QHash<QString, QString> names;
+    QHash<QString, QDateTime> dates;
+    {
+        clsLectures lectures(course());
+        QVERIFY(lectures.loadSessions());
+        QCOMPARE(lectures.sessionList.size(), cases.size());
+        for (const clsSession *session : lectures.sessionList) {
+            names.insert(session->fileName, session->getSessionName());
+            dates.insert(session->fileName, session->sessionDateTime());
+        }
+        QCOMPARE(lectures.waitForSessionNames(), cases.size());
+    }
+    for (const Case &c : cases) {
+        const QString path = data + c.file;
+        QCOMPARE(bytesOf(path), QByteArray(c.after).replace("%NAME%", names.value(c.file).toUtf8()));
+        if (c.modified.isValid()) {
+            QCOMPARE(dates.value(c.file), c.modified);
+            QCOMPARE(QFileInfo(path).lastModified(), c.modified);
+        }
+    }
+    // Read again, each session has its name and the date it had.
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    for (const clsSession *session : lectures.sessionList) {
+        QVERIFY(session->hasStoredSessionName());
+        QCOMPARE(session->getSessionName(), names.value(session->fileName));
+        QCOMPARE(session->sessionDateTime(), dates.value(session->fileName));
+    }
+    QCOMPARE(names.value("Lecture-week3.xml"), QString("Session 3"));
+    QCOMPARE(lectures.sessionList.first()->getSessionLongDate(), QLocale().toString(september.date(), "MMMM d, yyyy"));
+    QCOMPARE(lectures.waitForSessionNames(), 0);
+}
+
+// The names are stored on a thread of their own while the review edits
+// records and deletes one: no edit is lost to a store, no store to an edit,
+// and a deleted record is neither brought back nor left without its name.
+void TestClsLectures::editsAndDeletionsWhileNamesAreStored()
+{
+    const int count = 24;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(write(QStringLiteral("L1402%1.xml").arg(100000 + i), unnamed(1)));
+    const QString data = course() + QStringLiteral("/SessionData/");
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    lectures.storeSessionNames();
+    for (clsSession *session : lectures.sessionList)
+        QVERIFY(session->setResponsePoints(1, "a", 2.5));
+    const QString deleted = lectures.sessionList.at(count / 2)->fileName;
+    QVERIFY(lectures.deleteSession(count / 2));
+    lectures.waitForSessionNames();
+
+    QVERIFY(!QFileInfo::exists(data + deleted));
+    const SessionRecord gone = SessionRecord::read(data + QLatin1Char('x') + deleted);
+    QCOMPARE(gone.sessionName, QString("Session %1").arg(count - count / 2));
+    QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden).size(), count);
+    for (const clsSession *session : lectures.sessionList) {
+        const SessionRecord stored = SessionRecord::read(session->filePath);
+        QCOMPARE(stored.sessionName, session->getSessionName());
+        QCOMPARE(stored.questions.first().responses.first().value, QString("1,2.50"));
+    }
+    // Restored by hand, it comes back under its name.
+    QVERIFY(QDir().rename(data + QLatin1Char('x') + deleted, data + deleted));
+    clsLectures again(course());
+    QVERIFY(again.loadSessions());
+    QCOMPARE(again.sessionList.at(count / 2)->getSessionName(), gone.sessionName);
+    QCOMPARE(again.waitForSessionNames(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestClsLectures)

@@ -6,6 +6,9 @@
 // power goes. Each copy is mounted after its journal is replayed, started
 // from as the program would be, and must hold the new version whole.
 // Loop devices and mounts need root: any other user skips, saying so.
+// Again on a disk that refuses to move a folder while a program runs from it
+// (an SMB share, the exchange-refusing library preloaded): the installer
+// hands the commit over, and the copy it hands over to is cut too.
 
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
@@ -102,9 +105,11 @@ public:
 protected:
     void reached(const char *point) override
     {
-        static const QStringList moments{QStringLiteral("committing"), QStringLiteral("moved aside"),
-                                         QStringLiteral("exchanged"), QStringLiteral("archived"),
-                                         QStringLiteral("done")};
+        static const QStringList moments{QStringLiteral("committing"),  QStringLiteral("moved aside"),
+                                         QStringLiteral("exchanged"),   QStringLiteral("archived"),
+                                         QStringLiteral("done"),        QStringLiteral("new version stopped"),
+                                         QStringLiteral("handed over"), QStringLiteral("finishing"),
+                                         QStringLiteral("started")};
         if (moments.contains(QLatin1String(point)))
             m_cut(QLatin1String(point));
     }
@@ -112,6 +117,34 @@ protected:
 
 private:
     std::function<void(const QString &)> m_cut;
+};
+
+// A program that keeps a file open while it runs, as a running program keeps
+// its own executable open on a share.
+class Holder
+{
+public:
+    explicit Holder(const QString &file)
+    {
+        m_process.start(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\" && echo held && read line"), file});
+        m_holds = m_process.waitForReadyRead(10000) && m_process.readAll().startsWith("held");
+    }
+    ~Holder() { end(); }
+    bool holds() const { return m_holds; }
+    void end()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+    bool m_holds = false;
 };
 
 } // namespace
@@ -123,8 +156,16 @@ private slots:
     void initTestCase();
     void powerCutLeavesTheNewVersionWhole_data();
     void powerCutLeavesTheNewVersionWhole();
+    void powerCutDuringAHandOverLeavesTheNewVersionWhole_data();
+    void powerCutDuringAHandOverLeavesTheNewVersionWhole();
 
 private:
+    // Installs on a new image, copying it at each moment the installer (and
+    // on a share the copy it hands over to) passes; the copies' moments.
+    QStringList installWithCuts(bool archive, bool share);
+    // Each copy, started from as the program would be, holds the new
+    // version whole.
+    void checkCuts(const QStringList &cuts, bool archive);
     QTemporaryDir scratch;
     QByteArray newAppHash;
     TallyvoxVariables variables;
@@ -166,43 +207,98 @@ void TestUpdatePowerCut::powerCutLeavesTheNewVersionWhole_data()
 void TestUpdatePowerCut::powerCutLeavesTheNewVersionWhole()
 {
     QFETCH(bool, archive);
+    const QStringList cuts = installWithCuts(archive, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(cuts.size() >= 4);
+    checkCuts(cuts, archive);
+}
+
+void TestUpdatePowerCut::powerCutDuringAHandOverLeavesTheNewVersionWhole_data()
+{
+    powerCutLeavesTheNewVersionWhole_data();
+}
+
+void TestUpdatePowerCut::powerCutDuringAHandOverLeavesTheNewVersionWhole()
+{
+    QFETCH(bool, archive);
+    if (qEnvironmentVariableIsEmpty("TALLYVOX_TEST_NOEXCHANGE"))
+        QSKIP("a share's refusals come from the exchange-refusing library preloaded (tst_updatepowercut_smb)");
+    const QStringList cuts = installWithCuts(archive, true);
+    if (QTest::currentTestFailed())
+        return;
+    for (const char *moment : {"new version stopped", "handed over", "finishing", "moved aside", "exchanged", "started"})
+        QVERIFY2(cuts.contains(QLatin1String(moment)), moment);
+    checkCuts(cuts, archive);
+}
+
+QStringList TestUpdatePowerCut::installWithCuts(bool archive, bool share)
+{
     const QString image = scratch.filePath(QStringLiteral("disk.img"));
     QString said;
-    QVERIFY2(makeImage(image, &said), qPrintable(said));
+    [&] { QVERIFY2(makeImage(image, &said), qPrintable(said)); }();
     QStringList cuts;
-    {
-        Mount disk(image, scratch.filePath(QStringLiteral("disk")));
-        QVERIFY2(disk.mounted(), qPrintable(disk.said()));
-        const QString working = scratch.filePath(QStringLiteral("disk/Tallyvox (1)"));
-        QVERIFY(QDir().mkpath(working));
-        const QString previous = WorkingFolder::path();
-        WorkingFolder::set(working);
-        // The old version was installed long ago: on the disk.
-        QVERIFY(writeProgram(working, "1.0.3"));
-        QVERIFY(buildPackage(working + QLatin1Char('/') + kPackage, "1.0.4"));
-        ::sync();
+    if (QTest::currentTestFailed())
+        return cuts;
+    Mount disk(image, scratch.filePath(QStringLiteral("disk")));
+    [&] { QVERIFY2(disk.mounted(), qPrintable(disk.said())); }();
+    if (QTest::currentTestFailed())
+        return cuts;
+    const QString working = scratch.filePath(QStringLiteral("disk/Tallyvox (1)"));
+    QDir().mkpath(working);
+    const QString previous = WorkingFolder::path();
+    WorkingFolder::set(working);
+    // The old version was installed long ago: on the disk.
+    const bool prepared =
+        writeProgram(working, "1.0.3") && buildPackage(working + QLatin1Char('/') + kPackage, "1.0.4");
+    ::sync();
 
-        const auto cut = [&](const QString &moment) {
-            const QString copy = scratch.filePath(QStringLiteral("cut %1.img").arg(cuts.size()));
-            if (runTool(QStringLiteral("cp"), {QStringLiteral("--sparse=always"), image, copy}))
-                cuts << moment;
-        };
+    const auto cut = [&](const QString &moment) {
+        const QString copy = scratch.filePath(QStringLiteral("cut %1.img").arg(cuts.size()));
+        if (runTool(QStringLiteral("cp"), {QStringLiteral("--sparse=always"), image, copy}))
+            cuts << moment;
+    };
+    bool installed = false;
+    if (prepared && share) {
+        // The old version runs from its folder, which the share will not
+        // move: the installer hands over. The copy is this test's own.
+        qputenv("TALLYVOX_TEST_FOLDER_RENAMES", "in-use");
+        Holder oldVersion(working + QLatin1Char('/') + appFolder + QStringLiteral("/bin/") + appFolder);
+        CutUpdater installer(&variables, cut);
+        installer.setPackageName(kPackage);
+        installer.setArchive(archive);
+        // A copy that runs on a while, as a real one waits for its installer.
+        const QString standIn = scratch.filePath(QStringLiteral("copy-stand-in"));
+        writeFile(standIn, "#!/bin/sh\nexec sleep 3\n", true);
+        installer.setHandoverProgram(standIn);
+        installed = oldVersion.holds() && installer.run() && cuts.contains(QStringLiteral("handed over"));
+        oldVersion.end();
+        if (installed) {
+            CutUpdater copy(&variables, cut);
+            installed = copy.finishHandedOver(0).outcome == UpdaterLinux::Finished::NewInPlace;
+        }
+        qunsetenv("TALLYVOX_TEST_FOLDER_RENAMES");
+    } else if (prepared) {
         CutUpdater updater(&variables, cut);
         updater.setPackageName(kPackage);
         updater.setArchive(archive);
-        const bool installed = updater.run();
-        // The new version's clean-up, which removes the old one when it is
-        // not archived.
-        if (installed) {
-            UpdaterLinux next(nullptr, &variables);
-            next.postInstallation();
-            cut(QStringLiteral("after the clean-up"));
-        }
-        WorkingFolder::set(previous);
-        QVERIFY(installed);
+        installed = updater.run();
     }
-    QVERIFY(cuts.size() >= 4);
+    // The new version's clean-up, which removes the old one when it is
+    // not archived.
+    if (installed) {
+        UpdaterLinux next(nullptr, &variables);
+        next.postInstallation();
+        cut(QStringLiteral("after the clean-up"));
+    }
+    WorkingFolder::set(previous);
+    [&] { QVERIFY(installed); }();
+    return cuts;
+}
 
+void TestUpdatePowerCut::checkCuts(const QStringList &cuts, bool archive)
+{
+    QString said;
     for (int i = 0; i < cuts.size(); ++i) {
         const QString copy = scratch.filePath(QStringLiteral("cut %1.img").arg(i));
         // 1: errors corrected, as the journal's replay does.

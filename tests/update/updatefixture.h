@@ -50,7 +50,9 @@ inline bool writeProgram(const QString &root, const QByteArray &version, Start s
     QByteArray script = "#!/bin/sh\necho " + version
                         + "\nhere=$(cd \"$(dirname \"$0\")/../..\" && pwd) || exit 1\n"
                           "[ \"$1\" = --installing-into ] && here=$2\necho "
-                        + version + " > \"$here/started-" + version + "\"\n";
+                        + version + " > \"$here/started-" + version + "\"\n"
+                        // Where it ran from, for tests that follow the starts.
+                        "[ -n \"$TALLYVOX_TEST_STARTS\" ] && echo \"" + version + " $0\" >> \"$TALLYVOX_TEST_STARTS\"\n";
     if (start == Start::Crashes)
         script += "kill -SEGV $$\n";
     else if (start == Start::CrashesFirst)

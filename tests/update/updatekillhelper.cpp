@@ -12,6 +12,16 @@
 // With UPDATE_KILL_HELPER_STAGED naming a file, the package comes from there
 // as a download stores it: the journal first, then the package under its
 // name.
+// With UPDATE_KILL_HELPER_HOLD naming a file, it keeps that file open while
+// it runs, as a program keeps its own executable (the old version's, for an
+// installer).
+// With "launch" as the package name it does what the program does when it
+// starts from the folder of the file it holds: a start from a folder that an
+// unfinished commit still has to move hands the commit over and ends.
+// Started as "<program> --finish-update <working folder> <pid>" (a copy of
+// it, by the installer) it finishes a commit handed over, killing itself at
+// the point UPDATE_KILL_HELPER_STEP names; it prints why the new version is
+// not in place, and removes itself.
 
 #include "app/startup.h"
 #include "foundation/workingfolder.h"
@@ -19,7 +29,9 @@
 #include "update/updaterlinux.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -87,11 +99,37 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QString::fromLocal8Bit(argv[1]) == UpdaterLinux::finishingOption) {
+        WorkingFolder::set(QString::fromLocal8Bit(argv[2]));
+        TallyvoxVariables variables;
+        KilledUpdater updater(&variables, qgetenv("UPDATE_KILL_HELPER_STEP"), false);
+        updater.setHandoverPatience(qEnvironmentVariableIsSet("UPDATE_KILL_HELPER_PATIENCE")
+                                        ? qEnvironmentVariableIntValue("UPDATE_KILL_HELPER_PATIENCE")
+                                        : 10000);
+        const UpdaterLinux::Finished finished = updater.finishHandedOver(QByteArray(argv[3]).toLongLong());
+        if (!finished.reason.isEmpty())
+            std::fprintf(stderr, "updatekillhelper: %s\n", qUtf8Printable(finished.reason));
+        const QString self = QCoreApplication::applicationFilePath();
+        QFile::remove(self);
+        QDir().rmdir(QFileInfo(self).path());
+        return int(finished.outcome);
+    }
     if (argc < 5 || argc > 8)
         return 2;
+    QFile held(qEnvironmentVariable("UPDATE_KILL_HELPER_HOLD"));
+    if (!held.fileName().isEmpty() && !held.open(QIODevice::ReadOnly))
+        return 5;
     WorkingFolder::set(QString::fromLocal8Bit(argv[1]));
     TallyvoxVariables variables;
     KilledUpdater updater(&variables, QByteArray(argv[3]), QByteArray(argv[4]) == "1");
+    if (QByteArray(argv[2]) == "launch") {
+        const QString working = UpdaterLinux::committingFolderFor(QFileInfo(held.fileName()).path());
+        if (working.isEmpty())
+            return 6;
+        WorkingFolder::set(working);
+        UpdaterLinux finishing(nullptr, &variables);
+        return finishing.handOver(QCoreApplication::applicationPid()) ? 0 : 7;
+    }
     const bool start = QByteArray(argv[2]) == "start";
     if (!start)
         updater.setPackageName(QString::fromLocal8Bit(argv[2]));

@@ -1,0 +1,339 @@
+#include "lms/proxyhandling.h"
+
+#include "lms/proxyauthentication.h"
+
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The HEAD's challenge, and one more: the proxy let the HEAD pass or turned
+// to another scheme since (one of several behind its name, say). A third is
+// a refusal of the credentials.
+constexpr int kMostProxyAnswers = 2;
+
+// A write answered in Digest by the program goes again at most this often
+// for a nonce the proxy calls stale (the password was right).
+constexpr int kMostStaleResends = 2;
+
+QString proxyKey(const QNetworkProxy &proxy)
+{
+    return proxy.hostName() + QLatin1Char(':') + QString::number(proxy.port()) + QLatin1Char(':') + proxy.user();
+}
+
+// The Proxy-Authenticate values of a reply, each as sent.
+QList<QByteArray> proxyChallenges(const QNetworkReply *reply)
+{
+    QList<QByteArray> values;
+    for (const QNetworkReply::RawHeaderPair &header : reply->rawHeaderPairs()) {
+        if (header.first.compare("Proxy-Authenticate", Qt::CaseInsensitive) == 0)
+            values << header.second;
+    }
+    return values;
+}
+
+// What a manager knows of its proxy's credentials, across its replies.
+struct ManagerProxy
+{
+    // A write's HEAD manager: the proxy's credentials are kept here, given
+    // only to the HEAD sent before the write, not in the manager's proxy.
+    bool probing = false;
+    // The HEAD's challenge is left to the program, or every one is.
+    bool headUnanswered = false;
+    bool unanswered = false;
+    QNetworkProxy credentials;
+    // How often the proxy was given them; Qt gives them once by itself to
+    // any other manager.
+    int answers = 0;
+};
+
+// The proxy asking, with the credentials set for it: Qt's own copy may
+// lack them (taken from http_proxy, say).
+QNetworkProxy configuredProxy(const QNetworkProxy &asking, const QList<QNetworkReply *> &replies)
+{
+    if (!asking.user().isEmpty())
+        return asking;
+    for (const QNetworkReply *reply : replies) {
+        if (!reply->isFinished())
+            return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0);
+    }
+    return asking;
+}
+
+// Qt takes the same credentials set again for no answer (the challenge
+// stays refused): they are cleared first, so that they count as given.
+void giveCredentials(QAuthenticator *authenticator, const QNetworkProxy &proxy)
+{
+    authenticator->setUser(QString());
+    authenticator->setPassword(QString());
+    authenticator->setUser(proxy.user());
+    authenticator->setPassword(proxy.password());
+}
+
+} // namespace
+
+ProxyHandling::ProxyHandling(QObject *owner, Marks marks) : m_owner(owner), m_marks(std::move(marks))
+{
+}
+
+QNetworkProxy ProxyHandling::proxyFor(const QUrl &url)
+{
+    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+}
+
+bool ProxyHandling::mayChallenge(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+    return (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
+           && !proxy.user().isEmpty();
+}
+
+void ProxyHandling::answerForOneWrite(QNetworkAccessManager *manager, const std::optional<QNetworkProxy> &headProxy,
+                                      Answers answers)
+{
+    auto proxyState = std::make_shared<ManagerProxy>();
+    if (headProxy) {
+        proxyState->probing = true;
+        proxyState->headUnanswered = answers == Answers::HeadUnanswered;
+        proxyState->unanswered = answers == Answers::Unanswered;
+        proxyState->credentials = *headProxy;
+        QNetworkProxy bare = *headProxy;
+        bare.setUser(QString());
+        bare.setPassword(QString());
+        manager->setProxy(bare);
+    } else {
+        proxyState->answers = 1;
+    }
+    QObject::connect(
+        manager, &QNetworkAccessManager::proxyAuthenticationRequired, m_owner,
+        [this, manager, proxyState](const QNetworkProxy &asking, QAuthenticator *authenticator) {
+            const QList<QNetworkReply *> replies =
+                manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+            // Left unanswered, the challenge ends the request as a 407
+            // the program reads.
+            if (proxyState->unanswered)
+                return;
+            if (proxyState->headUnanswered) {
+                // A challenge naming no realm is NTLM's or Negotiate's,
+                // whose handshake Qt began on this connection by itself:
+                // Qt goes on with it, as for any scheme but Digest. Basic
+                // and Digest both name one, and Qt does not say which it
+                // met: the HEAD ends on it, for the program to read.
+                if (authenticator->realm().isEmpty()) {
+                    proxyState->headUnanswered = false;
+                    m_ways[proxyKey(proxyState->credentials)] = Way::Qt;
+                } else {
+                    for (QNetworkReply *reply : replies) {
+                        if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
+                            m_marks.challengeLeft(reply);
+                            return;
+                        }
+                    }
+                }
+            }
+            // A write's HEAD manager keeps the proxy's credentials apart;
+            // any other has them in its proxy, and Qt gave them at the
+            // first challenge by itself.
+            const QNetworkProxy proxy =
+                proxyState->probing ? proxyState->credentials : configuredProxy(asking, replies);
+            // The HEAD before a write meets the challenge, once; the
+            // write then carries the credentials of the scheme asked for.
+            if (!proxy.user().isEmpty() && proxyState->answers == 0) {
+                for (QNetworkReply *reply : replies) {
+                    if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
+                        ++proxyState->answers;
+                        giveCredentials(authenticator, proxy);
+                        return;
+                    }
+                }
+            }
+            // A proxy that let the HEAD pass, or has turned to another
+            // scheme, asks of the write: it was refused unread, and goes
+            // again once with the credentials, in the scheme now asked.
+            const bool learn = !proxy.user().isEmpty() && proxyState->answers < kMostProxyAnswers;
+            if (learn) {
+                ++proxyState->answers;
+                giveCredentials(authenticator, proxy);
+            }
+            for (QNetworkReply *reply : replies) {
+                if (!reply->isFinished()) {
+                    m_marks.refusedUnread(reply, learn);
+                    reply->abort();
+                }
+            }
+        });
+}
+
+void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
+{
+    // Qt answers a proxy's first challenge with its credentials by itself and
+    // asks here when the proxy asks again: it refused them, or it turned to
+    // another scheme (one of several behind its name, say). A connection
+    // (each has its own authenticator) gives them once more, in the scheme
+    // now asked, until a request passes; asked again, they were refused, and
+    // no more tries go to a proxy that may lock the account for them. Of
+    // all the connections of this object, one gives them again: the
+    // password may have changed for every one of them.
+    auto givenAgain = std::make_shared<QSet<const QAuthenticator *>>();
+    QObject::connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, m_owner,
+                     [this, manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                         if (givenAgain->contains(authenticator) || m_credentialsGivenAgain)
+                             return;
+                         const QNetworkProxy configured = configuredProxy(
+                             proxy, manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly));
+                         if (configured.user().isEmpty())
+                             return;
+                         givenAgain->insert(authenticator);
+                         m_credentialsGivenAgain = true;
+                         giveCredentials(authenticator, configured);
+                     });
+    QObject::connect(manager, &QNetworkAccessManager::finished, m_owner, [this, givenAgain](QNetworkReply *reply) {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() != 407) {
+            givenAgain->clear();
+            m_credentialsGivenAgain = false;
+        }
+    });
+}
+
+std::optional<ProxyHandling::Answers> ProxyHandling::headBeforeWrite(DigestAnswer &answer, const QUrl &url)
+{
+    const QString key = proxyKey(proxyFor(url));
+    const Way way = m_ways.value(key, Way::Unknown);
+    if (answer.carried) {
+        answer.digest.clear();
+        answer.carried = false;
+    }
+    if (answer.digest.isEmpty() && way == Way::Digest && m_nonces.contains(key)) {
+        DigestNonce &nonce = m_nonces[key];
+        answer.digest = nonce.parameters;
+        answer.use = ++nonce.uses;
+    }
+    if (answer.digest.isEmpty())
+        return way == Way::Qt ? Answers::HeadAnswered : Answers::HeadUnanswered;
+    return std::nullopt;
+}
+
+void ProxyHandling::authorize(DigestAnswer &answer, QNetworkRequest &request, const QByteArray &method)
+{
+    if (answer.digest.isEmpty())
+        return;
+    const QNetworkProxy proxy = proxyFor(request.url());
+    // The uri as Qt gives it in its own answers to a proxy.
+    const QByteArray uri = request.url().path(QUrl::FullyEncoded).isEmpty()
+                               ? QByteArray("/")
+                               : request.url().path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray query = request.url().query(QUrl::FullyEncoded).toLatin1();
+    const QByteArray clientNonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    request.setRawHeader("Proxy-Authorization",
+                         ProxyAuthentication::digest(answer.digest, method, query.isEmpty() ? uri : uri + '?' + query,
+                                                     proxy.user(), proxy.password(), clientNonce, answer.use));
+    answer.carried = true;
+}
+
+bool ProxyHandling::learnFromHead(DigestAnswer &answer, QNetworkReply *head, const QUrl &url)
+{
+    const int status = head->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 407 && head->error() != QNetworkReply::ProxyAuthenticationRequiredError)
+        return false;
+    // The proxy's scheme is known now: Digest the program answers
+    // itself; any other Qt answers, on a HEAD of its own.
+    const QString key = proxyKey(proxyFor(url));
+    const ProxyAuthentication::Challenge challenge = ProxyAuthentication::choose(proxyChallenges(head));
+    const bool digest = challenge.scheme == ProxyAuthentication::Scheme::Digest;
+    m_ways[key] = digest ? Way::Digest : Way::Qt;
+    if (digest) {
+        answer.digest = challenge.parameters;
+        answer.use = 1;
+    }
+    return true;
+}
+
+bool ProxyHandling::digestAnsweredAgain(DigestAnswer &answer, QNetworkReply *reply, const QUrl &url)
+{
+    const ProxyAuthentication::Challenge challenge = ProxyAuthentication::choose(proxyChallenges(reply));
+    const QString key = proxyKey(proxyFor(url));
+    if (challenge.scheme != ProxyAuthentication::Scheme::Digest) {
+        // The proxy turned to another scheme: refused unread, the write goes
+        // once more behind a HEAD Qt answers.
+        if (answer.askedAgain)
+            return false;
+        answer.askedAgain = true;
+        m_ways[key] = Way::Qt;
+        answer.digest.clear();
+        answer.carried = false;
+        return true;
+    }
+    // A stale nonce: the password was right, and a fresh nonce came. Asked
+    // again without that, the password may be wrong: tried once more, as
+    // when Qt answers.
+    if (ProxyAuthentication::digestStale(challenge.parameters)) {
+        if (answer.staleResends >= kMostStaleResends)
+            return false;
+        ++answer.staleResends;
+    } else {
+        if (answer.askedAgain)
+            return false;
+        answer.askedAgain = true;
+    }
+    answer.digest = challenge.parameters;
+    answer.use = 1;
+    answer.carried = false;
+    return true;
+}
+
+void ProxyHandling::digestPassed(const DigestAnswer &answer, const QUrl &url)
+{
+    m_nonces[proxyKey(proxyFor(url))] = DigestNonce{answer.digest, 1};
+}
+
+void ProxyHandling::watchTunnel(QNetworkReply *reply, const QUrl &url, int firstMs, int mostMs,
+                                const std::function<bool(QNetworkReply *)> &untouched,
+                                const std::function<bool(QNetworkReply *, ProxyTunnelCheck::Verdict)> &judged)
+{
+    auto *watch = new QTimer(reply);
+    watch->setSingleShot(true);
+    watch->setInterval(firstMs);
+    // Bytes came back through the tunnel, or some of the body went: it is up.
+    const auto up = [watch] { watch->stop(); };
+    QObject::connect(reply, &QNetworkReply::encrypted, watch, up);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch, up);
+    QObject::connect(reply, &QNetworkReply::readyRead, watch, up);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, watch, [watch](qint64 sent, qint64) {
+        if (sent > 0)
+            watch->stop();
+    });
+    const QPointer<QNetworkReply> watched(reply);
+    QObject::connect(watch, &QTimer::timeout, m_owner, [watched, watch, url, firstMs, mostMs, untouched, judged] {
+        if (!watched || !untouched(watched.data()))
+            return;
+        watch->setInterval(qMin(watch->interval() * 2, mostMs));
+        // A verdict reached meanwhile holds: the request only waits its turn.
+        ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(url, firstMs);
+        if (!check) {
+            watch->start();
+            return;
+        }
+        QObject::connect(check, &ProxyTunnelCheck::finished, watch,
+                         [watched, watch, untouched, judged](ProxyTunnelCheck::Verdict verdict) {
+                             if (!watched || !untouched(watched.data()))
+                                 return;
+                             if (judged(watched.data(), verdict))
+                                 watch->start();
+                         });
+    });
+    watch->start();
+}

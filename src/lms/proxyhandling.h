@@ -1,0 +1,135 @@
+#pragma once
+
+#include "lms/proxytunnelcheck.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QNetworkProxy>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QObject;
+class QUrl;
+
+// How the requests of one HttpCommunication meet the HTTP proxy they go
+// through; HttpCommunication keeps each request's lifetime and calls it.
+// Proxy credentials go only in the scheme the proxy asked for, through Qt's
+// own answer to its challenge, never ahead. Through an HTTP proxy given
+// credentials, a plain-HTTP write first sends a HEAD of its address on a
+// connection of its own: the proxy's challenge, of any scheme, is met
+// there, and the write follows on it with the credentials, so it is never
+// refused unread and sent again by Qt. A Digest proxy the program answers
+// itself (Qt would send the write again unseen for a stale nonce): every
+// 407 reaches it, a refusal before the proxy passed the write on, and the
+// write goes again with the new nonce (twice at most for a stale one, once
+// when asked again without that). Kept connections give the credentials
+// once more when asked again, one of them for all, until a request passes.
+// Through an HTTP proxy an https request is watched while it shows no sign
+// of its tunnel: the proxy is looked at again (ProxyTunnelCheck).
+// What the proxy did to a reply reaches HttpCommunication through Marks;
+// the connections it makes have the owner given as their context.
+// Main thread only.
+class ProxyHandling
+{
+public:
+    // What the proxy did to a reply, for its owner's record of it.
+    struct Marks
+    {
+        // A HEAD whose proxy challenge is left to the program to read.
+        std::function<void(QNetworkReply *)> challengeLeft;
+        // Refused unread by the proxy (407) and broken off; learned: the
+        // manager now holds the credentials for the scheme it asked, and
+        // the request may go again.
+        std::function<void(QNetworkReply *, bool learned)> refusedUnread;
+    };
+
+    // How a manager made for one write meets its proxy's challenges.
+    // HeadAnswered: the proxy's credentials go only to the HEAD sent before
+    // the write (and once more to the write when it is asked). HeadUnanswered:
+    // the same, but a Basic or Digest challenge to the HEAD reaches the
+    // program, which learns the scheme from it (NTLM's and Negotiate's Qt
+    // answers, as before). Unanswered: every challenge reaches the program,
+    // which answers Digest itself.
+    enum class Answers { Qt, HeadAnswered, HeadUnanswered, Unanswered };
+
+    // A Digest proxy the program answers itself for one write: the
+    // challenge the next attempt answers (empty when Qt answers), the
+    // how-many-th use of its nonce that attempt is, and the refusals met
+    // so far.
+    struct DigestAnswer
+    {
+        QByteArray digest;
+        int use = 0;
+        // An attempt carried it: sent again after a pause, the write takes
+        // the latest nonce instead.
+        bool carried = false;
+        int staleResends = 0;
+        bool askedAgain = false;
+    };
+
+    ProxyHandling(QObject *owner, Marks marks);
+
+    // The proxy a request to url goes through.
+    static QNetworkProxy proxyFor(const QUrl &url);
+    // Whether a plain-HTTP request to url goes through an HTTP proxy given
+    // credentials, which it may ask for.
+    static bool mayChallenge(const QUrl &url);
+
+    // A manager for one write, or one check: with proxy, its proxy without
+    // the credentials, which go only as answers says.
+    void answerForOneWrite(QNetworkAccessManager *manager, const std::optional<QNetworkProxy> &proxy,
+                           Answers answers);
+    // A manager kept for many requests: Qt answers the proxy's first
+    // challenge, and the credentials go once more when it asks again.
+    void answerOnKeptConnections(QNetworkAccessManager *manager);
+
+    // Before a one-time write to url through a proxy that may ask: how the
+    // manager of the HEAD sent first answers, or none when the write goes
+    // at once with the Digest answer now in answer.
+    std::optional<Answers> headBeforeWrite(DigestAnswer &answer, const QUrl &url);
+    // The write carries the Digest answer, when it has one.
+    void authorize(DigestAnswer &answer, QNetworkRequest &request, const QByteArray &method);
+    // A HEAD whose challenge was left to the program: the proxy's scheme is
+    // learned from it. False when it was not refused so.
+    bool learnFromHead(DigestAnswer &answer, QNetworkReply *head, const QUrl &url);
+    // After the proxy refused a write the program answered in Digest itself
+    // (407): whether it goes again, with the challenge now given.
+    bool digestAnsweredAgain(DigestAnswer &answer, QNetworkReply *reply, const QUrl &url);
+    // A write the program answered in Digest was let pass: later writes
+    // carry a fresh nonce, counting on.
+    void digestPassed(const DigestAnswer &answer, const QUrl &url);
+
+    // While reply, sent to url, shows no sign of its proxy's tunnel, looks
+    // at the proxy again after firstMs, then twice as long each time up to mostMs, as
+    // long as untouched holds; each verdict goes to judged, and the watch
+    // goes on while it returns true.
+    void watchTunnel(QNetworkReply *reply, const QUrl &url, int firstMs, int mostMs,
+                     const std::function<bool(QNetworkReply *)> &untouched,
+                     const std::function<bool(QNetworkReply *, ProxyTunnelCheck::Verdict)> &judged);
+
+private:
+    // How each plain-HTTP proxy given credentials (by key) asks for them:
+    // Qt resends a one-time write by itself after a stale Digest nonce, so
+    // Digest the program answers itself; other schemes Qt answers.
+    enum class Way { Unknown, Qt, Digest };
+    // The Digest challenge whose nonce last let a write pass, and how many
+    // requests carried it: later writes take it without a HEAD.
+    struct DigestNonce
+    {
+        QByteArray parameters;
+        int uses = 0;
+    };
+
+    QObject *m_owner;
+    Marks m_marks;
+    QHash<QString, Way> m_ways;
+    QHash<QString, DigestNonce> m_nonces;
+    // A connection of the kept managers gave the proxy its credentials
+    // again, since the last request that passed.
+    bool m_credentialsGivenAgain = false;
+};
