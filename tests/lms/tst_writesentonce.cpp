@@ -2260,6 +2260,9 @@ void TestWriteSentOnce::severalWritesDueAloneAtOnce()
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
 {
+    // The suite runs these rows as a program of their own, beside the rest.
+    if (qEnvironmentVariableIsSet("TALLYVOX_IDLE_APART"))
+        QSKIP("run by tst_writesentonce_idle");
     QTest::addColumn<QString>("lms");
     QTest::addColumn<int>("idleMs");
     QTest::addColumn<int>("retryAfterSeconds");
