@@ -56,6 +56,9 @@ if [ "$group" != run ]; then
   # folders cannot be exchanged in one step (skipped where /dev/fuse is not
   # usable by the user).
   packages+=(bindfs fuse3)
+  # exfat-fuse and exfatprogs: the update meets an exFAT disk, which does not
+  # tell capital letters from small ones (skipped where it cannot be mounted).
+  packages+=(exfat-fuse exfatprogs)
 fi
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.

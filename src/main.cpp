@@ -334,6 +334,7 @@ Application buildApplication(const ApplicationInputs &in)
 // place; what went wrong it says in the teacher's language.
 int finishUpdate(QApplication *application, const QString &working, qint64 waitFor)
 {
+    UpdaterLinux::signalFinishingRuns();
     Startup::enterWorkingFolder(working);
     qInstallMessageHandler(myMessageHandler);
     static MessageBoxPrompt prompt;
@@ -355,9 +356,7 @@ int finishUpdate(QApplication *application, const QString &working, qint64 waitF
         break;
     }
     // This copy goes with its folder.
-    const QString self = QCoreApplication::applicationFilePath();
-    QFile::remove(self);
-    QDir().rmdir(QFileInfo(self).path());
+    UpdaterLinux::removeFinishingCopy();
     return 0;
 }
 

@@ -1142,6 +1142,10 @@ Total</source>
         <source>The proxy %1 could not be reached, or closed the connection without answering</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The answer from %1 was lost: its connection still carried the answer to an earlier request</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IRoster</name>
@@ -2867,6 +2871,14 @@ be installed.</source>
     </message>
     <message>
         <source>system error %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this disk takes its folder %1 for %2, also in the package, as it does not tell capital letters from small ones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this disk takes it for %1, also in the package, as it does not tell capital letters from small ones</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4903,6 +4915,10 @@ What was found: %2.</source>
     </message>
     <message>
         <source>%1 Until it can be, no version of the program is in its place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update package holds names that differ only in capital and small letters, which the disk of %1 takes for one; it was not installed there. The version you have stays in place.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

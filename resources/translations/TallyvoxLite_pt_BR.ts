@@ -1169,6 +1169,10 @@ participação</translation>
         <source>The proxy %1 could not be reached, or closed the connection without answering</source>
         <translation>Não foi possível alcançar o proxy %1, ou ele fechou a conexão sem responder</translation>
     </message>
+    <message>
+        <source>The answer from %1 was lost: its connection still carried the answer to an earlier request</source>
+        <translation>A resposta de %1 se perdeu: sua conexão ainda trazia a resposta a um pedido anterior</translation>
+    </message>
 </context>
 <context>
     <name>IRoster</name>
@@ -2955,6 +2959,14 @@ e não pode ser instalado.</translation>
     <message>
         <source>system error %1: %2</source>
         <translation>erro do sistema %1: %2</translation>
+    </message>
+    <message>
+        <source>this disk takes its folder %1 for %2, also in the package, as it does not tell capital letters from small ones</source>
+        <translation>este disco toma a pasta %1 dele por %2, também no pacote, pois não distingue letras maiúsculas de minúsculas</translation>
+    </message>
+    <message>
+        <source>this disk takes it for %1, also in the package, as it does not tell capital letters from small ones</source>
+        <translation>este disco o toma por %1, também no pacote, pois não distingue letras maiúsculas de minúsculas</translation>
     </message>
 </context>
 <context>
@@ -5070,6 +5082,10 @@ O que foi encontrado: %2.</translation>
     <message>
         <source>%1 Until it can be, no version of the program is in its place.</source>
         <translation>%1 Enquanto isso não for possível, nenhuma versão do programa está em seu lugar.</translation>
+    </message>
+    <message>
+        <source>The update package holds names that differ only in capital and small letters, which the disk of %1 takes for one; it was not installed there. The version you have stays in place.</source>
+        <translation>O pacote de atualização contém nomes que diferem apenas em letras maiúsculas e minúsculas, que o disco de %1 toma por um só; ele não foi instalado ali. A versão que você tem permanece no lugar.</translation>
     </message>
 </context>
 <context>

@@ -45,9 +45,9 @@ class Controller : public QObject, public IBaseDisplaySender, public IWebVotingR
 public:
     // Delay before a stopped poll is marked stopped: 1000 ms, 3000 ms after a
     // roll call.
-    static const int PollFinishDelayMs = 1000;
-    static const int RollCallFinishDelayMs = 3000;
-    static const unsigned NetworkTries = 3;
+    static constexpr int PollFinishDelayMs = 1000;
+    static constexpr int RollCallFinishDelayMs = 3000;
+    static constexpr unsigned NetworkTries = 3;
 
     // Runs call once, milliseconds from now, on the main thread.
     using DelayedCall = std::function<void(int milliseconds, std::function<void()> call)>;

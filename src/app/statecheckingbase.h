@@ -21,7 +21,7 @@ class StateCheckingBase : public QState
     Q_PROPERTY(unsigned int mode READ getMode WRITE setMode)
 public:
     // The oldest firmware that runs a class session.
-    static const unsigned MinimumFirmwareVersion = 1284;
+    static constexpr unsigned MinimumFirmwareVersion = 1284;
 
     struct Checks {
         bool firmwarePassed = false;

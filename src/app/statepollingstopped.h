@@ -30,7 +30,7 @@ class StatePollingStopped : public QState
 public:
     // How long the end-of-poll network check may take before it counts as
     // failed.
-    static const int NetworkCheckDeadlineMs = 5000;
+    static constexpr int NetworkCheckDeadlineMs = 5000;
 
     StatePollingStopped(Controller *controller, ILCDScreenMessage *lcd, IPollingToolbar *toolbar,
                         TallyvoxSettings *settings, IScreenshot *screenshot, StateChartShown *chart,

@@ -63,7 +63,7 @@ public:
     bool clearBaseStatusInfo() override;
     bool setEnabledCapabilities();
 
-    static const bool m_bUsingNewUSBSDK = false;
+    static constexpr bool m_bUsingNewUSBSDK = false;
     static constexpr int kReadyTries = 500;
 
     // True when the first 8 characters are hex digits and the fourth byte is

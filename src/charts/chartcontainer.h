@@ -37,7 +37,7 @@ class ChartContainer : public QDialog
     Q_OBJECT
 public:
     // At most this many answers are on the page at once.
-    static const int kShownAnswers = 5;
+    static constexpr int kShownAnswers = 5;
 
     // showNow shows the window at once; useIndex with index picks the question
     // list entry shown first (otherwise the newest poll). view: the web view

@@ -247,8 +247,15 @@ bool TemporaryRecord::open(const QString &stem, Kind kind, QString *error)
         }
         const QByteArray text = kHeader + makerLine() + (kind == Kind::File ? "file\n" : "folder\n")
                                 + QFile::encodeName(m_made).toPercentEncoding() + '\n';
-        if (m_file.write(text) != text.size()) {
+        // On the disk, its name too, before the temporary is made: after a
+        // power cut a temporary without its record's words would stay for
+        // good, the record reaching the disk empty.
+        reason.clear();
+        if (m_file.write(text) != text.size() || !m_file.flush())
             reason = m_file.errorString();
+        else if (FileSystem::syncToDisk(m_file, &reason))
+            FileSystem::syncFolder(records, &reason);
+        if (!reason.isEmpty()) {
             QFile::remove(m_path);
             m_file.close();
             setLive(m_token, false);

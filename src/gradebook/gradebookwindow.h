@@ -40,8 +40,8 @@ class GradebookWindow : public QMainWindow, public IRegistrationCourse, public I
     Q_OBJECT
     Q_PROPERTY(bool displayWin READ getDisplayWin WRITE setDisplayWin)
 public:
-    static const int numOfFixedColumns = 5;
-    static const int numOfFixedRows = 4;
+    static constexpr int numOfFixedColumns = 5;
+    static constexpr int numOfFixedRows = 4;
     static const char *const LMS_Roster_Not_Found_Message;
 
     GradebookWindow(CourseModel *courseModel, Controller *controller, MobivoxManager *manager,

@@ -44,9 +44,9 @@ class SessionViewWindow : public QMainWindow
     Q_OBJECT
     Q_PROPERTY(bool displayWin READ getDisplayWin WRITE setDisplayWin)
 public:
-    static const int defaultSectionSize = 320;
-    static const int respColDefaultWidth = 100;
-    static const int respColLongAnswerWidth = 400;
+    static constexpr int defaultSectionSize = 320;
+    static constexpr int respColDefaultWidth = 100;
+    static constexpr int respColLongAnswerWidth = 400;
 
     // Table columns.
     enum Column { CheckColumn = 0, ResponseColumn, BarColumn, PercentColumn, VotesColumn, PointsColumn };

@@ -27,11 +27,11 @@ public:
     using StudentInfo = ::StudentInfo;
 
     // Field positions in a line of a downloaded registration list.
-    static const int student_Registration_ClickerID = 1;
-    static const int student_Registration_FirstName = 2;
-    static const int student_Registration_LastName = 3;
-    static const int student_Registration_ID = 4;
-    static const int student_Registration_WhenRegistered = 5;
+    static constexpr int student_Registration_ClickerID = 1;
+    static constexpr int student_Registration_FirstName = 2;
+    static constexpr int student_Registration_LastName = 3;
+    static constexpr int student_Registration_ID = 4;
+    static constexpr int student_Registration_WhenRegistered = 5;
 
     // The course name, the integer and the map are not read; the pointers
     // are the gradebook's and not owned (manager may be null: no web check).

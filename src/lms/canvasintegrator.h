@@ -58,16 +58,16 @@ public:
     static const QString ErrorMessage_AssignmentNotConfirmed; // "%1": the session
     static const QString ErrorMessage_ScoreNotConfirmed; // "%1": the student ID, "%2": the session
 
-    static const int kPerPage = 100;
+    static constexpr int kPerPage = 100;
     // Assignments whose submissions one read asks for: each page then holds
     // the students of a few only, and the address stays short.
-    static const int kAssignmentsPerRead = 20;
+    static constexpr int kAssignmentsPerRead = 20;
     // Pages a read may take beyond those its items fill; a read of a known
     // size may take one page per kMinPageItems of them more (the page size
     // Canvas falls back to), so a large course is read whole while a server
     // that never stops sending next pages is still stopped.
-    static const int kMaxPages = 1000;
-    static const int kMinPageItems = 10;
+    static constexpr int kMaxPages = 1000;
+    static constexpr int kMinPageItems = 10;
     // The pages a read of that many items may take.
     static int pageBound(qint64 expectedItems);
 

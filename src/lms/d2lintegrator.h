@@ -74,9 +74,9 @@ public:
     static const QString ErrorMessage_SignInBusy;
     static const QString CallbackReply_Script; // the page that closes the browser window
 
-    static const quint16 kCallbackPort = 9080;
-    static const int kDefaultSignInTimeoutMs = 5 * 60 * 1000;
-    static const int kMaxPages = 1000;
+    static constexpr quint16 kCallbackPort = 9080;
+    static constexpr int kDefaultSignInTimeoutMs = 5 * 60 * 1000;
+    static constexpr int kMaxPages = 1000;
     // Grade-value reads under way at once, as many as the score writes:
     // each body is parsed as it arrives, so memory does not grow with them.
     static constexpr int kGradeValueReadsInFlight = 8;

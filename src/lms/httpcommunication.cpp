@@ -5,6 +5,7 @@
 #include "foundation/networkrequests.h"
 #include "lms/lmsconfig.h"
 #include "lms/lmsintegrator.h"
+#include "lms/requestending.h"
 #include "lms/singlesendbody.h"
 
 #include <QAuthenticator>
@@ -26,11 +27,6 @@ const QString HttpCommunication::http_ContentType_Default =
     QStringLiteral("application/x-www-form-urlencoded");
 
 namespace {
-
-bool isInformational(int status)
-{
-    return status >= 100 && status <= 199;
-}
 
 void truncateAtNul(QByteArray *bytes)
 {
@@ -94,6 +90,8 @@ struct HttpCommunication::Pending
     bool mayHaveArrived = false;
     QPointer<QNetworkReply> reply;
     bool onOverflow = false;
+    // The manager of kept connections its reply went on.
+    QPointer<QNetworkAccessManager> shared;
     // The manager made for this request alone (a write that must not be
     // carried out twice), gone with its reply.
     QPointer<QNetworkAccessManager> ownManager;
@@ -640,6 +638,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         } else {
             ++m_onManager;
         }
+        pending->shared = manager;
     }
     // No proxy credentials go with it unasked: Qt answers a proxy's challenge
     // in the scheme it asked for (after a HEAD that met one, the write
@@ -682,9 +681,11 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     // Only a success's body goes to the sink: a refusal's stays, to be read.
     // The status is known before the first byte of the body.
     if (pending->sink) {
-        connect(reply, &QNetworkReply::metaDataChanged, reader, [reply, reader, sink = pending->sink] {
+        connect(reply, &QNetworkReply::metaDataChanged, reader, [this, reply, reader, sink = pending->sink] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            reader->setSink(status >= 200 && status <= 299 ? sink : BoundedReplyReader::Sink());
+            // An answer that may be another request's is kept, and dropped.
+            const bool own = !attemptOf(reply).answerInDoubt;
+            reader->setSink(own && status >= 200 && status <= 299 ? sink : BoundedReplyReader::Sink());
         });
     }
     std::weak_ptr<Pending> weak = pending;
@@ -892,11 +893,45 @@ void HttpCommunication::release(Pending &pending)
     }
     if (!pending.reply)
         return;
-    if (pending.onOverflow)
+    QNetworkAccessManager *shared = std::exchange(pending.shared, nullptr);
+    auto retired = m_retired.find(shared);
+    if (retired != m_retired.end()) {
+        // Its last request gone, its connections go with it.
+        if (--*retired <= 0) {
+            m_retired.erase(retired);
+            shared->deleteLater();
+        }
+    } else if (pending.onOverflow) {
         --m_onOverflow;
-    else
+    } else {
         --m_onManager;
+    }
     pending.onOverflow = false;
+}
+
+void HttpCommunication::retireConnectionsOf(QNetworkReply *reply)
+{
+    QNetworkAccessManager *manager = reply->manager();
+    const bool current = manager && (manager == m_manager || manager == m_overflow);
+    if (!current && !m_retired.contains(manager))
+        return;
+    if (current) {
+        // Later requests go on connections opened anew; the requests on
+        // this manager finish there, and it goes with the last of them.
+        int &count = manager == m_manager ? m_onManager : m_onOverflow;
+        (manager == m_manager ? m_manager : m_overflow) = nullptr;
+        m_retired.insert(manager, count);
+        count = 0;
+    }
+    // A request on it still without an answer may have gone, or go, on the
+    // connection that still holds the final answer: whatever it reads there
+    // may be that. One answered already read its answer before, elsewhere.
+    for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        QNetworkReply *other = p->reply.data();
+        if (other && other != reply && other->manager() == manager
+            && !other->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            attempt(other).answerInDoubt = true;
+    }
 }
 
 namespace {
@@ -1001,10 +1036,16 @@ QDateTime HttpCommunication::httpDate(const QByteArray &value)
 
 int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const
 {
-    if (pending.attempts >= kMaxAttempts)
-        return -1;
     const Attempt met = attemptOf(reply);
     if (met.abortedByUs || met.tooLarge || NetworkRequests::deadlinePassed(reply))
+        return -1;
+    // An answer that may be another request's says nothing of this one: one
+    // that may be carried out twice goes again on connections opened since,
+    // as often as that happens (each such answer followed one of another's
+    // interim answers, which count).
+    if (answerInDoubt(reply))
+        return pending.repeatable ? 0 : -1;
+    if (pending.attempts >= kMaxAttempts)
         return -1;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool limited = status == 429
@@ -1014,8 +1055,8 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
     const bool passing = pending.retriesGatewayFailures && (status == 502 || status == 503 || status == 504);
     // Qt takes an informational answer (102, 103) for the final one and loses
     // the answer that follows: a request that may be carried out twice is
-    // sent again for it.
-    if (isInformational(status) && reply->error() == QNetworkReply::NoError)
+    // sent again for it, on connections opened since.
+    if (RequestEnding::interimOnly(status, reply->error()))
         return pending.repeatable ? 0 : -1;
     if (!limited && !passing)
         return -1;
@@ -1034,6 +1075,9 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
+    if (!RequestEnding::keepsConnection(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                        reply->error()))
+        retireConnectionsOf(reply);
     if (pending->done || reply != pending->reply) {
         reply->deleteLater();
         return;
@@ -1091,7 +1135,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     const QByteArray peeked = reader->body().left(4096);
     const int delay = retryDelay(*pending, reply, peeked);
     const QVariant answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5 || isInformational(answered.toInt())))
+    const bool answerLost = RequestEnding::interimOnly(answered.toInt(), reply->error()) || answerInDoubt(reply);
+    if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5 || answerLost))
         pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
     const bool cancelled = m_cancelled || (pending->connector && pending->connector->isAbortRequested());
@@ -1103,6 +1148,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     if (delay >= 0) {
+        if (answerInDoubt(reply))
+            --pending->attempts;
         disconnect(reply, nullptr, this, nullptr);
         reply->deleteLater();
         pending->reply = nullptr;
@@ -1131,7 +1178,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         pending->retryTimer = timer;
         timer->start(delay);
         // An informational answer asked nothing of the pace.
-        if (!isInformational(answered.toInt()))
+        if (!answerLost)
             emit throttled();
         return;
     }
@@ -1296,7 +1343,10 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     if (challenge != 0)
         error = challenge == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
                                  : QNetworkReply::AuthenticationRequiredError;
-    const bool informational = challenge == 0 && isInformational(m_statusCode) && error == QNetworkReply::NoError;
+    const bool informational = challenge == 0 && RequestEnding::interimOnly(m_statusCode, error);
+    // What it read came on a connection that still held another's final answer.
+    const bool notItsOwn = !informational && challenge == 0 && answerInDoubt(reply);
+    const bool answerLost = informational || notItsOwn;
     const QString &url = met.url;
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     m_replySize = reader->bodySize();
@@ -1310,12 +1360,12 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     // Without a body there is no telling: it may have gone out. A challenge
     // refused it unread.
     m_requestWritten = challenge == 0 && (pending.body.isEmpty() || bodyTaken(reply));
-    m_finalAnswerLost = informational;
+    m_finalAnswerLost = answerLost;
     m_certificateProblem.clear();
     m_redirectTarget.clear();
     m_unreachedProxy.clear();
 
-    if (error == QNetworkReply::NoError && !notSuccess && !cutShort && !undecodable) {
+    if (error == QNetworkReply::NoError && !notSuccess && !cutShort && !undecodable && !notItsOwn) {
         truncateAtNul(&bytes);
         m_responseBytes = std::move(bytes);
         m_refusalBytes = QByteArray();
@@ -1335,9 +1385,18 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
                          ? (bytes.isEmpty() ? reader->takeBody() : bytes).left(kMaxRefusalBytes)
                          : QByteArray();
     m_statusText = reason;
-    m_failure = notSuccess && !informational ? Failure::Status : Failure::NoReply;
+    m_failure = notSuccess && !answerLost ? Failure::Status : Failure::NoReply;
     QString errorString;
-    if (informational) {
+    if (notItsOwn) {
+        // Its own answer is lost with that connection.
+        error = QNetworkReply::ProtocolFailure;
+        m_statusCode = 0;
+        m_statusText.clear();
+        m_refusalBytes = QByteArray();
+        errorString = tr("The answer from %1 was lost: its connection still carried the answer to an earlier "
+                         "request")
+                          .arg(urlForLog(reply->url()));
+    } else if (informational) {
         // The server had the request and was working on it; its final answer is lost.
         error = QNetworkReply::ProtocolFailure;
         m_statusCode = 0;

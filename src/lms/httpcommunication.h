@@ -78,26 +78,26 @@ class HttpCommunication : public QObject
 {
     Q_OBJECT
 public:
-    static const int HTTP_STATUS_CODE_200_OK = 200;
-    static const int HTTP_STATUS_CODE_204_NO_CONTENT = 204;
-    static const int HTTP_STATUS_CODE_504_GATEWAY_TIMEOUT = 504;
+    static constexpr int HTTP_STATUS_CODE_200_OK = 200;
+    static constexpr int HTTP_STATUS_CODE_204_NO_CONTENT = 204;
+    static constexpr int HTTP_STATUS_CODE_504_GATEWAY_TIMEOUT = 504;
     static const QString http_ContentType_Default; // "application/x-www-form-urlencoded"
     // As the XML guard's bound: no LMS page is near it.
-    static const qint64 kMaxReplyBytes = 64 * 1024 * 1024;
-    static const int kMaxAttempts = 4;
-    static const int kDefaultRetryDelayMs = 1000;
-    static const int kMaxRetryDelayMs = 30000;
-    static const int kConnectionsPerManager = 6;
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+    static constexpr int kMaxAttempts = 4;
+    static constexpr int kDefaultRetryDelayMs = 1000;
+    static constexpr int kMaxRetryDelayMs = 30000;
+    static constexpr int kConnectionsPerManager = 6;
     // How long a request through a proxy's tunnel may go without a sign of
     // it before the proxy is looked at again; the pause doubles up to the
     // second.
-    static const int kTunnelWatchMs = 300;
-    static const int kMaxTunnelWatchMs = 5000;
+    static constexpr int kTunnelWatchMs = 300;
+    static constexpr int kMaxTunnelWatchMs = 5000;
     // The cap on the answer to a score write: the one submission or grade
     // value it wrote.
-    static const qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
+    static constexpr qint64 kMaxScoreWriteReplyBytes = 1024 * 1024;
     // How long a cancel waits for the answer to a write under way.
-    static const int kCancelGraceMs = 500;
+    static constexpr int kCancelGraceMs = 500;
 
     // Why a request failed beyond its status, for the message a user sees.
     // Dropped: a request waiting to be sent again that a cancel ended;
@@ -212,7 +212,7 @@ public:
     // The start of the body of the last request when it failed with a 4xx
     // status: the server's words on why it refused it; empty otherwise.
     const QByteArray &refusalBody() const { return m_refusalBytes; }
-    static const int kMaxRefusalBytes = 4096;
+    static constexpr int kMaxRefusalBytes = 4096;
     // Bytes of the last reply's body as they counted against the cap
     // (inflated, before any cut at a NUL); what a read of several pages adds
     // up.
@@ -312,6 +312,10 @@ private:
         bool proxyGone = false;
         // A HEAD whose proxy challenge was left to the program to read.
         bool challengeLeft = false;
+        // Under way on kept connections when one of them carried an
+        // informational answer only: whatever it reads may be the final
+        // answer of that request (RequestEnding::keepsConnection).
+        bool answerInDoubt = false;
     };
     // The record of reply, made on first use.
     Attempt &attempt(QNetworkReply *reply);
@@ -327,6 +331,15 @@ private:
     void issue(const std::shared_ptr<Pending> &pending);
     // The reply of the request no longer holds a connection.
     void release(Pending &pending);
+    // reply's kept connection carried an informational answer only: no
+    // request goes on its manager again, and those under way there without
+    // an answer yet have none of their own.
+    void retireConnectionsOf(QNetworkReply *reply);
+    bool answerInDoubt(const QNetworkReply *reply) const
+    {
+        return attemptOf(reply).answerInDoubt
+               && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    }
     void onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     // The pause before the request is sent again; negative when it is not.
     int retryDelay(const Pending &pending, QNetworkReply *reply, const QByteArray &body) const;
@@ -377,6 +390,8 @@ private:
     QNetworkAccessManager *m_overflow = nullptr;
     int m_onManager = 0;
     int m_onOverflow = 0;
+    // Managers no request goes to any more, with the requests still on them.
+    QHash<QNetworkAccessManager *, int> m_retired;
     QList<QPointer<LMSIntegrator>> m_attached;
     QString m_statusText;
     int m_statusCode = 0;

@@ -99,23 +99,23 @@ public:
     // in the context "LMS") in the interface language.
     static QString lmsText(const QString &source);
 
-    static const int Upload_DataCheck_Success = 0;
-    static const int Upload_DataCheck_NoScoreAvailable = 1;
-    static const int Upload_DataCheck_NoStudentRegistered = 2;
+    static constexpr int Upload_DataCheck_Success = 0;
+    static constexpr int Upload_DataCheck_NoScoreAvailable = 1;
+    static constexpr int Upload_DataCheck_NoStudentRegistered = 2;
 
     // Request kinds: what the next asynchronous reply belongs to.
-    static const int RequestKind_Roster = 0;
-    static const int RequestKind_Upload = 1;
-    static const int RequestKind_GradeItems = 2;
+    static constexpr int RequestKind_Roster = 0;
+    static constexpr int RequestKind_Upload = 1;
+    static constexpr int RequestKind_GradeItems = 2;
 
     // A little above what a browser opens to one host: with the LMS's answer
     // time dominating, a run's length falls with each request under way.
-    static const int kDefaultScoreWritesInFlight = 8;
+    static constexpr int kDefaultScoreWritesInFlight = 8;
     // A score write refused before the LMS read a byte of it (a connection
     // refused or reset unread) goes again after this pause, doubled each
     // time, at most this many times: a server restarting rides out.
-    static const int kScoreRefusalPauseMs = 500;
-    static const int kMaxScoreRefusals = 5;
+    static constexpr int kScoreRefusalPauseMs = 500;
+    static constexpr int kMaxScoreRefusals = 5;
     // A write whose answer was lost goes again when a read once its
     // deadline has passed finds it absent: at most this many times, since
     // each costs that wait.
@@ -531,13 +531,13 @@ protected:
     // When the LMS could not be read as the proxy stopped it, *said becomes
     // the read's failure, naming the proxy.
     CreateSettled settleFailedCreate(const RequestEnding &ending, QString *createdId, QString *said);
-    static const int kCreateRefusalPauseMs = 500;
-    static const int kMaxCreateRefusals = 5;
+    static constexpr int kCreateRefusalPauseMs = 500;
+    static constexpr int kMaxCreateRefusals = 5;
     // Reads of the grade items after a create that met an LMS that could not
     // be reached (a restart) go again after a pause, doubled each time, at
     // most this many times.
-    static const int kItemReadPauseMs = 500;
-    static const int kMaxItemReadPauses = 5;
+    static constexpr int kItemReadPauseMs = 500;
+    static constexpr int kMaxItemReadPauses = 5;
     enum class ItemsRead { Read, Unread, Gone };
     // The items of that name (id, name) the LMS holds that it did not hold
     // before the create (blocking, riding out an LMS that cannot be reached

@@ -281,11 +281,19 @@ void ProxyTunnelCheck::onAnswer(int status, const QList<QByteArray> &challenges,
         challenge.scheme == ProxyAuthentication::Scheme::Ntlm && m_ntlmNegotiated && !challenge.parameters.isEmpty();
     // Asked again after the credentials: refused, unless it asks now in
     // another scheme (one of several proxies behind its name), answered once
-    // more; a Digest nonce gone stale is asked again too.
-    const bool stale = challenge.scheme == ProxyAuthentication::Scheme::Digest
-                       && challenge.parameters.toLower().contains("stale=true");
-    if (m_credentialAnswers > 0 && !ntlmChallenge) {
-        if (m_credentialAnswers >= 2 || (scheme == m_lastScheme && !stale)) {
+    // more. A Digest nonce gone stale (stale=true, in any of its spellings)
+    // says the password was right: the fresh nonce is answered once, and
+    // only a refusal of that one is a refusal of the password.
+    const bool stale = challenge.scheme == ProxyAuthentication::Scheme::Digest && m_credentialAnswers > 0
+                       && scheme == m_lastScheme && ProxyAuthentication::digestStale(challenge.parameters);
+    if (stale) {
+        if (m_staleAnswered) {
+            settle(Verdict::Refused);
+            return;
+        }
+        m_staleAnswered = true;
+    } else if (m_credentialAnswers > 0 && !ntlmChallenge) {
+        if (m_credentialAnswers >= 2 || scheme == m_lastScheme) {
             settle(Verdict::Refused);
             return;
         }
@@ -309,7 +317,8 @@ void ProxyTunnelCheck::onAnswer(int status, const QList<QByteArray> &challenges,
     } else if (challenge.scheme == ProxyAuthentication::Scheme::Digest) {
         m_answer = ProxyAuthentication::digest(challenge.parameters, "CONNECT", m_authority, m_proxy.user(),
                                                m_proxy.password(), randomBytes(8).toHex());
-        ++m_credentialAnswers;
+        if (!stale)
+            ++m_credentialAnswers;
         m_lastScheme = scheme;
     } else {
         m_answer = ProxyAuthentication::basic(m_proxy.user(), m_proxy.password());

@@ -85,6 +85,7 @@ private:
     QByteArray m_lastScheme;  // the scheme last answered with credentials
     int m_connects = 0;
     int m_credentialAnswers = 0;
+    bool m_staleAnswered = false; // a stale Digest nonce was answered anew
     bool m_ntlmNegotiated = false;
     bool m_reconnect = false; // the proxy closes after its answer
     bool m_answering = false; // bytes of an answer came on this connection

@@ -70,6 +70,11 @@ RequestEnding RequestEnding::of(const HttpCommunication &http)
     }
 }
 
+bool RequestEnding::interimOnly(int status, QNetworkReply::NetworkError error)
+{
+    return status >= 100 && status <= 199 && error == QNetworkReply::NoError;
+}
+
 bool RequestEnding::refusedUnread() const
 {
     return m_kind == Kind::NeverLeft || (m_kind == Kind::ConnectionRefused && !m_bodyWentOut);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QNetworkReply>
+
 class HttpCommunication;
 
 // How the last request of an HttpCommunication ended, in the one form every
@@ -22,7 +24,9 @@ public:
         // Any other failure status (a 5xx, a 401, a 404, a rate limit ...).
         OtherStatus,
         // Only an informational answer came (1xx): the server had it and its
-        // final answer was lost on the way in.
+        // final answer was lost on the way in. So is the answer of one sent
+        // on a kept connection that still held such a final answer: what it
+        // read there may have been the other's.
         InterimOnly,
         // The connection to the LMS, or to the proxy, was refused.
         ConnectionRefused,
@@ -53,6 +57,21 @@ public:
 
     // The ending of http's last finished request.
     static RequestEnding of(const HttpCommunication &http);
+
+    // Whether a reply that ended with this status and error was an
+    // informational answer only: Qt takes a 1xx for the final answer, which
+    // is then still on its way over the same connection.
+    static bool interimOnly(int status, QNetworkReply::NetworkError error);
+    // Whether a kept connection that carried a request ending so is ever
+    // used again. Not after an informational answer only: the next request
+    // on it would be "answered" with the final answer of this one, and so on
+    // down the connection. What any request that may have gone on it since
+    // reads there is no answer of its own: it ends InterimOnly, unless it
+    // may be sent again.
+    static bool keepsConnection(int status, QNetworkReply::NetworkError error)
+    {
+        return !interimOnly(status, error);
+    }
 
     Kind kind() const { return m_kind; }
     // Whether a write may have reached the LMS and been carried out: its body

@@ -18,7 +18,7 @@ class ScoreUploadRun : public QObject
 {
     Q_OBJECT
 public:
-    static const int UploadScoresStudentChunkSize = 30;
+    static constexpr int UploadScoresStudentChunkSize = 30;
 
     enum class End { Running, Uploaded, NoScores, Issues, Failed, Cancelled };
 

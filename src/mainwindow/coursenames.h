@@ -15,7 +15,7 @@ public:
     enum RenameResult { Renamed = 0, Failed = -1, Exists = -2, Invalid = -3 };
 
     // Longest name in bytes of UTF-8: the longest file name of the file systems.
-    static const int MaxBytes = 255;
+    static constexpr int MaxBytes = 255;
 
     // The 21 characters the name fields refuse: % / ! { } @ # = . : + ] ^ [ ( ) & " ' * $
     static QString forbiddenCharacters();

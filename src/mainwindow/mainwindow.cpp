@@ -59,9 +59,6 @@ const char *const MainWindow::BaseFixedFrequencyDisabled = QT_TRANSLATE_NOOP(
 const char *const MainWindow::BaseFirmwareVersion = QT_TRANSLATE_NOOP("MainWindow", "Tallyvox base firmware version ");
 const char *const MainWindow::CurrentBaseFrequency = QT_TRANSLATE_NOOP("MainWindow", "Current base frequency: ");
 const char *const MainWindow::CheckingForUpdate = QT_TRANSLATE_NOOP("MainWindow", "Checking for update...");
-const int MainWindow::CheckFeedbackMs;
-
-const int MainWindow::minimumUsbBaseFirmwareVersion;
 const QString MainWindow::minimumUsbBaseFirmwareVersionStr = QStringLiteral("0405");
 const QString MainWindow::baseRFFirmwareFileNameFromCloud = QStringLiteral("update_v0602.txt");
 const QString MainWindow::baseUSBFirmwareFileNameFromCloud = QStringLiteral("U_BASEU_V0058.txt");

@@ -107,9 +107,9 @@ public:
     // Shown from a Check for Update press until the answer, for at least
     // CheckFeedbackMs, so a repeated answer still shows the check happened.
     static const char *const CheckingForUpdate;
-    static const int CheckFeedbackMs = 600;
+    static constexpr int CheckFeedbackMs = 600;
 
-    static const int minimumUsbBaseFirmwareVersion = 1029; // 4.05
+    static constexpr int minimumUsbBaseFirmwareVersion = 1029; // 4.05
     static const QString minimumUsbBaseFirmwareVersionStr; // "0405"
     static const QString baseRFFirmwareFileNameFromCloud;  // "update_v0602.txt"
     static const QString baseUSBFirmwareFileNameFromCloud; // "U_BASEU_V0058.txt"

@@ -552,6 +552,14 @@ void clsSession::setSessionFileName(QString courseFolder)
     filePath = courseFolder + QStringLiteral("/SessionData/") + fileName;
 }
 
+QList<int> clsSession::questionNumbers() const
+{
+    QList<int> numbers;
+    for (const int q : m_record.numberedQuestions())
+        numbers.append(m_record.questions.at(q).idx);
+    return numbers;
+}
+
 int clsSession::getPollCount() const
 {
     int count = 0;
@@ -667,6 +675,13 @@ int clsSession::minimumRepliesFor(const QString &requirement, int n)
     else if (requirement.trimmed().toUpper() == QStringLiteral("all but one question").toUpper())
         value = n - 1;
     return std::max(0, value);
+}
+
+QString clsSession::minimumRepliesText(const QString &requirement, int questions, const QString &stored)
+{
+    if (requirement.trimmed().isEmpty())
+        return stored;
+    return QString::number(minimumRepliesFor(requirement, questions));
 }
 
 QString clsSession::getParticipationRequirementSetting() const

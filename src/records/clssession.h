@@ -172,6 +172,12 @@ public:
     int getPartRequirementValue(const QString &requirement) const;
     // The same for a record holding questions questions not marked deleted.
     static int minimumRepliesFor(const QString &requirement, int questions);
+    // The "minrep" of a record whose requirement text ("MinPart_S") is
+    // requirement and which holds questions questions not marked deleted:
+    // the rule's minimum; stored, as the record holds it, when it has no
+    // requirement text (converted records, other tools' records). Every
+    // path that writes a record's minimum takes it from here.
+    static QString minimumRepliesText(const QString &requirement, int questions, const QString &stored);
     // The stored requirement text, or one derived from "minrep".
     QString getParticipationRequirementSetting() const;
     int getMinimumResponsesRequired() const { return minimumResponses; }
@@ -209,6 +215,9 @@ public:
     // left out. Always true.
     bool getAllParamsPerQ(int idx, QStringList &params, QStringList &correct) const;
     bool isQuestionDeleted(int idx) const;
+    // The numbers ("idx") of the questions that their numbers find, in
+    // record order: the questions a resume asks again.
+    QList<int> questionNumbers() const;
     QString getChartImage(int idx) const;
     QString getDesktopImage(int idx) const;
     // The name of the folder holding a record's pictures, beside the record's

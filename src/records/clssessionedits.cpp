@@ -95,6 +95,18 @@ QList<QDomElement> questionsOf(const QDomElement &root)
     return found;
 }
 
+// The questions not marked deleted, read as the readers read the mark:
+// trimmed, in any case. Every minimum an edit writes counts these.
+int undeletedQuestionsOf(const QDomElement &root)
+{
+    int undeleted = 0;
+    for (const QDomElement &question : questionsOf(root)) {
+        if (question.attribute(ClsXml::qIsDeleted_TG).trimmed().toUpper() != ClsXml::qBoolFlagConstant)
+            ++undeleted;
+    }
+    return undeleted;
+}
+
 void removeElement(QDomElement element)
 {
     element.parentNode().removeChild(element);
@@ -496,9 +508,11 @@ bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElem
 
 bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
 {
-    const int minimum = getPartRequirementValue(requirement);
     return editRecord([&](QDomElement &root) {
-        root.setAttribute(ClsXml::qMinRep_TG, QString::number(minimum));
+        // Counted in the record being written, which another copy of the
+        // session may have changed since this one read it.
+        root.setAttribute(ClsXml::qMinRep_TG,
+                          QString::number(minimumRepliesFor(requirement, undeletedQuestionsOf(root))));
         if (K >= 0)
             root.setAttribute(ClsXml::qPerf_TG, points(K));
         if (P >= 0)
@@ -874,7 +888,7 @@ bool clsSession::setSigCharacters(unsigned int idx, unsigned int n)
             question.setAttribute(ClsXml::qSigChar_TG, QString::number(n));
             QMap<QString, ResponseRow> rows;
             for (auto it = votes.cbegin(); it != votes.cend(); ++it)
-                rows.insert(it.key(), {it.value(), earnedBy.value(it.key())});
+                rows.insert(it.key(), {it.value(), earnedBy.value(it.key()), QString()});
             replaceResponseList(question, rows, kept);
             const QString fullCorrect = question.attribute(kOriginalCorrect, question.attribute(ClsXml::qCorrectAnswer_TG))
                                             .trimmed();
@@ -1038,6 +1052,14 @@ bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QStri
         if (deleted == deleting)
             return Edit::AlreadySo;
         question.setAttribute(ClsXml::qIsDeleted_TG, mark);
+        // The minimum counts the questions not marked deleted, as the
+        // scoring counts each remote's answers: the grade the review shows
+        // is the one a resume keeps.
+        const QString stored = root.attribute(ClsXml::qMinRep_TG);
+        const QString minimum = minimumRepliesText(root.attribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG),
+                                                   undeletedQuestionsOf(root), stored);
+        if (minimum != stored)
+            root.setAttribute(ClsXml::qMinRep_TG, minimum);
         return Edit::Changed;
     }, tr("it has no question %1.").arg(idx));
 }

@@ -61,12 +61,6 @@ const QString ClsXml::qBoolFlagConstant = QStringLiteral("Y");
 const QString ClsXml::responseTag_Delimiter = QStringLiteral(",");
 const QString ClsXml::responseTag_DefaultValue = QStringLiteral("0,0.00");
 
-const int ClsXml::qTallyvox_Index;
-const int ClsXml::qLoan_Index;
-const int ClsXml::qTotalScore_Index;
-const int ClsXml::responseTag_CountIndex;
-const int ClsXml::responseTag_PointsIndex;
-
 namespace {
 
 const QString kNo = QStringLiteral("N");

@@ -65,11 +65,11 @@ public:
     static const QString responseTag_DefaultValue;                  // "0,0.00"
 
     // Columns of the remote rows, and positions inside a response value.
-    static const int qTallyvox_Index = 0;
-    static const int qLoan_Index = 1;
-    static const int qTotalScore_Index = 2;
-    static const int responseTag_CountIndex = 0;
-    static const int responseTag_PointsIndex = 1;
+    static constexpr int qTallyvox_Index = 0;
+    static constexpr int qLoan_Index = 1;
+    static constexpr int qTotalScore_Index = 2;
+    static constexpr int responseTag_CountIndex = 0;
+    static constexpr int responseTag_PointsIndex = 1;
 
     explicit ClsXml(QObject *parent = nullptr);
 

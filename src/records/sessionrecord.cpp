@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringView>
 #include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
@@ -883,6 +884,20 @@ const SessionRecord::Question *SessionRecord::question(int idx) const
             return &question;
     }
     return nullptr;
+}
+
+QVector<int> SessionRecord::numberedQuestions() const
+{
+    QVector<int> positions;
+    QSet<int> seen;
+    for (int q = 0; q < questions.size(); ++q) {
+        const int idx = questions.at(q).idx;
+        if (idx > 0 && !seen.contains(idx)) {
+            seen.insert(idx);
+            positions.append(q);
+        }
+    }
+    return positions;
 }
 
 SessionRecord SessionRecord::read(const QString &path)

@@ -84,6 +84,9 @@ struct SessionRecord
     const QString &text(Text text) const { return texts.at(int(text)); }
     // The first question with that index, or null.
     const Question *question(int idx) const;
+    // The positions in questions of the questions their numbers find (the
+    // first of each "idx" of 1 or more), in record order.
+    QVector<int> numberedQuestions() const;
 
     // Reads the file at path: checked as outside XML first, then read in one
     // pass. A file that is missing, refused, not well-formed or not a session

@@ -31,18 +31,18 @@ public:
         NotAnId = -3        // neither up to 8 nor exactly 12 characters: nothing was asked
     };
 
-    static const int iMaxAttempts = 6;                 // "href" pages followed in one lookup
-    static const int MobivoxIDMaxRetryTimes = 3;       // repeats of a failed Mobivox lookup
-    static const int remoteClickerIDMaxRetryTimes = 3; // repeats of a failed request
-    static const int iMaxRedirects = 5;                // HTTP redirects in one lookup
-    static const int defaultTimeoutMs = 20000;         // without a byte, a request ends
-    static const int defaultDeadlineMs = 60000;        // a request however it trickles
-    static const qint64 maxReplyBytes = 1024 * 1024;
+    static constexpr int iMaxAttempts = 6;                 // "href" pages followed in one lookup
+    static constexpr int MobivoxIDMaxRetryTimes = 3;       // repeats of a failed Mobivox lookup
+    static constexpr int remoteClickerIDMaxRetryTimes = 3; // repeats of a failed request
+    static constexpr int iMaxRedirects = 5;                // HTTP redirects in one lookup
+    static constexpr int defaultTimeoutMs = 20000;         // without a byte, a request ends
+    static constexpr int defaultDeadlineMs = 60000;        // a request however it trickles
+    static constexpr qint64 maxReplyBytes = 1024 * 1024;
     // Field positions of a reply line.
-    static const int fieldClickerID = 1;
-    static const int fieldFirstName = 2;
-    static const int fieldLastName = 3;
-    static const int fieldStudentID = 4;
+    static constexpr int fieldClickerID = 1;
+    static constexpr int fieldFirstName = 2;
+    static constexpr int fieldLastName = 3;
+    static constexpr int fieldStudentID = 4;
 
     // The registration service's lookup page; the ID follows "c=".
     static const QString builtInLookupAddress;

@@ -23,7 +23,7 @@ class RegistrationSync : public QObject
     Q_OBJECT
 public:
     // Lookups failing one after another: the service is not answering.
-    static const int maxFailuresInARow = 5;
+    static constexpr int maxFailuresInARow = 5;
 
     RegistrationSync(ClsRegistrationDownload *downloader, IRegistrationCourse *course,
                      IRegistrationMatcher *matcher, QObject *parent = nullptr);

@@ -7,6 +7,8 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 // The record as text, decoded as an XML reader decodes it: by its byte-order
@@ -144,10 +146,13 @@ bool ResumedRecord::fromBytes(const QByteArray &bytes, ResumedRecord *record)
 QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) const
 {
     QVector<QPair<QString, QString>> root = rootAttributes;
-    if (requirement.trimmed().isEmpty())
+    // Without a new question the record's minimum is the one its last
+    // edit stored for the questions it holds: written back as it is.
+    if (questionsAdded <= 0)
+        return root;
+    const QString minimum = clsSession::minimumRepliesText(requirement, undeletedQuestions + questionsAdded, minimumReplies);
+    if (minimum == minimumReplies)
         return root; // a stored minimum without a rule stays as it is
-    const QString minimum =
-        QString::number(clsSession::minimumRepliesFor(requirement, undeletedQuestions + questionsAdded));
     for (auto &attribute : root) {
         if (attribute.first == ClsXml::qMinRep_TG) {
             attribute.second = minimum;
@@ -156,4 +161,34 @@ QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) cons
     }
     root.append(qMakePair(ClsXml::qMinRep_TG, minimum));
     return root;
+}
+
+unsigned int ResumedRecord::minimumFor(int questionsAdded) const
+{
+    const QVector<QPair<QString, QString>> root = rootFor(questionsAdded);
+    for (const auto &attribute : root) {
+        if (attribute.first == ClsXml::qMinRep_TG) {
+            bool isNumber = false;
+            const int minimum = attribute.second.trimmed().toInt(&isNumber, 10);
+            return isNumber && minimum > 0 ? unsigned(minimum) : 0u;
+        }
+    }
+    return 0;
+}
+
+int ResumedRecord::recordNumber(unsigned int n) const
+{
+    int highest = 0;
+    unsigned int replayed = 0;
+    for (const Question &question : questions) {
+        if (question.number > 0) {
+            if (question.number == n)
+                return question.stored;
+            ++replayed;
+        }
+        highest = std::max(highest, question.stored);
+    }
+    if (n <= replayed)
+        return int(n);
+    return highest + int(n - replayed);
 }

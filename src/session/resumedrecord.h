@@ -20,6 +20,7 @@ struct ResumedRecord
     {
         QByteArray text;          // the question's element, as UTF-8, exactly as stored
         unsigned int number = 0;  // the class session's question it was replayed as; 0 for none
+        int stored = 0;           // its "idx" as the record holds it
         QuestionRecord replayed;  // that question as the replay made it
     };
 
@@ -28,6 +29,17 @@ struct ResumedRecord
     QString requirement;          // "MinPart_S", empty when absent or blank
     QString minimumReplies;       // "minrep" as stored
     int undeletedQuestions = 0;   // questions not marked deleted
+    // The scoring the record holds, under which the class session asks its
+    // new questions: the points of a correct answer and of any answer of
+    // its last question not marked deleted, as the scoring reads them, its
+    // participation points and its cap (none when not above 0). False for
+    // a record without a question not marked deleted: the course's scoring
+    // is taken then.
+    bool hasScoring = false;
+    float correctPoints = 0;
+    float anyPoints = 0;
+    float participationPoints = 0;
+    float cap = 0;
     QVector<Question> questions;  // every question element, in record order
 
     // The root's attributes and the texts of the question elements (every
@@ -38,9 +50,15 @@ struct ResumedRecord
     static bool fromBytes(const QByteArray &bytes, ResumedRecord *record);
 
     // The attributes of the root a resumed session writes: the stored ones
-    // and no others, with "minrep" made
-    // for the questions the record now holds when the stored requirement
-    // says how; questionsAdded are the class session's questions not in the
-    // stored record.
+    // and no others. Once the class session added questions (questionsAdded,
+    // its questions not in the stored record), "minrep" is made for the
+    // questions not marked deleted the record then holds, when the stored
+    // requirement says how; until then it is written back as stored.
     QVector<QPair<QString, QString>> rootFor(int questionsAdded) const;
+    // The "minrep" of that root, as the scoring reads it.
+    unsigned int minimumFor(int questionsAdded) const;
+    // The "idx" the record gives the class session's question n: a
+    // replayed question's own; a question asked since, the next after the
+    // record's highest, so that no two questions share one.
+    int recordNumber(unsigned int n) const;
 };

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 const QString ResumeSessionParser::dataFolder = QStringLiteral("SessionData");
@@ -112,12 +113,22 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
             const SessionRecord::Question &question = stored.questions.at(q);
             if (!question.isDeleted())
                 ++resumed->undeletedQuestions;
-            // The replay takes question n from the first question with index n.
-            if (question.idx > 0 && question.idx <= stored.questions.size() && stored.question(question.idx) == &question)
-                resumed->questions[q].number = unsigned(question.idx);
+            resumed->questions[q].stored = std::max(0, question.idx);
         }
+        // The replay asks the questions their numbers find, in record
+        // order, as polls 1, 2, ... (parseAllParamsPerQ).
+        const QVector<int> numbered = stored.numberedQuestions();
+        for (int k = 0; k < numbered.size(); ++k)
+            resumed->questions[numbered.at(k)].number = unsigned(k + 1);
     }
     clsSession record(0, std::move(stored), path, coursePath, name);
+    if (carried && record.getPollCount() > 0) {
+        resumed->hasScoring = true;
+        resumed->correctPoints = float(record.getCorrectAnswerPoints());
+        resumed->anyPoints = float(record.getPointsForResponding());
+        resumed->participationPoints = float(record.getParticipationPoints());
+        resumed->cap = float(record.getCapSessionPoints());
+    }
     // A record that cannot be read must not lend its name to the new class
     // session: the session's first export would replace the stored record.
     if (!record.isLoaded() || record.questionCount() == 0) {
@@ -162,9 +173,13 @@ bool ResumeSessionParser::parseAllParamsPerQ(clsSession &record, QMap<QString, Q
     for (auto it = lent.cbegin(); it != lent.cend(); ++it)
         loans.insert(remoteIdOf(it.key()), it.value());
 
-    const int questionCount = record.questionCount();
-    for (int n = 1; n <= questionCount; ++n) {
-        const unsigned int number = unsigned(n);
+    // The record's own questions by their stored numbers, asked again as
+    // polls 1, 2, ... in record order; a number the record lacks is never
+    // asked as an empty question.
+    const QList<int> stored = record.questionNumbers();
+    for (int k = 0; k < stored.size(); ++k) {
+        const int n = stored.at(k);
+        const unsigned int number = unsigned(k + 1);
         QStringList params;
         QStringList correct;
         record.getAllParamsPerQ(n, params, correct);

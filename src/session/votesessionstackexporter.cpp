@@ -5,6 +5,7 @@
 #include "foundation/logging.h"
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
+#include "records/clssession.h"
 #include "records/clsxml.h"
 #include "records/sessionrecord.h"
 #include "registration/iloanclicker.h"
@@ -19,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -486,6 +488,14 @@ QString VoteSessionStackExporter::exportData(extensions ext, const QString &base
     participationScore = m_settings->getParticipationScore();
     performanceScore = m_settings->getPerformanceScore();
     performanceParticipation = m_settings->getPerformanceParticipation();
+    if (const ResumedRecord *resumed = resumedScoring()) {
+        // The session's own scoring, which its review may have changed:
+        // its new questions are worth what its other questions are.
+        maxPoints = resumed->cap > 0 ? resumed->cap : -1.0f;
+        participationScore = resumed->participationPoints;
+        performanceScore = resumed->correctPoints;
+        performanceParticipation = resumed->anyPoints;
+    }
     if (m_stack->getLastVoteSessionID() == 0)
         return QString();
 
@@ -723,23 +733,31 @@ unsigned int VoteSessionStackExporter::minReplyFor(unsigned int n, QString *requ
     switch (m_settings ? m_settings->getParticipationRequirement() : 99u) {
     case 0:
         *requirementText = QStringLiteral("all but one question");
-        return n - 1u;
+        break;
     case 1:
         *requirementText = QStringLiteral("at least 75% of the questions");
-        return unsigned(double(n) * 0.75);
+        break;
     case 2:
         *requirementText = QStringLiteral("at least 50% of the questions");
-        return unsigned(double(n) * 0.5);
+        break;
     case 3:
         *requirementText = QStringLiteral("100% of questions");
-        return n;
+        break;
     case 4:
         *requirementText = QStringLiteral("at least one question");
-        return 1;
+        break;
     default:
         *requirementText = QString();
-        return 0;
     }
+    // The one rule every record's minimum is made by; no rule, no minimum.
+    const QString minimum = clsSession::minimumRepliesText(*requirementText, int(n), QStringLiteral("0"));
+    return unsigned(std::max(0, minimum.toInt()));
+}
+
+const ResumedRecord *VoteSessionStackExporter::resumedScoring() const
+{
+    const ResumedRecord *resumed = m_process ? m_process->resumed.get() : nullptr;
+    return resumed && resumed->hasScoring ? resumed : nullptr;
 }
 
 QString VoteSessionStackExporter::scoringLine(unsigned int minReply) const
@@ -753,11 +771,15 @@ QString VoteSessionStackExporter::scoringLine(unsigned int minReply) const
 
 QString VoteSessionStackExporter::correctPointsText() const
 {
+    if (const ResumedRecord *resumed = resumedScoring())
+        return QString::number(resumed->correctPoints, 'g', 6);
     return QString::number(m_settings ? m_settings->getPerformanceScore() : performanceScore, 'g', 6);
 }
 
 QString VoteSessionStackExporter::anyPointsText() const
 {
+    if (const ResumedRecord *resumed = resumedScoring())
+        return QString::number(resumed->anyPoints, 'g', 6);
     return QString::number(m_settings ? m_settings->getPerformanceParticipation() : performanceParticipation, 'g', 6);
 }
 
@@ -827,7 +849,10 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
         kept->piece = piece;
         return kept;
     }
-    const QStringList questionRow = {QStringLiteral("Question"), kBlank, kBlank, questionHeader(int(n), record)};
+    // A resumed record may number its questions otherwise (another tool's
+    // from 2): a new question takes a number none of them has.
+    const int number = sources.resumed ? sources.resumed->recordNumber(n) : int(n);
+    const QStringList questionRow = {QStringLiteral("Question"), kBlank, kBlank, questionHeader(number, record)};
     const QStringList startRow = {QStringLiteral("Start Time"), kBlank, kBlank, record.startTime};
     const QStringList stopRow = {QStringLiteral("Stop Time"), kBlank, kBlank, record.stopTime};
     const QStringList correctRow = {QStringLiteral("Correct Answer"), kBlank, kBlank, record.correctAnswers};
@@ -844,7 +869,7 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
         responseRows.append(row);
     }
 
-    piece->head = ClsXml::questionText(int(n), 3, questionRow, kept->correctPointsText, startRow, stopRow,
+    piece->head = ClsXml::questionText(number, 3, questionRow, kept->correctPointsText, startRow, stopRow,
                                        correctRow, responseRows, kept->anyPointsText);
     piece->votes.reserve(remotes.size());
     for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
@@ -914,6 +939,8 @@ std::shared_ptr<const VoteSessionStackExporter::RecordSources> VoteSessionStackE
         for (const ResumedRecord::Question &question : sources->resumed->questions)
             replayed += question.number > 0 && question.number <= unsigned(questionCount) ? 1 : 0;
         storedRoot = sources->resumed->rootFor(questionCount - replayed);
+        // The remotes' totals count with the minimum the record holds.
+        sources->minReply = sources->resumed->minimumFor(questionCount - replayed);
         frameKey << QStringLiteral("resumed"); // a stored root may hold no attribute
         for (const auto &attribute : qAsConst(storedRoot))
             frameKey << attribute.first << attribute.second;

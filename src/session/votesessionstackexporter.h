@@ -72,7 +72,8 @@ public:
     QString dataFolder = QStringLiteral("SessionData");
     QString rawExtension = QStringLiteral("raw");
     QString sessionName;
-    // Read from the settings at the start of every export.
+    // Read at the start of every export: from the settings, or for a
+    // resumed session from the scoring its record holds.
     float maxPoints = 0;
     float participationScore = 0;
     unsigned int minCorrect = 0;
@@ -120,6 +121,9 @@ private:
     // 0: no response row; 1: a row without points; 2: a row with points.
     static int responseState(const RecordSources &sources, const QString &answer);
     unsigned int minReplyFor(unsigned int questionCount, QString *requirementText) const;
+    // The resumed record whose scoring the class session goes on under;
+    // null for a session not resumed, or a record without that scoring.
+    const ResumedRecord *resumedScoring() const;
     QString scoringLine(unsigned int minReply) const;
     QString correctPointsText() const;
     QString anyPointsText() const;

@@ -30,8 +30,6 @@ const char *const BaseFirmwareUpdate::WrongVersionReached = QT_TRANSLATE_NOOP(
     "MainWindow",
     "The firmware was written, but the base now reports\nversion %2, not %3 as \"%1\" promised.\nThese files are "
     "not offered again.");
-const int BaseFirmwareUpdate::minimumUsbBaseFirmwareVersion;
-const int BaseFirmwareUpdate::defaultLatestFirmwareVersion;
 
 BaseFirmwareUpdate::BaseFirmwareUpdate(Controller *controller, TallyvoxVariables *variables,
                                        IBaseFirmwarePanel *panel, ISleeper *sleeper, QObject *parent)

@@ -26,8 +26,8 @@ class BaseFirmwareUpdate : public QObject
     Q_OBJECT
 public:
     static const QString minimumUsbBaseFirmwareVersionStr; // "0405"
-    static const int minimumUsbBaseFirmwareVersion = 1029;  // 4.05
-    static const int defaultLatestFirmwareVersion = 1538;   // 6.02
+    static constexpr int minimumUsbBaseFirmwareVersion = 1029;  // 4.05
+    static constexpr int defaultLatestFirmwareVersion = 1538;   // 6.02
 
     // controller, variables and panel are not owned; sleeper (not owned)
     // replaces the writer's real pauses, for tests.

@@ -6,6 +6,7 @@
 #include "foundation/workingfolder.h"
 #include "foundation/tallyvoxvariables.h"
 #include "platform/filesystem.h"
+#include "update/awayfromthewindow.h"
 #include "update/updatefailcritical.h"
 #include "update/updatefailwarning.h"
 #include "update/updatergui.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -179,15 +181,17 @@ bool IUpdater::confirmStart()
 void IUpdater::postInstallationOnEntry(QAbstractState *state)
 {
     QAction *action = postInstallAction;
+    // Connected first: the clean-up runs the event loop while it removes an
+    // old version, and the state may be entered meanwhile.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(state, &QAbstractState::entered, this, [connection, target = QPointer<QAction>(action)] {
+        disconnect(*connection);
+        if (target)
+            target->activate(QAction::Trigger);
+    }, Qt::QueuedConnection);
     postInstallAction = nullptr;
     postInstallation();
     postInstallAction = action;
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(state, &QAbstractState::entered, this, [this, connection] {
-        disconnect(*connection);
-        if (postInstallAction)
-            postInstallAction->activate(QAction::Trigger);
-    }, Qt::QueuedConnection);
 }
 
 void IUpdater::registerCallbackPostInstall(QAction *action)
@@ -681,17 +685,23 @@ void IUpdater::cleanUp()
     if (QFileInfo(archive).isDir()) {
         qDebug("IUpdater::postInstallation()--archiveFolder exists, archiveFolderName=%s",
                qPrintable(archiveFolderName));
-        const QFileInfoList folders = QDir(archive).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QFileInfo &info : folders) {
-            const QString subDir = info.absoluteFilePath();
-            qDebug("IUpdater::postInstallation()--subDir=%s", qPrintable(subDir));
-            if (info.isSymLink() || !QFileInfo::exists(subDir + QLatin1Char('/') + deleteFlagFileName))
-                continue;
-            const bool removed = removeMarkedFolder(subDir);
-            qDebug("IUpdater::postInstallation()--subDir=%s, bEmpty=%d, bRmDir=%d", qPrintable(subDir), int(removed),
-                   int(removed));
-        }
-        removeEmptyFolders();
+        // An old version not archived is thousands of files, each removal a
+        // round trip on a network share: the new version's window keeps
+        // painting meanwhile, as during the rollback.
+        awayFromTheWindow<bool>([this, archive] {
+            const QFileInfoList folders = QDir(archive).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QFileInfo &info : folders) {
+                const QString subDir = info.absoluteFilePath();
+                qDebug("IUpdater::postInstallation()--subDir=%s", qPrintable(subDir));
+                if (info.isSymLink() || !QFileInfo::exists(subDir + QLatin1Char('/') + deleteFlagFileName))
+                    continue;
+                const bool removed = removeMarkedFolder(subDir);
+                qDebug("IUpdater::postInstallation()--subDir=%s, bEmpty=%d, bRmDir=%d", qPrintable(subDir),
+                       int(removed), int(removed));
+            }
+            removeEmptyFolders();
+            return true;
+        });
     }
     // Only the package the journal names goes; the user's own archives in
     // the working folder stay.

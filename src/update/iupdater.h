@@ -135,7 +135,8 @@ protected:
     // the archive folders marked for deletion, the package the journal
     // names (keptPackage excepted), the journal's leftover temporary files
     // and the journal itself, in that order; and the version folders and
-    // "newVersion" that a kill left empty.
+    // "newVersion" that a kill left empty. The folders go on a thread of
+    // their own while the window's event loop runs (input waits).
     void cleanUp();
     // What a journal write killed between its temporary file and the rename
     // left; only the holder of the journal may call it.
@@ -149,8 +150,8 @@ protected:
     static void removeEmptyFolders();
     // Called where a kill could interrupt the installation (a rename, the
     // wait for the new instance); tests stop the process there. Called on the
-    // thread that does the work: the removal of an unpacked version runs on
-    // one of its own.
+    // thread that does the work: the removal of an unpacked version, and of
+    // an old version marked for deletion, runs on one of its own.
     virtual void reached(const char *point) { Q_UNUSED(point) }
     // A failing step tells the user why; the failure dialog shows it.
     void setFailureReason(const QString &text) { reason = text; }

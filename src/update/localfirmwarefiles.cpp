@@ -8,7 +8,6 @@
 
 const char *const LocalFirmwareFiles::RFPattern = "update_v(\\d\\d)(\\d\\d)\\.hex";
 const char *const LocalFirmwareFiles::USBPattern = "U_BASEU_V(\\d\\d)(\\d\\d)\\.hex";
-const int LocalFirmwareFiles::DefaultMinimumVersion;
 
 const char *const LocalFirmwareFiles::OlderThanMinimum = QT_TRANSLATE_NOOP(
     "MainWindow", "The firmware available is older than %1 and cannot\nbe installed.");

@@ -15,7 +15,7 @@ class LocalFirmwareFiles
 public:
     static const char *const RFPattern;  // "update_v(\\d\\d)(\\d\\d)\\.hex"
     static const char *const USBPattern; // "U_BASEU_V(\\d\\d)(\\d\\d)\\.hex"
-    static const int DefaultMinimumVersion = 1029; // 4.05
+    static constexpr int DefaultMinimumVersion = 1029; // 4.05
 
     // Messages of the check, translated in the "MainWindow" context.
     static const char *const OlderThanMinimum; // "%1" the minimum applied, as versionText gives it

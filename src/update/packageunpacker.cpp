@@ -419,6 +419,41 @@ private:
         return true;
     }
 
+    // The name leaf in the folder known by key, as the letters' case folds
+    // it: a disk that does not tell capitals from small letters takes two
+    // names for one when these are the same.
+    static QByteArray foldedKey(const QByteArray &key, const QByteArray &leaf)
+    {
+        return key + '/' + QString::fromUtf8(leaf).toCaseFolded().toUtf8();
+    }
+
+    // The first entry of a name, folded, is the name the disk keeps.
+    void noteName(const QByteArray &key, const QByteArray &leaf)
+    {
+        const QByteArray folded = foldedKey(key, leaf);
+        if (!m_folded.contains(folded))
+            m_folded.insert(folded, key + '/' + leaf);
+    }
+
+    // Called where the disk found an entry by the name leaf: false (the
+    // unpack stops) when that entry is another name of the package that
+    // differs only in case, which this disk took for the same.
+    // The name is a folder on the entry's way when folder is true.
+    bool ownName(const QByteArray &key, const QByteArray &leaf, bool folder = false)
+    {
+        const QByteArray earlier = m_folded.value(foldedKey(key, leaf));
+        if (earlier.isEmpty() || earlier == key + '/' + leaf)
+            return true;
+        const QString other = QString::fromUtf8(earlier.mid(1));
+        return fail(Outcome::NamesClash,
+                    folder ? PackageUnpacker::tr("this disk takes its folder %1 for %2, also in the package, as it "
+                                                 "does not tell capital letters from small ones")
+                                 .arg(QString::fromUtf8((key + '/' + leaf).mid(1)), other)
+                           : PackageUnpacker::tr("this disk takes it for %1, also in the package, as it does not tell "
+                                                 "capital letters from small ones")
+                                 .arg(other));
+    }
+
     // Takes a new name in the folder known by key: an inode, and the room
     // the name takes in its folder past the folder's first block (counted
     // with the folder).
@@ -490,6 +525,10 @@ private:
         Fd at(::dup(m_root.get()));
         for (const QByteArray &part : parts) {
             Fd next(::openat(at.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const int opened = errno;
+            if ((next.valid() || opened != ENOENT) && !ownName(key, part, true))
+                return Fd();
+            errno = opened;
             if (!next.valid() && errno == ENOENT) {
                 if (!countFolder() || !takeName(key, part))
                     return Fd();
@@ -504,6 +543,7 @@ private:
                 return Fd();
             }
             at = std::move(next);
+            noteName(key, part);
             key += '/' + part;
             m_made.insert(key, true);
         }
@@ -519,8 +559,11 @@ private:
         if (::fstatat(parent, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 return systemFailure(PackageUnpacker::tr("the name cannot be looked at"));
+            noteName(m_parentKey, leaf);
             return takeName(m_parentKey, leaf);
         }
+        if (!ownName(m_parentKey, leaf))
+            return false;
         if (S_ISDIR(info.st_mode))
             return refuse(PackageUnpacker::tr("a file over a folder"));
         m_report.diskBytes -= qMin(m_report.diskBytes, qint64(info.st_blocks) * 512);
@@ -532,6 +575,8 @@ private:
     {
         struct stat info;
         if (::fstatat(parent, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!ownName(m_parentKey, leaf))
+                return false;
             if (!S_ISDIR(info.st_mode))
                 return refuse(PackageUnpacker::tr("a folder over a file"));
             return ::fchmodat(parent, leaf.constData(), permissions, 0) == 0
@@ -539,6 +584,7 @@ private:
         }
         if (!countFolder() || !takeName(m_parentKey, leaf))
             return false;
+        noteName(m_parentKey, leaf);
         if (::mkdirat(parent, leaf.constData(), permissions) != 0)
             return systemFailure(PackageUnpacker::tr("a folder cannot be made"));
         // The umask may have taken the owner's own rights: without them
@@ -655,6 +701,9 @@ private:
     // What was written, by its path below the root ("" the root, each part
     // after a "/"): true for a folder, false for a file.
     QHash<QByteArray, bool> m_made;
+    // The names made, each by its path with its last part case-folded (as
+    // foldedKey gives it).
+    QHash<QByteArray, QByteArray> m_folded;
     QByteArray m_parentKey;
     QString m_name;
 };

@@ -23,7 +23,10 @@ class QThread;
 // one of the file system's free inodes where it counts them. Nothing gets an
 // owner or a set-id bit from the archive. An unpack counts only once all it
 // wrote, each file and folder, is on the disk: the installer commits to it
-// next. What was refused or failed is said in the interface language
+// next. Two names that differ only in capital and small letters are two
+// entries where the disk tells them apart; where it does not (exFAT, a
+// network share) the second would replace or merge with the first, and the
+// unpack stops, naming both. What was refused or failed is said in the interface language
 // (problem()).
 // The work runs on a thread of its own: the thread that made the object keeps
 // its event loop running and may cancel at any time.
@@ -43,7 +46,8 @@ public:
         Damaged,        // not a gzip stream or no tar archive, cut short, or a name too long or too deep
         WriteFailed,    // the file system refused a write for another reason
         Cancelled,
-        NotStarted      // no package file
+        NotStarted,     // no package file
+        NamesClash      // two names the disk takes for one (it does not tell capital letters from small ones)
     };
     // The most any update package may unpack to.
     static constexpr qint64 MaxUnpackedBytes = qint64(2) << 30;

@@ -5,6 +5,7 @@
 #include "platform/filesystem.h"
 #include "foundation/iuserprompt.h"
 #include "platform/lockholder.h"
+#include "update/awayfromthewindow.h"
 #include "update/installlock.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,9 @@ bool folderInUse(int error)
 // How long the copy that finishes a commit waits for the installer to end
 // and for its lock.
 constexpr int kHandoverWaitMs = 120000;
-// How long a copy just started must run on to count as running.
-constexpr int kCopyStartMs = 1500;
+// How long a copy just started may take to say that it runs (a loaded
+// machine is slow to start a program); one silent by then is ended.
+constexpr int kCopyStartMs = 30000;
 
 // Renames a folder as Qt does, never over anything, where a file system
 // takes no rename flag too; false, with errno saying why, when it stayed.
@@ -140,27 +142,6 @@ bool isVersionFolder(const QString &name)
     return name.startsWith(QLatin1String("Version_")) && !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
 }
 
-// Runs work on a thread of its own while this thread's event loop keeps the
-// window painting and answering the desktop (input waits, as during the
-// unpack): reading or walking a whole application folder takes seconds.
-// Without an event loop to run (no application, another thread) the caller
-// does the work itself.
-template <typename Result>
-Result awayFromTheWindow(const std::function<Result()> &work)
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
-        return work();
-    Result result{};
-    std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    return result;
-}
-
 // The SHA-256, in hex, of a folder's whole contents (names, kinds, link
 // targets and bytes), which a copy keeps and any other version changes; empty
 // when there is no such folder or a file cannot be read.
@@ -205,6 +186,7 @@ constexpr int UpdaterLinux::StartConfirmationMs;
 const QString UpdaterLinux::installLockFileName = QStringLiteral("updateLock");
 const QString UpdaterLinux::installingIntoOption = QStringLiteral("--installing-into");
 const QString UpdaterLinux::finishingOption = QStringLiteral("--finish-update");
+const QString UpdaterLinux::finishingSignFileName = QStringLiteral("running");
 
 UpdaterLinux::UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent)
     : IUpdater(actions, variables, parent)
@@ -422,6 +404,13 @@ bool UpdaterLinux::unzip()
             setFailureReason(tr("The update package unpacks to more than %1 MB, more than this update can need; it "
                                 "was not installed.")
                                  .arg(limit / 1000000));
+            break;
+        case PackageUnpacker::Outcome::NamesClash:
+            setFailureReason(withProblem(tr("The update package holds names that differ only in capital and small "
+                                            "letters, which the disk of %1 takes for one; it was not installed there. "
+                                            "The version you have stays in place.")
+                                             .arg(QDir::toNativeSeparators(WorkingFolder::path())),
+                                         unpacker.problem()));
             break;
         case PackageUnpacker::Outcome::Unpacked:
         case PackageUnpacker::Outcome::Refused:
@@ -931,15 +920,25 @@ bool UpdaterLinux::handOver(qint64 waitFor)
             continue;
         }
         // A copy that cannot run here (a library it needs not found beside
-        // it) ends at once; one that runs waits for this process.
-        const bool runs = awayFromTheWindow<bool>([pid] {
+        // it) ends without a word, at once or, on a loaded machine, later;
+        // one that runs says so before it waits for this process. Until it
+        // has, it is not taken: a silent one is ended (it moved nothing, as
+        // this process still runs).
+        const QString sign = folder.filePath(finishingSignFileName);
+        const bool runs = awayFromTheWindow<bool>([pid, sign] {
             QDeadlineTimer settle(kCopyStartMs);
-            while (running(pid) && !settle.hasExpired())
+            while (running(pid) && !QFileInfo::exists(sign) && !settle.hasExpired())
                 QThread::msleep(20);
-            return running(pid);
+            if (QFileInfo::exists(sign) && running(pid))
+                return true;
+            ::kill(pid_t(pid), SIGKILL);
+            QDeadlineTimer limit(5000);
+            while (running(pid) && !limit.hasExpired())
+                QThread::msleep(10);
+            return false;
         });
         if (!runs) {
-            qDebug("UpdaterLinux::handOver()--%s ended at once", qPrintable(copy));
+            qDebug("UpdaterLinux::handOver()--%s ended without saying it runs", qPrintable(copy));
             continue;
         }
         folder.setAutoRemove(false);
@@ -1013,6 +1012,23 @@ UpdaterLinux::Finished UpdaterLinux::finishHandedOver(qint64 waitFor)
     startInstalled();
     reached("started");
     return result;
+}
+
+void UpdaterLinux::signalFinishingRuns()
+{
+    QFile sign(QCoreApplication::applicationDirPath() + QLatin1Char('/') + finishingSignFileName);
+    if (!sign.open(QIODevice::WriteOnly))
+        qDebug("UpdaterLinux::signalFinishingRuns()--%s: %s", qPrintable(sign.fileName()),
+               qPrintable(sign.errorString()));
+}
+
+void UpdaterLinux::removeFinishingCopy()
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString folder = QFileInfo(self).path();
+    QFile::remove(folder + QLatin1Char('/') + finishingSignFileName);
+    QFile::remove(self);
+    QDir().rmdir(folder);
 }
 
 namespace {

@@ -39,6 +39,9 @@ public:
     // folder, to finish a commit handed over to it: followed by the working
     // folder and the id of the process it waits for.
     static const QString finishingOption; // "--finish-update"
+    // The file the finishing copy makes beside itself once it runs: the sign
+    // its starter waits for before it leaves the commit to it.
+    static const QString finishingSignFileName; // "running"
 
     UpdaterLinux(ActionList *actions, TallyvoxVariables *variables, QObject *parent = nullptr);
     ~UpdaterLinux() override;
@@ -105,6 +108,10 @@ public:
     // settles). Then starts whichever version is in place. Main thread of a
     // program without windows of its own.
     Finished finishHandedOver(qint64 waitFor);
+    // The finishing copy's first and last steps: it says it runs (before it
+    // waits for its starter), and at its end it goes with its folder.
+    static void signalFinishingRuns();
+    static void removeFinishingCopy();
     // Starts the program in the working folder's application folder.
     bool startInstalled();
 

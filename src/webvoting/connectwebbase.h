@@ -17,8 +17,8 @@ class ISleeper;
 class ConnectWebBase
 {
 public:
-    static const unsigned long FirstRetryPauseMs = 100;
-    static const unsigned long LongestRetryPauseMs = 30000;
+    static constexpr unsigned long FirstRetryPauseMs = 100;
+    static constexpr unsigned long LongestRetryPauseMs = 30000;
 
     ConnectWebBase(IProtocolWebClicker* protocol, ISleeper* sleeper, IBaseManagement* management,
                    int maxPingFailures = 3);

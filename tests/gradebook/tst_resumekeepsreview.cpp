@@ -1,5 +1,7 @@
+#include "gradebook/sessionscoringvalues.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
+#include "records/sessionrecord.h"
 #include "reports/dlexportdata.h"
 #include "reports/exportcourse.h"
 #include "reports/reportrun.h"
@@ -124,6 +126,66 @@ PerQuestion perQuestion(const QString &record, int questions)
     return points;
 }
 
+using Figures = QMap<QString, QPair<double, double>>; // remote -> performance, participation
+
+QString described(const QMap<QString, QStringList> &table)
+{
+    QStringList lines;
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        lines << it.key() + QLatin1Char(' ') + it.value().join(QLatin1Char('/'));
+    return lines.join(QStringLiteral(", "));
+}
+
+// What the outputs show that differs from the expected figures: empty when
+// the gradebook, the score file, the upload table and (given a folder) the
+// session workbook all give every remote its figures.
+QString figuresDiffer(const QString &coursePath, const Figures &expected, const QString &workbookFolder)
+{
+    const auto c = [](double points) { return QString::number(points, 'f', 2); };
+    Scores scores;
+    Table files;
+    Table book;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const double performance = it.value().first;
+        const double participation = it.value().second;
+        scores.insert(it.key(), cell(performance + participation));
+        files.insert(it.key(), {c(performance), c(participation)});
+        book.insert(it.key(), {c(performance + participation), c(performance), c(participation)});
+    }
+    QStringList differences;
+    const Scores shown = gradebook(coursePath);
+    if (shown != scores)
+        differences << QStringLiteral("gradebook: ") + QStringList(shown.keys()).join(QLatin1Char(' ')) + QLatin1Char(' ')
+                           + QStringList(shown.values()).join(QLatin1Char(' '));
+    for (const bool upload : {false, true}) {
+        const Table table = scoreTable(coursePath, upload);
+        if (table != files)
+            differences << (upload ? QStringLiteral("upload: ") : QStringLiteral("score file: ")) + described(table);
+    }
+    if (!workbookFolder.isEmpty()) {
+        Table read = workbook(coursePath, workbookFolder);
+        for (QStringList &cells : read)
+            cells = cells.mid(0, 3);
+        if (read != book)
+            differences << QStringLiteral("workbook: ") + described(read);
+    }
+    return differences.join(QLatin1Char('\n'));
+}
+
+bool hasOpenpyxl()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    return probe.waitForFinished(30000) && probe.exitCode() == 0;
+}
+
+QString rootAttribute(const QByteArray &record, const QString &name)
+{
+    QDomDocument doc;
+    doc.setContent(record);
+    return doc.documentElement().attribute(name, QStringLiteral("(none)"));
+}
+
 } // namespace
 
 // A session marked in the review, resumed, and one more question asked: the
@@ -139,6 +201,11 @@ private slots:
     void resumedSessionKeepsTheReviewsMarks_data();
     void resumedSessionKeepsTheReviewsMarks();
     void reviewBetweenTwoResumesIsKept();
+    void deletedQuestionCostsNoParticipation_data();
+    void deletedQuestionCostsNoParticipation();
+    void recordNumberedFromTwoResumedWithoutAQuestion();
+    void recordNumberedFromTwoResumedWithAQuestion();
+    void newQuestionScoresAsTheReviewedSession();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Words (1)")); }
@@ -148,6 +215,27 @@ private:
         m_stack->reInit();
         m_process->reInit();
     }
+    // As the close of a class session ends it: one more write of its record.
+    void closeClassSession()
+    {
+        m_exporter->exportData(XmlRecordFile, QString());
+        endClassSession();
+    }
+    void markDeleted(int row, bool deleted)
+    {
+        clsLectures lectures(coursePath());
+        QVERIFY(lectures.loadSessions());
+        SessionReviewModel review;
+        review.open(&lectures, 0, coursePath());
+        QVERIFY(review.setCurrent(row));
+        QCOMPARE(review.setDeleted(deleted), SessionReviewModel::EditResult::Stored);
+        review.close();
+    }
+    QString recordPath() const
+    {
+        return coursePath() + QStringLiteral("/SessionData/") + m_settings->getSessionName() + QStringLiteral(".xml");
+    }
+    QByteArray recordBytes(const QString &path) const { return m_folder->read(path.mid(m_folder->path().size() + 1)); }
     void resume()
     {
         QMap<QString, QString> loans;
@@ -402,6 +490,262 @@ void TestResumeKeepsReview::reviewBetweenTwoResumesIsKept()
     const Table csv = scoreTable(coursePath(), false);
     QCOMPARE(csv.value(QStringLiteral("#0000000E")), (QStringList{"-0.25", "2.00"}));
     QCOMPARE(csv.value(QStringLiteral("#0000000C")), (QStringList{"2.00", "2.00"}));
+}
+
+void TestResumeKeepsReview::deletedQuestionCostsNoParticipation_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<unsigned int>("rule");      // the course's requirement
+    QTest::addColumn<QList<int>>("minimum");     // its minimum for 4 and 5 questions
+    const struct
+    {
+        const char *name;
+        unsigned int rule;
+        QList<int> minimum;
+    } rules[] = {{"100% of questions", 3, {4, 5}},
+                 {"all but one question", 0, {3, 4}},
+                 {"at least 75%", 1, {3, 3}},
+                 {"at least 50%", 2, {2, 2}},
+                 {"at least one question", 4, {1, 1}}};
+    for (const char *locale : {"de_DE", "pt_BR"}) {
+        for (const auto &rule : rules)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(rule.name), QLatin1String(locale))))
+                << QString::fromLatin1(locale) << rule.rule << rule.minimum;
+    }
+}
+
+// Five questions; the fourth is deleted in the review, restored, deleted
+// again, the session resumed and closed without a question, then resumed
+// and asked one more. After each step every output gives each remote the
+// participation its rule gives over the questions not deleted, and the
+// resume without a question changes no figure.
+void TestResumeKeepsReview::deletedQuestionCostsNoParticipation()
+{
+    QFETCH(QString, locale);
+    QFETCH(unsigned int, rule);
+    QFETCH(QList<int>, minimum);
+    QLocale::setDefault(QLocale(locale));
+    m_settings->setParticipationRequirement(rule);
+    const QString A = QStringLiteral("#0000000A");
+    const QString B = QStringLiteral("#0000000B");
+    const QString C = QStringLiteral("#0000000C");
+    const QString D = QStringLiteral("#0000000D");
+
+    // The correct answer A is worth 1.50, any other 0.50.
+    runPoll(IVoteConstants::MultipleChoice,
+            {{"0000000A", "A", 1.0}, {"0000000B", "A", 2.0}, {"0000000C", "B", 3.0}, {"0000000D", "A", 4.0}}, {"A"});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000B", "B", 2.0}, {"0000000C", "A", 3.0}},
+            {"A"});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000B", "A", 2.0}, {"0000000C", "A", 3.0}},
+            {"A"});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}, {"0000000D", "A", 2.0}}, {"A"});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000B", "A", 2.0}}, {"A"});
+    const QString record = recordPath();
+    closeClassSession();
+
+    // Per remote its performance and the questions it answered, of the
+    // questions not deleted.
+    using Answered = QMap<QString, QPair<double, int>>;
+    const Answered allFive{{A, {6.5, 5}}, {B, {5.0, 4}}, {C, {3.5, 3}}, {D, {3.0, 2}}};
+    const Answered fourthDeleted{{A, {6.0, 4}}, {B, {5.0, 4}}, {C, {3.5, 3}}, {D, {1.5, 1}}};
+    const Answered oneMore{{A, {7.5, 5}}, {B, {5.0, 4}}, {C, {5.0, 4}}, {D, {1.5, 1}}};
+    const auto figures = [&minimum](const Answered &answered, int questions) {
+        Figures expected;
+        for (auto it = answered.cbegin(); it != answered.cend(); ++it)
+            expected.insert(it.key(), {it.value().first, it.value().second >= minimum.at(questions - 4) ? 2.0 : 0.0});
+        return expected;
+    };
+    const bool openpyxl = hasOpenpyxl();
+    QTemporaryDir reports;
+    int step = 0;
+    // The workbook, slow to read, after the steps that change the record
+    // without the review.
+    const auto check = [&](const QString &what, const Figures &expected, bool withWorkbook = false) {
+        QString folder;
+        if (openpyxl && withWorkbook) {
+            folder = reports.filePath(QString::number(++step));
+            QDir().mkpath(folder);
+        }
+        const QString differences = figuresDiffer(coursePath(), expected, folder);
+        return differences.isEmpty() ? QString() : what + QStringLiteral(":\n") + differences;
+    };
+
+    QString differences = check(QStringLiteral("as asked"), figures(allFive, 5));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    markDeleted(3, true);
+    if (QTest::currentTestFailed())
+        return;
+    differences = check(QStringLiteral("the fourth deleted"), figures(fourthDeleted, 4), true);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    markDeleted(3, false);
+    if (QTest::currentTestFailed())
+        return;
+    differences = check(QStringLiteral("restored"), figures(allFive, 5));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    markDeleted(3, true);
+    if (QTest::currentTestFailed())
+        return;
+    differences = check(QStringLiteral("deleted again"), figures(fourthDeleted, 4));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    const QString stored = rootAttribute(recordBytes(record), QStringLiteral("minrep"));
+    QCOMPARE(stored, QString::number(minimum.at(0)));
+
+    resume();
+    closeClassSession();
+    QCOMPARE(rootAttribute(recordBytes(record), QStringLiteral("minrep")), stored);
+    differences = check(QStringLiteral("resumed and closed"), figures(fourthDeleted, 4), true);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    resume();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000C", "A", 2.0}}, {"A"});
+    closeClassSession();
+    differences = check(QStringLiteral("one more question"), figures(oneMore, 5), true);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    if (!openpyxl)
+        QSKIP("openpyxl is not installed: the session workbook was not read");
+}
+
+// Another tool's record numbers its questions 2, 3 and 4. Resumed and
+// closed without a question, it holds the same three questions, asks none
+// of its own numbers anew, and every figure stays.
+void TestResumeKeepsReview::recordNumberedFromTwoResumedWithoutAQuestion()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto question = [](int idx, const QString &correct, const QString &responses, const QString &votes) {
+        return QStringLiteral(" <p qn=\"Frage %1\" idx=\"%1\" qType=\"MC\" isDel=\"N\" strt=\"09:0%1:00\" "
+                              "stp=\"09:0%1:30\" cans=\"%2\" anspt=\"1\" anypt=\"0.5\" %3>\n%4 </p>\n")
+            .arg(idx)
+            .arg(correct, responses, votes);
+    };
+    const auto vote = [](const QString &id, const QString &answer) {
+        return QStringLiteral("  <v id=\"%1\" lto=\"\" tscr=\"\" ans=\"%2\" scr=\"\" fanst=\"1.00\" att=\"1\" "
+                              "fans=\"%2\" tm=\"1.00\"/>\n")
+            .arg(id, answer);
+    };
+    const QString body =
+        QStringLiteral("<ssn ssnn=\"Vorlesung, Woche 3\" perf=\"-1\" part=\"2\" minrep=\"3\" "
+                       "MinPart_S=\"100% of questions\">\n")
+        + question(2, QStringLiteral("A"), QStringLiteral("resp_a=\"1,1.50\" resp_b=\"1,0.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("A")) + vote(QStringLiteral("#0000000B"), QStringLiteral("B")))
+        + question(3, QStringLiteral("C"), QStringLiteral("resp_c=\"2,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("C")) + vote(QStringLiteral("#0000000B"), QStringLiteral("C")))
+        + question(4, QStringLiteral("D"), QStringLiteral("resp_d=\"1,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("D")))
+        + QStringLiteral("</ssn>\n");
+    const QString record = coursePath() + QStringLiteral("/SessionData/L2509011000.xml");
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reviewfixture::recordBytes(body, "\r\n", "ISO-8859-1"));
+    }
+    // A answered all three; B two, short of "100%".
+    const Figures expected{{QStringLiteral("#0000000A"), {4.5, 2.0}}, {QStringLiteral("#0000000B"), {2.0, 0.0}}};
+    QString differences = figuresDiffer(coursePath(), expected, QString());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    resume();
+    QCOMPARE(m_stack->voteSessions.size(), 3);
+    closeClassSession();
+
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QStringList numbers;
+    for (const SessionRecord::Question &q : after.questions)
+        numbers << q.idxText;
+    QCOMPARE(numbers, (QStringList{"2", "3", "4"}));
+    QCOMPARE(after.minimumReplies, QStringLiteral("3"));
+    differences = figuresDiffer(coursePath(), expected, QString());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+// The same record resumed for one more question: it takes a number of its
+// own after the stored ones, and counts for the students who answered it.
+void TestResumeKeepsReview::recordNumberedFromTwoResumedWithAQuestion()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+    const auto question = [](int idx, const QString &correct, const QString &responses, const QString &votes) {
+        return QStringLiteral(" <p qn=\"Frage %1\" idx=\"%1\" qType=\"MC\" isDel=\"N\" strt=\"09:0%1:00\" "
+                              "stp=\"09:0%1:30\" cans=\"%2\" anspt=\"1\" anypt=\"0.5\" %3>\n%4 </p>\n")
+            .arg(idx)
+            .arg(correct, responses, votes);
+    };
+    const auto vote = [](const QString &id, const QString &answer) {
+        return QStringLiteral("  <v id=\"%1\" lto=\"\" tscr=\"\" ans=\"%2\" scr=\"\" fanst=\"1.00\" att=\"1\" "
+                              "fans=\"%2\" tm=\"1.00\"/>\n")
+            .arg(id, answer);
+    };
+    const QString body =
+        QStringLiteral("<ssn ssnn=\"Vorlesung, Woche 3\" perf=\"-1\" part=\"2\" minrep=\"3\" "
+                       "MinPart_S=\"100% of questions\">\n")
+        + question(2, QStringLiteral("A"), QStringLiteral("resp_a=\"2,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("A")) + vote(QStringLiteral("#0000000B"), QStringLiteral("A")))
+        + question(3, QStringLiteral("C"), QStringLiteral("resp_c=\"2,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("C")) + vote(QStringLiteral("#0000000B"), QStringLiteral("C")))
+        + question(4, QStringLiteral("D"), QStringLiteral("resp_d=\"1,1.50\""),
+                   vote(QStringLiteral("#0000000A"), QStringLiteral("D")))
+        + QStringLiteral("</ssn>\n");
+    const QString record = coursePath() + QStringLiteral("/SessionData/L2509011000.xml");
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reviewfixture::recordBytes(body, "\n", "UTF-8"));
+    }
+    resume();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}, {"0000000B", "B", 2.0}}, {"B"});
+    closeClassSession();
+
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QStringList numbers;
+    for (const SessionRecord::Question &q : after.questions)
+        numbers << q.idxText;
+    QCOMPARE(numbers, (QStringList{"2", "3", "4", "5"}));
+    QCOMPARE(after.minimumReplies, QStringLiteral("4"));
+    // A answered all four: 4.5 + 1.5 and the participation; B three of four.
+    const Figures expected{{QStringLiteral("#0000000A"), {6.0, 2.0}}, {QStringLiteral("#0000000B"), {4.5, 0.0}}};
+    const QString differences = figuresDiffer(coursePath(), expected, QString());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+// The review scores the session anew: correct 2, any answer 0.25, 3 for
+// taking part. Resumed, its new question is worth what its others are:
+// 2.25 for the correct answer, 0.25 for any other.
+void TestResumeKeepsReview::newQuestionScoresAsTheReviewedSession()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000B", "B", 2.0}}, {"A"});
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000B", "A", 2.0}}, {"A"});
+    closeClassSession();
+    {
+        clsLectures lectures(coursePath());
+        QVERIFY(lectures.loadSessions());
+        clsSession *session = lectures.sessionList.at(0);
+        SessionScoringValues values = SessionScoringValues::read(*session);
+        values.correct = 2.0;
+        values.responding = 0.25;
+        values.participation = 3.0;
+        QVERIFY(values.save(session));
+    }
+    const QString A = QStringLiteral("#0000000A");
+    const QString B = QStringLiteral("#0000000B");
+    QString differences = figuresDiffer(coursePath(), {{A, {4.5, 3.0}}, {B, {2.5, 3.0}}}, QString());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    resume();
+    runPoll(IVoteConstants::MultipleChoice,
+            {{"0000000A", "D", 1.0}, {"0000000B", "A", 2.0}, {"0000000E", "D", 3.0}}, {"D"});
+    closeClassSession();
+    const QString E = QStringLiteral("#0000000E");
+    const bool openpyxl = hasOpenpyxl();
+    QTemporaryDir reports;
+    differences = figuresDiffer(coursePath(), {{A, {6.75, 3.0}}, {B, {2.75, 3.0}}, {E, {2.25, 3.0}}},
+                                openpyxl ? reports.path() : QString());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    if (!openpyxl)
+        QSKIP("openpyxl is not installed: the session workbook was not read");
 }
 
 QTEST_MAIN(TestResumeKeepsReview)

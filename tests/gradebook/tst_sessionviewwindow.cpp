@@ -127,6 +127,9 @@ void TestSessionViewWindow::init()
     m_prompt = new ScriptedPrompt;
     m_gradebook->setDisplayWin(true);
     QVERIFY(m_gradebook->isVisible());
+    // The names of unnamed records are stored after the table is shown: the
+    // tests start from a course that holds them.
+    m_gradebook->model().lectures()->waitForSessionNames();
 }
 
 void TestSessionViewWindow::cleanup()

@@ -3,6 +3,7 @@
 #include "gradebook/studentdetails.h"
 #include "gradebook/unregisteredclicker.h"
 #include "registration/remoteidfilehandler.h"
+#include "records/clslectures.h"
 #include "settings/tallyvoxsettings.h"
 
 #include "support/filesizelimit.h"
@@ -131,6 +132,9 @@ void TestStudentDialogs::init()
                                    nullptr, nullptr, nullptr, nullptr, nullptr);
     m_prompt = new ScriptedPrompt;
     QVERIFY(m_window->loadTableData());
+    // The names of unnamed records are stored after the table is shown: the
+    // tests start from a course that holds them.
+    m_window->model().lectures()->waitForSessionNames();
     QCOMPARE(rowOf("Zorn, Ada"), 10);
     QCOMPARE(rowOf("#1A2B3C4D"), 4);
 }

@@ -257,6 +257,8 @@ private slots:
     void proxyAskingAgain();
     void canvasThroughAProxyWhoseNonceGoesStale_data();
     void canvasThroughAProxyWhoseNonceGoesStale();
+    void httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce_data();
+    void httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce();
     void desire2LearnThroughProxies_data();
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
@@ -279,6 +281,8 @@ private slots:
     void writeAGatewayFailedAmidItsOutageGoesAgainAtOnce();
     void uploadRidesOutAServerUnderStrain_data();
     void uploadRidesOutAServerUnderStrain();
+    void interimAnswersAheadOfWritesOnKeptConnections_data();
+    void interimAnswersAheadOfWritesOnKeptConnections();
     void readBackTurnedAwayGoesAlone_data();
     void readBackTurnedAwayGoesAlone();
     void severalWritesDueAloneAtOnce_data();
@@ -982,6 +986,87 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
     }
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
     checkEachScoreStoredOnce(canvas, students);
+}
+
+void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<bool>("rightPassword");
+    // The proxy calls every refused answer stale too, a fresh nonce's
+    // included.
+    QTest::addColumn<bool>("staleAlways");
+    QTest::addColumn<QByteArray>("staleParameter");
+    for (const char *lms : {"canvas", "d2l"}) {
+        for (const QByteArray &said : {QByteArray("stale=true"), QByteArray("stale=\"TRUE\""),
+                                       QByteArray("stale = true")}) {
+            QTest::addRow("%s, %s once", lms, said.constData()) << lms << true << false << said;
+            QTest::addRow("%s, %s, wrong password", lms, said.constData()) << lms << false << false << said;
+            QTest::addRow("%s, every refusal said %s, wrong password", lms, said.constData())
+                << lms << false << true << said;
+        }
+    }
+}
+
+void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce()
+{
+    // An HTTPS upload through a Digest proxy whose nonce ran out just as the
+    // program's own look at its tunnel answered it: the proxy says so
+    // (stale=true) with a fresh one, which is answered without a question,
+    // and the upload goes through. A wrong password is still named, without
+    // waiting out a request's deadline, and nothing reaches the LMS.
+    QFETCH(QString, lms);
+    QFETCH(bool, rightPassword);
+    QFETCH(bool, staleAlways);
+    QFETCH(QByteArray, staleParameter);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, true);
+    server.setKeepAlive(5000);
+    TwoSessionCourse course(lms, server);
+    course.connector->m_lmsUrl = QStringLiteral("https://lms.tallyvox.test/");
+    AuthenticatingProxy proxy(server.port(), "D.O'Neil", "pa\"ss, w0rd");
+    proxy.setScheme(AuthenticatingProxy::Scheme::Digest);
+    proxy.staleAnswers = 1;
+    proxy.staleAlways = staleAlways;
+    proxy.staleParameter = staleParameter;
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("D.O'Neil"),
+                                                     rightPassword ? QStringLiteral("pa\"ss, w0rd")
+                                                                   : QStringLiteral("pa\"ss, w0rd!")));
+    const int students = 12;
+    SyncRunDriver driver(course.connector.get());
+    QElapsedTimer clock;
+    clock.start();
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    const qint64 took = clock.elapsed();
+    QStringList said{driver.errorText};
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said << issue.join('|');
+    qInfo("%lld ms; %d request(s) to the proxy, %d challenge(s), %d for a stale nonce, %d refusing credentials, %d "
+          "tunnel(s); said: %s",
+          took, proxy.requests, proxy.challenges, proxy.staleChallenges, proxy.refusedCredentials, proxy.forwarded,
+          qPrintable(said.join('\n')));
+    QCOMPARE(proxy.basicUnasked, 0);
+    const QString refused = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials);
+    const int stored = course.canvas ? course.canvas->scorePuts().size() : course.d2l->gradeValuePuts().size();
+    if (!rightPassword) {
+        QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
+        QVERIFY2(said.join('\n').contains(refused), qPrintable(said.join('\n')));
+        QCOMPARE(proxy.forwarded, 0);
+        QCOMPARE(stored, 0);
+        // A stale answer to a nonce the proxy had just given is a refusal.
+        QVERIFY2(proxy.refusedCredentials <= 2, qPrintable(QString::number(proxy.refusedCredentials)));
+        QVERIFY2(took < HttpCommunication().deadlineMs(), qPrintable(QString::number(took)));
+        return;
+    }
+    QCOMPARE(proxy.staleChallenges, 1);
+    QCOMPARE(proxy.refusedCredentials, 0);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
+    if (course.canvas)
+        checkEachScoreStoredOnce(*course.canvas, students);
+    else
+        QCOMPARE(stored, expectedStored(lms, students));
 }
 
 void TestWriteSentOnce::desire2LearnThroughProxies_data()
@@ -2035,6 +2120,82 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
         return;
     }
     checkEachValueHeld(*d2l, scores, students);
+}
+
+void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("interim");
+    // The connection is closed once the final answer went.
+    QTest::addColumn<bool>("closedAfter");
+    QTest::addColumn<bool>("tls");
+    for (const char *lms : {"d2l", "canvas"}) {
+        for (const int interim : {102, 103}) {
+            for (const bool closedAfter : {false, true}) {
+                for (const bool tls : {false, true}) {
+                    QTest::addRow("%s, %d%s%s", lms[0] == 'd' ? "Desire2Learn" : "Canvas", interim,
+                                  closedAfter ? ", closed after the answer" : "", tls ? ", HTTPS" : "")
+                        << lms << interim << closedAfter << tls;
+                }
+            }
+        }
+    }
+}
+
+void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections()
+{
+    // Every 7th score write is answered 102 or 103 as soon as it is read and
+    // 200 a moment later on the same connection. Qt takes the interim answer
+    // for the final one; whatever goes next on that connection would be
+    // "answered" with the 200 still on its way.
+    QFETCH(QString, lms);
+    QFETCH(int, interim);
+    QFETCH(bool, closedAfter);
+    QFETCH(bool, tls);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    server.setKeepAlive(5000);
+    server.setLatencyMs(5);
+    const int students = 28;
+    const ScoreTable scores = uploadScores(students, 2);
+    TwoSessionCourse course(lms, server);
+    FakeCanvas *canvas = course.canvas.get();
+    FakeD2L *d2l = course.d2l.get();
+    LMSIntegrator *connector = course.connector.get();
+    const QByteArray writeMark = course.writeMark;
+    int writes = 0;
+    int interims = 0;
+    server.setReplyShaper([&](const FakeLmsServer::Request &request, FakeLmsServer::Reply &reply) {
+        if (request.method != "PUT" || !request.path.contains(writeMark) || ++writes % 7 != 0)
+            return;
+        ++interims;
+        reply.interim = interim == 102 ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
+                                       : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+        reply.interimApart = true;
+        reply.delayMs = 150;
+        reply.closeAfter = closedAfter;
+    });
+    SyncRunDriver driver(connector);
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    qInfo("%d writes, %d answered %d ahead", writes, interims, interim);
+    QVERIFY(interims > 0);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    if (canvas) {
+        if (!canvas->scoresStoredTwice().isEmpty())
+            qInfo("%s", qPrintable(server.events().join('\n')));
+        checkEachScoreStoredOnce(*canvas, students);
+        QCOMPARE(connector->scoreWritesAnswered(), canvas->scorePutCounts().size());
+        return;
+    }
+    checkEachValueHeld(*d2l, scores, students);
+    int held = 0;
+    for (auto it = d2l->gradeValues.constBegin(); it != d2l->gradeValues.constEnd(); ++it)
+        held += it.value().size();
+    QCOMPARE(connector->scoreWritesAnswered(), held);
 }
 
 void TestWriteSentOnce::readBackTurnedAwayGoesAlone_data()

@@ -1,6 +1,7 @@
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "records/recordtree.h"
+#include "records/sessionrecord.h"
 #include "support/filesizelimit.h"
 #include "support/testdata.h"
 
@@ -49,6 +50,7 @@ private slots:
     void editExamples_data();
     void editExamples();
     void editsFollowTheRecordOnDisk();
+    void scoringCountsTheQuestionsOnDisk();
     void demotedAnswerWithoutAnsptScoresAsAWrongOne();
     void editMatchingNothingFailsAndKeepsTheFile_data();
     void editMatchingNothingFailsAndKeepsTheFile();
@@ -242,6 +244,34 @@ void TestClsSessionEdits::editExamples_data()
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1) && s.deleteQuestion(2) && s.undeleteQuestion(2); },
          "<ssn part=\"1\"><p idx=\"1\" qType=\"MC\" isDel=\"Y\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/></ssn>"},
+        // The minimum is the rule's over the questions not marked deleted,
+        // as the scoring counts each remote's answers.
+        {"deletion recounts the minimum",
+         "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"100% of questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(2); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"100% of questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"Y\"/><p idx=\"3\"/></ssn>"},
+        {"restore recounts the minimum",
+         "<ssn part=\"2\" minrep=\"1\" MinPart_S=\"all but one question\"><p idx=\"1\" isDel=\" y \"/>"
+         "<p idx=\"2\" isDel=\"Y\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.undeleteQuestion(2); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"all but one question\"><p idx=\"1\" isDel=\" y \"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>"},
+        {"deletion under 75% of four questions",
+         "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"at least 75% of the questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(4); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"at least 75% of the questions\"><p idx=\"1\" isDel=\"N\"/>"
+         "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/></ssn>"},
+        {"deletion keeps the minimum of a record without a rule",
+         "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(1); },
+         "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
+        {"deletion keeps the minimum of a record with a blank rule",
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
+         [](clsSession &s) { return s.deleteQuestion(1); },
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
         {"session name",
          "<ssn part=\"1\" ssnn=\"\"/>",
          [](clsSession &s) { return s.setSessionName("Lab 3, part 1"); },
@@ -265,6 +295,25 @@ void TestClsSessionEdits::editExamples()
     QVERIFY2(session->isLoaded(), qPrintable(session->loadError()));
     QVERIFY(edit(*session));
     QCOMPARE(canonicalText(readAll(session->filePath)), canonicalText(after));
+}
+
+// Another copy of the session (a second gradebook, another computer on the
+// shared folder) deleted a question after this one was read: the scoring
+// edit writes the minimum for the questions the record it writes holds.
+void TestClsSessionEdits::scoringCountsTheQuestionsOnDisk()
+{
+    const QByteArray record = "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"100% of questions\">"
+                              "<p idx=\"1\" qType=\"MC\" isDel=\"N\"/><p idx=\"2\" qType=\"MC\" isDel=\"N\"/>"
+                              "<p idx=\"3\" qType=\"MC\" isDel=\"N\"/></ssn>";
+    const auto stale = load(record);
+    const auto other = load(record);
+    QVERIFY(other->deleteQuestion(2));
+    QCOMPARE(SessionRecord::read(stale->filePath).minimumReplies, QStringLiteral("2"));
+    QVERIFY(stale->setSessionScoring(1.5, 0.5, QStringLiteral("all but one question"), 3, 0));
+    const SessionRecord written = SessionRecord::read(stale->filePath);
+    QVERIFY(written.questions.at(1).isDeleted());
+    QCOMPARE(written.minimumReplies, QStringLiteral("1"));
+    QCOMPARE(stale->getMinimumResponsesRequired(), 1);
 }
 
 void TestClsSessionEdits::editsFollowTheRecordOnDisk()

@@ -148,6 +148,8 @@ private slots:
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
     void earlierRecordKeepsItsScoringThroughTwoResumes();
+    void resumeRecountsTheMinimumOnlyForANewQuestion_data();
+    void resumeRecountsTheMinimumOnlyForANewQuestion();
     void fullDiskDuringAResumedWriteKeepsTheReviewedRecord();
     void courseChangeDropsThePendingResume();
     void renamedCourseKeepsThePendingResume();
@@ -683,7 +685,9 @@ void TestResumeSessionParser::recordsOfOtherFormsKeepTheirQuestions()
     QCOMPARE(session.getScoringDetailsForQuestion(1), pointsBefore[0]);
     QCOMPARE(session.getScoringDetailsForQuestion(2), pointsBefore[1]);
     QVERIFY(session.isQuestionDeleted(2));
-    QCOMPARE(session.getScoringDetailsForQuestion(3).value(QStringLiteral("#0000000D")), 1.5);
+    // Asked under the session's scoring: 1 for the correct answer and the
+    // 0.25 any answer earns there.
+    QCOMPARE(session.getScoringDetailsForQuestion(3).value(QStringLiteral("#0000000D")), 1.25);
 
     // The next cut still starts from the full answers.
     QDomDocument doc;
@@ -744,6 +748,62 @@ void TestResumeSessionParser::earlierRecordKeepsItsScoringThroughTwoResumes()
     QVERIFY(!after.hasSessionName);
     QCOMPARE(after.participation, QStringLiteral("2"));
     QCOMPARE(after.performanceCap, QStringLiteral("-1"));
+}
+
+void TestResumeSessionParser::resumeRecountsTheMinimumOnlyForANewQuestion_data()
+{
+    QTest::addColumn<bool>("asked");        // one more question asked, answered by A
+    QTest::addColumn<QString>("minimum");    // "minrep" afterwards
+    QTest::addColumn<double>("participation"); // A's afterwards
+    QTest::newRow("closed without a question") << false << "4" << 0.0;
+    QTest::newRow("one more question") << true << "3" << 2.0;
+}
+
+// An earlier version deleted two of four questions and kept the minimum of
+// four. A resume that asks nothing writes back the minimum as stored, so
+// closing the session changes no figure; once a question is added, the
+// minimum is the rule's over the questions not deleted: 2 + 1.
+void TestResumeSessionParser::resumeRecountsTheMinimumOnlyForANewQuestion()
+{
+    QFETCH(bool, asked);
+    QFETCH(QString, minimum);
+    QFETCH(double, participation);
+    const auto question = [](int idx, bool deleted) {
+        return QStringLiteral(" <p qn=\"Question %1\" idx=\"%1\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" "
+                              "isDel=\"%2\" strt=\"10:0%1:00\" stp=\"10:0%1:30\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" "
+                              "resp_a=\"1,1.50\">\n"
+                              "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"1.50\" fanst=\"1.00\" att=\"1\" "
+                              "fans=\"A\" tm=\"1.00\"/>\n </p>\n")
+            .arg(idx)
+            .arg(deleted ? QStringLiteral("Y") : QStringLiteral("N"));
+    };
+    const QByteArray stored = (QStringLiteral("<ssn ssnn=\"Lab, \u00e9t\u00e9\" perf=\"-1\" part=\"2\" minrep=\"4\" "
+                                              "MinPart_S=\"100% of questions\">\n")
+                               + question(1, false) + question(2, false) + question(3, true) + question(4, true)
+                               + QStringLiteral("</ssn>\n"))
+                                  .toUtf8();
+    const QString name = QStringLiteral("L2601150900.xml");
+    writeFile(dataFile(name), stored);
+    const auto partPoints = [this, &name] {
+        clsSession session(0, dataFile(name), coursePath(), name);
+        return session.getParticipant_PartPoints(QStringLiteral("#0000000A"));
+    };
+    QCOMPARE(partPoints(), 0.0);
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    if (asked)
+        runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}}, false, {"A"});
+    m_exporter->exportData(XmlRecordFile, QString()); // as the class session's close does
+    m_exporter->waitForWrites();
+    endClassSession();
+
+    const SessionRecord after = SessionRecord::read(dataFile(name));
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.questions.size(), asked ? 5 : 4);
+    QCOMPARE(after.minimumReplies, minimum);
+    QCOMPARE(partPoints(), participation);
 }
 
 // The disk fills during the first write of a resumed session: the teacher

@@ -159,6 +159,14 @@ bool AuthenticatingProxy::nonceUsedUp(const QByteArray &authorization)
     return ++m_nonceUses[digestFields(authorization.mid(7)).value("nonce")] > nonceUses;
 }
 
+bool AuthenticatingProxy::staleAnswerDue(const QByteArray &method, const QByteArray &authorization)
+{
+    if (staleAnswers <= 0 || !authorization.startsWith("Digest ") || !authorized(method, authorization))
+        return false;
+    --staleAnswers;
+    return true;
+}
+
 void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
 {
     QByteArray &buffer = m_buffers[client];
@@ -232,9 +240,11 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 continue;
             }
         } else if ((m_scheme != Scheme::Ntlm || askingBasic()) && !openMethods.contains(method)
-                   && (!authorized(method, authorization) || nonceUsedUp(authorization))) {
+                   && (!authorized(method, authorization) || nonceUsedUp(authorization)
+                       || staleAnswerDue(method, authorization))) {
             ++challenges;
             const bool stale = authorized(method, authorization);
+            const bool saidStale = stale || (staleAlways && authorization.startsWith("Digest "));
             if (stale)
                 ++staleChallenges;
             else if (!authorization.isEmpty())
@@ -249,8 +259,8 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 const QByteArray nonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
                 m_nonces << nonce;
                 challenge = "Digest realm=\"" + kRealm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';
-                if (stale && !staleUnsaid)
-                    challenge += ", stale=true";
+                if (saidStale && !staleUnsaid)
+                    challenge += ", " + staleParameter;
             }
             client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: " + challenge
                           + "\r\nContent-Length: 0\r\nConnection: " + (closeEach ? "close" : "keep-alive")

@@ -67,6 +67,15 @@ public:
     // challenge, as a proxy that just asks for the credentials again.
     int nonceUses = 0;
     bool staleUnsaid = false;
+    // This many answers with the right Digest credentials, the first ones,
+    // are answered 407 with a fresh nonce marked stale whatever their
+    // nonce's uses (a nonce that ran out on the way); with staleAlways,
+    // every answer with a wrong password is said to be stale too.
+    int staleAnswers = 0;
+    bool staleAlways = false;
+    // How the challenge says it: RFC 7616's token, or as some proxies
+    // write it ("stale=\"TRUE\"", "stale = true").
+    QByteArray staleParameter = "stale=true";
     // Called as a 407 is about to be written (before the client has it).
     std::function<void()> onChallenge;
 
@@ -92,6 +101,9 @@ private:
     // Counts a use of the Digest nonce the credentials carry: whether it
     // was used up already.
     bool nonceUsedUp(const QByteArray &authorization);
+    // Whether an answer with the right credentials is called stale all the
+    // same (staleAnswers), counting it.
+    bool staleAnswerDue(const QByteArray &method, const QByteArray &authorization);
     bool askingBasic() const { return basicAfterChallenges > 0 && challenges >= basicAfterChallenges; }
     void forward(QTcpSocket *client, QByteArray head, const QByteArray &body);
     // Relays the client's bytes to the target and back, from now on.

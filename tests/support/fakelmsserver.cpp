@@ -411,6 +411,14 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
         if (aftermath)
             reply = m_aftermath;
     }
+    if (m_shaper)
+        m_shaper(request, reply);
+    if (reply.interimApart && !reply.interim.isEmpty() && reply.action == Reply::Answer) {
+        note(socket, QStringLiteral("answered %1 ahead").arg(QString::fromLatin1(reply.interim.mid(9, 3))));
+        socket->write(reply.interim);
+        socket->flush();
+        reply.interim.clear();
+    }
     if (reply.action == Reply::Stall) {
         m_pending << socket;
         return;
@@ -451,7 +459,8 @@ void FakeLmsServer::answer(QTcpSocket *socket, const Reply &reply)
     for (const Header &header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    const bool keep = m_idleCloseMs > 0 && !socket->property("tallyvoxClientCloses").toBool();
+    const bool keep =
+        m_idleCloseMs > 0 && !socket->property("tallyvoxClientCloses").toBool() && !reply.closeAfter;
     head += keep && reply.action == Reply::Answer ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     socket->write(head);
     if (reply.action == Reply::CloseMidBody) {

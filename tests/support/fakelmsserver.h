@@ -66,6 +66,11 @@ public:
         int delayMs = 0;
         // Raw bytes sent before the status line (an informational answer).
         QByteArray interim;
+        // The informational answer goes as soon as the request is read, the
+        // rest after the reply's delay, as a busy server's does.
+        bool interimApart = false;
+        // The connection is closed after this answer, kept ones too.
+        bool closeAfter = false;
 
         static Reply ok(const QByteArray &body);
         static Reply withStatus(int status, const QByteArray &body = QByteArray(),
@@ -147,6 +152,9 @@ public:
     // Changes the aftermath's reply; from within its predicate too, for a
     // reply of the moment (a Retry-After date).
     void setAftermathReply(const Reply &reply) { m_aftermath = reply; }
+    // Called with every reply about to go, after its handler: may change it
+    // (an informational answer ahead of some, say).
+    void setReplyShaper(std::function<void(const Request &, Reply &)> shaper) { m_shaper = std::move(shaper); }
 
     QList<Request> requests() const { return m_requests; }
     // What each connection carried and how it ended, in order, with the
@@ -199,4 +207,5 @@ private:
     std::function<bool(const Request &)> m_aftermathWhich;
     Reply m_aftermath;
     bool m_aftermathCarriedOut = true;
+    std::function<void(const Request &, Reply &)> m_shaper;
 };

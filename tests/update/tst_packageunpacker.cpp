@@ -6,6 +6,7 @@
 #include "support/installedcatalogue.h"
 #include "support/sanitizerbuild.h"
 #include "update/packageunpacker.h"
+#include "support/owndisk.h"
 #include "updatefixture.h"
 
 #include <QDirIterator>
@@ -824,8 +825,6 @@ void TestPackageUnpacker::diskFillingIsSaidWhollyInTheUsersLanguage()
     // A 2 MiB disk of its own (a tmpfs in a mount namespace, which needs no
     // root where user namespaces are allowed) and a package of 8 MiB: the
     // free space is reported as plenty, so the writes themselves fail.
-    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-        QSKIP("unshare is missing: no small disk can be mounted");
     QTemporaryDir packages;
     const QString package = packages.filePath(kPackage);
     const QByteArray archive =
@@ -833,23 +832,27 @@ void TestPackageUnpacker::diskFillingIsSaidWhollyInTheUsersLanguage()
     QVERIFY(writeFile(package, gzip(archive + tarEnd(archive.size()))));
     const auto said = [&](const QString &catalogue, QString *skipped) {
         QTemporaryDir disk;
-        QProcess run;
-        run.start(QStringLiteral("unshare"),
-                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                   QStringLiteral("mount -t tmpfs -o size=2m tmpfs \"$0\" || exit 120; exec \"$@\""), disk.path(),
-                   QStringLiteral(UNPACK_HELPER), package, disk.filePath(QStringLiteral("newVersion")), catalogue});
-        if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() >= 100) {
-            *skipped = QString::fromLocal8Bit(run.readAllStandardError()).trimmed();
+        const OwnDiskRun run = runOnOwnDisk(
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=2m"),
+             QStringLiteral("tmpfs")},
+            disk.path(), QStringLiteral(UNPACK_HELPER),
+            {package, disk.filePath(QStringLiteral("newVersion")), catalogue});
+        if (!run.notMade.isEmpty()) {
+            *skipped = run.notMade;
             return QString();
         }
-        if (run.exitCode() != int(PackageUnpacker::Outcome::NoSpace))
-            return QStringLiteral("outcome %1: ").arg(run.exitCode()) + QString::fromUtf8(run.readAllStandardOutput());
-        return QString::fromUtf8(run.readAllStandardOutput());
+        if (run.crashed || run.timedOut || run.exitCode != int(PackageUnpacker::Outcome::NoSpace))
+            return QStringLiteral("outcome %1 (crashed %2, timed out %3): ")
+                       .arg(run.exitCode)
+                       .arg(int(run.crashed))
+                       .arg(int(run.timedOut))
+                   + QString::fromUtf8(run.output + run.errors);
+        return QString::fromUtf8(run.output);
     };
     QString skipped;
     const QString english = said(QString(), &skipped);
-    if (english.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no small disk could be mounted without root: ") + skipped));
+    if (!skipped.isEmpty())
+        QSKIP(qPrintable(skipped));
     const QString portuguese = said(QStringLiteral("TallyvoxLite_pt_BR"), &skipped);
     qInfo("%s / %s", qPrintable(english), qPrintable(portuguese));
     QVERIFY2(english.contains(QStringLiteral("data (1).bin")) && english.contains(QStringLiteral("no space left")),

@@ -103,6 +103,7 @@ private slots:
     void refusedForGoodTheCopyKeepsTheOldVersion();
     void nothingInPlaceIsSaidInTheRestoreDialog_data();
     void nothingInPlaceIsSaidInTheRestoreDialog();
+    void twoStartsAtOnceSettleOnce();
 
 private:
     bool prepare(TempWorkingFolder &folder);
@@ -364,6 +365,10 @@ void TestUpdateHandOver::refusedForGoodTheInstallerNamesTheFolder_data()
         QTest::addRow("%s, no program to copy", language) << catalogue << QByteArray();
         // As a copy that misses a library it needs.
         QTest::addRow("%s, a copy that ends at once", language) << catalogue << QByteArray("#!/bin/sh\nexit 127\n");
+        // As a copy that a loaded machine is slow to find wanting: it never
+        // said it runs, and its end comes later than a start usually takes.
+        QTest::addRow("%s, a copy that ends after a while", language)
+            << catalogue << QByteArray("#!/bin/sh\nsleep 3\nexit 127\n");
     }
 }
 
@@ -480,6 +485,43 @@ void TestUpdateHandOver::nothingInPlaceIsSaidInTheRestoreDialog()
     QCOMPARE(launchFrom(folder, folder.filePath(kArchived)), 0);
     waitForCopies();
     QTRY_COMPARE(startsFromItsPlace(folder, "1.0.4"), 1);
+    checkNewVersionSettled(folder, true);
+}
+
+void TestUpdateHandOver::twoStartsAtOnceSettleOnce()
+{
+    // The installer went once the new version had stopped; the teacher
+    // starts the program twice at once (a double click): each start hands
+    // over, the two copies take turns, and one whole new version is left.
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    install(folder, true, QStringLiteral("new version stopped"), QString(), &status);
+    QCOMPARE(status, QProcess::CrashExit);
+    QCOMPARE(IUpdater::journalState(), QStringLiteral("committing"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("UPDATE_KILL_HELPER_HOLD"), programIn(folder.path()));
+    const QDir runtime(userFolders.filePath(QStringLiteral("runtime")));
+    // Copies killed in other cases left theirs.
+    const QStringList left = runtime.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QProcess starts[2];
+    const QString said = userFolders.filePath(QStringLiteral("said"));
+    for (QProcess &start : starts) {
+        start.setProcessEnvironment(environment);
+        // What the copies say outlives the starts.
+        start.setStandardErrorFile(said, QIODevice::Append);
+        start.start(QStringLiteral(UPDATE_KILL_HELPER),
+                    {folder.path(), QStringLiteral("launch"), QStringLiteral("nowhere"), QStringLiteral("0")});
+    }
+    for (QProcess &start : starts) {
+        QVERIFY(start.waitForFinished(60000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.exitCode(), 0);
+    }
+    waitForCopies();
+    QTRY_VERIFY(startsFromItsPlace(folder, "1.0.4") >= 1);
+    QVERIFY2(!readFile(said).contains("UpdaterLinux::finishHandedOver()--"), readFile(said).constData());
+    QCOMPARE(runtime.entryList(QDir::Dirs | QDir::NoDotAndDotDot), left);
     checkNewVersionSettled(folder, true);
 }
 

@@ -246,6 +246,8 @@ private slots:
     void unpackStopsBeforeTheDiskFills();
     void packageNames_data();
     void packageNames();
+    void namesDifferingOnlyInCase_data();
+    void namesDifferingOnlyInCase();
 
 private:
     // A working folder with version 1.0.3 installed, the 1.0.4 package and
@@ -1860,6 +1862,74 @@ void TestUpdateInstall::packageNames_data()
     QTest::newRow("absolute") << "/tmp/tallyvox.tar.gz" << false;
     QTest::newRow("blank") << "tallyvox 1.tar.gz" << false;
     QTest::newRow("line break") << "tallyvox.tar.gz\n" << false;
+}
+
+void TestUpdateInstall::namesDifferingOnlyInCase_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("member"); // beside the program's share/notes.txt
+    QTest::addColumn<QString>("clash");  // the name that meets share/notes.txt or share/
+    const QString english = QStringLiteral("The update package holds names that differ only in capital and small "
+                                           "letters, which the disk of ");
+    const QString portuguese = QStringLiteral("O pacote de atualização contém nomes que diferem apenas em letras "
+                                              "maiúsculas e minúsculas, que o disco de ");
+    QTest::newRow("two files, English") << QString() << english << "share/NOTES.txt" << "share/NOTES.txt";
+    QTest::newRow("two files, Portuguese") << QStringLiteral("TallyvoxLite_pt_BR") << portuguese << "share/NOTES.txt"
+                                           << "share/NOTES.txt";
+    QTest::newRow("two folders, Portuguese") << QStringLiteral("TallyvoxLite_pt_BR") << portuguese
+                                             << "Share/notas, Ana (1).csv" << "Share";
+}
+
+// A package holding share/notes.txt and share/NOTES.txt: two files where the
+// disk tells capitals from small letters (ext4); where it does not (exFAT, a
+// network share; tst_updateinstall_exfat) the package is refused, naming
+// both, and the version in place stays whole.
+void TestUpdateInstall::namesDifferingOnlyInCase()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, opening);
+    QFETCH(QString, member);
+    QFETCH(QString, clash);
+    InstalledCatalogue language(catalogue);
+    QVERIFY(language.loaded());
+    TempWorkingFolder folder;
+    QVERIFY(writeProgram(folder.path(), "1.0.3"));
+    QVERIFY(folder.write(QStringLiteral("probe"), "x"));
+    const bool tellsCase = !QFileInfo::exists(folder.filePath(QStringLiteral("PROBE")));
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("probe"))));
+    const QByteArray app = appFolder.toUtf8() + '/';
+    const QByteArray archive =
+        tarOfProgram("1.0.4") + tarMember(app + member.toUtf8(), '0', "=SUM(A1:A3);\"Ana, B.\";-2,5\n");
+    QVERIFY(writeFile(folder.filePath(kPackage), HostileServer::gzipped(archive + tarEnd(archive.size()))));
+    const QByteArray before = folderHash(folder.path(), {kPackage});
+
+    ScriptedUpdater updater(nullptr, &variables);
+    updater.setPackageName(kPackage);
+    updater.setArchive(false);
+    const bool installed = updater.run();
+    qInfo("%s", qPrintable(updater.failureReason()));
+    if (tellsCase) {
+        QVERIFY(installed);
+        UpdaterLinux next(nullptr, &variables);
+        next.postInstallation();
+        QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
+        QCOMPARE(folder.read(appFolder + QStringLiteral("/share/notes.txt")), QByteArray("notes of 1.0.4\n"));
+        QCOMPARE(folder.read(appFolder + QLatin1Char('/') + member), QByteArray("=SUM(A1:A3);\"Ana, B.\";-2,5\n"));
+        return;
+    }
+    QVERIFY(!installed);
+    const QString reason = updater.failureReason();
+    QVERIFY2(reason.startsWith(opening + QDir::toNativeSeparators(folder.path())), qPrintable(reason));
+    const QString earlier = clash.contains(QLatin1Char('/')) ? QStringLiteral("share/notes.txt") : QStringLiteral("share");
+    QVERIFY2(reason.contains(appFolder + QLatin1Char('/') + clash)
+                 && reason.contains(appFolder + QLatin1Char('/') + earlier + QLatin1Char(',')),
+             qPrintable(reason));
+    QCOMPARE(updater.asked, QVector<bool>{false});
+    QCOMPARE(folderHash(folder.path(), {kPackage}), before);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
+    QCOMPARE(folderHash(folder.filePath(appFolder)), oldAppHash);
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
 }
 
 void TestUpdateInstall::packageNames()

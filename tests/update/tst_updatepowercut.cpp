@@ -13,6 +13,7 @@
 #include "foundation/tallyvoxvariables.h"
 #include "foundation/workingfolder.h"
 #include "update/updaterlinux.h"
+#include "support/loopdisk.h"
 #include "updatefixture.h"
 
 #include <QDirIterator>
@@ -23,62 +24,13 @@
 #include <unistd.h>
 
 using namespace updatefixture;
+using loopdisk::Mount;
+using loopdisk::makeImage;
+using loopdisk::runTool;
 
 namespace {
 
 const QString kPackage = QStringLiteral("tallyvox-1.0.4.tar.gz");
-
-// Runs a system tool; its output, or why it failed, in *said.
-bool runTool(const QString &program, const QStringList &arguments, QString *said = nullptr,
-             const QList<int> &fine = {0})
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, arguments);
-    const bool finished = tool.waitForFinished(60000);
-    const QString output = QString::fromLocal8Bit(tool.readAll()).trimmed();
-    if (said)
-        *said = QStringLiteral("%1 %2: %3").arg(program, arguments.join(QLatin1Char(' ')), output);
-    return finished && tool.exitStatus() == QProcess::NormalExit && fine.contains(tool.exitCode());
-}
-
-// A file system image mounted through a loop device while in scope.
-class Mount
-{
-public:
-    Mount(const QString &image, const QString &point) : m_point(point)
-    {
-        QDir().mkpath(point);
-        m_mounted = runTool(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, point},
-                            &m_said);
-    }
-    ~Mount()
-    {
-        if (m_mounted && !runTool(QStringLiteral("umount"), {m_point}))
-            runTool(QStringLiteral("umount"), {QStringLiteral("-l"), m_point});
-    }
-    bool mounted() const { return m_mounted; }
-    QString said() const { return m_said; }
-
-private:
-    QString m_point;
-    QString m_said;
-    bool m_mounted = false;
-};
-
-// A new empty ext4 image of 48 MiB: its inode tables and journal written
-// whole now, so that nothing writes to it behind the installer's back.
-bool makeImage(const QString &image, QString *said)
-{
-    QFile file(image);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(48) << 20))
-        return false;
-    file.close();
-    return runTool(QStringLiteral("mkfs.ext4"),
-                   {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"), QStringLiteral("4096"),
-                    QStringLiteral("-E"), QStringLiteral("lazy_itable_init=0,lazy_journal_init=0"), image},
-                   said);
-}
 
 // The files of folder that are empty, for the failure's message.
 QStringList emptyFiles(const QString &folder)
@@ -173,25 +125,10 @@ private:
 
 void TestUpdatePowerCut::initTestCase()
 {
-    if (::geteuid() != 0)
-        QSKIP("a loop device and a mount need root: the power cut on an ext4 image is tested only as root");
-    for (const char *tool : {"mkfs.ext4", "e2fsck", "mount", "umount", "cp"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()
-            && QStandardPaths::findExecutable(QLatin1String(tool), {QStringLiteral("/sbin"), QStringLiteral("/usr/sbin")})
-                   .isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed: no ext4 image can be made").arg(QLatin1String(tool))));
-    }
     QVERIFY(scratch.isValid());
-    QString said;
-    const QString image = scratch.filePath(QStringLiteral("probe.img"));
-    if (!makeImage(image, &said))
-        QSKIP(qPrintable(QStringLiteral("no ext4 image can be made (%1)").arg(said)));
-    {
-        Mount probe(image, scratch.filePath(QStringLiteral("probe")));
-        if (!probe.mounted())
-            QSKIP(qPrintable(QStringLiteral("no loop device can be mounted (%1)").arg(probe.said())));
-    }
-    QFile::remove(image);
+    const QString problem = loopdisk::loopDiskProblem(scratch.path());
+    if (!problem.isEmpty())
+        QSKIP(qPrintable(problem + QStringLiteral(": the power cut on an ext4 image cannot be tested here")));
     QTemporaryDir next;
     QVERIFY(writeProgram(next.path(), "1.0.4"));
     newAppHash = folderHash(next.filePath(appFolder));
@@ -267,9 +204,12 @@ QStringList TestUpdatePowerCut::installWithCuts(bool archive, bool share)
         CutUpdater installer(&variables, cut);
         installer.setPackageName(kPackage);
         installer.setArchive(archive);
-        // A copy that runs on a while, as a real one waits for its installer.
+        // A copy that says it runs and runs on a while, as a real one waits
+        // for its installer.
         const QString standIn = scratch.filePath(QStringLiteral("copy-stand-in"));
-        writeFile(standIn, "#!/bin/sh\nexec sleep 3\n", true);
+        writeFile(standIn,
+                  "#!/bin/sh\n: > \"${0%/*}/" + UpdaterLinux::finishingSignFileName.toUtf8() + "\"\nexec sleep 3\n",
+                  true);
         installer.setHandoverProgram(standIn);
         installed = oldVersion.holds() && installer.run() && cuts.contains(QStringLiteral("handed over"));
         oldVersion.end();

@@ -113,6 +113,7 @@ private slots:
     void tryAgainAfterAFailedStartInstallsTheKeptPackage_data();
     void tryAgainAfterAFailedStartInstallsTheKeptPackage();
     void rollbackOfThousandsOfFilesRunsBesideTheWindow();
+    void oldVersionOfThousandsOfFilesGoesBesideTheNewWindow();
     void lockThatIsNotAFileNeverHoldsTheStart_data();
     void lockThatIsNotAFileNeverHoldsTheStart();
 
@@ -405,6 +406,38 @@ void TestUpdateRecovery::rollbackOfThousandsOfFilesRunsBesideTheWindow()
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Archive"))));
     QCOMPARE(folderHash(folder.path(), {kPackage, QStringLiteral("started-1.0.4")}), before);
     QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.3"));
+}
+
+void TestUpdateRecovery::oldVersionOfThousandsOfFilesGoesBesideTheNewWindow()
+{
+    // "Archive current version" unticked: the new version's first start
+    // removes the old one, 19,000 files, while its window is up.
+    TempWorkingFolder folder;
+    QVERIFY(prepare(folder));
+    const QString share = folder.filePath(appFolder + QStringLiteral("/share/"));
+    for (int i = 0; i < 19000; ++i)
+        QVERIFY(writeFile(share + QStringLiteral("x (%1)/=Ana, %2.txt").arg(i % 40).arg(i), "x"));
+    {
+        ScriptedUpdater installer(nullptr, &variables);
+        installer.setPackageName(kPackage);
+        installer.setArchive(false);
+        QVERIFY(installer.run());
+    }
+    QVERIFY(QFileInfo::exists(folder.filePath(kArchived + QStringLiteral("/deleteAfter"))));
+
+    ScriptedUpdater next(nullptr, &variables);
+    QThread *const window = QThread::currentThread();
+    QElapsedTimer clock;
+    clock.start();
+    LoopGap gap;
+    next.postInstallation();
+    qInfo("old version of 19,000 files removed in %lld ms; longest event-loop gap %lld ms", clock.elapsed(),
+          gap.longestMs());
+    QVERIFY(next.pointThreads.contains("removing marked folder"));
+    QVERIFY(next.pointThreads.value("removing marked folder") != window);
+    QVERIFY(!QFileInfo::exists(folder.filePath(kArchived)));
+    QVERIFY(!next.updating());
+    QCOMPARE(runInstalled(folder.path()), QByteArray("1.0.4"));
 }
 
 void TestUpdateRecovery::lockThatIsNotAFileNeverHoldsTheStart_data()

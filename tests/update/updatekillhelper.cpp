@@ -100,6 +100,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 4 && QString::fromLocal8Bit(argv[1]) == UpdaterLinux::finishingOption) {
+        UpdaterLinux::signalFinishingRuns();
         WorkingFolder::set(QString::fromLocal8Bit(argv[2]));
         TallyvoxVariables variables;
         KilledUpdater updater(&variables, qgetenv("UPDATE_KILL_HELPER_STEP"), false);
@@ -109,9 +110,7 @@ int main(int argc, char **argv)
         const UpdaterLinux::Finished finished = updater.finishHandedOver(QByteArray(argv[3]).toLongLong());
         if (!finished.reason.isEmpty())
             std::fprintf(stderr, "updatekillhelper: %s\n", qUtf8Printable(finished.reason));
-        const QString self = QCoreApplication::applicationFilePath();
-        QFile::remove(self);
-        QDir().rmdir(QFileInfo(self).path());
+        UpdaterLinux::removeFinishingCopy();
         return int(finished.outcome);
     }
     if (argc < 5 || argc > 8)
