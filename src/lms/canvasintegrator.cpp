@@ -757,7 +757,7 @@ void CanvasIntegrator::createAssignment(QString name, QString courseId, QString 
     path.replace(QStringLiteral(":courseid:"), courseId);
     if (!noteItemsBeforeCreate(name) || endIfCancelled())
         return;
-    m_creatingGradeItem = name.trimmed();
+    noteCreateSent(name);
     m_http.setBearerToken(m_accessToken);
     m_http.post(requestAddress(path), assignmentFields(name, points), QString(), this, QString());
 }

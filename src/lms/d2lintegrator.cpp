@@ -976,7 +976,7 @@ void D2LIntegrator::createAssignment(QString name, QString courseId, double poin
     path.replace(QStringLiteral(":courseid:"), courseId);
     if (!noteItemsBeforeCreate(name) || endIfCancelled())
         return;
-    m_creatingGradeItem = name.trimmed();
+    noteCreateSent(name);
     m_http.post(createAuthenticatedURL(QStringLiteral("POST"), path, m_d2lUserId, m_d2lUserKey), {},
                 QStringLiteral("application/json"), this, QString::fromUtf8(gradeItemBody(name, points)));
 }

@@ -579,6 +579,7 @@ void LMSIntegrator::startScoreWrites()
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
     m_closedUnansweredMs.clear();
+    m_sentAgainAbsent.clear();
     m_unreachableMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
@@ -778,6 +779,12 @@ void LMSIntegrator::startReadBack(int index)
     if (!m_writes.move(index, WriteState::ReadingBack))
         return;
     m_writes.noteReadWith(index, -1);
+    // A read made once the LMS can no longer be carrying it out: what it
+    // finds absent is absent for good.
+    const ScoreWriteQueue::Entry &entry = m_writes.at(index);
+    if ((entry.lost == LostAnswer::Closed || entry.lost == LostAnswer::Gateway)
+        && msUntilLmsCouldHaveCommitted(msSinceScoreWriteSent(index)) == 0)
+        m_writes.noteReadBack(index, LostAnswer::PastDeadline, entry.reads);
     // On the writes' own channel, counted in their window: a server that
     // limits each client's connections sees no more of them than of writes.
     m_http.setNextTag(readBackTag(index));
@@ -841,32 +848,41 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
     const auto code = QNetworkReply::NetworkError(entry.failureCode);
     const QString text = entry.failureText;
     const bool goesOn = !m_abortRequested && !m_scoreWritesStopped;
-    if (held == ScoreHeld::Absent && goesOn && !entry.sentAgain) {
-        // Closed without an answer and not held, it was never carried out:
-        // it goes again, once. So does one a gateway failed while the LMS
-        // could not be reached (it was read again after a pause, or other
-        // requests found the LMS gone around the time it left, as in a
-        // restart behind a proxy): the gateway had nowhere to pass it on.
-        if (lost == LostAnswer::Closed || lost == LostAnswer::GatewayPastDeadline
-            || (lost == LostAnswer::Gateway && (tries > 0 || othersFoundLmsUnreachable(index)))) {
+    // Absent on a read made once the LMS could have carried it out (or, for
+    // a write that changes nothing when carried out twice, after a closed
+    // connection): surely not in the LMS.
+    const bool absentForGood =
+        held == ScoreHeld::Absent && (lost == LostAnswer::PastDeadline || (lost == LostAnswer::Closed && scoreWritesRepeatable()));
+    if (held == ScoreHeld::Absent && goesOn) {
+        // It goes again when found absent for good, kMaxScoreResendsAbsent
+        // times at most. So does one a gateway failed while the LMS could
+        // not be reached (it was read again after a pause, or other requests
+        // found the LMS gone around the time it left, as in a restart behind
+        // a proxy): the gateway had nowhere to pass it on.
+        if ((absentForGood && m_sentAgainAbsent.value(index) < kMaxScoreResendsAbsent)
+            || (lost == LostAnswer::Gateway && (tries > 0 || othersFoundLmsUnreachable(index)) && !entry.sentAgain)) {
+            ++m_sentAgainAbsent[index];
             m_writes.noteSentAgain(index);
             m_writes.dueAgain(index);
             sendScoreWrites();
             return;
         }
-        // A gateway's failure while the LMS answers: the LMS may still be
-        // carrying it out. Read again once the write's deadline has passed.
-        if (lost == LostAnswer::Gateway) {
-            waitToReadBack(index, int(qMax<qint64>(0, m_http.deadlineMs() - msSinceScoreWriteSent(index))), tries,
-                           LostAnswer::GatewayPastDeadline);
+        // Closed without an answer, or a gateway's failure, while the LMS
+        // may still be carrying it out: it stays unconfirmed until a read
+        // once the write's deadline has passed (startReadBack tells; a
+        // cancel's read before then settles nothing). A gateway that failed
+        // it again after it was sent again fails every copy: it stops.
+        if (lost == LostAnswer::Closed || (lost == LostAnswer::Gateway && !entry.sentAgain)) {
+            // Whole milliseconds on both clocks: one more, so the read is past it.
+            waitToReadBack(index, msUntilLmsCouldHaveCommitted(msSinceScoreWriteSent(index)) + 1, tries, lost);
             return;
         }
     }
     // An informational answer, or a 504, says the LMS had it: it may still
-    // carry it out. Closed and absent, it is not in the LMS, whatever copy
+    // carry it out. Absent for good, it is not in the LMS, whatever copy
     // went before (the read came after every one).
     if (held != ScoreHeld::NoAnswer || !goesOn || tries >= kMaxScoreRefusals) {
-        const bool mayBeHeld = held != ScoreHeld::Absent || lost != LostAnswer::Closed;
+        const bool mayBeHeld = !absentForGood;
         // After a cancel the read only settles it: the cancel is no failure.
         // The write's connection closed inside a proxy's tunnel; the read
         // found the proxy itself gone.
@@ -898,6 +914,8 @@ void LMSIntegrator::waitToReadBack(int index, int ms, int reads, LostAnswer lost
     m_writes.noteReadBack(index, lost, reads);
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    // Not early: a read before the write's deadline settles nothing.
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, index, alone] {
         if (!alone)
             startReadBack(index);
@@ -1161,17 +1179,30 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
     const bool answerLost = cutOff || ending.finalAnswerLost();
     QList<QPair<QString, QString>> made;
     QString proxyFailure;
-    switch (readItemsMade(name, &made, &proxyFailure)) {
-    case ItemsRead::Gone:
-        return CreateSettled::Gone;
-    case ItemsRead::Unread:
-        m_gradeItemsUnconfirmed << name;
-        // The create's connection closed as the proxy went: the proxy is the party to name.
-        if (!proxyFailure.isEmpty())
-            *said = proxyFailure;
-        return CreateSettled::Failed;
-    case ItemsRead::Read:
-        break;
+    for (;;) {
+        switch (readItemsMade(name, &made, &proxyFailure)) {
+        case ItemsRead::Gone:
+            return CreateSettled::Gone;
+        case ItemsRead::Unread:
+            m_gradeItemsUnconfirmed << name;
+            // The create's connection closed as the proxy went: the proxy is the party to name.
+            if (!proxyFailure.isEmpty())
+                *said = proxyFailure;
+            return CreateSettled::Failed;
+        case ItemsRead::Read:
+            break;
+        }
+        // Cut off and not there yet, the LMS may still be carrying it out:
+        // only a read once it could have tells. A cancel meanwhile leaves it
+        // unconfirmed.
+        const int wait = cutOff && made.isEmpty() ? msUntilLmsCouldHaveCommitted(m_createSent.elapsed()) : 0;
+        if (wait == 0)
+            break;
+        if (!m_abortRequested) {
+            const BlockingWait hold(this);
+            if (!pauseBlocking(wait))
+                return CreateSettled::Gone;
+        }
     }
     noteItemsMade(name, made);
     if (answerLost && made.size() == 1) {

@@ -116,6 +116,10 @@ public:
     // time, at most this many times: a server restarting rides out.
     static constexpr int kScoreRefusalPauseMs = 500;
     static constexpr int kMaxScoreRefusals = 5;
+    // A write whose answer was lost goes again when a read once its
+    // deadline has passed finds it absent: at most this many times, since
+    // each costs that wait.
+    static constexpr int kMaxScoreResendsAbsent = 2;
 
     explicit LMSIntegrator(QObject *parent = nullptr);
     ~LMSIntegrator() override;
@@ -361,13 +365,15 @@ protected:
     // is not sent, with its reason. Neither does a write refused unread: it goes again
     // after a pause. One that may have been carried out with its answer
     // lost (its connection closed, a gateway's failure, an informational
-    // answer only) is read back: held, it is sent; absent after a closed
-    // connection, it is sent again, once; when the read found the LMS
-    // refusing connections (or a gateway unable to reach it), it is read
-    // again after a pause. Absent after a gateway's 502 or 503, it is sent
-    // again, once, when the LMS could not be reached just after (the gateway
-    // could not pass it on), else when it is still absent once the write's
-    // deadline has passed.
+    // answer only) is read back: held, it is sent; when the read found the
+    // LMS refusing connections (or a gateway unable to reach it), it is read
+    // again after a pause. Absent after a closed connection or a gateway's
+    // 502 or 503, it stays unconfirmed until a read once the write's
+    // deadline has passed (msUntilLmsCouldHaveCommitted) finds it absent
+    // still: then it is sent again, kMaxScoreResendsAbsent times at most. A write that changes nothing when carried out twice goes again
+    // at once after a closed connection; one a gateway failed goes again
+    // once when the LMS could not be reached just after (the gateway could
+    // not pass it on).
     void scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text);
     // An answer that does not confirm the write: it counts as unconfirmed and
     // the run stops with the issue text once the writes under way are answered.
@@ -422,6 +428,15 @@ protected:
     }
     // Milliseconds since m_uploadList[index] was last sent.
     qint64 msSinceScoreWriteSent(int index) const;
+    // A write or a create whose answer was lost (its connection closed
+    // after its body went out, a gateway's failure) may still be carried
+    // out by the LMS until its deadline has passed since it left: a read
+    // before then that finds it absent proves nothing, one after does. The
+    // milliseconds left until then, 0 once past. Every such judgement asks this.
+    int msUntilLmsCouldHaveCommitted(qint64 msSinceSent) const
+    {
+        return int(qBound<qint64>(0, m_http.deadlineMs() - msSinceSent, m_http.deadlineMs()));
+    }
     // The LMS's clock when m_uploadList[index] was last sent, as reckoned
     // from its latest answer before (invalid: none had told it).
     QDateTime lmsClockWhenScoreWriteSent(int index) const;
@@ -489,6 +504,12 @@ protected:
     // When foundId is given and the read finds exactly one item of that name
     // that was not there before, it is its id: the create was carried out.
     bool noteGradeItemOutcome(bool confirmed, bool mayExist, QString *foundId = nullptr);
+    // The create of that grade item leaves now.
+    void noteCreateSent(const QString &name)
+    {
+        m_creatingGradeItem = name.trimmed();
+        m_createSent.start();
+    }
     // Notes what a create came to, from the new items of its name it was
     // found to have left in the LMS.
     void noteItemsMade(const QString &name, const QList<QPair<QString, QString>> &made);
@@ -503,7 +524,9 @@ protected:
     // answer was lost (its connection closed or reset unanswered, a gateway's
     // failure, an informational answer only) is settled by what the LMS
     // holds: one new item of its name is the create's; none after a closed
-    // connection, it is sent again, once. Any other failure stops the run,
+    // connection on a read once its deadline has passed since it left
+    // (msUntilLmsCouldHaveCommitted; it waits for that, unconfirmed), it is
+    // sent again, once. Any other failure stops the run,
     // noting the create as made or unconfirmed as noteGradeItemOutcome does.
     // When the LMS could not be read as the proxy stopped it, *said becomes
     // the read's failure, naming the proxy.
@@ -579,6 +602,8 @@ protected:
     bool m_lettingConnectionsGo = false;
     // When each write last closed without an answer, by index, on that clock.
     QHash<int, qint64> m_closedUnansweredMs;
+    // How many times each write found absent for good was sent again, by index.
+    QHash<int, int> m_sentAgainAbsent;
     // When a write or a read last found the LMS unreachable (refused, closed
     // unanswered, a gateway's failure), by its tag, on that clock.
     QHash<int, qint64> m_unreachableMs;
@@ -590,6 +615,8 @@ protected:
     bool m_scoreWriteStopIsIssue = false;
     // The grade item whose create is under way; "" when none.
     QString m_creatingGradeItem;
+    // Since that create left.
+    QElapsedTimer m_createSent;
     QSet<QString> m_gradeItemIdsBeforeCreate;
     // The pauses the column's create waited out, refused unread; whether it
     // was sent again after it was found absent.

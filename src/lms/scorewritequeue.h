@@ -44,9 +44,10 @@ public:
     enum class Outcome { Sent, NotSent, Unconfirmed };
     // How a write read back lost its answer: its connection closed first; a
     // gateway answered 502 or 503 (before or after the LMS had it); another
-    // way (a 504, an informational answer only). PastDeadline: a gateway's
-    // write read again once its own deadline had passed.
-    enum class LostAnswer : quint8 { Closed, Gateway, GatewayPastDeadline, Other };
+    // way (a 504, an informational answer only). PastDeadline: lost closed or
+    // at a gateway, and read once its own deadline had passed, when the LMS
+    // could no longer be carrying it out.
+    enum class LostAnswer : quint8 { Closed, Gateway, PastDeadline, Other };
 
     // Ordered so that it packs: half a million of them in a large course.
     struct Entry

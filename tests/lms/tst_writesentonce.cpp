@@ -12,6 +12,7 @@
 #include "support/fakelmsserver.h"
 #include "support/installedcatalogue.h"
 #include "support/listenplainortls.h"
+#include "support/sanitizerbuild.h"
 #include "syncrundriver.h"
 #include "uploadfixture.h"
 
@@ -211,6 +212,9 @@ struct TwoSessionCourse
             auto *c = new CanvasIntegrator;
             c->m_lmsUrl = server.baseUrl();
             c->m_accessToken = canvas->token;
+            // A score write closed unanswered and not found is read again
+            // once its deadline has passed: a short one.
+            c->http().setDeadlineMs(6000 * sanitizerSlowdown());
             connector.reset(c);
             writeMark = "/submissions/";
             return;
@@ -286,6 +290,8 @@ private slots:
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut_data();
     void wholeUploadWithPausesAsLongAsTheIdleTimeOut();
     void writeSentAgainGoesOnANewConnection();
+    void canvasCommittingAfterTheConnectionClosedGetsEachOnce_data();
+    void canvasCommittingAfterTheConnectionClosedGetsEachOnce();
     void writeWaitingOutARetryAfterGoesOnAConnectionOfItsOwn();
     void cleanup();
 };
@@ -2282,7 +2288,11 @@ void TestWriteSentOnce::severalWritesDueAloneAtOnce_data()
     QTest::newRow("Desire2Learn, three") << "d2l" << false << false << 3 << 0 << false << false;
     QTest::newRow("Canvas, HTTPS, three") << "canvas" << true << false << 3 << 0 << false << false;
     QTest::newRow("Canvas, relayed, three") << "canvas" << false << true << 3 << 0 << false << false;
+    // A Canvas write (it adds a comment) closed unanswered twice goes again
+    // once a read after its deadline finds it absent still.
     QTest::newRow("Canvas, reset alone too") << "canvas" << false << false << 2 << 1 << false << false;
+    QTest::newRow("Canvas, throttled, reset alone too, relayed") << "canvas" << false << true << 2 << 1 << true << false;
+    QTest::newRow("Canvas, throttled, reset alone twice, HTTPS") << "canvas" << true << false << 1 << 2 << true << false;
     QTest::newRow("Desire2Learn, reset alone too") << "d2l" << false << false << 2 << 1 << false << false;
     QTest::newRow("Canvas, throttled") << "canvas" << false << false << 3 << 0 << true << false;
     QTest::newRow("Desire2Learn, throttled") << "d2l" << false << false << 3 << 0 << true << false;
@@ -2399,23 +2409,6 @@ void TestWriteSentOnce::severalWritesDueAloneAtOnce()
         QVERIFY(!unconfirmed.isEmpty());
         return;
     }
-    if (canvas && resetsAlone > 0) {
-        // A Canvas write (it adds a comment) goes again once only: closed
-        // unanswered again, and not held, it stops the run, named as not
-        // sent, and nothing the report calls not sent is in Canvas.
-        QCOMPARE(driver.end, SyncRunDriver::End::Error);
-        QVERIFY2(driver.errorText.contains(QString::number(server.port())), qPrintable(driver.errorText));
-        const QList<QStringList> notSent = connector->unansweredScoreWrites(false);
-        QVERIFY(!notSent.isEmpty());
-        const QMap<QByteArray, int> stored = canvas->scorePutCounts();
-        for (const QStringList &write : notSent) {
-            const QByteArray path = QStringLiteral("/api/v1/courses/77/assignments/%1/submissions/%2")
-                                        .arg(write.value(0), write.value(1))
-                                        .toUtf8();
-            QVERIFY2(!stored.contains(path), path.constData());
-        }
-        return;
-    }
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
     for (const QByteArray &victim : qAsConst(victimPaths))
         QVERIFY(copies.value(victim) >= resetsAlone + 1);
@@ -2428,6 +2421,9 @@ void TestWriteSentOnce::severalWritesDueAloneAtOnce()
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
 {
+    // The suite runs these rows as a program of their own, beside the rest.
+    if (qEnvironmentVariableIsSet("TALLYVOX_IDLE_APART"))
+        QSKIP("run by tst_writesentonce_idle");
     QTest::addColumn<QString>("lms");
     QTest::addColumn<int>("idleMs");
     QTest::addColumn<int>("retryAfterSeconds");
@@ -2436,31 +2432,43 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
     // seconds ahead) or "none" (no Retry-After at all).
     QTest::addColumn<QString>("retryAfterForm");
     QTest::addColumn<bool>("tls");
+    // Milliseconds each way on the link (a relay), or none.
+    QTest::addColumn<int>("linkMs");
     const QString seconds = QStringLiteral("seconds");
     for (const char *lms : {"canvas", "d2l", "moodle"}) {
         for (int run = 1; run <= 2; ++run)
-            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms) << 1000 << 1 << 24 << seconds << false;
+            QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms) << 1000 << 1 << 24 << seconds << false << 20;
+        // Throttled with and without a Retry-After, idle connections
+        // closed after 1 to 3 s, over no link and a 20 ms one.
+        QTest::addRow("%s, throttled, idle 1 s, wait 1 s, no link", lms)
+            << QString::fromLatin1(lms) << 1000 << 1 << 40 << seconds << false << 0;
+        QTest::addRow("%s, throttled, idle 3 s, wait 1 s", lms)
+            << QString::fromLatin1(lms) << 3000 << 1 << 40 << seconds << false << 20;
+        QTest::addRow("%s, throttled, idle 1 s, no Retry-After", lms)
+            << QString::fromLatin1(lms) << 1000 << 0 << 40 << QStringLiteral("none") << false << 20;
+        QTest::addRow("%s, throttled, idle 3 s, no Retry-After, no link", lms)
+            << QString::fromLatin1(lms) << 3000 << 0 << 40 << QStringLiteral("none") << false << 0;
     }
     // Seventy writes, each refused one waiting as long as the server keeps
     // an idle connection, or longer, or shorter.
     for (int idle : {1000, 2000}) {
         for (int wait : {1, 2})
             QTest::addRow("canvas, 70 writes, idle %d s, wait %d s", idle / 1000, wait)
-                << QStringLiteral("canvas") << idle << wait << 40 << seconds << false;
+                << QStringLiteral("canvas") << idle << wait << 40 << seconds << false << 20;
     }
     // The wait asked as a date, as nothing, or not asked; over TLS, where a
     // connection let go costs a handshake.
     const QString date = QStringLiteral("date");
     const QString none = QStringLiteral("none");
     const QString canvas = QStringLiteral("canvas");
-    QTest::newRow("canvas, 70 writes, idle 1 s, wait until a date 2 s ahead") << canvas << 1000 << 2 << 40 << date << false;
-    QTest::newRow("canvas, 70 writes, idle 1 s, wait 0 s") << canvas << 1000 << 0 << 40 << seconds << false;
-    QTest::newRow("canvas, 70 writes, idle 2 s, no Retry-After") << canvas << 2000 << 0 << 40 << none << false;
-    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, wait 1 s") << canvas << 1000 << 1 << 40 << seconds << true;
-    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, wait until a date 2 s ahead") << canvas << 1000 << 2 << 40 << date << true;
-    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, no Retry-After") << canvas << 1000 << 0 << 40 << none << true;
-    QTest::newRow("canvas, HTTPS, 70 writes, idle 2 s, wait 2 s") << canvas << 2000 << 2 << 40 << seconds << true;
-    QTest::newRow("canvas, HTTPS, 70 writes, idle 2 s, wait 0 s") << canvas << 2000 << 0 << 40 << seconds << true;
+    QTest::newRow("canvas, 70 writes, idle 1 s, wait until a date 2 s ahead") << canvas << 1000 << 2 << 40 << date << false << 20;
+    QTest::newRow("canvas, 70 writes, idle 1 s, wait 0 s") << canvas << 1000 << 0 << 40 << seconds << false << 20;
+    QTest::newRow("canvas, 70 writes, idle 2 s, no Retry-After") << canvas << 2000 << 0 << 40 << none << false << 20;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, wait 1 s") << canvas << 1000 << 1 << 40 << seconds << true << 20;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, wait until a date 2 s ahead") << canvas << 1000 << 2 << 40 << date << true << 20;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 1 s, no Retry-After") << canvas << 1000 << 0 << 40 << none << true << 20;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 2 s, wait 2 s") << canvas << 2000 << 2 << 40 << seconds << true << 20;
+    QTest::newRow("canvas, HTTPS, 70 writes, idle 2 s, wait 0 s") << canvas << 2000 << 0 << 40 << seconds << true << 20;
 }
 
 void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
@@ -2471,15 +2479,17 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     QFETCH(int, canvasStudents);
     QFETCH(QString, retryAfterForm);
     QFETCH(bool, tls);
+    QFETCH(int, linkMs);
     // The server lets kept connections go after a second or two; writes
     // refused for the rate are asked to wait about that long, so they go
     // out about when it closes.
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(idleMs);
-    DelayRelay relay(server.port(), 20);
+    DelayRelay relay(server.port(), linkMs);
     QVERIFY(relay.start());
-    const QString lmsUrl = tls ? QStringLiteral("https://127.0.0.1:%1/").arg(relay.port()) : relay.baseUrl();
+    const quint16 port = linkMs > 0 ? relay.port() : server.port();
+    const QString lmsUrl = QStringLiteral("%1://127.0.0.1:%2/").arg(tls ? "https" : "http").arg(port);
     FakeLmsServer::Reply slowDown = FakeLmsServer::Reply::withStatus(429, "{\"errors\":[{\"message\":\"slow down\"}]}");
     if (retryAfterForm == QLatin1String("seconds"))
         slowDown.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(retryAfterSeconds));
@@ -2547,6 +2557,9 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
         },
         slowDown, false);
 
+    // A write whose connection closed unanswered is read again once its
+    // deadline has passed: a short one.
+    connector->http().setDeadlineMs(4000 * sanitizerSlowdown());
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
     QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
@@ -2574,6 +2587,114 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     QCOMPARE(applied.size(), expected);
     for (auto it = applied.constBegin(); it != applied.constEnd(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" applied %1 times").arg(it.value())));
+}
+
+void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce_data()
+{
+    // What is closed: every 25th score write, or the create of session 2's
+    // assignment; the connection closed cleanly or reset. Canvas carries it
+    // out 200 ms later. "cancel": the upload is cancelled while the first
+    // closed write waits to be read again.
+    QTest::addColumn<QString>("closed");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("tls");
+    for (const bool tls : {false, true}) {
+        const char *link = tls ? ", HTTPS" : "";
+        QTest::addRow("every 25th write, closed%s", link) << "writes" << false << tls;
+        QTest::addRow("every 25th write, reset%s", link) << "writes" << true << tls;
+        QTest::addRow("assignment create, closed%s", link) << "create" << false << tls;
+        QTest::addRow("assignment create, reset%s", link) << "create" << true << tls;
+        QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls;
+    }
+}
+
+void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
+{
+    // A front end drops the connection of a request Canvas then carries out
+    // a moment later: read at once, the write is not there yet. Sent again
+    // then, its score and its comment would be applied twice.
+    QFETCH(QString, closed);
+    QFETCH(bool, reset);
+    QFETCH(bool, tls);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    server.setKeepAlive(5000);
+    const int students = 40;
+    TwoSessionCourse course(QStringLiteral("canvas"), server);
+    FakeCanvas *canvas = course.canvas.get();
+    LMSIntegrator *connector = course.connector.get();
+    canvas->commitLagMs = 200;
+    canvas->closing = reset ? FakeLmsServer::Reply::Close : FakeLmsServer::Reply::Hangup;
+    if (closed == "create") {
+        canvas->assignments.removeLast();
+        canvas->closedCreates = 1;
+    } else {
+        canvas->closeEveryPut = 25;
+    }
+    // The LMS may carry a request out until its deadline has passed: a
+    // short one, and for the cancel one the test outlasts.
+    const int deadlineMs = (closed == "cancel" ? 60000 : 2000) * sanitizerSlowdown();
+    connector->http().setDeadlineMs(deadlineMs);
+    SyncRunDriver driver(connector);
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    if (closed == "cancel") {
+        // The closed write's first read of what Canvas holds found nothing yet.
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas->closedUnanswered.isEmpty(), SyncRunDriver::kRunTimeoutMs);
+        const QByteArray victim = canvas->closedUnanswered.first();
+        const auto reads = [&] {
+            int count = 0;
+            for (const FakeLmsServer::Request &request : server.requests(victim))
+                count += request.method == "GET" && request.query.contains("submission_comments") ? 1 : 0;
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(reads(), 1, SyncRunDriver::kRunTimeoutMs);
+        connector->setAbortRequested(true);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+        // Unconfirmed, with its row: Canvas holds it, once.
+        QStringList unconfirmed;
+        for (const QStringList &write : connector->unansweredScoreWrites(true))
+            unconfirmed << write.value(0) + '/' + write.value(1);
+        const QString victimWrite = QString::fromUtf8(victim).section('/', 6, 6) + '/' + QString::fromUtf8(victim).section('/', 8, 8);
+        QVERIFY2(unconfirmed.contains(victimWrite), qPrintable(victimWrite + " not in " + unconfirmed.join(',')));
+        for (const QStringList &write : connector->unansweredScoreWrites(false))
+            QVERIFY2(write.value(0) + '/' + write.value(1) != victimWrite, qPrintable(victimWrite));
+        QTRY_COMPARE(canvas->scorePutCounts().value(victim), 1);
+        // What Canvas holds: every write counted sent, maybe those unconfirmed, each once.
+        const QStringList twice = canvas->scoresStoredTwice();
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
+        QVERIFY(canvas->scorePutCounts().size() >= connector->scoreWritesAnswered());
+        QVERIFY(canvas->scorePutCounts().size()
+                <= connector->scoreWritesAnswered() + connector->unansweredScoreWrites(true).size());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    QCOMPARE(canvas->closedUnanswered.size(), closed == "create" ? 1 : 2);
+    // The report's figures are Canvas's.
+    QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
+    QVERIFY(connector->unansweredScoreWrites(true).isEmpty());
+    QVERIFY(connector->unansweredScoreWrites(false).isEmpty());
+    // One assignment of each name, and the created one reported as made.
+    QStringList names;
+    for (const QJsonObject &assignment : qAsConst(canvas->assignments))
+        names << assignment.value("name").toString();
+    QCOMPARE(names.count("Session 1_Total"), 1);
+    QCOMPARE(names.count("Session 2_Total"), 1);
+    if (closed == "create") {
+        QCOMPARE(connector->gradeItemsCreated(), QStringList{QStringLiteral("Session 2_Total")});
+        QVERIFY(connector->gradeItemsUnconfirmed().isEmpty());
+    }
+    // Each score applied once, with one comment.
+    checkEachScoreStoredOnce(*canvas, students);
+    for (auto it = canvas->heldSubmissions.constBegin(); it != canvas->heldSubmissions.constEnd(); ++it) {
+        int comments = 0;
+        for (const QJsonValue &comment : it.value().value("submission_comments").toArray())
+            comments += comment.toObject().value("comment").toString() == "tallyvox polling scores" ? 1 : 0;
+        QVERIFY2(comments == 1, qPrintable(it.key() + QStringLiteral(": %1 comments").arg(comments)));
+    }
 }
 
 QTEST_MAIN(TestWriteSentOnce)

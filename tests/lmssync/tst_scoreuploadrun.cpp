@@ -990,6 +990,9 @@ void TestScoreUploadRun::cancelCountsEveryScoreAsTheLmsHoldsIt()
             items.insert(QString::number(40 + s), item);
         }
         connector = makeCanvas(*canvas);
+        // A write closed unanswered and not found goes again once a read
+        // after its deadline finds it absent still: a short one.
+        connector->http().setDeadlineMs(3000 * sanitizerSlowdown());
         writeMark = "/submissions/";
     } else {
         d2l.reset(new FakeD2L(m_server, D2LIntegrator::d2l_AppID, D2LIntegrator::d2l_AppKey));

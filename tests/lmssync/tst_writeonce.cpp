@@ -165,6 +165,9 @@ LMSIntegrator *TestWriteOnce::makeConnector(Lms lms)
         break;
     }
     connector->m_lmsUrl = m_server->baseUrl();
+    // A create or a score whose connection closed unanswered is read again
+    // once its deadline has passed: a short one.
+    connector->http().setDeadlineMs(2000 * sanitizerSlowdown());
     return connector;
 }
 
@@ -275,8 +278,6 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
     const Fault what = Fault(fault);
 
     LMSIntegrator *connector = makeConnector(Lms(lms));
-    // A Canvas score a 502 left absent is read again once its deadline has passed.
-    connector->http().setDeadlineMs(2000 * sanitizerSlowdown());
     // The grade item: missing (a create), too small (an edit), or as needed.
     const double points = kind == Write::Edit ? 5 : 10;
     if (m_canvas && kind != Write::Create)
@@ -339,9 +340,10 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
                           || (closed && what != Fault::ResetUnkept
                               && (kind == Write::Create
                                   || (kind == Write::Score && (Lms(lms) == Lms::Canvas || Lms(lms) == Lms::D2L))));
-    // Found absent, it went again, once, and was again closed unread: not
-    // sent (a create: none made). So does a Canvas score a gateway never
-    // passed on, once its deadline has passed: maybe sent.
+    // Found absent once its deadline had passed, it went again (a create
+    // once, a score twice), and was again closed unread: not sent (a
+    // create: none made). So does a Canvas score a gateway never passed on,
+    // once: maybe sent.
     const bool sentAgain = what == Fault::ResetUnkept
                            || (what == Fault::Gateway502Unkept && kind == Write::Score && Lms(lms) == Lms::Canvas);
     QCOMPARE(m_run->end(), refusedScore || readBack ? ScoreUploadRun::End::Uploaded : ScoreUploadRun::End::Failed);
@@ -364,7 +366,7 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
         seen.insert(key);
     }
     if (sentAgain)
-        QCOMPARE(faulty, 2);
+        QCOMPARE(faulty, what == Fault::ResetUnkept && kind == Write::Score ? 1 + LMSIntegrator::kMaxScoreResendsAbsent : 2);
     else
         QVERIFY2(faulty == 1 || (repeatable && closed && faulty == 2), QByteArray::number(faulty).constData());
 
@@ -413,7 +415,8 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
 void TestWriteOnce::createNotKeptIsNotNamed()
 {
     // The server reads the create and closes without keeping it, each time:
-    // read again, the LMS holds no such item, so it goes again, once; the
+    // read again once it could have been kept, the LMS holds no such item,
+    // so it goes again, once; the
     // run then stops and the report names none.
     LMSIntegrator *connector = makeConnector(Lms::Canvas);
     m_server->route("/api/v1/courses/C7/assignments", [this](const FakeLmsServer::Request &request) {
@@ -429,8 +432,9 @@ void TestWriteOnce::createNotKeptIsNotNamed()
     for (const FakeLmsServer::Request &request : m_server->requests("/api/v1/courses/C7/assignments"))
         methods << request.method;
     // Read, read before the create, create, a read telling a close from a
-    // challenge, read again; the same from the read before the create.
-    QCOMPARE(methods.join(' '), QByteArray("GET GET POST GET GET GET POST GET GET"));
+    // challenge, read again, and again once the create's deadline has
+    // passed; the same from the read before the create.
+    QCOMPARE(methods.join(' '), QByteArray("GET GET POST GET GET GET GET POST GET GET GET"));
     QCOMPARE(m_run->gradeItemsCreated(), QStringList());
     QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
     QVERIFY(!m_run->summary().contains(QStringLiteral("grade item")));

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QSet>
+#include <QTimer>
 #include <QUrlQuery>
 
 const QByteArray FakeCanvas::kServicePath = "/ws/lmsservice.asmx";
@@ -243,7 +244,7 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
     static const QRegularExpression scorePut(
         QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)/submissions/([^/]+)$"));
     const QRegularExpressionMatch score = request.method == "PUT" ? scorePut.match(path) : QRegularExpressionMatch();
-    if (score.hasMatch()) {
+    if (score.hasMatch() && !m_committingLate) {
         ++m_scorePutsArrived;
         if (rateLimitFromPut > 0 && m_scorePutsArrived >= rateLimitFromPut
             && rateLimitRefusals < rateLimitedPuts) {
@@ -271,8 +272,22 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
     const bool create =
         request.method == "POST"
         && QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments$")).match(path).hasMatch();
+    if (!m_committingLate
+        && ((score.hasMatch() && closeEveryPut > 0 && ++m_scorePutsSeen % closeEveryPut == 0)
+            || (create && closedCreates > 0))) {
+        if (create)
+            --closedCreates;
+        closedUnanswered << request.path;
+        QTimer::singleShot(commitLagMs, m_server, [this, request] {
+            m_committingLate = true;
+            canvas(request);
+            m_committingLate = false;
+        });
+        return FakeLmsServer::Reply::of(closing);
+    }
     if (create) {
-        createArrivalsNs << m_clock.nsecsElapsed();
+        if (!m_committingLate)
+            createArrivalsNs << m_clock.nsecsElapsed();
         if (throttledCreates > 0) {
             --throttledCreates;
             FakeLmsServer::Reply refused = jsonReply(throttleStatus == 403 ? "(403 Forbidden) Rate Limit Exceeded"

@@ -90,6 +90,17 @@ public:
     bool interimBeforeCreates = false;
     // One submission's read is never answered.
     bool submissionReadStalls = false;
+    // Every closeEveryPut-th score PUT that arrives (0: none), and the first
+    // closedCreates assignment creates, have their connection closed
+    // (closing: Hangup or Close) without an answer, and are carried out
+    // commitLagMs later, as behind a front end dropping connections or
+    // failing over.
+    int closeEveryPut = 0;
+    int closedCreates = 0;
+    int commitLagMs = 0;
+    FakeLmsServer::Reply::Action closing = FakeLmsServer::Reply::Hangup;
+    // The paths of the requests closed so, in order.
+    QList<QByteArray> closedUnanswered;
 
     // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
     // and a status other than 200 for all of its requests.
@@ -134,6 +145,9 @@ private:
     FakeLmsServer *m_server;
     int m_scorePutsArrived = 0;
     int m_scorePutsWritten = 0;
+    int m_scorePutsSeen = 0;
+    // A write closed unanswered being carried out now.
+    bool m_committingLate = false;
     qint64 m_lastCommentId = 7000;
     QElapsedTimer m_clock;
 };
