@@ -106,6 +106,8 @@ struct HttpCommunication::Pending
     ProxyHandling::DigestAnswer proxyDigest;
     // The check of the proxy's tunnel it waits for before it goes.
     QPointer<ProxyTunnelCheck> tunnelCheck;
+    // Waiting while its proxy's credentials are in question.
+    bool parked = false;
     // The check that judges the proxy again before its failure is delivered.
     QMetaObject::Connection proxyRecheck;
     QPointer<QTimer> retryTimer;
@@ -151,7 +153,8 @@ HttpCommunication::HttpCommunication(QObject *parent)
                                              Attempt &met = attempt(reply);
                                              met.proxyLearned = learned;
                                              met.challenged = 407;
-                                         }})
+                                         },
+                                         [this] { credentialsInQuestion(); }})
 {
 }
 
@@ -238,7 +241,7 @@ void HttpCommunication::cancel()
         } else if (p->probe) {
             // The write has not left: it is dropped once the HEAD ends.
             p->probe->abort();
-        } else if (p->tunnelCheck) {
+        } else if (p->tunnelCheck || p->parked) {
             p->dropped = true;
             dropLater(p);
         }
@@ -319,7 +322,7 @@ void HttpCommunication::dropWaitingRetries()
             // HEAD ends (its connector's abort is asked for).
             p->dropped = true;
             p->probe->abort();
-        } else if (p->tunnelCheck) {
+        } else if (p->tunnelCheck || p->parked) {
             p->dropped = true;
             dropLater(p);
         }
@@ -584,6 +587,24 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         dropLater(pending);
         return;
     }
+    pending->parked = false;
+    if (ProxyHandling::mayChallenge(pending->request.url())) {
+        m_proxiedUrl = pending->request.url();
+        switch (m_proxy.standing(pending->request.url())) {
+        case ProxyHandling::Standing::Trusted:
+            break;
+        case ProxyHandling::Standing::InQuestion:
+            // It goes on the probe's verdict, anew (behind a HEAD again).
+            release(*pending);
+            pending->probed = false;
+            pending->parked = true;
+            probeCredentials(pending->request.url());
+            return;
+        case ProxyHandling::Standing::Refused:
+            refuseLater(pending);
+            return;
+        }
+    }
     // Through an HTTP proxy an https request waits for the program's own
     // look at the proxy's tunnel: Qt would never say that it refused.
     if (ProxyTunnelCheck *check = ProxyTunnelCheck::forUrl(pending->request.url())) {
@@ -648,7 +669,16 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     if (once && probed)
         m_proxy.authorize(pending->proxyDigest, request, pending->method);
     QNetworkReply *reply = nullptr;
-    if (pending->kind == Kind::Get || !once) {
+    if (!once && !pending->body.isEmpty() && ProxyHandling::mayChallenge(pending->request.url())) {
+        // Through a proxy that may refuse its credentials, whether the body
+        // was taken tells whether the write has left (see
+        // credentialsInQuestion); Qt may send it again.
+        auto *body = new SingleSendBody(pending->body, nullptr, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, pending->body.size());
+        reply = NetworkRequests::send(manager, request, pending->maxReplyBytes, deadlineMs(), pending->method,
+                                      QByteArray(), body);
+        body->setParent(reply);
+    } else if (pending->kind == Kind::Get || !once) {
         // Qt may send it again by itself (a kept connection the server closed
         // before reading it, a proxy's challenge): harmless for this request.
         reply = NetworkRequests::send(manager, request, pending->maxReplyBytes, deadlineMs(), pending->method,
@@ -1082,6 +1112,20 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         reply->deleteLater();
         return;
     }
+    // Taken back, or refused by a proxy whose credentials are in question:
+    // it never passed the proxy, and goes on the probe's verdict.
+    if (attemptOf(reply).takenBack
+        || (refusedByProxy(reply) && ProxyHandling::mayChallenge(pending->request.url())
+            && m_proxy.standing(pending->request.url()) == ProxyHandling::Standing::InQuestion)) {
+        if (attemptOf(reply).takenBack)
+            --pending->attempts;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+        release(*pending);
+        pending->reply = nullptr;
+        issue(pending);
+        return;
+    }
     // A write the program answers a proxy for itself meets no challenge
     // Qt answers: Qt wanted to send it again after a close.
     if (reply->error() == QNetworkReply::ContentReSendError && !attemptOf(reply).challengeChecked
@@ -1211,6 +1255,92 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     finish(reply, *pending);
+}
+
+bool HttpCommunication::refusedByProxy(QNetworkReply *reply) const
+{
+    return attemptOf(reply).challenged == 407 || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 407
+           || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError;
+}
+
+void HttpCommunication::credentialsInQuestion()
+{
+    // Called while Qt's connection thread waits for the answer to the
+    // proxy's challenge: what has not left yet stays here. A read changes
+    // nothing, and goes again whether or not it left; a write's body not
+    // taken never left.
+    QList<QPointer<QNetworkReply>> back;
+    QUrl url = m_proxiedUrl;
+    for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+        QNetworkReply *reply = p->reply.data();
+        if (p->done || !reply || reply->isFinished() || !ProxyHandling::mayChallenge(p->request.url())
+            || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            continue;
+        url = p->request.url();
+        const bool left = p->body.isEmpty()
+                              ? p->kind != Kind::Get
+                              : !reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly) || bodyTaken(reply);
+        if (!left)
+            back << reply;
+    }
+    for (const QPointer<QNetworkReply> &reply : qAsConst(back)) {
+        if (reply && !reply->isFinished()) {
+            attempt(reply).takenBack = true;
+            reply->abort();
+        }
+    }
+    // From the event loop: Qt's thread is waiting.
+    if (url.isValid())
+        QTimer::singleShot(0, this, [this, url] { probeCredentials(url); });
+}
+
+void HttpCommunication::probeCredentials(const QUrl &url)
+{
+    if (m_credentialsProbe || m_proxy.standing(url) != ProxyHandling::Standing::InQuestion)
+        return;
+    QNetworkAccessManager *manager = newManager(ProxyHandling::proxyFor(url), ProxyHandling::Answers::Probe);
+    // The LMS's root: no request of the run goes twice naming the account.
+    QNetworkRequest request(url.resolved(QUrl(QStringLiteral("/"))));
+    NetworkRequests::prepare(request, m_timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *head = manager->head(request);
+    m_credentialsProbe = head;
+    auto *deadline = new QTimer(head);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, head, &QNetworkReply::abort);
+    deadline->start(deadlineMs());
+    connect(head, &QNetworkReply::finished, this, [this, head, manager, url] {
+        head->deleteLater();
+        manager->deleteLater();
+        m_credentialsProbe = nullptr;
+        // Any answer but the proxy's refusal passed it: whatever else
+        // stands in the way, the requests meet it themselves.
+        m_proxy.probed(url, !refusedByProxy(head));
+        const QList<std::shared_ptr<Pending>> pending = m_pending;
+        for (const std::shared_ptr<Pending> &p : pending) {
+            if (p->parked && !p->done)
+                issue(p);
+        }
+    });
+}
+
+void HttpCommunication::refuseLater(const std::shared_ptr<Pending> &pending)
+{
+    std::weak_ptr<Pending> weak = pending;
+    QTimer::singleShot(0, this, [this, weak] {
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (!p || p->done)
+            return;
+        if (p->dropped || m_cancelled || (p->connector && p->connector->isAbortRequested())) {
+            deliverDropped(p);
+            return;
+        }
+        // The reason phrase a proxy's 407 carries.
+        endUnsent(p, 407, QStringLiteral("Proxy Authentication Required"), QNetworkReply::ProxyAuthenticationRequiredError,
+                  tr("Error transferring %1 - server replied: %2")
+                      .arg(urlForLog(p->request.url()), QStringLiteral("Proxy Authentication Required")),
+                  Failure::Status, false);
+    });
 }
 
 bool HttpCommunication::endedAmbiguously(QNetworkReply *reply) const

@@ -312,6 +312,9 @@ private:
         bool proxyGone = false;
         // A HEAD whose proxy challenge was left to the program to read.
         bool challengeLeft = false;
+        // Taken back before it left, as its proxy's credentials came in
+        // question: it waits for the probe's verdict.
+        bool takenBack = false;
         // Under way on kept connections when one of them carried an
         // informational answer only: whatever it reads may be the final
         // answer of that request (RequestEnding::keepsConnection).
@@ -383,6 +386,17 @@ private:
     QNetworkAccessManager *sharedManager(QNetworkAccessManager *&slot);
     // Ends a request that a cancel keeps from being sent, from the event loop.
     void dropLater(const std::shared_ptr<Pending> &pending);
+    // The proxy asked again after its credentials went: requests through it
+    // that have not left are taken back, and one HEAD to url tries the
+    // credentials again (the probe); what waits goes, or ends refused, on
+    // its verdict.
+    void credentialsInQuestion();
+    void probeCredentials(const QUrl &url);
+    // A request whose proxy's credentials stand refused ends so, unsent,
+    // from the event loop.
+    void refuseLater(const std::shared_ptr<Pending> &pending);
+    // Whether reply was refused by its proxy (407).
+    bool refusedByProxy(QNetworkReply *reply) const;
 
     QNetworkAccessManager *m_manager = nullptr; // made at the first request
     // Qt opens at most six connections to a host per manager: requests beyond
@@ -423,6 +437,10 @@ private:
     QObject m_attemptKeeper;
     // How its requests meet their proxy's challenges and tunnels.
     ProxyHandling m_proxy;
+    // The HEAD trying credentials in question, and the address of the last
+    // request through a proxy that may ask for them.
+    QPointer<QNetworkReply> m_credentialsProbe;
+    QUrl m_proxiedUrl;
     int m_nextTag = 0;
     BodySink m_nextSink;
     bool m_nextRepeatable = false;

@@ -3,6 +3,7 @@
 #include "lms/proxyauthentication.h"
 
 #include <QAuthenticator>
+#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -13,15 +14,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 namespace {
-
-// The HEAD's challenge, and one more: the proxy let the HEAD pass or turned
-// to another scheme since (one of several behind its name, say). A third is
-// a refusal of the credentials.
-constexpr int kMostProxyAnswers = 2;
 
 // A write answered in Digest by the program goes again at most this often
 // for a nonce the proxy calls stale (the password was right).
@@ -30,6 +27,13 @@ constexpr int kMostStaleResends = 2;
 QString proxyKey(const QNetworkProxy &proxy)
 {
     return proxy.hostName() + QLatin1Char(':') + QString::number(proxy.port()) + QLatin1Char(':') + proxy.user();
+}
+
+// The proxy with its credentials, the password only as a digest.
+QString credentialsKey(const QNetworkProxy &proxy)
+{
+    return proxyKey(proxy) + QLatin1Char('|')
+           + QString::fromLatin1(QCryptographicHash::hash(proxy.password().toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 // The Proxy-Authenticate values of a reply, each as sent.
@@ -49,6 +53,8 @@ struct ManagerProxy
     // A write's HEAD manager: the proxy's credentials are kept here, given
     // only to the HEAD sent before the write, not in the manager's proxy.
     bool probing = false;
+    // The HEAD that tries credentials in question.
+    bool tries = false;
     // The HEAD's challenge is left to the program, or every one is.
     bool headUnanswered = false;
     bool unanswered = false;
@@ -109,6 +115,7 @@ void ProxyHandling::answerForOneWrite(QNetworkAccessManager *manager, const std:
         proxyState->probing = true;
         proxyState->headUnanswered = answers == Answers::HeadUnanswered;
         proxyState->unanswered = answers == Answers::Unanswered;
+        proxyState->tries = answers == Answers::Probe;
         proxyState->credentials = *headProxy;
         QNetworkProxy bare = *headProxy;
         bare.setUser(QString());
@@ -126,6 +133,22 @@ void ProxyHandling::answerForOneWrite(QNetworkAccessManager *manager, const std:
             // the program reads.
             if (proxyState->unanswered)
                 return;
+            // Through a tunnel the proxy sees the credentials only in the
+            // CONNECT (ProxyTunnelCheck looks at it first).
+            const bool plain = std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
+                return !r->isFinished() && mayChallenge(r->url());
+            });
+            // Credentials in question go to the probe alone: the request
+            // ends refused unread, and waits for its verdict.
+            if (plain && !proxyState->tries && m_standing != Standing::Trusted) {
+                for (QNetworkReply *reply : replies) {
+                    if (!reply->isFinished()) {
+                        m_marks.refusedUnread(reply, false);
+                        reply->abort();
+                    }
+                }
+                return;
+            }
             if (proxyState->headUnanswered) {
                 // A challenge naming no realm is NTLM's or Negotiate's,
                 // whose handshake Qt began on this connection by itself:
@@ -155,18 +178,25 @@ void ProxyHandling::answerForOneWrite(QNetworkAccessManager *manager, const std:
                 for (QNetworkReply *reply : replies) {
                     if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
                         ++proxyState->answers;
+                        if (proxyState->tries)
+                            m_probeNamedAccount = true;
                         giveCredentials(authenticator, proxy);
                         return;
                     }
                 }
             }
-            // A proxy that let the HEAD pass, or has turned to another
-            // scheme, asks of the write: it was refused unread, and goes
-            // again once with the credentials, in the scheme now asked.
-            const bool learn = !proxy.user().isEmpty() && proxyState->answers < kMostProxyAnswers;
+            // A proxy that let the HEAD pass unasked asks of the write: it
+            // was refused unread, and goes again once with the credentials,
+            // in the scheme asked. Asked again after they went, they were
+            // refused, or the proxy turned to another scheme: they are in
+            // question (the probe's own asking says it refused them). A
+            // tunnel's CONNECT tries them once more itself, as before.
+            const bool learn = !proxy.user().isEmpty() && proxyState->answers < (plain ? 1 : 2);
             if (learn) {
                 ++proxyState->answers;
                 giveCredentials(authenticator, proxy);
+            } else if (plain && !proxy.user().isEmpty() && !proxyState->tries) {
+                question();
             }
             for (QNetworkReply *reply : replies) {
                 if (!reply->isFinished()) {
@@ -181,20 +211,33 @@ void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
 {
     // Qt answers a proxy's first challenge with its credentials by itself and
     // asks here when the proxy asks again: it refused them, or it turned to
-    // another scheme (one of several behind its name, say). A connection
-    // (each has its own authenticator) gives them once more, in the scheme
-    // now asked, until a request passes; asked again, they were refused, and
-    // no more tries go to a proxy that may lock the account for them. Of
-    // all the connections of this object, one gives them again: the
-    // password may have changed for every one of them.
+    // another scheme (one of several behind its name, say). Then they are in
+    // question for every connection: the password may have changed for all.
     auto givenAgain = std::make_shared<QSet<const QAuthenticator *>>();
     QObject::connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, m_owner,
                      [this, manager, givenAgain](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
-                         if (givenAgain->contains(authenticator) || m_credentialsGivenAgain)
-                             return;
-                         const QNetworkProxy configured = configuredProxy(
-                             proxy, manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly));
+                         const QList<QNetworkReply *> replies =
+                             manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+                         const QNetworkProxy configured = configuredProxy(proxy, replies);
                          if (configured.user().isEmpty())
+                             return;
+                         // Asked again after them on a plain connection that
+                         // keeps them: the request ends refused, and waits
+                         // for the probe.
+                         const bool plain = std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
+                             return !r->isFinished() && mayChallenge(r->url());
+                         });
+                         if (plain && !authenticator->user().isEmpty()) {
+                             question();
+                             return;
+                         }
+                         // One that let them go (a plain connection after a
+                         // request it ended refused), or a tunnel asked again
+                         // (its CONNECT Qt sends itself), gives them once
+                         // more, one for all, until a request passes: asked
+                         // again, they were refused.
+                         if (m_standing != Standing::Trusted || givenAgain->contains(authenticator)
+                             || m_credentialsGivenAgain)
                              return;
                          givenAgain->insert(authenticator);
                          m_credentialsGivenAgain = true;
@@ -207,6 +250,32 @@ void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
             m_credentialsGivenAgain = false;
         }
     });
+}
+
+void ProxyHandling::question()
+{
+    if (m_standing != Standing::Trusted)
+        return;
+    m_standing = Standing::InQuestion;
+    m_probeNamedAccount = false;
+    if (m_marks.inQuestion)
+        m_marks.inQuestion();
+}
+
+ProxyHandling::Standing ProxyHandling::standing(const QUrl &url)
+{
+    if (m_standing == Standing::Refused && m_refused != credentialsKey(proxyFor(url)))
+        m_standing = Standing::Trusted;
+    return m_standing;
+}
+
+void ProxyHandling::probed(const QUrl &url, bool passed)
+{
+    // A probe let through unasked tried nothing: the credentials, asked
+    // again after they went, stand refused.
+    passed = passed && m_probeNamedAccount;
+    m_standing = passed ? Standing::Trusted : Standing::Refused;
+    m_refused = passed ? QString() : credentialsKey(proxyFor(url));
 }
 
 std::optional<ProxyHandling::Answers> ProxyHandling::headBeforeWrite(DigestAnswer &answer, const QUrl &url)

@@ -27,8 +27,13 @@ class QUrl;
 // itself (Qt would send the write again unseen for a stale nonce): every
 // 407 reaches it, a refusal before the proxy passed the write on, and the
 // write goes again with the new nonce (twice at most for a stale one, once
-// when asked again without that). Kept connections give the credentials
-// once more when asked again, one of them for all, until a request passes.
+// when asked again without that). A proxy that asks again after the
+// credentials went (a refusal, or a turn to another scheme) puts them in
+// question: from then on nothing names the account but one HEAD that tries
+// them again (the probe, HttpCommunication's); requests wait meanwhile, and
+// go once it passed. Refused by the probe too, the credentials are refused:
+// no request goes through that proxy with them until they are set anew
+// (domain accounts lock after a few refusals).
 // Through an HTTP proxy an https request is watched while it shows no sign
 // of its tunnel: the proxy is looked at again (ProxyTunnelCheck).
 // What the proxy did to a reply reaches HttpCommunication through Marks;
@@ -46,7 +51,12 @@ public:
         // manager now holds the credentials for the scheme it asked, and
         // the request may go again.
         std::function<void(QNetworkReply *, bool learned)> refusedUnread;
+        // The proxy asked again after the credentials: they are in question.
+        std::function<void()> inQuestion;
     };
+
+    // Whether the credentials of a plain-HTTP request's proxy may go.
+    enum class Standing { Trusted, InQuestion, Refused };
 
     // How a manager made for one write meets its proxy's challenges.
     // HeadAnswered: the proxy's credentials go only to the HEAD sent before
@@ -55,7 +65,9 @@ public:
     // program, which learns the scheme from it (NTLM's and Negotiate's Qt
     // answers, as before). Unanswered: every challenge reaches the program,
     // which answers Digest itself.
-    enum class Answers { Qt, HeadAnswered, HeadUnanswered, Unanswered };
+    // Probe: the HEAD that tries credentials in question; asked again, they
+    // were refused.
+    enum class Answers { Qt, HeadAnswered, HeadUnanswered, Unanswered, Probe };
 
     // A Digest proxy the program answers itself for one write: the
     // challenge the next attempt answers (empty when Qt answers), the
@@ -85,8 +97,14 @@ public:
     void answerForOneWrite(QNetworkAccessManager *manager, const std::optional<QNetworkProxy> &proxy,
                            Answers answers);
     // A manager kept for many requests: Qt answers the proxy's first
-    // challenge, and the credentials go once more when it asks again.
+    // challenge; asked again, the credentials are in question.
     void answerOnKeptConnections(QNetworkAccessManager *manager);
+
+    // How the credentials of the proxy a plain-HTTP request to url goes
+    // through stand; refused ones stand again once they were set anew.
+    Standing standing(const QUrl &url);
+    // The probe's verdict on credentials in question.
+    void probed(const QUrl &url, bool passed);
 
     // Before a one-time write to url through a proxy that may ask: how the
     // manager of the HEAD sent first answers, or none when the write goes
@@ -129,7 +147,15 @@ private:
     Marks m_marks;
     QHash<QString, Way> m_ways;
     QHash<QString, DigestNonce> m_nonces;
-    // A connection of the kept managers gave the proxy its credentials
-    // again, since the last request that passed.
+    // Puts the credentials in question, once.
+    void question();
+
+    // A connection of the kept managers that had let the credentials go
+    // gave them again, since the last request that passed.
     bool m_credentialsGivenAgain = false;
+    Standing m_standing = Standing::Trusted;
+    // The probe gave the credentials.
+    bool m_probeNamedAccount = false;
+    // The proxy and credentials refused (proxyKey and password).
+    QString m_refused;
 };

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-SingleSendBody::SingleSendBody(const QByteArray &bytes, QObject *parent)
-    : QIODevice(parent), m_bytes(bytes)
+SingleSendBody::SingleSendBody(const QByteArray &bytes, QObject *parent, bool rewindable)
+    : QIODevice(parent), m_bytes(bytes), m_rewindable(rewindable)
 {
     // Unbuffered: the offset below is the one Qt reads from.
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -12,7 +12,7 @@ SingleSendBody::SingleSendBody(const QByteArray &bytes, QObject *parent)
 bool SingleSendBody::seek(qint64 pos)
 {
     // Any move back after a read would let the body go out a second time.
-    if (pos < 0 || pos > m_bytes.size() || (m_taken && pos != m_offset))
+    if (pos < 0 || pos > m_bytes.size() || (m_taken && !m_rewindable && pos != m_offset))
         return false;
     if (!QIODevice::seek(pos))
         return false;

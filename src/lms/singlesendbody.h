@@ -17,7 +17,9 @@ class SingleSendBody : public QIODevice
 {
     Q_OBJECT
 public:
-    explicit SingleSendBody(const QByteArray &bytes, QObject *parent = nullptr);
+    // rewindable: the body of a write that may go twice, which Qt may send
+    // again; it only tells whether it was taken.
+    explicit SingleSendBody(const QByteArray &bytes, QObject *parent = nullptr, bool rewindable = false);
 
     // Whether Qt read any byte of the body to send it.
     bool taken() const { return m_taken; }
@@ -36,4 +38,5 @@ private:
     QByteArray m_bytes;
     qint64 m_offset = 0;
     bool m_taken = false;
+    bool m_rewindable = false;
 };

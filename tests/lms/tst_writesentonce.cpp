@@ -725,7 +725,8 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0;
         QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0;
         QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0;
-        QTest::addRow("canvas, %s, refused later, Basic", lms) << "canvas" << tls << basic << 0 << false << true << 6 << 0;
+        for (const char *connector : {"canvas", "d2l"})
+            QTest::addRow("%s, %s, refused later, Basic", connector, lms) << connector << tls << basic << 0 << false << true << 6 << 0;
         QTest::addRow("moodle, %s, Digest then Basic after 2", lms) << "moodle" << tls << digest << 2 << false << true << 0 << 0;
         QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0;
         QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0;
@@ -733,6 +734,12 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     // The account's password changes with the score writes under way (an
     // https tunnel is passed on once, and kept).
     QTest::newRow("d2l, plain, refused during the writes, Digest") << "d2l" << false << digest << 0 << false << true << 24 << 0;
+    for (const char *connector : {"canvas", "d2l"}) {
+        QTest::addRow("%s, plain, refused during the writes, Basic", connector)
+            << connector << false << basic << 0 << false << true << 24 << 0;
+        QTest::addRow("%s, plain, refused during the writes, NTLM", connector)
+            << connector << false << ntlm << 0 << false << true << 24 << 0;
+    }
     // A Windows domain proxy whose account's password changes during the
     // run: over HTTPS only a new tunnel meets it.
     for (const char *connector : {"canvas", "d2l"}) {
@@ -852,10 +859,10 @@ void TestWriteSentOnce::proxyAskingAgain()
     for (const QStringList &issue : qAsConst(driver.issues))
         said << issue.join('|');
     const QMap<QString, int> done = applied();
-    qInfo("%d challenge(s), %d refusing credentials, %d passed on, %d in Basic unasked; %d write(s) stored, %d at "
-          "the cancel",
-          proxy.challenges, proxy.refusedCredentials, proxy.forwarded, proxy.basicUnasked, appliedCount(),
-          appliedAtCancel);
+    qInfo("%d challenge(s), %d refusing credentials (%d again), %d passed on, %d in Basic unasked; %d write(s) "
+          "stored, %d at the cancel",
+          proxy.challenges, proxy.refusedCredentials, proxy.refusedAgain, proxy.forwarded, proxy.basicUnasked,
+          appliedCount(), appliedAtCancel);
     QCOMPARE(proxy.basicUnasked, 0);
     for (auto it = done.constBegin(); it != done.constEnd(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" applied %1 times").arg(it.value())));
@@ -884,6 +891,26 @@ void TestWriteSentOnce::proxyAskingAgain()
         if (refuseAfter > 6)
             QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 4,
                      qPrintable(QString::number(proxy.refusedCredentials)));
+        // A plain-HTTP Basic or NTLM proxy: after its first refusal nothing
+        // names the account again but one HEAD that tries the credentials;
+        // no request goes twice with them, and only writes already on
+        // their way when it refused meet the refusal too, once each.
+        const bool plainBasicOrNtlm = !tls
+                                      && (AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
+                                          || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm);
+        if (plainBasicOrNtlm && rightPassword) {
+            QCOMPARE(proxy.refusedAgain, 0);
+            QVERIFY2(proxy.refusedCredentials <= 2 + LMSIntegrator::kDefaultScoreWritesInFlight - 1,
+                     qPrintable(QString::number(proxy.refusedCredentials)));
+        }
+        // Each score sent, not sent or unconfirmed, as the LMS holds it.
+        if (lms != "moodle") {
+            const int answered = connector->scoreWritesAnswered();
+            const int maybe = connector->unansweredScoreWrites(true).size();
+            QCOMPARE(answered + maybe + connector->unansweredScoreWrites(false).size(), connector->scoreWrites());
+            QVERIFY2(done.size() >= answered && done.size() <= answered + maybe,
+                     qPrintable(QStringLiteral("%1 held, %2 sent, %3 unconfirmed").arg(done.size()).arg(answered).arg(maybe)));
+        }
         if (!rightPassword)
             QCOMPARE(appliedCount(), 0);
         return;

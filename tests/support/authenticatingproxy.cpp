@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -92,7 +93,11 @@ AuthenticatingProxy::AuthenticatingProxy(quint16 targetPort, const QByteArray &u
             m_clients << client;
             connect(client, &QTcpSocket::readyRead, this, [this, client] { onReadyRead(client); });
             connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-            connect(client, &QObject::destroyed, this, [this, client] { m_buffers.remove(client); });
+            connect(client, &QObject::destroyed, this, [this, client] {
+                m_buffers.remove(client);
+                m_bytesBeforeChange.remove(client);
+                m_tunnelled.remove(client);
+            });
         }
     });
 }
@@ -134,7 +139,7 @@ bool AuthenticatingProxy::authorized(const QByteArray &method, const QByteArray 
 {
     if (m_scheme == Scheme::None)
         return true;
-    if (refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded)
+    if (passwordChanged())
         return false;
     if (m_scheme == Scheme::Basic || askingBasic())
         return authorization == "Basic " + (m_user + ':' + m_password).toBase64();
@@ -190,6 +195,10 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             return;
         const QByteArray body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
+        // Whole before the password changed: judged by the old one.
+        int &before = m_bytesBeforeChange[client];
+        m_judgingOld = before >= end + 4 + length;
+        before = qMax(0, before - (end + 4 + length));
         const QByteArray method = head.left(head.indexOf(' '));
         ++requests;
         if (authorization.startsWith("Basic ") && !m_askedBasic)
@@ -210,13 +219,15 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             const int type = message.size() >= 12 && message.startsWith(QByteArray("NTLMSSP\0", 8))
                                  ? int(uchar(message.at(8)))
                                  : 0;
-            if (type == 3 && ntlmProves(message) && !(refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded)) {
+            if (type == 3 && ntlmProves(message) && !passwordChanged()) {
                 m_ntlmDone << client;
                 connect(client, &QObject::destroyed, this, [this, client] { m_ntlmDone.removeAll(client); });
             } else {
                 ++challenges;
-                if (type == 3)
+                if (type == 3) {
                     ++refusedCredentials;
+                    noteRefused(head);
+                }
                 if (onChallenge)
                     onChallenge();
                 QByteArray challenge = "NTLM";
@@ -247,8 +258,10 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             const bool saidStale = stale || (staleAlways && authorization.startsWith("Digest "));
             if (stale)
                 ++staleChallenges;
-            else if (!authorization.isEmpty())
+            else if (!authorization.isEmpty()) {
                 ++refusedCredentials;
+                noteRefused(head);
+            }
             if (onChallenge)
                 onChallenge();
             QByteArray challenge;
@@ -277,6 +290,8 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
         }
         ++forwarded;
         forwardedMethods << method;
+        if (refuseAfterForwarded > 0 && forwarded == refuseAfterForwarded)
+            changePassword();
         if (method == "CONNECT") {
             tunnel(client, buffer);
             return;
@@ -284,6 +299,36 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
         forward(client, head, body);
         if (closeEach)
             return; // the rest of this connection is not read
+    }
+}
+
+void AuthenticatingProxy::noteRefused(const QByteArray &head)
+{
+    // The address without its query (a signed one differs at each try).
+    QByteArray target = head.left(head.indexOf('\r')).split(' ').value(1);
+    target = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+    if (m_refusedTargets.contains(target))
+        ++refusedAgain;
+    m_refusedTargets.insert(target);
+}
+
+void AuthenticatingProxy::changePassword()
+{
+    // A proxy reads each connection as its bytes come; this one shares a
+    // thread with the test, and may not have read them yet. What reached it
+    // before the change is judged by the old password.
+    for (const QPointer<QTcpSocket> &other : qAsConst(m_clients)) {
+        if (!other || m_tunnelled.contains(other.data()) || !m_buffers.contains(other.data()))
+            continue;
+        QByteArray &pending = m_buffers[other.data()];
+        pending += other->readAll();
+        m_bytesBeforeChange[other.data()] = pending.size();
+        if (!pending.isEmpty()) {
+            QTimer::singleShot(0, other.data(), [this, other] {
+                if (other)
+                    onReadyRead(other.data());
+            });
+        }
     }
 }
 
@@ -349,6 +394,7 @@ void AuthenticatingProxy::tunnel(QTcpSocket *client, const QByteArray &early)
     auto *waiting = new QByteArray(early);
     disconnect(client, &QTcpSocket::readyRead, this, nullptr);
     m_buffers.remove(client);
+    m_tunnelled.insert(client);
     auto *upstream = new QTcpSocket(client);
     connect(upstream, &QTcpSocket::connected, client, [client, upstream, waiting] {
         client->write("HTTP/1.1 200 Connection established\r\n\r\n");

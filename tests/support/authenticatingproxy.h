@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -59,7 +60,8 @@ public:
     // chain of two).
     int basicAfterChallenges = 0;
     // When not 0, the account's password changes once this many requests
-    // were passed on: the password given so far is refused from then on.
+    // were passed on: the password given so far is refused from then on,
+    // but for requests whose bytes had reached the proxy by then.
     int refuseAfterForwarded = 0;
     // When not 0, a Digest nonce serves this many requests; the next one
     // carrying it, with the right password, is answered 407 with a fresh
@@ -87,6 +89,9 @@ public:
     // Requests that carried Proxy-Authorization and were answered 407 (an
     // NTLM handshake's first message aside): tries of a refused password.
     int refusedCredentials = 0;
+    // Of those, the ones to an address (query aside) refused before: a
+    // request tried again with credentials the proxy had refused.
+    int refusedAgain = 0;
     // Requests with the right password refused for a nonce used up.
     int staleChallenges = 0;
     int forwarded = 0;
@@ -104,6 +109,12 @@ private:
     // Whether an answer with the right credentials is called stale all the
     // same (staleAnswers), counting it.
     bool staleAnswerDue(const QByteArray &method, const QByteArray &authorization);
+    bool passwordChanged() const
+    {
+        return refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded && !m_judgingOld;
+    }
+    void changePassword();
+    void noteRefused(const QByteArray &head);
     bool askingBasic() const { return basicAfterChallenges > 0 && challenges >= basicAfterChallenges; }
     void forward(QTcpSocket *client, QByteArray head, const QByteArray &body);
     // Relays the client's bytes to the target and back, from now on.
@@ -118,6 +129,13 @@ private:
     QList<QByteArray> m_nonces;
     QHash<QByteArray, int> m_nonceUses;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    // Bytes of each connection's buffer that reached the proxy before the
+    // password changed; the connections that became tunnels.
+    QHash<QTcpSocket *, int> m_bytesBeforeChange;
+    QSet<QTcpSocket *> m_tunnelled;
+    QSet<QByteArray> m_refusedTargets;
+    // The request being judged reached the proxy before the change.
+    bool m_judgingOld = false;
     QList<QTcpSocket *> m_ntlmDone;
     QList<QPointer<QTcpSocket>> m_clients;
     bool m_dropTunnels = false;
