@@ -156,7 +156,8 @@ void TestRecordWriter::writeDuringANameStoreLosesNeither()
     const QString record = folder.filePath(course + QStringLiteral("/L2509011000.xml"));
     const QByteArray first = " <p qn=\"=Frage 1, &quot;a&quot;\" idx=\"1\" qType=\"MC\" cans=\"A\"/>\n";
     const QByteArray second = " <p qn=\"Frage 2\" idx=\"2\" qType=\"MC\" cans=\"B\"/>\n";
-    QVERIFY(folder.write(course + QStringLiteral("/L2509011000.xml"), "<ssn ssnn=\"\" part=\"1\">\n" + first + "</ssn>\n"));
+    QVERIFY(folder.write(course + QStringLiteral("/L2509011000.xml"),
+                         "<ssn ssnn=\"\" part=\"1\">\n" + first + "</ssn>\n"));
 
     std::promise<void> storeRead;
     std::promise<void> textMade;
