@@ -10,21 +10,6 @@ namespace RecordRoot {
 
 namespace {
 
-// The codec an XML reader decodes the record with: its byte-order mark,
-// else the encoding its declaration names, else UTF-8.
-QTextCodec *codecOf(const QByteArray &bytes)
-{
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
-    if (!codec) {
-        static const QRegularExpression declaration(
-            QStringLiteral("\\A\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-        const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
-        if (match.hasMatch())
-            codec = QTextCodec::codecForName(match.captured(1).toLatin1());
-    }
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
-}
-
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
@@ -156,6 +141,19 @@ bool locate(const QString &text, const QString &name, int *from, int *to, bool *
 }
 
 } // namespace
+
+QTextCodec *codecOf(const QByteArray &bytes)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!codec) {
+        static const QRegularExpression declaration(
+            QStringLiteral("\\A\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+        const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
+        if (match.hasMatch())
+            codec = QTextCodec::codecForName(match.captured(1).toLatin1());
+    }
+    return codec ? codec : QTextCodec::codecForName("UTF-8");
+}
 
 bool plainValue(const QByteArray &bytes, const QString &name, QString *value)
 {

@@ -3,11 +3,17 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextCodec;
+
 // One attribute of a session record's root element set in the record's own
 // bytes, every other byte left as it was: the questions, their attribute
 // order, the comments, the line ends and the encoding stay as the writer or
 // another tool left them, and nothing is parsed beyond the root's start tag.
 namespace RecordRoot {
+
+// The codec an XML reader decodes a record with: its byte-order mark, else
+// the encoding its declaration names, else UTF-8.
+QTextCodec *codecOf(const QByteArray &bytes);
 
 enum class Result {
     Set,          // *out holds the bytes with the attribute set
