@@ -24,4 +24,11 @@ enum class Result {
 // every character outside ASCII, so it reads the same in any encoding.
 Result setBlank(const QByteArray &bytes, const QString &name, const QString &value, QByteArray *out);
 
+// The value of the root's attribute name as the record's bytes hold it, in
+// *value (empty when the root lacks it). False, *value untouched, where a
+// reader could read it otherwise (a value with references, line breaks or
+// tabs; a start tag that is not plain, as for setBlank): the caller reads
+// the document then.
+bool plainValue(const QByteArray &bytes, const QString &name, QString *value);
+
 } // namespace RecordRoot

@@ -192,3 +192,8 @@ int ResumedRecord::recordNumber(unsigned int n) const
         return int(n);
     return highest + int(n - replayed);
 }
+
+int ResumedRecord::recordNumber(const ResumedRecord *record, unsigned int n)
+{
+    return record ? record->recordNumber(n) : int(n);
+}
