@@ -2311,10 +2311,6 @@ void TestWriteSentOnce::severalWritesDueAloneAtOnce()
     QFETCH(int, resetsAlone);
     QFETCH(bool, throttled);
     QFETCH(bool, readNeverAnswered);
-    // Known to stop now and then: a write reset twice over TLS while throttled
-    // is read absent and closed again before its answer. Open, not hidden.
-    if (QByteArray(QTest::currentDataTag()) == "Canvas, throttled, reset alone twice, HTTPS")
-        QSKIP("A Canvas write reset twice over TLS while throttled can still stop the run: open fault");
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(throttled ? 1500 : 60000);
