@@ -1315,7 +1315,7 @@ void HttpCommunication::probeCredentials(const QUrl &url)
         m_credentialsProbe = nullptr;
         // Any answer but the proxy's refusal passed it: whatever else
         // stands in the way, the requests meet it themselves.
-        m_proxy.probed(url, !refusedByProxy(head));
+        m_proxy.probed(url, refusedByProxy(head), head->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
         const QList<std::shared_ptr<Pending>> pending = m_pending;
         for (const std::shared_ptr<Pending> &p : pending) {
             if (p->parked && !p->done)

@@ -59,7 +59,10 @@ class QUrl;
 // close for idleness can never meet. An authentication challenge to it (401, or 407 from a proxy without
 // credentials) ends it as refused. How requests meet a proxy's challenges
 // (a HEAD before a plain-HTTP write, Digest answered by the program) is
-// ProxyHandling's.
+// ProxyHandling's. A plain-HTTP request whose proxy's credentials are in
+// question (the proxy asked again after them) waits for the one HEAD that
+// tries them, then goes, or ends refused unsent; one that Qt has not sent
+// yet is taken back to wait so.
 // Through an HTTP proxy an https request first waits for the program's own
 // check of the proxy's tunnel (ProxyTunnelCheck): a proxy that refuses the
 // credentials, or wants some where none are set, ends it unsent as a 407;

@@ -269,13 +269,14 @@ ProxyHandling::Standing ProxyHandling::standing(const QUrl &url)
     return m_standing;
 }
 
-void ProxyHandling::probed(const QUrl &url, bool passed)
+void ProxyHandling::probed(const QUrl &url, bool refused, bool answered)
 {
     // A probe let through unasked tried nothing: the credentials, asked
-    // again after they went, stand refused.
-    passed = passed && m_probeNamedAccount;
-    m_standing = passed ? Standing::Trusted : Standing::Refused;
-    m_refused = passed ? QString() : credentialsKey(proxyFor(url));
+    // again after they went, stand refused. One that met no answer at all
+    // (the proxy gone, say) judged nothing: the requests meet it themselves.
+    refused = refused || (answered && !m_probeNamedAccount);
+    m_standing = refused ? Standing::Refused : Standing::Trusted;
+    m_refused = refused ? credentialsKey(proxyFor(url)) : QString();
 }
 
 std::optional<ProxyHandling::Answers> ProxyHandling::headBeforeWrite(DigestAnswer &answer, const QUrl &url)

@@ -103,8 +103,9 @@ public:
     // How the credentials of the proxy a plain-HTTP request to url goes
     // through stand; refused ones stand again once they were set anew.
     Standing standing(const QUrl &url);
-    // The probe's verdict on credentials in question.
-    void probed(const QUrl &url, bool passed);
+    // The probe's verdict on credentials in question: refused by the proxy
+    // (407), or answered with any other status.
+    void probed(const QUrl &url, bool refused, bool answered);
 
     // Before a one-time write to url through a proxy that may ask: how the
     // manager of the HEAD sent first answers, or none when the write goes

@@ -893,14 +893,15 @@ void TestWriteSentOnce::proxyAskingAgain()
                      qPrintable(QString::number(proxy.refusedCredentials)));
         // A plain-HTTP Basic or NTLM proxy: after its first refusal nothing
         // names the account again but one HEAD that tries the credentials;
-        // no request goes twice with them, and only writes already on
-        // their way when it refused meet the refusal too, once each.
+        // no request goes twice with them, and besides that HEAD only the
+        // writes already on their way (the window) meet the refusal, once
+        // each.
         const bool plainBasicOrNtlm = !tls
                                       && (AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
                                           || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm);
         if (plainBasicOrNtlm && rightPassword) {
             QCOMPARE(proxy.refusedAgain, 0);
-            QVERIFY2(proxy.refusedCredentials <= 2 + LMSIntegrator::kDefaultScoreWritesInFlight - 1,
+            QVERIFY2(proxy.refusedCredentials <= 1 + LMSIntegrator::kDefaultScoreWritesInFlight,
                      qPrintable(QString::number(proxy.refusedCredentials)));
         }
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
