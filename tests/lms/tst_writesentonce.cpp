@@ -1240,8 +1240,11 @@ void TestWriteSentOnce::wrongProxyPasswordIsSaidToBeTheProxys()
     qInfo("login: %d request(s) to the proxy, %d answered 407, %d with a refused password", proxy.requests,
           proxy.challenges, proxy.refusedCredentials);
     // A handshake is one request, three for NTLM; a refused password is
-    // tried twice at most, once through an https tunnel.
-    const int mostRequests = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm ? 5 : 3;
+    // tried twice at most, once through an https tunnel. A plain-HTTP
+    // second try is the HEAD that tries the password again, which meets the
+    // challenge first.
+    const int mostRequests =
+        (AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm ? 5 : 3) + (tls ? 0 : 1);
     QVERIFY2(proxy.requests <= mostRequests, qPrintable(QString::number(proxy.requests)));
     QVERIFY2(proxy.refusedCredentials <= (tls ? 1 : 2), qPrintable(QString::number(proxy.refusedCredentials)));
     QCOMPARE(proxy.forwarded, 0);
