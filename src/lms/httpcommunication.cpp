@@ -1259,7 +1259,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
 
 bool HttpCommunication::refusedByProxy(QNetworkReply *reply) const
 {
-    return attemptOf(reply).challenged == 407 || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 407
+    return attemptOf(reply).challenged == 407
+           || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 407
            || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
@@ -1277,9 +1278,8 @@ void HttpCommunication::credentialsInQuestion()
             || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             continue;
         url = p->request.url();
-        const bool left = p->body.isEmpty()
-                              ? p->kind != Kind::Get
-                              : !reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly) || bodyTaken(reply);
+        const bool told = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
+        const bool left = p->body.isEmpty() ? p->kind != Kind::Get : !told || bodyTaken(reply);
         if (!left)
             back << reply;
     }
@@ -1315,7 +1315,8 @@ void HttpCommunication::probeCredentials(const QUrl &url)
         m_credentialsProbe = nullptr;
         // Any answer but the proxy's refusal passed it: whatever else
         // stands in the way, the requests meet it themselves.
-        m_proxy.probed(url, refusedByProxy(head), head->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+        m_proxy.probed(url, refusedByProxy(head),
+                       head->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
         const QList<std::shared_ptr<Pending>> pending = m_pending;
         for (const std::shared_ptr<Pending> &p : pending) {
             if (p->parked && !p->done)
@@ -1336,7 +1337,8 @@ void HttpCommunication::refuseLater(const std::shared_ptr<Pending> &pending)
             return;
         }
         // The reason phrase a proxy's 407 carries.
-        endUnsent(p, 407, QStringLiteral("Proxy Authentication Required"), QNetworkReply::ProxyAuthenticationRequiredError,
+        endUnsent(p, 407, QStringLiteral("Proxy Authentication Required"),
+                  QNetworkReply::ProxyAuthenticationRequiredError,
                   tr("Error transferring %1 - server replied: %2")
                       .arg(urlForLog(p->request.url()), QStringLiteral("Proxy Authentication Required")),
                   Failure::Status, false);

@@ -32,8 +32,8 @@ QString proxyKey(const QNetworkProxy &proxy)
 // The proxy with its credentials, the password only as a digest.
 QString credentialsKey(const QNetworkProxy &proxy)
 {
-    return proxyKey(proxy) + QLatin1Char('|')
-           + QString::fromLatin1(QCryptographicHash::hash(proxy.password().toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QByteArray digest = QCryptographicHash::hash(proxy.password().toUtf8(), QCryptographicHash::Sha256);
+    return proxyKey(proxy) + QLatin1Char('|') + QString::fromLatin1(digest.toHex());
 }
 
 // The Proxy-Authenticate values of a reply, each as sent.
