@@ -11,8 +11,13 @@
 //   saved twice through SaveFile::write (temporary file, write, fdatasync,
 //   rename), as the writer saves the record and its copy, from a thread of
 //   the writer's priority.
+// A second run has the record named in the gradebook meanwhile with a name
+// written with references ("Bio &amp; Chem"), which each write keeps; it
+// goes on with the same class session, its record longer by the first run's
+// polls.
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
+#include "records/clssession.h"
 #include "platform/threadpriority.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
@@ -245,7 +250,7 @@ QString verdict(bool met)
     return met ? QStringLiteral("met") : QStringLiteral("NOT met");
 }
 
-void BM_RecordAfterAPoll(benchmark::State &state)
+void recordAfterAPoll(benchmark::State &state, const QString &storedName)
 {
     Session &s = session();
     if (s.writerTask.isEmpty()) {
@@ -256,6 +261,11 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     // write formats the poll just stored.
     s.exporter->exportData(XmlRecordFile);
     s.exporter->waitForWrites();
+    if (!storedName.isEmpty()
+        && clsSession::storeSessionName(s.recordPath, storedName) != clsSession::NameStore::Stored) {
+        state.SkipWithError("the name was not stored");
+        return;
+    }
     std::vector<double> guiMs;
     std::vector<double> guiCpuMs;
     std::vector<double> writeMs;
@@ -310,7 +320,7 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     state.counters["write_ratio"] = ratio;
     state.counters["record_MiB"] = megabytes;
     state.SetLabel(
-        QStringLiteral("after a real poll of %1 votes, medians of %2: interface thread (storeData) %3 ms, range %4, "
+        QStringLiteral("%25after a real poll of %1 votes, medians of %2: interface thread (storeData) %3 ms, range %4, "
                        "its own CPU %5 ms (goal < %6: %7, %8x the goal); writer's CPU %9 ms, range %10 (goal <= "
                        "%11: %12, %13x the goal; two saves alone take %14 ms of CPU); write %15 ms, range %16, "
                        "against its floor of two fdatasync'd saves of the same bytes %17 ms, range %18: %19x, "
@@ -339,12 +349,24 @@ void BM_RecordAfterAPoll(benchmark::State &state)
             .arg(verdict(ratio <= kWriteGoalRatio))
             .arg(megabytes, 0, 'f', 2)
             .arg(loadAverage())
+            .arg(storedName.isEmpty() ? QString() : QStringLiteral("record named \"%1\", ").arg(storedName))
             .toStdString());
+}
+
+void BM_RecordAfterAPoll(benchmark::State &state)
+{
+    recordAfterAPoll(state, QString());
+}
+
+void BM_RecordAfterAPollNamedWithReferences(benchmark::State &state)
+{
+    recordAfterAPoll(state, QStringLiteral("Bio & Chem"));
 }
 
 } // namespace
 
 BENCHMARK(BM_RecordAfterAPoll)->Unit(benchmark::kMillisecond)->Iterations(kMeasured);
+BENCHMARK(BM_RecordAfterAPollNamedWithReferences)->Unit(benchmark::kMillisecond)->Iterations(kMeasured);
 
 int main(int argc, char **argv)
 {
