@@ -835,8 +835,8 @@ QString clsSession::writeClassSessionRecord(const QString &path, const QString &
                                             QString *error)
 {
     QMutexLocker lock(&recordWrites());
-    // A class session writes its record without a name (or, resumed, with
-    // the root it read); the gradebook may have stored one since.
+    // A class session writes its record without a name: the gradebook may
+    // have named or renamed it since.
     QString own;
     storedNameIn(text, &own);
     if (own.isEmpty()) {

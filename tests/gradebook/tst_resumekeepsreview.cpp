@@ -210,6 +210,8 @@ private slots:
     void newQuestionScoresAsTheReviewedSession();
     void nameStoredMeanwhileSurvivesTheSessionsWrites_data();
     void nameStoredMeanwhileSurvivesTheSessionsWrites();
+    void renameWhileRunningSurvivesItsWrites_data();
+    void renameWhileRunningSurvivesItsWrites();
     void picturesOfResumesFollowTheRecordsNumbers_data();
     void picturesOfResumesFollowTheRecordsNumbers();
 
@@ -817,6 +819,41 @@ void TestResumeKeepsReview::nameStoredMeanwhileSurvivesTheSessionsWrites()
         written << q.idxText;
     QCOMPARE(written, numbers);
     QCOMPARE(after.questions.last().votes.size(), 2);
+}
+
+void TestResumeKeepsReview::renameWhileRunningSurvivesItsWrites_data()
+{
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("resumed") << true;
+    QTest::newRow("running") << false;
+}
+
+// The session renamed in the gradebook while it goes on, resumed from a
+// named record or not: its next writes keep the new name.
+void TestResumeKeepsReview::renameWhileRunningSurvivesItsWrites()
+{
+    QFETCH(bool, resumed);
+    const auto rename = [this](const QString &name) {
+        clsLectures lectures(coursePath());
+        return lectures.loadSessions() && lectures.sessionList.size() == 1
+               && lectures.sessionList.at(0)->setSessionName(name);
+    };
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}}, {"A"});
+    if (resumed) {
+        closeClassSession();
+        QVERIFY(rename(QStringLiteral("Woche 3")));
+        resume();
+    }
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}}, {"B"});
+    m_exporter->waitForWrites();
+    QVERIFY(rename(QStringLiteral("Woche 4 & \"Labor\"")));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "C", 1.0}}, {"C"});
+    const QString record = recordPath();
+    closeClassSession();
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.sessionName, QStringLiteral("Woche 4 & \"Labor\""));
+    QCOMPARE(after.questions.size(), 3);
 }
 
 void TestResumeKeepsReview::picturesOfResumesFollowTheRecordsNumbers_data()
