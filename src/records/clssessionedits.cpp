@@ -834,20 +834,24 @@ QString storedNameAt(const QString &path)
 QString clsSession::writeClassSessionRecord(const QString &path, const QString &copyPath, QByteArray text,
                                             QString *error)
 {
-    QMutexLocker lock(&recordWrites());
-    // A class session writes its record without a name: the gradebook may
-    // have named or renamed it since.
-    QString own;
-    storedNameIn(text, &own);
-    if (own.isEmpty()) {
-        const QString name = storedNameAt(path);
-        QByteArray named;
-        if (!name.isEmpty()
-            && RecordRoot::setBlank(text, ClsXml::qSessionName_TG, name, &named) == RecordRoot::Result::Set)
-            text = named;
+    {
+        QMutexLocker lock(&recordWrites());
+        // A class session writes its record without a name: the gradebook
+        // may have named or renamed it since.
+        QString own;
+        storedNameIn(text, &own);
+        if (own.isEmpty()) {
+            const QString name = storedNameAt(path);
+            QByteArray named;
+            if (!name.isEmpty()
+                && RecordRoot::setBlank(text, ClsXml::qSessionName_TG, name, &named) == RecordRoot::Result::Set)
+                text = named;
+        }
+        if (!SaveFile::write(path, text, error))
+            return path;
     }
-    if (!SaveFile::write(path, text, error))
-        return path;
+    // The copy is the class session's alone, which no edit touches: the
+    // interface's edits need not wait for its save too.
     if (!copyPath.trimmed().isEmpty() && !SaveFile::write(copyPath, text, error))
         return copyPath;
     return QString();
