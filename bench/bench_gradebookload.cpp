@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -151,17 +152,28 @@ double openGradebook(benchmark::State &state, Course &c, int records, int remote
     return median;
 }
 
+// The gradebook of a course, in the course's working folder as the parent's
+// Course set it.
+struct CourseGradebook
+{
+    explicit CourseGradebook(const QString &coursePath)
+    {
+        WorkingFolder::set(QDir::cleanPath(coursePath + QStringLiteral("/../..")));
+        settings.setCurrentCoursePath(coursePath);
+        settings.setLMS(1);
+        window = std::make_unique<GradebookWindow>(nullptr, nullptr, nullptr, &settings, nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    TallyvoxSettings settings;
+    std::unique_ptr<GradebookWindow> window;
+};
+
 // One sample, in a process of its own: the first open of the course, then a
 // reload of it. Prints the figures on one line for the parent.
 int firstOpenSample(const QString &coursePath)
 {
-    // The course's working folder, as the parent's Course set it.
-    WorkingFolder::set(QDir::cleanPath(coursePath + QStringLiteral("/../..")));
-    TallyvoxSettings settings;
-    settings.setCurrentCoursePath(coursePath);
-    settings.setLMS(1);
-    GradebookWindow window(nullptr, nullptr, nullptr, &settings, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr);
+    CourseGradebook course(coursePath);
+    GradebookWindow &window = *course.window;
     const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     if (!window.loadTableData())
@@ -183,12 +195,8 @@ int firstOpenSample(const QString &coursePath)
 // follow it. Prints the figures on one line for the parent.
 int firstUnnamedOpenSample(const QString &coursePath)
 {
-    WorkingFolder::set(QDir::cleanPath(coursePath + QStringLiteral("/../..")));
-    TallyvoxSettings settings;
-    settings.setCurrentCoursePath(coursePath);
-    settings.setLMS(1);
-    GradebookWindow window(nullptr, nullptr, nullptr, &settings, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr);
+    CourseGradebook course(coursePath);
+    GradebookWindow &window = *course.window;
     const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     if (!window.loadTableData())

@@ -579,7 +579,7 @@ void LMSIntegrator::startScoreWrites()
     m_writeClock.start();
     m_lastTurnedAwayMs = -1;
     m_closedUnansweredMs.clear();
-    m_sentAgainAbsent.clear();
+    m_resentCopiesAbsent.clear();
     m_unreachableMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
@@ -854,14 +854,21 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
     const bool absentForGood =
         held == ScoreHeld::Absent && (lost == LostAnswer::PastDeadline || (lost == LostAnswer::Closed && scoreWritesRepeatable()));
     if (held == ScoreHeld::Absent && goesOn) {
-        // It goes again when found absent for good, kMaxScoreResendsAbsent
-        // times at most. So does one a gateway failed while the LMS could
-        // not be reached (it was read again after a pause, or other requests
-        // found the LMS gone around the time it left, as in a restart behind
-        // a proxy): the gateway had nowhere to pass it on.
-        if ((absentForGood && m_sentAgainAbsent.value(index) < kMaxScoreResendsAbsent)
+        // It goes again when found absent for good. Only copies sent again
+        // count against it: they go alone, on a connection of their own, so
+        // one closed unanswered and not carried out is the LMS dropping this
+        // write; after kMaxScoreResendsAbsent of them it stops. The first
+        // copy went as any write does, beside the others or on a kept
+        // connection, which a server closes for reasons of its own (a limit
+        // on each client's connections, an idle time-out). So does one a
+        // gateway failed while the LMS could not be reached (it was read
+        // again after a pause, or other requests found the LMS gone around
+        // the time it left, as in a restart behind a proxy): the gateway had
+        // nowhere to pass it on.
+        if (absentForGood && entry.sentAgain)
+            ++m_resentCopiesAbsent[index];
+        if ((absentForGood && m_resentCopiesAbsent.value(index) <= kMaxScoreResendsAbsent)
             || (lost == LostAnswer::Gateway && (tries > 0 || othersFoundLmsUnreachable(index)) && !entry.sentAgain)) {
-            ++m_sentAgainAbsent[index];
             m_writes.noteSentAgain(index);
             m_writes.dueAgain(index);
             sendScoreWrites();

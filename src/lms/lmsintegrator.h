@@ -117,8 +117,8 @@ public:
     static constexpr int kScoreRefusalPauseMs = 500;
     static constexpr int kMaxScoreRefusals = 5;
     // A write whose answer was lost goes again when a read once its
-    // deadline has passed finds it absent: at most this many times, since
-    // each costs that wait.
+    // deadline has passed finds it absent; of the copies sent again (alone),
+    // at most this many may be found so, since each costs that wait.
     static constexpr int kMaxScoreResendsAbsent = 2;
 
     explicit LMSIntegrator(QObject *parent = nullptr);
@@ -370,10 +370,11 @@ protected:
     // again after a pause. Absent after a closed connection or a gateway's
     // 502 or 503, it stays unconfirmed until a read once the write's
     // deadline has passed (msUntilLmsCouldHaveCommitted) finds it absent
-    // still: then it is sent again, kMaxScoreResendsAbsent times at most. A write that changes nothing when carried out twice goes again
-    // at once after a closed connection; one a gateway failed goes again
-    // once when the LMS could not be reached just after (the gateway could
-    // not pass it on).
+    // still: then it is sent again, until kMaxScoreResendsAbsent copies sent
+    // again were found so too. A write that changes nothing when carried
+    // out twice goes again at once after a closed connection; one a gateway
+    // failed goes again once when the LMS could not be reached just after
+    // (the gateway could not pass it on).
     void scoreWriteFailed(int tag, QNetworkReply::NetworkError code, const QString &text);
     // An answer that does not confirm the write: it counts as unconfirmed and
     // the run stops with the issue text once the writes under way are answered.
@@ -602,8 +603,8 @@ protected:
     bool m_lettingConnectionsGo = false;
     // When each write last closed without an answer, by index, on that clock.
     QHash<int, qint64> m_closedUnansweredMs;
-    // How many times each write found absent for good was sent again, by index.
-    QHash<int, int> m_sentAgainAbsent;
+    // How many copies of each write sent again were found absent for good, by index.
+    QHash<int, int> m_resentCopiesAbsent;
     // When a write or a read last found the LMS unreachable (refused, closed
     // unanswered, a gateway's failure), by its tag, on that clock.
     QHash<int, qint64> m_unreachableMs;

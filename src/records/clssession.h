@@ -165,6 +165,14 @@ public:
     // on a read-only share) is left as it is: NotWritten. Touches no
     // session; any thread, one record write at a time with the edits.
     static NameStore storeSessionName(const QString &path, const QString &name);
+    // Writes the text a class session made of its record at path, and the
+    // same at copyPath unless that is empty, under the lock of the edits
+    // and name stores: neither write replaces the other. A name stored into
+    // the record since the text was made (its root holds none, the file's
+    // does) stays. Returns the path that could not be written, with the
+    // reason in *error; empty when both were. Any thread.
+    static QString writeClassSessionRecord(const QString &path, const QString &copyPath, QByteArray text,
+                                           QString *error);
 
     // ---- Scoring
     // The minimum number of answered questions for a requirement text, with
@@ -395,10 +403,12 @@ public:
     const QString courseFolder;
     const QString fileName;
 
-private:
-    // Held by every rewrite of a record, from its reading to its saving,
-    // and by its deletion.
+    // Held by every rewrite of a record, from its reading to its saving
+    // (edits, name stores, a class session's writes), and by its deletion.
+    // Any thread.
     static QRecursiveMutex &recordWrites();
+
+private:
     void score();
     // True when the session may change the record at path.
     bool editable(const QString &path) const;

@@ -797,6 +797,53 @@ clsSession::NameStore clsSession::storeSessionName(const QString &path, const QS
     return saveRecord(path, named) ? NameStore::Stored : NameStore::NotWritten;
 }
 
+namespace {
+
+// The name a record's bytes hold, empty for none.
+QString storedNameIn(const QByteArray &bytes)
+{
+    QString name;
+    if (!RecordRoot::plainValue(bytes, ClsXml::qSessionName_TG, &name))
+        name = SessionRecord::fromBytes(bytes).sessionName;
+    return name.trimmed().isEmpty() ? QString() : name;
+}
+
+// The name the record at path holds, empty for none or an unreadable file.
+QString storedNameAt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    // The root's start tag lies near the beginning: the rest is read only
+    // where the tag does not end there or its name needs a reader.
+    QString name;
+    if (RecordRoot::plainValue(file.read(64 * 1024), ClsXml::qSessionName_TG, &name))
+        return name.trimmed().isEmpty() ? QString() : name;
+    return file.seek(0) ? storedNameIn(XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1)) : QString();
+}
+
+} // namespace
+
+QString clsSession::writeClassSessionRecord(const QString &path, const QString &copyPath, QByteArray text,
+                                            QString *error)
+{
+    QMutexLocker lock(&recordWrites());
+    // A class session writes its record without a name (or, resumed, with
+    // the root it read); the gradebook may have stored one since.
+    if (storedNameIn(text).isEmpty()) {
+        const QString name = storedNameAt(path);
+        QByteArray named;
+        if (!name.isEmpty()
+            && RecordRoot::setBlank(text, ClsXml::qSessionName_TG, name, &named) == RecordRoot::Result::Set)
+            text = named;
+    }
+    if (!SaveFile::write(path, text, error))
+        return path;
+    if (!copyPath.trimmed().isEmpty() && !SaveFile::write(copyPath, text, error))
+        return copyPath;
+    return QString();
+}
+
 int clsSession::getSigCharacters(int idx) const
 {
     const SessionRecord::Question *found = question(idx);

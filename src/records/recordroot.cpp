@@ -10,21 +10,6 @@ namespace RecordRoot {
 
 namespace {
 
-// The codec an XML reader decodes the record with: its byte-order mark,
-// else the encoding its declaration names, else UTF-8.
-QTextCodec *codecOf(const QByteArray &bytes)
-{
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
-    if (!codec) {
-        static const QRegularExpression declaration(
-            QStringLiteral("\\A\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-        const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
-        if (match.hasMatch())
-            codec = QTextCodec::codecForName(match.captured(1).toLatin1());
-    }
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
-}
-
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
@@ -54,8 +39,9 @@ QString escaped(const QString &value)
 
 // Where the root's start tag takes the attribute, in the text: *from and
 // *to the span to replace, a blank value (*inValue) or the empty span where
-// the attribute goes. False when the text ends before the tag does; *plain
-// false when the tag is not as expected.
+// the attribute goes; with *alreadySet, the span of its value. False when
+// the text ends before the tag does; *plain false when the tag is not as
+// expected.
 bool locate(const QString &text, const QString &name, int *from, int *to, bool *inValue, bool *alreadySet,
             bool *plain)
 {
@@ -144,6 +130,8 @@ bool locate(const QString &text, const QString &name, int *from, int *to, bool *
             } else if (value.contains(QLatin1Char('&'))) {
                 *plain = false; // may read blank once its references are read
             } else {
+                *from = valueStart;
+                *to = valueEnd;
                 *alreadySet = true;
             }
             return true;
@@ -153,6 +141,47 @@ bool locate(const QString &text, const QString &name, int *from, int *to, bool *
 }
 
 } // namespace
+
+QTextCodec *codecOf(const QByteArray &bytes)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!codec) {
+        static const QRegularExpression declaration(
+            QStringLiteral("\\A\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+        const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
+        if (match.hasMatch())
+            codec = QTextCodec::codecForName(match.captured(1).toLatin1());
+    }
+    return codec ? codec : QTextCodec::codecForName("UTF-8");
+}
+
+bool plainValue(const QByteArray &bytes, const QString &name, QString *value)
+{
+    QTextCodec *codec = codecOf(bytes);
+    for (int length = 64 * 1024;; length *= 4) {
+        const bool whole = length >= bytes.size();
+        QTextCodec::ConverterState state(QTextCodec::DefaultConversion);
+        const QString text = codec->toUnicode(bytes.constData(), whole ? bytes.size() : length, &state);
+        int from = -1;
+        int to = -1;
+        bool inValue = false;
+        bool alreadySet = false;
+        bool plain = true;
+        if (!locate(text, name, &from, &to, &inValue, &alreadySet, &plain)) {
+            if (whole)
+                return false;
+            continue;
+        }
+        if (!plain)
+            return false;
+        const QString read = alreadySet ? text.mid(from, to - from) : QString();
+        // A reader makes a line break or tab in a value a space.
+        if (std::any_of(read.cbegin(), read.cend(), [](QChar c) { return isBlank(c) && c != QLatin1Char(' '); }))
+            return false;
+        *value = read;
+        return true;
+    }
+}
 
 Result setBlank(const QByteArray &bytes, const QString &name, const QString &value, QByteArray *out)
 {

@@ -58,6 +58,10 @@ public:
     virtual unsigned int getLastVoteSessionID() const = 0;
     // The poll with that id, or null.
     virtual IVoteSession *pointToSession(const unsigned int &voteSessionID) const = 0;
+    // The question number the session record gives poll voteSessionID, which
+    // names its pictures too: the poll's id, unless the class session was
+    // resumed from a record that numbers its questions otherwise. Main thread.
+    virtual int recordNumber(unsigned int voteSessionID) const = 0;
     virtual void setCurrentQBaseSessionID(const QString &sessionID, const int &baseId) = 0;
     // Null QString when the base has none.
     virtual QString getCurrentQBaseSessionID(const int &baseId) const = 0;

@@ -1,7 +1,7 @@
 #include "session/recordwriter.h"
 
 #include "foundation/logging.h"
-#include "foundation/savefile.h"
+#include "records/clssession.h"
 #include "platform/threadpriority.h"
 
 #include <QMetaObject>
@@ -68,13 +68,8 @@ void RecordWriter::run()
         m_busy = true;
         lock.unlock();
 
-        const QByteArray text = job.makeText();
-        QString failedPath;
         QString error;
-        if (!SaveFile::write(job.path, text, &error))
-            failedPath = job.path;
-        else if (!job.copyPath.trimmed().isEmpty() && !SaveFile::write(job.copyPath, text, &error))
-            failedPath = job.copyPath;
+        const QString failedPath = clsSession::writeClassSessionRecord(job.path, job.copyPath, job.makeText(), &error);
         if (!failedPath.isEmpty())
             logError(QtCriticalMsg, QStringLiteral("RecordWriter: cannot write %1: %2").arg(failedPath, error));
 

@@ -14,7 +14,9 @@
 // holds the user interface: one write at a time, in the order they were
 // asked for, each record and its copy replaced whole through SaveFile. A
 // write asked for while an older write of the same record still waits takes
-// that older write's place (only the newest text matters).
+// that older write's place (only the newest text matters). The files are
+// written by clsSession::writeClassSessionRecord, under the lock of the
+// gradebook's edits and name stores.
 //
 // Threads: write, waitForWrites and the destructor on the thread that made
 // the writer (the main thread); the texts are made and the files written on

@@ -2,8 +2,8 @@
 
 #include "records/clssession.h"
 #include "records/clsxml.h"
+#include "records/recordroot.h"
 
-#include <QRegularExpression>
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
@@ -15,17 +15,7 @@ namespace {
 // mark, else by the encoding its declaration names, else as UTF-8.
 QString decoded(const QByteArray &bytes)
 {
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
-    if (!codec) {
-        static const QRegularExpression declaration(
-            QStringLiteral("\\A\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-        const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
-        if (match.hasMatch())
-            codec = QTextCodec::codecForName(match.captured(1).toLatin1());
-    }
-    if (!codec)
-        codec = QTextCodec::codecForName("UTF-8");
-    return codec->toUnicode(bytes);
+    return RecordRoot::codecOf(bytes)->toUnicode(bytes);
 }
 
 // The texts of the outermost question elements below the root of a
@@ -191,4 +181,9 @@ int ResumedRecord::recordNumber(unsigned int n) const
     if (n <= replayed)
         return int(n);
     return highest + int(n - replayed);
+}
+
+int ResumedRecord::recordNumber(const ResumedRecord *record, unsigned int n)
+{
+    return record ? record->recordNumber(n) : int(n);
 }

@@ -61,4 +61,9 @@ struct ResumedRecord
     // replayed question's own; a question asked since, the next after the
     // record's highest, so that no two questions share one.
     int recordNumber(unsigned int n) const;
+    // The same for any class session: its own poll number n when it was
+    // not resumed from a record (record null). Every name the class
+    // session gives its question n, in the record and on its pictures,
+    // is this number.
+    static int recordNumber(const ResumedRecord *record, unsigned int n);
 };

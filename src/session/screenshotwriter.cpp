@@ -29,12 +29,12 @@ ScreenshotWriter::~ScreenshotWriter()
 }
 
 QString ScreenshotWriter::picturePath(const QString &courseFolder, const QString &sessionName, bool chart,
-                                      unsigned int pollNumber)
+                                      unsigned int questionNumber)
 {
     return courseFolder + QStringLiteral("/Images/")
            + QStringLiteral("%1_%2%3.%4")
                  .arg(sessionName, chart ? QStringLiteral("C") : QStringLiteral("Q"))
-                 .arg(pollNumber)
+                 .arg(questionNumber)
                  .arg(QStringLiteral("jpg"));
 }
 

@@ -21,9 +21,10 @@ public:
     // Waits for the pictures still being written.
     ~ScreenshotWriter() override;
 
-    // <course folder>/Images/<session name>_<Q or C><poll number>.jpg
+    // <course folder>/Images/<session name>_<Q or C><question number>.jpg,
+    // the question's number in the session record.
     static QString picturePath(const QString &courseFolder, const QString &sessionName, bool chart,
-                               unsigned int pollNumber);
+                               unsigned int questionNumber);
 
     // Queues one picture and returns at once.
     void write(const QImage &image, const QString &path);

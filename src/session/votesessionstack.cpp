@@ -42,6 +42,11 @@ void VoteSessionStack::setCallback(VoteSessionStackProcess *callback)
     m_callback = callback;
 }
 
+int VoteSessionStack::recordNumber(unsigned int voteSessionID) const
+{
+    return m_callback ? m_callback->recordNumber(voteSessionID) : int(voteSessionID);
+}
+
 void VoteSessionStack::dropBorrowedSession()
 {
     IVoteSession *current = currentVoteSession;

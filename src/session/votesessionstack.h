@@ -39,6 +39,7 @@ public:
     void unExportCorrectAnswer(unsigned int voteSessionID, QString answer) override;
     unsigned int getLastVoteSessionID() const override;
     IVoteSession *pointToSession(const unsigned int &voteSessionID) const override;
+    int recordNumber(unsigned int voteSessionID) const override;
     void setCurrentQBaseSessionID(const QString &sessionID, const int &baseId) override;
     QString getCurrentQBaseSessionID(const int &baseId) const override;
     unsigned int prevQuestion() override;

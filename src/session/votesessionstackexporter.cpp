@@ -851,7 +851,7 @@ VoteSessionStackExporter::makeQuestion(unsigned int n, const RecordSources &sour
     }
     // A resumed record may number its questions otherwise (another tool's
     // from 2): a new question takes a number none of them has.
-    const int number = sources.resumed ? sources.resumed->recordNumber(n) : int(n);
+    const int number = ResumedRecord::recordNumber(sources.resumed.get(), n);
     const QStringList questionRow = {QStringLiteral("Question"), kBlank, kBlank, questionHeader(number, record)};
     const QStringList startRow = {QStringLiteral("Start Time"), kBlank, kBlank, record.startTime};
     const QStringList stopRow = {QStringLiteral("Stop Time"), kBlank, kBlank, record.stopTime};

@@ -224,3 +224,8 @@ void VoteSessionStackProcess::waitForRecord()
     if (m_exporter)
         m_exporter->waitForWrites();
 }
+
+int VoteSessionStackProcess::recordNumber(unsigned int voteSessionID) const
+{
+    return ResumedRecord::recordNumber(resumed.get(), voteSessionID);
+}

@@ -81,6 +81,9 @@ public:
     // Set by a resume: the record the class session goes on writing, whose
     // questions not asked again are written back as it holds them.
     std::shared_ptr<const ResumedRecord> resumed;
+    // The number the session record gives poll voteSessionID
+    // (ResumedRecord::recordNumber).
+    int recordNumber(unsigned int voteSessionID) const;
 
 public slots:
     // Records the poll that has just ended and has the session record

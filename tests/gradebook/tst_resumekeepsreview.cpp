@@ -206,6 +206,8 @@ private slots:
     void recordNumberedFromTwoResumedWithoutAQuestion();
     void recordNumberedFromTwoResumedWithAQuestion();
     void newQuestionScoresAsTheReviewedSession();
+    void nameStoredMeanwhileSurvivesTheSessionsWrites_data();
+    void nameStoredMeanwhileSurvivesTheSessionsWrites();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Words (1)")); }
@@ -746,6 +748,71 @@ void TestResumeKeepsReview::newQuestionScoresAsTheReviewedSession()
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
     if (!openpyxl)
         QSKIP("openpyxl is not installed: the session workbook was not read");
+}
+
+void TestResumeKeepsReview::nameStoredMeanwhileSurvivesTheSessionsWrites_data()
+{
+    QTest::addColumn<bool>("resumed");
+    QTest::addColumn<bool>("onItsThread"); // the gradebook's store runs while a question is written
+    QTest::newRow("resumed, stored before the new question") << true << false;
+    QTest::newRow("resumed, stored while the new question is written") << true << true;
+    QTest::newRow("running, stored before the next question") << false << false;
+    QTest::newRow("running, stored while the next question is written") << false << true;
+}
+
+// The gradebook opened while a class session goes on stores a name into
+// its record, which holds none: the session's next writes keep that name,
+// and the name store keeps the session's questions.
+void TestResumeKeepsReview::nameStoredMeanwhileSurvivesTheSessionsWrites()
+{
+    QFETCH(bool, resumed);
+    QFETCH(bool, onItsThread);
+    QStringList numbers = {"1"};
+    if (resumed) {
+        // Another tool's record, numbered from 2, with no name.
+        QString body = QStringLiteral("<ssn perf=\"-1\" part=\"2\" minrep=\"0\">\n");
+        for (int idx = 2; idx <= 4; ++idx)
+            body += QStringLiteral(" <p qn=\"=Frage %1, &quot;a&quot;\" idx=\"%1\" qType=\"MC\" isDel=\"N\" "
+                                   "strt=\"09:0%1:00\" stp=\"09:0%1:30\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" "
+                                   "resp_a=\"1,1.50\">\n  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"\" "
+                                   "fanst=\"1.00\" att=\"1\" fans=\"A\" tm=\"1.00\"/>\n </p>\n")
+                        .arg(idx);
+        body += QStringLiteral("</ssn>\n");
+        QFile file(coursePath() + QStringLiteral("/SessionData/L2509011000.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reviewfixture::recordBytes(body, "\r\n", "ISO-8859-1"));
+        file.close();
+        resume();
+        numbers = QStringList{"2", "3", "4"};
+    } else {
+        runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}}, {"A"});
+    }
+    const QString record = recordPath();
+    QVERIFY2(!SessionRecord::read(record).hasSessionName || SessionRecord::read(record).sessionName.trimmed().isEmpty(),
+             "the record holds a name before the gradebook stores one");
+
+    clsLectures lectures(coursePath());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(lectures.sessionList.size(), 1);
+    const QString name = lectures.sessionList.at(0)->getSessionName();
+    QVERIFY(!name.trimmed().isEmpty());
+    lectures.storeSessionNames();
+    if (!onItsThread)
+        QCOMPARE(lectures.waitForSessionNames(), 1);
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}, {"0000000B", "B", 2.0}}, {"B"});
+    if (onItsThread)
+        QCOMPARE(lectures.waitForSessionNames(), 1);
+    numbers << QString::number(numbers.last().toInt() + 1);
+    closeClassSession();
+
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.sessionName, name);
+    QStringList written;
+    for (const SessionRecord::Question &q : after.questions)
+        written << q.idxText;
+    QCOMPARE(written, numbers);
+    QCOMPARE(after.questions.last().votes.size(), 2);
 }
 
 QTEST_MAIN(TestResumeKeepsReview)

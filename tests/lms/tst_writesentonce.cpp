@@ -2311,10 +2311,6 @@ void TestWriteSentOnce::severalWritesDueAloneAtOnce()
     QFETCH(int, resetsAlone);
     QFETCH(bool, throttled);
     QFETCH(bool, readNeverAnswered);
-    // Known to stop now and then: a write reset twice over TLS while throttled
-    // is read absent and closed again before its answer. Open, not hidden.
-    if (QByteArray(QTest::currentDataTag()) == "Canvas, throttled, reset alone twice, HTTPS")
-        QSKIP("A Canvas write reset twice over TLS while throttled can still stop the run: open fault");
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(throttled ? 1500 : 60000);
@@ -2704,7 +2700,6 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
 QTEST_MAIN(TestWriteSentOnce)
 void TestWriteSentOnce::writeSentAgainGoesOnANewConnection()
 {
-    QSKIP("A write sent again now waits out its deadline before its read: this row's wait is to follow that deadline; open fault");
     // A write closed without an answer and not held goes again, once. A kept
     // connection may be let go just as it leaves, as the first one was (the
     // server's idle time-out, met under load): it goes on one of its own.
@@ -2724,10 +2719,12 @@ void TestWriteSentOnce::writeSentAgainGoesOnANewConnection()
     CanvasIntegrator connector;
     connector.m_lmsUrl = server.baseUrl();
     connector.m_accessToken = canvas.token;
+    // It goes again only once a read after its deadline finds it absent: a short one.
+    connector.http().setDeadlineMs(4000 * sanitizerSlowdown());
     SyncRunDriver driver(&connector);
     const int students = 24;
     driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
-    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, driver.runTimeoutMs());
 
     QList<int> onConnection;
     for (const FakeLmsServer::Request &request : server.requests(victim)) {

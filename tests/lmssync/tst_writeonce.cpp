@@ -341,7 +341,8 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
                               && (kind == Write::Create
                                   || (kind == Write::Score && (Lms(lms) == Lms::Canvas || Lms(lms) == Lms::D2L))));
     // Found absent once its deadline had passed, it went again (a create
-    // once, a score twice), and was again closed unread: not sent (a
+    // once, a score until as many copies sent again as the connector rides
+    // out were closed unread too), and was again closed unread: not sent (a
     // create: none made). So does a Canvas score a gateway never passed on,
     // once: maybe sent.
     const bool sentAgain = what == Fault::ResetUnkept
@@ -366,7 +367,7 @@ void TestWriteOnce::eachWriteArrivesOnceAndIsReported()
         seen.insert(key);
     }
     if (sentAgain)
-        QCOMPARE(faulty, what == Fault::ResetUnkept && kind == Write::Score ? 1 + LMSIntegrator::kMaxScoreResendsAbsent : 2);
+        QCOMPARE(faulty, what == Fault::ResetUnkept && kind == Write::Score ? 2 + LMSIntegrator::kMaxScoreResendsAbsent : 2);
     else
         QVERIFY2(faulty == 1 || (repeatable && closed && faulty == 2), QByteArray::number(faulty).constData());
 

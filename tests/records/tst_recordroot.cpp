@@ -14,6 +14,8 @@ private slots:
     void setBlank();
     void otherEncodings_data();
     void otherEncodings();
+    void plainValue_data();
+    void plainValue();
 };
 
 void TestRecordRoot::setBlank_data()
@@ -114,6 +116,41 @@ void TestRecordRoot::otherEncodings()
     QVERIFY2(read.loaded, qPrintable(read.error));
     QCOMPARE(read.sessionName, QString("Session 4"));
     QCOMPARE(read.questions.first().correct, QString::fromUtf8("Caf\u00e9"));
+}
+
+void TestRecordRoot::plainValue_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("named") << QByteArray("<ssn part=\"1\" ssnn=\"=Lab 3, Gruppe 'B'\"/>") << true
+                           << "=Lab 3, Gruppe 'B'";
+    QTest::newRow("single quotes") << QByteArray("<ssn ssnn='Lab \"3\"' part='1'/>") << true << "Lab \"3\"";
+    QTest::newRow("absent") << QByteArray("<ssn part=\"1\"><p idx=\"1\" ssnn=\"not the root's\"/></ssn>") << true
+                            << "";
+    QTest::newRow("blank") << QByteArray("<ssn ssnn=\"\" part=\"1\"/>") << true << "";
+    QTest::newRow("after a comment naming one")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!-- <ssn ssnn=\"x\"> -->\n<ssn ssnn=\"Session 2\"/>") << true
+        << "Session 2";
+    QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ssn ssnn=\"Caf\xe9\"/>")
+                                << true << QString::fromUtf8("Caf\u00e9");
+    QTest::newRow("references") << QByteArray("<ssn ssnn=\"Caf&#xe9; &amp; Co\"/>") << false << "";
+    QTest::newRow("a tab, read as a space") << QByteArray("<ssn ssnn=\"Lab\t3\"/>") << false << "";
+    QTest::newRow("no root") << QByteArray("<!-- nothing -->") << false << "";
+}
+
+// A name read from the bytes alone is the one a reader reads; where it
+// could differ the caller is told to read the document.
+void TestRecordRoot::plainValue()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, plain);
+    QFETCH(QString, value);
+    QString read = QStringLiteral("untouched");
+    QCOMPARE(RecordRoot::plainValue(bytes, QStringLiteral("ssnn"), &read), plain);
+    QCOMPARE(read, plain ? value : QStringLiteral("untouched"));
+    if (plain && !value.isEmpty())
+        QCOMPARE(SessionRecord::fromBytes(bytes).sessionName, value);
 }
 
 QTEST_GUILESS_MAIN(TestRecordRoot)

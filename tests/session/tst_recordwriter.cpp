@@ -1,10 +1,19 @@
+#include "foundation/savefile.h"
+#include "records/clssession.h"
+#include "records/recordroot.h"
+#include "records/sessionrecord.h"
 #include "session/recordwriter.h"
 #include "support/tempworkingfolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QtTest>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 // The background writer of session records: one write at a time, in order,
@@ -18,6 +27,7 @@ private slots:
     void failureIsReportedOnceOnTheMainThread();
     void failureIsReturnedToTheOneWhoWaits();
     void destructionFinishesQueuedWrites();
+    void writeDuringANameStoreLosesNeither();
 };
 
 namespace {
@@ -132,6 +142,54 @@ void TestRecordWriter::destructionFinishesQueuedWrites()
         });
     }
     QCOMPARE(readAll(record), QByteArray("last"));
+}
+
+// The gradebook stores a name into a record that holds none, under the
+// records' lock from its reading to its saving. A class session's write of
+// that record asked for meanwhile waits for the store, then keeps its name:
+// neither replaces the other.
+void TestRecordWriter::writeDuringANameStoreLosesNeither()
+{
+    TempWorkingFolder folder;
+    const QString course = QStringLiteral("Classes/Bio, \"Mo\" (1)/SessionData");
+    QVERIFY(QDir(folder.path()).mkpath(course));
+    const QString record = folder.filePath(course + QStringLiteral("/L2509011000.xml"));
+    const QByteArray first = " <p qn=\"=Frage 1, &quot;a&quot;\" idx=\"1\" qType=\"MC\" cans=\"A\"/>\n";
+    const QByteArray second = " <p qn=\"Frage 2\" idx=\"2\" qType=\"MC\" cans=\"B\"/>\n";
+    QVERIFY(folder.write(course + QStringLiteral("/L2509011000.xml"),
+                         "<ssn ssnn=\"\" part=\"1\">\n" + first + "</ssn>\n"));
+
+    std::promise<void> storeRead;
+    std::promise<void> textMade;
+    std::shared_future<void> made = textMade.get_future().share();
+    bool stored = false;
+    // A name store part way: the record read, its named text not yet saved.
+    std::thread store([&] {
+        QMutexLocker lock(&clsSession::recordWrites());
+        QFile file(record);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        storeRead.set_value();
+        made.wait();
+        QByteArray named;
+        stored = RecordRoot::setBlank(bytes, QStringLiteral("ssnn"), QStringLiteral("Session 1"), &named)
+                     == RecordRoot::Result::Set
+                 && SaveFile::write(record, named);
+    });
+    storeRead.get_future().wait();
+    RecordWriter writer;
+    writer.write(record, QString(), [&] {
+        textMade.set_value();
+        return "<ssn ssnn=\"\" part=\"1\">\n" + first + second + "</ssn>\n";
+    });
+    QVERIFY(writer.waitForWrites().isEmpty());
+    store.join();
+    QVERIFY(stored);
+
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.sessionName, QStringLiteral("Session 1"));
+    QCOMPARE(after.questions.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)

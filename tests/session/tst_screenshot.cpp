@@ -1,11 +1,15 @@
 #include "foundation/logging.h"
+#include "records/clssession.h"
+#include "session/resumesessionparser.h"
 #include "session/ui/screenshot.h"
 #include "session/screenshotwriter.h"
 #include "session/votesessionstack.h"
+#include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
 #include "support/fatalexitcatcher.h"
 #include "support/scriptedprompt.h"
+#include "support/sessionstackfixture.h"
 #include "support/tempworkingfolder.h"
 
 #include <QApplication>
@@ -31,6 +35,7 @@ private slots:
     void questionPictureOfTheScreen();
     void chartPictureNamesTheNewestPoll();
     void resumedPollKeepsItsChartPicture();
+    void newPollOfARecordNumberedFromTwoTakesTheRecordsNumber();
     void nameAndPathAreThoseOfTheGrab();
     void missingImagesFolderIsMade();
     void noCourseWritesNothing();
@@ -146,6 +151,77 @@ void TestScreenshot::resumedPollKeepsItsChartPicture()
     m_screenshot->takeScreenshotChartWindow(m_chart.get());
     m_screenshot->waitForWrites();
     QCOMPARE(pictures(), (QStringList{QStringLiteral("L2601011000_C2.jpg"), QStringLiteral("L2601011000_C3.jpg")}));
+}
+
+// Another tool's record numbers its questions 2, 3, 4. Resumed, the new
+// poll (id 4) is the record's question 5: its pictures are named so, where
+// the review looks for them, and the stored pictures of question 4 stay.
+void TestScreenshot::newPollOfARecordNumberedFromTwoTakesTheRecordsNumber()
+{
+    const QString course = QStringLiteral("Classes/Chem, \"Mo\" (1)");
+    QVERIFY(QDir(m_folder->path()).mkpath(course + QStringLiteral("/SessionData")));
+    QVERIFY(QDir(m_folder->path()).mkpath(course + QStringLiteral("/Images")));
+    m_settings->setCurrentCoursePath(m_folder->filePath(course));
+    QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<ssn ssnn=\"=SUM(A1), &quot;Woche&quot; 3\" perf=\"-1\" part=\"2\" minrep=\"0\">\n");
+    for (int idx = 2; idx <= 4; ++idx)
+        body += QStringLiteral(" <p qn=\"Frage %1\" idx=\"%1\" qType=\"MC\" isDel=\"N\" strt=\"09:0%1:00\" "
+                               "stp=\"09:0%1:30\" cans=\"A\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,1.50\">\n"
+                               "  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"\" fanst=\"1.00\" att=\"1\" "
+                               "fans=\"A\" tm=\"1.00\"/>\n </p>\n")
+                    .arg(idx);
+    body += QStringLiteral("</ssn>\n");
+    QVERIFY(m_folder->write(course + QStringLiteral("/SessionData/L2509011000.xml"), body.toUtf8()));
+    QMap<QString, QByteArray> stored;
+    for (const QString &name : {QStringLiteral("L2509011000_Q2.jpg"), QStringLiteral("L2509011000_C2.jpg"),
+                                QStringLiteral("L2509011000_Q3.jpg"), QStringLiteral("L2509011000_C3.jpg"),
+                                QStringLiteral("L2509011000_Q4.jpg"), QStringLiteral("L2509011000_C4.jpg")}) {
+        stored.insert(name, "stored picture " + name.toUtf8());
+        QVERIFY(m_folder->write(course + QStringLiteral("/Images/") + name, stored.value(name)));
+    }
+
+    VoteSessionStackProcess process(m_stack.get());
+    FakeLoanClicker loans;
+    VoteSessionStackExporter exporter(m_stack.get(), &process, m_settings.get(), &loans);
+    ResumeSessionParser parser(m_settings.get(), &process, m_stack.get());
+    QMap<QString, QString> loaned;
+    QVERIFY(parser.checkForResumeFromXML(m_folder->filePath(course), loaned));
+    parser.resumedSessionOpened();
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2509011000"));
+    QCOMPARE(m_stack->getLastVoteSessionID(), 3u);
+
+    // The new poll's start, as the poll state takes its pictures: the chart
+    // of the newest poll, then the screen; then its stop.
+    QLabel toolbar(QStringLiteral("toolbar"));
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    const bool grabs = QGuiApplication::platformName() != QLatin1String("offscreen");
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    if (!grabs)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("question picture 5 not taken")));
+    m_screenshot->takeScreenshotOnStart(&toolbar);
+    runStoredPoll(m_stack.get(), &process, IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}}, false, {"B"});
+    m_screenshot->takeScreenshotChartWindow(m_chart.get());
+    m_screenshot->waitForWrites();
+    exporter.waitForWrites();
+
+    const QString images = m_folder->filePath(course + QStringLiteral("/Images/"));
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QVERIFY2(m_folder->read(course + QStringLiteral("/Images/") + it.key()) == it.value(), qPrintable(it.key()));
+    const QString record = m_folder->filePath(course + QStringLiteral("/SessionData/L2509011000.xml"));
+    const clsSession review(0, record, m_folder->filePath(course), QStringLiteral("L2509011000.xml"));
+    QVERIFY2(review.isLoaded(), qPrintable(review.loadError()));
+    QCOMPARE(review.getChartImage(4), images + QStringLiteral("L2509011000_C4.jpg"));
+    QCOMPARE(review.getChartImage(5), images + QStringLiteral("L2509011000_C5.jpg"));
+    QCOMPARE(QImage(review.getChartImage(5)).size(), m_chart->grab().size());
+    QCOMPARE(review.getDesktopImage(5), images + QStringLiteral("L2509011000_Q5.jpg"));
+    if (grabs)
+        QCOMPARE(QImage(review.getDesktopImage(5)).size(), toolbar.screen()->geometry().size());
+    QStringList expected = QStringList(stored.keys()) << QStringLiteral("L2509011000_C5.jpg");
+    if (grabs)
+        expected << QStringLiteral("L2509011000_Q5.jpg");
+    expected.sort();
+    QCOMPARE(QDir(images).entryList(QDir::Files, QDir::Name), expected);
 }
 
 void TestScreenshot::nameAndPathAreThoseOfTheGrab()

@@ -90,6 +90,7 @@ public:
     void unExportCorrectAnswer(unsigned int, QString) override {}
     unsigned int getLastVoteSessionID() const override;
     IVoteSession *pointToSession(const unsigned int &voteSessionID) const override;
+    int recordNumber(unsigned int voteSessionID) const override { return int(voteSessionID); }
     void setCurrentQBaseSessionID(const QString &sessionID, const int &baseId) override;
     QString getCurrentQBaseSessionID(const int &baseId) const override;
     unsigned int prevQuestion() override { return 0; }

@@ -71,34 +71,6 @@ private:
     std::function<void(const QString &)> m_cut;
 };
 
-// A program that keeps a file open while it runs, as a running program keeps
-// its own executable open on a share.
-class Holder
-{
-public:
-    explicit Holder(const QString &file)
-    {
-        m_process.start(QStringLiteral("sh"),
-                        {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\" && echo held && read line"), file});
-        m_holds = m_process.waitForReadyRead(10000) && m_process.readAll().startsWith("held");
-    }
-    ~Holder() { end(); }
-    bool holds() const { return m_holds; }
-    void end()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_process;
-    bool m_holds = false;
-};
-
 } // namespace
 
 class TestUpdatePowerCut : public QObject

@@ -34,7 +34,11 @@ void Screenshot::takeScreenshotOnStart(QWidget *window)
     QScreen *screen = window ? window->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const unsigned int n = m_stack->getLastVoteSessionID() + 1;
+    // Named as the record will number the poll about to start: a resumed
+    // record's own numbers may run ahead of the poll ids.
+    const unsigned int n = recordNumber(m_stack->getLastVoteSessionID() + 1);
+    if (n == 0)
+        return;
     if (!screen) {
         qWarning("Screenshot::takeScreenshotOnStart(): no screen; question picture %u not taken", n);
         return;
@@ -62,14 +66,23 @@ void Screenshot::takeScreenshotChartWindow(QWidget *window)
     const IVoteSession *poll = m_stack->pointToSession(n);
     if (poll && poll->isRebuilt())
         return;
+    const unsigned int number = recordNumber(n);
+    if (number == 0)
+        return;
     const QPixmap picture = window->grab();
     if (picture.isNull()) {
         qWarning("Screenshot::takeScreenshotChartWindow(): the chart window cannot be grabbed; chart picture %u "
                  "not taken",
-                 n);
+                 number);
         return;
     }
-    saveScreenshot(picture.toImage(), Chart, n);
+    saveScreenshot(picture.toImage(), Chart, number);
+}
+
+unsigned int Screenshot::recordNumber(unsigned int poll) const
+{
+    const int number = m_stack->recordNumber(poll);
+    return number > 0 ? unsigned(number) : 0u;
 }
 
 void Screenshot::saveScreenshot(const QImage &picture, IScreenshot::ShotType kind, unsigned int n)

@@ -10,7 +10,9 @@ class ScreenshotWriter;
 class TallyvoxSettings;
 
 // Takes the question and chart pictures of each poll into the course's
-// "Images" folder, named <session>_Q<n>.jpg and <session>_C<n>.jpg.
+// "Images" folder, named <session>_Q<n>.jpg and <session>_C<n>.jpg, n the
+// number the session record gives the poll's question (the stack's
+// recordNumber), where the review looks for them.
 //
 // The grab, the poll number and the file's path are all taken on the main
 // thread at the moment of the call, so a session name renewed right after
@@ -26,8 +28,8 @@ public:
     Screenshot(TallyvoxSettings *settings, IVoteSessionStack *stack, QObject *parent = nullptr,
                ScreenshotWriter *writer = nullptr);
 
-    // Queues one picture of poll n under the current course and session;
-    // nothing without a course. Main thread.
+    // Queues one picture of the record's question n under the current
+    // course and session; nothing without a course. Main thread.
     void saveScreenshot(const QImage &picture, IScreenshot::ShotType kind, unsigned int n);
     // Returns once every queued picture is on disk (or has failed).
     void waitForWrites();
@@ -42,6 +44,9 @@ private slots:
     void reportWriteFailure(const QString &path, const QString &error);
 
 private:
+    // The record's number for poll id poll; 0 for none.
+    unsigned int recordNumber(unsigned int poll) const;
+
     TallyvoxSettings *const m_settings;
     IVoteSessionStack *const m_stack;
     ScreenshotWriter *m_writer;
