@@ -2,12 +2,17 @@
 // already in Canvas with a score of every student: the checks read all
 // 600,000 submissions (about 420 MB of pages) before the 6,000 scores are
 // written. Reports the time and the process's peak resident memory against
-// its goal of 150 MB. TALLYVOX_BENCH_LARGE_STUDENTS makes the class smaller
-// for a quick look. A second case reads Desire2Learn grade value replies
-// of one 60 MB value against as many bytes of small values.
+// its goal of 150 MB. Then a course of 5,000 students x 100 sessions with a
+// score in every cell, all 500,000 of them uploaded as the synchronisation
+// dialog's run does, to Canvas and to Desire2Learn, against the same goal.
+// TALLYVOX_BENCH_LARGE_STUDENTS makes the classes smaller for a quick look.
+// A last case reads Desire2Learn grade value replies of one 60 MB value
+// against as many bytes of small values.
 #include "lmsbenchmain.h"
 
 #include "lms/lmsintegrator.h"
+#include "lmssync/scoreuploadrun.h"
+#include "lmssync/syncprogress.h"
 #include "support/largecourseserver.h"
 #include "support/lectureupload.h"
 #include "support/peakmemory.h"
@@ -24,11 +29,11 @@ const qint64 kGoalBytes = 150LL * 1000 * 1000;
 // The peak of replies of one large value against that of as many bytes of small ones.
 const double kGoalLargeValue = 1.25;
 
-int studentCount()
+int studentCount(int whole)
 {
     bool ok = false;
     const int asked = qEnvironmentVariableIntValue("TALLYVOX_BENCH_LARGE_STUDENTS", &ok);
-    return ok && asked > 0 ? asked : 6000;
+    return ok && asked > 0 ? asked : whole;
 }
 
 struct LargeRun
@@ -66,7 +71,7 @@ QString ending(const LargeRun &run)
 
 void BM_CanvasLargeCourseUpload(benchmark::State &state)
 {
-    const int students = studentCount();
+    const int students = studentCount(6000);
     for (auto _ : state) {
         LargeCourseServer server(students, kItems);
         if (!server.begin()) {
@@ -81,6 +86,64 @@ void BM_CanvasLargeCourseUpload(benchmark::State &state)
                     students, kItems, qPrintable(ending(run)), run.upload.seconds, run.requests,
                     run.pageBytes / 1000000, run.peak / 1e6, run.peakReset ? "" : " (since the program began)",
                     kGoalBytes / 1e6, run.peak > 0 && run.peak < kGoalBytes ? "met" : "NOT met");
+        if (!run.whole)
+            state.SkipWithError("the course was not uploaded whole");
+    }
+}
+
+// Every score of the course, above the one the LMS holds, uploaded
+// through the dialog's run; the whole figure counts: the checks' reads, the
+// score table, the write queue and the connections.
+void BM_EveryScoreUpload(benchmark::State &state)
+{
+    const bool canvas = state.range(0) == 1;
+    const int students = studentCount(5000);
+    for (auto _ : state) {
+        LargeCourseServer server(students, kItems);
+        if (!server.begin()) {
+            state.SkipWithError("the server could not listen");
+            return;
+        }
+        LargeRun run;
+        {
+            // Each cell a text of its own, as the gradebook formats them.
+            const ScoreTable scores = lectureScores(
+                students, kItems, [](int i, int k) { return QString::number(1.5 + (i + k) % 8, 'f', 2); });
+            const UploadSessionTable sessions = lectureSessions(kItems);
+            run.peakReset = resetPeakResident();
+            const std::unique_ptr<LMSIntegrator> connector = server.connector(canvas);
+            SyncProgress progress;
+            ScoreUploadRun upload(&progress);
+            QEventLoop loop;
+            QObject::connect(&upload, &ScoreUploadRun::finished, &loop, &QEventLoop::quit);
+            QElapsedTimer clock;
+            clock.start();
+            upload.start(connector.get(), scores, sessions, QStringLiteral("77"), false);
+            if (upload.isRunning())
+                loop.exec();
+            run.upload.seconds = clock.elapsed() / 1000.0;
+            run.upload.uploaded = upload.end() == ScoreUploadRun::End::Uploaded && upload.reportRows().isEmpty();
+            run.upload.stop = upload.summary();
+            run.peak = peakResidentBytes();
+        }
+        const qint64 all = qint64(students) * kItems;
+        run.whole = run.upload.uploaded && server.totalWrites() == all;
+        for (int i = 1; i <= students && run.whole; ++i) {
+            for (int k = 1; k <= kItems; ++k)
+                run.whole = run.whole && server.writesOf(i, k) == 1;
+        }
+        run.requests = server.requests();
+        run.pageBytes = server.pageBytesSent();
+        state.counters["seconds"] = run.upload.seconds;
+        state.counters["peak_mb"] = run.peak / 1e6;
+        state.counters["writes_per_s"] = run.upload.seconds > 0 ? all / run.upload.seconds : 0;
+        std::printf("%s, %d students x %d sessions, every score (%lld): %s in %.1f s (%.0f writes/s), %d requests, "
+                    "%lld MB of pages; peak resident memory %.0f MB%s (goal < %.0f MB: %s)\n",
+                    canvas ? "Canvas" : "Desire2Learn", students, kItems, all, qPrintable(ending(run)),
+                    run.upload.seconds, run.upload.seconds > 0 ? all / run.upload.seconds : 0, run.requests,
+                    run.pageBytes / 1000000, run.peak / 1e6, run.peakReset ? "" : " (since the program began)",
+                    kGoalBytes / 1e6, run.peak > 0 && run.peak < kGoalBytes ? "met" : "NOT met");
+        std::fflush(stdout);
         if (!run.whole)
             state.SkipWithError("the course was not uploaded whole");
     }
@@ -126,6 +189,7 @@ void BM_D2LLargeValueReplies(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_CanvasLargeCourseUpload)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_EveryScoreUpload)->ArgName("canvas")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_D2LLargeValueReplies)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)

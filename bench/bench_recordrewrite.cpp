@@ -10,9 +10,16 @@
 //   disk, beside its floor measured in the same iteration: the same bytes
 //   saved twice through SaveFile::write (temporary file, write, fdatasync,
 //   rename), as the writer saves the record and its copy, from a thread of
-//   the writer's priority.
+//   the writer's priority;
+// - how long an edit in the gradebook, made while the write goes on, waits
+//   for the records' lock the write holds.
+// A second run has the record named in the gradebook meanwhile with a name
+// written with references ("Bio &amp; Chem"), which each write keeps; it
+// goes on with the same class session, its record longer by the first run's
+// polls.
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
+#include "records/clssession.h"
 #include "platform/threadpriority.h"
 #include "session/voteelement.h"
 #include "session/votesession.h"
@@ -27,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
+#include <QRecursiveMutex>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -224,6 +232,28 @@ double floorMs(const Session &s, double *cpuMs)
     return wall;
 }
 
+// How long an edit in the gradebook, on the interface thread, waits for the
+// records' lock that the writer took: polled until the writer holds it,
+// then taken. 0 when the write ended before the lock was seen held.
+double editWaitMs_()
+{
+    QRecursiveMutex &records = clsSession::recordWrites();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!records.tryLock()) {
+            QElapsedTimer clock;
+            clock.start();
+            records.lock();
+            const double waited = clock.nsecsElapsed() / 1e6;
+            records.unlock();
+            return waited;
+        }
+        records.unlock();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return 0;
+}
+
 QString range(const std::vector<double> &values, int decimals)
 {
     return QStringLiteral("%1-%2")
@@ -245,7 +275,7 @@ QString verdict(bool met)
     return met ? QStringLiteral("met") : QStringLiteral("NOT met");
 }
 
-void BM_RecordAfterAPoll(benchmark::State &state)
+void recordAfterAPoll(benchmark::State &state, const QString &storedName)
 {
     Session &s = session();
     if (s.writerTask.isEmpty()) {
@@ -256,10 +286,16 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     // write formats the poll just stored.
     s.exporter->exportData(XmlRecordFile);
     s.exporter->waitForWrites();
+    if (!storedName.isEmpty()
+        && clsSession::storeSessionName(s.recordPath, storedName) != clsSession::NameStore::Stored) {
+        state.SkipWithError("the name was not stored");
+        return;
+    }
     std::vector<double> guiMs;
     std::vector<double> guiCpuMs;
     std::vector<double> writeMs;
     std::vector<double> writerCpuMs;
+    std::vector<double> editWaitMs;
     std::vector<double> floorWallMs;
     std::vector<double> floorCpuMs;
     std::vector<double> ratios;
@@ -275,6 +311,7 @@ void BM_RecordAfterAPoll(benchmark::State &state)
         s.process->storeData();
         const qint64 handedOver = clock.nsecsElapsed();
         guiCpuMs.push_back(threadCpuMs() - cpu);
+        editWaitMs.push_back(editWaitMs_());
         s.exporter->waitForWrites();
         const qint64 written = clock.nsecsElapsed();
         writerCpuMs.push_back(taskCpuMs(s.writerTask) - writerCpu);
@@ -306,15 +343,16 @@ void BM_RecordAfterAPoll(benchmark::State &state)
     state.counters["writer_cpu_ms"] = writerCpu;
     state.counters["save_cpu_ms"] = median(floorCpuMs);
     state.counters["write_ms"] = write;
+    state.counters["edit_wait_ms"] = median(editWaitMs);
     state.counters["floor_ms"] = floor;
     state.counters["write_ratio"] = ratio;
     state.counters["record_MiB"] = megabytes;
     state.SetLabel(
-        QStringLiteral("after a real poll of %1 votes, medians of %2: interface thread (storeData) %3 ms, range %4, "
+        QStringLiteral("%25after a real poll of %1 votes, medians of %2: interface thread (storeData) %3 ms, range %4, "
                        "its own CPU %5 ms (goal < %6: %7, %8x the goal); writer's CPU %9 ms, range %10 (goal <= "
                        "%11: %12, %13x the goal; two saves alone take %14 ms of CPU); write %15 ms, range %16, "
                        "against its floor of two fdatasync'd saves of the same bytes %17 ms, range %18: %19x, "
-                       "range %20 (goal <= %21x: %22); record %23 MiB and its copy; load %24")
+                       "range %20 (goal <= %21x: %22); a gradebook edit waits for the records' lock %26 ms, range %27; record %23 MiB and its copy; load %24")
             .arg(kRemotes)
             .arg(guiMs.size())
             .arg(gui, 0, 'f', 2)
@@ -339,12 +377,26 @@ void BM_RecordAfterAPoll(benchmark::State &state)
             .arg(verdict(ratio <= kWriteGoalRatio))
             .arg(megabytes, 0, 'f', 2)
             .arg(loadAverage())
+            .arg(storedName.isEmpty() ? QString() : QStringLiteral("record named \"%1\", ").arg(storedName))
+            .arg(median(editWaitMs), 0, 'f', 1)
+            .arg(range(editWaitMs, 1))
             .toStdString());
+}
+
+void BM_RecordAfterAPoll(benchmark::State &state)
+{
+    recordAfterAPoll(state, QString());
+}
+
+void BM_RecordAfterAPollNamedWithReferences(benchmark::State &state)
+{
+    recordAfterAPoll(state, QStringLiteral("Bio & Chem"));
 }
 
 } // namespace
 
 BENCHMARK(BM_RecordAfterAPoll)->Unit(benchmark::kMillisecond)->Iterations(kMeasured);
+BENCHMARK(BM_RecordAfterAPollNamedWithReferences)->Unit(benchmark::kMillisecond)->Iterations(kMeasured);
 
 int main(int argc, char **argv)
 {

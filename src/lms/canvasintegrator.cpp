@@ -513,10 +513,14 @@ QString CanvasIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, 
         return ErrorUploadScore_ExistAssignment;
     }
 
-    QHash<QString, QHash<QString, double>> existing;
-    if (!getAllSubmission(&existing))
-        return QString();
-    const QList<QStringList> scoreIssues = verifyExistingSubmissions(existing);
+    QList<QStringList> scoreIssues;
+    {
+        // Half a million scores in a large course: let go before the writes' queue is built.
+        QHash<QString, QHash<QString, double>> existing;
+        if (!getAllSubmission(&existing))
+            return QString();
+        scoreIssues = verifyExistingSubmissions(existing);
+    }
     if (!scoreIssues.isEmpty()) {
         m_issuesReported = true;
         m_uploadDone = true;
@@ -661,8 +665,10 @@ bool CanvasIntegrator::getAllSubmission(QHash<QString, QHash<QString, double>> *
                     // Canvas lists every student, ungraded ones with a null score: no
                     // score there, so nothing a negative figure would lower.
                     const QJsonValue score = submission.value(QStringLiteral("score"));
-                    if (assignments.contains(assignment) && students.contains(user) && score.isDouble())
-                        (*scores)[assignment].insert(user, score.toDouble());
+                    const auto student = students.constFind(user);
+                    // Keyed by the table's own text of the ID, not a copy a score.
+                    if (assignments.contains(assignment) && student != students.constEnd() && score.isDouble())
+                        (*scores)[assignment].insert(*student, score.toDouble());
                 }
             }, expected)) {
             if (!alive.isNull() && !isAbortRequested())

@@ -625,6 +625,8 @@ QString D2LIntegrator::uploadGrades(QMap<int, QStringList> scores, QMap<int, QSt
     if (!getAllSubmissions())
         return QString();
     const QList<QStringList> scoreIssues = verifyExistingSubmissions();
+    // Half a million values in a large course: let go before the writes' queue is built.
+    m_submissionsByAssignment.clear();
     if (!scoreIssues.isEmpty()) {
         m_uploadDone = true;
         emit on_completedGradesUpload(scoreIssues);

@@ -165,9 +165,9 @@ public:
     // on a read-only share) is left as it is: NotWritten. Touches no
     // session; any thread, one record write at a time with the edits.
     static NameStore storeSessionName(const QString &path, const QString &name);
-    // Writes the text a class session made of its record at path, and the
-    // same at copyPath unless that is empty, under the lock of the edits
-    // and name stores: neither write replaces the other. A name stored into
+    // Writes the text a class session made of its record at path under the
+    // lock of the edits and name stores (neither write replaces the other),
+    // then the same at copyPath unless that is empty. A name stored into
     // the record since the text was made (its root holds none, the file's
     // does) stays. Returns the path that could not be written, with the
     // reason in *error; empty when both were. Any thread.

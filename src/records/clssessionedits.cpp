@@ -799,13 +799,20 @@ clsSession::NameStore clsSession::storeSessionName(const QString &path, const QS
 
 namespace {
 
-// The name a record's bytes hold, empty for none.
-QString storedNameIn(const QByteArray &bytes)
+// The name the root of a record's bytes holds in *name, empty for none;
+// only the root's start tag is read, which the lock is held for. False when
+// the bytes end before that tag does or hold no readable root.
+bool storedNameIn(const QByteArray &bytes, QString *name)
 {
-    QString name;
-    if (!RecordRoot::plainValue(bytes, ClsXml::qSessionName_TG, &name))
-        name = SessionRecord::fromBytes(bytes).sessionName;
-    return name.trimmed().isEmpty() ? QString() : name;
+    QString value;
+    if (!RecordRoot::plainValue(bytes, ClsXml::qSessionName_TG, &value)) {
+        SessionRecord root;
+        if (!SessionRecord::readRoot(bytes, &root))
+            return false;
+        value = root.sessionName;
+    }
+    *name = value.trimmed().isEmpty() ? QString() : value;
+    return true;
 }
 
 // The name the record at path holds, empty for none or an unreadable file.
@@ -815,11 +822,11 @@ QString storedNameAt(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     // The root's start tag lies near the beginning: the rest is read only
-    // where the tag does not end there or its name needs a reader.
+    // where the tag does not end there.
     QString name;
-    if (RecordRoot::plainValue(file.read(64 * 1024), ClsXml::qSessionName_TG, &name))
-        return name.trimmed().isEmpty() ? QString() : name;
-    return file.seek(0) ? storedNameIn(XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1)) : QString();
+    if (!storedNameIn(file.read(64 * 1024), &name) && file.seek(0))
+        storedNameIn(XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes), &name);
+    return name;
 }
 
 } // namespace
@@ -827,18 +834,24 @@ QString storedNameAt(const QString &path)
 QString clsSession::writeClassSessionRecord(const QString &path, const QString &copyPath, QByteArray text,
                                             QString *error)
 {
-    QMutexLocker lock(&recordWrites());
-    // A class session writes its record without a name (or, resumed, with
-    // the root it read); the gradebook may have stored one since.
-    if (storedNameIn(text).isEmpty()) {
-        const QString name = storedNameAt(path);
-        QByteArray named;
-        if (!name.isEmpty()
-            && RecordRoot::setBlank(text, ClsXml::qSessionName_TG, name, &named) == RecordRoot::Result::Set)
-            text = named;
+    {
+        QMutexLocker lock(&recordWrites());
+        // A class session writes its record without a name: the gradebook
+        // may have named or renamed it since.
+        QString own;
+        storedNameIn(text, &own);
+        if (own.isEmpty()) {
+            const QString name = storedNameAt(path);
+            QByteArray named;
+            if (!name.isEmpty()
+                && RecordRoot::setBlank(text, ClsXml::qSessionName_TG, name, &named) == RecordRoot::Result::Set)
+                text = named;
+        }
+        if (!SaveFile::write(path, text, error))
+            return path;
     }
-    if (!SaveFile::write(path, text, error))
-        return path;
+    // The copy is the class session's alone, which no edit touches: the
+    // interface's edits need not wait for its save too.
     if (!copyPath.trimmed().isEmpty() && !SaveFile::write(copyPath, text, error))
         return copyPath;
     return QString();

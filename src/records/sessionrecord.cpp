@@ -168,6 +168,20 @@ public:
         return record;
     }
 
+    // The root's attributes alone, as read() takes them; what follows the
+    // root's start tag is not read. False when the bytes end before that tag
+    // does, are refused, or hold no session record's root.
+    bool readRootOnly(SessionRecord &record)
+    {
+        while (next() && m_xml.tokenType() != QXmlStreamReader::StartElement) {
+        }
+        if (!m_refused.isEmpty() || m_xml.tokenType() != QXmlStreamReader::StartElement
+            || m_xml.name() != ClsXml::qSession_TG)
+            return false;
+        readRoot(record);
+        return true;
+    }
+
 private:
     // Reads the next token through the outside-XML checks; false at the end
     // or when the document is refused.
@@ -953,6 +967,15 @@ bool SessionRecord::readPlain(const QByteArray &bytes, SessionRecord *record)
 SessionRecord SessionRecord::readChecked(const QByteArray &bytes)
 {
     return Reader(bytes).read();
+}
+
+bool SessionRecord::readRoot(const QByteArray &bytes, SessionRecord *record)
+{
+    SessionRecord root;
+    if (bytes.size() > XmlGuard::kDefaultMaxBytes || !Reader(bytes).readRootOnly(root))
+        return false;
+    *record = root;
+    return true;
 }
 
 namespace {

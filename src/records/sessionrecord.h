@@ -104,6 +104,11 @@ struct SessionRecord
     // and parse error its text; fromBytes falls back to it.
     static bool readPlain(const QByteArray &bytes, SessionRecord *record);
     static SessionRecord readChecked(const QByteArray &bytes);
+    // The root's attributes of a record's bytes (its name, its scoring), as
+    // fromBytes reads them, without reading on: what follows the root's start
+    // tag may be missing or damaged. False, *record untouched, when the bytes
+    // hold no readable root of a session record; loaded stays false.
+    static bool readRoot(const QByteArray &bytes, SessionRecord *record);
 
     // A number of a record, by one rule whatever the interface language and
     // the system locale: the C locale's form (what this program writes);

@@ -135,7 +135,14 @@ bool ResumedRecord::fromBytes(const QByteArray &bytes, ResumedRecord *record)
 
 QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) const
 {
+    // The name is the gradebook's, which may rename the session while it
+    // goes on: left blank, in its place, each write fills in the one the
+    // file holds then.
     QVector<QPair<QString, QString>> root = rootAttributes;
+    for (auto &attribute : root) {
+        if (attribute.first == ClsXml::qSessionName_TG)
+            attribute.second.clear();
+    }
     // Without a new question the record's minimum is the one its last
     // edit stored for the questions it holds: written back as it is.
     if (questionsAdded <= 0)

@@ -49,8 +49,9 @@ struct ResumedRecord
     // untouched, when the text holds no root element.
     static bool fromBytes(const QByteArray &bytes, ResumedRecord *record);
 
-    // The attributes of the root a resumed session writes: the stored ones
-    // and no others. Once the class session added questions (questionsAdded,
+    // The attributes of the root a resumed session writes: the stored ones,
+    // the name blank (clsSession::writeClassSessionRecord fills in the one
+    // the file holds), and no others. Once the class session added questions (questionsAdded,
     // its questions not in the stored record), "minrep" is made for the
     // questions not marked deleted the record then holds, when the stored
     // requirement says how; until then it is written back as stored.

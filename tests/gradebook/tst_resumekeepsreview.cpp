@@ -7,6 +7,7 @@
 #include "reports/reportrun.h"
 #include "reviewrecordfixture.h"
 #include "session/resumesessionparser.h"
+#include "session/screenshotwriter.h"
 #include "session/votesessionstack.h"
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <memory>
@@ -208,6 +210,10 @@ private slots:
     void newQuestionScoresAsTheReviewedSession();
     void nameStoredMeanwhileSurvivesTheSessionsWrites_data();
     void nameStoredMeanwhileSurvivesTheSessionsWrites();
+    void renameWhileRunningSurvivesItsWrites_data();
+    void renameWhileRunningSurvivesItsWrites();
+    void picturesOfResumesFollowTheRecordsNumbers_data();
+    void picturesOfResumesFollowTheRecordsNumbers();
 
 private:
     QString coursePath() const { return m_folder->filePath(QStringLiteral("Classes/Words (1)")); }
@@ -813,6 +819,103 @@ void TestResumeKeepsReview::nameStoredMeanwhileSurvivesTheSessionsWrites()
         written << q.idxText;
     QCOMPARE(written, numbers);
     QCOMPARE(after.questions.last().votes.size(), 2);
+}
+
+void TestResumeKeepsReview::renameWhileRunningSurvivesItsWrites_data()
+{
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("resumed") << true;
+    QTest::newRow("running") << false;
+}
+
+// The session renamed in the gradebook while it goes on, resumed from a
+// named record or not: its next writes keep the new name.
+void TestResumeKeepsReview::renameWhileRunningSurvivesItsWrites()
+{
+    QFETCH(bool, resumed);
+    const auto rename = [this](const QString &name) {
+        clsLectures lectures(coursePath());
+        return lectures.loadSessions() && lectures.sessionList.size() == 1
+               && lectures.sessionList.at(0)->setSessionName(name);
+    };
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}}, {"A"});
+    if (resumed) {
+        closeClassSession();
+        QVERIFY(rename(QStringLiteral("Woche 3")));
+        resume();
+    }
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}}, {"B"});
+    m_exporter->waitForWrites();
+    QVERIFY(rename(QStringLiteral("Woche 4 & \"Labor\"")));
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "C", 1.0}}, {"C"});
+    const QString record = recordPath();
+    closeClassSession();
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.sessionName, QStringLiteral("Woche 4 & \"Labor\""));
+    QCOMPARE(after.questions.size(), 3);
+}
+
+void TestResumeKeepsReview::picturesOfResumesFollowTheRecordsNumbers_data()
+{
+    QTest::addColumn<QStringList>("stored"); // the record's "idx" values, in record order
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QStringList>("added");  // the numbers of the questions two resumes add
+    QTest::newRow("gaps") << QStringList{"2", "5", "9"} << QByteArray("UTF-8") << QStringList{"10", "11"};
+    QTest::newRow("out of order") << QStringList{"9", "2", "5"} << QByteArray("ISO-8859-1") << QStringList{"10", "11"};
+    QTest::newRow("twice the same") << QStringList{"3", "3", "4"} << QByteArray("UTF-8") << QStringList{"5", "6"};
+    QTest::newRow("UTF-16") << QStringList{"2", "5", "9"} << QByteArray("UTF-16") << QStringList{"10", "11"};
+    QTest::newRow("one not a number") << QStringList{"2", "x", "4"} << QByteArray("UTF-8") << QStringList{"5", "6"};
+}
+
+// Resumed twice, a question asked each time: each new question's pictures
+// are named by the number the record gives it, where the review looks.
+void TestResumeKeepsReview::picturesOfResumesFollowTheRecordsNumbers()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QStringList, added);
+    QString body = QStringLiteral("<ssn ssnn=\"=Caf\u00e9, &quot;B&quot; &amp; Co\" perf=\"-1\" part=\"2\" minrep=\"0\">\n");
+    int minute = 0;
+    for (const QString &idx : stored)
+        body += QStringLiteral(" <p qn=\"Frage\" idx=\"%1\" qType=\"MC\" isDel=\"N\" strt=\"09:0%2:00\" stp=\"09:0%2:30\" "
+                               "cans=\"A\" anspt=\"1\" anypt=\"0.5\" resp_a=\"1,1.50\">\n  <v id=\"#0000000A\" lto=\"\" "
+                               "tscr=\"\" ans=\"A\" scr=\"\" fanst=\"1.00\" att=\"1\" fans=\"A\" tm=\"1.00\"/>\n </p>\n")
+                    .arg(idx)
+                    .arg(++minute);
+    body += QStringLiteral("</ssn>\n");
+    QByteArray bytes;
+    if (encoding == "UTF-16") {
+        QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + body;
+        QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
+        bytes = "\xFF\xFE" + QTextCodec::codecForName("UTF-16LE")->fromUnicode(text.constData(), text.size(), &noMark);
+    } else {
+        bytes = reviewfixture::recordBytes(body, "\r\n", encoding);
+    }
+    const QString record = coursePath() + QStringLiteral("/SessionData/L2509011000.xml");
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    for (const QString &number : added) {
+        resume();
+        const unsigned int poll = m_stack->getLastVoteSessionID() + 1;
+        const int picture = m_stack->recordNumber(poll);
+        runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "B", 1.0}}, {"B"});
+        QCOMPARE(m_stack->recordNumber(poll), picture);
+        closeClassSession();
+        QCOMPARE(QString::number(picture), number);
+        const SessionRecord after = SessionRecord::read(record);
+        QVERIFY2(after.loaded, qPrintable(after.error));
+        QCOMPARE(after.questions.last().idxText, number);
+        QCOMPARE(after.sessionName, QString::fromUtf8("=Caf\u00e9, \"B\" & Co"));
+        clsSession review(0, record, coursePath(), QFileInfo(record).fileName());
+        QCOMPARE(review.questionTable.value(picture).value(clsSession::question_desktopImage).value(0),
+                 ScreenshotWriter::picturePath(coursePath(), m_settings->getSessionName(), false, unsigned(picture)));
+        QCOMPARE(review.questionTable.value(picture).value(clsSession::question_chartImage).value(0),
+                 ScreenshotWriter::picturePath(coursePath(), m_settings->getSessionName(), true, unsigned(picture)));
+    }
 }
 
 QTEST_MAIN(TestResumeKeepsReview)

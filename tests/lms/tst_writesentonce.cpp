@@ -2470,7 +2470,8 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
         for (int run = 1; run <= 2; ++run)
             QTest::addRow("%s, run %d", lms, run) << QString::fromLatin1(lms) << 1000 << 1 << 24 << seconds << false << 20;
         // Throttled with and without a Retry-After, idle connections
-        // closed after 1 to 3 s, over no link and a 20 ms one.
+        // closed after 1 or 3 s, over no link and a 20 ms one: every pairing
+        // (with a Retry-After, idle 1 s, over 20 ms: the runs above).
         QTest::addRow("%s, throttled, idle 1 s, wait 1 s, no link", lms)
             << QString::fromLatin1(lms) << 1000 << 1 << 40 << seconds << false << 0;
         QTest::addRow("%s, throttled, idle 3 s, wait 1 s", lms)
@@ -2479,6 +2480,12 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut_data()
             << QString::fromLatin1(lms) << 1000 << 0 << 40 << QStringLiteral("none") << false << 20;
         QTest::addRow("%s, throttled, idle 3 s, no Retry-After, no link", lms)
             << QString::fromLatin1(lms) << 3000 << 0 << 40 << QStringLiteral("none") << false << 0;
+        QTest::addRow("%s, throttled, idle 3 s, wait 1 s, no link", lms)
+            << QString::fromLatin1(lms) << 3000 << 1 << 40 << seconds << false << 0;
+        QTest::addRow("%s, throttled, idle 1 s, no Retry-After, no link", lms)
+            << QString::fromLatin1(lms) << 1000 << 0 << 40 << QStringLiteral("none") << false << 0;
+        QTest::addRow("%s, throttled, idle 3 s, no Retry-After", lms)
+            << QString::fromLatin1(lms) << 3000 << 0 << 40 << QStringLiteral("none") << false << 20;
     }
     // Seventy writes, each refused one waiting as long as the server keeps
     // an idle connection, or longer, or shorter.

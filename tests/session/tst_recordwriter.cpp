@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <atomic>
@@ -28,6 +29,8 @@ private slots:
     void failureIsReturnedToTheOneWhoWaits();
     void destructionFinishesQueuedWrites();
     void writeDuringANameStoreLosesNeither();
+    void nameInTheFileIsKept_data();
+    void nameInTheFileIsKept();
 };
 
 namespace {
@@ -190,6 +193,55 @@ void TestRecordWriter::writeDuringANameStoreLosesNeither()
     QVERIFY2(after.loaded, qPrintable(after.error));
     QCOMPARE(after.sessionName, QStringLiteral("Session 1"));
     QCOMPARE(after.questions.size(), 2);
+}
+
+void TestRecordWriter::nameInTheFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("text"); // the class session's
+    QTest::addColumn<QString>("name");    // the record's after the write
+    const QByteArray question = " <p qn=\"Frage\" idx=\"1\" qType=\"MC\" cans=\"A\"/>\n";
+    const QByteArray unnamed = "<ssn part=\"1\">\n" + question + "</ssn>\n";
+    const auto utf16 = [](const QString &text) {
+        QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
+        return "\xFF\xFE" + QTextCodec::codecForName("UTF-16LE")->fromUnicode(text.constData(), text.size(), &noMark);
+    };
+    QTest::newRow("plain") << QByteArray("<ssn ssnn=\"Session 3\" part=\"1\"/>") << unnamed << "Session 3";
+    QTest::newRow("references") << QByteArray("<ssn part=\"1\" ssnn=\"=Bio &amp; Chem, &quot;A&quot;\"/>") << unnamed
+                                << "=Bio & Chem, \"A\"";
+    QTest::newRow("a line break") << QByteArray("<ssn ssnn=\"Lab&#10;3\"/>") << unnamed << "Lab\n3";
+    QTest::newRow("past 64 KB") << "<!--" + QByteArray(70 * 1024, 'x') + "-->\n<ssn ssnn=\"Bio &amp; Chem\"/>"
+                                << unnamed << "Bio & Chem";
+    QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ssn ssnn=\"Caf\xe9\"/>")
+                                << unnamed << QString::fromUtf8("Caf\u00e9");
+    QTest::newRow("UTF-16 with a mark") << utf16(QString::fromUtf8("<ssn ssnn=\"Caf\u00e9 &amp; 'B'\"/>\r\n")) << unnamed
+                                        << QString::fromUtf8("Caf\u00e9 & 'B'");
+    // Cut short by another tool after its root: its name is still its own.
+    QTest::newRow("cut after the root") << "<ssn ssnn=\"Bio &amp; Chem\" part=\"1\">\n" + question + " <p idx=\"2\" q"
+                                        << unnamed << "Bio & Chem";
+    QTest::newRow("blank") << QByteArray("<ssn ssnn=\" \"/>") << unnamed << "";
+    QTest::newRow("the session's own") << QByteArray("<ssn ssnn=\"Other &amp; Co\"/>")
+                                       << "<ssn ssnn=\"Own &amp; Co\" part=\"1\">\n" + question + "</ssn>\n"
+                                       << "Own & Co";
+}
+
+// A class session writes its record without a name, or with the one its
+// resume read: the name the file holds meanwhile, however written, stays
+// unless the session has its own.
+void TestRecordWriter::nameInTheFileIsKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, name);
+    TempWorkingFolder folder;
+    QVERIFY(folder.write(QStringLiteral("L2509011000.xml"), file));
+    const QString record = folder.filePath(QStringLiteral("L2509011000.xml"));
+    QString error;
+    QCOMPARE(clsSession::writeClassSessionRecord(record, QString(), text, &error), QString());
+    const SessionRecord after = SessionRecord::read(record);
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.sessionName.trimmed().isEmpty() ? QString() : after.sessionName, name);
+    QCOMPARE(after.questions.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)
