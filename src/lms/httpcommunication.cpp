@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 const QString HttpCommunication::http_ContentType_Default =
@@ -1297,6 +1298,13 @@ void HttpCommunication::credentialsInQuestion()
 void HttpCommunication::probeCredentials(const QUrl &url)
 {
     if (m_credentialsProbe || m_proxy.standing(url) != ProxyHandling::Standing::InQuestion)
+        return;
+    // Tried only for a request that waits for it: after a cancel what was
+    // held is dropped, and the account is not tried in vain.
+    const bool awaited = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
+        return p->parked && !p->done && !p->dropped && !(p->connector && p->connector->isAbortRequested());
+    });
+    if (m_cancelled || !awaited)
         return;
     QNetworkAccessManager *manager = newManager(ProxyHandling::proxyFor(url), ProxyHandling::Answers::Probe);
     // The LMS's root: no request of the run goes twice naming the account.

@@ -700,8 +700,15 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     QTest::addColumn<bool>("rightPassword");
     // Requests passed on before the account's password changes (0: never).
     QTest::addColumn<int>("refuseAfter");
-    // The challenge at which the teacher cancels (0: none).
+    // The challenge at which the teacher cancels (0: none; -1: the first
+    // refusing the credentials).
     QTest::addColumn<int>("cancelAt");
+    // Refusals of the changed password before the old one holds again (0:
+    // never).
+    QTest::addColumn<int>("refusedFor");
+    // The proxy's own answer to a HEAD it let pass (0: none; -1: it closes
+    // the connection).
+    QTest::addColumn<int>("passedHead");
     const int digest = int(AuthenticatingProxy::Scheme::Digest);
     const int basic = int(AuthenticatingProxy::Scheme::Basic);
     const int ntlm = int(AuthenticatingProxy::Scheme::Ntlm);
@@ -709,9 +716,9 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         const char *lms = tls ? "HTTPS" : "plain";
         for (const char *connector : {"canvas", "d2l"}) {
             QTest::addRow("%s, %s, Digest then Basic after 2, closes each", connector, lms)
-                << connector << tls << digest << 2 << true << true << 0 << 0;
+                << connector << tls << digest << 2 << true << true << 0 << 0 << 0 << 0;
             QTest::addRow("%s, %s, refused later, Digest, closes each", connector, lms)
-                << connector << tls << digest << 0 << true << true << 6 << 0;
+                << connector << tls << digest << 0 << true << true << 6 << 0 << 0 << 0;
             // A plain-HTTP Canvas write answers a Digest proxy with the nonce
             // it holds, meeting no challenge after the first write's: there
             // the proxy turns to Basic at the reads, and asks again of each
@@ -720,36 +727,58 @@ void TestWriteSentOnce::proxyAskingAgain_data()
             const int turnsAfter = answersDigest ? 3 : 5;
             const int cancelAt = answersDigest ? 7 : 6;
             QTest::addRow("%s, %s, Digest then Basic, closes each, cancel at %d", connector, lms, cancelAt)
-                << connector << tls << digest << turnsAfter << true << true << 0 << cancelAt;
+                << connector << tls << digest << turnsAfter << true << true << 0 << cancelAt << 0 << 0;
         }
-        QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0;
-        QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0;
-        QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0;
+        QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0;
+        QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0 << 0 << 0;
+        QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0 << 0 << 0;
         for (const char *connector : {"canvas", "d2l"})
-            QTest::addRow("%s, %s, refused later, Basic", connector, lms) << connector << tls << basic << 0 << false << true << 6 << 0;
-        QTest::addRow("moodle, %s, Digest then Basic after 2", lms) << "moodle" << tls << digest << 2 << false << true << 0 << 0;
-        QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0;
-        QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0;
+            QTest::addRow("%s, %s, refused later, Basic", connector, lms) << connector << tls << basic << 0 << false << true << 6 << 0 << 0 << 0;
+        QTest::addRow("moodle, %s, Digest then Basic after 2", lms) << "moodle" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0;
+        QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0 << 0 << 0;
+        QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0 << 0 << 0;
     }
     // The account's password changes with the score writes under way (an
     // https tunnel is passed on once, and kept).
-    QTest::newRow("d2l, plain, refused during the writes, Digest") << "d2l" << false << digest << 0 << false << true << 24 << 0;
+    QTest::newRow("d2l, plain, refused during the writes, Digest") << "d2l" << false << digest << 0 << false << true << 24 << 0 << 0 << 0;
     for (const char *connector : {"canvas", "d2l"}) {
         QTest::addRow("%s, plain, refused during the writes, Basic", connector)
-            << connector << false << basic << 0 << false << true << 24 << 0;
+            << connector << false << basic << 0 << false << true << 24 << 0 << 0 << 0;
         QTest::addRow("%s, plain, refused during the writes, NTLM", connector)
-            << connector << false << ntlm << 0 << false << true << 24 << 0;
+            << connector << false << ntlm << 0 << false << true << 24 << 0 << 0 << 0;
     }
     // A Windows domain proxy whose account's password changes during the
     // run: over HTTPS only a new tunnel meets it.
     for (const char *connector : {"canvas", "d2l"}) {
-        QTest::addRow("%s, plain, refused later, NTLM", connector) << connector << false << ntlm << 0 << false << true << 6 << 0;
+        QTest::addRow("%s, plain, refused later, NTLM", connector) << connector << false << ntlm << 0 << false << true << 6 << 0 << 0 << 0;
         QTest::addRow("%s, HTTPS, refused later, NTLM, closes each", connector)
-            << connector << true << ntlm << 0 << true << true << 3 << 0;
-        QTest::addRow("%s, HTTPS, NTLM, wrong password", connector) << connector << true << ntlm << 0 << false << false << 0 << 0;
+            << connector << true << ntlm << 0 << true << true << 3 << 0 << 0 << 0;
+        QTest::addRow("%s, HTTPS, NTLM, wrong password", connector) << connector << true << ntlm << 0 << false << false << 0 << 0 << 0 << 0;
+    }
+    // A directory's momentary glitch: the password is refused once during
+    // the writes, then holds again; the try of it lets what waited go.
+    for (const char *connector : {"canvas", "d2l"}) {
+        for (const int scheme : {basic, ntlm})
+            QTest::addRow("%s, plain, refused once during the writes, %s", connector, scheme == basic ? "Basic" : "NTLM")
+                << connector << false << scheme << 0 << false << true << 24 << 0 << 1 << 0;
+    }
+    QTest::newRow("moodle, plain, refused once later, Basic") << "moodle" << false << basic << 0 << false << true << 2 << 0 << 1 << 0;
+    // The try of the password meets a proxy that cannot reach the LMS, or
+    // closes on it: that judges nothing, and the writes go.
+    QTest::newRow("d2l, plain, refused once during the writes, Basic, try answered 502")
+        << "d2l" << false << basic << 0 << false << true << 24 << 0 << 1 << 502;
+    QTest::newRow("d2l, plain, refused once during the writes, Basic, try closed")
+        << "d2l" << false << basic << 0 << false << true << 24 << 0 << 1 << -1;
+    // The teacher cancels as the proxy first refuses the password during the
+    // writes (-1): what is held then ends unsent.
+    for (const char *connector : {"canvas", "d2l"}) {
+        for (const int scheme : {basic, ntlm})
+            QTest::addRow("%s, plain, refused during the writes, %s, cancel at the refusal", connector,
+                          scheme == basic ? "Basic" : "NTLM")
+                << connector << false << scheme << 0 << false << true << 24 << -1 << 0 << 0;
     }
     // The HEAD before a one-time write through a plain-HTTP proxy.
-    QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0;
+    QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0;
 }
 
 void TestWriteSentOnce::proxyAskingAgain()
@@ -767,6 +796,8 @@ void TestWriteSentOnce::proxyAskingAgain()
     QFETCH(bool, rightPassword);
     QFETCH(int, refuseAfter);
     QFETCH(int, cancelAt);
+    QFETCH(int, refusedFor);
+    QFETCH(int, passedHead);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     if (tls)
@@ -832,11 +863,16 @@ void TestWriteSentOnce::proxyAskingAgain()
     proxy.basicAfterChallenges = basicAfter;
     proxy.closeEach = closeEach;
     proxy.refuseAfterForwarded = refuseAfter;
+    proxy.refusalsBeforeItHoldsAgain = refusedFor;
+    proxy.passedHeadStatus = passedHead;
     int appliedAtCancel = -1;
-    if (cancelAt > 0) {
+    int headsAtCancel = -1;
+    if (cancelAt != 0) {
         proxy.onChallenge = [&] {
-            if (proxy.challenges == cancelAt && appliedAtCancel < 0) {
+            const bool due = cancelAt > 0 ? proxy.challenges == cancelAt : proxy.refusedCredentials > 0;
+            if (due && appliedAtCancel < 0) {
                 appliedAtCancel = appliedCount();
+                headsAtCancel = proxy.heads;
                 connector->setAbortRequested(true);
             }
         };
@@ -847,7 +883,7 @@ void TestWriteSentOnce::proxyAskingAgain()
                                                      rightPassword ? QStringLiteral("s3cret") : QStringLiteral("s3cret, last year's")));
     SyncRunDriver driver(connector.get());
     driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
-    if (cancelAt > 0) {
+    if (cancelAt != 0) {
         // The cancel is asked for as the challenge leaves the proxy.
         QTRY_VERIFY_WITH_TIMEOUT(appliedAtCancel >= 0 || driver.end != SyncRunDriver::End::Running,
                                  SyncRunDriver::kRunTimeoutMs);
@@ -866,12 +902,32 @@ void TestWriteSentOnce::proxyAskingAgain()
     QCOMPARE(proxy.basicUnasked, 0);
     for (auto it = done.constBegin(); it != done.constEnd(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" applied %1 times").arg(it.value())));
-    if (cancelAt > 0) {
+    if (cancelAt != 0) {
         QVERIFY(appliedAtCancel >= 0);
-        QCOMPARE(appliedCount(), appliedAtCancel);
+        // On kept connections the writes already on their way (their bytes
+        // not yet read by this proxy, which shares the test's thread) are
+        // stored after it.
+        if (cancelAt > 0)
+            QCOMPARE(appliedCount(), appliedAtCancel);
+        else
+            QVERIFY(appliedCount() <= appliedAtCancel + LMSIntegrator::kDefaultScoreWritesInFlight);
+        // Held when the proxy refused: each score sent, not sent or
+        // unconfirmed, as the LMS holds it.
+        if (cancelAt < 0) {
+            // Nor is the password tried after it: Desire2Learn sends no
+            // HEAD but that try.
+            if (d2l)
+                QCOMPARE(proxy.heads, headsAtCancel);
+            QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
+            const int answered = connector->scoreWritesAnswered();
+            const int maybe = connector->unansweredScoreWrites(true).size();
+            QCOMPARE(answered + maybe + connector->unansweredScoreWrites(false).size(), connector->scoreWrites());
+            QVERIFY2(done.size() >= answered && done.size() <= answered + maybe,
+                     qPrintable(QStringLiteral("%1 held, %2 sent, %3 unconfirmed").arg(done.size()).arg(answered).arg(maybe)));
+        }
         return;
     }
-    if (!rightPassword || refuseAfter > 0) {
+    if (!rightPassword || (refuseAfter > 0 && refusedFor == 0)) {
         QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
         QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials), qPrintable(said.join('\n')));
         // A wrong password: the first request meets the challenge, is
@@ -916,6 +972,9 @@ void TestWriteSentOnce::proxyAskingAgain()
             QCOMPARE(appliedCount(), 0);
         return;
     }
+    // A glitch: the password was refused, and the run rode it out.
+    if (refusedFor > 0)
+        QVERIFY(proxy.refusedCredentials >= refusedFor);
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
     const int expected = expectedStored(lms, students);
     QCOMPARE(done.size(), expected);

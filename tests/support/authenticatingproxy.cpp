@@ -201,6 +201,8 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
         before = qMax(0, before - (end + 4 + length));
         const QByteArray method = head.left(head.indexOf(' '));
         ++requests;
+        if (method == "HEAD")
+            ++heads;
         if (authorization.startsWith("Basic ") && !m_askedBasic)
             ++basicUnasked;
         if (method == "HEAD" && headStatus != 0) {
@@ -285,6 +287,16 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
             continue;
         }
         if (method == "CONNECT" && m_dropTunnels) {
+            client->disconnectFromHost();
+            return;
+        }
+        if (method == "HEAD" && passedHeadStatus != 0) {
+            if (passedHeadStatus < 0) {
+                client->disconnectFromHost();
+                return;
+            }
+            client->write("HTTP/1.1 " + QByteArray::number(passedHeadStatus)
+                          + " Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             client->disconnectFromHost();
             return;
         }

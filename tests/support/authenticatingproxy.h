@@ -53,6 +53,10 @@ public:
     // When not 0, the proxy answers a HEAD itself with this status, asking
     // no credentials (one that does not pass HEAD on: 405, 501).
     int headStatus = 0;
+    // When not 0, a HEAD the proxy let pass (its credentials held) is
+    // answered by the proxy itself with this status (the server out of its
+    // reach: 502), or at -1 its connection closes unanswered.
+    int passedHeadStatus = 0;
     // Closes the client's connection after each answer (407s too).
     bool closeEach = false;
     // When not 0, the proxy asks in its scheme this many times, then asks
@@ -63,6 +67,9 @@ public:
     // were passed on: the password given so far is refused from then on,
     // but for requests whose bytes had reached the proxy by then.
     int refuseAfterForwarded = 0;
+    // When not 0, the password given so far holds again once the changed
+    // one refused this many requests (a directory's momentary glitch).
+    int refusalsBeforeItHoldsAgain = 0;
     // When not 0, a Digest nonce serves this many requests; the next one
     // carrying it, with the right password, is answered 407 with a fresh
     // nonce: marked stale (RFC 7616), or, with staleUnsaid, a plain
@@ -97,6 +104,8 @@ public:
     int forwarded = 0;
     // Requests read, CONNECTs and their tries included.
     int requests = 0;
+    // Of those, HEADs.
+    int heads = 0;
     QList<QByteArray> forwardedMethods;
 
 private:
@@ -111,7 +120,8 @@ private:
     bool staleAnswerDue(const QByteArray &method, const QByteArray &authorization);
     bool passwordChanged() const
     {
-        return refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded && !m_judgingOld;
+        return refuseAfterForwarded > 0 && forwarded >= refuseAfterForwarded && !m_judgingOld
+               && !(refusalsBeforeItHoldsAgain > 0 && refusedCredentials >= refusalsBeforeItHoldsAgain);
     }
     void changePassword();
     void noteRefused(const QByteArray &head);
