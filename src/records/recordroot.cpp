@@ -140,6 +140,35 @@ bool locate(const QString &text, const QString &name, int *from, int *to, bool *
     }
 }
 
+// The root's start tag found in the record's bytes, and the text it was
+// found in.
+struct Located
+{
+    QString text;
+    int from = -1;
+    int to = -1;
+    bool inValue = false;
+    bool alreadySet = false;
+    bool plain = true;
+};
+
+// Locates the root's attribute in the bytes decoded with codec. The start
+// tag lies near the beginning, after the declaration and the legend: only
+// as much is decoded as holds it. False when the bytes end before the tag.
+bool locateInBytes(const QByteArray &bytes, QTextCodec *codec, const QString &name, Located *root)
+{
+    for (int length = 64 * 1024;; length *= 4) {
+        const bool whole = length >= bytes.size();
+        QTextCodec::ConverterState state(QTextCodec::DefaultConversion);
+        *root = Located();
+        root->text = codec->toUnicode(bytes.constData(), whole ? bytes.size() : length, &state);
+        if (locate(root->text, name, &root->from, &root->to, &root->inValue, &root->alreadySet, &root->plain))
+            return true;
+        if (whole)
+            return false;
+    }
+}
+
 } // namespace
 
 QTextCodec *codecOf(const QByteArray &bytes)
@@ -158,73 +187,46 @@ QTextCodec *codecOf(const QByteArray &bytes)
 bool plainValue(const QByteArray &bytes, const QString &name, QString *value)
 {
     QTextCodec *codec = codecOf(bytes);
-    for (int length = 64 * 1024;; length *= 4) {
-        const bool whole = length >= bytes.size();
-        QTextCodec::ConverterState state(QTextCodec::DefaultConversion);
-        const QString text = codec->toUnicode(bytes.constData(), whole ? bytes.size() : length, &state);
-        int from = -1;
-        int to = -1;
-        bool inValue = false;
-        bool alreadySet = false;
-        bool plain = true;
-        if (!locate(text, name, &from, &to, &inValue, &alreadySet, &plain)) {
-            if (whole)
-                return false;
-            continue;
-        }
-        if (!plain)
-            return false;
-        const QString read = alreadySet ? text.mid(from, to - from) : QString();
-        // A reader makes a line break or tab in a value a space.
-        if (std::any_of(read.cbegin(), read.cend(), [](QChar c) { return isBlank(c) && c != QLatin1Char(' '); }))
-            return false;
-        *value = read;
-        return true;
-    }
+    Located root;
+    if (!locateInBytes(bytes, codec, name, &root) || !root.plain)
+        return false;
+    const QString read = root.alreadySet ? root.text.mid(root.from, root.to - root.from) : QString();
+    // A reader makes a line break or tab in a value a space.
+    if (std::any_of(read.cbegin(), read.cend(), [](QChar c) { return isBlank(c) && c != QLatin1Char(' '); }))
+        return false;
+    *value = read;
+    return true;
 }
 
 Result setBlank(const QByteArray &bytes, const QString &name, const QString &value, QByteArray *out)
 {
     QTextCodec *codec = codecOf(bytes);
-    // The root's start tag lies near the beginning, after the declaration and
-    // the legend: only as much is decoded as holds it.
-    for (int length = 64 * 1024;; length *= 4) {
-        const bool whole = length >= bytes.size();
-        QTextCodec::ConverterState state(QTextCodec::DefaultConversion);
-        const QString text = codec->toUnicode(bytes.constData(), whole ? bytes.size() : length, &state);
-        int from = -1;
-        int to = -1;
-        bool inValue = false;
-        bool alreadySet = false;
-        bool plain = true;
-        if (!locate(text, name, &from, &to, &inValue, &alreadySet, &plain)) {
-            if (whole)
-                return Result::NotPlain;
-            continue;
-        }
-        if (!plain)
-            return Result::NotPlain;
-        if (alreadySet)
-            return Result::AlreadySet;
-        const QString written = !inValue ? QLatin1Char(' ') + name + QStringLiteral("=\"") + escaped(value)
-                                                 + QLatin1Char('"')
-                                           : escaped(value);
-        // The bytes of the text before and up to the span, encoded again,
-        // must be the record's own; else its encoding does not give each
-        // text its bytes (a stateful one, a mark where none was written).
-        const QByteArray before = codec->fromUnicode(text.left(from));
-        const QByteArray through = codec->fromUnicode(text.left(to));
-        const QByteArray withValue = codec->fromUnicode(text.left(from) + written);
-        // A byte-order mark the codec reads but does not write (UTF-8's).
-        const int mark = !bytes.startsWith(through) && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        const bool own = bytes.size() >= mark + through.size()
-                         && std::equal(through.cbegin(), through.cend(), bytes.cbegin() + mark);
-        if (!own || !through.startsWith(before) || !withValue.startsWith(before)
-            || codec->toUnicode(withValue) != text.left(from) + written)
-            return Result::NotPlain;
-        *out = bytes.left(mark + before.size()) + withValue.mid(before.size()) + bytes.mid(mark + through.size());
-        return Result::Set;
-    }
+    Located root;
+    if (!locateInBytes(bytes, codec, name, &root) || !root.plain)
+        return Result::NotPlain;
+    const QString &text = root.text;
+    const int from = root.from;
+    const int to = root.to;
+    if (root.alreadySet)
+        return Result::AlreadySet;
+    const QString written = !root.inValue ? QLatin1Char(' ') + name + QStringLiteral("=\"") + escaped(value)
+                                             + QLatin1Char('"')
+                                       : escaped(value);
+    // The bytes of the text before and up to the span, encoded again,
+    // must be the record's own; else its encoding does not give each
+    // text its bytes (a stateful one, a mark where none was written).
+    const QByteArray before = codec->fromUnicode(text.left(from));
+    const QByteArray through = codec->fromUnicode(text.left(to));
+    const QByteArray withValue = codec->fromUnicode(text.left(from) + written);
+    // A byte-order mark the codec reads but does not write (UTF-8's).
+    const int mark = !bytes.startsWith(through) && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const bool own = bytes.size() >= mark + through.size()
+                     && std::equal(through.cbegin(), through.cend(), bytes.cbegin() + mark);
+    if (!own || !through.startsWith(before) || !withValue.startsWith(before)
+        || codec->toUnicode(withValue) != text.left(from) + written)
+        return Result::NotPlain;
+    *out = bytes.left(mark + before.size()) + withValue.mid(before.size()) + bytes.mid(mark + through.size());
+    return Result::Set;
 }
 
 } // namespace RecordRoot
