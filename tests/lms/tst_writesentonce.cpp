@@ -757,11 +757,10 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     }
     // A directory's momentary glitch: the password is refused once during
     // the writes, then holds again; the try of it lets what waited go.
-    for (const char *connector : {"canvas", "d2l"}) {
-        for (const int scheme : {basic, ntlm})
-            QTest::addRow("%s, plain, refused once during the writes, %s", connector, scheme == basic ? "Basic" : "NTLM")
-                << connector << false << scheme << 0 << false << true << 24 << 0 << 1 << 0;
-    }
+    // (Basic: an NTLM connection, once known, may carry every write left.)
+    for (const char *connector : {"canvas", "d2l"})
+        QTest::addRow("%s, plain, refused once during the writes, Basic", connector)
+            << connector << false << basic << 0 << false << true << 24 << 0 << 1 << 0;
     QTest::newRow("moodle, plain, refused once later, Basic") << "moodle" << false << basic << 0 << false << true << 2 << 0 << 1 << 0;
     // The try of the password meets a proxy that cannot reach the LMS, or
     // closes on it: that judges nothing, and the writes go.
@@ -771,12 +770,9 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         << "d2l" << false << basic << 0 << false << true << 24 << 0 << 1 << -1;
     // The teacher cancels as the proxy first refuses the password during the
     // writes (-1): what is held then ends unsent.
-    for (const char *connector : {"canvas", "d2l"}) {
-        for (const int scheme : {basic, ntlm})
-            QTest::addRow("%s, plain, refused during the writes, %s, cancel at the refusal", connector,
-                          scheme == basic ? "Basic" : "NTLM")
-                << connector << false << scheme << 0 << false << true << 24 << -1 << 0 << 0;
-    }
+    for (const char *connector : {"canvas", "d2l"})
+        QTest::addRow("%s, plain, refused during the writes, Basic, cancel at the refusal", connector)
+            << connector << false << basic << 0 << false << true << 24 << -1 << 0 << 0;
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0;
 }
