@@ -74,7 +74,12 @@ void SelectLanguage::useSettings(TallyvoxSettings *settings)
 
 void SelectLanguage::applyStoredLanguage()
 {
-    setupLocale(languages.language(storedLanguage()));
+    // A start running beside this one may be taking the folder's language
+    // into the user's store: it writes the store, then marks the folder's
+    // copy as taken. Read in the reverse order, the two agree.
+    const QString folderLanguage = storedLanguage();
+    languages.reload();
+    setupLocale(languages.language(folderLanguage));
 }
 
 QString SelectLanguage::languageForLocale(const QString &localeName)

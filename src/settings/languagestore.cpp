@@ -47,6 +47,12 @@ void LanguageStore::forget()
     store->sync();
 }
 
+void LanguageStore::reload()
+{
+    if (store)
+        store->sync();
+}
+
 bool LanguageStore::writable() const
 {
     return store && store->isWritable();

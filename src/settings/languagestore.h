@@ -30,6 +30,8 @@ public:
     bool adopt(const QString &earlierVersionLanguage, bool asksEveryStart);
     // Takes back what adopt copied in.
     void forget();
+    // Reads the store's file again, as another start may have written it.
+    void reload();
     bool askedFor(const QString &marker) const;
     // False when nothing written to the store would be there at the next
     // start (no writable home folder).

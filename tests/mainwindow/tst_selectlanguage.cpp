@@ -69,6 +69,7 @@ private slots:
     void unstoredLanguageLeavesTheQuestionForTheNextStart();
     void languageFollowsTheUserIntoANewWorkingFolder();
     void languageOfAnEarlierVersionIsTakenOver();
+    void startBesideATakeOverSpeaksTheFoldersLanguage();
     void languageOfAWorkingFolderIsNotAnotherUsers_data();
     void languageOfAWorkingFolderIsNotAnotherUsers();
     void listPreselectsTheSystemsLanguage();
@@ -417,6 +418,25 @@ void TestSelectLanguage::languageOfAnEarlierVersionIsTakenOver()
     QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
     QCOMPARE(earlier.getLanguage(), QStringLiteral("English"));
     chooser.reset(new SelectLanguage(qApp, rig->store.get(), rig->settings.get(), &rig->variables, nullptr));
+}
+
+// A second start beside a first that takes the folder's language over (in
+// another process: it writes the user's store, then marks the folder's copy
+// as taken) had read the store before that: it still speaks the language.
+void TestSelectLanguage::startBesideATakeOverSpeaksTheFoldersLanguage()
+{
+    const QString path = rig->folder.filePath(QStringLiteral("beside.ini"));
+    QVERIFY(rig->folder.write(QStringLiteral("beside.ini"), "[General]\nlanguage=build3\n"));
+    QSettings beside(path, QSettings::IniFormat);
+    QCOMPARE(beside.value(QStringLiteral("interfaceLanguage")).toString(), QString());
+    QVERIFY(rig->folder.write(QStringLiteral("beside.ini"),
+                              "[General]\nlanguage=build3\ninterfaceLanguage=Portuguese\nshowLanguageSelection=false\n"));
+    QVERIFY(rig->folder.write(QStringLiteral("Resources/global_config.csv"),
+                              "\"Language\",\"Portuguese\"\n\"ShowLanguageSelection\",\"false\"\n"
+                              "\"LanguageOwner\",\"user\"\n"));
+    SelectLanguage refused(qApp, &beside, nullptr, &rig->variables, nullptr);
+    refused.applyStoredLanguage();
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
 }
 
 // The chooser is read before any language is applied: it speaks the language
