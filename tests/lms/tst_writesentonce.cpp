@@ -923,7 +923,12 @@ void TestWriteSentOnce::proxyAskingAgain()
         }
         return;
     }
-    if (!rightPassword || (refuseAfter > 0 && refusedFor == 0)) {
+    // NTLM approves a connection, not a request: where every connection was
+    // approved before the password changed (a loaded machine), none meets
+    // the change, and the run rightly ends uploaded.
+    const bool changeUnmet = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm && rightPassword
+                             && proxy.refusedCredentials == 0;
+    if (!rightPassword || (refuseAfter > 0 && refusedFor == 0 && !changeUnmet)) {
         QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
         QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials), qPrintable(said.join('\n')));
         // A wrong password: the first request meets the challenge, is
