@@ -914,6 +914,13 @@ bool HttpCommunication::letKeptConnectionsGo()
     return *left > 0;
 }
 
+void HttpCommunication::letGo(Pending &pending, QNetworkReply *reply)
+{
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    pending.reply = nullptr;
+}
+
 void HttpCommunication::release(Pending &pending)
 {
     if (pending.ownManager) {
@@ -1120,10 +1127,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
             && m_proxy.standing(pending->request.url()) == ProxyHandling::Standing::InQuestion)) {
         if (attemptOf(reply).takenBack)
             --pending->attempts;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->deleteLater();
         release(*pending);
-        pending->reply = nullptr;
+        letGo(*pending, reply);
         issue(pending);
         return;
     }
@@ -1142,10 +1147,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
             attempt(reply).challenged = 407;
             if (!m_cancelled && !(pending->connector && pending->connector->isAbortRequested())
                 && m_proxy.digestAnsweredAgain(pending->proxyDigest, reply, pending->request.url())) {
-                disconnect(reply, nullptr, this, nullptr);
-                reply->deleteLater();
                 release(*pending);
-                pending->reply = nullptr;
+                letGo(*pending, reply);
                 issue(pending);
                 return;
             }
@@ -1156,9 +1159,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     }
     if (attemptOf(reply).proxyLearned && pending->ownManager && !m_cancelled
         && !(pending->connector && pending->connector->isAbortRequested())) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->deleteLater();
-        pending->reply = nullptr;
+        letGo(*pending, reply);
         pending->probed = true;
         issue(pending);
         return;
@@ -1167,9 +1168,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     release(*pending);
     if (attemptOf(reply).cancelled) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->deleteLater();
-        pending->reply = nullptr;
+        letGo(*pending, reply);
         deliverDropped(pending);
         return;
     }
@@ -1186,18 +1185,14 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     // After a cancel nothing is sent again, whenever the refusal came.
     const bool cancelled = m_cancelled || (pending->connector && pending->connector->isAbortRequested());
     if (delay >= 0 && cancelled) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->deleteLater();
-        pending->reply = nullptr;
+        letGo(*pending, reply);
         deliverDropped(pending);
         return;
     }
     if (delay >= 0) {
         if (answerInDoubt(reply))
             --pending->attempts;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->deleteLater();
-        pending->reply = nullptr;
+        letGo(*pending, reply);
         auto *timer = new QTimer(this);
         timer->setSingleShot(true);
         // A coarse timer may fire up to 5 % early, before the Retry-After.

@@ -337,6 +337,9 @@ private:
     void issue(const std::shared_ptr<Pending> &pending);
     // The reply of the request no longer holds a connection.
     void release(Pending &pending);
+    // Its finished reply goes, unheard: the request holds none until it goes
+    // again. After release, which needs the reply.
+    void letGo(Pending &pending, QNetworkReply *reply);
     // reply's kept connection carried an informational answer only: no
     // request goes on its manager again, and those under way there without
     // an answer yet have none of their own.
