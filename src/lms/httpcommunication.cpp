@@ -155,7 +155,7 @@ HttpCommunication::HttpCommunication(QObject *parent)
                                              met.proxyLearned = learned;
                                              met.challenged = 407;
                                          },
-                                         [this] { credentialsInQuestion(); }})
+                                         [this] { credentialsInQuestion(); }, [this] { reissueParked(); }})
 {
 }
 
@@ -1113,6 +1113,12 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
+    // The probe of credentials in question waits for what was on its way.
+    if (ProxyHandling::mayChallenge(reply->url())
+        && m_proxy.standing(reply->url()) == ProxyHandling::Standing::InQuestion) {
+        const QUrl url = reply->url();
+        QTimer::singleShot(0, this, [this, url] { probeCredentials(url); });
+    }
     if (!RequestEnding::keepsConnection(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                                         reply->error()))
         retireConnectionsOf(reply);
@@ -1263,9 +1269,9 @@ bool HttpCommunication::refusedByProxy(QNetworkReply *reply) const
 void HttpCommunication::credentialsInQuestion()
 {
     // Called while Qt's connection thread waits for the answer to the
-    // proxy's challenge: what has not left yet stays here. A read changes
-    // nothing, and goes again whether or not it left; a write's body not
-    // taken never left.
+    // proxy's challenge: what has not left yet stays here. A write's body not
+    // taken never left. A read may have left: it runs its course, and a
+    // refusal of it counts against the credentials (see probeCredentials).
     QList<QPointer<QNetworkReply>> back;
     QUrl url = m_proxiedUrl;
     for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
@@ -1275,7 +1281,7 @@ void HttpCommunication::credentialsInQuestion()
             continue;
         url = p->request.url();
         const bool told = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
-        const bool left = p->body.isEmpty() ? p->kind != Kind::Get : !told || bodyTaken(reply);
+        const bool left = p->body.isEmpty() || !told || bodyTaken(reply);
         if (!left)
             back << reply;
     }
@@ -1292,7 +1298,8 @@ void HttpCommunication::credentialsInQuestion()
 
 void HttpCommunication::probeCredentials(const QUrl &url)
 {
-    if (m_credentialsProbe || m_proxy.standing(url) != ProxyHandling::Standing::InQuestion)
+    if (m_credentialsProbe || m_proxy.probeUnderWay()
+        || m_proxy.standing(url) != ProxyHandling::Standing::InQuestion)
         return;
     // Tried only for a request that waits for it: after a cancel what was
     // held is dropped, and the account is not tried in vain.
@@ -1301,6 +1308,19 @@ void HttpCommunication::probeCredentials(const QUrl &url)
     });
     if (m_cancelled || !awaited)
         return;
+    // Not while another request through the proxy is on its way: refused
+    // too, it spends the probe's try (onReplyFinished calls again).
+    const bool onItsWay = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
+        return !p->done && ProxyHandling::mayChallenge(p->request.url())
+               && ((p->reply && !p->reply->isFinished()) || (p->probe && !p->probe->isFinished()));
+    });
+    if (onItsWay)
+        return;
+    if (m_proxy.refusalsInQuestion(url) >= ProxyHandling::kMostNamingTheAccount) {
+        // Refused as often as a run may name the account: refused, untried.
+        m_proxy.probed(url, true, true);
+        return;
+    }
     QNetworkAccessManager *manager = newManager(ProxyHandling::proxyFor(url), ProxyHandling::Answers::Probe);
     // The LMS's root: no request of the run goes twice naming the account.
     QNetworkRequest request(url.resolved(QUrl(QStringLiteral("/"))));
@@ -1308,6 +1328,7 @@ void HttpCommunication::probeCredentials(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *head = manager->head(request);
     m_credentialsProbe = head;
+    m_proxy.probeStarted();
     auto *deadline = new QTimer(head);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, head, &QNetworkReply::abort);
@@ -1320,12 +1341,16 @@ void HttpCommunication::probeCredentials(const QUrl &url)
         // stands in the way, the requests meet it themselves.
         m_proxy.probed(url, refusedByProxy(head),
                        head->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
-        const QList<std::shared_ptr<Pending>> pending = m_pending;
-        for (const std::shared_ptr<Pending> &p : pending) {
-            if (p->parked && !p->done)
-                issue(p);
-        }
     });
+}
+
+void HttpCommunication::reissueParked()
+{
+    const QList<std::shared_ptr<Pending>> pending = m_pending;
+    for (const std::shared_ptr<Pending> &p : pending) {
+        if (p->parked && !p->done)
+            issue(p);
+    }
 }
 
 void HttpCommunication::refuseLater(const std::shared_ptr<Pending> &pending)

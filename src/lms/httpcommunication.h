@@ -203,6 +203,9 @@ public:
     int tag() const { return m_tag; }
     // Requests sent through this object that are not finished yet.
     int inFlight() const { return m_inFlight; }
+    // Its requests meet the proxy's verdict on its credentials that other's
+    // meet: one run's readers and writers name the account as one.
+    void shareProxyVerdict(const HttpCommunication &other) { m_proxy.share(other.m_proxy.verdict()); }
 
     // State of the last completed request of this object.
     QString statusText() const { return m_statusText; }
@@ -398,6 +401,8 @@ private:
     // its verdict.
     void credentialsInQuestion();
     void probeCredentials(const QUrl &url);
+    // What waited for the credentials' verdict goes, or ends refused.
+    void reissueParked();
     // A request whose proxy's credentials stand refused ends so, unsent,
     // from the event loop.
     void refuseLater(const std::shared_ptr<Pending> &pending);

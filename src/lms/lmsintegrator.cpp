@@ -5,6 +5,7 @@
 #include "registration/studentidmaps.h"
 #include "lms/jsonarrayparts.h"
 #include "lms/lmsconfig.h"
+#include "lms/proxyhandling.h"
 #include "lms/scorewritequeue.h"
 #include "registration/registrationlines.h"
 
@@ -193,6 +194,8 @@ void LMSIntegrator::watch(HttpCommunication &http)
 {
     m_blockingChannels.removeAll(nullptr);
     m_blockingChannels << &http;
+    if (&http != &m_http)
+        http.shareProxyVerdict(m_http);
     connect(&http, &HttpCommunication::serverClockSeen, this, &LMSIntegrator::noteLmsClock);
     if (m_abortRequested)
         http.cancel();
@@ -581,7 +584,7 @@ void LMSIntegrator::startScoreWrites()
     m_closedUnansweredMs.clear();
     m_resentCopiesAbsent.clear();
     m_unreachableMs.clear();
-    m_scoreWindow = m_maxScoreWindow;
+    m_scoreWindow = mostScoreWritesAtOnce();
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
     sendScoreWrites();
@@ -630,7 +633,7 @@ void LMSIntegrator::sendScoreWrites()
 void LMSIntegrator::scoreWriteAnswered(int tag)
 {
     m_writes.move(tag - 1, WriteState::Confirmed);
-    if (m_scoreWindow < m_maxScoreWindow && ++m_answersSinceThrottle >= 20) {
+    if (m_scoreWindow < mostScoreWritesAtOnce() && ++m_answersSinceThrottle >= 20) {
         ++m_scoreWindow;
         m_answersSinceThrottle = 0;
     }
@@ -734,6 +737,11 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     }
     stopScoreWrites(index, ending.mayHaveArrived(), ending.kind() == Kind::Dropped, code,
                     proxyRefusedOr(m_http, text));
+}
+
+int LMSIntegrator::mostScoreWritesAtOnce() const
+{
+    return qMin(m_maxScoreWindow, ProxyHandling::mostAtOnce(QUrl(m_lmsUrl)));
 }
 
 void LMSIntegrator::fewerScoreWritesAtOnce()

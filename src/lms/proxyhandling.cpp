@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -89,13 +90,76 @@ void giveCredentials(QAuthenticator *authenticator, const QNetworkProxy &proxy)
 
 } // namespace
 
-ProxyHandling::ProxyHandling(QObject *owner, Marks marks) : m_owner(owner), m_marks(std::move(marks))
+struct ProxyHandling::Verdict
 {
+    // The proxy and credentials it is about (credentialsKey).
+    QString key;
+    Standing standing = Standing::Trusted;
+    // Refusals met since they were put in question.
+    int refusals = 0;
+    // The probe gave the credentials.
+    bool probeNamedAccount = false;
+    // Whose probe of them is under way.
+    const ProxyHandling *probing = nullptr;
+    // The handlings sharing it.
+    QList<ProxyHandling *> handlings;
+};
+
+ProxyHandling::ProxyHandling(QObject *owner, Marks marks)
+    : m_owner(owner), m_marks(std::move(marks)), m_verdict(std::make_shared<Verdict>())
+{
+    m_verdict->handlings << this;
+}
+
+ProxyHandling::~ProxyHandling()
+{
+    leaveVerdict();
+}
+
+void ProxyHandling::share(const std::shared_ptr<Verdict> &verdict)
+{
+    if (!verdict || verdict == m_verdict)
+        return;
+    leaveVerdict();
+    m_verdict = verdict;
+    m_verdict->handlings << this;
+}
+
+std::shared_ptr<ProxyHandling::Verdict> ProxyHandling::verdict() const
+{
+    return m_verdict;
+}
+
+void ProxyHandling::leaveVerdict()
+{
+    m_verdict->handlings.removeAll(this);
+    // A probe gone with its owner judged nothing: what waits for it tries again.
+    if (m_verdict->probing == this) {
+        m_verdict->probing = nullptr;
+        wakeAll();
+    }
+}
+
+void ProxyHandling::wakeAll()
+{
+    // From the event loop: a verdict is reached inside a reply's slot.
+    for (ProxyHandling *handling : qAsConst(m_verdict->handlings)) {
+        if (handling->m_marks.verdict)
+            QTimer::singleShot(0, handling->m_owner, handling->m_marks.verdict);
+    }
 }
 
 QNetworkProxy ProxyHandling::proxyFor(const QUrl &url)
 {
     return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+}
+
+int ProxyHandling::mostAtOnce(const QUrl &url)
+{
+    const QNetworkProxy proxy = proxyFor(url);
+    const bool named = (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
+                       && !proxy.user().isEmpty();
+    return named ? kMostNamingTheAccount : std::numeric_limits<int>::max();
 }
 
 bool ProxyHandling::mayChallenge(const QUrl &url)
@@ -140,7 +204,11 @@ void ProxyHandling::answerForOneWrite(QNetworkAccessManager *manager, const std:
             });
             // Credentials in question go to the probe alone: the request
             // ends refused unread, and waits for its verdict.
-            if (plain && !proxyState->tries && m_standing != Standing::Trusted) {
+            const QNetworkProxy given = proxyState->probing ? proxyState->credentials : configuredProxy(asking, replies);
+            if (plain && !proxyState->tries && standingOf(given) != Standing::Trusted) {
+                // Asked again after this manager gave them: one more refusal.
+                if (proxyState->answers > 0 && !given.user().isEmpty())
+                    refused(given);
                 for (QNetworkReply *reply : replies) {
                     if (!reply->isFinished()) {
                         m_marks.refusedUnread(reply, false);
@@ -179,7 +247,7 @@ void ProxyHandling::answerForOneWrite(QNetworkAccessManager *manager, const std:
                     if (!reply->isFinished() && reply->operation() == QNetworkAccessManager::HeadOperation) {
                         ++proxyState->answers;
                         if (proxyState->tries)
-                            m_probeNamedAccount = true;
+                            m_verdict->probeNamedAccount = true;
                         giveCredentials(authenticator, proxy);
                         return;
                     }
@@ -196,7 +264,7 @@ void ProxyHandling::answerForOneWrite(QNetworkAccessManager *manager, const std:
                 ++proxyState->answers;
                 giveCredentials(authenticator, proxy);
             } else if (plain && !proxy.user().isEmpty() && !proxyState->tries) {
-                question();
+                refused(proxy);
             }
             for (QNetworkReply *reply : replies) {
                 if (!reply->isFinished()) {
@@ -228,7 +296,7 @@ void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
                              return !r->isFinished() && mayChallenge(r->url());
                          });
                          if (plain && !authenticator->user().isEmpty()) {
-                             question();
+                             refused(configured);
                              return;
                          }
                          // One that let them go (a plain connection after a
@@ -236,7 +304,7 @@ void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
                          // (its CONNECT Qt sends itself), gives them once
                          // more, one for all, until a request passes: asked
                          // again, they were refused.
-                         if (m_standing != Standing::Trusted || givenAgain->contains(authenticator)
+                         if (standingOf(configured) != Standing::Trusted || givenAgain->contains(authenticator)
                              || m_credentialsGivenAgain)
                              return;
                          givenAgain->insert(authenticator);
@@ -252,31 +320,67 @@ void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
     });
 }
 
-void ProxyHandling::question()
+void ProxyHandling::refused(const QNetworkProxy &proxy)
 {
-    if (m_standing != Standing::Trusted)
+    Verdict &shared = *m_verdict;
+    if (standingOf(proxy) == Standing::Trusted)
+        shared.refusals = 0;
+    ++shared.refusals;
+    question(proxy);
+}
+
+void ProxyHandling::question(const QNetworkProxy &proxy)
+{
+    if (standingOf(proxy) != Standing::Trusted)
         return;
-    m_standing = Standing::InQuestion;
-    m_probeNamedAccount = false;
+    Verdict &shared = *m_verdict;
+    shared.key = credentialsKey(proxy);
+    shared.standing = Standing::InQuestion;
+    shared.probeNamedAccount = false;
+    shared.probing = nullptr;
     if (m_marks.inQuestion)
         m_marks.inQuestion();
 }
 
-ProxyHandling::Standing ProxyHandling::standing(const QUrl &url)
+ProxyHandling::Standing ProxyHandling::standingOf(const QNetworkProxy &proxy) const
 {
-    if (m_standing == Standing::Refused && m_refused != credentialsKey(proxyFor(url)))
-        m_standing = Standing::Trusted;
-    return m_standing;
+    const Verdict &shared = *m_verdict;
+    return shared.key == credentialsKey(proxy) ? shared.standing : Standing::Trusted;
+}
+
+ProxyHandling::Standing ProxyHandling::standing(const QUrl &url) const
+{
+    return standingOf(proxyFor(url));
+}
+
+int ProxyHandling::refusalsInQuestion(const QUrl &url) const
+{
+    return standing(url) == Standing::InQuestion ? m_verdict->refusals : 0;
+}
+
+bool ProxyHandling::probeUnderWay() const
+{
+    return m_verdict->probing != nullptr;
+}
+
+void ProxyHandling::probeStarted()
+{
+    m_verdict->probing = this;
 }
 
 void ProxyHandling::probed(const QUrl &url, bool refused, bool answered)
 {
+    Verdict &shared = *m_verdict;
+    if (standing(url) != Standing::InQuestion)
+        return;
     // A probe let through unasked tried nothing: the credentials, asked
     // again after they went, stand refused. One that met no answer at all
     // (the proxy gone, say) judged nothing: the requests meet it themselves.
-    refused = refused || (answered && !m_probeNamedAccount);
-    m_standing = refused ? Standing::Refused : Standing::Trusted;
-    m_refused = refused ? credentialsKey(proxyFor(url)) : QString();
+    refused = refused || (answered && !shared.probeNamedAccount);
+    shared.standing = refused ? Standing::Refused : Standing::Trusted;
+    shared.refusals = 0;
+    shared.probing = nullptr;
+    wakeAll();
 }
 
 std::optional<ProxyHandling::Answers> ProxyHandling::headBeforeWrite(DigestAnswer &answer, const QUrl &url)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -53,6 +54,9 @@ public:
         std::function<void(QNetworkReply *, bool learned)> refusedUnread;
         // The proxy asked again after the credentials: they are in question.
         std::function<void()> inQuestion;
+        // The credentials in question were judged (or their probe went with
+        // its owner): what waited for it goes on.
+        std::function<void()> verdict;
     };
 
     // Whether the credentials of a plain-HTTP request's proxy may go.
@@ -84,10 +88,32 @@ public:
         bool askedAgain = false;
     };
 
+    // How the credentials of the proxy stand for the requests of one run:
+    // a refusal one of its readers or writers met holds the others'
+    // requests too, and a password refused is tried by none again.
+    struct Verdict;
+
     ProxyHandling(QObject *owner, Marks marks);
+    ~ProxyHandling();
+    // This handling's requests share verdict from now on.
+    void share(const std::shared_ptr<Verdict> &verdict);
+    std::shared_ptr<Verdict> verdict() const;
+    ProxyHandling(const ProxyHandling &) = delete;
+    ProxyHandling &operator=(const ProxyHandling &) = delete;
+
+    // Requests that may name a proxy's account (carrying its credentials,
+    // or opening a tunnel with them) are on their way at most this many at
+    // once: when the account's password changes, each one sent before the
+    // first refusal is back is refused too, and domain accounts lock after a
+    // few refusals. With the one probe after a single refusal, a run names
+    // the account in vain at most this often.
+    static constexpr int kMostNamingTheAccount = 2;
 
     // The proxy a request to url goes through.
     static QNetworkProxy proxyFor(const QUrl &url);
+    // How many requests to url may be on their way at once: through an HTTP
+    // proxy given credentials, kMostNamingTheAccount; otherwise unbounded.
+    static int mostAtOnce(const QUrl &url);
     // Whether a plain-HTTP request to url goes through an HTTP proxy given
     // credentials, which it may ask for.
     static bool mayChallenge(const QUrl &url);
@@ -101,11 +127,19 @@ public:
     void answerOnKeptConnections(QNetworkAccessManager *manager);
 
     // How the credentials of the proxy a plain-HTTP request to url goes
-    // through stand; refused ones stand again once they were set anew.
-    Standing standing(const QUrl &url);
+    // through stand, for every handling sharing the verdict; refused ones
+    // stand again once they were set anew.
+    Standing standing(const QUrl &url) const;
     // The probe's verdict on credentials in question: refused by the proxy
-    // (407), or answered with any other status.
+    // (407), or answered with any other status. Every handling's owner is
+    // told (Marks::verdict).
     void probed(const QUrl &url, bool refused, bool answered);
+    // How often the proxy refused the credentials since they were put in
+    // question: at kMostNamingTheAccount no probe tries them again.
+    int refusalsInQuestion(const QUrl &url) const;
+    // One probe at a time, whoever sends it.
+    bool probeUnderWay() const;
+    void probeStarted();
 
     // Before a one-time write to url through a proxy that may ask: how the
     // manager of the HEAD sent first answers, or none when the write goes
@@ -148,15 +182,18 @@ private:
     Marks m_marks;
     QHash<QString, Way> m_ways;
     QHash<QString, DigestNonce> m_nonces;
-    // Puts the credentials in question, once.
-    void question();
+    // Puts the credentials of proxy in question, once.
+    void question(const QNetworkProxy &proxy);
+    // The proxy asked again after the credentials went: they were refused,
+    // and are in question.
+    void refused(const QNetworkProxy &proxy);
+    Standing standingOf(const QNetworkProxy &proxy) const;
+    // Tells the owner of every handling sharing the verdict of it.
+    void wakeAll();
+    void leaveVerdict();
+    std::shared_ptr<Verdict> m_verdict;
 
     // A connection of the kept managers that had let the credentials go
     // gave them again, since the last request that passed.
     bool m_credentialsGivenAgain = false;
-    Standing m_standing = Standing::Trusted;
-    // The probe gave the credentials.
-    bool m_probeNamedAccount = false;
-    // The proxy and credentials refused (proxyKey and password).
-    QString m_refused;
 };

@@ -949,16 +949,17 @@ void TestWriteSentOnce::proxyAskingAgain()
             QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 4,
                      qPrintable(QString::number(proxy.refusedCredentials)));
         // A plain-HTTP Basic or NTLM proxy: after its first refusal nothing
-        // names the account again but one HEAD that tries the credentials;
-        // no request goes twice with them, and besides that HEAD only the
-        // writes already on their way (the window) meet the refusal, once
-        // each.
+        // names the account again but one HEAD that tries the credentials,
+        // and only while the refusals stay under the run's bound; no request
+        // goes twice with them, and at most two carry them at once, so the
+        // run names the account in vain at most twice (domain accounts lock
+        // after a few).
         const bool plainBasicOrNtlm = !tls
                                       && (AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
                                           || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm);
         if (plainBasicOrNtlm && rightPassword) {
             QCOMPARE(proxy.refusedAgain, 0);
-            QVERIFY2(proxy.refusedCredentials <= 1 + LMSIntegrator::kDefaultScoreWritesInFlight,
+            QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
                      qPrintable(QString::number(proxy.refusedCredentials)));
         }
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
