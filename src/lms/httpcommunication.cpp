@@ -627,8 +627,13 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         // again by itself, unseen: so the first HEAD's challenge is left to
         // the program, and Digest it answers itself, seeing every 407.
         const QNetworkProxy proxy = ProxyHandling::proxyFor(pending->request.url());
+        const bool reusedNonceUnderWay =
+            std::any_of(m_pending.cbegin(), m_pending.cend(), [&pending](const std::shared_ptr<Pending> &p) {
+                return p != pending && !p->done && p->reply && !p->reply->isFinished() && p->proxyDigest.carried
+                       && p->proxyDigest.use > 1;
+            });
         if (const std::optional<ProxyHandling::Answers> head =
-                m_proxy.headBeforeWrite(pending->proxyDigest, pending->request.url())) {
+                m_proxy.headBeforeWrite(pending->proxyDigest, pending->request.url(), !reusedNonceUnderWay)) {
             sendHead(pending, newManager(proxy, *head));
             return;
         }
@@ -1126,6 +1131,28 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         reply->deleteLater();
         return;
     }
+    // A write the program answered in Digest itself is judged first, whatever
+    // the credentials' standing: a refusal of that answer counts against them.
+    if (!pending->proxyDigest.digest.isEmpty() && pending->ownManager && !attemptOf(reply).cancelled
+        && !attemptOf(reply).takenBack) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 407 || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+            // Refused by the proxy before it passed the write on: it went
+            // nowhere, and may go again with the challenge now given (on the
+            // credentials' verdict, when they were refused).
+            attempt(reply).challenged = 407;
+            if (!m_cancelled && !(pending->connector && pending->connector->isAbortRequested())
+                && m_proxy.digestAnsweredAgain(pending->proxyDigest, reply, pending->request.url())) {
+                release(*pending);
+                letGo(*pending, reply);
+                issue(pending);
+                return;
+            }
+        } else if (pending->proxyDigest.use == 1 && (reply->error() == QNetworkReply::NoError || status != 0)) {
+            // A fresh nonce let it pass: later writes carry it, counting on.
+            m_proxy.digestPassed(pending->proxyDigest, pending->request.url());
+        }
+    }
     // Taken back, or refused by a proxy whose credentials are in question:
     // it never passed the proxy, and goes on the probe's verdict.
     if (attemptOf(reply).takenBack
@@ -1144,24 +1171,6 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         && !m_cancelled && pending->proxyDigest.digest.isEmpty()) {
         checkForChallenge(pending, reply);
         return;
-    }
-    if (!pending->proxyDigest.digest.isEmpty() && pending->ownManager && !attemptOf(reply).cancelled) {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 407 || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
-            // Refused by the proxy before it passed the write on: it went
-            // nowhere, and may go again with the challenge now given.
-            attempt(reply).challenged = 407;
-            if (!m_cancelled && !(pending->connector && pending->connector->isAbortRequested())
-                && m_proxy.digestAnsweredAgain(pending->proxyDigest, reply, pending->request.url())) {
-                release(*pending);
-                letGo(*pending, reply);
-                issue(pending);
-                return;
-            }
-        } else if (pending->proxyDigest.use == 1 && (reply->error() == QNetworkReply::NoError || status != 0)) {
-            // A fresh nonce let it pass: later writes carry it, counting on.
-            m_proxy.digestPassed(pending->proxyDigest, pending->request.url());
-        }
     }
     if (attemptOf(reply).proxyLearned && pending->ownManager && !m_cancelled
         && !(pending->connector && pending->connector->isAbortRequested())) {

@@ -383,7 +383,8 @@ void ProxyHandling::probed(const QUrl &url, bool refused, bool answered)
     wakeAll();
 }
 
-std::optional<ProxyHandling::Answers> ProxyHandling::headBeforeWrite(DigestAnswer &answer, const QUrl &url)
+std::optional<ProxyHandling::Answers> ProxyHandling::headBeforeWrite(DigestAnswer &answer, const QUrl &url,
+                                                                    bool reuseNonce)
 {
     const QString key = proxyKey(proxyFor(url));
     const Way way = m_ways.value(key, Way::Unknown);
@@ -391,7 +392,7 @@ std::optional<ProxyHandling::Answers> ProxyHandling::headBeforeWrite(DigestAnswe
         answer.digest.clear();
         answer.carried = false;
     }
-    if (answer.digest.isEmpty() && way == Way::Digest && m_nonces.contains(key)) {
+    if (answer.digest.isEmpty() && way == Way::Digest && reuseNonce && m_nonces.contains(key)) {
         DigestNonce &nonce = m_nonces[key];
         answer.digest = nonce.parameters;
         answer.use = ++nonce.uses;
@@ -452,16 +453,17 @@ bool ProxyHandling::digestAnsweredAgain(DigestAnswer &answer, QNetworkReply *rep
         return true;
     }
     // A stale nonce: the password was right, and a fresh nonce came. Asked
-    // again without that, the password may be wrong: tried once more, as
-    // when Qt answers.
+    // again without that, the proxy refused the credentials: they are in
+    // question for every request of the run, and the write goes again with
+    // the fresh nonce only on their verdict. The nonce refused is carried by
+    // no other write.
     if (ProxyAuthentication::digestStale(challenge.parameters)) {
         if (answer.staleResends >= kMostStaleResends)
             return false;
         ++answer.staleResends;
     } else {
-        if (answer.askedAgain)
-            return false;
-        answer.askedAgain = true;
+        m_nonces.remove(key);
+        refused(proxyFor(url));
     }
     answer.digest = challenge.parameters;
     answer.use = 1;

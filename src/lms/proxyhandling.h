@@ -27,12 +27,12 @@ class QUrl;
 // refused unread and sent again by Qt. A Digest proxy the program answers
 // itself (Qt would send the write again unseen for a stale nonce): every
 // 407 reaches it, a refusal before the proxy passed the write on, and the
-// write goes again with the new nonce (twice at most for a stale one, once
-// when asked again without that). A proxy that asks again after the
-// credentials went (a refusal, or a turn to another scheme) puts them in
-// question: from then on nothing names the account but one HEAD that tries
-// them again (the probe, HttpCommunication's); requests wait meanwhile, and
-// go once it passed. Refused by the probe too, the credentials are refused:
+// write goes again with the new nonce (twice at most for a stale one; asked
+// again without that, the credentials were refused). A proxy that asks
+// again after the credentials went (a refusal, or a turn to another
+// scheme) puts them in question: from then on nothing names the account
+// but one HEAD that tries them again (the probe, HttpCommunication's);
+// requests wait meanwhile, and go once it passed. Refused by the probe too, the credentials are refused:
 // no request goes through that proxy with them until they are set anew
 // (domain accounts lock after a few refusals).
 // Through an HTTP proxy an https request is watched while it shows no sign
@@ -143,15 +143,21 @@ public:
 
     // Before a one-time write to url through a proxy that may ask: how the
     // manager of the HEAD sent first answers, or none when the write goes
-    // at once with the Digest answer now in answer.
-    std::optional<Answers> headBeforeWrite(DigestAnswer &answer, const QUrl &url);
+    // at once with the Digest answer now in answer. reuseNonce: it may carry
+    // the nonce an earlier write passed with. A refusal of a reused nonce
+    // may mean only that it ran out, and counts against the credentials all
+    // the same: one write at a time carries one, so that of two refused at
+    // once one had a fresh nonce, and the password was wrong.
+    std::optional<Answers> headBeforeWrite(DigestAnswer &answer, const QUrl &url, bool reuseNonce);
     // The write carries the Digest answer, when it has one.
     void authorize(DigestAnswer &answer, QNetworkRequest &request, const QByteArray &method);
     // A HEAD whose challenge was left to the program: the proxy's scheme is
     // learned from it. False when it was not refused so.
     bool learnFromHead(DigestAnswer &answer, QNetworkReply *head, const QUrl &url);
     // After the proxy refused a write the program answered in Digest itself
-    // (407): whether it goes again, with the challenge now given.
+    // (407): whether it goes again, with the challenge now given. A refusal
+    // of a nonce not called stale puts the credentials in question: the
+    // write then goes on their verdict.
     bool digestAnsweredAgain(DigestAnswer &answer, QNetworkReply *reply, const QUrl &url);
     // A write the program answered in Digest was let pass: later writes
     // carry a fresh nonce, counting on.

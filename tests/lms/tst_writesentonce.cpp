@@ -740,8 +740,9 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     }
     // The account's password changes with the score writes under way (an
     // https tunnel is passed on once, and kept).
-    QTest::newRow("d2l, plain, refused during the writes, Digest") << "d2l" << false << digest << 0 << false << true << 24 << 0 << 0 << 0;
     for (const char *connector : {"canvas", "d2l"}) {
+        QTest::addRow("%s, plain, refused during the writes, Digest", connector)
+            << connector << false << digest << 0 << false << true << 24 << 0 << 0 << 0;
         QTest::addRow("%s, plain, refused during the writes, Basic", connector)
             << connector << false << basic << 0 << false << true << 24 << 0 << 0 << 0;
         QTest::addRow("%s, plain, refused during the writes, NTLM", connector)
@@ -948,16 +949,13 @@ void TestWriteSentOnce::proxyAskingAgain()
         if (refuseAfter > 6)
             QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 4,
                      qPrintable(QString::number(proxy.refusedCredentials)));
-        // A plain-HTTP Basic or NTLM proxy: after its first refusal nothing
+        // A plain-HTTP proxy, in any scheme: after its first refusal nothing
         // names the account again but one HEAD that tries the credentials,
         // and only while the refusals stay under the run's bound; no request
         // goes twice with them, and at most two carry them at once, so the
         // run names the account in vain at most twice (domain accounts lock
         // after a few).
-        const bool plainBasicOrNtlm = !tls
-                                      && (AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
-                                          || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm);
-        if (plainBasicOrNtlm && rightPassword) {
+        if (!tls && rightPassword) {
             QCOMPARE(proxy.refusedAgain, 0);
             QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
                      qPrintable(QString::number(proxy.refusedCredentials)));
@@ -1003,6 +1001,9 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale_data()
     QTest::newRow("stale after 1 use, password changed after 8") << false << false << true << 8 << QString();
     QTest::newRow("stale after 1 use, password changed after 8, closes each, Portuguese")
         << false << true << true << 8 << pt;
+    // Asked again for a used-up nonce as for a wrong password: the change
+    // is still named, and the account named in vain no more often.
+    QTest::newRow("asks again after 1 use, password changed after 8") << true << false << true << 8 << QString();
 }
 
 void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
@@ -1066,10 +1067,11 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
         QVERIFY2(it.value() == 1, it.key() + " stored " + QByteArray::number(it.value()) + " times");
     if (refuseAfter > 0) {
         // A stale nonce is no refusal, but a refused password after it is,
-        // named as the proxy's; each write under way tries it twice at most.
+        // named as the proxy's; the run names the account in vain at most
+        // twice.
         QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
         QVERIFY2(said.join('\n').contains(refused), qPrintable(said.join('\n')));
-        QVERIFY2(proxy.refusedCredentials <= 2 * LMSIntegrator::kDefaultScoreWritesInFlight,
+        QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
                  qPrintable(QString::number(proxy.refusedCredentials)));
         return;
     }
