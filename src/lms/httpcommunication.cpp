@@ -605,6 +605,12 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             refuseLater(pending);
             return;
         }
+    } else if (ProxyTunnelCheck::throughTunnel(pending->request.url())
+               && ProxyHandling::namesAccount(pending->request.url())
+               && m_proxy.standing(pending->request.url()) == ProxyHandling::Standing::Refused) {
+        // Its tunnel was refused these credentials already: not tried again.
+        refuseLater(pending);
+        return;
     }
     // Through an HTTP proxy an https request waits for the program's own
     // look at the proxy's tunnel: Qt would never say that it refused.
@@ -792,6 +798,8 @@ void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pend
                   Failure::NoReply, false, address);
         return;
     }
+    if (verdict == ProxyTunnelCheck::Verdict::Refused && ProxyHandling::namesAccount(pending->request.url()))
+        m_proxy.refusedThroughTunnel(pending->request.url());
     // The reason phrase a proxy's 407 carries.
     endUnsent(pending, 407, QStringLiteral("Proxy Authentication Required"),
               QNetworkReply::ProxyAuthenticationRequiredError,
@@ -1181,6 +1189,9 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     }
     if (askProxyAgain(pending, reply))
         return;
+    if (refusedByProxy(reply) && ProxyTunnelCheck::throughTunnel(pending->request.url())
+        && ProxyHandling::namesAccount(pending->request.url()))
+        m_proxy.refusedThroughTunnel(pending->request.url());
     release(*pending);
     if (attemptOf(reply).cancelled) {
         letGo(*pending, reply);

@@ -154,12 +154,23 @@ QNetworkProxy ProxyHandling::proxyFor(const QUrl &url)
     return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
 }
 
-int ProxyHandling::mostAtOnce(const QUrl &url)
+bool ProxyHandling::namesAccount(const QUrl &url)
 {
     const QNetworkProxy proxy = proxyFor(url);
-    const bool named = (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
-                       && !proxy.user().isEmpty();
-    return named ? kMostNamingTheAccount : std::numeric_limits<int>::max();
+    return (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
+           && !proxy.user().isEmpty();
+}
+
+int ProxyHandling::mostAtOnce(const QUrl &url)
+{
+    if (!namesAccount(url))
+        return std::numeric_limits<int>::max();
+    // A request through a tunnel names the account only when Qt opens a
+    // new one, and then Qt tries a refused password once more itself: one
+    // at a time keeps the two within the bound.
+    if (ProxyTunnelCheck::throughTunnel(url))
+        return 1;
+    return kMostNamingTheAccount;
 }
 
 bool ProxyHandling::mayChallenge(const QUrl &url)
@@ -366,6 +377,16 @@ bool ProxyHandling::probeUnderWay() const
 void ProxyHandling::probeStarted()
 {
     m_verdict->probing = this;
+}
+
+void ProxyHandling::refusedThroughTunnel(const QUrl &url)
+{
+    Verdict &shared = *m_verdict;
+    shared.key = credentialsKey(proxyFor(url));
+    shared.standing = Standing::Refused;
+    shared.refusals = 0;
+    shared.probing = nullptr;
+    wakeAll();
 }
 
 void ProxyHandling::probed(const QUrl &url, bool refused, bool answered)

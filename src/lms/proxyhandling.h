@@ -112,8 +112,11 @@ public:
     // The proxy a request to url goes through.
     static QNetworkProxy proxyFor(const QUrl &url);
     // How many requests to url may be on their way at once: through an HTTP
-    // proxy given credentials, kMostNamingTheAccount; otherwise unbounded.
+    // proxy given credentials, kMostNamingTheAccount (one through its tunnel);
+    // otherwise unbounded.
     static int mostAtOnce(const QUrl &url);
+    // Whether a request to url goes through an HTTP proxy given credentials.
+    static bool namesAccount(const QUrl &url);
     // Whether a plain-HTTP request to url goes through an HTTP proxy given
     // credentials, which it may ask for.
     static bool mayChallenge(const QUrl &url);
@@ -137,6 +140,10 @@ public:
     // How often the proxy refused the credentials since they were put in
     // question: at kMostNamingTheAccount no probe tries them again.
     int refusalsInQuestion(const QUrl &url) const;
+    // The proxy of a request to url refused its tunnel with the credentials
+    // (Qt gave up on them, or the program's own look found them refused):
+    // refused for the requests sharing the verdict.
+    void refusedThroughTunnel(const QUrl &url);
     // One probe at a time, whoever sends it.
     bool probeUnderWay() const;
     void probeStarted();

@@ -732,8 +732,14 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0;
         QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0 << 0 << 0;
         QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0 << 0 << 0;
-        for (const char *connector : {"canvas", "d2l"})
+        for (const char *connector : {"canvas", "d2l"}) {
             QTest::addRow("%s, %s, refused later, Basic", connector, lms) << connector << tls << basic << 0 << false << true << 6 << 0 << 0 << 0;
+            // The proxy closes each connection it let through: over HTTPS
+            // the change comes with the second tunnel, which the kept ones
+            // may never need.
+            QTest::addRow("%s, %s, refused later, Basic, closes each", connector, lms)
+                << connector << tls << basic << 0 << true << true << (tls ? 2 : 6) << 0 << 0 << 0;
+        }
         QTest::addRow("moodle, %s, Digest then Basic after 2", lms) << "moodle" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0;
         QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0 << 0 << 0;
         QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0 << 0 << 0;
@@ -892,10 +898,10 @@ void TestWriteSentOnce::proxyAskingAgain()
     for (const QStringList &issue : qAsConst(driver.issues))
         said << issue.join('|');
     const QMap<QString, int> done = applied();
-    qInfo("%d challenge(s), %d refusing credentials (%d again), %d passed on, %d in Basic unasked; %d write(s) "
-          "stored, %d at the cancel",
-          proxy.challenges, proxy.refusedCredentials, proxy.refusedAgain, proxy.forwarded, proxy.basicUnasked,
-          appliedCount(), appliedAtCancel);
+    qInfo("%d challenge(s), %d refusing credentials (%d again, %d anonymous besides), %d passed on, %d in Basic "
+          "unasked; %d write(s) stored, %d at the cancel",
+          proxy.challenges, proxy.refusedCredentials, proxy.refusedAgain, proxy.refusedAnonymous, proxy.forwarded,
+          proxy.basicUnasked, appliedCount(), appliedAtCancel);
     QCOMPARE(proxy.basicUnasked, 0);
     for (auto it = done.constBegin(); it != done.constEnd(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" applied %1 times").arg(it.value())));
@@ -924,11 +930,12 @@ void TestWriteSentOnce::proxyAskingAgain()
         }
         return;
     }
-    // NTLM approves a connection, not a request: where every connection was
-    // approved before the password changed (a loaded machine), none meets
-    // the change, and the run rightly ends uploaded.
-    const bool changeUnmet = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm && rightPassword
-                             && proxy.refusedCredentials == 0;
+    // NTLM approves a connection, and a tunnel is asked once: where every
+    // connection or tunnel was let through before the password changed
+    // (kept ones, or a loaded machine), none meets the change, and the run
+    // rightly ends uploaded.
+    const bool changeUnmet = (AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm || tls)
+                             && rightPassword && proxy.refusedCredentials == 0;
     if (!rightPassword || (refuseAfter > 0 && refusedFor == 0 && !changeUnmet)) {
         QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
         QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials), qPrintable(said.join('\n')));
@@ -937,11 +944,8 @@ void TestWriteSentOnce::proxyAskingAgain()
         // each write under way tries it twice at most.
         const int tries = rightPassword ? 2 * LMSIntegrator::kDefaultScoreWritesInFlight : 3;
         // Inside a tunnel opened after the change Qt starts its NTLM
-        // handshake again and again until the proxy is looked at again.
-        QEXPECT_FAIL("canvas, HTTPS, refused later, NTLM, closes each", "Qt's handshakes in the tunnel until the look",
-                     Continue);
-        QEXPECT_FAIL("d2l, HTTPS, refused later, NTLM, closes each", "Qt's handshakes in the tunnel until the look",
-                     Continue);
+        // handshake again and again until the proxy is looked at again, but
+        // without the account's name (refusedAnonymous).
         QVERIFY2(proxy.refusedCredentials <= tries, qPrintable(QString::number(proxy.refusedCredentials)));
         // Writes under way when it changed carry the old password once
         // each (a few more start as earlier ones are answered); of all
@@ -949,14 +953,19 @@ void TestWriteSentOnce::proxyAskingAgain()
         if (refuseAfter > 6)
             QVERIFY2(proxy.refusedCredentials <= LMSIntegrator::kDefaultScoreWritesInFlight + 4,
                      qPrintable(QString::number(proxy.refusedCredentials)));
-        // A plain-HTTP proxy, in any scheme: after its first refusal nothing
-        // names the account again but one HEAD that tries the credentials,
-        // and only while the refusals stay under the run's bound; no request
-        // goes twice with them, and at most two carry them at once, so the
-        // run names the account in vain at most twice (domain accounts lock
-        // after a few).
-        if (!tls && rightPassword) {
-            QCOMPARE(proxy.refusedAgain, 0);
+        // A proxy names the account in vain at most twice a run (domain
+        // accounts lock after a few): in any scheme over plain HTTP, in
+        // Basic or NTLM through a tunnel. Plain HTTP: after its first refusal
+        // nothing names it again but one HEAD that tries the credentials,
+        // and only while the refusals stay under that bound; no request goes
+        // twice with them, and at most two carry them at once. Through a
+        // tunnel only its CONNECTs name it (each to the same address), one
+        // tunnel at a time, which Qt tries once more.
+        const bool basicOrNtlm = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
+                                 || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
+        if ((basicOrNtlm || !tls) && rightPassword) {
+            if (!tls)
+                QCOMPARE(proxy.refusedAgain, 0);
             QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
                      qPrintable(QString::number(proxy.refusedCredentials)));
         }

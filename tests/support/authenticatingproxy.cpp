@@ -226,7 +226,11 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 connect(client, &QObject::destroyed, this, [this, client] { m_ntlmDone.removeAll(client); });
             } else {
                 ++challenges;
-                if (type == 3) {
+                // An anonymous answer (no user name) names no account, and
+                // counts towards no account's lockout.
+                if (type == 3 && ntlmField(message, 36).isEmpty()) {
+                    ++refusedAnonymous;
+                } else if (type == 3) {
                     ++refusedCredentials;
                     noteRefused(head);
                 }

@@ -93,9 +93,12 @@ public:
     int basicUnasked = 0;
     // Requests answered 407, and requests passed on (their methods in order).
     int challenges = 0;
-    // Requests that carried Proxy-Authorization and were answered 407 (an
-    // NTLM handshake's first message aside): tries of a refused password.
+    // Requests that carried Proxy-Authorization naming the account and were
+    // answered 407 (an NTLM handshake's first message aside): tries of a
+    // refused password.
     int refusedCredentials = 0;
+    // NTLM answers naming no user that were refused.
+    int refusedAnonymous = 0;
     // Of those, the ones to an address (query aside) refused before: a
     // request tried again with credentials the proxy had refused.
     int refusedAgain = 0;
