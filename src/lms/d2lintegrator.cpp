@@ -816,7 +816,7 @@ bool D2LIntegrator::getAllSubmissions()
     bool itemTooLarge = false;
     const int failed = http.getAll(
         students.size(), [&](int i) { return signedGet(pathOf(students.at(i))); }, QStringLiteral("application/json"),
-        qMin(mostScoreWritesAtOnce(), kGradeValueReadsInFlight),
+        qMin(m_maxScoreWindow, kGradeValueReadsInFlight),
         [&](int i, const QByteArray &piece) {
             std::unique_ptr<JsonArrayParts> &reader = readers[size_t(i)];
             if (!reader) {

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 const QString HttpCommunication::http_ContentType_Default =
@@ -501,8 +502,11 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
     int waiting = 0;
     QVector<int> attempts(qMax(0, count), 0);
     QVector<bool> answered(qMax(0, count), false);
+    // Through a proxy given credentials, no more at once than it may refuse.
+    QUrl proxied;
     std::function<void()> launch = [&] {
-        while (failed < 0 && !m_cancelled && (!again.isEmpty() || next < count) && running < atOnce) {
+        while (failed < 0 && !m_cancelled && (!again.isEmpty() || next < count) && running < atOnce
+               && (proxied.isEmpty() || mayIssueAnother(proxied))) {
             const int index = !again.isEmpty() ? again.takeFirst() : next++;
             ++running;
             ++attempts[index];
@@ -517,6 +521,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
             };
             const std::shared_ptr<Pending> pending =
                 start(Kind::Get, urlAt(index), "GET", request, QByteArray(), nullptr, QString());
+            proxied = pending->request.url();
             started << pending;
             pending->onDone = [&, index] {
                 --running;
@@ -560,9 +565,14 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
             issue(pending);
         }
     };
+    const QMetaObject::Connection passed = connect(this, &HttpCommunication::passedProxy, &loop, [&] {
+        if (failed < 0)
+            launch();
+    });
     launch();
     if (running > 0)
         loop.exec();
+    disconnect(passed);
     if (alive.isNull())
         return qMax(failed, 0);
     if (failed >= 0) {
@@ -716,8 +726,29 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             attempt(reply).bodyWritten = true;
     });
     pending->reply = reply;
-    if (ProxyTunnelCheck::throughTunnel(pending->request.url()))
+    if (ProxyTunnelCheck::throughTunnel(pending->request.url())) {
         watchTunnel(pending, reply);
+        if (ProxyHandling::namesAccount(pending->request.url())) {
+            const auto passed = [this, reply] {
+                Attempt &met = attempt(reply);
+                if (met.pastProxy)
+                    return;
+                met.pastProxy = true;
+                emit passedProxy();
+            };
+            connect(reply, &QNetworkReply::encrypted, this, passed);
+            // The proxy's own refusal comes as an answer too.
+            connect(reply, &QNetworkReply::metaDataChanged, this, [reply, passed] {
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (status.isValid() && status.toInt() != 407)
+                    passed();
+            });
+            connect(reply, &QNetworkReply::uploadProgress, this, [passed](qint64 sent, qint64) {
+                if (sent > 0)
+                    passed();
+            });
+        }
+    }
 
     BoundedReplyReader *reader = BoundedReplyReader::of(reply);
     // Only a success's body goes to the sink: a refusal's stays, to be read.
@@ -737,6 +768,23 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         else
             reply->deleteLater();
     });
+}
+
+bool HttpCommunication::mayIssueAnother(const QUrl &url) const
+{
+    const int most = ProxyHandling::mostAtOnce(url);
+    if (most == std::numeric_limits<int>::max())
+        return true;
+    int atProxy = 0;
+    for (const std::shared_ptr<Pending> &p : m_pending) {
+        if (p->done || p->parked || !ProxyHandling::namesAccount(p->request.url()))
+            continue;
+        const bool waiting = p->tunnelCheck || (p->probe && !p->probe->isFinished())
+                             || (p->reply && !p->reply->isFinished() && !attemptOf(p->reply).pastProxy);
+        if (waiting && ++atProxy >= most)
+            return false;
+    }
+    return true;
 }
 
 void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager)

@@ -203,6 +203,12 @@ public:
     int tag() const { return m_tag; }
     // Requests sent through this object that are not finished yet.
     int inFlight() const { return m_inFlight; }
+    // Whether another request to url may go now: through an HTTP proxy given
+    // credentials, fewer than ProxyHandling::mostAtOnce of the requests
+    // through it are still at the proxy (unanswered; through a tunnel, with
+    // their tunnel not yet up), so that a password changed meanwhile is
+    // tried by no more than those.
+    bool mayIssueAnother(const QUrl &url) const;
     // Its requests meet the proxy's verdict on its credentials that other's
     // meet: one run's readers and writers name the account as one.
     void shareProxyVerdict(const HttpCommunication &other) { m_proxy.share(other.m_proxy.verdict()); }
@@ -280,6 +286,9 @@ signals:
     void throttled();
     // The kept connections let go are closed.
     void keptConnectionsGone();
+    // A request through a tunnel of a proxy given credentials got past the
+    // proxy: another may go (mayIssueAnother).
+    void passedProxy();
     // An answer's Date: where the LMS's clock stood (whole seconds).
     void serverClockSeen(const QDateTime &date);
     void onRequestFinished(QString body);
@@ -301,6 +310,9 @@ private:
         bool tooLarge = false;
         // Some of its body went to the connection.
         bool bodyWritten = false;
+        // Through a tunnel of a proxy given credentials: the tunnel is up
+        // (its TLS, its body, or its answer came), and the proxy saw them.
+        bool pastProxy = false;
         // A write under way when a cancel came: its answer awaited, then not.
         enum class GiveUp { No, Armed, Fired };
         GiveUp giveUp = GiveUp::No;

@@ -5,7 +5,6 @@
 #include "registration/studentidmaps.h"
 #include "lms/jsonarrayparts.h"
 #include "lms/lmsconfig.h"
-#include "lms/proxyhandling.h"
 #include "lms/scorewritequeue.h"
 #include "registration/registrationlines.h"
 
@@ -165,6 +164,9 @@ LMSIntegrator::LMSIntegrator(QObject *parent) : QObject(parent), m_http(nullptr)
         sendScoreWrites();
     });
     connect(&m_http, &HttpCommunication::serverClockSeen, this, &LMSIntegrator::noteLmsClock);
+    // Through a proxy given credentials the next write waits for the one at
+    // the proxy to get past it.
+    connect(&m_http, &HttpCommunication::passedProxy, this, [this] { sendScoreWrites(); }, Qt::QueuedConnection);
 }
 
 LMSIntegrator::~LMSIntegrator()
@@ -584,7 +586,7 @@ void LMSIntegrator::startScoreWrites()
     m_closedUnansweredMs.clear();
     m_resentCopiesAbsent.clear();
     m_unreachableMs.clear();
-    m_scoreWindow = mostScoreWritesAtOnce();
+    m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
     m_scoreWriteStopIsIssue = false;
     sendScoreWrites();
@@ -594,7 +596,7 @@ void LMSIntegrator::sendScoreWrites()
 {
     // What goes alone goes before anything else, and nothing goes with it.
     while (!m_scoreWritesStopped && !m_abortRequested && m_http.inFlight() < m_scoreWindow
-           && !m_writes.aloneUnderWay()) {
+           && !m_writes.aloneUnderWay() && m_http.mayIssueAnother(QUrl(m_lmsUrl))) {
         if (m_writes.nextAlone() >= 0) {
             if (!sendDueAlone())
                 break;
@@ -633,7 +635,7 @@ void LMSIntegrator::sendScoreWrites()
 void LMSIntegrator::scoreWriteAnswered(int tag)
 {
     m_writes.move(tag - 1, WriteState::Confirmed);
-    if (m_scoreWindow < mostScoreWritesAtOnce() && ++m_answersSinceThrottle >= 20) {
+    if (m_scoreWindow < m_maxScoreWindow && ++m_answersSinceThrottle >= 20) {
         ++m_scoreWindow;
         m_answersSinceThrottle = 0;
     }
@@ -737,11 +739,6 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
     }
     stopScoreWrites(index, ending.mayHaveArrived(), ending.kind() == Kind::Dropped, code,
                     proxyRefusedOr(m_http, text));
-}
-
-int LMSIntegrator::mostScoreWritesAtOnce() const
-{
-    return qMin(m_maxScoreWindow, ProxyHandling::mostAtOnce(QUrl(m_lmsUrl)));
 }
 
 void LMSIntegrator::fewerScoreWritesAtOnce()

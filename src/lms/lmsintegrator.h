@@ -409,9 +409,6 @@ protected:
     // Halves the score writes kept under way at once (at least one); they
     // grow again, one per 20 answers.
     void fewerScoreWritesAtOnce();
-    // The most score writes (or reads of them) on their way at once: the
-    // set figure, fewer through a proxy that names its account in each.
-    int mostScoreWritesAtOnce() const;
     // Whether the connector's score writes change nothing when carried out
     // twice (a value set, no comment added): such a write whose connection
     // was refused goes again after a pause, as one refused unread does, even

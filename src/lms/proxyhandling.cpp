@@ -165,9 +165,8 @@ int ProxyHandling::mostAtOnce(const QUrl &url)
 {
     if (!namesAccount(url))
         return std::numeric_limits<int>::max();
-    // A request through a tunnel names the account only when Qt opens a
-    // new one, and then Qt tries a refused password once more itself: one
-    // at a time keeps the two within the bound.
+    // Through a tunnel only its CONNECT names the account, and a refused one
+    // is tried once more: one tunnel opening at a time.
     if (ProxyTunnelCheck::throughTunnel(url))
         return 1;
     return kMostNamingTheAccount;

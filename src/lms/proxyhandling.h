@@ -102,7 +102,7 @@ public:
     ProxyHandling &operator=(const ProxyHandling &) = delete;
 
     // Requests that may name a proxy's account (carrying its credentials,
-    // or opening a tunnel with them) are on their way at most this many at
+    // or opening a tunnel with them) are at the proxy at most this many at
     // once: when the account's password changes, each one sent before the
     // first refusal is back is refused too, and domain accounts lock after a
     // few refusals. With the one probe after a single refusal, a run names
@@ -111,9 +111,10 @@ public:
 
     // The proxy a request to url goes through.
     static QNetworkProxy proxyFor(const QUrl &url);
-    // How many requests to url may be on their way at once: through an HTTP
-    // proxy given credentials, kMostNamingTheAccount (one through its tunnel);
-    // otherwise unbounded.
+    // How many requests to url may be at the proxy at once (see
+    // HttpCommunication::mayIssueAnother): through an HTTP proxy given
+    // credentials, kMostNamingTheAccount, one through its tunnel; otherwise
+    // unbounded.
     static int mostAtOnce(const QUrl &url);
     // Whether a request to url goes through an HTTP proxy given credentials.
     static bool namesAccount(const QUrl &url);

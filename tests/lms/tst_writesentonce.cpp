@@ -958,16 +958,18 @@ void TestWriteSentOnce::proxyAskingAgain()
         // Basic or NTLM through a tunnel. Plain HTTP: after its first refusal
         // nothing names it again but one HEAD that tries the credentials,
         // and only while the refusals stay under that bound; no request goes
-        // twice with them, and at most two carry them at once. Through a
-        // tunnel only its CONNECTs name it (each to the same address), one
-        // tunnel at a time, which Qt tries once more.
+        // twice with them, and at most two are at the proxy at once. Through
+        // a tunnel only its CONNECTs name it (each to the same address), one
+        // tunnel opening at a time; the refused one is given the credentials
+        // once more (a proxy may turn to another scheme), after which Qt may
+        // try them once more from its own cache.
         const bool basicOrNtlm = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
                                  || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
         if ((basicOrNtlm || !tls) && rightPassword) {
             if (!tls)
                 QCOMPARE(proxy.refusedAgain, 0);
-            QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
-                     qPrintable(QString::number(proxy.refusedCredentials)));
+            const int most = ProxyHandling::kMostNamingTheAccount + (tls ? 1 : 0);
+            QVERIFY2(proxy.refusedCredentials <= most, qPrintable(QString::number(proxy.refusedCredentials)));
         }
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
         if (lms != "moodle") {
