@@ -615,12 +615,21 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
             refuseLater(pending);
             return;
         }
-    } else if (ProxyTunnelCheck::throughTunnel(pending->request.url())
-               && ProxyHandling::namesAccount(pending->request.url())
-               && m_proxy.standing(pending->request.url()) == ProxyHandling::Standing::Refused) {
-        // Its tunnel was refused these credentials already: not tried again.
-        refuseLater(pending);
-        return;
+    } else if (namesAccountInTunnel(pending->request.url())) {
+        switch (m_proxy.standing(pending->request.url())) {
+        case ProxyHandling::Standing::Trusted:
+            break;
+        case ProxyHandling::Standing::InQuestion:
+            // It goes on the look at the tunnel, anew.
+            release(*pending);
+            pending->parked = true;
+            probeCredentials(pending->request.url());
+            return;
+        case ProxyHandling::Standing::Refused:
+            // Its tunnel was refused these credentials already: not tried again.
+            refuseLater(pending);
+            return;
+        }
     }
     // Through an HTTP proxy an https request waits for the program's own
     // look at the proxy's tunnel: Qt would never say that it refused.
@@ -768,6 +777,11 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         else
             reply->deleteLater();
     });
+}
+
+bool HttpCommunication::namesAccountInTunnel(const QUrl &url)
+{
+    return ProxyTunnelCheck::throughTunnel(url) && ProxyHandling::namesAccount(url);
 }
 
 bool HttpCommunication::mayIssueAnother(const QUrl &url) const
@@ -1175,7 +1189,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
     // The probe of credentials in question waits for what was on its way.
-    if (ProxyHandling::mayChallenge(reply->url())
+    if ((ProxyHandling::mayChallenge(reply->url()) || namesAccountInTunnel(reply->url()))
         && m_proxy.standing(reply->url()) == ProxyHandling::Standing::InQuestion) {
         const QUrl url = reply->url();
         QTimer::singleShot(0, this, [this, url] { probeCredentials(url); });
@@ -1212,7 +1226,8 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     // Taken back, or refused by a proxy whose credentials are in question:
     // it never passed the proxy, and goes on the probe's verdict.
     if (attemptOf(reply).takenBack
-        || (refusedByProxy(reply) && ProxyHandling::mayChallenge(pending->request.url())
+        || (refusedByProxy(reply)
+            && (ProxyHandling::mayChallenge(pending->request.url()) || namesAccountInTunnel(pending->request.url()))
             && m_proxy.standing(pending->request.url()) == ProxyHandling::Standing::InQuestion)) {
         if (attemptOf(reply).takenBack)
             --pending->attempts;
@@ -1366,7 +1381,7 @@ void HttpCommunication::credentialsInQuestion()
 
 void HttpCommunication::probeCredentials(const QUrl &url)
 {
-    if (m_credentialsProbe || m_proxy.probeUnderWay()
+    if (m_credentialsProbe || m_tunnelProbe || m_proxy.probeUnderWay()
         || m_proxy.standing(url) != ProxyHandling::Standing::InQuestion)
         return;
     // Tried only for a request that waits for it: after a cancel what was
@@ -1379,7 +1394,8 @@ void HttpCommunication::probeCredentials(const QUrl &url)
     // Not while another request through the proxy is on its way: refused
     // too, it spends the probe's try (onReplyFinished calls again).
     const bool onItsWay = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
-        return !p->done && ProxyHandling::mayChallenge(p->request.url())
+        return !p->done
+               && (ProxyHandling::mayChallenge(p->request.url()) || namesAccountInTunnel(p->request.url()))
                && ((p->reply && !p->reply->isFinished()) || (p->probe && !p->probe->isFinished()));
     });
     if (onItsWay)
@@ -1387,6 +1403,25 @@ void HttpCommunication::probeCredentials(const QUrl &url)
     if (m_proxy.refusalsInQuestion(url) >= ProxyHandling::kMostNamingTheAccount) {
         // Refused as often as a run may name the account: refused, untried.
         m_proxy.probed(url, true, true);
+        return;
+    }
+    if (namesAccountInTunnel(url)) {
+        // Through a tunnel the program's own look tries them, in the scheme
+        // the proxy asks now.
+        ProxyTunnelCheck *check = ProxyTunnelCheck::checkAgain(url);
+        if (!check) {
+            m_proxy.probed(url, false, false);
+            return;
+        }
+        m_tunnelProbe = check;
+        m_proxy.probeStarted();
+        connect(check, &ProxyTunnelCheck::finished, this, [this, url](ProxyTunnelCheck::Verdict verdict) {
+            m_tunnelProbe = nullptr;
+            // Refused: refused. Let up, or unjudged: the requests meet the
+            // proxy themselves.
+            const bool refused = verdict == ProxyTunnelCheck::Verdict::Refused;
+            m_proxy.probed(url, refused, refused);
+        });
         return;
     }
     QNetworkAccessManager *manager = newManager(ProxyHandling::proxyFor(url), ProxyHandling::Answers::Probe);

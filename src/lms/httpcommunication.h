@@ -209,6 +209,9 @@ public:
     // their tunnel not yet up), so that a password changed meanwhile is
     // tried by no more than those.
     bool mayIssueAnother(const QUrl &url) const;
+    // Whether a request to url goes through a tunnel of an HTTP proxy given
+    // credentials.
+    static bool namesAccountInTunnel(const QUrl &url);
     // Its requests meet the proxy's verdict on its credentials that other's
     // meet: one run's readers and writers name the account as one.
     void shareProxyVerdict(const HttpCommunication &other) { m_proxy.share(other.m_proxy.verdict()); }
@@ -463,6 +466,7 @@ private:
     // The HEAD trying credentials in question, and the address of the last
     // request through a proxy that may ask for them.
     QPointer<QNetworkReply> m_credentialsProbe;
+    QPointer<ProxyTunnelCheck> m_tunnelProbe;
     QUrl m_proxiedUrl;
     int m_nextTag = 0;
     BodySink m_nextSink;

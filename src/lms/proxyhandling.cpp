@@ -309,6 +309,19 @@ void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
                              refused(configured);
                              return;
                          }
+                         // A tunnel's CONNECT Qt answered with them itself:
+                         // asked, the proxy refused them or turned to another
+                         // scheme. The request ends refused unread, and waits
+                         // for the program's own look at the tunnel, which
+                         // answers in the scheme asked (given once more here,
+                         // Qt would try them a third time from its cache).
+                         const bool tunnel = !plain && std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
+                             return !r->isFinished() && ProxyTunnelCheck::throughTunnel(r->url());
+                         });
+                         if (tunnel) {
+                             refused(configured);
+                             return;
+                         }
                          // One that let them go (a plain connection after a
                          // request it ended refused), or a tunnel asked again
                          // (its CONNECT Qt sends itself), gives them once

@@ -960,15 +960,19 @@ void TestWriteSentOnce::proxyAskingAgain()
         // and only while the refusals stay under that bound; no request goes
         // twice with them, and at most two are at the proxy at once. Through
         // a tunnel only its CONNECTs name it (each to the same address), one
-        // tunnel opening at a time; the refused one is given the credentials
-        // once more (a proxy may turn to another scheme), after which Qt may
-        // try them once more from its own cache.
+        // tunnel opening at a time, and once refused only the program's own
+        // look at the tunnel tries them again. An NTLM proxy closing each
+        // connection meets one more: Qt's NTLM handshake in a tunnel never
+        // says it was refused, and only that look tells, after the tunnel Qt
+        // opened for the next request met the change too.
         const bool basicOrNtlm = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
                                  || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
         if ((basicOrNtlm || !tls) && rightPassword) {
             if (!tls)
                 QCOMPARE(proxy.refusedAgain, 0);
-            const int most = ProxyHandling::kMostNamingTheAccount + (tls ? 1 : 0);
+            const bool ntlmClosing =
+                tls && closeEach && AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
+            const int most = ProxyHandling::kMostNamingTheAccount + (ntlmClosing ? 1 : 0);
             QVERIFY2(proxy.refusedCredentials <= most, qPrintable(QString::number(proxy.refusedCredentials)));
         }
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
