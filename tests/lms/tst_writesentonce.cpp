@@ -760,6 +760,7 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         QTest::addRow("%s, plain, refused later, NTLM", connector) << connector << false << ntlm << 0 << false << true << 6 << 0 << 0 << 0;
         QTest::addRow("%s, HTTPS, refused later, NTLM, closes each", connector)
             << connector << true << ntlm << 0 << true << true << 3 << 0 << 0 << 0;
+        QTest::addRow("%s, HTTPS, refused later, NTLM", connector) << connector << true << ntlm << 0 << false << true << 3 << 0 << 0 << 0;
         QTest::addRow("%s, HTTPS, NTLM, wrong password", connector) << connector << true << ntlm << 0 << false << false << 0 << 0 << 0 << 0;
     }
     // A directory's momentary glitch: the password is refused once during
@@ -961,18 +962,17 @@ void TestWriteSentOnce::proxyAskingAgain()
         // twice with them, and at most two are at the proxy at once. Through
         // a tunnel only its CONNECTs name it (each to the same address), one
         // tunnel opening at a time, and once refused only the program's own
-        // look at the tunnel tries them again. An NTLM proxy closing each
-        // connection meets one more: Qt's NTLM handshake in a tunnel never
-        // says it was refused, and only that look tells, after the tunnel Qt
-        // opened for the next request met the change too.
+        // look at the tunnel tries them again. NTLM through a tunnel may meet
+        // one more (Desire2Learn's reads, each on connections of their own):
+        // Qt's NTLM handshake in a tunnel never says it was refused, and only
+        // that look tells, after a second tunnel met the change too.
         const bool basicOrNtlm = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
                                  || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
         if ((basicOrNtlm || !tls) && rightPassword) {
             if (!tls)
                 QCOMPARE(proxy.refusedAgain, 0);
-            const bool ntlmClosing =
-                tls && closeEach && AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
-            const int most = ProxyHandling::kMostNamingTheAccount + (ntlmClosing ? 1 : 0);
+            const bool ntlmTunnel = tls && AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
+            const int most = ProxyHandling::kMostNamingTheAccount + (ntlmTunnel ? 1 : 0);
             QVERIFY2(proxy.refusedCredentials <= most, qPrintable(QString::number(proxy.refusedCredentials)));
         }
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
