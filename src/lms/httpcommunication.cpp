@@ -599,34 +599,26 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         return;
     }
     pending->parked = false;
-    if (ProxyHandling::mayChallenge(pending->request.url())) {
-        m_proxiedUrl = pending->request.url();
+    // Through a proxy given credentials (a plain-HTTP one, or a tunnel), it
+    // goes as they stand.
+    const bool plainProxied = ProxyHandling::mayChallenge(pending->request.url());
+    if (plainProxied || namesAccountInTunnel(pending->request.url())) {
+        if (plainProxied)
+            m_proxiedUrl = pending->request.url();
         switch (m_proxy.standing(pending->request.url())) {
         case ProxyHandling::Standing::Trusted:
             break;
         case ProxyHandling::Standing::InQuestion:
-            // It goes on the probe's verdict, anew (behind a HEAD again).
+            // It goes on the probe's verdict (or the look at the tunnel),
+            // anew (a plain-HTTP write behind a HEAD again).
             release(*pending);
-            pending->probed = false;
+            if (plainProxied)
+                pending->probed = false;
             pending->parked = true;
             probeCredentials(pending->request.url());
             return;
         case ProxyHandling::Standing::Refused:
-            refuseLater(pending);
-            return;
-        }
-    } else if (namesAccountInTunnel(pending->request.url())) {
-        switch (m_proxy.standing(pending->request.url())) {
-        case ProxyHandling::Standing::Trusted:
-            break;
-        case ProxyHandling::Standing::InQuestion:
-            // It goes on the look at the tunnel, anew.
-            release(*pending);
-            pending->parked = true;
-            probeCredentials(pending->request.url());
-            return;
-        case ProxyHandling::Standing::Refused:
-            // Its tunnel was refused these credentials already: not tried again.
+            // Refused these credentials already: not tried again.
             refuseLater(pending);
             return;
         }
