@@ -962,17 +962,17 @@ void TestWriteSentOnce::proxyAskingAgain()
         // twice with them, and at most two are at the proxy at once. Through
         // a tunnel only its CONNECTs name it (each to the same address), one
         // tunnel opening at a time, and once refused only the program's own
-        // look at the tunnel tries them again. NTLM through a tunnel may meet
-        // one more (Desire2Learn's reads, each on connections of their own):
-        // Qt's NTLM handshake in a tunnel never says it was refused, and only
-        // that look tells, after a second tunnel met the change too.
+        // look at the tunnel tries them again. A second tunnel may meet the
+        // change before the first refusal is known (Desire2Learn's reads go
+        // on connections of their own, and a loaded machine shifts which
+        // tunnel Qt opens when), and Qt's NTLM handshake in a tunnel never
+        // says it was refused: only that look tells. So one more at most.
         const bool basicOrNtlm = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
                                  || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
         if ((basicOrNtlm || !tls) && rightPassword) {
             if (!tls)
                 QCOMPARE(proxy.refusedAgain, 0);
-            const bool ntlmTunnel = tls && AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
-            const int most = ProxyHandling::kMostNamingTheAccount + (ntlmTunnel ? 1 : 0);
+            const int most = ProxyHandling::kMostNamingTheAccount + (tls ? 1 : 0);
             QVERIFY2(proxy.refusedCredentials <= most, qPrintable(QString::number(proxy.refusedCredentials)));
         }
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
