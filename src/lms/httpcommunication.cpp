@@ -776,6 +776,11 @@ bool HttpCommunication::namesAccountInTunnel(const QUrl &url)
     return ProxyTunnelCheck::throughTunnel(url) && ProxyHandling::namesAccount(url);
 }
 
+bool HttpCommunication::heldByCredentials(const QUrl &url)
+{
+    return ProxyHandling::mayChallenge(url) || namesAccountInTunnel(url);
+}
+
 bool HttpCommunication::mayIssueAnother(const QUrl &url) const
 {
     const int most = ProxyHandling::mostAtOnce(url);
@@ -852,7 +857,7 @@ void HttpCommunication::deliverProxyRefusal(const std::shared_ptr<Pending> &pend
                   Failure::NoReply, false, address);
         return;
     }
-    if (verdict == ProxyTunnelCheck::Verdict::Refused && ProxyHandling::namesAccount(pending->request.url()))
+    if (verdict == ProxyTunnelCheck::Verdict::Refused && namesAccountInTunnel(pending->request.url()))
         m_proxy.refusedThroughTunnel(pending->request.url());
     // The reason phrase a proxy's 407 carries.
     endUnsent(pending, 407, QStringLiteral("Proxy Authentication Required"),
@@ -1181,7 +1186,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
     // The probe of credentials in question waits for what was on its way.
-    if ((ProxyHandling::mayChallenge(reply->url()) || namesAccountInTunnel(reply->url()))
+    if (heldByCredentials(reply->url())
         && m_proxy.standing(reply->url()) == ProxyHandling::Standing::InQuestion) {
         const QUrl url = reply->url();
         QTimer::singleShot(0, this, [this, url] { probeCredentials(url); });
@@ -1219,7 +1224,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     // it never passed the proxy, and goes on the probe's verdict.
     if (attemptOf(reply).takenBack
         || (refusedByProxy(reply)
-            && (ProxyHandling::mayChallenge(pending->request.url()) || namesAccountInTunnel(pending->request.url()))
+            && heldByCredentials(pending->request.url())
             && m_proxy.standing(pending->request.url()) == ProxyHandling::Standing::InQuestion)) {
         if (attemptOf(reply).takenBack)
             --pending->attempts;
@@ -1244,8 +1249,7 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     }
     if (askProxyAgain(pending, reply))
         return;
-    if (refusedByProxy(reply) && ProxyTunnelCheck::throughTunnel(pending->request.url())
-        && ProxyHandling::namesAccount(pending->request.url()))
+    if (refusedByProxy(reply) && namesAccountInTunnel(pending->request.url()))
         m_proxy.refusedThroughTunnel(pending->request.url());
     release(*pending);
     if (attemptOf(reply).cancelled) {
@@ -1387,7 +1391,7 @@ void HttpCommunication::probeCredentials(const QUrl &url)
     // too, it spends the probe's try (onReplyFinished calls again).
     const bool onItsWay = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
         return !p->done
-               && (ProxyHandling::mayChallenge(p->request.url()) || namesAccountInTunnel(p->request.url()))
+               && heldByCredentials(p->request.url())
                && ((p->reply && !p->reply->isFinished()) || (p->probe && !p->probe->isFinished()));
     });
     if (onItsWay)

@@ -212,6 +212,9 @@ public:
     // Whether a request to url goes through a tunnel of an HTTP proxy given
     // credentials.
     static bool namesAccountInTunnel(const QUrl &url);
+    // Whether a request to url waits on its proxy credentials' standing: a
+    // plain-HTTP proxy given them, or a tunnel through one.
+    static bool heldByCredentials(const QUrl &url);
     // Its requests meet the proxy's verdict on its credentials that other's
     // meet: one run's readers and writers name the account as one.
     void shareProxyVerdict(const HttpCommunication &other) { m_proxy.share(other.m_proxy.verdict()); }
