@@ -108,8 +108,10 @@ struct HttpCommunication::Pending
     ProxyHandling::DigestAnswer proxyDigest;
     // The check of the proxy's tunnel it waits for before it goes.
     QPointer<ProxyTunnelCheck> tunnelCheck;
-    // Waiting while its proxy's credentials are in question.
+    // Waiting while its proxy's credentials are in question, or for its
+    // turn at the proxy (waitingTurn).
     bool parked = false;
+    bool waitingTurn = false;
     // The check that judges the proxy again before its failure is delivered.
     QMetaObject::Connection proxyRecheck;
     QPointer<QTimer> retryTimer;
@@ -599,6 +601,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         return;
     }
     pending->parked = false;
+    pending->waitingTurn = false;
     // Through a proxy given credentials (a plain-HTTP one, or a tunnel), it
     // goes as they stand.
     const bool plainProxied = ProxyHandling::mayChallenge(pending->request.url());
@@ -620,6 +623,15 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         case ProxyHandling::Standing::Refused:
             // Refused these credentials already: not tried again.
             refuseLater(pending);
+            return;
+        }
+        // Whatever sent it (its connector, the verdict on the credentials,
+        // the proxy's fresh nonce), it takes its turn at the proxy: each
+        // one there meets a password changed meanwhile. A write behind its
+        // HEAD had its turn with it.
+        if (!pending->probed && atProxy(pending.get()) >= ProxyHandling::mostAtOnce(pending->request.url())) {
+            pending->parked = true;
+            pending->waitingTurn = true;
             return;
         }
     }
@@ -735,6 +747,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
                 if (met.pastProxy)
                     return;
                 met.pastProxy = true;
+                admitWaiting();
                 emit passedProxy();
             };
             connect(reply, &QNetworkReply::encrypted, this, passed);
@@ -786,16 +799,40 @@ bool HttpCommunication::mayIssueAnother(const QUrl &url) const
     const int most = ProxyHandling::mostAtOnce(url);
     if (most == std::numeric_limits<int>::max())
         return true;
-    int atProxy = 0;
+    // Those waiting for their turn go first.
+    const bool turnsDue = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
+        return !p->done && p->waitingTurn;
+    });
+    return !turnsDue && atProxy(nullptr) < most;
+}
+
+int HttpCommunication::atProxy(const Pending *besides) const
+{
+    int at = 0;
     for (const std::shared_ptr<Pending> &p : m_pending) {
-        if (p->done || p->parked || !ProxyHandling::namesAccount(p->request.url()))
+        if (p.get() == besides || p->done || p->parked || !ProxyHandling::namesAccount(p->request.url()))
             continue;
-        const bool waiting = p->tunnelCheck || (p->probe && !p->probe->isFinished())
-                             || (p->reply && !p->reply->isFinished() && !attemptOf(p->reply).pastProxy);
-        if (waiting && ++atProxy >= most)
-            return false;
+        if (p->tunnelCheck || (p->probe && !p->probe->isFinished())
+            || (p->reply && !p->reply->isFinished() && !attemptOf(p->reply).pastProxy))
+            ++at;
     }
-    return true;
+    return at;
+}
+
+void HttpCommunication::admitWaiting()
+{
+    if (m_admitDue)
+        return;
+    m_admitDue = true;
+    // From the event loop: the request that made room is done with first.
+    QTimer::singleShot(0, this, [this] {
+        m_admitDue = false;
+        const QList<std::shared_ptr<Pending>> pending = m_pending;
+        for (const std::shared_ptr<Pending> &p : pending) {
+            if (p->waitingTurn && !p->done)
+                issue(p);
+        }
+    });
 }
 
 void HttpCommunication::sendHead(const std::shared_ptr<Pending> &pending, QNetworkAccessManager *manager)
@@ -874,6 +911,7 @@ void HttpCommunication::endUnsent(const std::shared_ptr<Pending> &pending, int s
     // A write ended behind its HEAD leaves the manager made for it.
     release(*pending);
     pending->done = true;
+    admitWaiting();
     m_pending.removeAll(pending);
     --m_inFlight;
     m_tag = pending->tag;
@@ -1185,6 +1223,8 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
+    if (ProxyHandling::namesAccount(reply->url()))
+        admitWaiting();
     // The probe of credentials in question waits for what was on its way.
     if (heldByCredentials(reply->url())
         && m_proxy.standing(reply->url()) == ProxyHandling::Standing::InQuestion) {

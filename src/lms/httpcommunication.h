@@ -421,6 +421,10 @@ private:
     void probeCredentials(const QUrl &url);
     // What waited for the credentials' verdict goes, or ends refused.
     void reissueParked();
+    // How many requests that may name a proxy's account are at it, besides
+    // one (see mayIssueAnother); those waiting their turn go as they fall.
+    int atProxy(const Pending *besides) const;
+    void admitWaiting();
     // A request whose proxy's credentials stand refused ends so, unsent,
     // from the event loop.
     void refuseLater(const std::shared_ptr<Pending> &pending);
@@ -471,6 +475,8 @@ private:
     QPointer<QNetworkReply> m_credentialsProbe;
     QPointer<ProxyTunnelCheck> m_tunnelProbe;
     QUrl m_proxiedUrl;
+    // Those waiting their turn at the proxy are looked at again.
+    bool m_admitDue = false;
     int m_nextTag = 0;
     BodySink m_nextSink;
     bool m_nextRepeatable = false;

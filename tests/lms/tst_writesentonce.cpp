@@ -1083,15 +1083,12 @@ void TestWriteSentOnce::canvasThroughAProxyWhoseNonceGoesStale()
     if (refuseAfter > 0) {
         // A stale nonce is no refusal, but a refused password after it is,
         // named as the proxy's; the run names the account in vain at most
-        // twice. A proxy that asks again for a used-up nonce without saying
-        // it is stale has each write answered anew by the program as it
-        // comes back, outside the bound of those at the proxy: at most the
-        // window's.
+        // twice, also when each used-up nonce had put the credentials in
+        // question and the writes held meanwhile go on the verdict.
         QVERIFY(driver.end == SyncRunDriver::End::Error || driver.end == SyncRunDriver::End::Issues);
         QVERIFY2(said.join('\n').contains(refused), qPrintable(said.join('\n')));
-        const int most =
-            staleUnsaid ? LMSIntegrator::kDefaultScoreWritesInFlight : ProxyHandling::kMostNamingTheAccount;
-        QVERIFY2(proxy.refusedCredentials <= most, qPrintable(QString::number(proxy.refusedCredentials)));
+        QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
+                 qPrintable(QString::number(proxy.refusedCredentials)));
         return;
     }
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
