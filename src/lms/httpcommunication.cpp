@@ -158,7 +158,12 @@ HttpCommunication::HttpCommunication(QObject *parent)
                                              met.proxyLearned = learned;
                                              met.challenged = 407;
                                          },
-                                         [this] { credentialsInQuestion(); }, [this] { reissueParked(); }})
+                                         [this] { credentialsInQuestion(); }, [this] { reissueParked(); },
+                                         [this] { return atProxy(nullptr); },
+                                         [this] {
+                                             admitWaiting();
+                                             emit passedProxy();
+                                         }})
 {
 }
 
@@ -629,7 +634,9 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         // the proxy's fresh nonce), it takes its turn at the proxy: each
         // one there meets a password changed meanwhile. A write behind its
         // HEAD had its turn with it.
-        if (!pending->probed && atProxy(pending.get()) >= ProxyHandling::mostAtOnce(pending->request.url())) {
+        if (!pending->probed
+            && atProxy(pending.get()) + m_proxy.atProxyElsewhere()
+                   >= ProxyHandling::mostAtOnce(pending->request.url())) {
             pending->parked = true;
             pending->waitingTurn = true;
             return;
@@ -747,7 +754,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
                 if (met.pastProxy)
                     return;
                 met.pastProxy = true;
-                admitWaiting();
+                roomMade();
                 emit passedProxy();
             };
             connect(reply, &QNetworkReply::encrypted, this, passed);
@@ -803,7 +810,7 @@ bool HttpCommunication::mayIssueAnother(const QUrl &url) const
     const bool turnsDue = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
         return !p->done && p->waitingTurn;
     });
-    return !turnsDue && atProxy(nullptr) < most;
+    return !turnsDue && atProxy(nullptr) + m_proxy.atProxyElsewhere() < most;
 }
 
 int HttpCommunication::atProxy(const Pending *besides) const
@@ -812,11 +819,21 @@ int HttpCommunication::atProxy(const Pending *besides) const
     for (const std::shared_ptr<Pending> &p : m_pending) {
         if (p.get() == besides || p->done || p->parked || !ProxyHandling::namesAccount(p->request.url()))
             continue;
+        // Through a tunnel, one on kept connections is there until it ends:
+        // while it holds its connection, Qt opens another tunnel for the next.
         if (p->tunnelCheck || (p->probe && !p->probe->isFinished())
-            || (p->reply && !p->reply->isFinished() && !attemptOf(p->reply).pastProxy))
+            || (p->reply && !p->reply->isFinished()
+                && (!attemptOf(p->reply).pastProxy
+                    || (p->shared && ProxyTunnelCheck::throughTunnel(p->request.url())))))
             ++at;
     }
     return at;
+}
+
+void HttpCommunication::roomMade()
+{
+    admitWaiting();
+    m_proxy.madeRoom();
 }
 
 void HttpCommunication::admitWaiting()
@@ -911,7 +928,7 @@ void HttpCommunication::endUnsent(const std::shared_ptr<Pending> &pending, int s
     // A write ended behind its HEAD leaves the manager made for it.
     release(*pending);
     pending->done = true;
-    admitWaiting();
+    roomMade();
     m_pending.removeAll(pending);
     --m_inFlight;
     m_tag = pending->tag;
@@ -1224,7 +1241,7 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
     if (ProxyHandling::namesAccount(reply->url()))
-        admitWaiting();
+        roomMade();
     // The probe of credentials in question waits for what was on its way.
     if (heldByCredentials(reply->url())
         && m_proxy.standing(reply->url()) == ProxyHandling::Standing::InQuestion) {

@@ -206,7 +206,9 @@ public:
     // Whether another request to url may go now: through an HTTP proxy given
     // credentials, fewer than ProxyHandling::mostAtOnce of the requests
     // through it are still at the proxy (unanswered; through a tunnel, with
-    // their tunnel not yet up), so that a password changed meanwhile is
+    // their tunnel not yet up, or on kept connections until they end), this
+    // object's and those of every object sharing its proxy verdict, and none
+    // waits for its turn there; so that a password changed meanwhile is
     // tried by no more than those.
     bool mayIssueAnother(const QUrl &url) const;
     // Whether a request to url goes through a tunnel of an HTTP proxy given
@@ -293,7 +295,8 @@ signals:
     // The kept connections let go are closed.
     void keptConnectionsGone();
     // A request through a tunnel of a proxy given credentials got past the
-    // proxy: another may go (mayIssueAnother).
+    // proxy, or another object sharing the proxy verdict made room there:
+    // another may go (mayIssueAnother).
     void passedProxy();
     // An answer's Date: where the LMS's clock stood (whole seconds).
     void serverClockSeen(const QDateTime &date);
@@ -422,8 +425,10 @@ private:
     // What waited for the credentials' verdict goes, or ends refused.
     void reissueParked();
     // How many requests that may name a proxy's account are at it, besides
-    // one (see mayIssueAnother); those waiting their turn go as they fall.
+    // one (see mayIssueAnother); those waiting their turn go as room is
+    // made, here or by another of the run's objects.
     int atProxy(const Pending *besides) const;
+    void roomMade();
     void admitWaiting();
     // A request whose proxy's credentials stand refused ends so, unsent,
     // from the event loop.

@@ -149,6 +149,24 @@ void ProxyHandling::wakeAll()
     }
 }
 
+int ProxyHandling::atProxyElsewhere() const
+{
+    int at = 0;
+    for (const ProxyHandling *handling : qAsConst(m_verdict->handlings)) {
+        if (handling != this && handling->m_marks.atProxy)
+            at += handling->m_marks.atProxy();
+    }
+    return at;
+}
+
+void ProxyHandling::madeRoom()
+{
+    for (ProxyHandling *handling : qAsConst(m_verdict->handlings)) {
+        if (handling != this && handling->m_marks.turn)
+            QTimer::singleShot(0, handling->m_owner, handling->m_marks.turn);
+    }
+}
+
 QNetworkProxy ProxyHandling::proxyFor(const QUrl &url)
 {
     return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);

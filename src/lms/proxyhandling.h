@@ -57,6 +57,11 @@ public:
         // The credentials in question were judged (or their probe went with
         // its owner): what waited for it goes on.
         std::function<void()> verdict;
+        // How many of the owner's requests are at the proxy: the bound on
+        // those holds for all of a run's owners as one.
+        std::function<int()> atProxy;
+        // Another owner sharing the verdict made room at the proxy.
+        std::function<void()> turn;
     };
 
     // Whether the credentials of a plain-HTTP request's proxy may go.
@@ -145,6 +150,10 @@ public:
     // (Qt gave up on them, or the program's own look found them refused):
     // refused for the requests sharing the verdict.
     void refusedThroughTunnel(const QUrl &url);
+    // Requests at the proxy of the other handlings sharing the verdict.
+    int atProxyElsewhere() const;
+    // Room was made at the proxy: the other handlings' owners are told.
+    void madeRoom();
     // One probe at a time, whoever sends it.
     bool probeUnderWay() const;
     void probeStarted();

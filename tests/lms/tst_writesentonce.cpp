@@ -714,11 +714,14 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     const int ntlm = int(AuthenticatingProxy::Scheme::Ntlm);
     for (const bool tls : {false, true}) {
         const char *lms = tls ? "HTTPS" : "plain";
+        // A run opens its tunnels one at a time, and keeps them: the change
+        // comes before the last one, to be met.
+        const int changeAt = tls ? 4 : 6;
         for (const char *connector : {"canvas", "d2l"}) {
             QTest::addRow("%s, %s, Digest then Basic after 2, closes each", connector, lms)
                 << connector << tls << digest << 2 << true << true << 0 << 0 << 0 << 0;
             QTest::addRow("%s, %s, refused later, Digest, closes each", connector, lms)
-                << connector << tls << digest << 0 << true << true << 6 << 0 << 0 << 0;
+                << connector << tls << digest << 0 << true << true << changeAt << 0 << 0 << 0;
             // A plain-HTTP Canvas write answers a Digest proxy with the nonce
             // it holds, meeting no challenge after the first write's: there
             // the proxy turns to Basic at the reads, and asks again of each
@@ -733,7 +736,8 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0 << 0 << 0;
         QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0 << 0 << 0;
         for (const char *connector : {"canvas", "d2l"}) {
-            QTest::addRow("%s, %s, refused later, Basic", connector, lms) << connector << tls << basic << 0 << false << true << 6 << 0 << 0 << 0;
+            QTest::addRow("%s, %s, refused later, Basic", connector, lms)
+                << connector << tls << basic << 0 << false << true << changeAt << 0 << 0 << 0;
             // The proxy closes each connection it let through: over HTTPS
             // the change comes with the second tunnel, which the kept ones
             // may never need.
@@ -961,19 +965,18 @@ void TestWriteSentOnce::proxyAskingAgain()
         // and only while the refusals stay under that bound; no request goes
         // twice with them, and at most two are at the proxy at once. Through
         // a tunnel only its CONNECTs name it (each to the same address), one
-        // tunnel opening at a time, and once refused only the program's own
-        // look at the tunnel tries them again. A second tunnel may meet the
-        // change before the first refusal is known (Desire2Learn's reads go
-        // on connections of their own, and a loaded machine shifts which
-        // tunnel Qt opens when), and Qt's NTLM handshake in a tunnel never
-        // says it was refused: only that look tells. So one more at most.
+        // tunnel opening at a time (a request on kept connections holds its
+        // tunnel until it ends, or Qt opens another for the next), and once
+        // refused only the program's own look at the tunnel tries them
+        // again; Qt's NTLM handshake in a tunnel never says it was refused,
+        // and that look is the second try.
         const bool basicOrNtlm = AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Basic
                                  || AuthenticatingProxy::Scheme(scheme) == AuthenticatingProxy::Scheme::Ntlm;
         if ((basicOrNtlm || !tls) && rightPassword) {
             if (!tls)
                 QCOMPARE(proxy.refusedAgain, 0);
-            const int most = ProxyHandling::kMostNamingTheAccount + (tls ? 1 : 0);
-            QVERIFY2(proxy.refusedCredentials <= most, qPrintable(QString::number(proxy.refusedCredentials)));
+            QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
+                     qPrintable(QString::number(proxy.refusedCredentials)));
         }
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
         if (lms != "moodle") {
