@@ -80,10 +80,16 @@ struct HttpCommunication::Pending
     bool readBack = false;
     // Not repeatable, and on a connection opened for it all the same.
     bool ownConnection = false;
+    // Sent again for an answer lost on kept connections (an informational
+    // answer, or one that may have been another's): on a connection of its
+    // own, where no other request's informational answer puts it in doubt.
+    bool alone = false;
     qint64 maxReplyBytes = 0;
     int tag = 0;
     bool retriesGatewayFailures = true;
     int attempts = 0;
+    // Copies answered with an informational answer only.
+    int informational = 0;
     bool refusalTried = false;
     bool done = false;
     bool dropped = false;
@@ -209,6 +215,7 @@ void HttpCommunication::abortTagged(const std::function<bool(int tag)> &which)
             m_lastErrorString = tr("Operation canceled");
             m_failure = Failure::NoReply;
             m_finalAnswerLost = false;
+            m_answerMayBeAnothers = false;
             p->loop->quit();
         }
         if (p->onDone) {
@@ -493,6 +500,8 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         bool proxyCredentialsUnset;
         qint64 replySize;
         QString unreachedProxy;
+        bool finalAnswerLost;
+        bool answerMayBeAnothers;
     };
     int next = 0;
     int running = 0;
@@ -556,7 +565,8 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
                     failed = index;
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
                                         m_failure, m_certificateProblem, m_redirectTarget,
-                                        m_proxyCredentialsUnset, m_replySize, m_unreachedProxy};
+                                        m_proxyCredentialsUnset, m_replySize, m_unreachedProxy,
+                                        m_finalAnswerLost, m_answerMayBeAnothers};
                     // The read has failed: what is still under way is of no use.
                     for (const std::weak_ptr<Pending> &other : qAsConst(started)) {
                         const std::shared_ptr<Pending> o = other.lock();
@@ -594,6 +604,8 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         m_proxyCredentialsUnset = failedState.proxyCredentialsUnset;
         m_replySize = failedState.replySize;
         m_unreachedProxy = failedState.unreachedProxy;
+        m_finalAnswerLost = failedState.finalAnswerLost;
+        m_answerMayBeAnothers = failedState.answerMayBeAnothers;
     }
     return failed;
 }
@@ -682,13 +694,14 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     if (once && probed && pending->ownManager) {
         manager = pending->ownManager;
         pending->onOverflow = false;
-    } else if (once && (!pending->readBack || pending->ownConnection)) {
+    } else if ((once && (!pending->readBack || pending->ownConnection)) || pending->alone) {
         // With no one to read what the LMS holds, a write that must not be
         // carried out twice goes on a connection opened for it: a kept one
         // can be closed by the server for idleness just as the write leaves,
         // and that close could not be told from one after the server carried
         // it out. On a connection of its own, a close before any answer
-        // leaves it unknown.
+        // leaves it unknown. So goes one sent again for an answer lost on
+        // kept connections.
         manager = newManager();
         pending->ownManager = manager;
         pending->onOverflow = false;
@@ -946,6 +959,7 @@ void HttpCommunication::endUnsent(const std::shared_ptr<Pending> &pending, int s
     // It did not go this time: only an earlier attempt may have arrived.
     m_requestWritten = pending->mayHaveArrived;
     m_finalAnswerLost = false;
+    m_answerMayBeAnothers = false;
     m_proxyCredentialsUnset = proxyCredentialsUnset;
     // A blocking call waiting on it returns; nothing touches this object after onDone.
     if (pending->loop)
@@ -1210,19 +1224,21 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
     // interim answers, which count).
     if (answerInDoubt(reply))
         return pending.repeatable ? 0 : -1;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Qt takes an informational answer (102, 103) for the final one and loses
+    // the answer that follows: a request that may be carried out twice is
+    // sent again for it, on connections opened since. The server had it and
+    // answered: that spends none of the attempts a refusal counts, only one
+    // of the copies an informational answer may take.
+    if (RequestEnding::interimOnly(status, reply->error()))
+        return pending.repeatable && pending.informational < kMaxInformationalAnswers ? 0 : -1;
     if (pending.attempts >= kMaxAttempts)
         return -1;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool limited = status == 429
                          || (status == 403
                              && (reply->rawHeader("X-Rate-Limit-Remaining").trimmed().startsWith('0')
                                  || body.contains("Rate Limit Exceeded")));
     const bool passing = pending.retriesGatewayFailures && (status == 502 || status == 503 || status == 504);
-    // Qt takes an informational answer (102, 103) for the final one and loses
-    // the answer that follows: a request that may be carried out twice is
-    // sent again for it, on connections opened since.
-    if (RequestEnding::interimOnly(status, reply->error()))
-        return pending.repeatable ? 0 : -1;
     if (!limited && !passing)
         return -1;
     // A rate limit refuses a request before doing anything with it; a gateway
@@ -1319,9 +1335,12 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     if (reader->tooLarge())
         attempt(reply).tooLarge = true;
     const QByteArray peeked = reader->body().left(4096);
-    const int delay = retryDelay(*pending, reply, peeked);
     const QVariant answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool answerLost = RequestEnding::interimOnly(answered.toInt(), reply->error()) || answerInDoubt(reply);
+    const bool informational = RequestEnding::interimOnly(answered.toInt(), reply->error());
+    if (informational)
+        ++pending->informational;
+    const int delay = retryDelay(*pending, reply, peeked);
+    const bool answerLost = informational || answerInDoubt(reply);
     if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5 || answerLost))
         pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
@@ -1332,8 +1351,10 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         return;
     }
     if (delay >= 0) {
-        if (answerInDoubt(reply))
+        if (answerLost) {
             --pending->attempts;
+            pending->alone = true;
+        }
         letGo(*pending, reply);
         auto *timer = new QTimer(this);
         timer->setSingleShot(true);
@@ -1677,6 +1698,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     // refused it unread.
     m_requestWritten = challenge == 0 && (pending.body.isEmpty() || bodyTaken(reply));
     m_finalAnswerLost = answerLost;
+    m_answerMayBeAnothers = notItsOwn;
     m_certificateProblem.clear();
     m_redirectTarget.clear();
     m_unreachedProxy.clear();

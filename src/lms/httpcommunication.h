@@ -47,8 +47,10 @@ class QUrl;
 // (setNextRepeatable: carrying it out twice changes nothing): after a gateway
 // failure it may have created something or added a comment; sent again after
 // its pause, such a write goes on a connection of its own (the kept ones may
-// be let go meanwhile). Nothing is sent again for a connector whose abort
-// was requested.
+// be let go meanwhile). One answered with an informational answer only
+// (Qt loses the final answer after it) goes again at once, whatever it is
+// (a read, a repeatable write), up to kMaxInformationalAnswers copies.
+// Nothing is sent again for a connector whose abort was requested.
 // Reads and repeatable writes share kept connections, and Qt sends them
 // again by itself when such a connection closes before the answer began. A
 // write that is not repeatable is never sent twice: when its connection
@@ -88,6 +90,10 @@ public:
     // As the XML guard's bound: no LMS page is near it.
     static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
     static constexpr int kMaxAttempts = 4;
+    // Copies of one request an informational answer alone may take before
+    // it fails (a server sending one ahead of every answer): more than a
+    // server sending them now and then ever takes.
+    static constexpr int kMaxInformationalAnswers = 16;
     static constexpr int kDefaultRetryDelayMs = 1000;
     static constexpr int kMaxRetryDelayMs = 30000;
     static constexpr int kConnectionsPerManager = 6;
@@ -248,6 +254,11 @@ public:
     // Whether the last request was answered with an informational status
     // only: the server had it, and its final answer was lost on the way in.
     bool finalAnswerLost() const { return m_finalAnswerLost; }
+    // Of such a request: whether no informational answer of its own came,
+    // only what it read may have been another's (its kept connection still
+    // carried an earlier request's final answer). Nothing says the server
+    // had it then.
+    bool answerMayBeAnothers() const { return m_answerMayBeAnothers; }
     // Whether the last request was refused by a proxy that asks for
     // credentials where none are set for it.
     bool proxyCredentialsUnset() const { return m_proxyCredentialsUnset; }
@@ -464,6 +475,7 @@ private:
     Failure m_failure = Failure::None;
     bool m_requestWritten = false;
     bool m_finalAnswerLost = false;
+    bool m_answerMayBeAnothers = false;
     bool m_proxyCredentialsUnset = false;
     QString m_unreachedProxy;
     QString m_certificateProblem;

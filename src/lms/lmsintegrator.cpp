@@ -459,6 +459,10 @@ QString LMSIntegrator::failureMessage(const HttpCommunication &http)
     // The proxy's refusal, not the LMS's: the LMS address is right.
     if (proxyRefused(http) || !http.unreachedProxy().isEmpty())
         return proxyRefusedOr(http, QString());
+    // Qt lost its final answer (after an informational one): the reply was
+    // never there to be read.
+    if (http.finalAnswerLost())
+        return http.lastErrorString();
     // A reply that came whole but does not inflate was no refusal.
     if (http.lastError() == QNetworkReply::ProtocolFailure
         && (http.statusCode() == 0 || (http.statusCode() >= 200 && http.statusCode() <= 299)))
@@ -722,9 +726,12 @@ void LMSIntegrator::scoreWriteFailed(int tag, QNetworkReply::NetworkError code, 
         }
         break;
     case Kind::InterimOnly:
-        // The LMS had it and may still carry it out.
+        // After an informational answer of its own the LMS had it and may
+        // still carry it out. An answer that may have been another's says
+        // nothing of it: it is judged as one whose connection closed
+        // unanswered, by a read once the LMS could have committed it.
         if (goesOn && ending.finalAnswerLost()) {
-            readBackScoreWrite(index, LostAnswer::Other, code, text);
+            readBackScoreWrite(index, ending.informational() ? LostAnswer::Other : LostAnswer::Closed, code, text);
             return;
         }
         break;

@@ -367,8 +367,9 @@ protected:
     // lost (its connection closed, a gateway's failure, an informational
     // answer only) is read back: held, it is sent; when the read found the
     // LMS refusing connections (or a gateway unable to reach it), it is read
-    // again after a pause. Absent after a closed connection or a gateway's
-    // 502 or 503, it stays unconfirmed until a read once the write's
+    // again after a pause. Absent after a closed connection (or an answer
+    // that may have been another request's) or a gateway's 502 or 503, it
+    // stays unconfirmed until a read once the write's
     // deadline has passed (msUntilLmsCouldHaveCommitted) finds it absent
     // still: then it is sent again, until kMaxScoreResendsAbsent copies sent
     // again were found so too. A write that changes nothing when carried

@@ -43,7 +43,7 @@ RequestEnding RequestEnding::of(const HttpCommunication &http)
         break;
     }
     if (http.finalAnswerLost())
-        return {Kind::InterimOnly, written, written, status};
+        return {Kind::InterimOnly, written, written, status, !http.answerMayBeAnothers()};
     // Its body may have gone through a tunnel before the proxy went.
     if (!http.unreachedProxy().isEmpty())
         return {Kind::ProxyUnreached, written, written, status};

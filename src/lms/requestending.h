@@ -83,6 +83,10 @@ public:
     bool bodyWentOut() const { return m_bodyWentOut; }
     // The HTTP status of its answer, 0 when none came.
     int status() const { return m_status; }
+    // InterimOnly with an informational answer of its own: the server had
+    // it. Otherwise what it read there may only have been another's, which
+    // says nothing of it.
+    bool informational() const { return m_kind == Kind::InterimOnly && m_informational; }
 
     // It failed before the LMS could read any of it: a connection refused,
     // or one closed or reset before its body went out.
@@ -107,8 +111,9 @@ public:
     bool turnedAway() const;
 
 private:
-    RequestEnding(Kind kind, bool mayHaveArrived, bool bodyWentOut, int status)
-        : m_kind(kind), m_mayHaveArrived(mayHaveArrived), m_bodyWentOut(bodyWentOut), m_status(status)
+    RequestEnding(Kind kind, bool mayHaveArrived, bool bodyWentOut, int status, bool informational = false)
+        : m_kind(kind), m_mayHaveArrived(mayHaveArrived), m_bodyWentOut(bodyWentOut), m_status(status),
+          m_informational(informational)
     {
     }
 
@@ -116,4 +121,5 @@ private:
     bool m_mayHaveArrived;
     bool m_bodyWentOut;
     int m_status;
+    bool m_informational;
 };

@@ -42,7 +42,8 @@ public:
     enum class DueAloneAs : quint8 { Resend, Read };
     // What the report says of a write.
     enum class Outcome { Sent, NotSent, Unconfirmed };
-    // How a write read back lost its answer: its connection closed first; a
+    // How a write read back lost its answer: its connection closed first (or
+    // what it read there may have been another request's answer); a
     // gateway answered 502 or 503 (before or after the LMS had it); another
     // way (a 504, an informational answer only). PastDeadline: lost closed or
     // at a gateway, and read once its own deadline had passed, when the LMS

@@ -283,6 +283,9 @@ private slots:
     void uploadRidesOutAServerUnderStrain();
     void interimAnswersAheadOfWritesOnKeptConnections_data();
     void interimAnswersAheadOfWritesOnKeptConnections();
+    void interimAnswerAheadOfEverySecondRequest_data();
+    void interimAnswerAheadOfEverySecondRequest();
+    void readAnsweredOnlyInformationallySaysSo();
     void readBackTurnedAwayGoesAlone_data();
     void readBackTurnedAwayGoesAlone();
     void severalWritesDueAloneAtOnce_data();
@@ -2309,6 +2312,98 @@ void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections()
     for (auto it = d2l->gradeValues.constBegin(); it != d2l->gradeValues.constEnd(); ++it)
         held += it.value().size();
     QCOMPARE(connector->scoreWritesAnswered(), held);
+}
+
+void TestWriteSentOnce::interimAnswerAheadOfEverySecondRequest_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("interim");
+    // The connection is closed once the final answer went.
+    QTest::addColumn<bool>("closedAfter");
+    QTest::addColumn<bool>("tls");
+    for (const char *lms : {"d2l", "canvas"}) {
+        for (const int interim : {102, 103}) {
+            for (const bool closedAfter : {false, true}) {
+                for (const bool tls : {false, true}) {
+                    QTest::addRow("%s, %d%s%s", lms[0] == 'd' ? "Desire2Learn" : "Canvas", interim,
+                                  closedAfter ? ", closed after the answer" : "", tls ? ", HTTPS" : "")
+                        << lms << interim << closedAfter << tls;
+                }
+            }
+        }
+    }
+}
+
+void TestWriteSentOnce::interimAnswerAheadOfEverySecondRequest()
+{
+    // Every second request the server reads, read or write, is answered 102
+    // or 103 at once and finally a moment later. Each such answer puts the
+    // requests then under way on its kept connections in doubt: sent again
+    // beside the others, they would meet the next one's, and so on.
+    QFETCH(QString, lms);
+    QFETCH(int, interim);
+    QFETCH(bool, closedAfter);
+    QFETCH(bool, tls);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, tls);
+    server.setKeepAlive(5000);
+    server.setLatencyMs(5);
+    const int students = 20;
+    const ScoreTable scores = uploadScores(students, 2);
+    TwoSessionCourse course(lms, server);
+    int requests = 0;
+    int interims = 0;
+    server.setReplyShaper([&](const FakeLmsServer::Request &, FakeLmsServer::Reply &reply) {
+        if (++requests % 2 != 0 || reply.action != FakeLmsServer::Reply::Answer)
+            return;
+        ++interims;
+        reply.interim = interim == 102 ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
+                                       : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+        reply.interimApart = true;
+        reply.delayMs = 40;
+        reply.closeAfter = closedAfter;
+    });
+    SyncRunDriver driver(course.connector.get());
+    driver.upload(scores, uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, driver.runTimeoutMs());
+    QStringList issues;
+    for (const QStringList &issue : qAsConst(driver.issues))
+        issues << issue.join('|');
+    qInfo("%d requests, %d answered %d ahead", requests, interims, interim);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
+    if (course.canvas) {
+        checkEachScoreStoredOnce(*course.canvas, students);
+        return;
+    }
+    checkEachValueHeld(*course.d2l, scores, students);
+}
+
+void TestWriteSentOnce::readAnsweredOnlyInformationallySaysSo()
+{
+    // Every copy of one student's grade values read is answered 103 ahead:
+    // its final answer never reaches the program, which says so (the reply
+    // was never there to be read). Nothing is written.
+    FakeLmsServer server;
+    QVERIFY(server.listen());
+    server.setKeepAlive(5000);
+    TwoSessionCourse course(QStringLiteral("d2l"), server);
+    server.setReplyShaper([](const FakeLmsServer::Request &request, FakeLmsServer::Reply &reply) {
+        if (request.method != "GET" || !request.path.endsWith("/grades/values/S3/"))
+            return;
+        reply.interim = "HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n";
+        reply.interimApart = true;
+        reply.delayMs = 20;
+    });
+    SyncRunDriver driver(course.connector.get());
+    driver.upload(uploadScores(6, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, driver.runTimeoutMs());
+    QCOMPARE(driver.end, SyncRunDriver::End::Issues);
+    QCOMPARE(driver.issues.size(), 1);
+    const QString said = driver.issues.at(0).value(1);
+    QVERIFY2(said.startsWith(D2LIntegrator::ErrorMessage_ServerError) && said.contains("informational answer (103)"),
+             qPrintable(said));
+    QCOMPARE(server.count("/d2l/api/le/1.0/77/grades/values/S3/"), HttpCommunication::kMaxInformationalAnswers);
+    QVERIFY(course.d2l->gradeValuePuts().isEmpty());
 }
 
 void TestWriteSentOnce::readBackTurnedAwayGoesAlone_data()
