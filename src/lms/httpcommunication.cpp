@@ -694,15 +694,21 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     if (once && probed && pending->ownManager) {
         manager = pending->ownManager;
         pending->onOverflow = false;
-    } else if ((once && (!pending->readBack || pending->ownConnection)) || pending->alone) {
+    } else if (once && (!pending->readBack || pending->ownConnection)) {
         // With no one to read what the LMS holds, a write that must not be
         // carried out twice goes on a connection opened for it: a kept one
         // can be closed by the server for idleness just as the write leaves,
         // and that close could not be told from one after the server carried
         // it out. On a connection of its own, a close before any answer
-        // leaves it unknown. So goes one sent again for an answer lost on
-        // kept connections.
+        // leaves it unknown.
         manager = newManager();
+        pending->ownManager = manager;
+        pending->onOverflow = false;
+    } else if (pending->alone) {
+        // Sent again for an answer lost on kept connections: on connections
+        // of its own, met as the kept ones are, and gone with it.
+        QNetworkAccessManager *own = nullptr;
+        manager = sharedManager(own);
         pending->ownManager = manager;
         pending->onOverflow = false;
     } else {
