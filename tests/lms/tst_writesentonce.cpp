@@ -2781,6 +2781,18 @@ void TestWriteSentOnce::wholeUploadWithPausesAsLongAsTheIdleTimeOut()
     qInfo("%d writes; the server closed %d idle connections, %d of them holding an unread request", writes,
           server.idleCloses(), server.idleClosesWithUnreadRequest());
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));
+    if (moodle) {
+        // No idle close can meet a Moodle run: each of its requests goes
+        // alone on a connection opened for it, which it asks the server to
+        // close after the answer.
+        for (const FakeLmsServer::Request &request : server.requests()) {
+            QCOMPARE(request.onConnection, 0);
+            QVERIFY(request.header("Connection").toLower().contains("close"));
+        }
+    } else {
+        // The run met what the row is about.
+        QVERIFY(server.idleCloses() > 0);
+    }
 
     // Every score the table sends was applied, and once.
     QMap<QString, int> applied;
