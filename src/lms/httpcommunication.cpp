@@ -840,7 +840,10 @@ int HttpCommunication::atProxy(const Pending *besides) const
             continue;
         // Through a tunnel, one on kept connections is there until it ends:
         // while it holds its connection, Qt opens another tunnel for the next.
+        // The read that tells a write's close from a challenge takes the
+        // write's place there: it names the account too.
         if (p->tunnelCheck || (p->probe && !p->probe->isFinished())
+            || (p->challengeCheck && !p->challengeCheck->isFinished())
             || (p->reply && !p->reply->isFinished()
                 && (!attemptOf(p->reply).pastProxy
                     || (p->shared && ProxyTunnelCheck::throughTunnel(p->request.url())))))
@@ -1003,6 +1006,11 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
         if (challenge == 0 && (status == 401 || status == 407)
             && check->hasRawHeader(status == 401 ? "WWW-Authenticate" : "Proxy-Authenticate"))
             challenge = status;
+        // A proxy given credentials that refuses the read refuses them now
+        // (a password changed meanwhile): that says nothing of the write,
+        // which went with them and may have reached the LMS.
+        if (challenge == 407 && ProxyHandling::namesAccount(check->url()))
+            challenge = 0;
         manager->deleteLater();
         const std::shared_ptr<Pending> p = weak.lock();
         if (!p || !write)
@@ -1476,7 +1484,8 @@ void HttpCommunication::probeCredentials(const QUrl &url)
     const bool onItsWay = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
         return !p->done
                && heldByCredentials(p->request.url())
-               && ((p->reply && !p->reply->isFinished()) || (p->probe && !p->probe->isFinished()));
+               && ((p->reply && !p->reply->isFinished()) || (p->probe && !p->probe->isFinished())
+                   || (p->challengeCheck && !p->challengeCheck->isFinished()));
     });
     if (onItsWay)
         return;

@@ -712,6 +712,9 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     // The proxy's own answer to a HEAD it let pass (0: none; -1: it closes
     // the connection).
     QTest::addColumn<int>("passedHead");
+    // The score write the LMS carries out, then closes the connection of
+    // unanswered (0: none).
+    QTest::addColumn<int>("closedWrite");
     const int digest = int(AuthenticatingProxy::Scheme::Digest);
     const int basic = int(AuthenticatingProxy::Scheme::Basic);
     const int ntlm = int(AuthenticatingProxy::Scheme::Ntlm);
@@ -722,9 +725,9 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         const int changeAt = tls ? 4 : 6;
         for (const char *connector : {"canvas", "d2l"}) {
             QTest::addRow("%s, %s, Digest then Basic after 2, closes each", connector, lms)
-                << connector << tls << digest << 2 << true << true << 0 << 0 << 0 << 0;
+                << connector << tls << digest << 2 << true << true << 0 << 0 << 0 << 0 << 0;
             QTest::addRow("%s, %s, refused later, Digest, closes each", connector, lms)
-                << connector << tls << digest << 0 << true << true << changeAt << 0 << 0 << 0;
+                << connector << tls << digest << 0 << true << true << changeAt << 0 << 0 << 0 << 0;
             // A plain-HTTP Canvas write answers a Digest proxy with the nonce
             // it holds, meeting no challenge after the first write's: there
             // the proxy turns to Basic at the reads, and asks again of each
@@ -733,63 +736,72 @@ void TestWriteSentOnce::proxyAskingAgain_data()
             const int turnsAfter = answersDigest ? 3 : 5;
             const int cancelAt = answersDigest ? 7 : 6;
             QTest::addRow("%s, %s, Digest then Basic, closes each, cancel at %d", connector, lms, cancelAt)
-                << connector << tls << digest << turnsAfter << true << true << 0 << cancelAt << 0 << 0;
+                << connector << tls << digest << turnsAfter << true << true << 0 << cancelAt << 0 << 0 << 0;
         }
-        QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0;
-        QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0 << 0 << 0;
-        QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0 << 0 << 0;
+        QTest::addRow("d2l, %s, Digest then Basic after 2", lms) << "d2l" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0 << 0;
+        QTest::addRow("d2l, %s, NTLM then Basic after 3", lms) << "d2l" << tls << ntlm << 3 << false << true << 0 << 0 << 0 << 0 << 0;
+        QTest::addRow("d2l, %s, Digest then Basic, wrong password", lms) << "d2l" << tls << digest << 2 << false << false << 0 << 0 << 0 << 0 << 0;
         for (const char *connector : {"canvas", "d2l"}) {
             QTest::addRow("%s, %s, refused later, Basic", connector, lms)
-                << connector << tls << basic << 0 << false << true << changeAt << 0 << 0 << 0;
+                << connector << tls << basic << 0 << false << true << changeAt << 0 << 0 << 0 << 0;
             // The proxy closes each connection it let through: over HTTPS
             // the change comes with the second tunnel, which the kept ones
             // may never need.
             QTest::addRow("%s, %s, refused later, Basic, closes each", connector, lms)
-                << connector << tls << basic << 0 << true << true << (tls ? 2 : 6) << 0 << 0 << 0;
+                << connector << tls << basic << 0 << true << true << (tls ? 2 : 6) << 0 << 0 << 0 << 0;
         }
-        QTest::addRow("moodle, %s, Digest then Basic after 2", lms) << "moodle" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0;
-        QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0 << 0 << 0;
-        QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0 << 0 << 0;
+        QTest::addRow("moodle, %s, Digest then Basic after 2", lms) << "moodle" << tls << digest << 2 << false << true << 0 << 0 << 0 << 0 << 0;
+        QTest::addRow("moodle, %s, Basic, wrong password", lms) << "moodle" << tls << basic << 0 << false << false << 0 << 0 << 0 << 0 << 0;
+        QTest::addRow("moodle, %s, refused later, Digest", lms) << "moodle" << tls << digest << 0 << false << true << 2 << 0 << 0 << 0 << 0;
     }
     // The account's password changes with the score writes under way (an
     // https tunnel is passed on once, and kept).
     for (const char *connector : {"canvas", "d2l"}) {
         QTest::addRow("%s, plain, refused during the writes, Digest", connector)
-            << connector << false << digest << 0 << false << true << 24 << 0 << 0 << 0;
+            << connector << false << digest << 0 << false << true << 24 << 0 << 0 << 0 << 0;
         QTest::addRow("%s, plain, refused during the writes, Basic", connector)
-            << connector << false << basic << 0 << false << true << 24 << 0 << 0 << 0;
+            << connector << false << basic << 0 << false << true << 24 << 0 << 0 << 0 << 0;
         QTest::addRow("%s, plain, refused during the writes, NTLM", connector)
-            << connector << false << ntlm << 0 << false << true << 24 << 0 << 0 << 0;
+            << connector << false << ntlm << 0 << false << true << 24 << 0 << 0 << 0 << 0;
     }
     // A Windows domain proxy whose account's password changes during the
     // run: over HTTPS only a new tunnel meets it.
     for (const char *connector : {"canvas", "d2l"}) {
-        QTest::addRow("%s, plain, refused later, NTLM", connector) << connector << false << ntlm << 0 << false << true << 6 << 0 << 0 << 0;
+        QTest::addRow("%s, plain, refused later, NTLM", connector) << connector << false << ntlm << 0 << false << true << 6 << 0 << 0 << 0 << 0;
         QTest::addRow("%s, HTTPS, refused later, NTLM, closes each", connector)
-            << connector << true << ntlm << 0 << true << true << 3 << 0 << 0 << 0;
-        QTest::addRow("%s, HTTPS, refused later, NTLM", connector) << connector << true << ntlm << 0 << false << true << 3 << 0 << 0 << 0;
-        QTest::addRow("%s, HTTPS, NTLM, wrong password", connector) << connector << true << ntlm << 0 << false << false << 0 << 0 << 0 << 0;
+            << connector << true << ntlm << 0 << true << true << 3 << 0 << 0 << 0 << 0;
+        QTest::addRow("%s, HTTPS, refused later, NTLM", connector) << connector << true << ntlm << 0 << false << true << 3 << 0 << 0 << 0 << 0;
+        QTest::addRow("%s, HTTPS, NTLM, wrong password", connector) << connector << true << ntlm << 0 << false << false << 0 << 0 << 0 << 0 << 0;
     }
     // A directory's momentary glitch: the password is refused once during
     // the writes, then holds again; the try of it lets what waited go.
     // (Basic: an NTLM connection, once known, may carry every write left.)
     for (const char *connector : {"canvas", "d2l"})
         QTest::addRow("%s, plain, refused once during the writes, Basic", connector)
-            << connector << false << basic << 0 << false << true << 24 << 0 << 1 << 0;
-    QTest::newRow("moodle, plain, refused once later, Basic") << "moodle" << false << basic << 0 << false << true << 2 << 0 << 1 << 0;
+            << connector << false << basic << 0 << false << true << 24 << 0 << 1 << 0 << 0;
+    QTest::newRow("moodle, plain, refused once later, Basic") << "moodle" << false << basic << 0 << false << true << 2 << 0 << 1 << 0 << 0;
     // The try of the password meets a proxy that cannot reach the LMS, or
     // closes on it: that judges nothing, and the writes go.
     QTest::newRow("d2l, plain, refused once during the writes, Basic, try answered 502")
-        << "d2l" << false << basic << 0 << false << true << 24 << 0 << 1 << 502;
+        << "d2l" << false << basic << 0 << false << true << 24 << 0 << 1 << 502 << 0;
     QTest::newRow("d2l, plain, refused once during the writes, Basic, try closed")
-        << "d2l" << false << basic << 0 << false << true << 24 << 0 << 1 << -1;
+        << "d2l" << false << basic << 0 << false << true << 24 << 0 << 1 << -1 << 0;
     // The teacher cancels as the proxy first refuses the password during the
     // writes (-1): what is held then ends unsent.
     for (const char *connector : {"canvas", "d2l"})
         QTest::addRow("%s, plain, refused during the writes, Basic, cancel at the refusal", connector)
-            << connector << false << basic << 0 << false << true << 24 << -1 << 0 << 0;
+            << connector << false << basic << 0 << false << true << 24 << -1 << 0 << 0 << 0;
+    // The LMS carries out a write and closes its connection unanswered as
+    // the password changes (refuseAfter: at that write): the read that tells
+    // that close from a challenge names the account in the write's place,
+    // and its refusal leaves the write maybe held, not unsent.
+    for (const int write : {1, 2, 3, 5}) {
+        for (const auto &scheme : {std::make_pair("Basic", basic), std::make_pair("NTLM", ntlm)})
+            QTest::addRow("canvas, plain, refused as write %d is closed unanswered, %s", write, scheme.first)
+                << "canvas" << false << scheme.second << 0 << false << true << 1000 << 0 << 0 << 0 << write;
+    }
     // The HEAD before a one-time write through a plain-HTTP proxy.
-    QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0;
+    QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0 << 0;
 }
 
 void TestWriteSentOnce::proxyAskingAgain()
@@ -809,6 +821,7 @@ void TestWriteSentOnce::proxyAskingAgain()
     QFETCH(int, cancelAt);
     QFETCH(int, refusedFor);
     QFETCH(int, passedHead);
+    QFETCH(int, closedWrite);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     if (tls)
@@ -876,6 +889,22 @@ void TestWriteSentOnce::proxyAskingAgain()
     proxy.refuseAfterForwarded = refuseAfter;
     proxy.refusalsBeforeItHoldsAgain = refusedFor;
     proxy.passedHeadStatus = passedHead;
+    if (closedWrite > 0) {
+        // The password changes as that write reaches the LMS.
+        FakeLmsServer::Reply closed;
+        closed.action = FakeLmsServer::Reply::Close;
+        const QByteArray writes = canvas ? "/api/v1/courses/77/assignments/" : "/d2l/api/le/1.0/77/grades/";
+        auto seen = std::make_shared<int>(0);
+        server.setAftermath(
+            [&proxy, seen, closedWrite, writes](const FakeLmsServer::Request &request) {
+                if (request.method == "GET" || request.method == "HEAD" || !request.path.startsWith(writes)
+                    || ++*seen != closedWrite)
+                    return false;
+                proxy.refuseAfterForwarded = proxy.forwarded;
+                return true;
+            },
+            closed);
+    }
     int appliedAtCancel = -1;
     int headsAtCancel = -1;
     if (cancelAt != 0) {
