@@ -988,9 +988,13 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
             challenge = status;
         // A proxy given credentials that refuses the read refuses them now
         // (a password changed meanwhile): that says nothing of the write,
-        // which went with them and may have reached the LMS.
-        if (challenge == 407 && ProxyHandling::namesAccount(check->url()))
+        // which went with them and may have reached the LMS. Through a
+        // tunnel the refusal stands for the run, as any CONNECT's does.
+        if (challenge == 407 && ProxyHandling::namesAccount(check->url())) {
+            if (namesAccountInTunnel(check->url()))
+                m_proxy.refusedThroughTunnel(check->url());
             challenge = 0;
+        }
         manager->deleteLater();
         const std::shared_ptr<Pending> p = weak.lock();
         if (!p || !write)

@@ -799,6 +799,11 @@ void TestWriteSentOnce::proxyAskingAgain_data()
                     << connector << false << scheme.second << 0 << false << true << 1000 << 0 << 0 << 0 << write;
         }
     }
+    // Over HTTPS that read opens a tunnel of its own: its refusal is the
+    // run's.
+    for (const int write : {1, 2, 3, 5})
+        QTest::addRow("canvas, HTTPS, refused as write %d is closed unanswered, Basic", write)
+            << "canvas" << true << basic << 0 << false << true << 1000 << 0 << 0 << 0 << write;
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0 << 0;
 }
