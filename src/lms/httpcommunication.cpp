@@ -1008,9 +1008,13 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
             challenge = status;
         // A proxy given credentials that refuses the read refuses them now
         // (a password changed meanwhile): that says nothing of the write,
-        // which went with them and may have reached the LMS.
-        if (challenge == 407 && ProxyHandling::namesAccount(check->url()))
+        // which went with them and may have reached the LMS. Through a
+        // tunnel the refusal stands for the run, as any CONNECT's does.
+        if (challenge == 407 && ProxyHandling::namesAccount(check->url())) {
+            if (namesAccountInTunnel(check->url()))
+                m_proxy.refusedThroughTunnel(check->url());
             challenge = 0;
+        }
         manager->deleteLater();
         const std::shared_ptr<Pending> p = weak.lock();
         if (!p || !write)
@@ -1270,6 +1274,12 @@ int HttpCommunication::retryDelay(const Pending &pending, QNetworkReply *reply, 
 
 void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
 {
+    // Qt sent another copy of it by itself (after a close before any answer,
+    // or a challenge): the one before may have reached the LMS, whatever
+    // this one met.
+    const auto *body = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
+    if (body && body->copies() > 1)
+        pending->mayHaveArrived = true;
     if (ProxyHandling::namesAccount(reply->url()))
         roomMade();
     // The probe of credentials in question waits for what was on its way.
@@ -1710,8 +1720,10 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     const bool undecodable = reader->undecodable() && !reader->tooLarge()
                              && (error == QNetworkReply::NoError || error == QNetworkReply::OperationCanceledError);
     // Without a body there is no telling: it may have gone out. A challenge
-    // refused it unread.
-    m_requestWritten = challenge == 0 && (pending.body.isEmpty() || bodyTaken(reply));
+    // (or a proxy's refusal) refused it unread: only an earlier attempt may
+    // have arrived.
+    m_requestWritten = challenge == 0 && m_statusCode != 407 ? pending.body.isEmpty() || bodyTaken(reply)
+                                                             : pending.mayHaveArrived;
     m_finalAnswerLost = answerLost;
     m_answerMayBeAnothers = notItsOwn;
     m_certificateProblem.clear();

@@ -25,9 +25,10 @@ RequestEnding RequestEnding::of(const HttpCommunication &http)
     case Failure::TooLarge:
         return {Kind::Other, written, written, status};
     case Failure::Status: {
-        // The proxy's refusal, not the LMS's.
+        // The proxy's refusal, not the LMS's: this copy never passed it,
+        // but an earlier one may have reached the LMS.
         if (status == 407 || error == QNetworkReply::ProxyAuthenticationRequiredError)
-            return {Kind::ProxyRefused, false, written, status};
+            return {Kind::ProxyRefused, written, written, status};
         // Other 4xx (credentials, permission, a rate, a course or item gone)
         // would meet every later write too.
         if (status == 400 || status == 409 || status == 422)
@@ -49,7 +50,7 @@ RequestEnding RequestEnding::of(const HttpCommunication &http)
         return {Kind::ProxyUnreached, written, written, status};
     switch (error) {
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return {Kind::ProxyRefused, false, written, status};
+        return {Kind::ProxyRefused, written, written, status};
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::ProxyConnectionRefusedError:
         return {Kind::ConnectionRefused, false, written, status};

@@ -28,6 +28,8 @@ qint64 SingleSendBody::readData(char *data, qint64 maxSize)
     const qint64 n = qMin<qint64>(maxSize, m_bytes.size() - m_offset);
     if (n <= 0)
         return 0;
+    if (m_offset == 0)
+        ++m_copies;
     std::memcpy(data, m_bytes.constData() + m_offset, size_t(n));
     m_offset += n;
     return n;

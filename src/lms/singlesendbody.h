@@ -23,6 +23,9 @@ public:
 
     // Whether Qt read any byte of the body to send it.
     bool taken() const { return m_taken; }
+    // How many copies of it Qt began to send (rewindable: a copy again after
+    // a close before any answer, or after a challenge).
+    int copies() const { return m_copies; }
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_bytes.size(); }
@@ -38,5 +41,6 @@ private:
     QByteArray m_bytes;
     qint64 m_offset = 0;
     bool m_taken = false;
+    int m_copies = 0;
     bool m_rewindable = false;
 };

@@ -795,11 +795,18 @@ void TestWriteSentOnce::proxyAskingAgain_data()
     // the password changes (refuseAfter: at that write): the read that tells
     // that close from a challenge names the account in the write's place,
     // and its refusal leaves the write maybe held, not unsent.
-    for (const int write : {1, 2, 3, 5}) {
-        for (const auto &scheme : {std::make_pair("Basic", basic), std::make_pair("NTLM", ntlm)})
-            QTest::addRow("canvas, plain, refused as write %d is closed unanswered, %s", write, scheme.first)
-                << "canvas" << false << scheme.second << 0 << false << true << 1000 << 0 << 0 << 0 << write;
+    for (const char *connector : {"canvas", "d2l"}) {
+        for (const int write : {1, 2, 3, 5}) {
+            for (const auto &scheme : {std::make_pair("Basic", basic), std::make_pair("NTLM", ntlm)})
+                QTest::addRow("%s, plain, refused as write %d is closed unanswered, %s", connector, write, scheme.first)
+                    << connector << false << scheme.second << 0 << false << true << 1000 << 0 << 0 << 0 << write;
+        }
     }
+    // Over HTTPS that read opens a tunnel of its own: its refusal is the
+    // run's.
+    for (const int write : {1, 2, 3, 5})
+        QTest::addRow("canvas, HTTPS, refused as write %d is closed unanswered, Basic", write)
+            << "canvas" << true << basic << 0 << false << true << 1000 << 0 << 0 << 0 << write;
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0 << 0;
 }
