@@ -730,10 +730,12 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
     if (once && probed)
         m_proxy.authorize(pending->proxyDigest, request, pending->method);
     QNetworkReply *reply = nullptr;
-    if (!once && !pending->body.isEmpty() && ProxyHandling::mayChallenge(pending->request.url())) {
-        // Through a proxy that may refuse its credentials, whether the body
-        // was taken tells whether the write has left (see
-        // credentialsInQuestion); Qt may send it again.
+    if (!once && !pending->body.isEmpty() && heldByCredentials(pending->request.url())) {
+        // Through a proxy that may refuse its credentials (asked of the
+        // request, or of its tunnel), whether the body was taken tells
+        // whether the write has left (see credentialsInQuestion); Qt may send
+        // it again, and the copies it began tell whether an earlier one may
+        // have arrived.
         auto *body = new SingleSendBody(pending->body, nullptr, true);
         request.setHeader(QNetworkRequest::ContentLengthHeader, pending->body.size());
         reply = NetworkRequests::send(manager, request, pending->maxReplyBytes, deadlineMs(), pending->method,
@@ -1276,9 +1278,11 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
 {
     // Qt sent another copy of it by itself (after a close before any answer,
     // or a challenge): the one before may have reached the LMS, whatever
-    // this one met.
+    // this one met. Through a tunnel a copy is read only once the proxy let
+    // the tunnel up: a body taken went past it, though a later tunnel for
+    // the next copy was refused.
     const auto *body = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
-    if (body && body->copies() > 1)
+    if (body && (body->copies() > 1 || (body->taken() && ProxyTunnelCheck::throughTunnel(reply->url()))))
         pending->mayHaveArrived = true;
     if (ProxyHandling::namesAccount(reply->url()))
         roomMade();
@@ -1365,7 +1369,10 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         ++pending->informational;
     const int delay = retryDelay(*pending, reply, peeked);
     const bool answerLost = informational || answerInDoubt(reply);
-    if (bodyTaken(reply) && (!answered.isValid() || answered.toInt() / 100 == 5 || answerLost))
+    // The proxy's refusal read this copy's body and kept it: only an earlier
+    // copy may have passed (see above).
+    if (bodyTaken(reply) && !refusedByProxy(reply)
+        && (!answered.isValid() || answered.toInt() / 100 == 5 || answerLost))
         pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
     const bool cancelled = m_cancelled || (pending->connector && pending->connector->isAbortRequested());

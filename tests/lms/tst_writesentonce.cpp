@@ -803,10 +803,13 @@ void TestWriteSentOnce::proxyAskingAgain_data()
         }
     }
     // Over HTTPS that read opens a tunnel of its own: its refusal is the
-    // run's.
-    for (const int write : {1, 2, 3, 5})
-        QTest::addRow("canvas, HTTPS, refused as write %d is closed unanswered, Basic", write)
-            << "canvas" << true << basic << 0 << false << true << 1000 << 0 << 0 << 0 << write;
+    // run's. Desire2Learn's write Qt sends again itself, through a new
+    // tunnel the proxy refuses: the copy before may be held.
+    for (const char *connector : {"canvas", "d2l"}) {
+        for (const int write : {1, 2, 3, 5})
+            QTest::addRow("%s, HTTPS, refused as write %d is closed unanswered, Basic", connector, write)
+                << connector << true << basic << 0 << false << true << 1000 << 0 << 0 << 0 << write;
+    }
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0 << 0;
 }
