@@ -1369,9 +1369,9 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
         ++pending->informational;
     const int delay = retryDelay(*pending, reply, peeked);
     const bool answerLost = informational || answerInDoubt(reply);
-    // The proxy's refusal read this copy's body and kept it: only an earlier
-    // copy may have passed (see above).
-    if (bodyTaken(reply) && !refusedByProxy(reply)
+    // A challenge (the LMS's or the proxy's) refused this copy unread, its
+    // body taken or not: only an earlier copy may have passed (see above).
+    if (bodyTaken(reply) && attemptOf(reply).challenged == 0 && !refusedByProxy(reply)
         && (!answered.isValid() || answered.toInt() / 100 == 5 || answerLost))
         pending->mayHaveArrived = true;
     // After a cancel nothing is sent again, whenever the refusal came.
