@@ -299,6 +299,39 @@ private slots:
     void cleanup();
 };
 
+namespace {
+
+// An interim answer as a server or a front end sends it.
+QByteArray interimHead(int interim)
+{
+    return interim == 102 ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
+                          : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+}
+
+// Both LMSs, 102 and 103, the connection kept or closed after the final
+// answer, plain and TLS.
+void addInterimRows()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("interim");
+    // The connection is closed once the final answer went.
+    QTest::addColumn<bool>("closedAfter");
+    QTest::addColumn<bool>("tls");
+    for (const char *lms : {"d2l", "canvas"}) {
+        for (const int interim : {102, 103}) {
+            for (const bool closedAfter : {false, true}) {
+                for (const bool tls : {false, true}) {
+                    QTest::addRow("%s, %d%s%s", lms[0] == 'd' ? "Desire2Learn" : "Canvas", interim,
+                                  closedAfter ? ", closed after the answer" : "", tls ? ", HTTPS" : "")
+                        << lms << interim << closedAfter << tls;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 void TestWriteSentOnce::cleanup()
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -2189,9 +2222,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
                                               : where == "create" ? QList<int>{}
                                                                   : QList<int>{3, 11, 12, 25, 40};
             canvas->interimBeforeCreates = where == "create";
-            canvas->scorePutInterim = strain.endsWith("102")
-                                          ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
-                                          : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+            canvas->scorePutInterim = interimHead(strain.endsWith("102") ? 102 : 103);
         }
     } else {
         // The item made by the run gets the number the other had.
@@ -2279,22 +2310,7 @@ void TestWriteSentOnce::uploadRidesOutAServerUnderStrain()
 
 void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections_data()
 {
-    QTest::addColumn<QString>("lms");
-    QTest::addColumn<int>("interim");
-    // The connection is closed once the final answer went.
-    QTest::addColumn<bool>("closedAfter");
-    QTest::addColumn<bool>("tls");
-    for (const char *lms : {"d2l", "canvas"}) {
-        for (const int interim : {102, 103}) {
-            for (const bool closedAfter : {false, true}) {
-                for (const bool tls : {false, true}) {
-                    QTest::addRow("%s, %d%s%s", lms[0] == 'd' ? "Desire2Learn" : "Canvas", interim,
-                                  closedAfter ? ", closed after the answer" : "", tls ? ", HTTPS" : "")
-                        << lms << interim << closedAfter << tls;
-                }
-            }
-        }
-    }
+    addInterimRows();
 }
 
 void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections()
@@ -2324,8 +2340,7 @@ void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections()
         if (request.method != "PUT" || !request.path.contains(writeMark) || ++writes % 7 != 0)
             return;
         ++interims;
-        reply.interim = interim == 102 ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
-                                       : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+        reply.interim = interimHead(interim);
         reply.interimApart = true;
         reply.delayMs = 150;
         reply.closeAfter = closedAfter;
@@ -2355,22 +2370,7 @@ void TestWriteSentOnce::interimAnswersAheadOfWritesOnKeptConnections()
 
 void TestWriteSentOnce::interimAnswerAheadOfEverySecondRequest_data()
 {
-    QTest::addColumn<QString>("lms");
-    QTest::addColumn<int>("interim");
-    // The connection is closed once the final answer went.
-    QTest::addColumn<bool>("closedAfter");
-    QTest::addColumn<bool>("tls");
-    for (const char *lms : {"d2l", "canvas"}) {
-        for (const int interim : {102, 103}) {
-            for (const bool closedAfter : {false, true}) {
-                for (const bool tls : {false, true}) {
-                    QTest::addRow("%s, %d%s%s", lms[0] == 'd' ? "Desire2Learn" : "Canvas", interim,
-                                  closedAfter ? ", closed after the answer" : "", tls ? ", HTTPS" : "")
-                        << lms << interim << closedAfter << tls;
-                }
-            }
-        }
-    }
+    addInterimRows();
 }
 
 void TestWriteSentOnce::interimAnswerAheadOfEverySecondRequest()
@@ -2396,8 +2396,7 @@ void TestWriteSentOnce::interimAnswerAheadOfEverySecondRequest()
         if (++requests % 2 != 0 || reply.action != FakeLmsServer::Reply::Answer)
             return;
         ++interims;
-        reply.interim = interim == 102 ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
-                                       : QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n");
+        reply.interim = interimHead(interim);
         reply.interimApart = true;
         reply.delayMs = 40;
         reply.closeAfter = closedAfter;
@@ -2429,7 +2428,7 @@ void TestWriteSentOnce::readAnsweredOnlyInformationallySaysSo()
     server.setReplyShaper([](const FakeLmsServer::Request &request, FakeLmsServer::Reply &reply) {
         if (request.method != "GET" || !request.path.endsWith("/grades/values/S3/"))
             return;
-        reply.interim = "HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n";
+        reply.interim = interimHead(103);
         reply.interimApart = true;
         reply.delayMs = 20;
     });
