@@ -1181,13 +1181,28 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
     // included.
     QTest::addColumn<bool>("staleAlways");
     QTest::addColumn<QByteArray>("staleParameter");
+    // Uses of a nonce before the proxy calls it stale (0: as it lasts).
+    QTest::addColumn<int>("nonceUses");
+    // The LMS closes each connection after its answer: each request opens
+    // a tunnel.
+    QTest::addColumn<bool>("lmsClosesEach");
     for (const char *lms : {"canvas", "d2l"}) {
         for (const QByteArray &said : {QByteArray("stale=true"), QByteArray("stale=\"TRUE\""),
                                        QByteArray("stale = true")}) {
-            QTest::addRow("%s, %s once", lms, said.constData()) << lms << true << false << said;
-            QTest::addRow("%s, %s, wrong password", lms, said.constData()) << lms << false << false << said;
+            QTest::addRow("%s, %s once", lms, said.constData()) << lms << true << false << said << 0 << false;
+            QTest::addRow("%s, %s, wrong password", lms, said.constData())
+                << lms << false << false << said << 0 << false;
             QTest::addRow("%s, every refusal said %s, wrong password", lms, said.constData())
-                << lms << false << true << said;
+                << lms << false << true << said << 0 << false;
+        }
+        // One nonce for every tunnel, called stale at its second use: Qt's
+        // own CONNECT meets it.
+        for (const bool closes : {false, true}) {
+            const char *each = closes ? ", the LMS closing each connection" : "";
+            QTest::addRow("%s, every second use of a nonce stale%s", lms, each)
+                << lms << true << false << QByteArray("stale=true") << 1 << closes;
+            QTest::addRow("%s, every second use of a nonce stale%s, wrong password", lms, each)
+                << lms << false << false << QByteArray("stale=true") << 1 << closes;
         }
     }
 }
@@ -1203,9 +1218,11 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
     QFETCH(bool, rightPassword);
     QFETCH(bool, staleAlways);
     QFETCH(QByteArray, staleParameter);
+    QFETCH(int, nonceUses);
+    QFETCH(bool, lmsClosesEach);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, true);
-    server.setKeepAlive(5000);
+    server.setKeepAlive(lmsClosesEach ? 0 : 5000);
     TwoSessionCourse course(lms, server);
     course.connector->m_lmsUrl = QStringLiteral("https://lms.tallyvox.test/");
     AuthenticatingProxy proxy(server.port(), "D.O'Neil", "pa\"ss, w0rd");
@@ -1213,6 +1230,8 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
     proxy.staleAnswers = 1;
     proxy.staleAlways = staleAlways;
     proxy.staleParameter = staleParameter;
+    proxy.nonceUses = nonceUses;
+    proxy.sharedNonce = nonceUses > 0;
     QVERIFY(proxy.listen());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
                                                      proxy.port(), QStringLiteral("D.O'Neil"),
@@ -1245,8 +1264,20 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
         QVERIFY2(took < HttpCommunication().deadlineMs(), qPrintable(QString::number(took)));
         return;
     }
-    QCOMPARE(proxy.staleChallenges, 1);
     QCOMPARE(proxy.refusedCredentials, 0);
+    if (nonceUses > 0) {
+        // The upload ends, through, or naming the proxy that kept asking:
+        // the password was right.
+        const QString keptAsking = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyKeptAsking)
+                                       .arg(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+        QVERIFY2(driver.end == SyncRunDriver::End::Uploaded || said.join('\n').contains(keptAsking),
+                 qPrintable(said.join('\n')));
+        QVERIFY2(took < SyncRunDriver::kRunTimeoutMs, qPrintable(QString::number(took)));
+        if (driver.end != SyncRunDriver::End::Uploaded)
+            return;
+    } else {
+        QCOMPARE(proxy.staleChallenges, 1);
+    }
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
     if (course.canvas)
         checkEachScoreStoredOnce(*course.canvas, students);
