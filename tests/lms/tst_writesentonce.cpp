@@ -843,6 +843,22 @@ void TestWriteSentOnce::proxyAskingAgain_data()
             QTest::addRow("%s, HTTPS, refused as write %d is closed unanswered, Basic", connector, write)
                 << connector << true << basic << 0 << false << true << 1000 << 0 << 0 << 0 << write;
     }
+    // The password changed after a few requests passed on, or many, or
+    // wrong from the start: every scheme, both LMSs, plain and HTTPS.
+    const QList<QPair<const char *, int>> schemes{{"Basic", basic}, {"Digest", digest}, {"NTLM", ntlm}};
+    for (const bool tls : {false, true}) {
+        const char *lms = tls ? "HTTPS" : "plain";
+        for (const char *connector : {"canvas", "d2l"}) {
+            for (const auto &scheme : schemes) {
+                for (const int after : {5, 20})
+                    QTest::addRow("%s, %s, refused after %d passed, %s", connector, lms, after, scheme.first)
+                        << connector << tls << scheme.second << 0 << false << true << after << 0 << 0 << 0 << 0;
+                if (!(tls && scheme.second == ntlm))
+                    QTest::addRow("%s, %s, %s, wrong password", connector, lms, scheme.first)
+                        << connector << tls << scheme.second << 0 << false << false << 0 << 0 << 0 << 0 << 0;
+            }
+        }
+    }
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0 << 0;
 }
@@ -1053,6 +1069,11 @@ void TestWriteSentOnce::proxyAskingAgain()
             QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
                      qPrintable(QString::number(proxy.refusedCredentials)));
         }
+        // So too with the password wrong from the start, and through a
+        // tunnel in Digest, where requests on tunnels already up go as
+        // many at once as without a proxy.
+        QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
+                 qPrintable(QString::number(proxy.refusedCredentials)));
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
         if (lms != "moodle") {
             const int answered = connector->scoreWritesAnswered();
