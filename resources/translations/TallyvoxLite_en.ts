@@ -5112,6 +5112,10 @@ Answer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>it is no longer in the course folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>it has no question %1.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -5281,6 +5281,10 @@ longa</translation>
         <translation>a pergunta %1 não tem a resposta &quot;%2&quot;.</translation>
     </message>
     <message>
+        <source>it is no longer in the course folder.</source>
+        <translation>ele não está mais na pasta do curso.</translation>
+    </message>
+    <message>
         <source>it has no question %1.</source>
         <translation>ele não tem a pergunta %1.</translation>
     </message>

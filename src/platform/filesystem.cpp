@@ -133,6 +133,69 @@ bool lockExclusively(const QFileDevice &file, bool wait)
     }
 }
 
+namespace {
+
+FileState stateOfStatus(const struct stat &status)
+{
+    FileState state;
+    state.exists = true;
+    state.device = quint64(status.st_dev);
+    state.inode = quint64(status.st_ino);
+    state.size = qint64(status.st_size);
+    state.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    state.changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return state;
+}
+
+} // namespace
+
+FileState stateOf(const QFileDevice &file)
+{
+    struct stat status;
+    if (file.handle() < 0 || ::fstat(file.handle(), &status) != 0)
+        return FileState();
+    return stateOfStatus(status);
+}
+
+FileState stateAt(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    // Opened, never waited on (a pipe), so that NFS and SMB clients ask the
+    // server instead of answering from their cache.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int got = ::fstat(fd, &status);
+        ::close(fd);
+        if (got == 0)
+            return stateOfStatus(status);
+    }
+    // A file this user may not read is still there.
+    if (::stat(name.constData(), &status) != 0)
+        return FileState();
+    return stateOfStatus(status);
+}
+
+FolderLock::FolderLock(const QString &path)
+{
+    m_handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_handle < 0)
+        return;
+    while (::flock(m_handle, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(m_handle);
+            m_handle = -1;
+            return;
+        }
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+}
+
 bool hasName(const QFileDevice &file)
 {
     struct stat status;
