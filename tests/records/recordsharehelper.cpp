@@ -1,12 +1,14 @@
 // The other computer on a shared course folder: a program of its own that
 // changes the session records of a folder through the program's own code
 // while the test's other process changes them too.
-// Usage: <SessionData folder> <moment, ms since the epoch> <what>, what being
+// Usage: <SessionData folder> <what>, what being
 //   "names":    stores "Session n" into record n (the gradebook's first open)
 //   "questions": deletes the first question not deleted of every record
 //   "points":   gives response "b" of that question new points
 //   "sessions": deletes every other session
-// Records are taken in name order from the moment on, and each outcome is
+// It prints "ready" once it has its list of records and starts on a line
+// of its input, so that the two programs' rewrites meet. Records are taken
+// in name order, and each outcome is
 // printed a line, its fields apart by tabs, as the review or the gradebook
 // was told it:
 //   "N <file> <name> <0 stored | 1 already named | 2 not written>"
@@ -18,11 +20,9 @@
 #include "records/clssession.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QThread>
 
 #include <cstdio>
 
@@ -49,19 +49,17 @@ int firstQuestion(const clsSession &session)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4)
+    if (argc != 3)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const qint64 at = QByteArray(argv[2]).toLongLong();
-    const QByteArray what(argv[3]);
+    const QByteArray what(argv[2]);
     // The log goes beside the course, not into the build folder.
     WorkingFolder::set(QFileInfo(folder).absolutePath());
     const QStringList names = QDir(folder).entryList({QStringLiteral("L*.xml")}, QDir::Files, QDir::Name);
-    // Both programs start on the same moment, so that their rewrites meet.
-    while (QDateTime::currentMSecsSinceEpoch() < at - 20)
-        QThread::msleep(5);
-    while (QDateTime::currentMSecsSinceEpoch() < at) {
-    }
+    say(QStringLiteral("ready"));
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 3;
     const QString course = QFileInfo(folder).absolutePath();
     for (int n = 0; n < names.size(); ++n) {
         const QString name = names.at(n);

@@ -10,7 +10,6 @@
 #include "records/sessionrecord.h"
 #include "support/fixturecourse.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,11 +96,20 @@ void TestRecordShare::changesOfBothProgramsAreKept()
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write(m_fixtures.at(k % 3)) > 0);
         }
-        const QString at = QString::number(QDateTime::currentMSecsSinceEpoch() + 400);
         QProcess namer;
         QProcess editor;
-        namer.start(QStringLiteral(RECORD_SHARE_HELPER), {folder, at, QStringLiteral("names")});
-        editor.start(QStringLiteral(RECORD_SHARE_HELPER), {folder, at, edits});
+        namer.start(QStringLiteral(RECORD_SHARE_HELPER), {folder, QStringLiteral("names")});
+        editor.start(QStringLiteral(RECORD_SHARE_HELPER), {folder, edits});
+        // Both started and holding their lists of records, then off together.
+        for (QProcess *helper : {&namer, &editor}) {
+            while (!helper->canReadLine())
+                QVERIFY(helper->waitForReadyRead(30000));
+            QCOMPARE(helper->readLine(), QByteArray("ready\n"));
+        }
+        namer.write("go\n");
+        editor.write("go\n");
+        QVERIFY(namer.waitForBytesWritten(5000));
+        QVERIFY(editor.waitForBytesWritten(5000));
         QVERIFY(namer.waitForFinished(30000));
         QVERIFY(editor.waitForFinished(30000));
         QCOMPARE(namer.exitCode(), 0);
