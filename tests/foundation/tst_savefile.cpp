@@ -38,6 +38,8 @@ class TestSaveFile : public QObject
 
 private slots:
     void replacesWholeFile();
+    void guardedSaveReplacesOnlyTheFileRead_data();
+    void guardedSaveReplacesOnlyTheFileRead();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void missingFolderFails();
@@ -92,6 +94,71 @@ void TestSaveFile::replacesWholeFile()
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     left.sort();
     QCOMPARE(left, QStringList{QStringLiteral("a.xml")});
+}
+
+void TestSaveFile::guardedSaveReplacesOnlyTheFileRead_data()
+{
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("after"); // empty: no file
+    const int done = int(SaveFile::Replaced::Done);
+    const int changed = int(SaveFile::Replaced::Changed);
+    const int gone = int(SaveFile::Replaced::Gone);
+    QTest::newRow("as read") << true << "" << done << QByteArray("mine!");
+    QTest::newRow("replaced by another save") << true << "save" << changed << QByteArray("theirs");
+    // Same size and modification time: only its identity tells it apart.
+    QTest::newRow("replaced keeping its time and size") << true << "save keeping time" << changed << QByteArray("their");
+    QTest::newRow("written in place") << true << "in place" << changed << QByteArray("old!!!");
+    QTest::newRow("deleted") << true << "delete" << gone << QByteArray();
+    QTest::newRow("still missing") << false << "" << done << QByteArray("mine!");
+    QTest::newRow("made meanwhile") << false << "save" << changed << QByteArray("theirs");
+}
+
+void TestSaveFile::guardedSaveReplacesOnlyTheFileRead()
+{
+    QFETCH(bool, existed);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    // Named without a date, so a save keeps its time.
+    const QString path = dir.filePath(QStringLiteral("L2601121000 (1).xml"));
+    if (existed) {
+        QVERIFY(SaveFile::write(path, "old!!"));
+        // The session's date, as such a record has.
+        QFile dated(path);
+        QVERIFY(dated.open(QIODevice::ReadWrite));
+        QVERIFY(dated.setFileTime(QDateTime(QDate(2026, 1, 12), QTime(10, 0)), QFileDevice::FileModificationTime));
+    }
+    FileSystem::FileState read;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        read = FileSystem::stateOf(file);
+    file.close();
+    QCOMPARE(read.exists, existed);
+    if (meanwhile == QLatin1String("save")) {
+        QVERIFY(SaveFile::write(path, "theirs"));
+    } else if (meanwhile == QLatin1String("save keeping time")) {
+        QVERIFY(SaveFile::writeKeepingTime(path, "their"));
+        QCOMPARE(FileSystem::stateAt(path).modifiedNs, read.modifiedNs);
+        QCOMPARE(FileSystem::stateAt(path).size, read.size);
+    } else if (meanwhile == QLatin1String("in place")) {
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::Append));
+        QVERIFY(other.write("!") == 1);
+    } else if (meanwhile == QLatin1String("delete")) {
+        QVERIFY(QDir().rename(path, dir.filePath(QStringLiteral("xL2601121000 (1).xml"))));
+    }
+    QString error;
+    QCOMPARE(int(SaveFile::writeIfUnchanged(path, "mine!", read, true, &error)), outcome);
+    QCOMPARE(error.isEmpty(), outcome == int(SaveFile::Replaced::Done));
+    QCOMPARE(QFileInfo::exists(path), !after.isEmpty());
+    if (!after.isEmpty())
+        QCOMPARE(readAll(path), after);
+    // Nothing of the refused save is left.
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        QVERIFY2(!SaveFile::isTemporaryName(name), qPrintable(name));
 }
 
 void TestSaveFile::fullDiskKeepsOldFile_data()

@@ -85,8 +85,9 @@ void TestRecordShare::changesOfBothProgramsAreKept()
     for (int run = 0; run < m_runs; ++run) {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        // A user's course folder, some copies named as a file manager names them.
-        const QString folder = dir.filePath(QStringLiteral("Bio, \"2026\" (1)/SessionData"));
+        // A user's course folder, some copies named as a file manager names
+        // them; no name a share or a stick would refuse.
+        const QString folder = dir.filePath(QStringLiteral("Bio, 2026 (1)/SessionData"));
         QVERIFY(QDir().mkpath(folder));
         for (int k = 0; k < kRecords; ++k) {
             const QString name = QStringLiteral("L26011210%1%2.xml")
