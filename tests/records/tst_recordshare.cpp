@@ -166,7 +166,9 @@ void TestRecordShare::changesOfBothProgramsAreKept()
         QCOMPARE(names, kRecords);
         if (!lost.isEmpty()) {
             ++failedRuns;
-            faults << QStringLiteral("run %1: %2").arg(run + 1).arg(lost.join(QStringLiteral("; ")));
+            QFile log(QFileInfo(folder).absolutePath() + QStringLiteral("/errorlog.txt"));
+            const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.read(2000)) : QString();
+            faults << QStringLiteral("run %1: %2 (log: %3)").arg(run + 1).arg(lost.join(QStringLiteral("; ")), logged);
         }
     }
     if (failedRuns > 0)
