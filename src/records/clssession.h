@@ -186,11 +186,22 @@ public:
     int getPartRequirementValue(const QString &requirement) const;
     // The same for a record holding questions questions not marked deleted.
     static int minimumRepliesFor(const QString &requirement, int questions);
-    // The "minrep" of a record whose requirement text ("MinPart_S") is
-    // requirement and which holds questions questions not marked deleted:
-    // the rule's minimum; stored, as the record holds it, when it has no
-    // requirement text (converted records, other tools' records). Every
-    // path that writes a record's minimum takes it from here.
+    // True when requirement is one of the program's own participation rules
+    // ("100% of questions", "all but one question", "at least 75% of the
+    // questions", "at least 50% of the questions", "at least one question"),
+    // trimmed, in any letter case.
+    static bool isParticipationRule(const QString &requirement);
+    // The minimum number of answered questions of a record whose requirement
+    // text ("MinPart_S") is requirement, which holds questions questions not
+    // marked deleted and stores stored as its "minrep". Under one of the
+    // program's rules, the rule's minimum whatever the record stored (earlier
+    // versions kept the old minimum through a deletion); otherwise the stored
+    // minimum (0 when it does not read), never above questions. The one
+    // figure: the scoring reads every record with it, and every path that
+    // writes a record's minimum writes it.
+    static int minimumReplies(const QString &requirement, int questions, const QString &stored);
+    // That figure as the "minrep" to write: stored unchanged when it already
+    // reads as the figure.
     static QString minimumRepliesText(const QString &requirement, int questions, const QString &stored);
     // The stored requirement text, or one derived from "minrep".
     QString getParticipationRequirementSetting() const;

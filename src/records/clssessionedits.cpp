@@ -607,8 +607,10 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
     return editRecord([&](QDomElement &root) {
         // Counted in the record being written, which another copy of the
         // session may have changed since this one read it.
-        root.setAttribute(ClsXml::qMinRep_TG,
-                          QString::number(minimumRepliesFor(requirement, undeletedQuestionsOf(root))));
+        const QString stored = root.attribute(ClsXml::qMinRep_TG);
+        const QString minimum = minimumRepliesText(requirement, undeletedQuestionsOf(root), stored);
+        if (minimum != stored)
+            root.setAttribute(ClsXml::qMinRep_TG, minimum);
         if (K >= 0)
             root.setAttribute(ClsXml::qPerf_TG, points(K));
         if (P >= 0)
