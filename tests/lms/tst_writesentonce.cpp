@@ -2885,11 +2885,11 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce_dat
         // A deadline far beyond the commit: the write is confirmed by a read
         // soon after it, not one past its deadline.
         QTest::addRow("every 25th write, closed, long deadline%s", link) << "writes" << false << tls << 200 << 20000;
-        QTest::addRow("every 25th write, closed, carried out after 1.5 s, long deadline%s", link)
-            << "writes" << false << tls << 1500 << 20000;
+        QTest::addRow("every 25th write, closed, carried out after 4 s, long deadline%s", link)
+            << "writes" << false << tls << 4000 << 20000;
         QTest::addRow("every 25th write, closed, never carried out%s", link) << "writes" << false << tls << -1 << 0;
-        QTest::addRow("assignment create, closed, carried out after 1.5 s, long deadline%s", link)
-            << "create" << false << tls << 1500 << 20000;
+        QTest::addRow("assignment create, closed, carried out after 4 s, long deadline%s", link)
+            << "create" << false << tls << 4000 << 20000;
     }
 }
 
