@@ -2884,12 +2884,12 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce_dat
         QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls << 200 << 0;
         // A deadline far beyond the commit: the write is confirmed by a read
         // soon after it, not one past its deadline.
-        QTest::addRow("every 25th write, closed, long deadline%s", link) << "writes" << false << tls << 200 << 20000;
+        QTest::addRow("every 25th write, closed, long deadline%s", link) << "writes" << false << tls << 200 << 30000;
         QTest::addRow("every 25th write, closed, carried out after 4 s, long deadline%s", link)
-            << "writes" << false << tls << 4000 << 20000;
+            << "writes" << false << tls << 4000 << 30000;
         QTest::addRow("every 25th write, closed, never carried out%s", link) << "writes" << false << tls << -1 << 0;
         QTest::addRow("assignment create, closed, carried out after 4 s, long deadline%s", link)
-            << "create" << false << tls << 4000 << 20000;
+            << "create" << false << tls << 4000 << 30000;
     }
 }
 
@@ -2993,8 +2993,10 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
         const qint64 committed = canvas->lateCommitMs.value(path, -1);
         QVERIFY2(committed >= 0 && !reads.isEmpty() && reads.last() >= committed, qPrintable(seen));
         QVERIFY2(reads.size() < 2 || reads.at(reads.size() - 2) <= committed, qPrintable(seen));
+        // Well before its deadline (a read just past it would come a little
+        // before the deadline on Canvas's clock, which saw the copy later).
         if (longDeadline)
-            QVERIFY2(reads.last() - copies.first() < deadlineMs, qPrintable(seen));
+            QVERIFY2(reads.last() - copies.first() < deadlineMs / 2, qPrintable(seen));
     }
     if (closed == "create") {
         // The create's reads of the assignments after it: the first after
@@ -3014,7 +3016,7 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
         QVERIFY2(committed >= 0 && !reads.isEmpty() && reads.last() >= committed, qPrintable(seen));
         QVERIFY2(reads.size() < 2 || reads.at(reads.size() - 2) <= committed, qPrintable(seen));
         if (longDeadline)
-            QVERIFY2(reads.last() - arrived < deadlineMs, qPrintable(seen));
+            QVERIFY2(reads.last() - arrived < deadlineMs / 2, qPrintable(seen));
     }
     // The report's figures are Canvas's.
     QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
