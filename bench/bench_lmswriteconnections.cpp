@@ -321,8 +321,9 @@ void BM_CanvasDoubtfulWrites(benchmark::State &state)
             canvas->commitLagMs = -1;
             break;
         }
-        const ScoreTable scores =
-            lectureScores(students, sessions, [](int student, int session) { return QString::number(1 + (student + session) % 9) + ".5"; });
+        const ScoreTable scores = lectureScores(students, sessions, [](int student, int session) {
+            return QString::number(1 + (student + session) % 9) + ".5";
+        });
         const UploadRun upload = runUpload(lms.connector.get(), scores, lectureSessions(sessions));
         outcome.seconds = upload.seconds;
         outcome.uploaded = upload.uploaded;
@@ -334,11 +335,12 @@ void BM_CanvasDoubtfulWrites(benchmark::State &state)
         outcome.connections = relay.connections();
         for (const QList<qint64> &times : qAsConst(canvas->submissionReadsMs))
             reads += times.size();
-        const bool once = outcome.uploaded && outcome.stored == students * sessions && outcome.distinct == outcome.stored;
+        const bool once =
+            outcome.uploaded && outcome.stored == students * sessions && outcome.distinct == outcome.stored;
         state.counters["canvas_s"] = outcome.seconds;
         state.counters["read_backs"] = reads;
-        std::printf("Canvas, %d scores, TLS, %d ms each way, the program's own time-out, %s: %.1f s, %s, %d read-backs, "
-                    "%d closed unanswered, %d connections; every score stored once: %s\n",
+        std::printf("Canvas, %d scores, TLS, %d ms each way, the program's own time-out, %s: %.1f s, %s, "
+                    "%d read-backs, %d closed unanswered, %d connections; every score stored once: %s\n",
                     students * sessions, delayMs(), doubtName(doubt), outcome.seconds,
                     outcome.uploaded ? "Uploaded" : qPrintable(QStringLiteral("NOT uploaded (%1)").arg(outcome.stop)),
                     reads, int(canvas->closedUnanswered.size()), outcome.connections, once ? "yes" : "NO");

@@ -476,7 +476,8 @@ void TestScoreUploadRun::canvasRunSaysWhatItWaitsFor()
     QCOMPARE(canvas.closedUnanswered.size(), 2);
     QCOMPARE(canvas.scorePutCounts().size(), 40);
     QVERIFY(canvas.scoresStoredTwice().isEmpty());
-    const int waiting = m_details.indexOf(QStringLiteral("Waiting for the LMS to confirm 1 score(s) whose answer was lost"));
+    const int waiting =
+        m_details.indexOf(QStringLiteral("Waiting for the LMS to confirm 1 score(s) whose answer was lost"));
     QVERIFY2(waiting >= 0, qPrintable(m_details.join('\n')));
     // Said again as before once Canvas showed it.
     QVERIFY2(m_details.indexOf(QStringLiteral("Student 0 of 40"), waiting) > waiting, qPrintable(m_details.join('\n')));
