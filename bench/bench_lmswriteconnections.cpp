@@ -273,10 +273,12 @@ void BM_CanvasDoubtfulWrites(benchmark::State &state)
     for (auto _ : state) {
         Outcome outcome;
         int reads = 0;
+        // TALLYVOX_BENCH_DOUBT_PLAIN=1: plain HTTP.
+        const bool plain = setting("TALLYVOX_BENCH_DOUBT_PLAIN", 0) > 0;
         const TestCertificates *tls = certificates();
         FakeLmsServer server;
-        if (!tls || !server.listenTls(tls->serverCert(), tls->serverKey())) {
-            state.SkipWithError("no TLS server");
+        if (plain ? !server.listen() : !tls || !server.listenTls(tls->serverCert(), tls->serverKey())) {
+            state.SkipWithError("no server");
             return;
         }
         server.setKeepAlive(30000);
@@ -285,7 +287,9 @@ void BM_CanvasDoubtfulWrites(benchmark::State &state)
             state.SkipWithError("no relay");
             return;
         }
-        FakeLmsRun lms(true, &server, relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://")),
+        FakeLmsRun lms(true, &server,
+                       plain ? relay.baseUrl()
+                             : relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://")),
                        LMSIntegrator::kDefaultScoreWritesInFlight);
         FakeCanvas *canvas = lms.canvas.get();
         int writes = 0;
@@ -339,9 +343,9 @@ void BM_CanvasDoubtfulWrites(benchmark::State &state)
             outcome.uploaded && outcome.stored == students * sessions && outcome.distinct == outcome.stored;
         state.counters["canvas_s"] = outcome.seconds;
         state.counters["read_backs"] = reads;
-        std::printf("Canvas, %d scores, TLS, %d ms each way, the program's own time-out, %s: %.1f s, %s, "
+        std::printf("Canvas, %d scores, %s, %d ms each way, the program's own time-out, %s: %.1f s, %s, "
                     "%d read-backs, %d closed unanswered, %d connections; every score stored once: %s\n",
-                    students * sessions, delayMs(), doubtName(doubt), outcome.seconds,
+                    students * sessions, plain ? "plain HTTP" : "TLS", delayMs(), doubtName(doubt), outcome.seconds,
                     outcome.uploaded ? "Uploaded" : qPrintable(QStringLiteral("NOT uploaded (%1)").arg(outcome.stop)),
                     reads, int(canvas->closedUnanswered.size()), outcome.connections, once ? "yes" : "NO");
         std::fflush(stdout);
