@@ -4379,6 +4379,10 @@ They are used for this session only.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Waiting for the LMS to confirm %1 score(s) whose answer was lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No scores to upload.</source>
         <translation type="unfinished"></translation>
     </message>

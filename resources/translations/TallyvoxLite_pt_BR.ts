@@ -4522,6 +4522,10 @@ Elas serão usadas somente nesta sessão.</translation>
         <translation>Aluno %1 de %2</translation>
     </message>
     <message>
+        <source>Waiting for the LMS to confirm %1 score(s) whose answer was lost</source>
+        <translation>Aguardando o LMS confirmar %1 nota(s) cuja resposta se perdeu</translation>
+    </message>
+    <message>
         <source>No scores to upload.</source>
         <translation>Nenhuma nota para enviar.</translation>
     </message>

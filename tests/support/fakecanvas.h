@@ -93,14 +93,25 @@ public:
     // Every closeEveryPut-th score PUT that arrives (0: none), and the first
     // closedCreates assignment creates, have their connection closed
     // (closing: Hangup or Close) without an answer, and are carried out
-    // commitLagMs later, as behind a front end dropping connections or
-    // failing over.
+    // commitLagMs later (never when negative), as behind a front end
+    // dropping connections or failing over.
     int closeEveryPut = 0;
     int closedCreates = 0;
     int commitLagMs = 0;
     FakeLmsServer::Reply::Action closing = FakeLmsServer::Reply::Hangup;
     // The paths of the requests closed so, in order.
     QList<QByteArray> closedUnanswered;
+    // Milliseconds on the fake's clock: when each request closed so arrived,
+    // and when it was carried out, by path; when each read of one
+    // submission arrived, by the submission's path.
+    QHash<QByteArray, qint64> closedArrivedMs;
+    QHash<QByteArray, qint64> lateCommitMs;
+    QHash<QByteArray, QList<qint64>> submissionReadsMs;
+    // When each score PUT arrived (copies sent again too), by path; when
+    // each read of the assignment list arrived.
+    QHash<QByteArray, QList<qint64>> scorePutArrivalsMs;
+    QList<qint64> assignmentReadsMs;
+    qint64 clockMs() const { return m_clock.elapsed(); }
 
     // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
     // and a status other than 200 for all of its requests.
