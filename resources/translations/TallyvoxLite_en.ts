@@ -1492,6 +1492,10 @@ Clear the lock and go on with this update? Clear it only if no update is being i
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The proxy server %1 kept asking for its user name and password again, though it had accepted them, so the upload was stopped and the proxy&apos;s account not named again. Please try again later; if it happens again, ask whoever runs the proxy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The proxy server %1 could not be reached, or did not let the connection through to the LMS. Please check the proxy settings and your connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>

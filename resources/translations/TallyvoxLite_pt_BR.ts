@@ -1521,6 +1521,10 @@ Liberar o bloqueio e continuar com esta atualização? Libere-o somente se nenhu
         <translation>O servidor proxy pede um nome de usuário e uma senha, e nenhum foi definido para ele, por isso nada foi enviado ao LMS. Defina o nome de usuário e a senha do proxy e tente novamente.</translation>
     </message>
     <message>
+        <source>The proxy server %1 kept asking for its user name and password again, though it had accepted them, so the upload was stopped and the proxy&apos;s account not named again. Please try again later; if it happens again, ask whoever runs the proxy.</source>
+        <translation>O servidor proxy %1 continuou pedindo o nome de usuário e a senha de novo, embora os tivesse aceitado, por isso o envio foi interrompido e a conta do proxy não foi usada novamente. Tente novamente mais tarde; se acontecer de novo, fale com quem administra o proxy.</translation>
+    </message>
+    <message>
         <source>The proxy server %1 could not be reached, or did not let the connection through to the LMS. Please check the proxy settings and your connection and try again.</source>
         <translation>Não foi possível alcançar o servidor proxy %1, ou ele não deixou a conexão passar até o LMS. Verifique as configurações do proxy e a sua conexão e tente novamente.</translation>
     </message>

@@ -502,6 +502,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         QString unreachedProxy;
         bool finalAnswerLost;
         bool answerMayBeAnothers;
+        QString proxyKeptAsking;
     };
     int next = 0;
     int running = 0;
@@ -566,7 +567,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
                     failedState = State{m_statusText, m_statusCode, m_lastError, m_lastErrorString,
                                         m_failure, m_certificateProblem, m_redirectTarget,
                                         m_proxyCredentialsUnset, m_replySize, m_unreachedProxy,
-                                        m_finalAnswerLost, m_answerMayBeAnothers};
+                                        m_finalAnswerLost, m_answerMayBeAnothers, m_proxyKeptAsking};
                     // The read has failed: what is still under way is of no use.
                     for (const std::weak_ptr<Pending> &other : qAsConst(started)) {
                         const std::shared_ptr<Pending> o = other.lock();
@@ -606,6 +607,7 @@ int HttpCommunication::getAll(int count, const std::function<QString(int)> &urlA
         m_unreachedProxy = failedState.unreachedProxy;
         m_finalAnswerLost = failedState.finalAnswerLost;
         m_answerMayBeAnothers = failedState.answerMayBeAnothers;
+        m_proxyKeptAsking = failedState.proxyKeptAsking;
     }
     return failed;
 }
@@ -775,6 +777,7 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
                 if (met.pastProxy)
                     return;
                 met.pastProxy = true;
+                m_proxy.passed();
                 roomMade();
                 emit passedProxy();
             };
@@ -972,6 +975,9 @@ void HttpCommunication::endUnsent(const std::shared_ptr<Pending> &pending, int s
     m_finalAnswerLost = false;
     m_answerMayBeAnothers = false;
     m_proxyCredentialsUnset = proxyCredentialsUnset;
+    m_proxyKeptAsking = statusCode == 407 && m_proxy.keptAsking(pending->request.url())
+                            ? ProxyTunnelCheck::proxyAddress(ProxyHandling::proxyFor(pending->request.url()))
+                            : QString();
     // A blocking call waiting on it returns; nothing touches this object after onDone.
     if (pending->loop)
         pending->loop->quit();
@@ -1284,8 +1290,12 @@ void HttpCommunication::onReplyFinished(const std::shared_ptr<Pending> &pending,
     const auto *body = reply->findChild<SingleSendBody *>(QString(), Qt::FindDirectChildrenOnly);
     if (body && (body->copies() > 1 || (body->taken() && ProxyTunnelCheck::throughTunnel(reply->url()))))
         pending->mayHaveArrived = true;
-    if (ProxyHandling::namesAccount(reply->url()))
+    if (ProxyHandling::namesAccount(reply->url())) {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() != 407)
+            m_proxy.passed();
         roomMade();
+    }
     // The probe of credentials in question waits for what was on its way.
     if (heldByCredentials(reply->url())
         && m_proxy.standing(reply->url()) == ProxyHandling::Standing::InQuestion) {
@@ -1736,6 +1746,7 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
     m_certificateProblem.clear();
     m_redirectTarget.clear();
     m_unreachedProxy.clear();
+    m_proxyKeptAsking.clear();
 
     if (error == QNetworkReply::NoError && !notSuccess && !cutShort && !undecodable && !notItsOwn) {
         truncateAtNul(&bytes);
@@ -1856,6 +1867,10 @@ void HttpCommunication::finish(QNetworkReply *reply, const Pending &pending)
         (m_statusCode == 407 || error == QNetworkReply::ProxyAuthenticationRequiredError)
         && QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(reply->url())).value(0).user().isEmpty();
     m_unreachedProxy = ProxyTunnelCheck::unreachedProxy(reply->url(), error);
+    m_proxyKeptAsking = (m_statusCode == 407 || error == QNetworkReply::ProxyAuthenticationRequiredError)
+                                && m_proxy.keptAsking(reply->url())
+                            ? ProxyTunnelCheck::proxyAddress(ProxyHandling::proxyFor(reply->url()))
+                            : QString();
     logError(QtWarningMsg, QStringLiteral("HttpCommunication::RequestFinished: errorCode=%1, errorStr=%2 at %3 %4")
                                .arg(int(error))
                                .arg(errorString, QDate::currentDate().toString(Qt::TextDate),

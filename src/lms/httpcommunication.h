@@ -262,6 +262,10 @@ public:
     // Whether the last request was refused by a proxy that asks for
     // credentials where none are set for it.
     bool proxyCredentialsUnset() const { return m_proxyCredentialsUnset; }
+    // "host:port" of a proxy that kept asking for its credentials again
+    // after every verdict that let the requests go, none getting past it
+    // (the last request ended refused so); empty otherwise.
+    QString proxyKeptAsking() const { return m_proxyKeptAsking; }
     // "host:port" of the proxy the last request could not get past (it
     // refused the connection, was not found, or closed it before passing the
     // request on); empty otherwise.
@@ -477,6 +481,7 @@ private:
     bool m_finalAnswerLost = false;
     bool m_answerMayBeAnothers = false;
     bool m_proxyCredentialsUnset = false;
+    QString m_proxyKeptAsking;
     QString m_unreachedProxy;
     QString m_certificateProblem;
     QString m_redirectTarget;

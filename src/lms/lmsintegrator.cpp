@@ -90,6 +90,10 @@ const QString LMSIntegrator::ErrorMessage_ProxyRefusedCredentials = QStringLiter
 const QString LMSIntegrator::ErrorMessage_ProxyWantsCredentials = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The proxy server asks for a user name and password, and none are set for it, so nothing was sent to the LMS. "
     "Please set the proxy's user name and password and try again."));
+const QString LMSIntegrator::ErrorMessage_ProxyKeptAsking = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
+    "The proxy server %1 kept asking for its user name and password again, though it had accepted them, so the "
+    "upload was stopped and the proxy's account not named again. Please try again later; if it happens again, ask "
+    "whoever runs the proxy."));
 const QString LMSIntegrator::ErrorMessage_ProxyUnreached = QStringLiteral(QT_TRANSLATE_NOOP("LMS",
     "The proxy server %1 could not be reached, or did not let the connection through to the LMS. Please check the "
     "proxy settings and your connection and try again."));
@@ -1128,6 +1132,8 @@ QString LMSIntegrator::proxyRefusedOr(const HttpCommunication &http, const QStri
         return lmsText(ErrorMessage_ProxyUnreached).arg(http.unreachedProxy());
     if (!proxyRefused(http))
         return text;
+    if (!http.proxyKeptAsking().isEmpty())
+        return lmsText(ErrorMessage_ProxyKeptAsking).arg(http.proxyKeptAsking());
     return lmsText(http.proxyCredentialsUnset() ? ErrorMessage_ProxyWantsCredentials
                                                 : ErrorMessage_ProxyRefusedCredentials);
 }

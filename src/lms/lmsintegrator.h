@@ -89,6 +89,7 @@ public:
     static const QString ErrorMessage_ConnectionClosed; // closed before the whole reply
     static const QString ErrorMessage_ProxyRefusedCredentials; // a 407 to the proxy's user name and password
     static const QString ErrorMessage_ProxyWantsCredentials;   // a 407, and none are set for the proxy
+    static const QString ErrorMessage_ProxyKeptAsking; // "%1": the proxy's host:port
     static const QString ErrorMessage_ProxyUnreached; // "%1": the proxy's host:port; refused, not found, closed
 
     // A score cell that goes to the LMS: a number other than 0 (negative

@@ -101,6 +101,12 @@ struct ProxyHandling::Verdict
     bool probeNamedAccount = false;
     // Whose probe of them is under way.
     const ProxyHandling *probing = nullptr;
+    // Verdicts that let the requests go again since one last got past the
+    // proxy; at kMostNamingTheAccount a proxy asking once more keeps asking
+    // (a Digest nonce called stale at each use, say): refused, so that the
+    // account is not named on and on, and said so.
+    int letGoUnpassed = 0;
+    bool keptAsking = false;
     // The handlings sharing it.
     QList<ProxyHandling *> handlings;
 };
@@ -364,10 +370,29 @@ void ProxyHandling::answerOnKeptConnections(QNetworkAccessManager *manager)
 void ProxyHandling::refused(const QNetworkProxy &proxy)
 {
     Verdict &shared = *m_verdict;
-    if (standingOf(proxy) == Standing::Trusted)
+    if (standingOf(proxy) == Standing::Trusted) {
         shared.refusals = 0;
+        if (shared.letGoUnpassed >= kMostNamingTheAccount) {
+            shared.key = credentialsKey(proxy);
+            shared.standing = Standing::Refused;
+            shared.keptAsking = true;
+            shared.probing = nullptr;
+            wakeAll();
+            return;
+        }
+    }
     ++shared.refusals;
     question(proxy);
+}
+
+void ProxyHandling::passed()
+{
+    m_verdict->letGoUnpassed = 0;
+}
+
+bool ProxyHandling::keptAsking(const QUrl &url) const
+{
+    return standing(url) == Standing::Refused && m_verdict->keptAsking;
 }
 
 void ProxyHandling::question(const QNetworkProxy &proxy)
@@ -377,6 +402,7 @@ void ProxyHandling::question(const QNetworkProxy &proxy)
     Verdict &shared = *m_verdict;
     shared.key = credentialsKey(proxy);
     shared.standing = Standing::InQuestion;
+    shared.keptAsking = false;
     shared.probeNamedAccount = false;
     shared.probing = nullptr;
     if (m_marks.inQuestion)
@@ -412,6 +438,9 @@ void ProxyHandling::probeStarted()
 void ProxyHandling::refusedThroughTunnel(const QUrl &url)
 {
     Verdict &shared = *m_verdict;
+    // Refused already (the proxy kept asking, say): that stands as it is.
+    if (standing(url) != Standing::Refused)
+        shared.keptAsking = false;
     shared.key = credentialsKey(proxyFor(url));
     shared.standing = Standing::Refused;
     shared.refusals = 0;
@@ -429,6 +458,8 @@ void ProxyHandling::probed(const QUrl &url, bool refused, bool answered)
     // (the proxy gone, say) judged nothing: the requests meet it themselves.
     refused = refused || (answered && !shared.probeNamedAccount);
     shared.standing = refused ? Standing::Refused : Standing::Trusted;
+    if (!refused)
+        ++shared.letGoUnpassed;
     shared.refusals = 0;
     shared.probing = nullptr;
     wakeAll();

@@ -150,6 +150,13 @@ public:
     // (Qt gave up on them, or the program's own look found them refused):
     // refused for the requests sharing the verdict.
     void refusedThroughTunnel(const QUrl &url);
+    // A request got past the proxy: a verdict letting requests go again was
+    // borne out.
+    void passed();
+    // Whether the credentials stand refused because the proxy kept asking
+    // for them again after each verdict let the requests go, none getting
+    // past it.
+    bool keptAsking(const QUrl &url) const;
     // Requests at the proxy of the other handlings sharing the verdict.
     int atProxyElsewhere() const;
     // Room was made at the proxy: the other handlings' owners are told.

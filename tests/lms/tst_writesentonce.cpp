@@ -851,6 +851,22 @@ void TestWriteSentOnce::proxyAskingAgain_data()
             QTest::addRow("%s, HTTPS, refused as write %d is closed unanswered, Basic", connector, write)
                 << connector << true << basic << 0 << false << true << 1000 << 0 << 0 << 0 << write;
     }
+    // The password changed after a few requests passed on, or many, or
+    // wrong from the start: every scheme, both LMSs, plain and HTTPS.
+    const QList<QPair<const char *, int>> schemes{{"Basic", basic}, {"Digest", digest}, {"NTLM", ntlm}};
+    for (const bool tls : {false, true}) {
+        const char *lms = tls ? "HTTPS" : "plain";
+        for (const char *connector : {"canvas", "d2l"}) {
+            for (const auto &scheme : schemes) {
+                for (const int after : {5, 20})
+                    QTest::addRow("%s, %s, refused after %d passed, %s", connector, lms, after, scheme.first)
+                        << connector << tls << scheme.second << 0 << false << true << after << 0 << 0 << 0 << 0;
+                if (!(tls && scheme.second == ntlm))
+                    QTest::addRow("%s, %s, %s, wrong password", connector, lms, scheme.first)
+                        << connector << tls << scheme.second << 0 << false << false << 0 << 0 << 0 << 0 << 0;
+            }
+        }
+    }
     // The HEAD before a one-time write through a plain-HTTP proxy.
     QTest::newRow("canvas, plain, Digest, wrong password, closes each") << "canvas" << false << digest << 0 << true << false << 0 << 0 << 0 << 0 << 0;
 }
@@ -1061,6 +1077,11 @@ void TestWriteSentOnce::proxyAskingAgain()
             QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
                      qPrintable(QString::number(proxy.refusedCredentials)));
         }
+        // So too with the password wrong from the start, and through a
+        // tunnel in Digest, where requests on tunnels already up go as
+        // many at once as without a proxy.
+        QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
+                 qPrintable(QString::number(proxy.refusedCredentials)));
         // Each score sent, not sent or unconfirmed, as the LMS holds it.
         if (lms != "moodle") {
             const int answered = connector->scoreWritesAnswered();
@@ -1189,13 +1210,28 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
     // included.
     QTest::addColumn<bool>("staleAlways");
     QTest::addColumn<QByteArray>("staleParameter");
+    // Uses of a nonce before the proxy calls it stale (0: as it lasts).
+    QTest::addColumn<int>("nonceUses");
+    // The LMS closes each connection after its answer: each request opens
+    // a tunnel.
+    QTest::addColumn<bool>("lmsClosesEach");
     for (const char *lms : {"canvas", "d2l"}) {
         for (const QByteArray &said : {QByteArray("stale=true"), QByteArray("stale=\"TRUE\""),
                                        QByteArray("stale = true")}) {
-            QTest::addRow("%s, %s once", lms, said.constData()) << lms << true << false << said;
-            QTest::addRow("%s, %s, wrong password", lms, said.constData()) << lms << false << false << said;
+            QTest::addRow("%s, %s once", lms, said.constData()) << lms << true << false << said << 0 << false;
+            QTest::addRow("%s, %s, wrong password", lms, said.constData())
+                << lms << false << false << said << 0 << false;
             QTest::addRow("%s, every refusal said %s, wrong password", lms, said.constData())
-                << lms << false << true << said;
+                << lms << false << true << said << 0 << false;
+        }
+        // One nonce for every tunnel, called stale at its second use: Qt's
+        // own CONNECT meets it.
+        for (const bool closes : {false, true}) {
+            const char *each = closes ? ", the LMS closing each connection" : "";
+            QTest::addRow("%s, every second use of a nonce stale%s", lms, each)
+                << lms << true << false << QByteArray("stale=true") << 1 << closes;
+            QTest::addRow("%s, every second use of a nonce stale%s, wrong password", lms, each)
+                << lms << false << false << QByteArray("stale=true") << 1 << closes;
         }
     }
 }
@@ -1211,9 +1247,11 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
     QFETCH(bool, rightPassword);
     QFETCH(bool, staleAlways);
     QFETCH(QByteArray, staleParameter);
+    QFETCH(int, nonceUses);
+    QFETCH(bool, lmsClosesEach);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, true);
-    server.setKeepAlive(5000);
+    server.setKeepAlive(lmsClosesEach ? 0 : 5000);
     TwoSessionCourse course(lms, server);
     course.connector->m_lmsUrl = QStringLiteral("https://lms.tallyvox.test/");
     AuthenticatingProxy proxy(server.port(), "D.O'Neil", "pa\"ss, w0rd");
@@ -1221,6 +1259,8 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
     proxy.staleAnswers = 1;
     proxy.staleAlways = staleAlways;
     proxy.staleParameter = staleParameter;
+    proxy.nonceUses = nonceUses;
+    proxy.sharedNonce = nonceUses > 0;
     QVERIFY(proxy.listen());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
                                                      proxy.port(), QStringLiteral("D.O'Neil"),
@@ -1253,8 +1293,20 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
         QVERIFY2(took < HttpCommunication().deadlineMs(), qPrintable(QString::number(took)));
         return;
     }
-    QCOMPARE(proxy.staleChallenges, 1);
     QCOMPARE(proxy.refusedCredentials, 0);
+    if (nonceUses > 0) {
+        // The upload ends, through, or naming the proxy that kept asking:
+        // the password was right.
+        const QString keptAsking = LMSIntegrator::lmsText(LMSIntegrator::ErrorMessage_ProxyKeptAsking)
+                                       .arg(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+        QVERIFY2(driver.end == SyncRunDriver::End::Uploaded || said.join('\n').contains(keptAsking),
+                 qPrintable(said.join('\n')));
+        QVERIFY2(took < SyncRunDriver::kRunTimeoutMs, qPrintable(QString::number(took)));
+        if (driver.end != SyncRunDriver::End::Uploaded)
+            return;
+    } else {
+        QCOMPARE(proxy.staleChallenges, 1);
+    }
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
     if (course.canvas)
         checkEachScoreStoredOnce(*course.canvas, students);

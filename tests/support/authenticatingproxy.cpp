@@ -275,8 +275,13 @@ void AuthenticatingProxy::onReadyRead(QTcpSocket *client)
                 m_askedBasic = true;
                 challenge = "Basic realm=\"" + kRealm + '"';
             } else {
-                const QByteArray nonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-                m_nonces << nonce;
+                QByteArray nonce;
+                if (sharedNonce && !stale && !m_nonces.isEmpty()) {
+                    nonce = m_nonces.last();
+                } else {
+                    nonce = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+                    m_nonces << nonce;
+                }
                 challenge = "Digest realm=\"" + kRealm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';
                 if (saidStale && !staleUnsaid)
                     challenge += ", " + staleParameter;

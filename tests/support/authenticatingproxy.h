@@ -76,6 +76,10 @@ public:
     // challenge, as a proxy that just asks for the credentials again.
     int nonceUses = 0;
     bool staleUnsaid = false;
+    // With sharedNonce, a challenge gives the nonce given last, whichever
+    // connection it went to (one nonce for all, as a busy proxy keeps it),
+    // and a fresh one only in place of one used up.
+    bool sharedNonce = false;
     // This many answers with the right Digest credentials, the first ones,
     // are answered 407 with a fresh nonce marked stale whatever their
     // nonce's uses (a nonce that ran out on the way); with staleAlways,
