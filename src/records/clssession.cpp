@@ -677,7 +677,7 @@ int clsSession::minimumRepliesFor(const QString &requirement, int n)
     return std::max(0, value);
 }
 
-bool clsSession::isParticipationRule(const QString &requirement)
+QString clsSession::participationRule(const QString &requirement)
 {
     static const QLatin1String rules[] = {QLatin1String("100% of questions"), QLatin1String("all but one question"),
                                           QLatin1String("at least 75% of the questions"),
@@ -686,9 +686,14 @@ bool clsSession::isParticipationRule(const QString &requirement)
     const QString text = requirement.trimmed();
     for (const QLatin1String &rule : rules) {
         if (text.compare(rule, Qt::CaseInsensitive) == 0)
-            return true;
+            return rule;
     }
-    return false;
+    return QString();
+}
+
+bool clsSession::isParticipationRule(const QString &requirement)
+{
+    return !participationRule(requirement).isEmpty();
 }
 
 namespace {

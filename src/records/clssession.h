@@ -191,6 +191,8 @@ public:
     // questions", "at least 50% of the questions", "at least one question"),
     // trimmed, in any letter case.
     static bool isParticipationRule(const QString &requirement);
+    // That rule as the program spells it, or an empty text.
+    static QString participationRule(const QString &requirement);
     // The minimum number of answered questions of a record whose requirement
     // text ("MinPart_S") is requirement, which holds questions questions not
     // marked deleted and stores stored as its "minrep". Under one of the
