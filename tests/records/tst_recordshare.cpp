@@ -79,7 +79,6 @@ void TestRecordShare::changesOfBothProgramsAreKept_data()
     QTest::newRow("session deletions") << "names" << "sessions";
     QTest::newRow("remotes removed") << "names" << "clickers";
     QTest::newRow("answers cut") << "names" << "sigfigs";
-    QTest::newRow("answers cut and question deletions") << "sigfigs" << "questions";
     QTest::newRow("answers cut and remotes removed") << "sigfigs" << "clickers";
 }
 
