@@ -1,6 +1,7 @@
 #include "platform/filesystem.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QStringList>
 
 #include <cerrno>
@@ -135,6 +136,31 @@ bool lockExclusively(const QFileDevice &file, bool wait)
 
 namespace {
 
+// The content's digest, read at the descriptor's start whatever its offset;
+// empty where it cannot be read whole.
+QByteArray digestOf(int handle)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    char buffer[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(handle, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            return hash.result();
+        hash.addData(buffer, int(got));
+        at += got;
+    }
+}
+
+// Times in whole seconds cannot tell two saves within a second apart.
+bool timesAreCoarse(const struct stat &status)
+{
+    return S_ISREG(status.st_mode) && status.st_mtim.tv_nsec == 0 && status.st_ctim.tv_nsec == 0;
+}
+
 FileState stateOfStatus(const struct stat &status)
 {
     FileState state;
@@ -154,7 +180,10 @@ FileState stateOf(const QFileDevice &file)
     struct stat status;
     if (file.handle() < 0 || ::fstat(file.handle(), &status) != 0)
         return FileState();
-    return stateOfStatus(status);
+    FileState state = stateOfStatus(status);
+    if (timesAreCoarse(status))
+        state.digest = digestOf(file.handle());
+    return state;
 }
 
 FileState stateAt(const QString &path)
@@ -165,10 +194,16 @@ FileState stateAt(const QString &path)
     // server instead of answering from their cache.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) {
-        const int got = ::fstat(fd, &status);
+        FileState state;
+        const bool got = ::fstat(fd, &status) == 0;
+        if (got) {
+            state = stateOfStatus(status);
+            if (timesAreCoarse(status))
+                state.digest = digestOf(fd);
+        }
         ::close(fd);
-        if (got == 0)
-            return stateOfStatus(status);
+        if (got)
+            return state;
     }
     // A file this user may not read is still there.
     if (::stat(name.constData(), &status) != 0)

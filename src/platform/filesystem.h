@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
@@ -79,7 +80,11 @@ bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *
 // and modification and change times (to the nanosecond where the file
 // system keeps them). The change time moves on every write and every
 // setting of the other time, so a file saved with its old modification time
-// still differs. A missing file has exists false.
+// still differs. Where both times are whole seconds (FAT, ext3, a share of
+// either) two saves within one second can leave a file with the number of
+// the one they replaced (freed by the first, taken by the second's new
+// file), its size and its times: there the state holds a digest of the
+// content too. A missing file has exists false.
 struct FileState
 {
     bool exists = false;
@@ -88,11 +93,12 @@ struct FileState
     qint64 size = -1;
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
+    QByteArray digest; // empty but on such a file system
 
     bool operator==(const FileState &other) const
     {
         return exists == other.exists && device == other.device && inode == other.inode && size == other.size
-            && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+            && modifiedNs == other.modifiedNs && changedNs == other.changedNs && digest == other.digest;
     }
     bool operator!=(const FileState &other) const { return !(*this == other); }
 };

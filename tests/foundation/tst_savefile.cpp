@@ -2,6 +2,7 @@
 #include "support/filesizelimit.h"
 #include "support/fulldisk.h"
 #include "support/killedsave.h"
+#include "support/loopdisk.h"
 #include "support/tempworkingfolder.h"
 
 #include "foundation/temporaryrecord.h"
@@ -40,6 +41,7 @@ private slots:
     void replacesWholeFile();
     void guardedSaveReplacesOnlyTheFileRead_data();
     void guardedSaveReplacesOnlyTheFileRead();
+    void guardedSaveTellsTwoSavesWithinASecondApart();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void missingFolderFails();
@@ -159,6 +161,49 @@ void TestSaveFile::guardedSaveReplacesOnlyTheFileRead()
     // Nothing of the refused save is left.
     for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
         QVERIFY2(!SaveFile::isTemporaryName(name), qPrintable(name));
+}
+
+// Where times are whole seconds (ext3, FAT, a share of either) two saves by
+// another program within one second can leave the file with the number its
+// first save freed, the size and the times it had when it was read: the
+// guarded save must still tell it was replaced. An ext4 image with small
+// inodes keeps such times; making and mounting one needs root.
+void TestSaveFile::guardedSaveTellsTwoSavesWithinASecondApart()
+{
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString problem = loopdisk::loopDiskProblem(scratch.path());
+    if (!problem.isEmpty())
+        QSKIP(qPrintable(problem + QStringLiteral(": no file system with whole-second times can be made here")));
+    const QString image = scratch.filePath(QStringLiteral("coarse.img"));
+    QString said;
+    QVERIFY2(loopdisk::makeImage(image, &said, 48, {QStringLiteral("-I"), QStringLiteral("128")}), qPrintable(said));
+    loopdisk::Mount disk(image, scratch.filePath(QStringLiteral("share")));
+    QVERIFY2(disk.mounted(), qPrintable(disk.said()));
+    const QString folder = scratch.filePath(QStringLiteral("share/x (1)/SessionData"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/L2601121000.xml");
+    // Until both saves fall within one second and the number comes back.
+    bool caught = false;
+    FileSystem::FileState read;
+    for (int tries = 0; tries < 50 && !caught; ++tries) {
+        QVERIFY(SaveFile::write(path, "<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"3\"/>"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        read = FileSystem::stateOf(file);
+        file.close();
+        QCOMPARE(read.modifiedNs % 1000000000, qint64(0));
+        QVERIFY(SaveFile::write(path, "<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"2\"/>"));
+        QVERIFY(SaveFile::write(path, "<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"1\"/>"));
+        const FileSystem::FileState now = FileSystem::stateAt(path);
+        caught = now.inode == read.inode && now.size == read.size && now.modifiedNs == read.modifiedNs
+                 && now.changedNs == read.changedNs;
+    }
+    if (!caught)
+        QSKIP("this file system gave the replaced file's number to no later save");
+    QCOMPARE(int(SaveFile::writeIfUnchanged(path, "<ses qn=\"mine\" minrep=\"3\"/>", read, false)),
+             int(SaveFile::Replaced::Changed));
+    QCOMPARE(readAll(path), QByteArray("<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"1\"/>"));
 }
 
 void TestSaveFile::fullDiskKeepsOldFile_data()

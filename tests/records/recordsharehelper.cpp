@@ -6,6 +6,8 @@
 //   "questions": deletes the first question not deleted of every record
 //   "points":   gives response "b" of that question new points
 //   "sessions": deletes every other session
+//   "clickers": removes remote #0000000B from every record
+//   "sigfigs":  cuts the answers of that question to 2 characters
 // It prints "ready" once it has its list of records and starts on a line
 // of its input, so that the two programs' rewrites meet. Records are taken
 // in name order, and each outcome is
@@ -15,6 +17,8 @@
 //   "Q <file> <idx> <1 stored | 0 not>"
 //   "P <file> <idx> <points> <1 | 0>"
 //   "S <file> <1 | 0>"
+//   "C <file> <remote> <1 | 0>"
+//   "G <file> <idx> <characters> <1 | 0>"
 
 #include "foundation/workingfolder.h"
 #include "records/clssession.h"
@@ -75,6 +79,11 @@ int main(int argc, char **argv)
                 say(QStringLiteral("S\t%1\t%2").arg(name).arg(session.deleteSession() ? 1 : 0));
             continue;
         }
+        if (what == "clickers") {
+            const QString remote = QStringLiteral("#0000000B");
+            say(QStringLiteral("C\t%1\t%2\t%3").arg(name, remote).arg(session.removeClicker(remote) ? 1 : 0));
+            continue;
+        }
         const int idx = firstQuestion(session);
         if (what == "questions") {
             say(QStringLiteral("Q\t%1\t%2\t%3").arg(name).arg(idx).arg(session.deleteQuestion(idx) ? 1 : 0));
@@ -82,6 +91,9 @@ int main(int argc, char **argv)
             const double points = 2.25 + 0.5 * (n % 8);
             const bool stored = session.setResponsePoints(idx, QStringLiteral("b"), points);
             say(QStringLiteral("P\t%1\t%2\t%3\t%4").arg(name).arg(idx).arg(QLocale::c().toString(points)).arg(stored ? 1 : 0));
+        } else if (what == "sigfigs") {
+            const bool stored = session.setSigCharactersForAN(QString(), unsigned(idx), 2);
+            say(QStringLiteral("G\t%1\t%2\t2\t%3").arg(name).arg(idx).arg(stored ? 1 : 0));
         } else {
             return 2;
         }

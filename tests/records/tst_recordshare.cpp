@@ -71,14 +71,20 @@ void TestRecordShare::initTestCase()
 
 void TestRecordShare::changesOfBothProgramsAreKept_data()
 {
+    // The first program stores names, or edits too (two teachers reviewing).
+    QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("edits");
-    QTest::newRow("question deletions") << "questions";
-    QTest::newRow("point edits") << "points";
-    QTest::newRow("session deletions") << "sessions";
+    QTest::newRow("question deletions") << "names" << "questions";
+    QTest::newRow("point edits") << "names" << "points";
+    QTest::newRow("session deletions") << "names" << "sessions";
+    QTest::newRow("remotes removed") << "names" << "clickers";
+    QTest::newRow("answers cut") << "names" << "sigfigs";
+    QTest::newRow("answers cut and remotes removed") << "sigfigs" << "clickers";
 }
 
 void TestRecordShare::changesOfBothProgramsAreKept()
 {
+    QFETCH(QString, first);
     QFETCH(QString, edits);
     int failedRuns = 0;
     QStringList faults;
@@ -99,7 +105,7 @@ void TestRecordShare::changesOfBothProgramsAreKept()
         }
         QProcess namer;
         QProcess editor;
-        namer.start(QStringLiteral(RECORD_SHARE_HELPER), {folder, QStringLiteral("names")});
+        namer.start(QStringLiteral(RECORD_SHARE_HELPER), {folder, first});
         editor.start(QStringLiteral(RECORD_SHARE_HELPER), {folder, edits});
         // Both started and holding their lists of records, then off together.
         for (QProcess *helper : {&namer, &editor}) {
@@ -127,7 +133,11 @@ void TestRecordShare::changesOfBothProgramsAreKept()
         for (const QString &file : files)
             expect(SessionRecord::read(folder + QLatin1Char('/') + file).loaded, file + QStringLiteral(" not whole"));
         QSet<QString> deleted;
-        for (const QByteArray &line : editor.readAllStandardOutput().split('\n')) {
+        const QByteArray namerOutput = namer.readAllStandardOutput();
+        QByteArray edited = editor.readAllStandardOutput();
+        if (first != QLatin1String("names"))
+            edited += namerOutput;
+        for (const QByteArray &line : edited.split('\n')) {
             const QStringList field = QString::fromUtf8(line).split(QLatin1Char('\t'));
             if (field.size() < 3)
                 continue;
@@ -140,7 +150,20 @@ void TestRecordShare::changesOfBothProgramsAreKept()
             }
             const int idx = field.at(2).toInt();
             clsSession session(1, recordOf(folder, file), folder, file);
-            if (field.at(0) == QLatin1String("Q")) {
+            const SessionRecord record = SessionRecord::read(recordOf(folder, file));
+            if (field.at(0) == QLatin1String("C")) {
+                bool left = false;
+                for (const SessionRecord::Question &question : record.questions) {
+                    for (const SessionRecord::Vote &vote : question.votes)
+                        left = left || record.text(vote.id) == field.at(2);
+                }
+                expect(!left, file + QStringLiteral(": removed remote back"));
+            } else if (field.at(0) == QLatin1String("G")) {
+                bool cut = false;
+                for (const SessionRecord::Question &question : record.questions)
+                    cut = cut || (question.idx == idx && question.sig == field.at(3));
+                expect(cut, file + QStringLiteral(": cut of the answers lost"));
+            } else if (field.at(0) == QLatin1String("Q")) {
                 expect(session.isQuestionDeleted(idx), file + QStringLiteral(": question deletion lost"));
             } else {
                 const double points = QLocale::c().toDouble(field.at(3));
@@ -148,10 +171,10 @@ void TestRecordShare::changesOfBothProgramsAreKept()
                        file + QStringLiteral(": point edit lost"));
             }
         }
-        int names = 0;
-        for (const QByteArray &line : namer.readAllStandardOutput().split('\n')) {
+        int names = first == QLatin1String("names") ? 0 : kRecords;
+        for (const QByteArray &line : namerOutput.split('\n')) {
             const QStringList field = QString::fromUtf8(line).split(QLatin1Char('\t'));
-            if (field.size() != 4)
+            if (field.size() != 4 || field.at(0) != QLatin1String("N"))
                 continue;
             ++names;
             const QString file = field.at(1);
