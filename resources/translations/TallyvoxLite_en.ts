@@ -4382,9 +4382,12 @@ They are used for this session only.</source>
         <source>Student %1 of %2</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Waiting for the LMS to confirm %1 score(s) whose answer was lost</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Waiting for the LMS to confirm %n score(s) whose answer was lost</source>
+        <translation>
+            <numerusform>Waiting for the LMS to confirm %n score whose answer was lost</numerusform>
+            <numerusform>Waiting for the LMS to confirm %n scores whose answers were lost</numerusform>
+        </translation>
     </message>
     <message>
         <source>No scores to upload.</source>

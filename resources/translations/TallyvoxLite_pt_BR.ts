@@ -4525,9 +4525,12 @@ Elas serão usadas somente nesta sessão.</translation>
         <source>Student %1 of %2</source>
         <translation>Aluno %1 de %2</translation>
     </message>
-    <message>
-        <source>Waiting for the LMS to confirm %1 score(s) whose answer was lost</source>
-        <translation>Aguardando o LMS confirmar %1 nota(s) cuja resposta se perdeu</translation>
+    <message numerus="yes">
+        <source>Waiting for the LMS to confirm %n score(s) whose answer was lost</source>
+        <translation>
+            <numerusform>Aguardando o LMS confirmar %n nota cuja resposta se perdeu</numerusform>
+            <numerusform>Aguardando o LMS confirmar %n notas cujas respostas se perderam</numerusform>
+        </translation>
     </message>
     <message>
         <source>No scores to upload.</source>

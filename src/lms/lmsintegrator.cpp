@@ -900,8 +900,10 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
         // read once the write's deadline has passed (startReadBack tells; a
         // cancel's read before then settles nothing). A gateway that failed
         // it again after it was sent again fails every copy: it stops.
+        // This read was answered: the LMS can be reached, and reads that met
+        // no answer before it count no more against the bound on them.
         if (lost == LostAnswer::Closed || (lost == LostAnswer::Gateway && !entry.sentAgain)) {
-            waitToReadBack(index, nextReadBackPauseMs(index), tries, lost);
+            waitToReadBack(index, nextReadBackPauseMs(index), 0, lost);
             return;
         }
     }

@@ -109,7 +109,7 @@ void SyncProgress::uploadWritesInDoubt(int count)
         uploadStep(m_uploadRow, m_uploadTotal);
         return;
     }
-    m_state.detail = tr("Waiting for the LMS to confirm %1 score(s) whose answer was lost").arg(count);
+    m_state.detail = tr("Waiting for the LMS to confirm %n score(s) whose answer was lost", nullptr, count);
     emit changed();
 }
 

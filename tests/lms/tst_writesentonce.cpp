@@ -2927,21 +2927,33 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce_dat
     QTest::addColumn<bool>("tls");
     QTest::addColumn<int>("lagMs");
     QTest::addColumn<int>("deadlineMs");
+    // readsClosed: of each submission's reads, so many closed unanswered before each one answered.
+    QTest::addColumn<int>("readsClosed");
     for (const bool tls : {false, true}) {
         const char *link = tls ? ", HTTPS" : "";
-        QTest::addRow("every 25th write, closed%s", link) << "writes" << false << tls << 200 << 0;
-        QTest::addRow("every 25th write, reset%s", link) << "writes" << true << tls << 200 << 0;
-        QTest::addRow("assignment create, closed%s", link) << "create" << false << tls << 200 << 0;
-        QTest::addRow("assignment create, reset%s", link) << "create" << true << tls << 200 << 0;
-        QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls << 200 << 0;
+        QTest::addRow("every 25th write, closed%s", link) << "writes" << false << tls << 200 << 0 << 0;
+        QTest::addRow("every 25th write, reset%s", link) << "writes" << true << tls << 200 << 0 << 0;
+        QTest::addRow("assignment create, closed%s", link) << "create" << false << tls << 200 << 0 << 0;
+        QTest::addRow("assignment create, reset%s", link) << "create" << true << tls << 200 << 0 << 0;
+        QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls << 200 << 0 << 0;
         // A deadline far beyond the commit: the write is confirmed by a read
         // soon after it, not one past its deadline.
-        QTest::addRow("every 25th write, closed, long deadline%s", link) << "writes" << false << tls << 200 << 30000;
+        QTest::addRow("every 25th write, closed, long deadline%s", link)
+            << "writes" << false << tls << 200 << 30000 << 0;
         QTest::addRow("every 25th write, closed, carried out after 4 s, long deadline%s", link)
-            << "writes" << false << tls << 4000 << 30000;
-        QTest::addRow("every 25th write, closed, never carried out%s", link) << "writes" << false << tls << -1 << 0;
+            << "writes" << false << tls << 4000 << 30000 << 0;
+        QTest::addRow("every 25th write, closed, never carried out%s", link)
+            << "writes" << false << tls << -1 << 0 << 0;
         QTest::addRow("assignment create, closed, carried out after 4 s, long deadline%s", link)
-            << "create" << false << tls << 4000 << 30000;
+            << "create" << false << tls << 4000 << 30000 << 0;
+        // Of its reads, two closed unanswered before each one answered (Qt
+        // sends a read closed so once more itself): it is read until the late
+        // commit, the run not stopped for reads that met no answer while
+        // others were answered.
+        if (!tls) {
+            QTest::addRow("every 25th write, closed, reads closed twice before each answer, carried out after 45 s")
+                << "writes" << false << tls << 45000 << 120000 << 2;
+        }
     }
 }
 
@@ -2955,6 +2967,7 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
     QFETCH(bool, tls);
     QFETCH(int, lagMs);
     QFETCH(int, deadlineMs);
+    QFETCH(int, readsClosed);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
@@ -2963,6 +2976,7 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
     FakeCanvas *canvas = course.canvas.get();
     LMSIntegrator *connector = course.connector.get();
     canvas->commitLagMs = lagMs;
+    canvas->closedReadsBeforeAnswer = readsClosed;
     canvas->closing = reset ? FakeLmsServer::Reply::Close : FakeLmsServer::Reply::Hangup;
     if (closed == "create") {
         canvas->assignments.removeLast();

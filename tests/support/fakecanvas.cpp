@@ -196,6 +196,9 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)/submissions/([^/]+)$"))
                 .match(path);
         if (m.hasMatch()) {
+            if (closedReadsBeforeAnswer > 0
+                && m_submissionReadsArrived[request.path]++ % (closedReadsBeforeAnswer + 1) < closedReadsBeforeAnswer)
+                return FakeLmsServer::Reply::of(closing);
             submissionReadsMs[request.path] << m_clock.elapsed();
             QJsonObject submission = heldSubmissions.value(m.captured(1) + '/' + m.captured(2));
             if (submission.isEmpty()) {

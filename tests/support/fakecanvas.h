@@ -90,6 +90,10 @@ public:
     bool interimBeforeCreates = false;
     // One submission's read is never answered.
     bool submissionReadStalls = false;
+    // Of each submission's reads, this many (0: none) have their connection
+    // closed (closing) without an answer before one is answered, over and
+    // over; the closed ones are not in submissionReadsMs.
+    int closedReadsBeforeAnswer = 0;
     // Every closeEveryPut-th score PUT that arrives (0: none), and the first
     // closedCreates assignment creates, have their connection closed
     // (closing: Hangup or Close) without an answer, and are carried out
@@ -157,6 +161,7 @@ private:
     int m_scorePutsArrived = 0;
     int m_scorePutsWritten = 0;
     int m_scorePutsSeen = 0;
+    QHash<QByteArray, int> m_submissionReadsArrived;
     // A write closed unanswered being carried out now.
     bool m_committingLate = false;
     qint64 m_lastCommentId = 7000;
