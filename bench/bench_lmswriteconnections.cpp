@@ -88,6 +88,19 @@ struct Outcome
     QString stop;         // why it ended without uploading
 };
 
+// What the LMS carried out of an upload, and over how many connections.
+void noteOutcome(Outcome *outcome, const UploadRun &upload, FakeLmsRun &lms, const DelayRelay &relay)
+{
+    outcome->seconds = upload.seconds;
+    outcome->uploaded = upload.uploaded;
+    outcome->stop = upload.stop;
+    QStringList stored = lms.scoreWritePaths();
+    outcome->stored = stored.size();
+    stored.removeDuplicates();
+    outcome->distinct = stored.size();
+    outcome->connections = relay.connections();
+}
+
 // restartAt > 0: the server refuses new connections for kRefusalMs (and
 // resets the open ones) on the restartAt-th score write it reads.
 Outcome run(bool canvasLms, int inFlight, int restartAt = 0)
@@ -112,14 +125,7 @@ Outcome run(bool canvasLms, int inFlight, int restartAt = 0)
     FakeLmsRun lms(canvasLms, &server, relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://")),
                    inFlight);
     const UploadRun upload = runUpload(lms.connector.get(), scoreTable(), lectureSessions(sessions()));
-    outcome.seconds = upload.seconds;
-    outcome.uploaded = upload.uploaded;
-    outcome.stop = upload.stop;
-    QStringList stored = lms.scoreWritePaths();
-    outcome.stored = stored.size();
-    stored.removeDuplicates();
-    outcome.distinct = stored.size();
-    outcome.connections = relay.connections();
+    noteOutcome(&outcome, upload, lms, relay);
     return outcome;
 }
 
@@ -329,14 +335,7 @@ void BM_CanvasDoubtfulWrites(benchmark::State &state)
             return QString::number(1 + (student + session) % 9) + ".5";
         });
         const UploadRun upload = runUpload(lms.connector.get(), scores, lectureSessions(sessions));
-        outcome.seconds = upload.seconds;
-        outcome.uploaded = upload.uploaded;
-        outcome.stop = upload.stop;
-        QStringList stored = lms.scoreWritePaths();
-        outcome.stored = stored.size();
-        stored.removeDuplicates();
-        outcome.distinct = stored.size();
-        outcome.connections = relay.connections();
+        noteOutcome(&outcome, upload, lms, relay);
         for (const QList<qint64> &times : qAsConst(canvas->submissionReadsMs))
             reads += times.size();
         const bool once =
