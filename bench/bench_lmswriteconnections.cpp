@@ -18,6 +18,12 @@
 // of the password (none expected).
 // TALLYVOX_BENCH_UPLOAD_STUDENTS and TALLYVOX_BENCH_UPLOAD_SESSIONS set the
 // course (default 500 x 40); TALLYVOX_BENCH_DELAY_MS the delay (default 20).
+// BM_CanvasDoubtfulWrites: 300 Canvas scores (150 x 2) with the program's own
+// time-out, clean and with a fault that leaves writes in doubt (every 25th
+// closed unanswered and carried out 200 ms later; a 102 before every 7th
+// answer; a front end allowing 4 connections per client; a restart after
+// the 40th write; the 150th closed and never carried out): time, read-backs,
+// and whether every score was stored once.
 #include "fakelmsrun.h"
 #include "lmsbenchmain.h"
 
@@ -95,6 +101,19 @@ struct Outcome
     int tunnels = 0;      // tunnels and requests the proxy passed on
 };
 
+// What the LMS carried out of an upload, and over how many connections.
+void noteOutcome(Outcome *outcome, const UploadRun &upload, FakeLmsRun &lms, const DelayRelay &relay)
+{
+    outcome->seconds = upload.seconds;
+    outcome->uploaded = upload.uploaded;
+    outcome->stop = upload.stop;
+    QStringList stored = lms.scoreWritePaths();
+    outcome->stored = stored.size();
+    stored.removeDuplicates();
+    outcome->distinct = stored.size();
+    outcome->connections = relay.connections();
+}
+
 // restartAt > 0: the server refuses new connections for kRefusalMs (and
 // resets the open ones) on the restartAt-th score write it reads. With
 // proxyScheme, the connector reaches the relay through a proxy on this
@@ -138,14 +157,7 @@ Outcome run(bool canvasLms, int inFlight, int restartAt = 0, int proxyScheme = k
         outcome.tunnels = proxy->forwarded;
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
-    outcome.seconds = upload.seconds;
-    outcome.uploaded = upload.uploaded;
-    outcome.stop = upload.stop;
-    QStringList stored = lms.scoreWritePaths();
-    outcome.stored = stored.size();
-    stored.removeDuplicates();
-    outcome.distinct = stored.size();
-    outcome.connections = relay.connections();
+    noteOutcome(&outcome, upload, lms, relay);
     return outcome;
 }
 
@@ -319,10 +331,119 @@ void BM_ThroughAnAuthenticatingProxy(benchmark::State &state)
     }
 }
 
+enum class Doubt { None, ClosedCommittedLate, Interim102, FourConnections, Restart, NeverCommitted };
+
+const char *doubtName(Doubt doubt)
+{
+    switch (doubt) {
+    case Doubt::None:
+        return "no fault";
+    case Doubt::ClosedCommittedLate:
+        return "every 25th write closed, carried out 200 ms later";
+    case Doubt::Interim102:
+        return "a 102 before every 7th write's answer";
+    case Doubt::FourConnections:
+        return "a front end allowing 4 connections per client";
+    case Doubt::Restart:
+        return "a restart after the 40th write";
+    case Doubt::NeverCommitted:
+        return "the 150th write closed, never carried out";
+    }
+    return "";
+}
+
+void BM_CanvasDoubtfulWrites(benchmark::State &state)
+{
+    const Doubt doubt = Doubt(state.range(0));
+    const int students = 150;
+    const int sessions = 2;
+    for (auto _ : state) {
+        Outcome outcome;
+        int reads = 0;
+        // TALLYVOX_BENCH_DOUBT_PLAIN=1: plain HTTP.
+        const bool plain = setting("TALLYVOX_BENCH_DOUBT_PLAIN", 0) > 0;
+        const TestCertificates *tls = certificates();
+        FakeLmsServer server;
+        if (plain ? !server.listen() : !tls || !server.listenTls(tls->serverCert(), tls->serverKey())) {
+            state.SkipWithError("no server");
+            return;
+        }
+        server.setKeepAlive(30000);
+        DelayRelay relay(server.port(), delayMs());
+        if (!relay.start()) {
+            state.SkipWithError("no relay");
+            return;
+        }
+        FakeLmsRun lms(true, &server,
+                       plain ? relay.baseUrl()
+                             : relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://")),
+                       LMSIntegrator::kDefaultScoreWritesInFlight);
+        FakeCanvas *canvas = lms.canvas.get();
+        int writes = 0;
+        switch (doubt) {
+        case Doubt::None:
+            break;
+        case Doubt::ClosedCommittedLate:
+            canvas->closeEveryPut = 25;
+            canvas->commitLagMs = 200;
+            break;
+        case Doubt::Interim102:
+            // As a busy server answers: the 102 as soon as it read the
+            // write, the final answer a moment later on the same connection.
+            server.setReplyShaper([&](const FakeLmsServer::Request &request, FakeLmsServer::Reply &reply) {
+                if (request.method != "PUT" || !request.path.contains("/submissions/") || ++writes % 7 != 0)
+                    return;
+                reply.interim = "HTTP/1.1 102 Processing\r\n\r\n";
+                reply.interimApart = true;
+                reply.delayMs = 150;
+            });
+            break;
+        case Doubt::FourConnections:
+            server.setMostConnections(4);
+            break;
+        case Doubt::Restart:
+            QObject::connect(&server, &FakeLmsServer::requestReceived, &server, [&](const QByteArray &path) {
+                if (path.contains("/submissions/") && ++writes == 40)
+                    server.restartFor(kRefusalMs);
+            });
+            break;
+        case Doubt::NeverCommitted:
+            canvas->closeEveryPut = 150;
+            canvas->commitLagMs = -1;
+            break;
+        }
+        const ScoreTable scores = lectureScores(students, sessions, [](int student, int session) {
+            return QString::number(1 + (student + session) % 9) + ".5";
+        });
+        const UploadRun upload = runUpload(lms.connector.get(), scores, lectureSessions(sessions));
+        noteOutcome(&outcome, upload, lms, relay);
+        for (const QList<qint64> &times : qAsConst(canvas->submissionReadsMs))
+            reads += times.size();
+        const bool once =
+            outcome.uploaded && outcome.stored == students * sessions && outcome.distinct == outcome.stored;
+        state.counters["canvas_s"] = outcome.seconds;
+        state.counters["read_backs"] = reads;
+        std::printf("Canvas, %d scores, %s, %d ms each way, the program's own time-out, %s: %.1f s, %s, "
+                    "%d read-backs, %d closed unanswered, %d connections; every score stored once: %s\n",
+                    students * sessions, plain ? "plain HTTP" : "TLS", delayMs(), doubtName(doubt), outcome.seconds,
+                    outcome.uploaded ? "Uploaded" : qPrintable(QStringLiteral("NOT uploaded (%1)").arg(outcome.stop)),
+                    reads, int(canvas->closedUnanswered.size()), outcome.connections, once ? "yes" : "NO");
+        std::fflush(stdout);
+        if (!once)
+            state.SkipWithError("the run did not store every score once");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ThroughAnAuthenticatingProxy)
     ->ArgsProduct({{1, 0}, {int(AuthenticatingProxy::Scheme::Basic), int(AuthenticatingProxy::Scheme::Ntlm)}})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_CanvasDoubtfulWrites)
+    ->DenseRange(int(Doubt::None), int(Doubt::NeverCommitted))
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kSecond)

@@ -4382,6 +4382,13 @@ They are used for this session only.</source>
         <source>Student %1 of %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>Waiting for the LMS to confirm %n score(s) whose answer was lost</source>
+        <translation>
+            <numerusform>Waiting for the LMS to confirm %n score whose answer was lost</numerusform>
+            <numerusform>Waiting for the LMS to confirm %n scores whose answers were lost</numerusform>
+        </translation>
+    </message>
     <message>
         <source>No scores to upload.</source>
         <translation type="unfinished"></translation>
@@ -5113,6 +5120,10 @@ Answer</source>
     </message>
     <message>
         <source>question %1 has no response &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is no longer in the course folder.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -4525,6 +4525,13 @@ Elas serão usadas somente nesta sessão.</translation>
         <source>Student %1 of %2</source>
         <translation>Aluno %1 de %2</translation>
     </message>
+    <message numerus="yes">
+        <source>Waiting for the LMS to confirm %n score(s) whose answer was lost</source>
+        <translation>
+            <numerusform>Aguardando o LMS confirmar %n nota cuja resposta se perdeu</numerusform>
+            <numerusform>Aguardando o LMS confirmar %n notas cujas respostas se perderam</numerusform>
+        </translation>
+    </message>
     <message>
         <source>No scores to upload.</source>
         <translation>Nenhuma nota para enviar.</translation>
@@ -5283,6 +5290,10 @@ longa</translation>
     <message>
         <source>question %1 has no response &quot;%2&quot;.</source>
         <translation>a pergunta %1 não tem a resposta &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>it is no longer in the course folder.</source>
+        <translation>ele não está mais na pasta do curso.</translation>
     </message>
     <message>
         <source>it has no question %1.</source>

@@ -109,6 +109,10 @@ struct Stream::Private {
     // Its modification time, when the new one keeps it (invalid: a new time).
     bool keepTime = false;
     QDateTime modified;
+    // For a guarded save: the target as it was read, and what the look
+    // before the rename found.
+    const FileSystem::FileState *expected = nullptr;
+    Replaced outcome = Replaced::Failed;
     QString error;
     bool failed = false;
 
@@ -217,8 +221,23 @@ struct Stream::Private {
         if (failed || !file.isOpen())
             return false;
         QString reason;
-        if (!FileSystem::replace(temporary, target, &reason))
+        if (expected) {
+            // The look and the rename as one step for every guarded save
+            // that sees this lock; a share that passes no lock on leaves only
+            // the moment between the two.
+            const FileSystem::FolderLock lock(QFileInfo(target).absolutePath());
+            const FileSystem::FileState now = FileSystem::stateAt(target);
+            if (now != *expected) {
+                outcome = now.exists ? Replaced::Changed : Replaced::Gone;
+                return fail(now.exists ? QStringLiteral("%1 was changed by another program").arg(target)
+                                       : QStringLiteral("%1 is no longer there").arg(target));
+            }
+            if (!FileSystem::replace(temporary, target, &reason))
+                return fail(reason);
+        } else if (!FileSystem::replace(temporary, target, &reason)) {
             return fail(reason);
+        }
+        outcome = Replaced::Done;
         temporary.clear();
         file.close();
         record.close();
@@ -285,6 +304,20 @@ bool writeKeepingTime(const QString &path, const QByteArray &bytes, QString *err
     if (info.exists() && !info.isFile() && !info.isDir())
         return write(path, bytes, error);
     return writeAll(QStringList{path}, bytes, error, Access::Default, true);
+}
+
+Replaced writeIfUnchanged(const QString &path, const QByteArray &bytes, const FileSystem::FileState &read,
+                          bool keepTime, QString *error)
+{
+    Stream::Private save;
+    save.target = finalPathOf(path);
+    save.keepTime = keepTime;
+    save.expected = &read;
+    if (save.prepare() && save.append(bytes) && save.finish() && save.place())
+        return Replaced::Done;
+    if (error)
+        *error = save.error;
+    return save.outcome;
 }
 
 bool writeText(const QString &path, const QString &text, QString *error, Access access)

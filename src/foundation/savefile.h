@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filesystem.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,25 @@ private:
 // without one). The time is set before the rename, so the file is never
 // seen with another.
 bool writeKeepingTime(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// What a guarded save did.
+enum class Replaced {
+    Done,    // the new file is in the target's place
+    Changed, // the target is no longer the file read (nothing written)
+    Gone,    // the target read is no longer there (nothing written, nothing made)
+    Failed   // not written, for the reason given; the old file unchanged
+};
+
+// The same as write(), keepTime as writeKeepingTime(), for a file that was
+// read and is written back changed: it replaces the target only while the
+// target is still the file read (read: its state when it was read; a state
+// of a missing file makes a new one only while there is still none).
+// Another program, on this computer or another one sharing the folder, may
+// have replaced it meanwhile; the caller then reads it again. The target is
+// looked at last, immediately before the rename, under a lock of its
+// folder that every guarded save takes for that step.
+Replaced writeIfUnchanged(const QString &path, const QByteArray &bytes, const FileSystem::FileState &read,
+                          bool keepTime, QString *error = nullptr);
 
 // Text as UTF-8.
 bool writeText(const QString &path, const QString &text, QString *error = nullptr,

@@ -52,10 +52,15 @@ SessionScoringValues SessionScoringValues::read(const clsSession &session)
 
 int SessionScoringValues::requirementFor(const clsSession &session)
 {
-    const int stored = requirementTexts.indexOf(session.getParticipationRequirementSetting());
-    if (stored >= 0)
-        return stored;
+    // The item the record is scored by: its rule as the scoring reads it
+    // (in any letter case), or the text its minimum suggests when that text
+    // gives the minimum; a stale minimum an earlier version kept suggests one
+    // that does not, and saving it unchanged would change the grades.
     const int minimum = session.getMinimumResponsesRequired();
+    const int stored =
+        requirementTexts.indexOf(clsSession::participationRule(session.getParticipationRequirementSetting()));
+    if (stored >= 0 && session.getPartRequirementValue(requirementTexts.at(stored)) == minimum)
+        return stored;
     int best = requirementTexts.size() - 1;
     int bestDistance = -1;
     // From the most lenient item up, so a tie keeps the smaller requirement.

@@ -27,10 +27,10 @@ public:
     bool limited = false;
     double cap = 0;      // without a limit the field offers 1
 
-    // The session's values. The requirement item is the one whose text the
-    // record stores; otherwise the one whose minimum matches the stored
-    // minimum (the nearest one, the smaller on a tie), so an older record
-    // never opens on "100% of questions" by accident.
+    // The session's values. The requirement item is the rule the record
+    // stores, in any letter case; otherwise the one whose minimum matches the
+    // minimum the record is scored with (the nearest one, the smaller on a
+    // tie), so an older record never opens on "100% of questions" by accident.
     static SessionScoringValues read(const clsSession &session);
     static int requirementFor(const clsSession &session);
 

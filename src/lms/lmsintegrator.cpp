@@ -593,6 +593,7 @@ void LMSIntegrator::startScoreWrites()
     m_lastTurnedAwayMs = -1;
     m_closedUnansweredMs.clear();
     m_resentCopiesAbsent.clear();
+    m_writesInDoubtSaid = 0;
     m_unreachableMs.clear();
     m_scoreWindow = m_maxScoreWindow;
     m_scoreWritesStopped = false;
@@ -624,6 +625,7 @@ void LMSIntegrator::sendScoreWrites()
     }
     if (m_abortRequested || m_scoreWritesStopped)
         m_writes.settleWaits();
+    sayWritesInDoubt();
     if (!(m_abortRequested || m_scoreWritesStopped) || m_http.inFlight() > 0 || m_writes.unsettled() > 0
         || m_uploadDone)
         return;
@@ -784,6 +786,7 @@ void LMSIntegrator::readBackScoreWrite(int index, LostAnswer lost, QNetworkReply
     if (!m_writes.contains(index))
         return;
     m_writes.noteReadBack(index, lost, 0);
+    m_writes.noteAbsentEarly(index, 0);
     m_writes.noteFailure(index, int(code), text);
     startReadBack(index);
 }
@@ -794,6 +797,7 @@ void LMSIntegrator::startReadBack(int index)
     // way nor settled, and the run waits for it.
     if (!m_writes.move(index, WriteState::ReadingBack))
         return;
+    sayWritesInDoubt();
     m_writes.noteReadWith(index, -1);
     // A read made once the LMS can no longer be carrying it out: what it
     // finds absent is absent for good.
@@ -891,13 +895,15 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
             return;
         }
         // Closed without an answer, or a gateway's failure, while the LMS
-        // may still be carrying it out: it stays unconfirmed until a read
-        // once the write's deadline has passed (startReadBack tells; a
+        // may still be carrying it out: it stays unconfirmed, read again at
+        // growing pauses so a late commit is seen soon after it, until a
+        // read once the write's deadline has passed (startReadBack tells; a
         // cancel's read before then settles nothing). A gateway that failed
         // it again after it was sent again fails every copy: it stops.
+        // This read was answered: the LMS can be reached, and reads that met
+        // no answer before it count no more against the bound on them.
         if (lost == LostAnswer::Closed || (lost == LostAnswer::Gateway && !entry.sentAgain)) {
-            // Whole milliseconds on both clocks: one more, so the read is past it.
-            waitToReadBack(index, msUntilLmsCouldHaveCommitted(msSinceScoreWriteSent(index)) + 1, tries, lost);
+            waitToReadBack(index, nextReadBackPauseMs(index), 0, lost);
             return;
         }
     }
@@ -918,6 +924,27 @@ void LMSIntegrator::readBackAnswered(int index, ScoreHeld held, const QString &p
     // a write, for as long as the upload's other connections fill its
     // limit, kept ones included: it goes alone, as a write sent again does.
     waitToReadBack(index, kScoreRefusalPauseMs << tries, tries + 1, lost, true);
+}
+
+int LMSIntegrator::nextReadBackPauseMs(int index)
+{
+    // Whole milliseconds on both clocks: one more, so the read is past it.
+    const int untilDeadline = msUntilLmsCouldHaveCommitted(msSinceScoreWriteSent(index)) + 1;
+    const int early = m_writes.at(index).absentEarly;
+    if (early >= kMaxEarlyReadBacks)
+        return untilDeadline;
+    m_writes.noteAbsentEarly(index, early + 1);
+    return qMin(earlyReadBackPauseMs(early), untilDeadline);
+}
+
+void LMSIntegrator::sayWritesInDoubt()
+{
+    const int count = m_writes.count(WriteState::ReadingBack) + m_writes.count(WriteState::PausedToReadBack)
+                      + m_writes.count(WriteState::DueAlone);
+    if (count == m_writesInDoubtSaid)
+        return;
+    m_writesInDoubtSaid = count;
+    emit on_scoreWritesInDoubt(count);
 }
 
 bool LMSIntegrator::othersFoundLmsUnreachable(int index) const
@@ -1130,6 +1157,7 @@ QDateTime LMSIntegrator::lmsClockWhenScoreWriteSent(int index) const
 
 void LMSIntegrator::finishScoreWrites()
 {
+    sayWritesInDoubt();
     m_uploadDone = true;
     emit on_completedGradesUpload({});
 }
@@ -1204,6 +1232,7 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
     const bool answerLost = cutOff || ending.finalAnswerLost();
     QList<QPair<QString, QString>> made;
     QString proxyFailure;
+    int absentEarly = 0;
     for (;;) {
         switch (readItemsMade(name, &made, &proxyFailure)) {
         case ItemsRead::Gone:
@@ -1218,11 +1247,14 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
             break;
         }
         // Cut off and not there yet, the LMS may still be carrying it out:
-        // only a read once it could have tells. A cancel meanwhile leaves it
-        // unconfirmed.
-        const int wait = cutOff && made.isEmpty() ? msUntilLmsCouldHaveCommitted(m_createSent.elapsed()) : 0;
-        if (wait == 0)
+        // only a read once it could have tells it absent. Read again at
+        // growing pauses meanwhile, so a late commit is seen soon after it.
+        // A cancel meanwhile leaves it unconfirmed.
+        const int untilDeadline = cutOff && made.isEmpty() ? msUntilLmsCouldHaveCommitted(m_createSent.elapsed()) : 0;
+        if (untilDeadline == 0)
             break;
+        const int wait = absentEarly < kMaxEarlyReadBacks ? qMin(earlyReadBackPauseMs(absentEarly++), untilDeadline)
+                                                          : untilDeadline;
         if (!m_abortRequested) {
             const BlockingWait hold(this);
             if (!pauseBlocking(wait))

@@ -121,6 +121,14 @@ public:
     // deadline has passed finds it absent; of the copies sent again (alone),
     // at most this many may be found so, since each costs that wait.
     static constexpr int kMaxScoreResendsAbsent = 2;
+    // Such a write found absent while the LMS may still carry it out is
+    // read again after this pause, doubled each time up to the most, at
+    // most so many times; then once its deadline has passed. A commit a
+    // front end delayed is seen within a pause of it, and the run is not
+    // held for the deadline.
+    static constexpr int kReadBackFirstPauseMs = 250;
+    static constexpr int kReadBackMostPauseMs = 8000;
+    static constexpr int kMaxEarlyReadBacks = 16;
 
     explicit LMSIntegrator(QObject *parent = nullptr);
     ~LMSIntegrator() override;
@@ -239,6 +247,10 @@ signals:
     // Deleted with an upload under way: nothing more comes, and what it sent
     // can still be read from the slot.
     void on_uploadAbandoned();
+    // The score writes whose answer was lost that the run waits on the LMS
+    // for (read back, to be read again, or to go again alone), as the count
+    // changes; 0 once none is left.
+    void on_scoreWritesInDoubt(int count);
     // A roster download failed; emitted just before on_processRosterCompleted()
     // with the message for the user, so the dialog never reports success.
     void on_rosterDownloadError(QString message);
@@ -473,6 +485,16 @@ protected:
     // Reads it back after ms, with reads made before, as lost that way; alone:
     // once nothing else is under way and the kept connections are closed.
     void waitToReadBack(int index, int ms, int reads, LostAnswer lost, bool alone = false);
+    // The pause before the next read of a write found absent while the LMS
+    // may still carry it out: growing, and never past just after its deadline.
+    int nextReadBackPauseMs(int index);
+    // The pause after that many reads found it absent early, deadline aside.
+    static int earlyReadBackPauseMs(int early)
+    {
+        return early >= 6 ? kReadBackMostPauseMs : qMin(kReadBackFirstPauseMs << early, kReadBackMostPauseMs);
+    }
+    // Emits on_scoreWritesInDoubt when their count changed.
+    void sayWritesInDoubt();
     // Whether other writes or reads found the LMS unreachable since shortly
     // before the write left.
     bool othersFoundLmsUnreachable(int index) const;
@@ -607,6 +629,8 @@ protected:
     QHash<int, qint64> m_closedUnansweredMs;
     // How many copies of each write sent again were found absent for good, by index.
     QHash<int, int> m_resentCopiesAbsent;
+    // The count on_scoreWritesInDoubt last said.
+    int m_writesInDoubtSaid = 0;
     // When a write or a read last found the LMS unreachable (refused, closed
     // unanswered, a gateway's failure), by its tag, on that clock.
     QHash<int, qint64> m_unreachableMs;

@@ -80,6 +80,9 @@ public:
         // An earlier copy may have been carried out (a write that may go
         // twice, sent again after no answer): not sent again, it is unconfirmed.
         bool mayBeHeld = false;
+        // Of a write read back: the reads that found it absent while the LMS
+        // could still carry it out.
+        quint8 absentEarly = 0;
     };
 
     void reset(const QList<QStringList> &writes);
@@ -128,6 +131,7 @@ public:
         m_entries[index].lost = lost;
         m_entries[index].reads = quint16(reads);
     }
+    void noteAbsentEarly(int index, int count) { m_entries[index].absentEarly = quint8(count); }
     void noteReadWith(int index, int other) { m_entries[index].readWith = other; }
     void noteFailure(int index, int code, const QString &text)
     {

@@ -66,6 +66,8 @@ void ScoreUploadRun::start(LMSIntegrator *connector, const ScoreTable &scores, c
     connect(connector, &LMSIntegrator::on_noScoresToUpload, this, &ScoreUploadRun::noScoresToUpload);
     connect(connector, &LMSIntegrator::on_errReturnedGradesUpload, this,
             &ScoreUploadRun::errReturnedGradesUpload);
+    // While a write whose answer was lost is read back the run is not stuck.
+    connect(connector, &LMSIntegrator::on_scoreWritesInDoubt, this, &ScoreUploadRun::scoreWritesInDoubt);
     // A connector says it goes while its writes can still be counted.
     connect(connector, &LMSIntegrator::on_uploadAbandoned, this, &ScoreUploadRun::connectorGone);
     connect(connector, &QObject::destroyed, this, &ScoreUploadRun::connectorGone);
@@ -163,6 +165,12 @@ void ScoreUploadRun::errReturnedGradesUpload(QNetworkReply::NetworkError, QStrin
     m_errorText = errorStr;
     m_progress->uploadFailed(errorStr);
     finish(End::Failed);
+}
+
+void ScoreUploadRun::scoreWritesInDoubt(int count)
+{
+    if (m_end == End::Running)
+        m_progress->uploadWritesInDoubt(count);
 }
 
 void ScoreUploadRun::cancel()

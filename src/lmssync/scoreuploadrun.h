@@ -92,6 +92,7 @@ private slots:
     void completedGradesUpload(QList<QStringList> errorList);
     void noScoresToUpload();
     void errReturnedGradesUpload(QNetworkReply::NetworkError errorCode, QString errorStr);
+    void scoreWritesInDoubt(int count);
     // The connector was deleted before the run ended.
     void connectorGone();
 

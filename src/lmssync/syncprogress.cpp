@@ -95,9 +95,21 @@ void SyncProgress::uploadStarted(int total)
 
 void SyncProgress::uploadStep(int row, int total)
 {
+    m_uploadRow = row;
+    m_uploadTotal = total;
     m_state.detail = tr("Student %1 of %2").arg(row).arg(total);
     m_state.value = row;
     m_state.barVisible = true;
+    emit changed();
+}
+
+void SyncProgress::uploadWritesInDoubt(int count)
+{
+    if (count <= 0) {
+        uploadStep(m_uploadRow, m_uploadTotal);
+        return;
+    }
+    m_state.detail = tr("Waiting for the LMS to confirm %n score(s) whose answer was lost", nullptr, count);
     emit changed();
 }
 

@@ -33,6 +33,9 @@ public:
     // Upload run texts.
     void uploadStarted(int total);
     void uploadStep(int row, int total);
+    // Score writes whose answer was lost that the run waits on the LMS for:
+    // said while there are any, then the step again.
+    void uploadWritesInDoubt(int count);
     void uploadSucceeded();
     void uploadFailed(const QString &errorText);
 
@@ -60,6 +63,9 @@ private:
     void finish();
 
     State m_state;
+    // The upload's last step, said again once no write is in doubt.
+    int m_uploadRow = 0;
+    int m_uploadTotal = 0;
     bool m_rosterCompleted = false;
     bool m_rosterFailed = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/filesystem.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QStringList>
 
 #include <cerrno>
@@ -131,6 +132,103 @@ bool lockExclusively(const QFileDevice &file, bool wait)
         if (errno != EINTR)
             return false;
     }
+}
+
+namespace {
+
+// The content's digest, read at the descriptor's start whatever its offset;
+// empty where it cannot be read whole.
+QByteArray digestOf(int handle)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    char buffer[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(handle, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            return hash.result();
+        hash.addData(buffer, int(got));
+        at += got;
+    }
+}
+
+// Times in whole seconds cannot tell two saves within a second apart.
+bool timesAreCoarse(const struct stat &status)
+{
+    return S_ISREG(status.st_mode) && status.st_mtim.tv_nsec == 0 && status.st_ctim.tv_nsec == 0;
+}
+
+FileState stateOfStatus(const struct stat &status)
+{
+    FileState state;
+    state.exists = true;
+    state.device = quint64(status.st_dev);
+    state.inode = quint64(status.st_ino);
+    state.size = qint64(status.st_size);
+    state.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    state.changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return state;
+}
+
+} // namespace
+
+FileState stateOf(const QFileDevice &file)
+{
+    struct stat status;
+    if (file.handle() < 0 || ::fstat(file.handle(), &status) != 0)
+        return FileState();
+    FileState state = stateOfStatus(status);
+    if (timesAreCoarse(status))
+        state.digest = digestOf(file.handle());
+    return state;
+}
+
+FileState stateAt(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    // Opened, never waited on (a pipe), so that NFS and SMB clients ask the
+    // server instead of answering from their cache.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        FileState state;
+        const bool got = ::fstat(fd, &status) == 0;
+        if (got) {
+            state = stateOfStatus(status);
+            if (timesAreCoarse(status))
+                state.digest = digestOf(fd);
+        }
+        ::close(fd);
+        if (got)
+            return state;
+    }
+    // A file this user may not read is still there.
+    if (::stat(name.constData(), &status) != 0)
+        return FileState();
+    return stateOfStatus(status);
+}
+
+FolderLock::FolderLock(const QString &path)
+{
+    m_handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_handle < 0)
+        return;
+    while (::flock(m_handle, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(m_handle);
+            m_handle = -1;
+            return;
+        }
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
 }
 
 bool hasName(const QFileDevice &file)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
@@ -73,6 +74,59 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
 // the bits the system refused (a group the user is not in), when any of
 // them could not be kept.
 bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *error);
+
+// What a file is at one moment, enough for a later look to tell whether it
+// was replaced or changed meanwhile: its identity (device and number), size
+// and modification and change times (to the nanosecond where the file
+// system keeps them). The change time moves on every write and every
+// setting of the other time, so a file saved with its old modification time
+// still differs. Where both times are whole seconds (FAT, ext3, a share of
+// either) two saves within one second can leave a file with the number of
+// the one they replaced (freed by the first, taken by the second's new
+// file), its size and its times: there the state holds a digest of the
+// content too. A missing file has exists false.
+struct FileState
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    QByteArray digest; // empty but on such a file system
+
+    bool operator==(const FileState &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+            && modifiedNs == other.modifiedNs && changedNs == other.changedNs && digest == other.digest;
+    }
+    bool operator!=(const FileState &other) const { return !(*this == other); }
+};
+
+// The state of the open file.
+FileState stateOf(const QFileDevice &file);
+// The state of the file at path now, links followed. The file is opened for
+// the look, so that a network share answers afresh rather than from what it
+// kept of an earlier look.
+FileState stateAt(const QString &path);
+
+// An exclusive lock on the folder at path for the life of the object, for
+// one short step (a check and a rename) that other processes take it for
+// too; waited for. Processes on this computer see it, and those on others
+// where the share passes folder locks on; where it cannot be taken the
+// object holds nothing (held() false) and the step goes on without it.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &path);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return m_handle >= 0; }
+
+private:
+    int m_handle = -1;
+};
 
 enum class OpenResult { Opened, Unreadable, NotAFile };
 // Opens path for reading when it names a regular file (following links),

@@ -131,10 +131,6 @@ void clsSession::score()
     studentLoanMap.clear();
     participationPoints = SessionRecord::number(m_record.participation);
     performanceCap = SessionRecord::number(m_record.performanceCap);
-    bool isNumber = false;
-    minimumResponses = m_record.minimumReplies.toInt(&isNumber, 10);
-    if (!isNumber)
-        minimumResponses = 0;
     correctAnswerPoints = 0;
     pointsForResponding = 0;
     scoreTotal = 0;
@@ -307,6 +303,10 @@ void clsSession::score()
         for (double &sum : sums)
             sum = std::min(sum, performanceCap);
     }
+    // The rule counts the questions this reading holds, not the ones the
+    // record held when its minimum was last written.
+    minimumResponses = minimumReplies(m_record.hasRequirement ? m_record.requirement : QString(), getPollCount(),
+                                      m_record.minimumReplies);
     pointsPossible = (capped && performanceCap < performancePossible ? performanceCap : performancePossible)
                      + participationPoints;
 
@@ -677,11 +677,52 @@ int clsSession::minimumRepliesFor(const QString &requirement, int n)
     return std::max(0, value);
 }
 
+QString clsSession::participationRule(const QString &requirement)
+{
+    static const QLatin1String rules[] = {QLatin1String("100% of questions"), QLatin1String("all but one question"),
+                                          QLatin1String("at least 75% of the questions"),
+                                          QLatin1String("at least 50% of the questions"),
+                                          QLatin1String("at least one question")};
+    const QString text = requirement.trimmed();
+    for (const QLatin1String &rule : rules) {
+        if (text.compare(rule, Qt::CaseInsensitive) == 0)
+            return rule;
+    }
+    return QString();
+}
+
+bool clsSession::isParticipationRule(const QString &requirement)
+{
+    return !participationRule(requirement).isEmpty();
+}
+
+namespace {
+
+// "minrep" as the scoring has always read it: base 10, 0 when it does not
+// read; below 0 asks nothing more than 0 does.
+int storedMinimum(const QString &stored)
+{
+    bool isNumber = false;
+    const int minimum = stored.trimmed().toInt(&isNumber, 10);
+    return isNumber ? std::max(0, minimum) : 0;
+}
+
+} // namespace
+
+int clsSession::minimumReplies(const QString &requirement, int questions, const QString &stored)
+{
+    questions = std::max(0, questions);
+    // A text the program does not know says nothing of how to count: the
+    // record's own minimum stands, though never more than it can ask.
+    if (!isParticipationRule(requirement))
+        return std::min(storedMinimum(stored), questions);
+    return minimumRepliesFor(requirement.trimmed(), questions);
+}
+
 QString clsSession::minimumRepliesText(const QString &requirement, int questions, const QString &stored)
 {
-    if (requirement.trimmed().isEmpty())
-        return stored;
-    return QString::number(minimumRepliesFor(requirement, questions));
+    const int minimum = minimumReplies(requirement, questions, stored);
+    return minimum == storedMinimum(stored) ? stored : QString::number(minimum);
 }
 
 QString clsSession::getParticipationRequirementSetting() const

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QFile;
 class QRecursiveMutex;
 
 // One stored class session, read from its session record: its questions,
@@ -120,7 +121,7 @@ public:
     // with the first question's start time when it has one; the file's
     // modification time for a name that does not read. File systems keep no
     // reliable birth time, and every save would reset one; a record dated by
-    // its file's time keeps that time through every save (saveRecord).
+    // its file's time keeps that time through every save (rewriteRecord).
     QDateTime sessionDateTime() const;
     // The date and time a record's file name gives ("L" yyMMddhhmm ".xml"),
     // invalid for any other name.
@@ -161,15 +162,20 @@ public:
     // course's records: one attribute added to the root's start tag (or its
     // blank value filled), every other byte as it was, through SaveFile, the
     // file's time kept where it is the session's date. A record named
-    // meanwhile keeps its name. A record that cannot be written (read-only,
-    // on a read-only share) is left as it is: NotWritten. Touches no
-    // session; any thread, one record write at a time with the edits.
+    // meanwhile keeps its name. The name goes into the record as it stands
+    // when it is replaced: an edit made meanwhile by another program (on
+    // another computer sharing the folder) stays, and a record deleted
+    // meanwhile is not made again. A record that cannot be written
+    // (read-only, on a read-only share) or is gone is left as it is:
+    // NotWritten. Touches no session; any thread, one record write at a time
+    // with the edits.
     static NameStore storeSessionName(const QString &path, const QString &name);
     // Writes the text a class session made of its record at path under the
     // lock of the edits and name stores (neither write replaces the other),
     // then the same at copyPath unless that is empty. A name stored into
     // the record since the text was made (its root holds none, the file's
-    // does) stays. Returns the path that could not be written, with the
+    // does) stays, also one stored by another program up to the moment the
+    // record is replaced. Returns the path that could not be written, with the
     // reason in *error; empty when both were. Any thread.
     static QString writeClassSessionRecord(const QString &path, const QString &copyPath, QByteArray text,
                                            QString *error);
@@ -180,11 +186,24 @@ public:
     int getPartRequirementValue(const QString &requirement) const;
     // The same for a record holding questions questions not marked deleted.
     static int minimumRepliesFor(const QString &requirement, int questions);
-    // The "minrep" of a record whose requirement text ("MinPart_S") is
-    // requirement and which holds questions questions not marked deleted:
-    // the rule's minimum; stored, as the record holds it, when it has no
-    // requirement text (converted records, other tools' records). Every
-    // path that writes a record's minimum takes it from here.
+    // True when requirement is one of the program's own participation rules
+    // ("100% of questions", "all but one question", "at least 75% of the
+    // questions", "at least 50% of the questions", "at least one question"),
+    // trimmed, in any letter case.
+    static bool isParticipationRule(const QString &requirement);
+    // That rule as the program spells it, or an empty text.
+    static QString participationRule(const QString &requirement);
+    // The minimum number of answered questions of a record whose requirement
+    // text ("MinPart_S") is requirement, which holds questions questions not
+    // marked deleted and stores stored as its "minrep". Under one of the
+    // program's rules, the rule's minimum whatever the record stored (earlier
+    // versions kept the old minimum through a deletion); otherwise the stored
+    // minimum (0 when it does not read), never above questions. The one
+    // figure: the scoring reads every record with it, and every path that
+    // writes a record's minimum writes it.
+    static int minimumReplies(const QString &requirement, int questions, const QString &stored);
+    // That figure as the "minrep" to write: stored unchanged when it already
+    // reads as the figure.
     static QString minimumRepliesText(const QString &requirement, int questions, const QString &stored);
     // The stored requirement text, or one derived from "minrep".
     QString getParticipationRequirementSetting() const;
@@ -248,8 +267,12 @@ public:
     // was byte for byte, when the session is unreadable or deleted, when the
     // file cannot be read or is not writable, when the write fails, or when
     // the file holds nothing of what it was asked to change (a question or a
-    // response that the session shows and the file lacks): editError() then
-    // says so. An edit whose change the file already holds, or that would
+    // response that the session shows and the file lacks), or when the
+    // record was deleted meanwhile (it is not made again): editError() then
+    // says so. Another program (on another computer sharing the course
+    // folder) may change the record between its reading and its saving: the
+    // edit is then made again on the file as it stands, so true means the
+    // change is on the disk with the other one. An edit whose change the file already holds, or that would
     // leave the document as it was, writes nothing (bytes and modification
     // time kept) and returns true. Values keep their line breaks, tabs and
     // carriage returns. The reload flags of the older interface are kept and not
@@ -321,11 +344,10 @@ public:
     // breaks inside values raw, so a reader sees blanks there: no edit of
     // the program goes through it.
     bool helper_ApplyAndSave(const QString &stylesheet, const QString &path);
-    // Writes text over the record at path.
+    // Writes text over the record at path, while there is one (a record
+    // deleted meanwhile is not made again); a record dated by its file's
+    // time keeps that time. Logs a failure.
     bool saveXmlFile(const QString &text, const QString &path);
-    // The one write of a record over its file (SaveFile); a record dated by
-    // its file's time keeps that time. Logs a failure.
-    static bool saveRecord(const QString &path, const QByteArray &bytes);
 
     // ---- Responses and per-question points
     // Response text -> Percentage, VoteCount, Points. order (may be null)
@@ -405,10 +427,33 @@ public:
 
     // Held by every rewrite of a record, from its reading to its saving
     // (edits, name stores, a class session's writes), and by its deletion.
+    // Other programs do not see it: their changes are caught by the look
+    // each rewrite takes at the file before replacing it (rewriteRecord).
     // Any thread.
     static QRecursiveMutex &recordWrites();
 
 private:
+    // What a rewrite's change made of the record it was given: new bytes
+    // to write, nothing to write (already so), or a refusal.
+    enum class Change { Write, Keep, Refuse };
+    enum class Rewrite { Written, Kept, Refused, Gone, Failed };
+    // Who rewrites: the gradebook's edits and name stores, which keep the
+    // time of a record dated by it and never make a record that is not
+    // there; or a class session writing its own record, which makes it.
+    enum class Writer { Gradebook, ClassSession };
+    // The one way a record's file is read, changed and replaced. change is
+    // given the record opened for reading (null for a class session's
+    // record not yet made) and makes the new bytes from it. The file is
+    // replaced only while it is still the one read; when another program
+    // (on this computer or another one sharing the course folder) replaced
+    // it meanwhile, it is read again and the change made again. A record
+    // that went meanwhile (deleted elsewhere) stays gone: Gone, nothing
+    // written. Failed, with the reason in *error and the log, when the file
+    // could not be read or written. Any thread; takes recordWrites().
+    static Rewrite rewriteRecord(const QString &path, Writer writer,
+                                 const std::function<Change(QFile *record, QByteArray *bytes)> &change,
+                                 QString *error);
+
     void score();
     // True when the session may change the record at path.
     bool editable(const QString &path) const;

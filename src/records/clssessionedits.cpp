@@ -19,6 +19,7 @@
 #include <QRecursiveMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -427,26 +428,95 @@ bool clsSession::isDamagedRecord(const QString &path)
 
 bool clsSession::saveXmlFile(const QString &text, const QString &path)
 {
-    return saveRecord(path, text.toUtf8());
-}
-
-bool clsSession::saveRecord(const QString &path, const QByteArray &bytes)
-{
     QString error;
-    // A record named without a date is dated by its file's time, which a
-    // rewrite must not move to today.
-    const bool saved = isDatedByFileTime(path) ? SaveFile::writeKeepingTime(path, bytes, &error)
-                                               : SaveFile::write(path, bytes, &error);
-    if (saved)
-        return true;
-    logError(QtWarningMsg, QStringLiteral("clsSession: %1 was not written: %2").arg(path, error));
-    return false;
+    return rewriteRecord(path, Writer::Gradebook, [&](QFile *, QByteArray *bytes) {
+               *bytes = text.toUtf8();
+               return Change::Write;
+           }, &error)
+        == Rewrite::Written;
 }
 
 QRecursiveMutex &clsSession::recordWrites()
 {
     static QRecursiveMutex mutex;
     return mutex;
+}
+
+namespace {
+
+// Whether the record at path is there, or is back within a moment: some
+// file systems (exFAT's FUSE driver, some shares) replace a file in two
+// steps, and a reader between them finds no file. A deleted record stays
+// away.
+bool isBack(const QString &path)
+{
+    for (int wait = 0; wait < 20; ++wait) {
+        if (FileSystem::stateAt(path).exists)
+            return true;
+        QThread::msleep(10);
+    }
+    return FileSystem::stateAt(path).exists;
+}
+
+} // namespace
+
+clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer,
+                                              const std::function<Change(QFile *record, QByteArray *bytes)> &change,
+                                              QString *error)
+{
+    // Far more than two programs changing one record at once ever need.
+    constexpr int kAttempts = 50;
+    QMutexLocker lock(&recordWrites());
+    const bool keepTime = writer == Writer::Gradebook && isDatedByFileTime(path);
+    QString reason;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        QFile file(path);
+        FileSystem::FileState read;
+        const bool opened = file.open(QIODevice::ReadOnly);
+        if (opened) {
+            read = FileSystem::stateOf(file);
+        } else if (writer == Writer::ClassSession) {
+            // Its own record, written whole whatever it holds.
+            read = FileSystem::stateAt(path);
+        } else if (isBack(path)) {
+            // Unreadable, or missing for the moment another program's
+            // rename took: read again.
+            reason = file.errorString();
+            continue;
+        } else {
+            return Rewrite::Gone;
+        }
+        QByteArray bytes;
+        const Change made = change(opened ? &file : nullptr, &bytes);
+        file.close();
+        if (made == Change::Keep)
+            return Rewrite::Kept;
+        if (made == Change::Refuse)
+            return Rewrite::Refused;
+        switch (SaveFile::writeIfUnchanged(path, bytes, read, keepTime, &reason)) {
+        case SaveFile::Replaced::Done:
+            return Rewrite::Written;
+        case SaveFile::Replaced::Changed:
+            continue; // read again: this change goes on top of the other
+        case SaveFile::Replaced::Gone:
+            if (writer == Writer::Gradebook && !isBack(path))
+                return Rewrite::Gone;
+            continue; // a class session's record is made again
+        case SaveFile::Replaced::Failed:
+            // Where a rename over a file is two steps (exFAT's FUSE driver),
+            // another program's save fails this one's: read again.
+            if (FileSystem::stateAt(path) != read)
+                continue;
+            break;
+        }
+        break;
+    }
+    if (reason.isEmpty())
+        reason = QStringLiteral("changed by another program at every one of %1 attempts").arg(kAttempts);
+    logError(QtWarningMsg, QStringLiteral("clsSession: %1 was not written: %2").arg(path, reason));
+    if (error)
+        *error = reason;
+    return Rewrite::Failed;
 }
 
 bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing)
@@ -460,50 +530,76 @@ bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElem
     m_editError.clear();
     if (!editable(path))
         return false;
-    // A name being stored into the record meanwhile must not be lost, nor
-    // this edit.
-    QMutexLocker lock(&recordWrites());
     const bool own = path == filePath;
-    bool read = false;
-    const QByteArray bytes = readRecord(path, &read);
-    QDomDocument doc;
+    bool notFound = false;
+    bool unreadable = false;
+    SessionRecord edited;
     QString error;
-    if (!read || !documentOf(bytes, &doc, &error)) {
-        logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(path, error));
+    // Made again on the file as it stands should another program have
+    // replaced it since it was read.
+    const Rewrite done = rewriteRecord(path, Writer::Gradebook, [&](QFile *record, QByteArray *bytes) {
+        notFound = false;
+        unreadable = false;
+        QDomDocument doc;
+        QString unread;
+        if (!documentOf(XmlGuard::readAtMost(record, XmlGuard::kDefaultMaxBytes + 1), &doc, &unread)) {
+            logError(QtWarningMsg, QStringLiteral("clsSession: %1 does not read: %2").arg(path, unread));
+            unreadable = true;
+            return Change::Refuse;
+        }
+        const QString unchanged = textOf(doc);
+        QDomElement root = doc.documentElement();
+        switch (edit(root)) {
+        case Edit::Changed:
+            break;
+        case Edit::AlreadySo:
+            return Change::Keep;
+        case Edit::NotFound:
+            notFound = true;
+            return Change::Refuse;
+        }
+        const QString text = textOf(doc);
+        // An edit that leaves the document as it was leaves the file alone,
+        // its bytes and its time.
+        if (text == unchanged)
+            return Change::Keep;
+        // Only a readable record replaces the file; once written, that
+        // reading is the session's record and the file is not read again.
+        *bytes = text.toUtf8();
+        edited = SessionRecord::fromBytes(*bytes);
+        return edited.loaded ? Change::Write : Change::Refuse;
+    }, &error);
+    switch (done) {
+    case Rewrite::Written:
+        if (own) {
+            m_record = std::move(edited);
+            score();
+        }
+        return true;
+    case Rewrite::Kept:
+        return true;
+    case Rewrite::Gone:
+        // Deleted meanwhile (in another window or on another computer): the
+        // edit is not stored, and the record is not made again for it.
+        m_editError = tr("The session record was not changed: %1").arg(tr("it is no longer in the course folder."));
         return false;
-    }
-    const QString unchanged = textOf(doc);
-    QDomElement root = doc.documentElement();
-    switch (edit(root)) {
-    case Edit::Changed:
+    case Rewrite::Refused:
+        if (notFound) {
+            // What the session shows is not what the file holds: saying the
+            // change was stored would be untrue.
+            m_editError = tr("The session record was not changed: %1").arg(missing);
+            logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(path, missing));
+            return false;
+        }
+        if (unreadable)
+            return false;
         break;
-    case Edit::AlreadySo:
-        return true;
-    case Edit::NotFound:
-        // What the session shows is not what the file holds: saying the
-        // change was stored would be untrue.
-        m_editError = tr("The session record was not changed: %1").arg(missing);
-        logError(QtWarningMsg, QStringLiteral("clsSession: %1 not changed: %2").arg(path, missing));
-        return false;
+    case Rewrite::Failed:
+        break;
     }
-    const QString text = textOf(doc);
-    // An edit that leaves the document as it was leaves the file alone,
-    // its bytes and its time.
-    if (text == unchanged)
-        return true;
-    // Only a readable record replaces the file; once written, that reading
-    // is the session's record and the file is not read again.
-    SessionRecord edited = SessionRecord::fromBytes(text.toUtf8());
-    if (!edited.loaded || !saveXmlFile(text, path)) {
-        if (own)
-            processScoringInfo();
-        return false;
-    }
-    if (own) {
-        m_record = std::move(edited);
-        score();
-    }
-    return true;
+    if (own)
+        processScoringInfo();
+    return false;
 }
 
 bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
@@ -511,8 +607,10 @@ bool clsSession::setSessionScoring(double c, double r, const QString &requiremen
     return editRecord([&](QDomElement &root) {
         // Counted in the record being written, which another copy of the
         // session may have changed since this one read it.
-        root.setAttribute(ClsXml::qMinRep_TG,
-                          QString::number(minimumRepliesFor(requirement, undeletedQuestionsOf(root))));
+        const QString stored = root.attribute(ClsXml::qMinRep_TG);
+        const QString minimum = minimumRepliesText(requirement, undeletedQuestionsOf(root), stored);
+        if (minimum != stored)
+            root.setAttribute(ClsXml::qMinRep_TG, minimum);
         if (K >= 0)
             root.setAttribute(ClsXml::qPerf_TG, points(K));
         if (P >= 0)
@@ -760,41 +858,47 @@ void clsSession::setDefaultSessionName(const QString &name)
 
 clsSession::NameStore clsSession::storeSessionName(const QString &path, const QString &name)
 {
-    QMutexLocker lock(&recordWrites());
     // As editable(): a record made read-only stays untouched.
     const QFileInfo file(path);
     if (!file.isFile() || !file.isWritable() || !file.permission(QFileDevice::WriteOwner))
         return NameStore::NotWritten;
-    bool read = false;
-    const QByteArray bytes = readRecord(path, &read);
-    // Grown past what a record may be (it was read whole before): never
-    // written back cut.
-    if (!read || bytes.size() > XmlGuard::kDefaultMaxBytes)
-        return NameStore::NotWritten;
-    QByteArray named;
-    switch (RecordRoot::setBlank(bytes, ClsXml::qSessionName_TG, name, &named)) {
-    case RecordRoot::Result::Set:
-        break;
-    case RecordRoot::Result::AlreadySet:
-        // Named since it was read (a rename in another window, another
-        // computer's load): that name stays.
-        return NameStore::AlreadyNamed;
-    case RecordRoot::Result::NotPlain: {
+    bool named = false;
+    QString error;
+    // Stored into the record as it stands when it is replaced: an edit made
+    // meanwhile elsewhere stays, and a record deleted meanwhile stays gone.
+    const Rewrite done = rewriteRecord(path, Writer::Gradebook, [&](QFile *record, QByteArray *bytes) {
+        named = false;
+        const QByteArray read = XmlGuard::readAtMost(record, XmlGuard::kDefaultMaxBytes + 1);
+        // Grown past what a record may be: never written back cut.
+        if (read.size() > XmlGuard::kDefaultMaxBytes)
+            return Change::Refuse;
+        switch (RecordRoot::setBlank(read, ClsXml::qSessionName_TG, name, bytes)) {
+        case RecordRoot::Result::Set:
+            return Change::Write;
+        case RecordRoot::Result::AlreadySet:
+            // Named since it was read (a rename in another window, another
+            // computer's load): that name stays.
+            named = true;
+            return Change::Keep;
+        case RecordRoot::Result::NotPlain:
+            break;
+        }
         QDomDocument doc;
-        QString error;
-        if (!documentOf(bytes, &doc, &error))
-            return NameStore::NotWritten;
+        QString unread;
+        if (!documentOf(read, &doc, &unread))
+            return Change::Refuse;
         QDomElement root = doc.documentElement();
-        if (!root.attribute(ClsXml::qSessionName_TG).trimmed().isEmpty())
-            return NameStore::AlreadyNamed;
+        if (!root.attribute(ClsXml::qSessionName_TG).trimmed().isEmpty()) {
+            named = true;
+            return Change::Keep;
+        }
         root.setAttribute(ClsXml::qSessionName_TG, name);
-        named = textOf(doc).toUtf8();
-        if (!SessionRecord::fromBytes(named).loaded)
-            return NameStore::NotWritten;
-        break;
-    }
-    }
-    return saveRecord(path, named) ? NameStore::Stored : NameStore::NotWritten;
+        *bytes = textOf(doc).toUtf8();
+        return SessionRecord::fromBytes(*bytes).loaded ? Change::Write : Change::Refuse;
+    }, &error);
+    if (done == Rewrite::Written)
+        return NameStore::Stored;
+    return done == Rewrite::Kept && named ? NameStore::AlreadyNamed : NameStore::NotWritten;
 }
 
 namespace {
@@ -815,17 +919,14 @@ bool storedNameIn(const QByteArray &bytes, QString *name)
     return true;
 }
 
-// The name the record at path holds, empty for none or an unreadable file.
-QString storedNameAt(const QString &path)
+// The name the record open in file holds, empty for none or an unreadable file.
+QString storedNameAt(QFile *file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
     // The root's start tag lies near the beginning: the rest is read only
     // where the tag does not end there.
     QString name;
-    if (!storedNameIn(file.read(64 * 1024), &name) && file.seek(0))
-        storedNameIn(XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes), &name);
+    if (!storedNameIn(file->read(64 * 1024), &name) && file->seek(0))
+        storedNameIn(XmlGuard::readAtMost(file, XmlGuard::kDefaultMaxBytes), &name);
     return name;
 }
 
@@ -835,19 +936,23 @@ QString clsSession::writeClassSessionRecord(const QString &path, const QString &
                                             QString *error)
 {
     {
-        QMutexLocker lock(&recordWrites());
-        // A class session writes its record without a name: the gradebook
-        // may have named or renamed it since.
+        // A class session writes its record without a name: the gradebook,
+        // here or on another computer, may have named or renamed it since,
+        // up to the moment the record is replaced.
         QString own;
         storedNameIn(text, &own);
-        if (own.isEmpty()) {
-            const QString name = storedNameAt(path);
+        const QByteArray unnamed = text;
+        const Rewrite done = rewriteRecord(path, Writer::ClassSession, [&](QFile *record, QByteArray *bytes) {
+            *bytes = unnamed;
+            text = unnamed;
+            const QString name = own.isEmpty() && record ? storedNameAt(record) : QString();
             QByteArray named;
             if (!name.isEmpty()
-                && RecordRoot::setBlank(text, ClsXml::qSessionName_TG, name, &named) == RecordRoot::Result::Set)
-                text = named;
-        }
-        if (!SaveFile::write(path, text, error))
+                && RecordRoot::setBlank(unnamed, ClsXml::qSessionName_TG, name, &named) == RecordRoot::Result::Set)
+                text = *bytes = named;
+            return Change::Write;
+        }, error);
+        if (done != Rewrite::Written)
             return path;
     }
     // The copy is the class session's alone, which no edit touches: the
@@ -976,13 +1081,17 @@ bool clsSession::helper_ApplyAndSave(const QString &stylesheet, const QString &p
     m_editError.clear();
     if (!editable(path))
         return false;
-    QString text;
-    if (XmlFileHandler::applyTemplate_xsl_xml_FromStringFile(stylesheet, path, text) != XmlFileHandler::Done)
-        return false;
-    // Only a readable record replaces the file.
-    if (!SessionRecord::fromBytes(text.toUtf8()).loaded)
-        return false;
-    return saveXmlFile(text, path);
+    QString error;
+    return rewriteRecord(path, Writer::Gradebook, [&](QFile *record, QByteArray *bytes) {
+               QString text;
+               if (XmlFileHandler::applyTemplate(stylesheet, XmlGuard::readAtMost(record, XmlGuard::kDefaultMaxBytes + 1),
+                                                 text) != XmlFileHandler::Done)
+                   return Change::Refuse;
+               // Only a readable record replaces the file.
+               *bytes = text.toUtf8();
+               return SessionRecord::fromBytes(*bytes).loaded ? Change::Write : Change::Refuse;
+           }, &error)
+        == Rewrite::Written;
 }
 
 bool clsSession::setSigCharactersForAN(const QString &path, unsigned int idx, unsigned int n)
@@ -1186,8 +1295,11 @@ bool clsSession::deleteSession()
 {
     if (m_deleted)
         return true;
-    // Never while a name is being stored: the save would bring the record back.
+    // Never between another rewrite's look at the record and its rename,
+    // in this program or another one that sees the folder's lock: that save
+    // would bring the record back.
     QMutexLocker lock(&recordWrites());
+    const FileSystem::FolderLock folder(QFileInfo(filePath).absolutePath());
     const QFileInfo record(filePath);
     const QString deletedPath = record.absolutePath() + QStringLiteral("/x") + record.fileName();
     if (!record.exists() || QFileInfo::exists(deletedPath) || !QDir().rename(filePath, deletedPath))

@@ -143,13 +143,13 @@ QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) cons
         if (attribute.first == ClsXml::qSessionName_TG)
             attribute.second.clear();
     }
-    // Without a new question the record's minimum is the one its last
-    // edit stored for the questions it holds: written back as it is.
-    if (questionsAdded <= 0)
-        return root;
-    const QString minimum = clsSession::minimumRepliesText(requirement, undeletedQuestions + questionsAdded, minimumReplies);
+    // The minimum the scoring reads the record with, for the questions it
+    // holds once written: a record an earlier version left with a stale
+    // minimum is written with the rule's, so asking nothing changes no grade.
+    const QString minimum =
+        clsSession::minimumRepliesText(requirement, undeletedQuestions + std::max(0, questionsAdded), minimumReplies);
     if (minimum == minimumReplies)
-        return root; // a stored minimum without a rule stays as it is
+        return root; // already the figure: written back as it is
     for (auto &attribute : root) {
         if (attribute.first == ClsXml::qMinRep_TG) {
             attribute.second = minimum;

@@ -51,10 +51,11 @@ struct ResumedRecord
 
     // The attributes of the root a resumed session writes: the stored ones,
     // the name blank (clsSession::writeClassSessionRecord fills in the one
-    // the file holds), and no others. Once the class session added questions (questionsAdded,
-    // its questions not in the stored record), "minrep" is made for the
-    // questions not marked deleted the record then holds, when the stored
-    // requirement says how; until then it is written back as stored.
+    // the file holds), and no others; "minrep" is the scoring's figure
+    // (clsSession::minimumReplies) for the questions not marked deleted the
+    // record then holds, its own and the class session's questionsAdded
+    // (those not in the stored record), and stays as stored when it is that
+    // figure already.
     QVector<QPair<QString, QString>> rootFor(int questionsAdded) const;
     // The "minrep" of that root, as the scoring reads it.
     unsigned int minimumFor(int questionsAdded) const;

@@ -2,6 +2,7 @@
 #include "support/filesizelimit.h"
 #include "support/fulldisk.h"
 #include "support/killedsave.h"
+#include "support/loopdisk.h"
 #include "support/tempworkingfolder.h"
 
 #include "foundation/temporaryrecord.h"
@@ -38,6 +39,9 @@ class TestSaveFile : public QObject
 
 private slots:
     void replacesWholeFile();
+    void guardedSaveReplacesOnlyTheFileRead_data();
+    void guardedSaveReplacesOnlyTheFileRead();
+    void guardedSaveTellsTwoSavesWithinASecondApart();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void missingFolderFails();
@@ -92,6 +96,114 @@ void TestSaveFile::replacesWholeFile()
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     left.sort();
     QCOMPARE(left, QStringList{QStringLiteral("a.xml")});
+}
+
+void TestSaveFile::guardedSaveReplacesOnlyTheFileRead_data()
+{
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("after"); // empty: no file
+    const int done = int(SaveFile::Replaced::Done);
+    const int changed = int(SaveFile::Replaced::Changed);
+    const int gone = int(SaveFile::Replaced::Gone);
+    QTest::newRow("as read") << true << "" << done << QByteArray("mine!");
+    QTest::newRow("replaced by another save") << true << "save" << changed << QByteArray("theirs");
+    // Same size and modification time: only its identity tells it apart.
+    QTest::newRow("replaced keeping its time and size") << true << "save keeping time" << changed << QByteArray("their");
+    QTest::newRow("written in place") << true << "in place" << changed << QByteArray("old!!!");
+    QTest::newRow("deleted") << true << "delete" << gone << QByteArray();
+    QTest::newRow("still missing") << false << "" << done << QByteArray("mine!");
+    QTest::newRow("made meanwhile") << false << "save" << changed << QByteArray("theirs");
+}
+
+void TestSaveFile::guardedSaveReplacesOnlyTheFileRead()
+{
+    QFETCH(bool, existed);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    // Named without a date, so a save keeps its time.
+    const QString path = dir.filePath(QStringLiteral("L2601121000 (1).xml"));
+    if (existed) {
+        QVERIFY(SaveFile::write(path, "old!!"));
+        // The session's date, as such a record has.
+        QFile dated(path);
+        QVERIFY(dated.open(QIODevice::ReadWrite));
+        QVERIFY(dated.setFileTime(QDateTime(QDate(2026, 1, 12), QTime(10, 0)), QFileDevice::FileModificationTime));
+    }
+    FileSystem::FileState read;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        read = FileSystem::stateOf(file);
+    file.close();
+    QCOMPARE(read.exists, existed);
+    if (meanwhile == QLatin1String("save")) {
+        QVERIFY(SaveFile::write(path, "theirs"));
+    } else if (meanwhile == QLatin1String("save keeping time")) {
+        QVERIFY(SaveFile::writeKeepingTime(path, "their"));
+        QCOMPARE(FileSystem::stateAt(path).modifiedNs, read.modifiedNs);
+        QCOMPARE(FileSystem::stateAt(path).size, read.size);
+    } else if (meanwhile == QLatin1String("in place")) {
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::Append));
+        QVERIFY(other.write("!") == 1);
+    } else if (meanwhile == QLatin1String("delete")) {
+        QVERIFY(QDir().rename(path, dir.filePath(QStringLiteral("xL2601121000 (1).xml"))));
+    }
+    QString error;
+    QCOMPARE(int(SaveFile::writeIfUnchanged(path, "mine!", read, true, &error)), outcome);
+    QCOMPARE(error.isEmpty(), outcome == int(SaveFile::Replaced::Done));
+    QCOMPARE(QFileInfo::exists(path), !after.isEmpty());
+    if (!after.isEmpty())
+        QCOMPARE(readAll(path), after);
+    // Nothing of the refused save is left.
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        QVERIFY2(!SaveFile::isTemporaryName(name), qPrintable(name));
+}
+
+// Where times are whole seconds (ext3, FAT, a share of either) two saves by
+// another program within one second can leave the file with the number its
+// first save freed, the size and the times it had when it was read: the
+// guarded save must still tell it was replaced. An ext4 image with small
+// inodes keeps such times; making and mounting one needs root.
+void TestSaveFile::guardedSaveTellsTwoSavesWithinASecondApart()
+{
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString problem = loopdisk::loopDiskProblem(scratch.path());
+    if (!problem.isEmpty())
+        QSKIP(qPrintable(problem + QStringLiteral(": no file system with whole-second times can be made here")));
+    const QString image = scratch.filePath(QStringLiteral("coarse.img"));
+    QString said;
+    QVERIFY2(loopdisk::makeImage(image, &said, 48, {QStringLiteral("-I"), QStringLiteral("128")}), qPrintable(said));
+    loopdisk::Mount disk(image, scratch.filePath(QStringLiteral("share")));
+    QVERIFY2(disk.mounted(), qPrintable(disk.said()));
+    const QString folder = scratch.filePath(QStringLiteral("share/x (1)/SessionData"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/L2601121000.xml");
+    // Until both saves fall within one second and the number comes back.
+    bool caught = false;
+    FileSystem::FileState read;
+    for (int tries = 0; tries < 50 && !caught; ++tries) {
+        QVERIFY(SaveFile::write(path, "<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"3\"/>"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        read = FileSystem::stateOf(file);
+        file.close();
+        QCOMPARE(read.modifiedNs % 1000000000, qint64(0));
+        QVERIFY(SaveFile::write(path, "<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"2\"/>"));
+        QVERIFY(SaveFile::write(path, "<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"1\"/>"));
+        const FileSystem::FileState now = FileSystem::stateAt(path);
+        caught = now.inode == read.inode && now.size == read.size && now.modifiedNs == read.modifiedNs
+                 && now.changedNs == read.changedNs;
+    }
+    if (!caught)
+        QSKIP("this file system gave the replaced file's number to no later save");
+    QCOMPARE(int(SaveFile::writeIfUnchanged(path, "<ses qn=\"mine\" minrep=\"3\"/>", read, false)),
+             int(SaveFile::Replaced::Changed));
+    QCOMPARE(readAll(path), QByteArray("<ses qn=\"=Quiz, &quot;1&quot;\" minrep=\"1\"/>"));
 }
 
 void TestSaveFile::fullDiskKeepsOldFile_data()

@@ -239,6 +239,21 @@ private:
         QCOMPARE(review.setDeleted(deleted), SessionReviewModel::EditResult::Stored);
         review.close();
     }
+    // As every earlier version deleted questions (numbered from 1): their
+    // marks set, the record's minimum left as it was.
+    void markDeletedAsEarlierVersions(const QString &path, const QList<int> &numbers)
+    {
+        QByteArray bytes = recordBytes(path);
+        for (int number : numbers) {
+            const int at = bytes.indexOf(QStringLiteral("<p qn=\"Question %1\" ").arg(number).toUtf8());
+            const int mark = bytes.indexOf("isDel=\"N\"", at);
+            QVERIFY(at >= 0 && mark > at && mark < bytes.indexOf('>', at));
+            bytes.replace(mark, 9, "isDel=\"Y\"");
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
     QString recordPath() const
     {
         return coursePath() + QStringLiteral("/SessionData/") + m_settings->getSessionName() + QStringLiteral(".xml");
@@ -504,21 +519,29 @@ void TestResumeKeepsReview::deletedQuestionCostsNoParticipation_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<unsigned int>("rule");      // the course's requirement
-    QTest::addColumn<QList<int>>("minimum");     // its minimum for 4 and 5 questions
+    QTest::addColumn<QList<int>>("minimum");     // its minimum for 3, 4 and 5 questions
+    QTest::addColumn<bool>("earlier");           // the first deletion made as earlier versions made it
     const struct
     {
         const char *name;
         unsigned int rule;
         QList<int> minimum;
-    } rules[] = {{"100% of questions", 3, {4, 5}},
-                 {"all but one question", 0, {3, 4}},
-                 {"at least 75%", 1, {3, 3}},
-                 {"at least 50%", 2, {2, 2}},
-                 {"at least one question", 4, {1, 1}}};
+    } rules[] = {{"100% of questions", 3, {3, 4, 5}},
+                 {"all but one question", 0, {2, 3, 4}},
+                 {"at least 75%", 1, {2, 3, 3}},
+                 {"at least 50%", 2, {1, 2, 2}},
+                 {"at least one question", 4, {1, 1, 1}}};
     for (const char *locale : {"de_DE", "pt_BR"}) {
         for (const auto &rule : rules)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(rule.name), QLatin1String(locale))))
-                << QString::fromLatin1(locale) << rule.rule << rule.minimum;
+                << QString::fromLatin1(locale) << rule.rule << rule.minimum << false;
+        // "At least one question" asks 1 of any number: nothing to go stale.
+        for (const auto &rule : rules) {
+            if (rule.rule != 4)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted by an earlier version")
+                                             .arg(QLatin1String(rule.name), QLatin1String(locale))))
+                    << QString::fromLatin1(locale) << rule.rule << rule.minimum << true;
+        }
     }
 }
 
@@ -527,11 +550,16 @@ void TestResumeKeepsReview::deletedQuestionCostsNoParticipation_data()
 // and asked one more. After each step every output gives each remote the
 // participation its rule gives over the questions not deleted, and the
 // resume without a question changes no figure.
+// A record an earlier version left: the second and fourth questions marked
+// deleted and the minimum of five kept. It reads by the rule at its first
+// open, a resume asking nothing writes the rule's minimum and changes no
+// figure, and the fourth restored and deleted again gives the same figures.
 void TestResumeKeepsReview::deletedQuestionCostsNoParticipation()
 {
     QFETCH(QString, locale);
     QFETCH(unsigned int, rule);
     QFETCH(QList<int>, minimum);
+    QFETCH(bool, earlier);
     QLocale::setDefault(QLocale(locale));
     m_settings->setParticipationRequirement(rule);
     const QString A = QStringLiteral("#0000000A");
@@ -557,10 +585,13 @@ void TestResumeKeepsReview::deletedQuestionCostsNoParticipation()
     const Answered allFive{{A, {6.5, 5}}, {B, {5.0, 4}}, {C, {3.5, 3}}, {D, {3.0, 2}}};
     const Answered fourthDeleted{{A, {6.0, 4}}, {B, {5.0, 4}}, {C, {3.5, 3}}, {D, {1.5, 1}}};
     const Answered oneMore{{A, {7.5, 5}}, {B, {5.0, 4}}, {C, {5.0, 4}}, {D, {1.5, 1}}};
+    const Answered secondDeleted{{A, {5.0, 4}}, {B, {4.5, 3}}, {C, {2.0, 2}}, {D, {3.0, 2}}};
+    const Answered secondAndFourthDeleted{{A, {4.5, 3}}, {B, {4.5, 3}}, {C, {2.0, 2}}, {D, {1.5, 1}}};
+    const Answered secondDeletedOneMore{{A, {6.0, 4}}, {B, {4.5, 3}}, {C, {3.5, 3}}, {D, {1.5, 1}}};
     const auto figures = [&minimum](const Answered &answered, int questions) {
         Figures expected;
         for (auto it = answered.cbegin(); it != answered.cend(); ++it)
-            expected.insert(it.key(), {it.value().first, it.value().second >= minimum.at(questions - 4) ? 2.0 : 0.0});
+            expected.insert(it.key(), {it.value().first, it.value().second >= minimum.at(questions - 3) ? 2.0 : 0.0});
         return expected;
     };
     const bool openpyxl = hasOpenpyxl();
@@ -581,36 +612,58 @@ void TestResumeKeepsReview::deletedQuestionCostsNoParticipation()
     QString differences = check(QStringLiteral("as asked"), figures(allFive, 5));
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 
-    markDeleted(3, true);
-    if (QTest::currentTestFailed())
-        return;
-    differences = check(QStringLiteral("the fourth deleted"), figures(fourthDeleted, 4), true);
-    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    // The questions left, before and after the fourth is restored.
+    const int left = earlier ? 3 : 4;
+    const Answered deleted = earlier ? secondAndFourthDeleted : fourthDeleted;
+    const Answered restored = earlier ? secondDeleted : allFive;
+    if (earlier) {
+        markDeletedAsEarlierVersions(record, {2, 4});
+        if (QTest::currentTestFailed())
+            return;
+        differences = check(QStringLiteral("opened after an earlier version's deletion"), figures(deleted, left), true);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+        // Read by the rule, not rewritten by the reading.
+        QCOMPARE(rootAttribute(recordBytes(record), QStringLiteral("minrep")), QString::number(minimum.at(2)));
+
+        resume();
+        closeClassSession();
+        QCOMPARE(rootAttribute(recordBytes(record), QStringLiteral("minrep")), QString::number(minimum.at(left - 3)));
+        differences = check(QStringLiteral("resumed and closed after an earlier version's deletion"),
+                            figures(deleted, left), true);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    } else {
+        markDeleted(3, true);
+        if (QTest::currentTestFailed())
+            return;
+        differences = check(QStringLiteral("the fourth deleted"), figures(deleted, left), true);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    }
 
     markDeleted(3, false);
     if (QTest::currentTestFailed())
         return;
-    differences = check(QStringLiteral("restored"), figures(allFive, 5));
+    differences = check(QStringLiteral("restored"), figures(restored, left + 1));
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 
     markDeleted(3, true);
     if (QTest::currentTestFailed())
         return;
-    differences = check(QStringLiteral("deleted again"), figures(fourthDeleted, 4));
+    differences = check(QStringLiteral("deleted again"), figures(deleted, left));
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
     const QString stored = rootAttribute(recordBytes(record), QStringLiteral("minrep"));
-    QCOMPARE(stored, QString::number(minimum.at(0)));
+    QCOMPARE(stored, QString::number(minimum.at(left - 3)));
 
     resume();
     closeClassSession();
     QCOMPARE(rootAttribute(recordBytes(record), QStringLiteral("minrep")), stored);
-    differences = check(QStringLiteral("resumed and closed"), figures(fourthDeleted, 4), true);
+    differences = check(QStringLiteral("resumed and closed"), figures(deleted, left), true);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 
     resume();
     runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}, {"0000000C", "A", 2.0}}, {"A"});
     closeClassSession();
-    differences = check(QStringLiteral("one more question"), figures(oneMore, 5), true);
+    differences = check(QStringLiteral("one more question"), figures(earlier ? secondDeletedOneMore : oneMore, left + 1),
+                        true);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
     if (!openpyxl)
         QSKIP("openpyxl is not installed: the session workbook was not read");

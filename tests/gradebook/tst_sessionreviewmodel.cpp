@@ -130,6 +130,8 @@ private slots:
     void recordWithANulByteIsRefusedAsDamaged();
     void scoringRequirementComesFromTheStoredMinimum_data();
     void scoringRequirementComesFromTheStoredMinimum();
+    void scoringSavedUnchangedKeepsTheMinimum_data();
+    void scoringSavedUnchangedKeepsTheMinimum();
     void scoringNumbersAreChecked_data();
     void scoringNumbersAreChecked();
     void scoringSaveReachesTheRecord();
@@ -541,6 +543,46 @@ void TestSessionReviewModel::scoringRequirementComesFromTheStoredMinimum_data()
     QTest::newRow("gap at 95%") << QByteArray("part=\"1\" minrep=\"19\"") << 20 << "all but one question";
     QTest::newRow("unknown text") << QByteArray("part=\"1\" minrep=\"8\" MinPart_S=\"most\"") << 10
                                   << "at least 75% of the questions";
+    // The rule as the scoring reads it: in other letters and blanks too.
+    QTest::newRow("stored text in capitals") << QByteArray("part=\"1\" minrep=\"3\" MinPart_S=\"ALL BUT ONE QUESTION\"")
+                                             << 4 << "all but one question";
+    QTest::newRow("stored text with blanks")
+        << QByteArray("part=\"1\" minrep=\"1\" MinPart_S=\" at least 50% of the questions \"") << 2
+        << "at least 50% of the questions";
+}
+
+// A record an earlier version left (its last question deleted, the minimum
+// of all five kept) or whose rule is spelt otherwise: the dialog saved as it
+// opens keeps the minimum, and the rule the record had.
+void TestSessionReviewModel::scoringSavedUnchangedKeepsTheMinimum_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<int>("minimum");  // with the fifth question deleted
+    QTest::addColumn<int>("restored"); // once it is restored
+    QTest::newRow("no rule, stale minimum") << QByteArray("part=\"1\" minrep=\"5\"") << 4 << 5;
+    QTest::newRow("rule in capitals") << QByteArray("part=\"1\" minrep=\"5\" MinPart_S=\"ALL BUT ONE QUESTION\"") << 3
+                                      << 4;
+    QTest::newRow("rule with blanks")
+        << QByteArray("part=\"1\" minrep=\"5\" MinPart_S=\"at least 50% of the questions \"") << 2 << 2;
+}
+
+void TestSessionReviewModel::scoringSavedUnchangedKeepsTheMinimum()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(int, minimum);
+    QFETCH(int, restored);
+    QByteArray questions = choiceQuestions(5);
+    const int fifth = questions.lastIndexOf("isDel=\"N\"");
+    questions.replace(fifth, 9, "isDel=\"Y\"");
+    OneRecordCourse course(questions, root);
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    clsSession *session = lectures.sessionList.at(0);
+    QCOMPARE(session->getMinimumResponsesRequired(), minimum);
+    QVERIFY(SessionScoringValues::read(*session).save(session));
+    QCOMPARE(session->getMinimumResponsesRequired(), minimum);
+    QVERIFY(session->undeleteQuestion(5));
+    QCOMPARE(session->getMinimumResponsesRequired(), restored);
 }
 
 void TestSessionReviewModel::scoringRequirementComesFromTheStoredMinimum()

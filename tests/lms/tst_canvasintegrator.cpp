@@ -808,11 +808,15 @@ void TestCanvasIntegrator::gatewayFailureAfterStoringIsNotSentAgain()
     // still absent after the write's deadline, it is sent once more.
     const bool sentAgain = !passedOn && status != 504 && read == 0;
     QCOMPARE(stored, passedOn || sentAgain ? 1 : 0);
-    // Read (again only as a read may be), written again only so.
+    // Read (again only as a read may be: at growing pauses while Canvas
+    // might still carry it out, a bounded number of times, then once past
+    // its deadline), written again only so.
     int reads = 0;
     for (const FakeLmsServer::Request &request : m_server->requests(third))
         reads += request.method == "GET" && request.query.contains("submission_comments") ? 1 : 0;
-    QVERIFY(read == 0 ? reads == (sentAgain ? 2 : 1) : reads >= 1);
+    QVERIFY2(read == 0 ? (sentAgain ? reads >= 2 && reads <= LMSIntegrator::kMaxEarlyReadBacks + 2 : reads == 1)
+                       : reads >= 1,
+             qPrintable(QString::number(reads)));
     QCOMPARE(m_server->requests(third).size(), reads + (sentAgain ? 2 : 1));
     if (sentAgain) {
         QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText));

@@ -138,6 +138,14 @@ FakeLmsServer::Reply okJson()
 
 // Every score the fake Canvas stored, stored once: students 1..n but the one
 // without a remote ID, in both sessions, less the zeros of session 1.
+QString listText(const QList<qint64> &values)
+{
+    QStringList texts;
+    for (const qint64 value : values)
+        texts << QString::number(value);
+    return texts.join(QLatin1Char(','));
+}
+
 void checkEachScoreStoredOnce(const FakeCanvas &canvas, int students)
 {
     const QStringList twice = canvas.scoresStoredTwice();
@@ -2912,16 +2920,40 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce_dat
     // assignment; the connection closed cleanly or reset. Canvas carries it
     // out 200 ms later. "cancel": the upload is cancelled while the first
     // closed write waits to be read again.
+    // lagMs: when Canvas carries it out (-1: never); deadlineMs: the
+    // writes' deadline (0: 2 s, or one the cancel row outlasts).
     QTest::addColumn<QString>("closed");
     QTest::addColumn<bool>("reset");
     QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("lagMs");
+    QTest::addColumn<int>("deadlineMs");
+    // readsClosed: of each submission's reads, so many closed unanswered before each one answered.
+    QTest::addColumn<int>("readsClosed");
     for (const bool tls : {false, true}) {
         const char *link = tls ? ", HTTPS" : "";
-        QTest::addRow("every 25th write, closed%s", link) << "writes" << false << tls;
-        QTest::addRow("every 25th write, reset%s", link) << "writes" << true << tls;
-        QTest::addRow("assignment create, closed%s", link) << "create" << false << tls;
-        QTest::addRow("assignment create, reset%s", link) << "create" << true << tls;
-        QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls;
+        QTest::addRow("every 25th write, closed%s", link) << "writes" << false << tls << 200 << 0 << 0;
+        QTest::addRow("every 25th write, reset%s", link) << "writes" << true << tls << 200 << 0 << 0;
+        QTest::addRow("assignment create, closed%s", link) << "create" << false << tls << 200 << 0 << 0;
+        QTest::addRow("assignment create, reset%s", link) << "create" << true << tls << 200 << 0 << 0;
+        QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls << 200 << 0 << 0;
+        // A deadline far beyond the commit: the write is confirmed by a read
+        // soon after it, not one past its deadline.
+        QTest::addRow("every 25th write, closed, long deadline%s", link)
+            << "writes" << false << tls << 200 << 30000 << 0;
+        QTest::addRow("every 25th write, closed, carried out after 4 s, long deadline%s", link)
+            << "writes" << false << tls << 4000 << 30000 << 0;
+        QTest::addRow("every 25th write, closed, never carried out%s", link)
+            << "writes" << false << tls << -1 << 0 << 0;
+        QTest::addRow("assignment create, closed, carried out after 4 s, long deadline%s", link)
+            << "create" << false << tls << 4000 << 30000 << 0;
+        // Of its reads, two closed unanswered before each one answered (Qt
+        // sends a read closed so once more itself): it is read until the late
+        // commit, the run not stopped for reads that met no answer while
+        // others were answered.
+        if (!tls) {
+            QTest::addRow("every 25th write, closed, reads closed twice before each answer, carried out after 45 s")
+                << "writes" << false << tls << 45000 << 120000 << 2;
+        }
     }
 }
 
@@ -2933,6 +2965,9 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
     QFETCH(QString, closed);
     QFETCH(bool, reset);
     QFETCH(bool, tls);
+    QFETCH(int, lagMs);
+    QFETCH(int, deadlineMs);
+    QFETCH(int, readsClosed);
     FakeLmsServer server;
     LISTEN_PLAIN_OR_TLS(server, tls);
     server.setKeepAlive(5000);
@@ -2940,7 +2975,8 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
     TwoSessionCourse course(QStringLiteral("canvas"), server);
     FakeCanvas *canvas = course.canvas.get();
     LMSIntegrator *connector = course.connector.get();
-    canvas->commitLagMs = 200;
+    canvas->commitLagMs = lagMs;
+    canvas->closedReadsBeforeAnswer = readsClosed;
     canvas->closing = reset ? FakeLmsServer::Reply::Close : FakeLmsServer::Reply::Hangup;
     if (closed == "create") {
         canvas->assignments.removeLast();
@@ -2950,7 +2986,11 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
     }
     // The LMS may carry a request out until its deadline has passed: a
     // short one, and for the cancel one the test outlasts.
-    const int deadlineMs = (closed == "cancel" ? 60000 : 2000) * sanitizerSlowdown();
+    // A deadline far beyond the commit: reads at growing pauses find it.
+    const bool longDeadline = deadlineMs > 0;
+    if (deadlineMs == 0)
+        deadlineMs = closed == "cancel" ? 60000 : 2000;
+    deadlineMs *= sanitizerSlowdown();
     connector->http().setDeadlineMs(deadlineMs);
     SyncRunDriver driver(connector);
     driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
@@ -2989,7 +3029,61 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
     for (const QStringList &issue : qAsConst(driver.issues))
         issues << issue.join('|');
     QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(driver.errorText + issues.join('\n')));
-    QCOMPARE(canvas->closedUnanswered.size(), closed == "create" ? 1 : 2);
+    // Copies sent again count among the writes closed.
+    if (lagMs >= 0)
+        QCOMPARE(canvas->closedUnanswered.size(), closed == "create" ? 1 : 2);
+    // What Canvas saw of each write closed, on its clock: no copy went
+    // again before the last one's deadline had passed (or Canvas could still
+    // have carried it out), and one that was carried out went no more.
+    for (const QByteArray &path : qAsConst(canvas->closedUnanswered)) {
+        if (closed != "writes")
+            break;
+        const QList<qint64> copies = canvas->scorePutArrivalsMs.value(path);
+        const QList<qint64> reads = canvas->submissionReadsMs.value(path);
+        const QString seen = QStringLiteral("%1: copies at %2 ms, reads at %3 ms, carried out at %4 ms")
+                                 .arg(QString::fromUtf8(path))
+                                 .arg(listText(copies), listText(reads))
+                                 .arg(canvas->lateCommitMs.value(path, -1));
+        // The program times the deadline from when it handed the copy over,
+        // a moment before Canvas read it.
+        for (int copy = 1; copy < copies.size(); ++copy)
+            QVERIFY2(copies.at(copy) - copies.at(copy - 1) >= deadlineMs - 250, qPrintable(seen));
+        if (lagMs < 0) {
+            // Never carried out: it went again, the copy once held.
+            QCOMPARE(copies.size(), canvas->closedUnanswered.count(path) + 1);
+            continue;
+        }
+        QCOMPARE(copies.size(), 1);
+        // Confirmed by reads at growing intervals: the first after the
+        // commit is the last, and none waited for the write's deadline.
+        const qint64 committed = canvas->lateCommitMs.value(path, -1);
+        QVERIFY2(committed >= 0 && !reads.isEmpty() && reads.last() >= committed, qPrintable(seen));
+        QVERIFY2(reads.size() < 2 || reads.at(reads.size() - 2) <= committed, qPrintable(seen));
+        // Well before its deadline (a read just past it would come a little
+        // before the deadline on Canvas's clock, which saw the copy later).
+        if (longDeadline)
+            QVERIFY2(reads.last() - copies.first() < deadlineMs / 2, qPrintable(seen));
+    }
+    if (closed == "create") {
+        // The create's reads of the assignments after it: the first after
+        // the commit is the last.
+        const QByteArray path = canvas->closedUnanswered.first();
+        const qint64 arrived = canvas->closedArrivedMs.value(path);
+        const qint64 committed = canvas->lateCommitMs.value(path, -1);
+        QList<qint64> reads;
+        for (const qint64 read : qAsConst(canvas->assignmentReadsMs))
+            reads << read;
+        while (!reads.isEmpty() && reads.first() < arrived)
+            reads.removeFirst();
+        const QString seen = QStringLiteral("create at %1 ms, carried out at %2 ms, reads at %3 ms")
+                                 .arg(arrived)
+                                 .arg(committed)
+                                 .arg(listText(reads));
+        QVERIFY2(committed >= 0 && !reads.isEmpty() && reads.last() >= committed, qPrintable(seen));
+        QVERIFY2(reads.size() < 2 || reads.at(reads.size() - 2) <= committed, qPrintable(seen));
+        if (longDeadline)
+            QVERIFY2(reads.last() - arrived < deadlineMs / 2, qPrintable(seen));
+    }
     // The report's figures are Canvas's.
     QCOMPARE(connector->scoreWritesAnswered(), connector->scoreWrites());
     QVERIFY(connector->unansweredScoreWrites(true).isEmpty());

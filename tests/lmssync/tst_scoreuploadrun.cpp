@@ -150,6 +150,7 @@ private slots:
     void headerOnlyTableHasNothingToSend();
     void restSequenceEndsWithoutNesting();
     void canvasRunStepsToItsEnd();
+    void canvasRunSaysWhatItWaitsFor();
     void cancelDuringGradeItemCreate_data();
     void cancelDuringGradeItemCreate();
     void canvasScoreAnsweredWithAPageIsUnconfirmed();
@@ -456,6 +457,31 @@ void TestScoreUploadRun::canvasRunStepsToItsEnd()
     QCOMPARE(m_details.mid(m_details.size() - 3),
              QStringList({"Student 39 of 40", "Student 40 of 40", "Scores uploaded successfully."}));
     QCOMPARE(canvas.tokenLeaks, 0);
+}
+
+void TestScoreUploadRun::canvasRunSaysWhatItWaitsFor()
+{
+    // Every 15th write's connection is closed unanswered and Canvas carries
+    // it out a second later: the run says it waits for them, and ends long
+    // before their deadline.
+    TempWorkingFolder folder;
+    FakeCanvas canvas(m_server);
+    canvas.closeEveryPut = 15;
+    canvas.commitLagMs = 1000;
+    auto *connector = makeCanvas(canvas);
+    connector->http().setDeadlineMs(600000);
+    m_run->start(connector, scoredTable(40), kSessions, QStringLiteral("77"), false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->end() != ScoreUploadRun::End::Running, 60000);
+    QCOMPARE(m_run->end(), ScoreUploadRun::End::Uploaded);
+    QCOMPARE(canvas.closedUnanswered.size(), 2);
+    QCOMPARE(canvas.scorePutCounts().size(), 40);
+    QVERIFY(canvas.scoresStoredTwice().isEmpty());
+    const int waiting =
+        m_details.indexOf(QStringLiteral("Waiting for the LMS to confirm 1 score(s) whose answer was lost"));
+    QVERIFY2(waiting >= 0, qPrintable(m_details.join('\n')));
+    // Said again as before once Canvas showed it.
+    QVERIFY2(m_details.indexOf(QStringLiteral("Student 0 of 40"), waiting) > waiting, qPrintable(m_details.join('\n')));
+    QCOMPARE(m_details.last(), QStringLiteral("Scores uploaded successfully."));
 }
 
 void TestScoreUploadRun::cancelDuringGradeItemCreate_data()

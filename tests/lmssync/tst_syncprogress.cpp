@@ -1,4 +1,5 @@
 #include "lmssync/syncprogress.h"
+#include "support/installedcatalogue.h"
 
 #include <QtTest>
 
@@ -13,6 +14,8 @@ private slots:
     void failedRosterNeverReportsSuccess();
     void uploadFailureText_data();
     void uploadFailureText();
+    void writesInDoubtText_data();
+    void writesInDoubtText();
 };
 
 void TestSyncProgress::rosterRun()
@@ -96,6 +99,38 @@ void TestSyncProgress::uploadFailureText()
     QFETCH(QString, error);
     QFETCH(QString, shown);
     QCOMPARE(SyncProgress::uploadFailureText(error), shown);
+}
+
+void TestSyncProgress::writesInDoubtText_data()
+{
+    // The catalogue the language choice loads, English one too.
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English, one") << "TallyvoxLite_en" << 1
+                                  << "Waiting for the LMS to confirm 1 score whose answer was lost";
+    QTest::newRow("English, three") << "TallyvoxLite_en" << 3
+                                    << "Waiting for the LMS to confirm 3 scores whose answers were lost";
+    QTest::newRow("Portuguese, one") << "TallyvoxLite_pt_BR" << 1
+                                     << "Aguardando o LMS confirmar 1 nota cuja resposta se perdeu";
+    QTest::newRow("Portuguese, three") << "TallyvoxLite_pt_BR" << 3
+                                       << "Aguardando o LMS confirmar 3 notas cujas respostas se perderam";
+}
+
+void TestSyncProgress::writesInDoubtText()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, count);
+    QFETCH(QString, shown);
+    const InstalledCatalogue installed(catalogue);
+    QVERIFY(installed.loaded());
+    SyncProgress progress;
+    progress.uploadStarted(40);
+    progress.uploadWritesInDoubt(count);
+    QCOMPARE(progress.state().detail, shown);
+    // None left: the step again.
+    progress.uploadWritesInDoubt(0);
+    QVERIFY(!progress.state().detail.contains(QStringLiteral("LMS")));
 }
 
 QTEST_GUILESS_MAIN(TestSyncProgress)

@@ -433,9 +433,16 @@ void TestWriteOnce::createNotKeptIsNotNamed()
     for (const FakeLmsServer::Request &request : m_server->requests("/api/v1/courses/C7/assignments"))
         methods << request.method;
     // Read, read before the create, create, a read telling a close from a
-    // challenge, read again, and again once the create's deadline has
-    // passed; the same from the read before the create.
-    QCOMPARE(methods.join(' '), QByteArray("GET GET POST GET GET GET GET POST GET GET GET"));
+    // challenge, read again (at growing pauses, a bounded number of times)
+    // until once the create's deadline has passed; the same from the read
+    // before the create.
+    QCOMPARE(methods.count("POST"), 2);
+    QCOMPARE(methods.mid(0, 3).join(' '), QByteArray("GET GET POST"));
+    const int again = methods.lastIndexOf("POST");
+    const int readsAfterFirst = again - 3;
+    const int readsAfterSecond = methods.size() - again - 1;
+    QVERIFY2(readsAfterFirst >= 4 && readsAfterFirst <= 4 + LMSIntegrator::kMaxEarlyReadBacks, methods.join(' '));
+    QVERIFY2(readsAfterSecond >= 3 && readsAfterSecond <= 3 + LMSIntegrator::kMaxEarlyReadBacks, methods.join(' '));
     QCOMPARE(m_run->gradeItemsCreated(), QStringList());
     QCOMPARE(m_run->gradeItemsUnconfirmed(), QStringList());
     QVERIFY(!m_run->summary().contains(QStringLiteral("grade item")));

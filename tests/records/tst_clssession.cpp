@@ -84,6 +84,8 @@ private slots:
     void scoringExamples_data();
     void scoringExamples();
     void minimumRepliesGivesParticipation();
+    void participationFollowsTheRuleOverTheQuestionsLeft_data();
+    void participationFollowsTheRuleOverTheQuestionsLeft();
     void pointsPossibleCountEachQuestionsOwnMaximum();
     void requirementValues_data();
     void requirementValues();
@@ -400,6 +402,87 @@ void TestClsSession::minimumRepliesGivesParticipation()
     bool missing = false;
     QCOMPARE(s->getParticipant_Score("0000000D", &missing), 0.0);
     QVERIFY(missing);
+}
+
+void TestClsSession::participationFollowsTheRuleOverTheQuestionsLeft_data()
+{
+    QTest::addColumn<QString>("root");       // the root's attributes besides "part"
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QList<int>>("deleted"); // the questions marked deleted
+    QTest::addColumn<int>("minimum");        // the minimum the record is scored with
+    QTest::addColumn<QString>("partakers");  // the remotes that get the participation
+    // A answered every question, B all but the last, C all but the last two,
+    // D the first only; the deleted questions are the last ones, except
+    // where a row says otherwise.
+    // Earlier versions kept "minrep" through a deletion: a record of a rule
+    // is read with the rule's minimum over the questions left.
+    QTest::newRow("100%, the fifth deleted, 5 kept")
+        << "MinPart_S=\"100% of questions\" minrep=\"5\"" << 5 << QList<int>{5} << 4 << "AB";
+    QTest::newRow("all but one, the fifth deleted, 4 kept")
+        << "MinPart_S=\"all but one question\" minrep=\"4\"" << 5 << QList<int>{5} << 3 << "ABC";
+    QTest::newRow("75%, the fourth of four deleted, 3 kept")
+        << "MinPart_S=\"at least 75% of the questions\" minrep=\"3\"" << 4 << QList<int>{4} << 2 << "ABC";
+    QTest::newRow("50%, two of four deleted, 2 kept")
+        << "MinPart_S=\"at least 50% of the questions\" minrep=\"2\"" << 4 << QList<int>{3, 4} << 1 << "ABCD";
+    QTest::newRow("at least one, 1 kept")
+        << "MinPart_S=\"at least one question\" minrep=\"1\"" << 4 << QList<int>{4} << 1 << "ABCD";
+    QTest::newRow("100%, a minimum below the rule")
+        << "MinPart_S=\"100% of questions\" minrep=\"3\"" << 4 << QList<int>{} << 4 << "A";
+    QTest::newRow("100%, no minimum") << "MinPart_S=\"100% of questions\"" << 4 << QList<int>{4} << 3 << "AB";
+    QTest::newRow("a rule in other letters and blanks")
+        << "MinPart_S=\" 100% OF QUESTIONS \" minrep=\"5\"" << 5 << QList<int>{5} << 4 << "AB";
+    // A text the program does not know keeps the record's own minimum,
+    // never above the questions left.
+    QTest::newRow("unknown rule keeps its minimum")
+        << "MinPart_S=\"todas menos uma pergunta\" minrep=\"3\"" << 4 << QList<int>{} << 3 << "AB";
+    QTest::newRow("unknown rule, minimum capped at the questions left")
+        << "MinPart_S=\"todas menos uma pergunta\" minrep=\"5\"" << 5 << QList<int>{5} << 4 << "AB";
+    QTest::newRow("a text merely like a rule keeps its minimum")
+        << "MinPart_S=\"75%\" minrep=\"3\"" << 5 << QList<int>{5} << 3 << "ABC";
+    QTest::newRow("no rule, minimum capped at the questions left")
+        << "minrep=\"5\"" << 5 << QList<int>{5} << 4 << "AB";
+    QTest::newRow("blank rule keeps its minimum")
+        << "MinPart_S=\" \" minrep=\"2\"" << 4 << QList<int>{4} << 2 << "ABC";
+    QTest::newRow("no rule, every question deleted") << "minrep=\"2\"" << 2 << QList<int>{1, 2} << 0 << "";
+    QTest::newRow("no rule, a minimum that is no number") << "minrep=\"drei\"" << 4 << QList<int>{4} << 0 << "ABCD";
+    // Deleted in the middle: C answered the first two of the three left.
+    QTest::newRow("75%, the second and fourth of five deleted, 3 kept")
+        << "MinPart_S=\"at least 75% of the questions\" minrep=\"3\"" << 5 << QList<int>{2, 4} << 2 << "ABC";
+}
+
+void TestClsSession::participationFollowsTheRuleOverTheQuestionsLeft()
+{
+    QFETCH(QString, root);
+    QFETCH(int, questions);
+    QFETCH(QList<int>, deleted);
+    QFETCH(int, minimum);
+    QFETCH(QString, partakers);
+    const QMap<QString, int> answered{{"A", questions}, {"B", questions - 1}, {"C", questions - 2}, {"D", 1}};
+    QByteArray body;
+    for (int q = 1; q <= questions; ++q) {
+        QStringList voters;
+        for (auto it = answered.cbegin(); it != answered.cend(); ++it) {
+            if (q <= it.value())
+                voters << QStringLiteral("#0000000%1=B").arg(it.key());
+        }
+        body += choice(q, "1", "0", "0.00", "1.00", voters, deleted.contains(q) ? "isDel=\"Y\"" : "isDel=\"N\"");
+    }
+    const auto s = load(session(QStringLiteral("part=\"2\" ") + root, body));
+    QVERIFY2(s->isLoaded(), qPrintable(s->loadError()));
+    QCOMPARE(s->getMinimumResponsesRequired(), minimum);
+    QString partaking;
+    QString partakingAsAStudent;
+    for (auto it = answered.cbegin(); it != answered.cend(); ++it) {
+        const QString remote = QStringLiteral("#0000000%1").arg(it.key());
+        if (s->getParticipant_PartPoints(remote) == 2.0)
+            partaking += it.key();
+        double performance = 0;
+        double participation = 0;
+        if (s->figureOf({SessionRecord::remoteKey(remote)}, &performance, &participation) && participation == 2.0)
+            partakingAsAStudent += it.key();
+    }
+    QCOMPARE(partaking, partakers);
+    QCOMPARE(partakingAsAStudent, partakers);
 }
 
 void TestClsSession::pointsPossibleCountEachQuestionsOwnMaximum()

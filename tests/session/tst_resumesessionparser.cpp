@@ -148,8 +148,8 @@ private slots:
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
     void earlierRecordKeepsItsScoringThroughTwoResumes();
-    void resumeRecountsTheMinimumOnlyForANewQuestion_data();
-    void resumeRecountsTheMinimumOnlyForANewQuestion();
+    void resumeWritesTheRulesMinimum_data();
+    void resumeWritesTheRulesMinimum();
     void fullDiskDuringAResumedWriteKeepsTheReviewedRecord();
     void courseChangeDropsThePendingResume();
     void renamedCourseKeepsThePendingResume();
@@ -750,20 +750,21 @@ void TestResumeSessionParser::earlierRecordKeepsItsScoringThroughTwoResumes()
     QCOMPARE(after.performanceCap, QStringLiteral("-1"));
 }
 
-void TestResumeSessionParser::resumeRecountsTheMinimumOnlyForANewQuestion_data()
+void TestResumeSessionParser::resumeWritesTheRulesMinimum_data()
 {
     QTest::addColumn<bool>("asked");        // one more question asked, answered by A
     QTest::addColumn<QString>("minimum");    // "minrep" afterwards
     QTest::addColumn<double>("participation"); // A's afterwards
-    QTest::newRow("closed without a question") << false << "4" << 0.0;
+    QTest::newRow("closed without a question") << false << "2" << 2.0;
     QTest::newRow("one more question") << true << "3" << 2.0;
 }
 
 // An earlier version deleted two of four questions and kept the minimum of
-// four. A resume that asks nothing writes back the minimum as stored, so
-// closing the session changes no figure; once a question is added, the
-// minimum is the rule's over the questions not deleted: 2 + 1.
-void TestResumeSessionParser::resumeRecountsTheMinimumOnlyForANewQuestion()
+// four. The record is read with the rule's minimum over the two questions
+// left, and a resume writes that minimum, so closing the session without a
+// question changes no figure; once a question is added, the minimum is the
+// rule's over the questions not deleted: 2 + 1.
+void TestResumeSessionParser::resumeWritesTheRulesMinimum()
 {
     QFETCH(bool, asked);
     QFETCH(QString, minimum);
@@ -788,7 +789,7 @@ void TestResumeSessionParser::resumeRecountsTheMinimumOnlyForANewQuestion()
         clsSession session(0, dataFile(name), coursePath(), name);
         return session.getParticipant_PartPoints(QStringLiteral("#0000000A"));
     };
-    QCOMPARE(partPoints(), 0.0);
+    QCOMPARE(partPoints(), 2.0);
 
     QMap<QString, QString> loans;
     QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));

@@ -188,12 +188,18 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
         if (m.hasMatch())
             return paged(request, enrolments.value(m.captured(1)));
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/([^/]+)/assignments$")).match(path);
-        if (m.hasMatch())
+        if (m.hasMatch()) {
+            assignmentReadsMs << m_clock.elapsed();
             return paged(request, assignments);
+        }
         // One submission; its comments only when asked for.
         m = QRegularExpression(QStringLiteral("^/api/v1/courses/[^/]+/assignments/(\\d+)/submissions/([^/]+)$"))
                 .match(path);
         if (m.hasMatch()) {
+            if (closedReadsBeforeAnswer > 0
+                && m_submissionReadsArrived[request.path]++ % (closedReadsBeforeAnswer + 1) < closedReadsBeforeAnswer)
+                return FakeLmsServer::Reply::of(closing);
+            submissionReadsMs[request.path] << m_clock.elapsed();
             QJsonObject submission = heldSubmissions.value(m.captured(1) + '/' + m.captured(2));
             if (submission.isEmpty()) {
                 // Canvas holds a submission for every student, ungraded ones with no score.
@@ -246,6 +252,7 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
     const QRegularExpressionMatch score = request.method == "PUT" ? scorePut.match(path) : QRegularExpressionMatch();
     if (score.hasMatch() && !m_committingLate) {
         ++m_scorePutsArrived;
+        scorePutArrivalsMs[request.path] << m_clock.elapsed();
         if (rateLimitFromPut > 0 && m_scorePutsArrived >= rateLimitFromPut
             && rateLimitRefusals < rateLimitedPuts) {
             ++rateLimitRefusals;
@@ -278,11 +285,15 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
         if (create)
             --closedCreates;
         closedUnanswered << request.path;
-        QTimer::singleShot(commitLagMs, m_server, [this, request] {
-            m_committingLate = true;
-            canvas(request);
-            m_committingLate = false;
-        });
+        closedArrivedMs.insert(request.path, m_clock.elapsed());
+        if (commitLagMs >= 0) {
+            QTimer::singleShot(commitLagMs, m_server, [this, request] {
+                m_committingLate = true;
+                lateCommitMs.insert(request.path, m_clock.elapsed());
+                canvas(request);
+                m_committingLate = false;
+            });
+        }
         return FakeLmsServer::Reply::of(closing);
     }
     if (create) {

@@ -90,17 +90,32 @@ public:
     bool interimBeforeCreates = false;
     // One submission's read is never answered.
     bool submissionReadStalls = false;
+    // Of each submission's reads, this many (0: none) have their connection
+    // closed (closing) without an answer before one is answered, over and
+    // over; the closed ones are not in submissionReadsMs.
+    int closedReadsBeforeAnswer = 0;
     // Every closeEveryPut-th score PUT that arrives (0: none), and the first
     // closedCreates assignment creates, have their connection closed
     // (closing: Hangup or Close) without an answer, and are carried out
-    // commitLagMs later, as behind a front end dropping connections or
-    // failing over.
+    // commitLagMs later (never when negative), as behind a front end
+    // dropping connections or failing over.
     int closeEveryPut = 0;
     int closedCreates = 0;
     int commitLagMs = 0;
     FakeLmsServer::Reply::Action closing = FakeLmsServer::Reply::Hangup;
     // The paths of the requests closed so, in order.
     QList<QByteArray> closedUnanswered;
+    // Milliseconds on the fake's clock: when each request closed so arrived,
+    // and when it was carried out, by path; when each read of one
+    // submission arrived, by the submission's path.
+    QHash<QByteArray, qint64> closedArrivedMs;
+    QHash<QByteArray, qint64> lateCommitMs;
+    QHash<QByteArray, QList<qint64>> submissionReadsMs;
+    // When each score PUT arrived (copies sent again too), by path; when
+    // each read of the assignment list arrived.
+    QHash<QByteArray, QList<qint64>> scorePutArrivalsMs;
+    QList<qint64> assignmentReadsMs;
+    qint64 clockMs() const { return m_clock.elapsed(); }
 
     // Web service: clicker IDs per user id ("R1,R2"), keys per user name,
     // and a status other than 200 for all of its requests.
@@ -146,6 +161,7 @@ private:
     int m_scorePutsArrived = 0;
     int m_scorePutsWritten = 0;
     int m_scorePutsSeen = 0;
+    QHash<QByteArray, int> m_submissionReadsArrived;
     // A write closed unanswered being carried out now.
     bool m_committingLate = false;
     qint64 m_lastCommentId = 7000;

@@ -60,16 +60,18 @@ private:
 
 // A new empty ext4 image of megabytes MiB: its inode tables and journal
 // written whole now, so that nothing writes to it behind the test's back.
-inline bool makeImage(const QString &image, QString *said, int megabytes = 48)
+// options go to mkfs.ext4 as well ("-I 128": times in whole seconds).
+inline bool makeImage(const QString &image, QString *said, int megabytes = 48, const QStringList &options = {})
 {
     QFile file(image);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(megabytes) << 20))
         return false;
     file.close();
-    return runTool(QStringLiteral("mkfs.ext4"),
-                   {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"), QStringLiteral("4096"),
-                    QStringLiteral("-E"), QStringLiteral("lazy_itable_init=0,lazy_journal_init=0"), image},
-                   said);
+    const QStringList arguments = QStringList{QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"),
+                                              QStringLiteral("4096"), QStringLiteral("-E"),
+                                              QStringLiteral("lazy_itable_init=0,lazy_journal_init=0")}
+                                  + options + QStringList{image};
+    return runTool(QStringLiteral("mkfs.ext4"), arguments, said);
 }
 
 // Why no ext4 image can be mounted here, tried in scratch (an existing
