@@ -889,10 +889,10 @@ int HttpCommunication::atProxy(const Pending *besides) const
     for (const std::shared_ptr<Pending> &p : m_pending) {
         if (p.get() == besides || p->done || p->parked || !ProxyHandling::namesAccount(p->request.url()))
             continue;
-        // Through a tunnel, one on kept connections is there until it ends:
-        // while it holds its connection, Qt opens another tunnel for the next.
-        // The read that tells a write's close from a challenge takes the
-        // write's place there: it names the account too.
+        // Through a tunnel, one opening its tunnel is there until the tunnel
+        // is up; one on a lane whose tunnel was up names no one. The read
+        // that tells a write's close from a challenge takes the write's
+        // place there, unless it went on a lane already up.
         if (p->tunnelCheck || (p->probe && !p->probe->isFinished())
             || (p->challengeCheck && !p->challengeCheck->isFinished() && p->checkLane < 0)
             || (p->reply && !p->reply->isFinished() && !p->laneUp && !attemptOf(p->reply).pastProxy))
@@ -1754,6 +1754,11 @@ bool HttpCommunication::askProxyAgain(const std::shared_ptr<Pending> &pending, Q
         || !ProxyTunnelCheck::throughTunnel(pending->request.url()) || !endedAmbiguously(reply))
         return false;
     attempt(reply).proxyChecked = true;
+    // The proxy refused the account meanwhile, or its verdict is awaited: it
+    // is there, and a look would name the account once more.
+    if (namesAccountInTunnel(pending->request.url())
+        && m_proxy.standing(pending->request.url()) != ProxyHandling::Standing::Trusted)
+        return false;
     ProxyTunnelCheck *check = ProxyTunnelCheck::checkAgain(pending->request.url());
     if (!check)
         return false;
