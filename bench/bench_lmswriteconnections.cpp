@@ -11,6 +11,11 @@
 // times (Canvas's and Desire2Learn's medians) and both ratios. A second case
 // has the server refuse new connections for 3 s a third of the way through
 // Canvas's writes: the run must still end uploaded, every score stored once.
+// A third case runs both LMSs through a local proxy asking for a password
+// (Basic, NTLM) in front of the relay, against the same upload without one
+// (goal: at most 1.5x; three runs each) and against one write at a time
+// through it (goal: at least 6x faster; one run), with the proxy's refusals
+// of the password (none expected).
 // TALLYVOX_BENCH_UPLOAD_STUDENTS and TALLYVOX_BENCH_UPLOAD_SESSIONS set the
 // course (default 500 x 40); TALLYVOX_BENCH_DELAY_MS the delay (default 20).
 // BM_CanvasDoubtfulWrites: 300 Canvas scores (150 x 2) with the program's own
@@ -22,23 +27,29 @@
 #include "fakelmsrun.h"
 #include "lmsbenchmain.h"
 
+#include "support/authenticatingproxy.h"
 #include "support/delayrelay.h"
 #include "support/lectureupload.h"
 #include "support/testcertificates.h"
 
+#include <QNetworkProxy>
 #include <QSslConfiguration>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const double kGoalAgainstD2L = 1.5;
 const double kGoalAgainstOneAtATime = 6.0;
+const double kGoalProxyAgainstNone = 1.5;
+const int kNoProxy = -1;
 
 int setting(const char *name, int fallback)
 {
@@ -86,6 +97,8 @@ struct Outcome
     int stored = 0;       // score writes the LMS carried out
     int distinct = 0;     // scores among them
     QString stop;         // why it ended without uploading
+    int refused = 0;      // tries of the password the proxy refused
+    int tunnels = 0;      // tunnels and requests the proxy passed on
 };
 
 // What the LMS carried out of an upload, and over how many connections.
@@ -102,8 +115,10 @@ void noteOutcome(Outcome *outcome, const UploadRun &upload, FakeLmsRun &lms, con
 }
 
 // restartAt > 0: the server refuses new connections for kRefusalMs (and
-// resets the open ones) on the restartAt-th score write it reads.
-Outcome run(bool canvasLms, int inFlight, int restartAt = 0)
+// resets the open ones) on the restartAt-th score write it reads. With
+// proxyScheme, the connector reaches the relay through a proxy on this
+// machine asking for a password in that scheme.
+Outcome run(bool canvasLms, int inFlight, int restartAt = 0, int proxyScheme = kNoProxy)
 {
     Outcome outcome;
     const TestCertificates *tls = certificates();
@@ -122,9 +137,26 @@ Outcome run(bool canvasLms, int inFlight, int restartAt = 0)
                 server.restartFor(kRefusalMs);
         });
     }
-    FakeLmsRun lms(canvasLms, &server, relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://")),
-                   inFlight);
+    QString url = relay.baseUrl().replace(QStringLiteral("http://"), QStringLiteral("https://"));
+    std::unique_ptr<AuthenticatingProxy> proxy;
+    if (proxyScheme != kNoProxy) {
+        proxy = std::make_unique<AuthenticatingProxy>(relay.port(), "teacher", "s3cret");
+        proxy->setScheme(AuthenticatingProxy::Scheme(proxyScheme));
+        if (!proxy->listen())
+            return outcome;
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                         proxy->port(), QStringLiteral("teacher"),
+                                                         QStringLiteral("s3cret")));
+        // The proxy passes a tunnel for any name on to the relay.
+        url = QStringLiteral("https://lms.tallyvox.test/");
+    }
+    FakeLmsRun lms(canvasLms, &server, url, inFlight);
     const UploadRun upload = runUpload(lms.connector.get(), scoreTable(), lectureSessions(sessions()));
+    if (proxy) {
+        outcome.refused = proxy->refusedCredentials;
+        outcome.tunnels = proxy->forwarded;
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    }
     noteOutcome(&outcome, upload, lms, relay);
     return outcome;
 }
@@ -250,6 +282,55 @@ void BM_CanvasRidesOutConnectionRefusal(benchmark::State &state)
     }
 }
 
+const char *schemeName(int scheme)
+{
+    return scheme == int(AuthenticatingProxy::Scheme::Ntlm) ? "NTLM" : "Basic";
+}
+
+// Through a proxy asking for a password the upload keeps its pace: the same
+// upload without the proxy, alternating with it, and one write at a time
+// through it (once per LMS and scheme, after the third run).
+void BM_ThroughAnAuthenticatingProxy(benchmark::State &state)
+{
+    const bool canvasLms = state.range(0) != 0;
+    const int scheme = int(state.range(1));
+    const char *name = canvasLms ? "Canvas" : "Desire2Learn";
+    static std::map<std::pair<bool, int>, std::pair<std::vector<double>, std::vector<double>>> times;
+    auto &[proxied, direct] = times[{canvasLms, scheme}];
+    for (auto _ : state) {
+        const Outcome none = run(canvasLms, LMSIntegrator::kDefaultScoreWritesInFlight);
+        const Outcome through = run(canvasLms, LMSIntegrator::kDefaultScoreWritesInFlight, 0, scheme);
+        direct.push_back(none.seconds);
+        proxied.push_back(through.seconds);
+        const double ratio = none.seconds > 0 ? through.seconds / none.seconds : 0;
+        state.counters["proxy_s"] = through.seconds;
+        state.counters["no_proxy_s"] = none.seconds;
+        state.counters["proxy_vs_none"] = ratio;
+        state.counters["refused"] = through.refused;
+        std::printf("%s, %d x %d, TLS, %d ms each way, through a %s proxy: %.1f s (%d refusals of the password), "
+                    "without a proxy %.1f s: %.2fx (goal <= %.1fx: %s); every score stored once: %s\n",
+                    name, students(), sessions(), delayMs(), schemeName(scheme), through.seconds, through.refused,
+                    none.seconds, ratio, kGoalProxyAgainstNone, verdict(ratio > 0 && ratio <= kGoalProxyAgainstNone),
+                    whole(through) && whole(none) ? "yes" : "NO");
+        if (proxied.size() == 3) {
+            const Outcome oneAtATime = run(canvasLms, 1, 0, scheme);
+            const double p = median(proxied);
+            const double n = median(direct);
+            const double speedup = p > 0 ? oneAtATime.seconds / p : 0;
+            std::printf("%s through a %s proxy, medians of 3: %.1f s, without a proxy %.1f s (%.2fx, goal <= %.1fx: "
+                        "%s); one write at a time through it %.1f s: %.1fx faster (goal >= %.0fx: %s)\n",
+                        name, schemeName(scheme), p, n, n > 0 ? p / n : 0, kGoalProxyAgainstNone,
+                        verdict(n > 0 && p / n <= kGoalProxyAgainstNone), oneAtATime.seconds, speedup,
+                        kGoalAgainstOneAtATime, verdict(speedup >= kGoalAgainstOneAtATime));
+            if (!whole(oneAtATime))
+                state.SkipWithError("one at a time did not store every score once");
+        }
+        std::fflush(stdout);
+        if (!whole(through) || !whole(none))
+            state.SkipWithError("a run did not store every score once");
+    }
+}
+
 enum class Doubt { None, ClosedCommittedLate, Interim102, FourConnections, Restart, NeverCommitted };
 
 const char *doubtName(Doubt doubt)
@@ -355,6 +436,12 @@ void BM_CanvasDoubtfulWrites(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_ThroughAnAuthenticatingProxy)
+    ->ArgsProduct({{1, 0}, {int(AuthenticatingProxy::Scheme::Basic), int(AuthenticatingProxy::Scheme::Ntlm)}})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_CanvasDoubtfulWrites)
     ->DenseRange(int(Doubt::None), int(Doubt::NeverCommitted))
     ->Iterations(1)

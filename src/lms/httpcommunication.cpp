@@ -98,6 +98,12 @@ struct HttpCommunication::Pending
     bool mayHaveArrived = false;
     QPointer<QNetworkReply> reply;
     bool onOverflow = false;
+    // The lane its reply went on, and whether that lane's tunnel was up
+    // then (the request named no one).
+    int lane = -1;
+    bool laneUp = false;
+    // The lane its challenge check went on (a tunnel already up), or -1.
+    int checkLane = -1;
     // The manager of kept connections its reply went on.
     QPointer<QNetworkAccessManager> shared;
     // The manager made for this request alone (a write that must not be
@@ -648,9 +654,13 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         // the proxy's fresh nonce), it takes its turn at the proxy: each
         // one there meets a password changed meanwhile. A write behind its
         // HEAD had its turn with it.
-        if (!pending->probed
-            && atProxy(pending.get()) + m_proxy.atProxyElsewhere()
-                   >= ProxyHandling::mostAtOnce(pending->request.url())) {
+        // On a lane whose tunnel is up it names no one; one opening a tunnel
+        // does, and a lane must be free for it.
+        const bool lanes = onLanes(*pending);
+        if (!pending->probed && !(lanes && freeLane(true) >= 0)
+            && ((lanes && freeLane(false) < 0)
+                || atProxy(pending.get()) + m_proxy.atProxyElsewhere()
+                       >= ProxyHandling::mostAtOnce(pending->request.url()))) {
             pending->parked = true;
             pending->waitingTurn = true;
             return;
@@ -713,6 +723,26 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         manager = sharedManager(own);
         pending->ownManager = manager;
         pending->onOverflow = false;
+    } else if (onLanes(*pending)) {
+        int lane = freeLane(true);
+        pending->laneUp = lane >= 0;
+        if (lane < 0)
+            lane = freeLane(false);
+        if (lane < 0) {
+            // Taken meanwhile (issue() found one free): it waits its turn.
+            pending->parked = true;
+            pending->waitingTurn = true;
+            --pending->attempts;
+            return;
+        }
+        if (m_lanes.size() < kLanes)
+            m_lanes.resize(kLanes);
+        manager = sharedManager(m_lanes[lane].manager);
+        // Up again only on this request's own answer.
+        m_lanes[lane].up = false;
+        pending->lane = lane;
+        pending->onOverflow = false;
+        pending->shared = manager;
     } else {
         pending->onOverflow = m_onManager >= kConnectionsPerManager;
         manager = sharedManager(m_manager);
@@ -763,6 +793,12 @@ void HttpCommunication::issue(const std::shared_ptr<Pending> &pending)
         body->setParent(reply);
     }
     attempt(reply).url = pending->url;
+    if (pending->lane >= 0) {
+        // Before the reply's own end is heard: what it frees goes on the lane.
+        const int lane = pending->lane;
+        connect(reply, &QNetworkReply::finished, this,
+                [this, lane, manager, reply] { laneEnded(lane, manager, reply); });
+    }
     // Whether a write that got no answer may have reached the server.
     connect(reply, &QNetworkReply::uploadProgress, this, [this, reply](qint64 sent, qint64) {
         if (sent > 0)
@@ -834,7 +870,17 @@ bool HttpCommunication::mayIssueAnother(const QUrl &url) const
     const bool turnsDue = std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
         return !p->done && p->waitingTurn;
     });
-    return !turnsDue && atProxy(nullptr) + m_proxy.atProxyElsewhere() < most;
+    if (turnsDue)
+        return false;
+    // Through a tunnel the run's reads and writes go on the lanes: one whose
+    // tunnel is up takes the next at once; a tunnel opens only in turn.
+    if (namesAccountInTunnel(url)) {
+        if (freeLane(true) >= 0)
+            return true;
+        if (freeLane(false) < 0)
+            return false;
+    }
+    return atProxy(nullptr) + m_proxy.atProxyElsewhere() < most;
 }
 
 int HttpCommunication::atProxy(const Pending *besides) const
@@ -843,18 +889,65 @@ int HttpCommunication::atProxy(const Pending *besides) const
     for (const std::shared_ptr<Pending> &p : m_pending) {
         if (p.get() == besides || p->done || p->parked || !ProxyHandling::namesAccount(p->request.url()))
             continue;
-        // Through a tunnel, one on kept connections is there until it ends:
-        // while it holds its connection, Qt opens another tunnel for the next.
-        // The read that tells a write's close from a challenge takes the
-        // write's place there: it names the account too.
+        // Through a tunnel, one opening its tunnel is there until the tunnel
+        // is up; one on a lane whose tunnel was up names no one. The read
+        // that tells a write's close from a challenge takes the write's
+        // place there, unless it went on a lane already up.
         if (p->tunnelCheck || (p->probe && !p->probe->isFinished())
-            || (p->challengeCheck && !p->challengeCheck->isFinished())
-            || (p->reply && !p->reply->isFinished()
-                && (!attemptOf(p->reply).pastProxy
-                    || (p->shared && ProxyTunnelCheck::throughTunnel(p->request.url())))))
+            || (p->challengeCheck && !p->challengeCheck->isFinished() && p->checkLane < 0)
+            || (p->reply && !p->reply->isFinished() && !p->laneUp && !attemptOf(p->reply).pastProxy))
             ++at;
     }
     return at;
+}
+
+bool HttpCommunication::onLanes(const Pending &pending) const
+{
+    // As issue() places it: not a write on a connection of its own, nor one
+    // sent again alone.
+    const bool once = !pending.repeatable;
+    if (once && (pending.ownManager || !pending.readBack || pending.ownConnection))
+        return false;
+    return !pending.alone && namesAccountInTunnel(pending.request.url());
+}
+
+int HttpCommunication::freeLane(bool up) const
+{
+    // Never more than one request on a lane: a second would have Qt open
+    // another connection, and another tunnel, unseen.
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const bool busy = std::any_of(m_pending.cbegin(), m_pending.cend(), [lane](const std::shared_ptr<Pending> &p) {
+            return (p->lane == lane && p->reply && !p->reply->isFinished())
+                   || (p->checkLane == lane && p->challengeCheck && !p->challengeCheck->isFinished());
+        });
+        if (busy)
+            continue;
+        if (!up)
+            return lane;
+        if (lane < m_lanes.size() && m_lanes[lane].manager && m_lanes[lane].up
+            && m_lanes[lane].lastAnswer.isValid() && m_lanes[lane].lastAnswer.elapsed() < kLaneKeptMs)
+            return lane;
+    }
+    return -1;
+}
+
+void HttpCommunication::laneEnded(int lane, QNetworkAccessManager *manager, QNetworkReply *reply)
+{
+    if (lane >= m_lanes.size() || m_lanes[lane].manager != manager)
+        return;
+    // Kept only when its answer came whole, neither the proxy's refusal nor
+    // one closing the connection: anything else leaves the lane's next
+    // request to open a tunnel.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool answered = error == QNetworkReply::NoError
+                          || (error >= QNetworkReply::ContentAccessDenied && error < QNetworkReply::ProtocolUnknownError)
+                          || error >= QNetworkReply::InternalServerError;
+    Lane &on = m_lanes[lane];
+    on.up = status.isValid() && status.toInt() != 407 && answered
+            && RequestEnding::keepsConnection(status.toInt(), error) && !attemptOf(reply).abortedByUs
+            && reply->rawHeader("Connection").toLower() != "close";
+    on.lastAnswer.start();
 }
 
 void HttpCommunication::roomMade()
@@ -994,11 +1087,19 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
     // challenge, which Qt answers by itself before asking for credentials. A
     // read of the same address tells them apart: a server that asks for such
     // credentials asks on every request, before reading it.
-    attempt(reply).challengeChecked = true;
-    QNetworkAccessManager *manager = newManager();
     const QNetworkRequest request = pending->request;
+    // Through a tunnel already up it names no one.
+    const int lane = namesAccountInTunnel(request.url()) ? freeLane(true) : -1;
+    attempt(reply).challengeChecked = true;
+    QNetworkAccessManager *manager = lane >= 0 ? m_lanes[lane].manager : newManager();
     QNetworkReply *check = NetworkRequests::send(manager, request, kMaxRefusalBytes, deadlineMs());
     pending->challengeCheck = check;
+    pending->checkLane = lane;
+    if (lane >= 0) {
+        m_lanes[lane].up = false;
+        connect(check, &QNetworkReply::finished, this,
+                [this, lane, manager, check] { laneEnded(lane, manager, check); });
+    }
     // Begun after a cancel, it has the grace a write under way has.
     if (pending->connector && pending->connector->isAbortRequested())
         giveUpCheckAfter(check, kCancelGraceMs);
@@ -1008,7 +1109,7 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
         watchTunnel(pending, check);
     std::weak_ptr<Pending> weak = pending;
     QPointer<QNetworkReply> write(reply);
-    connect(check, &QNetworkReply::finished, this, [this, weak, write, check, manager] {
+    connect(check, &QNetworkReply::finished, this, [this, weak, write, check, manager, lane] {
         int challenge = attemptOf(check).challenged;
         const int status = check->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (challenge == 0 && (status == 401 || status == 407)
@@ -1023,7 +1124,10 @@ void HttpCommunication::checkForChallenge(const std::shared_ptr<Pending> &pendin
                 m_proxy.refusedThroughTunnel(check->url());
             challenge = 0;
         }
-        manager->deleteLater();
+        if (lane < 0)
+            manager->deleteLater();
+        else
+            check->deleteLater();
         const std::shared_ptr<Pending> p = weak.lock();
         if (!p || !write)
             return;
@@ -1061,10 +1165,18 @@ QNetworkAccessManager *HttpCommunication::sharedManager(QNetworkAccessManager *&
 
 bool HttpCommunication::letKeptConnectionsGo()
 {
-    if (m_onManager > 0 || m_onOverflow > 0)
+    if (m_onManager > 0 || m_onOverflow > 0
+        || std::any_of(m_pending.cbegin(), m_pending.cend(), [](const std::shared_ptr<Pending> &p) {
+               return p->lane >= 0 && p->reply && !p->reply->isFinished();
+           }))
         return false;
+    QList<QNetworkAccessManager **> kept{&m_manager, &m_overflow};
+    for (Lane &lane : m_lanes) {
+        lane.up = false;
+        kept << &lane.manager;
+    }
     auto left = std::make_shared<int>(0);
-    for (QNetworkAccessManager **slot : {&m_manager, &m_overflow}) {
+    for (QNetworkAccessManager **slot : qAsConst(kept)) {
         QNetworkAccessManager *manager = std::exchange(*slot, nullptr);
         if (!manager)
             continue;
@@ -1106,17 +1218,37 @@ void HttpCommunication::release(Pending &pending)
             m_retired.erase(retired);
             shared->deleteLater();
         }
+    } else if (pending.lane >= 0) {
+        // A lane is free once its reply ended.
     } else if (pending.onOverflow) {
         --m_onOverflow;
     } else {
         --m_onManager;
     }
     pending.onOverflow = false;
+    pending.lane = -1;
+    pending.laneUp = false;
 }
 
 void HttpCommunication::retireConnectionsOf(QNetworkReply *reply)
 {
     QNetworkAccessManager *manager = reply->manager();
+    for (Lane &lane : m_lanes) {
+        if (manager && lane.manager == manager) {
+            // The lane opens anew; its request finishes on the old one.
+            lane.manager = nullptr;
+            lane.up = false;
+            const int on = int(std::count_if(m_pending.cbegin(), m_pending.cend(), [manager](const std::shared_ptr<Pending> &p) {
+                return p->shared == manager;
+            }));
+            m_retired.insert(manager, on);
+            for (const std::shared_ptr<Pending> &p : qAsConst(m_pending)) {
+                if (p->shared == manager)
+                    p->lane = -1;
+            }
+            return;
+        }
+    }
     const bool current = manager && (manager == m_manager || manager == m_overflow);
     if (!current && !m_retired.contains(manager))
         return;
@@ -1622,6 +1754,11 @@ bool HttpCommunication::askProxyAgain(const std::shared_ptr<Pending> &pending, Q
         || !ProxyTunnelCheck::throughTunnel(pending->request.url()) || !endedAmbiguously(reply))
         return false;
     attempt(reply).proxyChecked = true;
+    // The proxy refused the account meanwhile, or its verdict is awaited: it
+    // is there, and a look would name the account once more.
+    if (namesAccountInTunnel(pending->request.url())
+        && m_proxy.standing(pending->request.url()) != ProxyHandling::Standing::Trusted)
+        return false;
     ProxyTunnelCheck *check = ProxyTunnelCheck::checkAgain(pending->request.url());
     if (!check)
         return false;

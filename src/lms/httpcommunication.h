@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QHash>
 #include <QMap>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -97,6 +99,14 @@ public:
     static constexpr int kDefaultRetryDelayMs = 1000;
     static constexpr int kMaxRetryDelayMs = 30000;
     static constexpr int kConnectionsPerManager = 6;
+    // Through a tunnel of a proxy given credentials, requests on kept
+    // connections go on this many lanes, as many as the two managers' kept
+    // connections without such a proxy. A lane's tunnel counts as up this
+    // long after its last answer: a server or proxy may close an idle one
+    // unseen (a web server's keep-alive is 5 s and more), and Qt then opens
+    // another.
+    static constexpr int kLanes = 2 * kConnectionsPerManager;
+    static constexpr int kLaneKeptMs = 2000;
     // How long a request through a proxy's tunnel may go without a sign of
     // it before the proxy is looked at again; the pause doubles up to the
     // second.
@@ -212,10 +222,11 @@ public:
     // Whether another request to url may go now: through an HTTP proxy given
     // credentials, fewer than ProxyHandling::mostAtOnce of the requests
     // through it are still at the proxy (unanswered; through a tunnel, with
-    // their tunnel not yet up, or on kept connections until they end), this
-    // object's and those of every object sharing its proxy verdict, and none
-    // waits for its turn there; so that a password changed meanwhile is
-    // tried by no more than those.
+    // their tunnel not yet up), this object's and those of every object
+    // sharing its proxy verdict, and none waits for its turn there; so that
+    // a password changed meanwhile is tried by no more than those. Through a
+    // tunnel, a free lane whose tunnel is up lets it go whatever the count:
+    // it names no one.
     bool mayIssueAnother(const QUrl &url) const;
     // Whether a request to url goes through a tunnel of an HTTP proxy given
     // credentials.
@@ -443,6 +454,15 @@ private:
     // one (see mayIssueAnother); those waiting their turn go as room is
     // made, here or by another of the run's objects.
     int atProxy(const Pending *besides) const;
+    // Whether pending goes on the lanes (kept connections through a tunnel
+    // that names the account).
+    bool onLanes(const Pending &pending) const;
+    // A lane carrying no request, with its tunnel up (up) or to be opened
+    // (whether up or not); -1 when there is none.
+    int freeLane(bool up) const;
+    // reply, a lane's, ended: its tunnel stays up only on its own answer's
+    // word.
+    void laneEnded(int lane, QNetworkAccessManager *manager, QNetworkReply *reply);
     void roomMade();
     void admitWaiting();
     // A request whose proxy's credentials stand refused ends so, unsent,
@@ -457,6 +477,17 @@ private:
     QNetworkAccessManager *m_overflow = nullptr;
     int m_onManager = 0;
     int m_onOverflow = 0;
+    // One manager each carrying one request at a time, so one connection:
+    // Qt opens no tunnel beside it unseen, and one whose tunnel is up
+    // carries the next request without naming the account; a lane's tunnel
+    // opens counted at the proxy, one after another.
+    struct Lane
+    {
+        QNetworkAccessManager *manager = nullptr;
+        bool up = false;
+        QElapsedTimer lastAnswer;
+    };
+    QVector<Lane> m_lanes;
     // Managers no request goes to any more, with the requests still on them.
     QHash<QNetworkAccessManager *, int> m_retired;
     QList<QPointer<LMSIntegrator>> m_attached;

@@ -267,6 +267,8 @@ private slots:
     void canvasThroughAProxyWhoseNonceGoesStale();
     void httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce_data();
     void httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce();
+    void httpsUploadThroughAnAuthenticatingProxyKeepsItsPace_data();
+    void httpsUploadThroughAnAuthenticatingProxyKeepsItsPace();
     void desire2LearnThroughProxies_data();
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
@@ -1064,8 +1066,8 @@ void TestWriteSentOnce::proxyAskingAgain()
         // and only while the refusals stay under that bound; no request goes
         // twice with them, and at most two are at the proxy at once. Through
         // a tunnel only its CONNECTs name it (each to the same address), one
-        // tunnel opening at a time (a request on kept connections holds its
-        // tunnel until it ends, or Qt opens another for the next), and once
+        // tunnel opening at a time (requests on tunnels already up name no
+        // one), and once
         // refused only the program's own look at the tunnel tries them
         // again; Qt's NTLM handshake in a tunnel never says it was refused,
         // and that look is the second try.
@@ -1312,6 +1314,63 @@ void TestWriteSentOnce::httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce
         checkEachScoreStoredOnce(*course.canvas, students);
     else
         QCOMPARE(stored, expectedStored(lms, students));
+}
+
+void TestWriteSentOnce::httpsUploadThroughAnAuthenticatingProxyKeepsItsPace_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("scheme");
+    const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{
+        {"Basic", AuthenticatingProxy::Scheme::Basic},
+        {"Digest", AuthenticatingProxy::Scheme::Digest},
+        {"NTLM", AuthenticatingProxy::Scheme::Ntlm}};
+    for (const char *lms : {"canvas", "d2l"}) {
+        for (const auto &scheme : schemes)
+            QTest::addRow("%s, %s", lms, scheme.first) << lms << int(scheme.second);
+    }
+}
+
+void TestWriteSentOnce::httpsUploadThroughAnAuthenticatingProxyKeepsItsPace()
+{
+    // Over HTTPS only a tunnel's opening names the account: the tunnels open
+    // one at a time, but the score writes inside them go as many at once as
+    // with no proxy, each stored once, nothing refused.
+    QFETCH(QString, lms);
+    QFETCH(int, scheme);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, true);
+    server.setKeepAlive(5000);
+    // Each answer takes a while: writes under way together meet at the LMS.
+    server.setLatencyMs(40);
+    TwoSessionCourse course(lms, server);
+    course.connector->m_lmsUrl = QStringLiteral("https://lms.tallyvox.test/");
+    AuthenticatingProxy proxy(server.port(), "D.O'Neil", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("D.O'Neil"),
+                                                     QStringLiteral("s3cret")));
+    const int students = 24;
+    SyncRunDriver driver(course.connector.get());
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    QStringList said{driver.errorText};
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said << issue.join('|');
+    qInfo("%d at the LMS at once at most; %d tunnel(s), %d challenge(s), %d refusing credentials", server.mostPending(),
+          proxy.forwarded, proxy.challenges, proxy.refusedCredentials);
+    QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
+    QCOMPARE(proxy.refusedCredentials, 0);
+    QCOMPARE(proxy.basicUnasked, 0);
+    if (course.canvas)
+        checkEachScoreStoredOnce(*course.canvas, students);
+    else
+        QCOMPARE(course.d2l->gradeValuePuts().size(), expectedStored(lms, students));
+    // One request at a time through the proxy would leave one at the LMS.
+    QVERIFY2(server.mostPending() >= LMSIntegrator::kDefaultScoreWritesInFlight / 2,
+             qPrintable(QString::number(server.mostPending())));
+    // The tunnels are kept: far fewer than the requests.
+    QVERIFY2(proxy.forwarded < students, qPrintable(QString::number(proxy.forwarded)));
 }
 
 void TestWriteSentOnce::desire2LearnThroughProxies_data()

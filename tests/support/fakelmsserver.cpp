@@ -429,6 +429,7 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
         return;
     }
     m_pending << socket;
+    m_mostPending = qMax(m_mostPending, pendingCount());
     QPointer<QTcpSocket> guarded(socket);
     QTimer::singleShot(delay, this, [this, guarded, reply] {
         m_pending.removeAll(guarded);

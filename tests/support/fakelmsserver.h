@@ -163,8 +163,10 @@ public:
     QList<Request> requests(const QByteArray &path) const;
     int count(const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
-    // Requests read but not answered (stalled or delayed).
+    // Requests read but not answered (stalled or delayed), and the most of
+    // those delayed at once: how many a client had under way together.
     int pendingCount() const;
+    int mostPending() const { return m_mostPending; }
 
 signals:
     void requestReceived(const QByteArray &path);
@@ -192,6 +194,7 @@ private:
     QStringList m_events;
     QElapsedTimer m_clock;
     int m_latencyMs = 0;
+    int m_mostPending = 0;
     int m_idleCloseMs = 0;
     int m_idleCloses = 0;
     int m_idleClosesUnread = 0;
