@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QStringList>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -209,6 +210,16 @@ FileState stateAt(const QString &path)
     if (::stat(name.constData(), &status) != 0)
         return FileState();
     return stateOfStatus(status);
+}
+
+bool isBack(const QString &path)
+{
+    for (int wait = 0; wait < 20; ++wait) {
+        if (stateAt(path).exists)
+            return true;
+        QThread::msleep(10);
+    }
+    return stateAt(path).exists;
 }
 
 FolderLock::FolderLock(const QString &path)

@@ -109,6 +109,11 @@ FileState stateOf(const QFileDevice &file);
 // the look, so that a network share answers afresh rather than from what it
 // kept of an earlier look.
 FileState stateAt(const QString &path);
+// Whether the file at path is there, or is back within a moment: some file
+// systems (a FUSE mount, exFAT's driver, some shares) show no file for a
+// moment while another program replaces it. A deleted file stays away, and
+// costs the moment.
+bool isBack(const QString &path);
 
 // An exclusive lock on the folder at path for the life of the object, for
 // one short step (a check and a rename) that other processes take it for

@@ -19,7 +19,6 @@
 #include <QRecursiveMutex>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -442,24 +441,6 @@ QRecursiveMutex &clsSession::recordWrites()
     return mutex;
 }
 
-namespace {
-
-// Whether the record at path is there, or is back within a moment: some
-// file systems (exFAT's FUSE driver, some shares) replace a file in two
-// steps, and a reader between them finds no file. A deleted record stays
-// away.
-bool isBack(const QString &path)
-{
-    for (int wait = 0; wait < 20; ++wait) {
-        if (FileSystem::stateAt(path).exists)
-            return true;
-        QThread::msleep(10);
-    }
-    return FileSystem::stateAt(path).exists;
-}
-
-} // namespace
-
 clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer,
                                               const std::function<Change(QFile *record, QByteArray *bytes)> &change,
                                               QString *error)
@@ -478,7 +459,7 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
         } else if (writer == Writer::ClassSession) {
             // Its own record, written whole whatever it holds.
             read = FileSystem::stateAt(path);
-        } else if (isBack(path)) {
+        } else if (FileSystem::isBack(path)) {
             // Unreadable, or missing for the moment another program's
             // rename took: read again.
             reason = file.errorString();
@@ -499,7 +480,7 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
         case SaveFile::Replaced::Changed:
             continue; // read again: this change goes on top of the other
         case SaveFile::Replaced::Gone:
-            if (writer == Writer::Gradebook && !isBack(path))
+            if (writer == Writer::Gradebook && !FileSystem::isBack(path))
                 return Rewrite::Gone;
             continue; // a class session's record is made again
         case SaveFile::Replaced::Failed:

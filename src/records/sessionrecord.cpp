@@ -1,6 +1,7 @@
 #include "records/sessionrecord.h"
 
 #include "foundation/xmlguard.h"
+#include "platform/filesystem.h"
 #include "records/clsxml.h"
 
 #include <QCoreApplication>
@@ -923,7 +924,9 @@ SessionRecord SessionRecord::read(const QString &path)
 SessionRecord SessionRecord::read(const QString &path, QByteArray *buffer)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Missing for the moment another program's replace takes on some file
+    // systems: read once it is back.
+    if (!file.open(QIODevice::ReadOnly) && !(FileSystem::isBack(path) && file.open(QIODevice::ReadOnly))) {
         SessionRecord record;
         record.error = file.errorString();
         return record;

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 // A record reads the same through the quick libxml2 reading as through the
 // checked stream reading, and whatever the quick one declines (a refused,
 // damaged or unusual document) gets the checked reading's result and error.
@@ -29,6 +32,7 @@ private slots:
     void readingAndEditingGiveOneVerdict_data();
     void readingAndEditingGiveOneVerdict();
     void aTextHasOneNumberInARecord();
+    void recordMissingForAMomentIsReadOnceBack();
 };
 
 namespace {
@@ -434,6 +438,49 @@ void TestSessionRecordReaders::readingAndEditingGiveOneVerdict()
     QCOMPARE(edited.questions.size(), read.questions.size());
     QCOMPARE(edited.questions.at(0).name, QString::fromUtf8("Jos\xc3\xa9"));
     QVERIFY(!clsSession::isDamagedRecord(path));
+}
+
+void TestSessionRecordReaders::recordMissingForAMomentIsReadOnceBack()
+{
+    // A share or a FUSE mount shows no file for the moment another
+    // computer's program replaces it: the record is read once it is back,
+    // by the reader and by a session alike; one deleted stays unread.
+    const QByteArray bytes = "<ssn part=\"1\"><p idx=\"1\" qn=\"Q1\" qType=\"MC\" isDel=\"N\" cans=\"A\" "
+                             "anspt=\"1\"><v id=\"#0000000A\" lto=\"O'Neil, &quot;Jo&quot;\" ans=\"A\"/></p></ssn>";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("Bio, 2026 (1)/SessionData"));
+    const QString path = dir.filePath("Bio, 2026 (1)/SessionData/L2601121007 (1).xml");
+    const QString staged = path + ".backup";
+    for (const bool bySession : {false, true}) {
+        {
+            QFile file(staged);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        }
+        QFile::remove(path);
+        std::thread replacer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            QFile::rename(staged, path);
+        });
+        bool loaded = false;
+        QString error;
+        if (bySession) {
+            clsSession session(1, path, dir.filePath("Bio, 2026 (1)"), "L2601121007 (1).xml");
+            loaded = session.isLoaded();
+            error = session.loadError();
+        } else {
+            const SessionRecord read = SessionRecord::read(path);
+            loaded = read.loaded;
+            error = read.error;
+        }
+        replacer.join();
+        QVERIFY2(loaded, qPrintable(error));
+    }
+    QVERIFY(QFile::remove(path));
+    const SessionRecord gone = SessionRecord::read(path);
+    QVERIFY(!gone.loaded);
+    QVERIFY(!gone.error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSessionRecordReaders)
