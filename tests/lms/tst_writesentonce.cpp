@@ -269,6 +269,8 @@ private slots:
     void httpsUploadThroughAProxyWhoseTunnelCheckMeetsAStaleNonce();
     void httpsUploadThroughAnAuthenticatingProxyKeepsItsPace_data();
     void httpsUploadThroughAnAuthenticatingProxyKeepsItsPace();
+    void httpsUploadThroughAProxyAsIdleTunnelsClose_data();
+    void httpsUploadThroughAProxyAsIdleTunnelsClose();
     void desire2LearnThroughProxies_data();
     void desire2LearnThroughProxies();
     void wrongProxyPasswordIsSaidToBeTheProxys_data();
@@ -1371,6 +1373,145 @@ void TestWriteSentOnce::httpsUploadThroughAnAuthenticatingProxyKeepsItsPace()
              qPrintable(QString::number(server.mostPending())));
     // The tunnels are kept: far fewer than the requests.
     QVERIFY2(proxy.forwarded < students, qPrintable(QString::number(proxy.forwarded)));
+}
+
+void TestWriteSentOnce::httpsUploadThroughAProxyAsIdleTunnelsClose_data()
+{
+    QTest::addColumn<QString>("lms");
+    QTest::addColumn<int>("scheme");
+    // How long the LMS keeps an idle connection, and so the proxy its tunnel.
+    QTest::addColumn<int>("keepAliveMs");
+    // The read the LMS answers only once every idle tunnel closed, the
+    // account's password changing as it arrives (0: none, and no change).
+    QTest::addColumn<int>("slowRead");
+    // The LMS's front end resets a connection beyond this many (0: none).
+    QTest::addColumn<int>("mostConnections");
+    // The score write at whose arrival the teacher cancels (0: none).
+    QTest::addColumn<int>("cancelAt");
+    const QList<QPair<const char *, AuthenticatingProxy::Scheme>> schemes{
+        {"Basic", AuthenticatingProxy::Scheme::Basic},
+        {"Digest", AuthenticatingProxy::Scheme::Digest},
+        {"NTLM", AuthenticatingProxy::Scheme::Ntlm}};
+    for (const char *lms : {"canvas", "d2l"}) {
+        for (const auto &scheme : schemes) {
+            // Canvas reads only before its writes; Desire2Learn among them.
+            for (const int keepAlive : {300, 1000}) {
+                QTest::addRow("%s, %s, kept %d ms", lms, scheme.first, keepAlive)
+                    << lms << int(scheme.second) << keepAlive << 0 << 0 << 0;
+                const int slowRead = std::strcmp(lms, "canvas") == 0 ? 2 : 12;
+                QTest::addRow("%s, %s, kept %d ms, read %d slow as the password changes", lms, scheme.first, keepAlive,
+                              slowRead)
+                    << lms << int(scheme.second) << keepAlive << slowRead << 0 << 0;
+            }
+            QTest::addRow("%s, %s, 4 connections at most", lms, scheme.first)
+                << lms << int(scheme.second) << 5000 << 0 << 4 << 0;
+            QTest::addRow("%s, %s, cancel at write 20", lms, scheme.first)
+                << lms << int(scheme.second) << 5000 << 0 << 0 << 20;
+        }
+    }
+}
+
+void TestWriteSentOnce::httpsUploadThroughAProxyAsIdleTunnelsClose()
+{
+    // An LMS that closes idle connections sooner than a lane's tunnel is
+    // taken to be up (Qt opens a new tunnel, naming the account, for a
+    // request meant for one already up), or that resets connections beyond
+    // a few: a password changed as the run waits is tried in vain twice at
+    // most, each score is stored once, and the run says what it holds.
+    QFETCH(QString, lms);
+    QFETCH(int, scheme);
+    QFETCH(int, keepAliveMs);
+    QFETCH(int, slowRead);
+    QFETCH(int, mostConnections);
+    QFETCH(int, cancelAt);
+    FakeLmsServer server;
+    LISTEN_PLAIN_OR_TLS(server, true);
+    server.setKeepAlive(keepAliveMs);
+    server.setMostConnections(mostConnections);
+    server.setLatencyMs(40);
+    AuthenticatingProxy proxy(server.port(), "D.O'Neil", "s3cret");
+    proxy.setScheme(AuthenticatingProxy::Scheme(scheme));
+    auto reads = std::make_shared<int>(0);
+    server.setReplyShaper([&proxy, reads, slowRead, keepAliveMs](const FakeLmsServer::Request &request,
+                                                                  FakeLmsServer::Reply &reply) {
+        if (request.method != "GET" || ++*reads != slowRead)
+            return;
+        reply.delayMs += keepAliveMs + 300;
+        proxy.refuseAfterForwarded = proxy.forwarded;
+    });
+    TwoSessionCourse course(lms, server);
+    course.connector->m_lmsUrl = QStringLiteral("https://lms.tallyvox.test/");
+    QVERIFY(proxy.listen());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     proxy.port(), QStringLiteral("D.O'Neil"),
+                                                     QStringLiteral("s3cret")));
+    const int students = 30;
+    auto stored = [&] {
+        return course.canvas ? course.canvas->scorePuts().size() : course.d2l->gradeValuePuts().size();
+    };
+    int storedAtCancel = -1;
+    QElapsedTimer sinceCancel;
+    auto writes = std::make_shared<int>(0);
+    connect(&server, &FakeLmsServer::requestReceived, this, [&, writes](const QByteArray &path) {
+        if (cancelAt > 0 && path.contains(course.writeMark) && server.requests().constLast().method == "PUT"
+            && ++*writes == cancelAt) {
+            storedAtCancel = stored();
+            sinceCancel.start();
+            course.connector->setAbortRequested(true);
+        }
+    });
+    SyncRunDriver driver(course.connector.get());
+    driver.upload(uploadScores(students, 2), uploadSessions(2), QStringLiteral("77"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, true, SyncRunDriver::kRunTimeoutMs);
+    if (cancelAt > 0) {
+        // Only the writes already on their way are stored after the cancel,
+        // and the run ends within seconds.
+        QVERIFY(storedAtCancel >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(course.connector->requestsInFlight(), 0, 5000);
+        qInfo("%d stored at the cancel, %d after; ended %lld ms after it", storedAtCancel, int(stored()) - storedAtCancel,
+              sinceCancel.elapsed());
+        QVERIFY(stored() <= storedAtCancel + LMSIntegrator::kDefaultScoreWritesInFlight);
+        QVERIFY2(sinceCancel.elapsed() < 5000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QCOMPARE(proxy.refusedCredentials, 0);
+        return;
+    }
+    QStringList said{driver.errorText};
+    for (const QStringList &issue : qAsConst(driver.issues))
+        said << issue.join('|');
+    qInfo("%d read(s), %d tunnel(s), %d idle close(s), %d reset, %d challenge(s), %d refusing credentials; %d at the "
+          "LMS at once at most",
+          *reads, proxy.forwarded, server.idleCloses(), server.connectionsReset(), proxy.challenges,
+          proxy.refusedCredentials, server.mostPending());
+    QCOMPARE(proxy.basicUnasked, 0);
+    QVERIFY2(proxy.refusedCredentials <= ProxyHandling::kMostNamingTheAccount,
+             qPrintable(QString::number(proxy.refusedCredentials)));
+    if (course.canvas) {
+        const QStringList twice = course.canvas->scoresStoredTwice();
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
+    }
+    QMap<QByteArray, int> held;
+    if (course.d2l) {
+        for (const FakeD2L::Write &write : course.d2l->gradeValuePuts())
+            ++held[write.path];
+    } else {
+        for (const FakeCanvas::Write &write : course.canvas->scorePuts())
+            ++held[write.path];
+    }
+    if (proxy.refusedCredentials == 0) {
+        QVERIFY2(driver.end == SyncRunDriver::End::Uploaded, qPrintable(said.join('\n')));
+        if (course.canvas)
+            checkEachScoreStoredOnce(*course.canvas, students);
+        else
+            QCOMPARE(course.d2l->gradeValuePuts().size(), expectedStored(lms, students));
+        return;
+    }
+    QVERIFY2(said.join('\n').contains(LMSIntegrator::ErrorMessage_ProxyRefusedCredentials), qPrintable(said.join('\n')));
+    // Each score sent, not sent or unconfirmed, as the LMS holds it.
+    const int answered = course.connector->scoreWritesAnswered();
+    const int maybe = course.connector->unansweredScoreWrites(true).size();
+    QCOMPARE(answered + maybe + course.connector->unansweredScoreWrites(false).size(), course.connector->scoreWrites());
+    QVERIFY2(held.size() >= answered && held.size() <= answered + maybe,
+             qPrintable(QStringLiteral("%1 held, %2 sent, %3 unconfirmed").arg(held.size()).arg(answered).arg(maybe)));
 }
 
 void TestWriteSentOnce::desire2LearnThroughProxies_data()
