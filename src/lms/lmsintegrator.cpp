@@ -930,11 +930,10 @@ int LMSIntegrator::nextReadBackPauseMs(int index)
 {
     // Whole milliseconds on both clocks: one more, so the read is past it.
     const int untilDeadline = msUntilLmsCouldHaveCommitted(msSinceScoreWriteSent(index)) + 1;
-    const int early = m_writes.at(index).absentEarly;
-    if (early >= kMaxEarlyReadBacks)
-        return untilDeadline;
-    m_writes.noteAbsentEarly(index, early + 1);
-    return qMin(earlyReadBackPauseMs(early), untilDeadline);
+    int early = m_writes.at(index).absentEarly;
+    const int pause = earlyReadBackPauseMs(early, untilDeadline);
+    m_writes.noteAbsentEarly(index, early);
+    return pause;
 }
 
 void LMSIntegrator::sayWritesInDoubt()
@@ -1253,8 +1252,7 @@ LMSIntegrator::CreateSettled LMSIntegrator::settleFailedCreate(const RequestEndi
         const int untilDeadline = cutOff && made.isEmpty() ? msUntilLmsCouldHaveCommitted(m_createSent.elapsed()) : 0;
         if (untilDeadline == 0)
             break;
-        const int wait = absentEarly < kMaxEarlyReadBacks ? qMin(earlyReadBackPauseMs(absentEarly++), untilDeadline)
-                                                          : untilDeadline;
+        const int wait = earlyReadBackPauseMs(absentEarly, untilDeadline);
         if (!m_abortRequested) {
             const BlockingWait hold(this);
             if (!pauseBlocking(wait))

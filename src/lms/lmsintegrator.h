@@ -488,10 +488,15 @@ protected:
     // The pause before the next read of a write found absent while the LMS
     // may still carry it out: growing, and never past just after its deadline.
     int nextReadBackPauseMs(int index);
-    // The pause after that many reads found it absent early, deadline aside.
-    static int earlyReadBackPauseMs(int early)
+    // The pause before the next read of a write or create found absent early
+    // (early: such reads so far, counted on), never past untilDeadline.
+    static int earlyReadBackPauseMs(int &early, int untilDeadline)
     {
-        return early >= 6 ? kReadBackMostPauseMs : qMin(kReadBackFirstPauseMs << early, kReadBackMostPauseMs);
+        if (early >= kMaxEarlyReadBacks)
+            return untilDeadline;
+        const int pause = early >= 6 ? kReadBackMostPauseMs : qMin(kReadBackFirstPauseMs << early, kReadBackMostPauseMs);
+        ++early;
+        return qMin(pause, untilDeadline);
     }
     // Emits on_scoreWritesInDoubt when their count changed.
     void sayWritesInDoubt();
