@@ -199,7 +199,10 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
             if (closedReadsBeforeAnswer > 0
                 && m_submissionReadsArrived[request.path]++ % (closedReadsBeforeAnswer + 1) < closedReadsBeforeAnswer)
                 return FakeLmsServer::Reply::of(closing);
-            submissionReadsMs[request.path] << m_clock.elapsed();
+            const bool withComments =
+                QByteArray::fromPercentEncoding(request.query).split('&').contains("include[]=submission_comments");
+            if (withComments)
+                submissionReadsMs[request.path] << m_clock.elapsed();
             QJsonObject submission = heldSubmissions.value(m.captured(1) + '/' + m.captured(2));
             if (submission.isEmpty()) {
                 // Canvas holds a submission for every student, ungraded ones with no score.
@@ -213,7 +216,7 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
                         submission.insert("score", known.value("score"));
                 }
             }
-            if (!QByteArray::fromPercentEncoding(request.query).split('&').contains("include[]=submission_comments"))
+            if (!withComments)
                 submission.remove("submission_comments");
             FakeLmsServer::Reply reply = submissionReadStatus != 0
                                              ? jsonReply("{\"errors\":[{\"message\":\"An error occurred.\"}]}",

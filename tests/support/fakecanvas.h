@@ -107,7 +107,9 @@ public:
     QList<QByteArray> closedUnanswered;
     // Milliseconds on the fake's clock: when each request closed so arrived,
     // and when it was carried out, by path; when each read of one
-    // submission arrived, by the submission's path.
+    // submission with its comments arrived (the program's reads of what a
+    // write left), by the submission's path: a read of the write's address
+    // alone tells a close from a challenge and is not one.
     QHash<QByteArray, qint64> closedArrivedMs;
     QHash<QByteArray, qint64> lateCommitMs;
     QHash<QByteArray, QList<qint64>> submissionReadsMs;
