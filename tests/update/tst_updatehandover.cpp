@@ -396,6 +396,8 @@ void TestUpdateHandOver::refusedForGoodTheCopyKeepsTheOldVersion()
     QVERIFY(oldVersion.holds());
     InstalledCatalogue language(catalogue);
     QVERIFY(language.loaded());
+    // Only the copy's start counts: prepare ran the old version too.
+    QFile::remove(startsLog);
     UpdaterLinux copy(nullptr, &variables);
     copy.setHandoverPatience(300);
     const UpdaterLinux::Finished finished = copy.finishHandedOver(0);
