@@ -101,6 +101,7 @@ function(tallyvox_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALLYVOX_TEST_BUILDDIR=${CMAKE_CURRENT_BINARY_DIR}")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set_target_properties(${name} PROPERTIES TALLYVOX_TEST_TIMEOUT ${T_TIMEOUT})
   # QtTest stops a row after 300 s of its own; a program given longer has
   # rows that wait out servers' deadlines, slower on a loaded machine.
   if(T_TIMEOUT GREATER 300)
@@ -108,6 +109,38 @@ function(tallyvox_add_test name)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${row_ms}")
   endif()
   tallyvox_sanitized_test(${name})
+endfunction()
+
+# tallyvox_test_apart(<test> <part> [TIMEOUT <s>] FUNCTIONS <functions...>)
+#   Runs those functions of a test program (one whose main is
+#   TALLYVOX_TEST_MAIN or TALLYVOX_TEST_GUILESS_MAIN, tests/support/testsapart.h)
+#   as a test of its own, <test>_<part>, and the test <test> runs every other
+#   function: a program whose rows take minutes is cut into tests that each
+#   stay far within their time on a loaded machine, and run at the same time.
+#   TIMEOUT: the part's (default: the program's own).
+function(tallyvox_test_apart name part)
+  cmake_parse_arguments(A "" "TIMEOUT" "FUNCTIONS" ${ARGN})
+  get_target_property(timeout ${name} TALLYVOX_TEST_TIMEOUT)
+  if(A_TIMEOUT)
+    set(timeout ${A_TIMEOUT})
+  endif()
+  set(part_name ${name}_${part})
+  add_test(NAME ${part_name} COMMAND ${name} ${A_FUNCTIONS})
+  set_tests_properties(${part_name} PROPERTIES TIMEOUT ${timeout}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALLYVOX_TEST_BUILDDIR=${CMAKE_CURRENT_BINARY_DIR}")
+  if(timeout GREATER 300)
+    math(EXPR row_ms "${timeout} * 1000")
+    set_property(TEST ${part_name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${row_ms}")
+  endif()
+  tallyvox_sanitized_test(${part_name})
+  # The program's own test leaves out every function run apart.
+  set_property(TARGET ${name} APPEND PROPERTY TALLYVOX_TEST_APART ${A_FUNCTIONS})
+  get_target_property(apart ${name} TALLYVOX_TEST_APART)
+  string(REPLACE ";" "," apart "${apart}")
+  get_test_property(${name} ENVIRONMENT environment)
+  list(FILTER environment EXCLUDE REGEX "^TALLYVOX_TEST_APART=")
+  list(APPEND environment "TALLYVOX_TEST_APART=${apart}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # tallyvox_add_unprivileged_test(<name> <test target> <test functions...>)

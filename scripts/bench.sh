@@ -23,7 +23,7 @@ two_cores=""
 if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then two_cores="taskset -c 0,1"; fi
 benches=(bench_startup bench_votethroughput bench_reportthroughput bench_recordrewrite bench_toolbarvotecount
          bench_sessionsummaryreport bench_courseload bench_gradebookload bench_coursereports bench_lmsupload
-         bench_lmswriteconnections bench_largecourseupload)
+         bench_lmswriteconnections bench_largecourseupload bench_updatecleanup bench_packageunpack)
 ran=0
 for bench in "${benches[@]}"; do
   if [ -n "${1:-}" ] && ! [[ $bench =~ $1 ]]; then continue; fi

@@ -12,7 +12,9 @@
 #include "session/votesessionstackexporter.h"
 #include "session/votesessionstackprocess.h"
 #include "settings/tallyvoxsettings.h"
+#include "support/openpyxlreader.h"
 #include "support/sessionstackfixture.h"
+#include "support/testsapart.h"
 #include "support/tempworkingfolder.h"
 
 #include <QDir>
@@ -81,19 +83,12 @@ Table workbook(const QString &coursePath, const QString &destination)
         qWarning("no workbook: %s", qPrintable(result.failures.join(QLatin1Char('\n'))));
         return {};
     }
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json, sys, openpyxl\n"
-                                 "sheet = openpyxl.load_workbook(sys.argv[1], data_only=True).worksheets[0]\n"
-                                 "print(json.dumps([list(r) for r in sheet.iter_rows(values_only=True)], default=str))"),
-                  result.workbooks.first()});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("%s", python.readAllStandardError().constData());
+    bool read = false;
+    const QJsonArray rows = OpenpyxlReader::firstSheet(result.workbooks.first(), &read);
+    if (!read)
         return {};
-    }
     Table table;
-    for (const QJsonValue &value : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+    for (const QJsonValue &value : rows) {
         // Rows of remotes: a name, then the remote; their Total, Perform,
         // Partic and the first three questions' points.
         const QJsonArray row = value.toArray();
@@ -176,9 +171,7 @@ QString figuresDiffer(const QString &coursePath, const Figures &expected, const 
 
 bool hasOpenpyxl()
 {
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-    return probe.waitForFinished(30000) && probe.exitCode() == 0;
+    return OpenpyxlReader::available();
 }
 
 QString rootAttribute(const QByteArray &record, const QString &name)
@@ -379,9 +372,7 @@ void TestResumeKeepsReview::resumedSessionKeepsTheReviewsMarks()
     const Table uploadBefore = scoreTable(coursePath(), true);
     QCOMPARE(csvBefore.value(QStringLiteral("#0000000D")), (QStringList{"3.25", "2.00"}));
     QCOMPARE(uploadBefore.value(QStringLiteral("#0000000D")), (QStringList{"3.25", "2.00"}));
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-    const bool openpyxl = probe.waitForFinished(30000) && probe.exitCode() == 0;
+    const bool openpyxl = hasOpenpyxl();
     QTemporaryDir reports;
     QVERIFY(QDir(reports.path()).mkpath(QStringLiteral("before")));
     QVERIFY(QDir(reports.path()).mkpath(QStringLiteral("after")));
@@ -971,5 +962,5 @@ void TestResumeKeepsReview::picturesOfResumesFollowTheRecordsNumbers()
     }
 }
 
-QTEST_MAIN(TestResumeKeepsReview)
+TALLYVOX_TEST_MAIN(TestResumeKeepsReview)
 #include "tst_resumekeepsreview.moc"

@@ -7,6 +7,7 @@
 #include "support/filesizelimit.h"
 #include "support/sanitizerbuild.h"
 #include "support/tempworkingfolder.h"
+#include "support/testsapart.h"
 #include "support/testcertificates.h"
 #include "support/testdata.h"
 #include "syncrundriver.h"
@@ -441,7 +442,9 @@ void TestCanvasIntegrator::courseList()
              CourseMap({{"7", "BIO1  Biology"}, {"10000000000077", "PHY1  Physics"}}));
     QCOMPARE(m_server->count("/api/v1/courses"), 2);
 
+    // Tried again a few times at short pauses before the run gives up.
     m_canvas->failingPage.insert("/api/v1/courses", qMakePair(2, 503));
+    connector->http().setRetryDelayMs(20);
     QCOMPARE(connector->downloadCourseList(), CourseMap());
     QCOMPARE(connector->lastErrorMessage(), LMSIntegrator::ErrorMessage_ServerAnswered.arg("503 Service Unavailable"));
 }
@@ -1467,5 +1470,5 @@ void TestCanvasIntegrator::decomposedAndComposedTwinsAreOneColumn()
     QCOMPARE(written, (QStringList{path + "S1=3.5", path + "S2=9.5"}));
 }
 
-QTEST_MAIN(TestCanvasIntegrator)
+TALLYVOX_TEST_MAIN(TestCanvasIntegrator)
 #include "tst_canvasintegrator.moc"

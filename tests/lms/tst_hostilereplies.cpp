@@ -6,6 +6,7 @@
 #include "support/hostileserver.h"
 #include "support/peakmemory.h"
 #include "support/tempworkingfolder.h"
+#include "support/testsapart.h"
 #include "support/testcertificates.h"
 #include "support/trustedtestcertificates.h"
 #include "uploadfixture.h"
@@ -869,5 +870,5 @@ void TestHostileReplies::oneHugeOrDeepItemInARosterPage()
     VERIFY_PEAK_BELOW(notePeak(peakReset), kPeakLimitBytes);
 }
 
-QTEST_GUILESS_MAIN(TestHostileReplies)
+TALLYVOX_TEST_GUILESS_MAIN(TestHostileReplies)
 #include "tst_hostilereplies.moc"

@@ -3119,9 +3119,12 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce_dat
     // What is closed: every 25th score write, or the create of session 2's
     // assignment; the connection closed cleanly or reset. Canvas carries it
     // out 200 ms later. "cancel": the upload is cancelled while the first
-    // closed write waits to be read again.
-    // lagMs: when Canvas carries it out (-1: never); deadlineMs: the
-    // writes' deadline (0: 2 s, or one the cancel row outlasts).
+    // closed write waits to be read again; Canvas carries it out once the
+    // run has ended, so that no read finds it before the cancel, however
+    // slow the machine.
+    // lagMs: when Canvas carries it out (-1: never; for "cancel", once the
+    // run has ended); deadlineMs: the writes' deadline (0: 2 s, or one the
+    // cancel row outlasts).
     QTest::addColumn<QString>("closed");
     QTest::addColumn<bool>("reset");
     QTest::addColumn<bool>("tls");
@@ -3135,7 +3138,7 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce_dat
         QTest::addRow("every 25th write, reset%s", link) << "writes" << true << tls << 200 << 0 << 0;
         QTest::addRow("assignment create, closed%s", link) << "create" << false << tls << 200 << 0 << 0;
         QTest::addRow("assignment create, reset%s", link) << "create" << true << tls << 200 << 0 << 0;
-        QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls << 200 << 0 << 0;
+        QTest::addRow("cancel while a closed write waits%s", link) << "cancel" << false << tls << -1 << 0 << 0;
         // A deadline far beyond the commit: the write is confirmed by a read
         // soon after it, not one past its deadline.
         QTest::addRow("every 25th write, closed, long deadline%s", link)
@@ -3204,7 +3207,7 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
                 count += request.method == "GET" && request.query.contains("submission_comments") ? 1 : 0;
             return count;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(reads(), 1, SyncRunDriver::kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(reads() >= 1, SyncRunDriver::kRunTimeoutMs);
         connector->setAbortRequested(true);
         QTRY_VERIFY_WITH_TIMEOUT(driver.end != SyncRunDriver::End::Running, SyncRunDriver::kRunTimeoutMs);
         // Unconfirmed, with its row: Canvas holds it, once.
@@ -3215,7 +3218,8 @@ void TestWriteSentOnce::canvasCommittingAfterTheConnectionClosedGetsEachOnce()
         QVERIFY2(unconfirmed.contains(victimWrite), qPrintable(victimWrite + " not in " + unconfirmed.join(',')));
         for (const QStringList &write : connector->unansweredScoreWrites(false))
             QVERIFY2(write.value(0) + '/' + write.value(1) != victimWrite, qPrintable(victimWrite));
-        QTRY_COMPARE(canvas->scorePutCounts().value(victim), 1);
+        canvas->carryOutHeld();
+        QCOMPARE(canvas->scorePutCounts().value(victim), 1);
         // What Canvas holds: every write counted sent, maybe those unconfirmed, each once.
         const QStringList twice = canvas->scoresStoredTwice();
         QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));

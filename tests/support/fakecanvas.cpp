@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <utility>
+
 const QByteArray FakeCanvas::kServicePath = "/ws/lmsservice.asmx";
 
 namespace {
@@ -170,6 +172,21 @@ FakeLmsServer::Reply FakeCanvas::paged(const FakeLmsServer::Request &request, co
     return reply;
 }
 
+void FakeCanvas::carryOut(const FakeLmsServer::Request &request)
+{
+    m_committingLate = true;
+    lateCommitMs.insert(request.path, m_clock.elapsed());
+    canvas(request);
+    m_committingLate = false;
+}
+
+void FakeCanvas::carryOutHeld()
+{
+    const QList<FakeLmsServer::Request> held = std::exchange(m_held, {});
+    for (const FakeLmsServer::Request &request : held)
+        carryOut(request);
+}
+
 FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
 {
     checkLeak(request);
@@ -289,14 +306,10 @@ FakeLmsServer::Reply FakeCanvas::canvas(const FakeLmsServer::Request &request)
             --closedCreates;
         closedUnanswered << request.path;
         closedArrivedMs.insert(request.path, m_clock.elapsed());
-        if (commitLagMs >= 0) {
-            QTimer::singleShot(commitLagMs, m_server, [this, request] {
-                m_committingLate = true;
-                lateCommitMs.insert(request.path, m_clock.elapsed());
-                canvas(request);
-                m_committingLate = false;
-            });
-        }
+        if (commitLagMs >= 0)
+            QTimer::singleShot(commitLagMs, m_server, [this, request] { carryOut(request); });
+        else
+            m_held << request;
         return FakeLmsServer::Reply::of(closing);
     }
     if (create) {

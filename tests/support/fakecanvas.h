@@ -97,11 +97,14 @@ public:
     // Every closeEveryPut-th score PUT that arrives (0: none), and the first
     // closedCreates assignment creates, have their connection closed
     // (closing: Hangup or Close) without an answer, and are carried out
-    // commitLagMs later (never when negative), as behind a front end
-    // dropping connections or failing over.
+    // commitLagMs later, as behind a front end dropping connections or
+    // failing over; when it is negative, only when carryOutHeld() is called
+    // (never if it is not).
     int closeEveryPut = 0;
     int closedCreates = 0;
     int commitLagMs = 0;
+    // Carries out now the requests closed so and not carried out yet.
+    void carryOutHeld();
     FakeLmsServer::Reply::Action closing = FakeLmsServer::Reply::Hangup;
     // The paths of the requests closed so, in order.
     QList<QByteArray> closedUnanswered;
@@ -166,6 +169,9 @@ private:
     QHash<QByteArray, int> m_submissionReadsArrived;
     // A write closed unanswered being carried out now.
     bool m_committingLate = false;
+    // Closed ones waiting for carryOutHeld().
+    QList<FakeLmsServer::Request> m_held;
+    void carryOut(const FakeLmsServer::Request &request);
     qint64 m_lastCommentId = 7000;
     QElapsedTimer m_clock;
 };

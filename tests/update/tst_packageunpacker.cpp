@@ -463,17 +463,16 @@ void TestPackageUnpacker::hiddenMembersAreBoundedOrRefused()
     const QString outside = run.dir.filePath(QStringLiteral("outside"));
     QVERIFY(writeFile(outside + QStringLiteral("/grades, Ana (1).txt"), "=SUM(A1:A3)\n"));
     const QByteArray outsideBefore = treeOf(outside);
+    // The window's longest pause meanwhile is bench_packageunpack's figure.
     // The cap of a package announced at 8,000 kB.
     const qint64 limit = PackageUnpacker::limitFor(QFileInfo(run.package).size(), 8000);
-    LoopGaps gaps;
     PackageUnpacker unpacker(run.package, run.target, limit);
     const PackageUnpacker::Outcome outcome = run.unpack(limit, &unpacker);
-    gaps.timer.stop();
     const Largest largest = largestFileUnder(run.target);
     qInfo("%lld-byte package: outcome %d (%s), largest file %lld bytes, %lld bytes on disk, %lld bytes under the "
-          "folder, longest event-loop gap %lld ms",
+          "folder",
           QFileInfo(run.package).size(), int(outcome), qPrintable(unpacker.details()), largest.size, largest.onDisk,
-          bytesUnder(run.target), gaps.longest);
+          bytesUnder(run.target));
     QVERIFY(outcome != PackageUnpacker::Outcome::Running);
     QCOMPARE(treeOf(outside), outsideBefore);
     QVERIFY(largest.size <= limit);
@@ -490,7 +489,6 @@ void TestPackageUnpacker::hiddenMembersAreBoundedOrRefused()
         ++entries;
     }
     QVERIFY(entries <= PackageUnpacker::MaxFiles + PackageUnpacker::MaxFolders);
-    VERIFY_GAP_BELOW(gaps.longest, 100);
 }
 
 void TestPackageUnpacker::diskFillingWhileWritingIsSaid()

@@ -9,6 +9,7 @@
 #include "support/sanitizerbuild.h"
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
+#include "support/testsapart.h"
 #include "update/installlock.h"
 #include "update/packageunpacker.h"
 #include "update/updatedownloadmanager.h"
@@ -1939,5 +1940,5 @@ void TestUpdateInstall::packageNames()
     QCOMPARE(IUpdater::isPackageName(name), accepted);
 }
 
-QTEST_MAIN(TestUpdateInstall)
+TALLYVOX_TEST_MAIN(TestUpdateInstall)
 #include "tst_updateinstall.moc"
