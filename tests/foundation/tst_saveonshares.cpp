@@ -8,6 +8,7 @@
 
 #include "foundation/savefile.h"
 #include "foundation/temporaryrecord.h"
+#include "records/clssession.h"
 #include "platform/filesystem.h"
 #include "support/killedsave.h"
 #include "support/tempworkingfolder.h"
@@ -90,6 +91,8 @@ private slots:
     void withNowhereToPutItTheOnlyCopyStays();
     void aTemporaryThatCannotBeRemovedIsSweptLater();
     void aFileThatCannotBeLookedAtIsAnErrorNotGone();
+    void reviewEditsOnAShare_data();
+    void reviewEditsOnAShare();
 
 private:
     QTemporaryDir m_share;
@@ -275,6 +278,51 @@ void TestSaveOnShares::aFileThatCannotBeLookedAtIsAnErrorNotGone()
     QCOMPARE(outcome, SaveFile::Replaced::Failed);
     QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EIO))), qPrintable(error));
     QCOMPARE(readAll(target), kOld);
+    QCOMPARE(saveTemporariesBelow(m_share.path()), QStringList());
+}
+
+void TestSaveOnShares::reviewEditsOnAShare_data()
+{
+    QTest::addColumn<QString>("quirks");
+    QTest::addColumn<bool>("broken");
+    QTest::newRow("no modes") << "nomode" << false;
+    QTest::newRow("removed first, an open file not renamed") << "removefirst,nomode" << false;
+    QTest::newRow("removed first, every rename failing") << "renamefails" << false;
+    QTest::newRow("the record cannot be looked at") << "" << true;
+}
+
+// A review edit through the program's own session code: stored in the
+// record, or, where the share cannot tell whether the record is there, not
+// stored and not said to be gone from the course folder.
+void TestSaveOnShares::reviewEditsOnAShare()
+{
+    QFETCH(QString, quirks);
+    QFETCH(bool, broken);
+    TempWorkingFolder working;
+    QVERIFY(QDir(m_folder).mkpath(QStringLiteral("SessionData")));
+    const QString name = QStringLiteral("L2601121000.xml");
+    const QString path = m_folder + QStringLiteral("/SessionData/") + name;
+    QVERIFY(plant(path, "<ssn part=\"1\" minrep=\"0\"><p idx=\"1\" qType=\"MC\" cans=\"B\" anspt=\"1\" "
+                        "anypt=\"0\" resp_a=\"1,0.00\" resp_b=\"1,1.00\"><v id=\"#A12\" ans=\"A\"/>"
+                        "<v id=\"#B7\" ans=\"B\"/></p><p idx=\"2\" qType=\"MC\" cans=\"A\" anspt=\"1\" "
+                        "anypt=\"0\"><v id=\"#A12\" ans=\"A\"/></p></ssn>"));
+    const QByteArray before = readAll(path);
+    clsSession session(1, path, m_folder, name);
+    behaveAs(qPrintable(quirks));
+    if (broken)
+        qputenv("TALLYVOX_TEST_SHARE_BROKEN", QFile::encodeName(path));
+    const bool stored = session.deleteQuestion(2);
+    const QString said = session.editError();
+    qunsetenv("TALLYVOX_TEST_SHARE_BROKEN");
+    behaveAs("");
+    QCOMPARE(stored, !broken);
+    if (broken) {
+        QVERIFY2(!said.contains(QLatin1String("no longer")), qPrintable(said));
+        QCOMPARE(readAll(path), before);
+    } else {
+        clsSession again(1, path, m_folder, name);
+        QVERIFY(again.isQuestionDeleted(2));
+    }
     QCOMPARE(saveTemporariesBelow(m_share.path()), QStringList());
 }
 
