@@ -5,6 +5,7 @@
 #include "gradebook/sessionviewwindow.h"
 #include "gradebook/spinboxwithvalidator.h"
 #include "foundation/tallyvoxvariables.h"
+#include "platform/filesystem.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "settings/tallyvoxsettings.h"
@@ -20,15 +21,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -562,16 +566,21 @@ void TestSessionViewWindow::readOnlyRecordShowsEveryErrorAndStaysWhole()
     review->openSessionScoring();
     QCOMPARE(readAll(recordPath()), before);
 
-    // Deleting the session: a deleted copy of that name is in the way.
-    QFile blocker(m_course->sessionDataFile(QString("x") + kRecord));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    // Deleting the session: another program keeps the course folder locked
+    // past the wait's bound (a second gone at every look at the clock).
+    auto now = std::chrono::steady_clock::time_point(std::chrono::hours(1));
+    FileSystem::setWaitClock([&now] { return now += std::chrono::seconds(1); });
+    const auto realClock = qScopeGuard([] { FileSystem::setWaitClock({}); });
+    const FileSystem::FolderLock other(QFileInfo(recordPath()).absolutePath());
+    QVERIFY(other.held());
     m_prompt->enqueue(IUserPrompt::Ok);
     whenModal<SessionSummary>([&](SessionSummary *dialog) {
         dialog->deleteButtonClicked();
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->needUpdateGradebookMainWin());
-        QCOMPARE(errors(), 7);
+        QVERIFY(m_prompt->asked().last().text.startsWith(
+            "The session record was not changed: another program keeps changing it. Try again in a moment."));
+        QCOMPARE(errors(), 6);
         dialog->reject();
     });
     review->openSessionSummary();
