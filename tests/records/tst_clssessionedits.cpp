@@ -294,12 +294,12 @@ void TestClsSessionEdits::editExamples_data()
          [](clsSession &s) { return s.deleteQuestion(2); },
          "<ssn part=\"2\" minrep=\"4\" MinPart_S=\"todas as perguntas\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"Y\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>"},
-        {"restore keeps the minimum of a converted record",
+        {"restoring one of two keeps the minimum of a converted record",
          "<ssn part=\"2\" minrep=\"5\" MinPart_S=\"\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
-         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/><p idx=\"5\" isDel=\"N\"/></ssn>",
+         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/><p idx=\"5\" isDel=\"Y\"/></ssn>",
          [](clsSession &s) { return s.undeleteQuestion(4); },
          "<ssn part=\"2\" minrep=\"5\" MinPart_S=\"\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
-         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/><p idx=\"5\" isDel=\"N\"/></ssn>"},
+         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/><p idx=\"5\" isDel=\"Y\"/></ssn>"},
         // An earlier version kept the minimum of five through a deletion:
         // restoring the question recounts it by the rule.
         {"restore recounts a minimum an earlier version kept",
