@@ -222,7 +222,9 @@ void TestCourseOnShare::init()
     // The teacher's working folder, on the share, made as a file manager
     // makes one (QTemporaryDir gives its folder a mode, which GVFS refuses).
     m_working = m_share + QStringLiteral("/Tallyvox, Bio (%1)").arg(QString::fromLatin1(QTest::currentTestFunction()));
-    QVERIFY2(QDir().mkdir(m_working), qPrintable(m_working));
+    // Within seconds also where an earlier test left the client without
+    // its server for a moment.
+    QTRY_VERIFY2_WITH_TIMEOUT(QDir().mkpath(m_working), qPrintable(m_working), 20000);
     WorkingFolder::set(m_working);
     QVERIFY(QDir(m_working).mkpath(QStringLiteral("Resources")));
     QVERIFY(QDir(m_working).mkpath(QStringLiteral("Classes")));
@@ -333,9 +335,9 @@ void TestCourseOnShare::namesAreStoredAtTheGradebooksFirstOpen()
     {
         Gradebook gradebook;
         const clsLectures *lectures = gradebook.open(coursePath);
-        QVERIFY(lectures);
+        tally.expect(QStringLiteral("courses read at the next open"), lectures, QStringLiteral("not read"));
         int unnamed = 0;
-        for (const clsSession *session : qAsConst(lectures->sessionList))
+        for (const clsSession *session : lectures ? lectures->sessionList : QList<clsSession *>())
             unnamed += session->needsStoredName() ? 1 : 0;
         tally.expect(QStringLiteral("records named at the next open"), unnamed == 0,
                      QStringLiteral("%1 of %2 to be named again").arg(unnamed).arg(records));
@@ -416,7 +418,11 @@ void TestCourseOnShare::reviewAndScoringEditsAreStored()
                 }
             }
         }
-        QVERIFY2(!edit.key.isEmpty(), qPrintable(file));
+        if (edit.key.isEmpty()) {
+            tally.expect(QStringLiteral("point edits"), false, file + QStringLiteral(": the review shows no response"));
+            expected << edit;
+            continue;
+        }
         edit.pointed = review.number();
         edit.points = 1.25 + 0.5 * index;
         const Result points = review.storePoints(edit.key, QLocale().toString(edit.points));
@@ -506,8 +512,14 @@ void TestCourseOnShare::classSessionsOfSeveralPollsAreStored()
     for (const bool resumed : {false, true}) {
         const QString what = resumed ? QStringLiteral("polls of the resumed session") : QStringLiteral("polls");
         // A start of the program.
+        FatalExitCatcher fatal;
+        ScriptedPrompt prompt;
         TallyvoxSettings settings;
+        // A course folder the start cannot find ends the program.
         settings.setCurrentCoursePath(coursePath);
+        tally.expect(QStringLiteral("starts"), !fatal.fired(), shown(prompt));
+        if (fatal.fired())
+            continue;
         settings.setSessionName(QStringLiteral("L2603011000"));
         settings.setParticipationScore(2.0f);
         settings.setParticipationRequirement(4);
@@ -518,8 +530,6 @@ void TestCourseOnShare::classSessionsOfSeveralPollsAreStored()
         FakeLoanClicker loans;
         VoteSessionStackExporter exporter(&stack, &process, &settings, &loans);
         ResumeSessionParser parser(&settings, &process, &stack);
-        FatalExitCatcher fatal;
-        ScriptedPrompt prompt;
         if (resumed) {
             QMap<QString, QString> lent;
             const bool found = parser.checkForResumeFromXML(coursePath, lent);
@@ -576,8 +586,10 @@ void TestCourseOnShare::settingsFilesAreSavedTwice()
     const QString coursePath = working(QStringLiteral("Classes/Bio, 2026 (1)"));
     QVERIFY(QDir().mkpath(coursePath + QStringLiteral("/SessionData")));
     Tally tally;
+    FatalExitCatcher fatal;
     TallyvoxSettings settings;
     settings.setCurrentCoursePath(coursePath);
+    QVERIFY(!fatal.fired());
     TallyvoxOptions options;
     const QStringList courses{QStringLiteral("Bio, 2026 (1)"), QStringLiteral("=Chem \"B\"")};
     for (int time = 1; time <= 2; ++time) {
