@@ -207,8 +207,12 @@ FileState stateAt(const QString &path)
             return state;
     }
     // A file this user may not read is still there.
-    if (::stat(name.constData(), &status) != 0)
-        return FileState();
+    if (::stat(name.constData(), &status) != 0) {
+        FileState unknown;
+        if (errno != ENOENT && errno != ENOTDIR)
+            unknown.error = errno;
+        return unknown;
+    }
     return stateOfStatus(status);
 }
 
@@ -286,6 +290,24 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
     if (error)
         *error = lost.join(QStringLiteral(", "));
     return false;
+}
+
+ModeSet setMode(const QFileDevice &file, QFileDevice::Permissions permissions, QString *error)
+{
+    const uint bits = uint(permissions);
+    const mode_t mode = mode_t(((bits >> 12) & 7) << 6 | ((bits >> 4) & 7) << 3 | (bits & 7));
+    if (file.handle() < 0) {
+        errno = EBADF;
+        failed(error);
+        return ModeSet::Failed;
+    }
+    if (::fchmod(file.handle(), mode) == 0)
+        return ModeSet::Set;
+    const int reason = errno;
+    failed(error);
+    // Refused on a file this process made and owns: the file system takes
+    // no modes, whatever the file holds.
+    return reason == EOPNOTSUPP || reason == ENOSYS || reason == EPERM ? ModeSet::NotKept : ModeSet::Failed;
 }
 
 bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *error)

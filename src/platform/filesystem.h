@@ -69,6 +69,16 @@ bool hasName(const QFileDevice &file);
 // could not: a user may give a file no other owner.
 bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes, QString *error);
 
+enum class ModeSet {
+    Set,     // the file has the mode
+    NotKept, // the file system keeps no modes of its own files (a GVFS or
+             // FAT mount answers "not supported" or "not permitted")
+    Failed   // refused for another reason, given
+};
+// Gives file (open, made by this process) the mode of permissions (the
+// "User" flags left out).
+ModeSet setMode(const QFileDevice &file, QFileDevice::Permissions permissions, QString *error);
+
 // Gives copy (open) the set-user-ID, set-group-ID and sticky bits of the
 // file original, which QFileDevice::Permissions cannot carry. False, with
 // the bits the system refused (a group the user is not in), when any of
@@ -84,10 +94,13 @@ bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *
 // either) two saves within one second can leave a file with the number of
 // the one they replaced (freed by the first, taken by the second's new
 // file), its size and its times: there the state holds a digest of the
-// content too. A missing file has exists false.
+// content too. A missing file has exists false; a file that could not be
+// looked at (an I/O error, a share that lost its server) has exists false
+// and error the system's error number: whether it is there is not known.
 struct FileState
 {
     bool exists = false;
+    int error = 0;
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = -1;
@@ -97,8 +110,8 @@ struct FileState
 
     bool operator==(const FileState &other) const
     {
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
-            && modifiedNs == other.modifiedNs && changedNs == other.changedNs && digest == other.digest;
+        return exists == other.exists && error == other.error && device == other.device && inode == other.inode
+            && size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs && digest == other.digest;
     }
     bool operator!=(const FileState &other) const { return !(*this == other); }
 };

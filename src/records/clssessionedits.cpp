@@ -22,6 +22,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -465,7 +466,13 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
             reason = file.errorString();
             continue;
         } else {
-            return Rewrite::Gone;
+            // A share that lost its server cannot say whether the record is
+            // there: an error, not a record gone.
+            const FileSystem::FileState now = FileSystem::stateAt(path);
+            if (now.error == 0)
+                return Rewrite::Gone;
+            reason = QString::fromLocal8Bit(std::strerror(now.error));
+            break;
         }
         QByteArray bytes;
         const Change made = change(opened ? &file : nullptr, &bytes);
@@ -486,7 +493,8 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
         case SaveFile::Replaced::Failed:
             // Where a rename over a file is two steps (exFAT's FUSE driver),
             // another program's save fails this one's: read again.
-            if (FileSystem::stateAt(path) != read)
+            const FileSystem::FileState now = FileSystem::stateAt(path);
+            if (now.error == 0 && now != read)
                 continue;
             break;
         }
