@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -233,20 +234,32 @@ void TestCourseOnShare::init()
 
 void TestCourseOnShare::cleanup()
 {
-    // What a save left, after the sweep a later save or start makes.
+    // What a save left, after the sweep a later save makes. A temporary
+    // kept with its record (one that could not be removed) goes at the next
+    // start's sweep, once this run has ended; one without goes never.
     TemporaryRecord::removeAbandoned();
     QStringList left;
     QDirIterator it(onServer(m_working), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (SaveFile::isTemporaryName(it.fileName()))
-            left << it.filePath().mid(m_server.size() + 1) + QStringLiteral(" (%1 bytes)").arg(it.fileInfo().size());
+        if (!SaveFile::isTemporaryName(it.fileName()))
+            continue;
+        const QString token = it.fileName().right(16);
+        const bool recorded =
+            QFileInfo::exists(onServer(working(QStringLiteral(".tallyvox-temporaries/") + token)))
+            || QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                 + QStringLiteral("/tallyvox/temporaries/") + token);
+        left << QStringLiteral("%1 (%2 bytes, %3)")
+                    .arg(it.filePath().mid(m_server.size() + 1))
+                    .arg(it.fileInfo().size())
+                    .arg(recorded ? QStringLiteral("kept for the next start's sweep")
+                                  : QStringLiteral("no record: no sweep removes it"));
     }
     qInfo("%s took %lld ms", QTest::currentTestFunction(), m_clock.elapsed());
     WorkingFolder::set(m_previousWorking);
     QDir(m_working).removeRecursively();
-    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 temporary files left after the sweep: %2")
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 temporary files left: %2")
                                             .arg(left.size())
                                             .arg(left.join(QStringLiteral(", ")))));
 }
