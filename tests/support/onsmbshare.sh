@@ -23,13 +23,13 @@ skip() {
 # The part that runs in the session bus (gvfs): mount, run, unmount.
 if [ "${1:-}" = --in-session-bus ]; then
   shift
-  port=$1 user=$2 password=$3
-  shift 3
+  port=$1 user=$2
+  shift 2
   # Not the volume monitors of disks, phones and cameras: only the share.
   export GVFS_REMOTE_VOLUME_MONITOR_IGNORE=1
   url="smb://127.0.0.1:$port/share"
   # gio asks for the user, the domain and the password.
-  if ! message=$(printf '%s\nWORKGROUP\n%s\n' "$user" "$password" | gio mount "$url" 2>&1); then
+  if ! message=$(printf '%s\nWORKGROUP\n%s\n' "$user" "$SHARE_PASSWORD" | gio mount "$url" 2>&1); then
     echo "SKIP: gio mount $url failed ($message): the test on an SMB share cannot run here"
     exit 77
   fi
@@ -148,6 +148,8 @@ for _ in 1 2 3 4 5; do
   candidate=$((20000 + RANDOM % 40000))
   port_taken "$candidate" && continue
   write_conf "$candidate"
+  # In a process group of its own, as --foreground makes one: at its end
+  # smbd signals its whole group.
   smbd -s "$conf" --foreground >"$server/log/smbd.out" 2>&1 &
   smbd_pid=$!
   for _ in $(seq 100); do
@@ -175,8 +177,9 @@ run_program() {
 
 if [ "$kind" = gvfs ]; then
   export -f run_program
-  export server
-  dbus-run-session -- bash "$0" --in-session-bus "$port" "$user" "$password" "$@" 2>&1 \
+  # The password in the environment, not on a command line others can read.
+  export server SHARE_PASSWORD=$password
+  dbus-run-session -- bash "$0" --in-session-bus "$port" "$user" "$@" 2>&1 \
     | grep -v -e "^dbus-daemon\[" -e "A connection to the bus can't be made"
   exit "${PIPESTATUS[0]}"
 fi
