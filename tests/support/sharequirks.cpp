@@ -143,13 +143,15 @@ int renameOnShare(const char *from, const char *to, int (*real)(const char *, co
     return real(from, to);
 }
 
-int openOnShare(const char *path, int flags, mode_t mode, int (*real)(const char *, int, ...))
+int openOnShare(const char *call, const char *path, int flags, va_list arguments)
 {
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
     if (isBroken(path))
         return refuse(EIO);
     if ((flags & O_CREAT) && (flags & O_EXCL) && quirk("nocreate") && !isTemporary(path) && onShare(path))
         return refuse(EACCES);
-    return real(path, flags, mode);
+    using Call = int (*)(const char *, int, ...);
+    return next<Call>(call)(path, flags, mode);
 }
 
 } // namespace
@@ -208,30 +210,20 @@ int fdatasync(int fd)
 
 int open(const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = mode_t(va_arg(arguments, int));
-        va_end(arguments);
-    }
-    using Call = int (*)(const char *, int, ...);
-    static const Call real = next<Call>("open");
-    return openOnShare(path, flags, mode, real);
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = openOnShare("open", path, flags, arguments);
+    va_end(arguments);
+    return fd;
 }
 
 int open64(const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = mode_t(va_arg(arguments, int));
-        va_end(arguments);
-    }
-    using Call = int (*)(const char *, int, ...);
-    static const Call real = next<Call>("open64");
-    return openOnShare(path, flags, mode, real);
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = openOnShare("open64", path, flags, arguments);
+    va_end(arguments);
+    return fd;
 }
 
 int stat(const char *path, struct stat *status)
