@@ -257,6 +257,11 @@ struct Stream::Private {
             // that sees this lock; a share that passes no lock on leaves only
             // the moment between the two.
             const FileSystem::FolderLock lock(QFileInfo(target).absolutePath());
+            if (lock.busy()) {
+                // Another program's step that does not end: as if it changed the target.
+                outcome = Replaced::Changed;
+                return fail(QStringLiteral("%1's folder stays locked by another program").arg(target));
+            }
             const FileSystem::FileState now = FileSystem::stateAt(target);
             if (now.error != 0)
                 return fail(QStringLiteral("%1 could not be looked at: %2")

@@ -262,7 +262,7 @@ void SessionViewScoring::saveSettings()
     if (m_lectures && m_sessionIndex >= 0 && m_sessionIndex < m_lectures->sessionList.size())
         m_session = m_lectures->sessionList.at(m_sessionIndex);
     if (!values.save(m_session)) {
-        showWriteFailed(this, m_session->filePath);
+        showWriteFailed(this, m_session->filePath, m_session->editError());
         return;
     }
     accept();

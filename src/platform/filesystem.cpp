@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -226,17 +229,49 @@ bool isBack(const QString &path)
     return stateAt(path).exists;
 }
 
-FolderLock::FolderLock(const QString &path)
+namespace {
+
+std::mutex g_clockMutex;
+WaitClock g_clock; // guarded by g_clockMutex; empty: the steady clock
+
+} // namespace
+
+void setWaitClock(WaitClock clock)
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_clock = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point waitClockNow()
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    return g_clock ? g_clock() : std::chrono::steady_clock::now();
+}
+
+FolderLock::FolderLock(const QString &path, std::chrono::milliseconds wait)
 {
     m_handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_handle < 0)
         return;
-    while (::flock(m_handle, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    // Tried, not waited on in flock: a program stopped while it holds the
+    // lock (a share that no longer answers it) would hold this thread, the
+    // interface's, for good.
+    const auto deadline = waitClockNow() + wait;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (::flock(m_handle, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        const bool taken = errno == EWOULDBLOCK;
+        if (!taken || waitClockNow() >= deadline) {
             ::close(m_handle);
             m_handle = -1;
+            m_busy = taken;
             return;
         }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
 }
 

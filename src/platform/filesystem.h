@@ -5,6 +5,9 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 // The file-system calls that Qt does not offer. Any thread.
 namespace FileSystem {
 
@@ -128,22 +131,34 @@ FileState stateAt(const QString &path);
 // costs the moment.
 bool isBack(const QString &path);
 
+// The monotonic time the bounded waits of the file code read (the folder
+// lock's, a record's rewrites). Tests replace it; an empty function restores
+// the steady clock. Set it while no wait runs.
+using WaitClock = std::function<std::chrono::steady_clock::time_point()>;
+void setWaitClock(WaitClock clock);
+std::chrono::steady_clock::time_point waitClockNow();
+
 // An exclusive lock on the folder at path for the life of the object, for
 // one short step (a check and a rename) that other processes take it for
-// too; waited for. Processes on this computer see it, and those on others
-// where the share passes folder locks on; where it cannot be taken the
-// object holds nothing (held() false) and the step goes on without it.
+// too; waited for, from the object's making, up to wait. Processes on this
+// computer see it, and those on others where the share passes folder locks
+// on; where it cannot be taken the object holds nothing (held() false) and
+// the step goes on without it. Still held by another after wait: busy(),
+// held() false, and the step is not to be taken.
 class FolderLock
 {
 public:
-    explicit FolderLock(const QString &path);
+    static constexpr std::chrono::milliseconds kWait{3000};
+    explicit FolderLock(const QString &path, std::chrono::milliseconds wait = kWait);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
     bool held() const { return m_handle >= 0; }
+    bool busy() const { return m_busy; }
 
 private:
     int m_handle = -1;
+    bool m_busy = false;
 };
 
 enum class OpenResult { Opened, Unreadable, NotAFile };
