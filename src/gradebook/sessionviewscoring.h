@@ -54,6 +54,7 @@ private:
     clsLectures *m_lectures;
     int m_sessionIndex;
     clsSession *m_session = nullptr;
+    int m_storedRequirement = -1; // SessionScoringValues::storedRequirement of the values shown
     bool m_updateGradebook;
     QDoubleValidator *m_validator = nullptr;
 

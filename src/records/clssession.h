@@ -199,14 +199,21 @@ public:
     // program's rules, the rule's minimum whatever the record stored (earlier
     // versions kept the old minimum through a deletion); otherwise the stored
     // minimum (0 when it does not read), never above questions. The one
-    // figure: the scoring reads every record with it, and every path that
-    // writes a record's minimum writes it.
+    // figure: every reader of a record's minimum (the scoring, a resumed
+    // class session) takes it from here.
     static int minimumReplies(const QString &requirement, int questions, const QString &stored);
-    // That figure as the "minrep" to write: stored unchanged when it already
-    // reads as the figure.
+    // The "minrep" every path that writes a record's minimum writes: under
+    // one of the program's rules that figure (stored unchanged when it
+    // already reads as it); without one, stored as it is, whatever the
+    // questions left: the cap is the reader's, so a restored question gives
+    // the record's own minimum back.
     static QString minimumRepliesText(const QString &requirement, int questions, const QString &stored);
     // The stored requirement text, or one derived from "minrep".
     QString getParticipationRequirementSetting() const;
+    // True when the record stores one of the program's rules in "MinPart_S"
+    // and is scored by it; false for converted records, other tools' records
+    // and unknown texts, which are scored by their own minimum.
+    bool hasParticipationRule() const { return m_record.hasRequirement && isParticipationRule(m_record.requirement); }
     int getMinimumResponsesRequired() const { return minimumResponses; }
     // Lookups of a remote in any of its ID forms; 0 for a remote not in the
     // session (getParticipant_Score then sets *notFound).
@@ -286,8 +293,10 @@ public:
     QString editError() const { return m_editError; }
 
     // Every question: "anypt" r, "anspt" c, correct responses worth r + c and
-    // the others r; the root's "minrep" from the requirement text, "perf" (K
-    // ≥ 0; 0 is no cap) and "part" (P ≥ 0), and "MinPart_S".
+    // the others r; "perf" (K ≥ 0; 0 is no cap) and "part" (P ≥ 0); under
+    // one of the program's rules, "MinPart_S" the requirement text and
+    // "minrep" its minimum. A requirement that is none of them (an empty
+    // text) leaves "MinPart_S" and "minrep" as the record holds them.
     bool setSessionScoring(double c, double r, const QString &requirement, double P, double K);
     // The points of one response of question idx (count kept); a response
     // without an entry is not created.

@@ -620,17 +620,19 @@ bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElem
 bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
 {
     return editRecord([&](QDomElement &root) {
-        // Counted in the record being written, which another copy of the
-        // session may have changed since this one read it.
-        const QString stored = root.attribute(ClsXml::qMinRep_TG);
-        const QString minimum = minimumRepliesText(requirement, undeletedQuestionsOf(root), stored);
-        if (minimum != stored)
-            root.setAttribute(ClsXml::qMinRep_TG, minimum);
+        if (isParticipationRule(requirement)) {
+            // Counted in the record being written, which another copy of
+            // the session may have changed since this one read it.
+            const QString stored = root.attribute(ClsXml::qMinRep_TG);
+            const QString minimum = minimumRepliesText(requirement, undeletedQuestionsOf(root), stored);
+            if (minimum != stored)
+                root.setAttribute(ClsXml::qMinRep_TG, minimum);
+            root.setAttribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG, requirement);
+        }
         if (K >= 0)
             root.setAttribute(ClsXml::qPerf_TG, points(K));
         if (P >= 0)
             root.setAttribute(ClsXml::qPart_TG, points(P));
-        root.setAttribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG, requirement);
         for (QDomElement question : questionsOf(root)) {
             const QString correct = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
             // Responses and correct answers meet by their answer key, so a
@@ -1236,9 +1238,10 @@ bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QStri
         if (deleted == deleting)
             return Edit::AlreadySo;
         question.setAttribute(ClsXml::qIsDeleted_TG, mark);
-        // The minimum counts the questions not marked deleted, as the
-        // scoring counts each remote's answers: the grade the review shows
-        // is the one a resume keeps.
+        // Under a rule the minimum counts the questions not marked deleted,
+        // as the scoring counts each remote's answers: the grade the review
+        // shows is the one a resume keeps. A record without one keeps its
+        // own minimum, for the question may come back.
         const QString stored = root.attribute(ClsXml::qMinRep_TG);
         const QString minimum = minimumRepliesText(root.attribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG),
                                                    undeletedQuestionsOf(root), stored);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -89,6 +90,7 @@ private slots:
     void unnamedSessionReadsInTheInterfaceLanguage_data();
     void unnamedSessionReadsInTheInterfaceLanguage();
     void scoringDialogOpensOnTheRecordAndSaves();
+    void scoringDialogDoneUnchangedKeepsARecordsOwnMinimum();
     void readOnlyRecordShowsEveryErrorAndStaysWhole();
     void longAnswerTableSortsVotesAsNumbers();
     void damagedRecordIsNamedAsDamaged();
@@ -98,7 +100,7 @@ private slots:
     void spinBoxRefusesSignsSpacesAndLeadingZero();
 
 private:
-    SessionViewWindow *openReview();
+    SessionViewWindow *openReview(int column = kColumn);
     QString cell(int row, int column) const;
     QString recordPath() const { return m_course->sessionDataFile(kRecord); }
     QTableWidgetItem *checkItem(const QString &key) const;
@@ -148,9 +150,9 @@ void TestSessionViewWindow::cleanup()
     delete m_folder;
 }
 
-SessionViewWindow *TestSessionViewWindow::openReview()
+SessionViewWindow *TestSessionViewWindow::openReview(int column)
 {
-    QTableWidgetItem *view = m_gradebook->tableWidget()->item(0, kColumn);
+    QTableWidgetItem *view = m_gradebook->tableWidget()->item(0, column);
     if (!view || view->text() != QLatin1String("View"))
         return nullptr;
     m_gradebook->itemClicked(view);
@@ -506,6 +508,39 @@ void TestSessionViewWindow::scoringDialogOpensOnTheRecordAndSaves()
     // The table shows the new points at once.
     QCOMPARE(review->tableWidget()->item(checkItem("A")->row(), SessionViewWindow::PointsColumn)->text(),
              QString("3.00"));
+}
+
+// A record as the converter makes it of an older CSV file: an empty rule
+// and its own minimum. The dialog opens on the item that gives the minimum;
+// Done with nothing changed leaves the record's text and minimum as they are.
+void TestSessionViewWindow::scoringDialogDoneUnchangedKeepsARecordsOwnMinimum()
+{
+    const QString record = m_course->sessionDataFile(QStringLiteral("L2601191000.xml"));
+    QByteArray bytes = readAll(record);
+    const QByteArray rule = "MinPart_S=\"at least one question\"";
+    QVERIFY(bytes.contains(rule));
+    bytes.replace(rule, "MinPart_S=\"\"");
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    QVERIFY(m_gradebook->loadTableData());
+    SessionViewWindow *review = openReview(kColumn - 1); // the session after the fixture's first
+    QVERIFY(review);
+    whenModal<SessionViewScoring>([](SessionViewScoring *dialog) {
+        auto *requirement = dialog->findChild<QComboBox *>("cmbPartRequirement");
+        QCOMPARE(requirement->currentText(), QString("at least one question"));
+        dialog->doneButton()->click();
+        QVERIFY(!dialog->isVisible());
+    });
+    review->openSessionScoring();
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readAll(record)));
+    const QDomElement root = doc.documentElement();
+    QVERIFY(root.hasAttribute("MinPart_S"));
+    QCOMPARE(root.attribute("MinPart_S"), QString());
+    QCOMPARE(root.attribute("minrep"), QString("1"));
 }
 
 void TestSessionViewWindow::readOnlyRecordShowsEveryErrorAndStaysWhole()

@@ -276,34 +276,42 @@ void TestClsSessionEdits::editExamples_data()
          [](clsSession &s) { return s.deleteQuestion(4); },
          "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"at least 75% of the questions\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/></ssn>"},
-        // Without a rule of the program's the record's own minimum stands,
-        // never above the questions left.
+        // Without a rule of the program's nothing tells how to count again:
+        // the record's own minimum stays as stored, also where it is above
+        // the questions left (the reading caps it), so that a restored
+        // question gives it back.
         {"deletion keeps the minimum of a record without a rule",
          "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
          "<p idx=\"3\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1); },
          "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/>"
          "<p idx=\"3\" isDel=\"N\"/></ssn>"},
-        {"deletion caps the minimum of a record without a rule at the questions left",
+        {"deletion below the minimum of a record without a rule keeps it",
          "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1); },
-         "<ssn part=\"2\" minrep=\"1\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
-        {"deletion caps the minimum of a record with a blank rule at the questions left",
+         "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
+        {"deletion below the minimum of a record with a blank rule keeps it",
          "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1); },
-         "<ssn part=\"2\" minrep=\"1\" MinPart_S=\" \"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
         {"deletion keeps the minimum of another tool's rule",
          "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"todas menos uma pergunta\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(4); },
          "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"todas menos uma pergunta\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/></ssn>"},
-        {"deletion caps the minimum of another tool's rule at the questions left",
+        {"deletion below the minimum of another tool's rule keeps it",
          "<ssn part=\"2\" minrep=\"4\" MinPart_S=\"todas as perguntas\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(2); },
-         "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"todas as perguntas\"><p idx=\"1\" isDel=\"N\"/>"
+         "<ssn part=\"2\" minrep=\"4\" MinPart_S=\"todas as perguntas\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"Y\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>"},
+        {"restoring one of two keeps the minimum of a converted record",
+         "<ssn part=\"2\" minrep=\"5\" MinPart_S=\"\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
+         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/><p idx=\"5\" isDel=\"Y\"/></ssn>",
+         [](clsSession &s) { return s.undeleteQuestion(4); },
+         "<ssn part=\"2\" minrep=\"5\" MinPart_S=\"\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
+         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/><p idx=\"5\" isDel=\"Y\"/></ssn>"},
         // An earlier version kept the minimum of five through a deletion:
         // restoring the question recounts it by the rule.
         {"restore recounts a minimum an earlier version kept",
@@ -320,6 +328,15 @@ void TestClsSessionEdits::editExamples_data()
          "<p idx=\"1\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/><p idx=\"2\" isDel=\"N\" anypt=\"0.50\" "
          "anspt=\"1.00\"/><p idx=\"3\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/>"
          "<p idx=\"4\" isDel=\"Y\" anypt=\"0.50\" anspt=\"1.00\"/></ssn>"},
+        // The dialog saved on the item a record without a rule opened on
+        // passes no rule: neither the text nor the minimum changes.
+        {"scoring edit without a rule keeps the record's minimum and text",
+         "<ssn part=\"2\" minrep=\"5\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
+         "<p idx=\"3\" isDel=\"Y\"/></ssn>",
+         [](clsSession &s) { return s.setSessionScoring(1, 0.5, QString(), 2, 0); },
+         "<ssn part=\"2.00\" perf=\"0.00\" minrep=\"5\"><p idx=\"1\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/>"
+         "<p idx=\"2\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/><p idx=\"3\" isDel=\"Y\" anypt=\"0.50\" "
+         "anspt=\"1.00\"/></ssn>"},
         {"session name",
          "<ssn part=\"1\" ssnn=\"\"/>",
          [](clsSession &s) { return s.setSessionName("Lab 3, part 1"); },
