@@ -59,6 +59,11 @@ if [ "$group" != run ]; then
   # exfat-fuse and exfatprogs: the update meets an exFAT disk, which does not
   # tell capital letters from small ones (skipped where it cannot be mounted).
   packages+=(exfat-fuse exfatprogs)
+  # samba, gvfs (with its SMB backend, its FUSE mount, gio and a session
+  # bus) and smbnetfs: a course folder on a local Samba share, mounted as a
+  # Linux desktop mounts one without root, through the file manager's GVFS
+  # and through smbnetfs (skipped where FUSE is not usable by the user).
+  packages+=(samba gvfs gvfs-backends gvfs-fuse libglib2.0-bin dbus smbnetfs)
 fi
 # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes (only recommended
 # by clang, so named here) and llvm-symbolizer for readable reports.

@@ -5142,6 +5142,10 @@ Answer</source>
         <source>&quot;%1&quot; cannot be marked correct: the session record separates correct answers with &quot;|&quot;. Give its response points instead.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>another program keeps changing it. Try again in a moment.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -5315,6 +5315,10 @@ longa</translation>
         <source>&quot;%1&quot; cannot be marked correct: the session record separates correct answers with &quot;|&quot;. Give its response points instead.</source>
         <translation>&quot;%1&quot; não pode ser marcada como correta: o registro da sessão separa as respostas corretas com &quot;|&quot;. Dê pontos à resposta em vez disso.</translation>
     </message>
+    <message>
+        <source>another program keeps changing it. Try again in a moment.</source>
+        <translation>outro programa continua alterando-o. Tente novamente em instantes.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

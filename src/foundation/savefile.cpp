@@ -9,6 +9,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,8 @@ struct Stream::Private {
     Access access = Access::Default;
     QString temporary; // made by this save and not yet renamed
     QFile file;
+    // Written, synced and closed: ready to take the target's place.
+    bool written = false;
     TemporaryRecord record;
     // The file replaced, whose set-ID and sticky bits the new one takes.
     bool keepsBits = false;
@@ -122,10 +125,15 @@ struct Stream::Private {
     {
         if (file.isOpen())
             file.close();
-        if (!temporary.isEmpty()) {
-            QFile::remove(temporary);
-            temporary.clear();
+        written = false;
+        // A temporary that cannot go now (a share that lost its server)
+        // keeps its record, and the next sweep removes it.
+        if (!temporary.isEmpty() && !QFile::remove(temporary)
+            && FileSystem::inspect(temporary) != FileSystem::Kind::Missing) {
+            qWarning("SaveFile--%s is left for the next sweep", qPrintable(temporary));
+            record.keep();
         }
+        temporary.clear();
         record.close();
     }
 
@@ -181,8 +189,21 @@ struct Stream::Private {
                 access == Access::OwnerOnly
                     ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
                     : existing.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-            if (!file.setPermissions(permissions))
-                return fail(file.errorString());
+            switch (FileSystem::setMode(file, permissions, &reason)) {
+            case FileSystem::ModeSet::Set:
+                break;
+            case FileSystem::ModeSet::NotKept:
+                // Such a file system (a share opened in the desktop's file
+                // manager) takes every file's data but no mode: an ordinary
+                // file is saved all the same, a file of passwords is not.
+                if (access == Access::OwnerOnly)
+                    return fail(QStringLiteral("the file system of %1 cannot keep a file for its owner alone (%2)")
+                                    .arg(target, reason));
+                qWarning("SaveFile--%s is saved without its permissions: %s", qPrintable(target), qPrintable(reason));
+                break;
+            case FileSystem::ModeSet::Failed:
+                return fail(reason);
+            }
         }
         keepsBits = access == Access::Default && existing.exists();
         modified = keepTime && existing.exists() ? existing.fileTime(QFileDevice::FileModificationTime) : QDateTime();
@@ -213,12 +234,22 @@ struct Stream::Private {
         if (modified.isValid() && !file.setFileTime(modified, QFileDevice::FileModificationTime))
             qWarning("SaveFile--%s is saved without its modification time: %s", qPrintable(target),
                      qPrintable(file.errorString()));
-        return FileSystem::syncToDisk(file, &reason) || fail(reason);
+        if (!FileSystem::syncToDisk(file, &reason))
+            return fail(reason);
+        // Closed before the rename: some share clients refuse to rename a
+        // file still open (having removed the target already), and one that
+        // sends the data at the close says there whether it arrived.
+        file.unsetError();
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            return fail(file.errorString());
+        written = true;
+        return true;
     }
 
     bool place()
     {
-        if (failed || !file.isOpen())
+        if (failed || !written)
             return false;
         QString reason;
         if (expected) {
@@ -226,21 +257,98 @@ struct Stream::Private {
             // that sees this lock; a share that passes no lock on leaves only
             // the moment between the two.
             const FileSystem::FolderLock lock(QFileInfo(target).absolutePath());
+            if (lock.busy()) {
+                // Another program's step that does not end: as if it changed the target.
+                outcome = Replaced::Changed;
+                return fail(QStringLiteral("%1's folder stays locked by another program").arg(target));
+            }
             const FileSystem::FileState now = FileSystem::stateAt(target);
+            if (now.error != 0)
+                return fail(QStringLiteral("%1 could not be looked at: %2")
+                                .arg(target, QString::fromLocal8Bit(std::strerror(now.error))));
             if (now != *expected) {
                 outcome = now.exists ? Replaced::Changed : Replaced::Gone;
                 return fail(now.exists ? QStringLiteral("%1 was changed by another program").arg(target)
                                        : QStringLiteral("%1 is no longer there").arg(target));
             }
             if (!FileSystem::replace(temporary, target, &reason))
-                return fail(reason);
+                return recover(reason);
         } else if (!FileSystem::replace(temporary, target, &reason)) {
-            return fail(reason);
+            return recover(reason);
         }
+        return landed();
+    }
+
+    bool landed()
+    {
         outcome = Replaced::Done;
         temporary.clear();
-        file.close();
         record.close();
+        return true;
+    }
+
+    // After a refused rename. Some share clients remove the target before
+    // they rename, and then refuse: the temporary is the only copy left, and
+    // goes where the target was, or stays.
+    bool recover(const QString &reason)
+    {
+        const FileSystem::FileState now = FileSystem::stateAt(target);
+        if (now.exists)
+            return fail(reason);
+        QString again;
+        if (now.error == 0 && (FileSystem::replace(temporary, target, &again) || copyInPlace(&again))) {
+            qWarning("SaveFile--%s was put in place only after its old file was gone (%s)", qPrintable(target),
+                     qPrintable(reason));
+            return landed();
+        }
+        // Not where the target was: no longer the program's to remove.
+        const QString kept = temporary;
+        temporary.clear();
+        record.close();
+        qWarning("SaveFile--%s could not be put in place of %s, which is not there; it is left as it is",
+                 qPrintable(kept), qPrintable(target));
+        return fail(QStringLiteral("%1 could not be replaced (%2) and is not there now: what was saved is in %3")
+                        .arg(target, reason, kept));
+    }
+
+    // Copies the temporary into a file made new under the target's name,
+    // synced and closed; a copy cut short goes, the temporary staying.
+    bool copyInPlace(QString *reason)
+    {
+        QFile from(temporary);
+        QFile to;
+        if (!from.open(QIODevice::ReadOnly)
+            || !FileSystem::createNew(target, &to, access == Access::OwnerOnly, reason)) {
+            if (reason->isEmpty())
+                *reason = from.errorString();
+            return false;
+        }
+        bool copied = true;
+        while (copied && !from.atEnd()) {
+            const QByteArray piece = from.read(1 << 20);
+            if (piece.isEmpty()) {
+                *reason = from.errorString();
+                copied = false;
+            } else {
+                copied = writeWhole(to, piece, reason);
+            }
+        }
+        copied = copied && FileSystem::syncToDisk(to, reason);
+        if (copied) {
+            to.unsetError();
+            to.close();
+            copied = to.error() == QFileDevice::NoError;
+            if (!copied)
+                *reason = to.errorString();
+        }
+        if (!copied) {
+            to.close();
+            QFile::remove(target);
+            return false;
+        }
+        from.close();
+        if (!QFile::remove(temporary) && FileSystem::inspect(temporary) != FileSystem::Kind::Missing)
+            record.keep(); // the target holds it all: the next sweep takes the temporary
         return true;
     }
 };

@@ -73,7 +73,8 @@ bool writeKeepingTime(const QString &path, const QByteArray &bytes, QString *err
 // What a guarded save did.
 enum class Replaced {
     Done,    // the new file is in the target's place
-    Changed, // the target is no longer the file read (nothing written)
+    Changed, // the target is no longer the file read, or another program keeps
+             // its folder locked (nothing written)
     Gone,    // the target read is no longer there (nothing written, nothing made)
     Failed   // not written, for the reason given; the old file unchanged
 };

@@ -43,6 +43,8 @@ SessionScoringValues SessionScoringValues::read(const clsSession &session)
     SessionScoringValues values;
     values.participation = session.getParticipationPoints();
     values.requirement = requirementFor(session);
+    if (!session.hasParticipationRule())
+        values.storedRequirement = values.requirement;
     values.responding = std::max(0.0, session.getPointsForResponding());
     values.correct = session.getCorrectAnswerPoints();
     values.limited = session.getCapSessionPoints() > 0;
@@ -94,6 +96,8 @@ bool SessionScoringValues::save(clsSession *session) const
     if (!session)
         return false;
     const int index = qBound(0, requirement, requirementTexts.size() - 1);
-    return session->setSessionScoring(correct, responding, requirementTexts.at(index), participation,
-                                      limited ? cap : 0);
+    // The item a record without a rule opened on only shows its minimum:
+    // left as it was, it changes neither the record's text nor its minimum.
+    const QString text = requirement == storedRequirement ? QString() : requirementTexts.at(index);
+    return session->setSessionScoring(correct, responding, text, participation, limited ? cap : 0);
 }

@@ -22,6 +22,10 @@ public:
 
     double participation = 0;
     int requirement = 0; // index into requirementTexts
+    // The item read selected for a record without one of the program's
+    // rules (-1 for one with a rule): saved on it, the record keeps its own
+    // requirement text and minimum, which no item need give.
+    int storedRequirement = -1;
     double responding = 0;
     double correct = 0;
     bool limited = false;

@@ -105,7 +105,8 @@ void SessionSummary::buildForm()
 
 void SessionSummary::writeFailed()
 {
-    showWriteFailed(this, m_data.session() ? m_data.session()->filePath : QString());
+    clsSession *session = m_data.session();
+    showWriteFailed(this, session ? session->filePath : QString(), session ? session->editError() : QString());
 }
 
 bool SessionSummary::applyName()

@@ -13,7 +13,8 @@ class TallyvoxSettings;
 
 // The figures of one stored session, its rename and its soft delete. Done
 // stores a changed name before the dialog closes; a failed rename or delete
-// says "Error writing to disk" and the dialog stays open. A delete closes
+// says why (the record gone, another program changing it) or "Error writing
+// to disk", and the dialog stays open. A delete closes
 // the dialog as rejected with needUpdateGradebookMainWin() true.
 class SessionSummary : public QDialog
 {

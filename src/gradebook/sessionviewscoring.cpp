@@ -188,6 +188,7 @@ void SessionViewScoring::retrieveSettings()
         return;
     }
     const SessionScoringValues values = SessionScoringValues::read(*m_session);
+    m_storedRequirement = values.storedRequirement;
     m_partPoints->setText(shown(values.participation));
     m_requirement->setCurrentIndex(values.requirement);
     m_pointsForResponding->setText(shown(values.responding));
@@ -252,6 +253,7 @@ void SessionViewScoring::saveSettings()
     if (values.limited)
         valid = valid && SessionScoringValues::parse(m_maxPoints->text(), &values.cap);
     values.requirement = m_requirement->currentIndex();
+    values.storedRequirement = m_storedRequirement;
     if (!valid) {
         updateDoneButton();
         return;
@@ -260,7 +262,7 @@ void SessionViewScoring::saveSettings()
     if (m_lectures && m_sessionIndex >= 0 && m_sessionIndex < m_lectures->sessionList.size())
         m_session = m_lectures->sessionList.at(m_sessionIndex);
     if (!values.save(m_session)) {
-        showWriteFailed(this, m_session->filePath);
+        showWriteFailed(this, m_session->filePath, m_session->editError());
         return;
     }
     accept();

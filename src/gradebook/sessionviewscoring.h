@@ -18,7 +18,8 @@ class TallyvoxSettings;
 // Sets how one stored session is scored: participation points and their
 // requirement, points for responding and for a correct response, and an
 // optional cap. Done writes everything with one record write and stays open,
-// saying "Error writing to disk", when that fails; Done is disabled while a
+// saying why (the record gone, another program changing it) or "Error
+// writing to disk", when that fails; Done is disabled while a
 // field does not hold a number from 0 to 1000. Cancel writes nothing.
 class SessionViewScoring : public QDialog
 {
@@ -53,6 +54,7 @@ private:
     clsLectures *m_lectures;
     int m_sessionIndex;
     clsSession *m_session = nullptr;
+    int m_storedRequirement = -1; // SessionScoringValues::storedRequirement of the values shown
     bool m_updateGradebook;
     QDoubleValidator *m_validator = nullptr;
 

@@ -8,7 +8,8 @@
 // The one box of the review window and its dialogs when a record was not
 // written; path names the record. A damaged record is named as such: no
 // free space would let it be edited. notChanged is the session's editError()
-// when the file lacked what was to be changed.
+// when it says why (the file lacked what was to be changed, the record is
+// gone, another program keeps changing it).
 inline void showWriteFailed(QWidget *parent, const QString &path, const QString &notChanged = QString())
 {
     IUserPrompt::Box box;

@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -207,8 +210,12 @@ FileState stateAt(const QString &path)
             return state;
     }
     // A file this user may not read is still there.
-    if (::stat(name.constData(), &status) != 0)
-        return FileState();
+    if (::stat(name.constData(), &status) != 0) {
+        FileState unknown;
+        if (errno != ENOENT && errno != ENOTDIR)
+            unknown.error = errno;
+        return unknown;
+    }
     return stateOfStatus(status);
 }
 
@@ -222,17 +229,49 @@ bool isBack(const QString &path)
     return stateAt(path).exists;
 }
 
-FolderLock::FolderLock(const QString &path)
+namespace {
+
+std::mutex g_clockMutex;
+WaitClock g_clock; // guarded by g_clockMutex; empty: the steady clock
+
+} // namespace
+
+void setWaitClock(WaitClock clock)
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_clock = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point waitClockNow()
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    return g_clock ? g_clock() : std::chrono::steady_clock::now();
+}
+
+FolderLock::FolderLock(const QString &path, std::chrono::milliseconds wait)
 {
     m_handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_handle < 0)
         return;
-    while (::flock(m_handle, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    // Tried, not waited on in flock: a program stopped while it holds the
+    // lock (a share that no longer answers it) would hold this thread, the
+    // interface's, for good.
+    const auto deadline = waitClockNow() + wait;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (::flock(m_handle, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        const bool taken = errno == EWOULDBLOCK;
+        if (!taken || waitClockNow() >= deadline) {
             ::close(m_handle);
             m_handle = -1;
+            m_busy = taken;
             return;
         }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
 }
 
@@ -286,6 +325,24 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
     if (error)
         *error = lost.join(QStringLiteral(", "));
     return false;
+}
+
+ModeSet setMode(const QFileDevice &file, QFileDevice::Permissions permissions, QString *error)
+{
+    const uint bits = uint(permissions);
+    const mode_t mode = mode_t(((bits >> 12) & 7) << 6 | ((bits >> 4) & 7) << 3 | (bits & 7));
+    if (file.handle() < 0) {
+        errno = EBADF;
+        failed(error);
+        return ModeSet::Failed;
+    }
+    if (::fchmod(file.handle(), mode) == 0)
+        return ModeSet::Set;
+    const int reason = errno;
+    failed(error);
+    // Refused on a file this process made and owns: the file system takes
+    // no modes, whatever the file holds.
+    return reason == EOPNOTSUPP || reason == ENOSYS || reason == EPERM ? ModeSet::NotKept : ModeSet::Failed;
 }
 
 bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *error)

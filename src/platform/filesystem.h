@@ -5,6 +5,9 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 // The file-system calls that Qt does not offer. Any thread.
 namespace FileSystem {
 
@@ -69,6 +72,16 @@ bool hasName(const QFileDevice &file);
 // could not: a user may give a file no other owner.
 bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes, QString *error);
 
+enum class ModeSet {
+    Set,     // the file has the mode
+    NotKept, // the file system keeps no modes of its own files (a GVFS or
+             // FAT mount answers "not supported" or "not permitted")
+    Failed   // refused for another reason, given
+};
+// Gives file (open, made by this process) the mode of permissions (the
+// "User" flags left out).
+ModeSet setMode(const QFileDevice &file, QFileDevice::Permissions permissions, QString *error);
+
 // Gives copy (open) the set-user-ID, set-group-ID and sticky bits of the
 // file original, which QFileDevice::Permissions cannot carry. False, with
 // the bits the system refused (a group the user is not in), when any of
@@ -84,10 +97,13 @@ bool keepSpecialBits(const QString &original, const QFileDevice &copy, QString *
 // either) two saves within one second can leave a file with the number of
 // the one they replaced (freed by the first, taken by the second's new
 // file), its size and its times: there the state holds a digest of the
-// content too. A missing file has exists false.
+// content too. A missing file has exists false; a file that could not be
+// looked at (an I/O error, a share that lost its server) has exists false
+// and error the system's error number: whether it is there is not known.
 struct FileState
 {
     bool exists = false;
+    int error = 0;
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = -1;
@@ -97,8 +113,8 @@ struct FileState
 
     bool operator==(const FileState &other) const
     {
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
-            && modifiedNs == other.modifiedNs && changedNs == other.changedNs && digest == other.digest;
+        return exists == other.exists && error == other.error && device == other.device && inode == other.inode
+            && size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs && digest == other.digest;
     }
     bool operator!=(const FileState &other) const { return !(*this == other); }
 };
@@ -115,22 +131,34 @@ FileState stateAt(const QString &path);
 // costs the moment.
 bool isBack(const QString &path);
 
+// The monotonic time the bounded waits of the file code read (the folder
+// lock's, a record's rewrites). Tests replace it; an empty function restores
+// the steady clock. Set it while no wait runs.
+using WaitClock = std::function<std::chrono::steady_clock::time_point()>;
+void setWaitClock(WaitClock clock);
+std::chrono::steady_clock::time_point waitClockNow();
+
 // An exclusive lock on the folder at path for the life of the object, for
 // one short step (a check and a rename) that other processes take it for
-// too; waited for. Processes on this computer see it, and those on others
-// where the share passes folder locks on; where it cannot be taken the
-// object holds nothing (held() false) and the step goes on without it.
+// too; waited for, from the object's making, up to wait. Processes on this
+// computer see it, and those on others where the share passes folder locks
+// on; where it cannot be taken the object holds nothing (held() false) and
+// the step goes on without it. Still held by another after wait: busy(),
+// held() false, and the step is not to be taken.
 class FolderLock
 {
 public:
-    explicit FolderLock(const QString &path);
+    static constexpr std::chrono::milliseconds kWait{3000};
+    explicit FolderLock(const QString &path, std::chrono::milliseconds wait = kWait);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
     bool held() const { return m_handle >= 0; }
+    bool busy() const { return m_busy; }
 
 private:
     int m_handle = -1;
+    bool m_busy = false;
 };
 
 enum class OpenResult { Opened, Unreadable, NotAFile };

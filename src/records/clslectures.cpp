@@ -76,6 +76,9 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
     // record is independent: workers take them in turn, and hand each
     // session over to the caller's thread, which owns it from then on.
     std::vector<clsSession *> sessions(static_cast<size_t>(count), nullptr);
+    // Records deleted since the listing (on another computer, in another
+    // window): no session, rather than an unreadable one until the next load.
+    std::vector<char> gone(static_cast<size_t>(count), 0);
     QThread *const owner = QThread::currentThread();
     std::atomic_int next{0};
     auto work = [&] {
@@ -86,10 +89,15 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
                 return;
             const QString &name = names.at(i);
             const QString path = sessionDataPath + name;
-            auto *session = new clsSession(count - i, SessionRecord::read(path, &buffer), path, classFolderPath, name);
-            if (QThread::currentThread() != owner)
-                session->moveToThread(owner);
-            sessions[size_t(i)] = session;
+            SessionRecord record = m_reader ? m_reader(path, &buffer) : SessionRecord::read(path, &buffer);
+            if (record.gone) {
+                gone[size_t(i)] = 1;
+            } else {
+                auto *session = new clsSession(count - i, std::move(record), path, classFolderPath, name);
+                if (QThread::currentThread() != owner)
+                    session->moveToThread(owner);
+                sessions[size_t(i)] = session;
+            }
             ++currentSessionFileNumber;
         }
     };
@@ -100,15 +108,25 @@ bool clsLectures::loadSessions(const std::atomic_bool *keepLoading)
     work();
     for (std::thread &thread : threads)
         thread.join();
-    for (clsSession *session : sessions) {
+    bool read = true;
+    for (int i = 0; i < count; ++i) {
+        clsSession *session = sessions[size_t(i)];
+        if (gone[size_t(i)])
+            continue;
+        read = read && session;
         sessionList.append(session);
         // A damaged record must not pass for a session everybody missed.
         if (session && !session->isLoaded())
             qWarning("Unreadable session record %s: %s", qPrintable(session->filePath),
                      qPrintable(session->loadError()));
     }
+    // Shown by their places among the records still there.
+    if (read && sessionList.size() < count) {
+        for (int i = 0; i < sessionList.size(); ++i)
+            sessionList.at(i)->setDefaultSessionName(clsSession::defaultSessionName(sessionList.size() - i));
+    }
 
-    bool done = std::find(sessions.cbegin(), sessions.cend(), nullptr) == sessions.cend() && !cancelled();
+    bool done = read && !cancelled();
     if (done)
         nameSessions();
     if (done)

@@ -12,6 +12,7 @@
 #include <thread>
 
 class clsSession;
+struct SessionRecord;
 
 // Every stored class session of one course ("L*.xml" in its SessionData
 // folder, newest first), with the course's points possible, the remotes
@@ -38,9 +39,15 @@ public:
     // shown by; storeSessionNames stores those names. keepLoading (may be
     // null) is tested before each record and while the course is merged; once it reads false the load is
     // cancelled. True when every record was read (a record that does not load
-    // still becomes an unreadable session); false when cancelled or without a
+    // still becomes an unreadable session, but one deleted between the
+    // listing and its reading is left out); false when cancelled or without a
     // SessionData folder, and the object is then empty, totals included.
     bool loadSessions(const std::atomic_bool *keepLoading = nullptr);
+    // How a load reads one record; SessionRecord::read until replaced (a test
+    // acts between the listing and the reading). Called on the load's worker
+    // threads.
+    using RecordReader = std::function<SessionRecord(const QString &path, QByteArray *buffer)>;
+    void setRecordReader(RecordReader reader) { m_reader = std::move(reader); }
     // Stores the names the load gave into their records
     // (clsSession::storeSessionName), oldest first, on a thread of its own,
     // and returns at once: called once what was loaded is shown, so the
@@ -82,9 +89,10 @@ public:
     // Deletes the session at position (its record is renamed with an "x" in
     // front) and takes it out of sessionList; the object lives on, refusing
     // edits, until this list is destroyed, so a window showing it may go on.
-    // True for a position outside the list (nothing to do); false when the
-    // record could not be renamed (the session stays in the list). The
-    // totals and lists follow.
+    // True for a position outside the list (nothing to do), and for a record
+    // already gone from the folder; false when the record could not be
+    // renamed (the session stays in the list, its editError() saying why
+    // when it can). The totals and lists follow.
     bool deleteSession(int position);
     // Clears the student's loans, or removes the remote's votes, in every
     // readable session; stops at the first session that fails and returns
@@ -111,6 +119,7 @@ public:
 
 private:
     QList<clsSession *> m_deletedSessions;
+    RecordReader m_reader;
     QStringList recordNames() const;
     // The totals, the scored remotes and the loans from sessionList, newest
     // first (so the oldest session's loan of a remote wins); false when

@@ -721,6 +721,11 @@ int clsSession::minimumReplies(const QString &requirement, int questions, const 
 
 QString clsSession::minimumRepliesText(const QString &requirement, int questions, const QString &stored)
 {
+    // Without a rule nothing tells how to count again: a minimum written
+    // capped would stay capped once the questions come back, so the cap is
+    // left to the reading (minimumReplies) and the record keeps its own.
+    if (!isParticipationRule(requirement))
+        return stored;
     const int minimum = minimumReplies(requirement, questions, stored);
     return minimum == storedMinimum(stored) ? stored : QString::number(minimum);
 }

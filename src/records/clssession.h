@@ -199,14 +199,21 @@ public:
     // program's rules, the rule's minimum whatever the record stored (earlier
     // versions kept the old minimum through a deletion); otherwise the stored
     // minimum (0 when it does not read), never above questions. The one
-    // figure: the scoring reads every record with it, and every path that
-    // writes a record's minimum writes it.
+    // figure: every reader of a record's minimum (the scoring, a resumed
+    // class session) takes it from here.
     static int minimumReplies(const QString &requirement, int questions, const QString &stored);
-    // That figure as the "minrep" to write: stored unchanged when it already
-    // reads as the figure.
+    // The "minrep" every path that writes a record's minimum writes: under
+    // one of the program's rules that figure (stored unchanged when it
+    // already reads as it); without one, stored as it is, whatever the
+    // questions left: the cap is the reader's, so a restored question gives
+    // the record's own minimum back.
     static QString minimumRepliesText(const QString &requirement, int questions, const QString &stored);
     // The stored requirement text, or one derived from "minrep".
     QString getParticipationRequirementSetting() const;
+    // True when the record stores one of the program's rules in "MinPart_S"
+    // and is scored by it; false for converted records, other tools' records
+    // and unknown texts, which are scored by their own minimum.
+    bool hasParticipationRule() const { return m_record.hasRequirement && isParticipationRule(m_record.requirement); }
     int getMinimumResponsesRequired() const { return minimumResponses; }
     // Lookups of a remote in any of its ID forms; 0 for a remote not in the
     // session (getParticipant_Score then sets *notFound).
@@ -272,19 +279,24 @@ public:
     // says so. Another program (on another computer sharing the course
     // folder) may change the record between its reading and its saving: the
     // edit is then made again on the file as it stands, so true means the
-    // change is on the disk with the other one. An edit whose change the file already holds, or that would
+    // change is on the disk with the other one; one that keeps changing it
+    // (or keeps the folder locked) for a few seconds fails the edit, and
+    // editError() says so. An edit whose change the file already holds, or that would
     // leave the document as it was, writes nothing (bytes and modification
     // time kept) and returns true. Values keep their line breaks, tabs and
     // carriage returns. The reload flags of the older interface are kept and not
     // needed: each edit reads the file. Interface thread.
 
-    // Why the last edit found nothing to change in the file; empty after
-    // any other outcome.
+    // Why the last edit or deletion could not change the file (it lacks
+    // what was to be changed, it is gone, another program keeps changing
+    // it); empty after any other outcome.
     QString editError() const { return m_editError; }
 
     // Every question: "anypt" r, "anspt" c, correct responses worth r + c and
-    // the others r; the root's "minrep" from the requirement text, "perf" (K
-    // ≥ 0; 0 is no cap) and "part" (P ≥ 0), and "MinPart_S".
+    // the others r; "perf" (K ≥ 0; 0 is no cap) and "part" (P ≥ 0); under
+    // one of the program's rules, "MinPart_S" the requirement text and
+    // "minrep" its minimum. A requirement that is none of them (an empty
+    // text) leaves "MinPart_S" and "minrep" as the record holds them.
     bool setSessionScoring(double c, double r, const QString &requirement, double P, double K);
     // The points of one response of question idx (count kept); a response
     // without an entry is not created.
@@ -336,7 +348,12 @@ public:
     // Clears it only on the votes of that remote, in any of its ID forms.
     bool removeStudentLoanInfo(const QString &student, const QString &clickerId);
     // Renames the record to "x" and its name, so no course lists it again;
-    // the session then refuses every edit. True once the file is renamed.
+    // the session then refuses every edit. A deleted record of that name
+    // already there (the record was back after a deletion) is kept: this one
+    // gets " (1)", " (2)" ... before its ".xml". True once the file is
+    // renamed, or when it is no longer in the course folder (deleted
+    // elsewhere); false, the session kept, when the rename failed or
+    // another program kept the folder locked (editError() then says so).
     bool deleteSession();
     bool isDeleted() const { return m_deleted; }
     // Applies a stylesheet to the record at path and writes the result over
@@ -436,7 +453,7 @@ private:
     // What a rewrite's change made of the record it was given: new bytes
     // to write, nothing to write (already so), or a refusal.
     enum class Change { Write, Keep, Refuse };
-    enum class Rewrite { Written, Kept, Refused, Gone, Failed };
+    enum class Rewrite { Written, Kept, Refused, Gone, Busy, Failed };
     // Who rewrites: the gradebook's edits and name stores, which keep the
     // time of a record dated by it and never make a record that is not
     // there; or a class session writing its own record, which makes it.
@@ -448,15 +465,19 @@ private:
     // (on this computer or another one sharing the course folder) replaced
     // it meanwhile, it is read again and the change made again. A record
     // that went meanwhile (deleted elsewhere) stays gone: Gone, nothing
-    // written. Failed, with the reason in *error and the log, when the file
-    // could not be read or written. Any thread; takes recordWrites().
+    // written. Busy, nothing written, when another program still changed it
+    // (or kept its folder locked) after every attempt: for the gradebook's
+    // writers, which the interface waits for, once a few seconds have gone.
+    // Failed, with the reason in *error and the log, when the file could
+    // not be read or written. Any thread; takes recordWrites().
     static Rewrite rewriteRecord(const QString &path, Writer writer,
                                  const std::function<Change(QFile *record, QByteArray *bytes)> &change,
                                  QString *error);
 
     void score();
-    // True when the session may change the record at path.
-    bool editable(const QString &path) const;
+    // True when the session may change the record at path; when not because
+    // the record is no longer in the course folder, editError() says so.
+    bool editable(const QString &path);
     // What an edit did to the document: changed it, found it already as
     // asked, or found nothing it was asked to change.
     enum class Edit { Changed, AlreadySo, NotFound };

@@ -5,6 +5,7 @@
 #include "foundation/savefile.h"
 #include "foundation/significantdigits.h"
 #include "foundation/xmlguard.h"
+#include "platform/filesystem.h"
 #include "records/clsxml.h"
 #include "records/recordroot.h"
 #include "records/xmlfilehandler.h"
@@ -22,6 +23,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -402,14 +405,21 @@ QString textOf(QDomDocument &doc)
 
 } // namespace
 
-bool clsSession::editable(const QString &path) const
+bool clsSession::editable(const QString &path)
 {
-    if (!isLoaded() || m_deleted)
+    if (m_deleted)
         return false;
     const QFileInfo file(path);
     // The owner's write bit too: a record made read-only stays untouched even
     // for a user whom the file system would let write.
-    return file.isFile() && file.isWritable() && file.permission(QFileDevice::WriteOwner);
+    if (isLoaded() && file.isFile() && file.isWritable() && file.permission(QFileDevice::WriteOwner))
+        return true;
+    // Deleted meanwhile (in another window or on another computer; a rescore
+    // since found no record): the teacher is told that, not that the disk
+    // failed.
+    if (FileSystem::inspect(path) == FileSystem::Kind::Missing && !FileSystem::isBack(path))
+        m_editError = tr("The session record was not changed: %1").arg(tr("it is no longer in the course folder."));
+    return false;
 }
 
 bool clsSession::isDamagedRecord(const QString &path)
@@ -447,10 +457,20 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
 {
     // Far more than two programs changing one record at once ever need.
     constexpr int kAttempts = 50;
+    // What the interface waits at most for another program that keeps
+    // replacing the record (a 2 MB record saved every 100 ms elsewhere
+    // outlasts every attempt). A class session's own record, written off
+    // the interface thread, has every attempt: its failure ends the session.
+    constexpr std::chrono::seconds kPatience(5);
     QMutexLocker lock(&recordWrites());
     const bool keepTime = writer == Writer::Gradebook && isDatedByFileTime(path);
+    const auto deadline = FileSystem::waitClockNow() + kPatience;
     QString reason;
+    bool changedElsewhere = false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0 && writer == Writer::Gradebook && FileSystem::waitClockNow() >= deadline)
+            break;
+        changedElsewhere = false;
         QFile file(path);
         FileSystem::FileState read;
         const bool opened = file.open(QIODevice::ReadOnly);
@@ -465,7 +485,13 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
             reason = file.errorString();
             continue;
         } else {
-            return Rewrite::Gone;
+            // A share that lost its server cannot say whether the record is
+            // there: an error, not a record gone.
+            const FileSystem::FileState now = FileSystem::stateAt(path);
+            if (now.error == 0)
+                return Rewrite::Gone;
+            reason = QString::fromLocal8Bit(std::strerror(now.error));
+            break;
         }
         QByteArray bytes;
         const Change made = change(opened ? &file : nullptr, &bytes);
@@ -478,6 +504,7 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
         case SaveFile::Replaced::Done:
             return Rewrite::Written;
         case SaveFile::Replaced::Changed:
+            changedElsewhere = true;
             continue; // read again: this change goes on top of the other
         case SaveFile::Replaced::Gone:
             if (writer == Writer::Gradebook && !FileSystem::isBack(path))
@@ -486,18 +513,21 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
         case SaveFile::Replaced::Failed:
             // Where a rename over a file is two steps (exFAT's FUSE driver),
             // another program's save fails this one's: read again.
-            if (FileSystem::stateAt(path) != read)
+            const FileSystem::FileState now = FileSystem::stateAt(path);
+            if (now.error == 0 && now != read) {
+                changedElsewhere = true;
                 continue;
+            }
             break;
         }
         break;
     }
-    if (reason.isEmpty())
-        reason = QStringLiteral("changed by another program at every one of %1 attempts").arg(kAttempts);
+    if (changedElsewhere)
+        reason = QStringLiteral("another program kept changing it (%1)").arg(reason);
     logError(QtWarningMsg, QStringLiteral("clsSession: %1 was not written: %2").arg(path, reason));
     if (error)
         *error = reason;
-    return Rewrite::Failed;
+    return changedElsewhere ? Rewrite::Busy : Rewrite::Failed;
 }
 
 bool clsSession::editRecord(const std::function<Edit(QDomElement &root)> &edit, const QString &missing)
@@ -564,6 +594,10 @@ bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElem
         // edit is not stored, and the record is not made again for it.
         m_editError = tr("The session record was not changed: %1").arg(tr("it is no longer in the course folder."));
         return false;
+    case Rewrite::Busy:
+        m_editError = tr("The session record was not changed: %1")
+                          .arg(tr("another program keeps changing it. Try again in a moment."));
+        break;
     case Rewrite::Refused:
         if (notFound) {
             // What the session shows is not what the file holds: saying the
@@ -586,17 +620,19 @@ bool clsSession::editFile(const QString &path, const std::function<Edit(QDomElem
 bool clsSession::setSessionScoring(double c, double r, const QString &requirement, double P, double K)
 {
     return editRecord([&](QDomElement &root) {
-        // Counted in the record being written, which another copy of the
-        // session may have changed since this one read it.
-        const QString stored = root.attribute(ClsXml::qMinRep_TG);
-        const QString minimum = minimumRepliesText(requirement, undeletedQuestionsOf(root), stored);
-        if (minimum != stored)
-            root.setAttribute(ClsXml::qMinRep_TG, minimum);
+        if (isParticipationRule(requirement)) {
+            // Counted in the record being written, which another copy of
+            // the session may have changed since this one read it.
+            const QString stored = root.attribute(ClsXml::qMinRep_TG);
+            const QString minimum = minimumRepliesText(requirement, undeletedQuestionsOf(root), stored);
+            if (minimum != stored)
+                root.setAttribute(ClsXml::qMinRep_TG, minimum);
+            root.setAttribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG, requirement);
+        }
         if (K >= 0)
             root.setAttribute(ClsXml::qPerf_TG, points(K));
         if (P >= 0)
             root.setAttribute(ClsXml::qPart_TG, points(P));
-        root.setAttribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG, requirement);
         for (QDomElement question : questionsOf(root)) {
             const QString correct = question.attribute(ClsXml::qCorrectAnswer_TG).trimmed();
             // Responses and correct answers meet by their answer key, so a
@@ -1202,9 +1238,10 @@ bool clsSession::MarkQuestionForDelete(const QString &path, int idx, const QStri
         if (deleted == deleting)
             return Edit::AlreadySo;
         question.setAttribute(ClsXml::qIsDeleted_TG, mark);
-        // The minimum counts the questions not marked deleted, as the
-        // scoring counts each remote's answers: the grade the review shows
-        // is the one a resume keeps.
+        // Under a rule the minimum counts the questions not marked deleted,
+        // as the scoring counts each remote's answers: the grade the review
+        // shows is the one a resume keeps. A record without one keeps its
+        // own minimum, for the question may come back.
         const QString stored = root.attribute(ClsXml::qMinRep_TG);
         const QString minimum = minimumRepliesText(root.attribute(ClsXml::qRoot_MinParticipationRequiredSetting_TG),
                                                    undeletedQuestionsOf(root), stored);
@@ -1274,6 +1311,7 @@ bool clsSession::removeStudentLoanInfo(const QString &student, const QString &cl
 
 bool clsSession::deleteSession()
 {
+    m_editError.clear();
     if (m_deleted)
         return true;
     // Never between another rewrite's look at the record and its rename,
@@ -1281,10 +1319,34 @@ bool clsSession::deleteSession()
     // would bring the record back.
     QMutexLocker lock(&recordWrites());
     const FileSystem::FolderLock folder(QFileInfo(filePath).absolutePath());
-    const QFileInfo record(filePath);
-    const QString deletedPath = record.absolutePath() + QStringLiteral("/x") + record.fileName();
-    if (!record.exists() || QFileInfo::exists(deletedPath) || !QDir().rename(filePath, deletedPath))
+    if (folder.busy()) {
+        m_editError = tr("The session record was not changed: %1")
+                          .arg(tr("another program keeps changing it. Try again in a moment."));
         return false;
-    m_deleted = true;
-    return true;
+    }
+    const QFileInfo record(filePath);
+    if (FileSystem::inspect(filePath) == FileSystem::Kind::Missing && !FileSystem::isBack(filePath)) {
+        // Deleted meanwhile, in another window or on another computer.
+        m_deleted = true;
+        return true;
+    }
+    // A deleted copy already holding the name (the record was put back
+    // after a deletion) is kept: this one takes the first name free, which
+    // without its "x" is a record's name again and no other's.
+    const QString stem = record.absolutePath() + QStringLiteral("/x") + record.completeBaseName();
+    const QString suffix = record.suffix().isEmpty() ? QString() : QLatin1Char('.') + record.suffix();
+    for (int copy = 0; copy < 1000; ++copy) {
+        const QString deletedPath =
+            copy == 0 ? stem + suffix : QStringLiteral("%1 (%2)%3").arg(stem).arg(copy).arg(suffix);
+        if (FileSystem::inspect(deletedPath) != FileSystem::Kind::Missing)
+            continue;
+        if (QDir().rename(filePath, deletedPath)) {
+            m_deleted = true;
+            return true;
+        }
+        // Taken meanwhile: the next name; refused for another reason: kept.
+        if (FileSystem::inspect(deletedPath) == FileSystem::Kind::Missing)
+            return false;
+    }
+    return false;
 }

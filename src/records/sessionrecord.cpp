@@ -926,10 +926,16 @@ SessionRecord SessionRecord::read(const QString &path, QByteArray *buffer)
     QFile file(path);
     // Missing for the moment another program's replace takes on some file
     // systems: read once it is back.
-    if (!file.open(QIODevice::ReadOnly) && !(FileSystem::isBack(path) && file.open(QIODevice::ReadOnly))) {
-        SessionRecord record;
-        record.error = file.errorString();
-        return record;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const bool back = FileSystem::isBack(path);
+        if (!back || !file.open(QIODevice::ReadOnly)) {
+            SessionRecord record;
+            record.error = file.errorString();
+            // No file of that name, rather than one that cannot be read.
+            record.gone = FileSystem::inspect(path) == FileSystem::Kind::Missing
+                && (!back || !FileSystem::isBack(path));
+            return record;
+        }
     }
     // Not file.read(limit + 1): that allocates the whole limit for every record.
     XmlGuard::readAtMost(&file, XmlGuard::kDefaultMaxBytes + 1, buffer);

@@ -69,6 +69,7 @@ struct SessionRecord
 
     bool loaded = false;
     QString error;              // why the record did not load
+    bool gone = false;          // not loaded because no file has the name (deleted meanwhile)
     bool hasSessionName = false;
     QString sessionName;        // "ssnn" as stored
     QString participation;      // "part"
@@ -90,7 +91,8 @@ struct SessionRecord
 
     // Reads the file at path: checked as outside XML first, then read in one
     // pass. A file that is missing, refused, not well-formed or not a session
-    // record ("ssn" root) gives loaded false, no question and the reason.
+    // record ("ssn" root) gives loaded false, no question and the reason;
+    // gone too when it is missing and not back within a moment.
     static SessionRecord read(const QString &path);
     // The same reading the file's bytes into *buffer, whose capacity is kept
     // for the next record the thread reads.

@@ -143,9 +143,10 @@ QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) cons
         if (attribute.first == ClsXml::qSessionName_TG)
             attribute.second.clear();
     }
-    // The minimum the scoring reads the record with, for the questions it
-    // holds once written: a record an earlier version left with a stale
-    // minimum is written with the rule's, so asking nothing changes no grade.
+    // Under a rule, the minimum the scoring reads the record with, for the
+    // questions it holds once written: a record an earlier version left
+    // with a stale minimum is written with the rule's, so asking nothing
+    // changes no grade. Without one the record's own is written back.
     const QString minimum =
         clsSession::minimumRepliesText(requirement, undeletedQuestions + std::max(0, questionsAdded), minimumReplies);
     if (minimum == minimumReplies)
@@ -162,15 +163,11 @@ QVector<QPair<QString, QString>> ResumedRecord::rootFor(int questionsAdded) cons
 
 unsigned int ResumedRecord::minimumFor(int questionsAdded) const
 {
-    const QVector<QPair<QString, QString>> root = rootFor(questionsAdded);
-    for (const auto &attribute : root) {
-        if (attribute.first == ClsXml::qMinRep_TG) {
-            bool isNumber = false;
-            const int minimum = attribute.second.trimmed().toInt(&isNumber, 10);
-            return isNumber && minimum > 0 ? unsigned(minimum) : 0u;
-        }
-    }
-    return 0;
+    // As the gradebook will read the written record: a minimum kept above
+    // the questions left asks for all of them.
+    const int minimum =
+        clsSession::minimumReplies(requirement, undeletedQuestions + std::max(0, questionsAdded), minimumReplies);
+    return unsigned(std::max(0, minimum));
 }
 
 int ResumedRecord::recordNumber(unsigned int n) const

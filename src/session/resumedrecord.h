@@ -51,13 +51,13 @@ struct ResumedRecord
 
     // The attributes of the root a resumed session writes: the stored ones,
     // the name blank (clsSession::writeClassSessionRecord fills in the one
-    // the file holds), and no others; "minrep" is the scoring's figure
-    // (clsSession::minimumReplies) for the questions not marked deleted the
-    // record then holds, its own and the class session's questionsAdded
-    // (those not in the stored record), and stays as stored when it is that
-    // figure already.
+    // the file holds), and no others; "minrep" is what
+    // clsSession::minimumRepliesText writes for the questions not marked
+    // deleted the record then holds, its own and the class session's
+    // questionsAdded (those not in the stored record): the rule's minimum,
+    // or the stored one for a record without a rule of the program's.
     QVector<QPair<QString, QString>> rootFor(int questionsAdded) const;
-    // The "minrep" of that root, as the scoring reads it.
+    // The minimum the scoring reads that root with (clsSession::minimumReplies).
     unsigned int minimumFor(int questionsAdded) const;
     // The "idx" the record gives the class session's question n: a
     // replayed question's own; a question asked since, the next after the

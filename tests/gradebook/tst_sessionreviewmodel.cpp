@@ -1,6 +1,7 @@
 #include "gradebook/sessionreviewmodel.h"
 #include "gradebook/sessionscoringvalues.h"
 #include "gradebook/sessionsummarydata.h"
+#include "platform/filesystem.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 
@@ -8,9 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -118,6 +124,7 @@ private slots:
     void longAnswerVotesSortAsNumbers();
     void responsesDifferingInCaseAreOneRow();
     void pointsOfARowTheFileLacksAreNotStored();
+    void editOfASessionDeletedElsewhereSaysItIsGone();
     void tickingAnAnswerRescoresTheRecord();
     void answersFromTicksKeepAnswersNoRowShows();
     void untickingAnAnswerStoredInAnotherCaseTakesItAway();
@@ -323,6 +330,24 @@ void TestSessionReviewModel::pointsOfARowTheFileLacksAreNotStored()
     // The message goes with the next edit, which the file allows.
     QCOMPARE(model.storePoints("PARIS", "2"), SessionReviewModel::EditResult::Stored);
     QVERIFY(model.session()->editError().isEmpty());
+}
+
+// Deleted by a colleague while the review showed it: the teacher was told
+// "Error writing to disk".
+void TestSessionReviewModel::editOfASessionDeletedElsewhereSaysItIsGone()
+{
+    OneRecordCourse course(kCollidingShortAnswers);
+    clsLectures lectures(course.path);
+    QVERIFY(lectures.loadSessions());
+    SessionReviewModel model;
+    model.open(&lectures, 0, course.path);
+    const QString deleted = course.path + QStringLiteral("/SessionData/xL2603011000.xml");
+    QVERIFY(QFile::rename(course.record, deleted));
+    QCOMPARE(model.storePoints("rome", "3"), SessionReviewModel::EditResult::NotInRecord);
+    QCOMPARE(model.session()->editError(),
+             QStringLiteral("The session record was not changed: it is no longer in the course folder."));
+    QVERIFY(!QFile::exists(course.record));
+    QVERIFY(readAll(deleted).contains("respCP=\"1,0.50\""));
 }
 
 void TestSessionReviewModel::tickingAnAnswerRescoresTheRecord()
@@ -670,20 +695,31 @@ void TestSessionReviewModel::summaryRenameReportsWhatHappened()
 void TestSessionReviewModel::summaryDeleteFailureKeepsTheSession()
 {
     clsSession *session = m_lectures->sessionList.at(1);
-    // A deleted copy of the same name already there: the rename is refused.
-    QFile blocker(m_course->sessionDataFile("xL2601261000.xml"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    // Another program keeps the course folder locked: the deletion is
+    // refused once the wait's bound has come (a second at every look).
+    auto now = std::chrono::steady_clock::time_point(std::chrono::hours(1));
+    FileSystem::setWaitClock([&now] { return now += std::chrono::seconds(1); });
+    const auto realClock = qScopeGuard([] { FileSystem::setWaitClock({}); });
+    std::optional<FileSystem::FolderLock> other(std::in_place, QFileInfo(session->filePath).absolutePath());
+    QVERIFY(other->held());
     SessionSummaryData data(m_lectures, 1);
     QVERIFY(!data.deleteSession());
+    QCOMPARE(session->editError(),
+             QStringLiteral("The session record was not changed: another program keeps changing it. "
+                            "Try again in a moment."));
     QCOMPARE(m_lectures->sessionList.at(1), session);
     QVERIFY(QFile::exists(m_course->sessionDataFile("L2601261000.xml")));
 
-    QVERIFY(QFile::remove(blocker.fileName()));
+    // Free again, beside a deleted copy of the same name: both kept.
+    other.reset();
+    QFile older(m_course->sessionDataFile("xL2601261000.xml"));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.close();
     QVERIFY(data.deleteSession());
     QCOMPARE(m_lectures->sessionList.size(), 3);
     QVERIFY(!QFile::exists(m_course->sessionDataFile("L2601261000.xml")));
-    QVERIFY(QFile::exists(m_course->sessionDataFile("xL2601261000.xml")));
+    QCOMPARE(QFileInfo(older.fileName()).size(), 0);
+    QVERIFY(QFile::exists(m_course->sessionDataFile("xL2601261000 (1).xml")));
 }
 
 QTEST_GUILESS_MAIN(TestSessionReviewModel)

@@ -5,6 +5,7 @@
 #include "gradebook/sessionviewwindow.h"
 #include "gradebook/spinboxwithvalidator.h"
 #include "foundation/tallyvoxvariables.h"
+#include "platform/filesystem.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "settings/tallyvoxsettings.h"
@@ -19,16 +20,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -85,6 +90,7 @@ private slots:
     void unnamedSessionReadsInTheInterfaceLanguage_data();
     void unnamedSessionReadsInTheInterfaceLanguage();
     void scoringDialogOpensOnTheRecordAndSaves();
+    void scoringDialogDoneUnchangedKeepsARecordsOwnMinimum();
     void readOnlyRecordShowsEveryErrorAndStaysWhole();
     void longAnswerTableSortsVotesAsNumbers();
     void damagedRecordIsNamedAsDamaged();
@@ -94,7 +100,7 @@ private slots:
     void spinBoxRefusesSignsSpacesAndLeadingZero();
 
 private:
-    SessionViewWindow *openReview();
+    SessionViewWindow *openReview(int column = kColumn);
     QString cell(int row, int column) const;
     QString recordPath() const { return m_course->sessionDataFile(kRecord); }
     QTableWidgetItem *checkItem(const QString &key) const;
@@ -144,9 +150,9 @@ void TestSessionViewWindow::cleanup()
     delete m_folder;
 }
 
-SessionViewWindow *TestSessionViewWindow::openReview()
+SessionViewWindow *TestSessionViewWindow::openReview(int column)
 {
-    QTableWidgetItem *view = m_gradebook->tableWidget()->item(0, kColumn);
+    QTableWidgetItem *view = m_gradebook->tableWidget()->item(0, column);
     if (!view || view->text() != QLatin1String("View"))
         return nullptr;
     m_gradebook->itemClicked(view);
@@ -504,6 +510,39 @@ void TestSessionViewWindow::scoringDialogOpensOnTheRecordAndSaves()
              QString("3.00"));
 }
 
+// A record as the converter makes it of an older CSV file: an empty rule
+// and its own minimum. The dialog opens on the item that gives the minimum;
+// Done with nothing changed leaves the record's text and minimum as they are.
+void TestSessionViewWindow::scoringDialogDoneUnchangedKeepsARecordsOwnMinimum()
+{
+    const QString record = m_course->sessionDataFile(QStringLiteral("L2601191000.xml"));
+    QByteArray bytes = readAll(record);
+    const QByteArray rule = "MinPart_S=\"at least one question\"";
+    QVERIFY(bytes.contains(rule));
+    bytes.replace(rule, "MinPart_S=\"\"");
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    QVERIFY(m_gradebook->loadTableData());
+    SessionViewWindow *review = openReview(kColumn - 1); // the session after the fixture's first
+    QVERIFY(review);
+    whenModal<SessionViewScoring>([](SessionViewScoring *dialog) {
+        auto *requirement = dialog->findChild<QComboBox *>("cmbPartRequirement");
+        QCOMPARE(requirement->currentText(), QString("at least one question"));
+        dialog->doneButton()->click();
+        QVERIFY(!dialog->isVisible());
+    });
+    review->openSessionScoring();
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readAll(record)));
+    const QDomElement root = doc.documentElement();
+    QVERIFY(root.hasAttribute("MinPart_S"));
+    QCOMPARE(root.attribute("MinPart_S"), QString());
+    QCOMPARE(root.attribute("minrep"), QString("1"));
+}
+
 void TestSessionViewWindow::readOnlyRecordShowsEveryErrorAndStaysWhole()
 {
     SessionViewWindow *review = openReview();
@@ -562,16 +601,21 @@ void TestSessionViewWindow::readOnlyRecordShowsEveryErrorAndStaysWhole()
     review->openSessionScoring();
     QCOMPARE(readAll(recordPath()), before);
 
-    // Deleting the session: a deleted copy of that name is in the way.
-    QFile blocker(m_course->sessionDataFile(QString("x") + kRecord));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    // Deleting the session: another program keeps the course folder locked
+    // past the wait's bound (a second gone at every look at the clock).
+    auto now = std::chrono::steady_clock::time_point(std::chrono::hours(1));
+    FileSystem::setWaitClock([&now] { return now += std::chrono::seconds(1); });
+    const auto realClock = qScopeGuard([] { FileSystem::setWaitClock({}); });
+    const FileSystem::FolderLock other(QFileInfo(recordPath()).absolutePath());
+    QVERIFY(other.held());
     m_prompt->enqueue(IUserPrompt::Ok);
     whenModal<SessionSummary>([&](SessionSummary *dialog) {
         dialog->deleteButtonClicked();
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->needUpdateGradebookMainWin());
-        QCOMPARE(errors(), 7);
+        QVERIFY(m_prompt->asked().last().text.startsWith(
+            "The session record was not changed: another program keeps changing it. Try again in a moment."));
+        QCOMPARE(errors(), 6);
         dialog->reject();
     });
     review->openSessionSummary();

@@ -52,6 +52,7 @@ private slots:
     void cancelFromAnotherThread();
     void corruptRecordContributesNothing();
     void defaultNamesStayWithTheirRecords();
+    void recordDeletedWhileTheCourseLoadsIsLeftOut();
     void unwritableRecordStillLoads_data();
     void unwritableRecordStillLoads();
     void anotherToolsRecordIsNamedWithoutChange();
@@ -284,6 +285,34 @@ void TestClsLectures::defaultNamesStayWithTheirRecords()
     QCOMPARE(lectures.sessionList.at(1)->getParticipant_PerfPoints("A"), 3.0);
     QCOMPARE(lectures.waitForSessionNames(), 1);
     QCOMPARE(SessionRecord::read(course() + "/SessionData/L1401291030.xml").sessionName, QString("Session 4"));
+}
+
+// A session deleted on another computer after the load listed the records
+// and before it read that one was shown as an unreadable record until the
+// gradebook was opened again.
+void TestClsLectures::recordDeletedWhileTheCourseLoadsIsLeftOut()
+{
+    QVERIFY(write("L1402101030.xml", unnamed(1)));
+    QVERIFY(write("L1402171030.xml", unnamed(2)));
+    QVERIFY(write("L1403031030.xml", unnamed(4)));
+    clsLectures lectures(course());
+    const QString data = course() + QStringLiteral("/SessionData/");
+    lectures.setRecordReader([&data](const QString &path, QByteArray *buffer) {
+        if (path == data + QStringLiteral("L1402171030.xml"))
+            QFile::rename(path, data + QStringLiteral("xL1402171030.xml"));
+        return SessionRecord::read(path, buffer);
+    });
+    QVERIFY(lectures.loadSessions());
+    QStringList files;
+    for (const clsSession *session : qAsConst(lectures.sessionList)) {
+        files << session->fileName;
+        QVERIFY(session->isLoaded());
+    }
+    QCOMPARE(files, (QStringList{"L1403031030.xml", "L1402101030.xml"}));
+    QCOMPARE(namesOf(lectures), (QStringList{"Session 2", "Session 1"}));
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 7.0);
+    QCOMPARE(lectures.waitForSessionNames(), 2);
+    QVERIFY(!QFile::exists(data + QStringLiteral("L1402171030.xml")));
 }
 
 void TestClsLectures::unwritableRecordStillLoads_data()

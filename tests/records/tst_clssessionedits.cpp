@@ -1,3 +1,5 @@
+#include "foundation/savefile.h"
+#include "platform/filesystem.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
 #include "records/recordtree.h"
@@ -9,12 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -68,6 +75,11 @@ private slots:
     void fullDiskKeepsTheRecord();
     void unreadableRecordIsNeverSaved();
     void deletedSessionStaysDeleted();
+    void sessionBackBesideItsDeletedCopyIsDeletedAgain();
+    void editOfASessionDeletedElsewhereSaysItIsGone();
+    void folderLockedByAnotherProgramEndsTheWait_data();
+    void folderLockedByAnotherProgramEndsTheWait();
+    void recordSavedElsewhereAtEveryAttemptEndsTheEdit();
     void courseWideRemovals();
     void editsChangeOnlyWhatTheyName_data();
     void editsChangeOnlyWhatTheyName();
@@ -264,34 +276,42 @@ void TestClsSessionEdits::editExamples_data()
          [](clsSession &s) { return s.deleteQuestion(4); },
          "<ssn part=\"2\" minrep=\"2\" MinPart_S=\"at least 75% of the questions\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/></ssn>"},
-        // Without a rule of the program's the record's own minimum stands,
-        // never above the questions left.
+        // Without a rule of the program's nothing tells how to count again:
+        // the record's own minimum stays as stored, also where it is above
+        // the questions left (the reading caps it), so that a restored
+        // question gives it back.
         {"deletion keeps the minimum of a record without a rule",
          "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
          "<p idx=\"3\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1); },
          "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/>"
          "<p idx=\"3\" isDel=\"N\"/></ssn>"},
-        {"deletion caps the minimum of a record without a rule at the questions left",
+        {"deletion below the minimum of a record without a rule keeps it",
          "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1); },
-         "<ssn part=\"2\" minrep=\"1\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
-        {"deletion caps the minimum of a record with a blank rule at the questions left",
+         "<ssn part=\"2\" minrep=\"2\"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
+        {"deletion below the minimum of a record with a blank rule keeps it",
          "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(1); },
-         "<ssn part=\"2\" minrep=\"1\" MinPart_S=\" \"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
+         "<ssn part=\"2\" minrep=\"2\" MinPart_S=\" \"><p idx=\"1\" isDel=\"Y\"/><p idx=\"2\" isDel=\"N\"/></ssn>"},
         {"deletion keeps the minimum of another tool's rule",
          "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"todas menos uma pergunta\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(4); },
          "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"todas menos uma pergunta\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/></ssn>"},
-        {"deletion caps the minimum of another tool's rule at the questions left",
+        {"deletion below the minimum of another tool's rule keeps it",
          "<ssn part=\"2\" minrep=\"4\" MinPart_S=\"todas as perguntas\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"N\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>",
          [](clsSession &s) { return s.deleteQuestion(2); },
-         "<ssn part=\"2\" minrep=\"3\" MinPart_S=\"todas as perguntas\"><p idx=\"1\" isDel=\"N\"/>"
+         "<ssn part=\"2\" minrep=\"4\" MinPart_S=\"todas as perguntas\"><p idx=\"1\" isDel=\"N\"/>"
          "<p idx=\"2\" isDel=\"Y\"/><p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/></ssn>"},
+        {"restoring one of two keeps the minimum of a converted record",
+         "<ssn part=\"2\" minrep=\"5\" MinPart_S=\"\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
+         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"Y\"/><p idx=\"5\" isDel=\"Y\"/></ssn>",
+         [](clsSession &s) { return s.undeleteQuestion(4); },
+         "<ssn part=\"2\" minrep=\"5\" MinPart_S=\"\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
+         "<p idx=\"3\" isDel=\"N\"/><p idx=\"4\" isDel=\"N\"/><p idx=\"5\" isDel=\"Y\"/></ssn>"},
         // An earlier version kept the minimum of five through a deletion:
         // restoring the question recounts it by the rule.
         {"restore recounts a minimum an earlier version kept",
@@ -308,6 +328,15 @@ void TestClsSessionEdits::editExamples_data()
          "<p idx=\"1\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/><p idx=\"2\" isDel=\"N\" anypt=\"0.50\" "
          "anspt=\"1.00\"/><p idx=\"3\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/>"
          "<p idx=\"4\" isDel=\"Y\" anypt=\"0.50\" anspt=\"1.00\"/></ssn>"},
+        // The dialog saved on the item a record without a rule opened on
+        // passes no rule: neither the text nor the minimum changes.
+        {"scoring edit without a rule keeps the record's minimum and text",
+         "<ssn part=\"2\" minrep=\"5\"><p idx=\"1\" isDel=\"N\"/><p idx=\"2\" isDel=\"N\"/>"
+         "<p idx=\"3\" isDel=\"Y\"/></ssn>",
+         [](clsSession &s) { return s.setSessionScoring(1, 0.5, QString(), 2, 0); },
+         "<ssn part=\"2.00\" perf=\"0.00\" minrep=\"5\"><p idx=\"1\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/>"
+         "<p idx=\"2\" isDel=\"N\" anypt=\"0.50\" anspt=\"1.00\"/><p idx=\"3\" isDel=\"Y\" anypt=\"0.50\" "
+         "anspt=\"1.00\"/></ssn>"},
         {"session name",
          "<ssn part=\"1\" ssnn=\"\"/>",
          [](clsSession &s) { return s.setSessionName("Lab 3, part 1"); },
@@ -1163,13 +1192,136 @@ void TestClsSessionEdits::deletedSessionStaysDeleted()
     const QDir folder(m_dir->filePath("Chem/SessionData"));
     QCOMPARE(folder.entryList(QDir::Files), QStringList{"x" + kName});
     QCOMPARE(readAll(folder.filePath("x" + kName)), kEditable);
+}
 
-    // A rename that cannot be made is reported, and the session stays.
-    const auto blocked = load(kEditable, QStringLiteral("L2601021000.xml"));
-    QVERIFY(!write("taken", QStringLiteral("xL2601021000.xml")).isEmpty());
-    QVERIFY(!blocked->deleteSession());
-    QVERIFY(!blocked->isDeleted());
-    QVERIFY(QFile::exists(blocked->filePath));
+// A record put back beside its deleted copy could not be deleted again: the
+// copy held the name. Every copy stays, each a record again without its "x".
+void TestClsSessionEdits::sessionBackBesideItsDeletedCopyIsDeletedAgain()
+{
+    const QString name = QStringLiteral("L2601021000 (1).xml");
+    const auto back = load(kEditable, name);
+    QVERIFY(!write("<ssn part=\"1\" ssnn=\"First, deleted\"/>", "x" + name).isEmpty());
+    QVERIFY(!write("<ssn part=\"2\" ssnn=\"=Second\"/>", QStringLiteral("xL2601021000 (1) (1).xml")).isEmpty());
+    QVERIFY(back->deleteSession());
+    QVERIFY(back->isDeleted());
+    const QDir folder(m_dir->filePath("Chem/SessionData"));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"xL2601021000 (1) (1).xml", "xL2601021000 (1) (2).xml", "xL2601021000 (1).xml"}));
+    QCOMPARE(readAll(folder.filePath("x" + name)), QByteArray("<ssn part=\"1\" ssnn=\"First, deleted\"/>"));
+    QCOMPARE(readAll(folder.filePath("xL2601021000 (1) (1).xml")), QByteArray("<ssn part=\"2\" ssnn=\"=Second\"/>"));
+    QCOMPARE(readAll(folder.filePath("xL2601021000 (1) (2).xml")), kEditable);
+    clsLectures lectures(m_dir->filePath("Chem"));
+    QCOMPARE(lectures.numOfSessionFiles(), 0);
+}
+
+// A colleague deleted the session while it was shown here: the edits said
+// "Error writing to disk".
+void TestClsSessionEdits::editOfASessionDeletedElsewhereSaysItIsGone()
+{
+    const auto session = load(kEditable);
+    const QDir folder(m_dir->filePath("Chem/SessionData"));
+    QVERIFY(QFile::rename(session->filePath, folder.filePath("x" + kName)));
+    for (const Edit &edit : everyEdit()) {
+        QVERIFY(!edit(*session));
+        QCOMPARE(session->editError(),
+                 QStringLiteral("The session record was not changed: it is no longer in the course folder."));
+    }
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"x" + kName});
+    QCOMPARE(readAll(folder.filePath("x" + kName)), kEditable);
+    // Deleting it here too asks for what is already so.
+    QVERIFY(session->deleteSession());
+    QVERIFY(session->isDeleted());
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"x" + kName});
+}
+
+namespace {
+
+const QString kKeepsChanging =
+    QStringLiteral("The session record was not changed: another program keeps changing it. Try again in a moment.");
+
+// A clock that moves a second at every look, so a wait's bound comes after
+// a few looks, whatever the machine's speed.
+struct SteppingClock
+{
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    std::function<void()> onLook;
+    SteppingClock()
+    {
+        FileSystem::setWaitClock([this] {
+            if (onLook)
+                onLook();
+            now += std::chrono::seconds(1);
+            return now;
+        });
+    }
+    ~SteppingClock() { FileSystem::setWaitClock({}); }
+};
+
+} // namespace
+
+void TestClsSessionEdits::folderLockedByAnotherProgramEndsTheWait_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("points") << Edit([](clsSession &s) { return s.setResponsePoints(1, "a", 5); });
+    QTest::newRow("question deleted") << Edit([](clsSession &s) { return s.deleteQuestion(1); });
+    QTest::newRow("session deleted") << Edit([](clsSession &s) { return s.deleteSession(); });
+}
+
+// Another program that took the course folder's lock and never let it go (a
+// share that stopped answering it) held the review until it did.
+void TestClsSessionEdits::folderLockedByAnotherProgramEndsTheWait()
+{
+    QFETCH(Edit, edit);
+    const auto session = load(kEditable);
+    const QDir folder(m_dir->filePath("Chem/SessionData"));
+    std::optional<FileSystem::FolderLock> other(std::in_place, folder.path());
+    QVERIFY(other->held());
+    SteppingClock clock;
+    // On a thread of its own, so that a wait without end fails the test
+    // rather than hanging it.
+    std::atomic_bool finished{false};
+    bool done = true;
+    std::thread editor([&] {
+        done = edit(*session);
+        finished = true;
+    });
+    const auto release = qScopeGuard([&] {
+        other.reset();
+        editor.join();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QVERIFY(!done);
+    QCOMPARE(session->editError(), kKeepsChanging);
+    QVERIFY(!session->isDeleted());
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+    QCOMPARE(readAll(session->filePath), kEditable);
+}
+
+// A record another program saves more often than an edit takes (a 2 MB
+// record saved every 100 ms on a share) held the review for as long as 50
+// attempts took, minutes.
+void TestClsSessionEdits::recordSavedElsewhereAtEveryAttemptEndsTheEdit()
+{
+    const auto session = load(kEditable);
+    const QDir folder(m_dir->filePath("Chem/SessionData"));
+    SteppingClock clock;
+    // The other program's saves land whenever this one looks at the time,
+    // between its reading of the record and its rename too.
+    int saves = 0;
+    QByteArray last;
+    clock.onLook = [&] {
+        last = kEditable + "<!-- saved elsewhere " + QByteArray::number(++saves) + " -->\n";
+        QVERIFY(SaveFile::write(session->filePath, last));
+    };
+    QVERIFY(!session->setResponsePoints(1, "a", 5));
+    QCOMPARE(session->editError(), kKeepsChanging);
+    QCOMPARE(readAll(session->filePath), last);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+    // Ended by the time gone, long before the attempts ran out.
+    QVERIFY2(saves < 20, qPrintable(QString::number(saves)));
+    clock.onLook = nullptr;
+    QVERIFY(session->setResponsePoints(1, "a", 5));
+    QVERIFY(session->editError().isEmpty());
 }
 
 void TestClsSessionEdits::courseWideRemovals()

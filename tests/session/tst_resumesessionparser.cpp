@@ -148,6 +148,7 @@ private slots:
     void recordsOfOtherFormsKeepTheirQuestions_data();
     void recordsOfOtherFormsKeepTheirQuestions();
     void earlierRecordKeepsItsScoringThroughTwoResumes();
+    void recordWithoutARuleKeepsItsMinimumThroughAResume();
     void resumeWritesTheRulesMinimum_data();
     void resumeWritesTheRulesMinimum();
     void fullDiskDuringAResumedWriteKeepsTheReviewedRecord();
@@ -748,6 +749,60 @@ void TestResumeSessionParser::earlierRecordKeepsItsScoringThroughTwoResumes()
     QVERIFY(!after.hasSessionName);
     QCOMPARE(after.participation, QStringLiteral("2"));
     QCOMPARE(after.performanceCap, QStringLiteral("-1"));
+}
+
+// A converted record (an empty rule) whose own minimum is 5, one of its
+// four questions deleted: resumed, one more question asked. The record keeps
+// its minimum; the class session counts the totals it writes with it capped
+// at the four questions not deleted, as the gradebook reads the record; and
+// the deleted question restored asks all five again.
+void TestResumeSessionParser::recordWithoutARuleKeepsItsMinimumThroughAResume()
+{
+    const auto question = [](int idx, bool deleted, const QString &votes) {
+        return QStringLiteral(" <p qn=\"Question %1\" idx=\"%1\" qType=\"MC\" sig=\"16\" isspp=\"N\" isap=\"N\" "
+                              "isDel=\"%2\" strt=\"10:0%1:00\" stp=\"10:0%1:30\" cans=\"A\" anspt=\"\" "
+                              "resp_a=\"1,1.50\">\n%3 </p>\n")
+            .arg(idx)
+            .arg(deleted ? QStringLiteral("Y") : QStringLiteral("N"), votes);
+    };
+    const QString a = QStringLiteral("  <v id=\"#0000000A\" lto=\"\" tscr=\"\" ans=\"A\" scr=\"1.50\" fanst=\"1.00\" "
+                                     "att=\"1\" fans=\"A\" tm=\"1.00\"/>\n");
+    const QByteArray stored = (QStringLiteral("<ssn MinPart_S=\"\" ssnn=\"\" perf=\"-1\" part=\"2\" minrep=\"5\" "
+                                              "cdts=\"3/1/14 10:30 AM\">\n")
+                               + question(1, false, a) + question(2, false, a) + question(3, false, a)
+                               + question(4, true, QString()) + QStringLiteral("</ssn>\n"))
+                                  .toUtf8();
+    const QString name = QStringLiteral("L1403011030.xml");
+    writeFile(dataFile(name), stored);
+    m_settings->setParticipationRequirement(4); // at least one question
+
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    m_parser->resumedSessionOpened();
+    runPoll(IVoteConstants::MultipleChoice, {{"0000000A", "A", 1.0}}, false, {"A"});
+    m_exporter->exportData(XmlRecordFile, QString());
+    m_exporter->waitForWrites();
+    endClassSession();
+
+    const SessionRecord after = SessionRecord::read(dataFile(name));
+    QVERIFY2(after.loaded, qPrintable(after.error));
+    QCOMPARE(after.questions.size(), 5);
+    QCOMPARE(after.minimumReplies, QStringLiteral("5"));
+    QCOMPARE(after.requirement, QString());
+    QVERIFY(after.hasRequirement);
+    // A answered the four questions not deleted: 4 × 1.50 and the participation.
+    QDomDocument doc;
+    QVERIFY(doc.setContent(m_folder->read(QStringLiteral("Classes/Chem/SessionData/") + name), false));
+    const QDomNodeList questions = doc.documentElement().elementsByTagName(QStringLiteral("p"));
+    QCOMPARE(questions.at(4).firstChildElement(QStringLiteral("v")).attribute(QStringLiteral("tscr")),
+             QStringLiteral("8"));
+    {
+        clsSession session(0, dataFile(name), coursePath(), name);
+        QCOMPARE(session.getParticipant_PartPoints(QStringLiteral("#0000000A")), 2.0);
+        QVERIFY(session.undeleteQuestion(4));
+        QCOMPARE(session.getParticipant_PartPoints(QStringLiteral("#0000000A")), 0.0);
+    }
+    QCOMPARE(SessionRecord::read(dataFile(name)).minimumReplies, QStringLiteral("5"));
 }
 
 void TestResumeSessionParser::resumeWritesTheRulesMinimum_data()

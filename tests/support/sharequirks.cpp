@@ -1,0 +1,247 @@
+// Preloaded (LD_PRELOAD) into a program: its file calls behave as through
+// the SMB clients of a Linux desktop. TALLYVOX_TEST_SHARE, read at each
+// call, lists the quirks, separated by commas:
+//   nomode       chmod and fchmod answer "Operation not supported"
+//                (GVFS's FUSE mount);
+//   removefirst  a rename removes its target first, then refuses to rename
+//                a file this process still has open (smbnetfs);
+//   renamefails  a rename removes its target first, then fails whatever
+//                is open (a connection lost half-way);
+//   nocreate     making a file anew fails, but a save's temporary file;
+//   stuck        a save's temporary file cannot be removed;
+//   syncfails    fsync and fdatasync fail with an I/O error.
+// TALLYVOX_TEST_SHARE_FOLDER, when set, is the share: the quirks hold
+// for files below it alone, so the program's own records elsewhere are
+// made as ever.
+// TALLYVOX_TEST_SHARE_BROKEN names one file that can be neither opened nor
+// looked at (an I/O error), as on a share that lost its server.
+// Without the variables every call does what it always does.
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool quirk(const char *name)
+{
+    const char *list = std::getenv("TALLYVOX_TEST_SHARE");
+    if (!list)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char *at = list; *at;) {
+        const char *end = std::strchr(at, ',');
+        const size_t size = end ? size_t(end - at) : std::strlen(at);
+        if (size == length && std::strncmp(at, name, length) == 0)
+            return true;
+        if (!end)
+            break;
+        at = end + 1;
+    }
+    return false;
+}
+
+// True for a path below the share (any path where no share is named).
+bool onShare(const char *path)
+{
+    const char *folder = std::getenv("TALLYVOX_TEST_SHARE_FOLDER");
+    if (!folder || !*folder)
+        return true;
+    const size_t length = std::strlen(folder);
+    return path && std::strncmp(path, folder, length) == 0 && path[length] == '/';
+}
+
+// The same for the file open on fd.
+bool descriptorOnShare(int fd)
+{
+    char link[64];
+    char path[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length <= 0)
+        return false;
+    path[length] = '\0';
+    return onShare(path);
+}
+
+bool isTemporary(const char *path)
+{
+    return path && std::strstr(path, ".tallyvox-save-") != nullptr;
+}
+
+bool isBroken(const char *path)
+{
+    const char *broken = std::getenv("TALLYVOX_TEST_SHARE_BROKEN");
+    return broken && path && *broken && std::strcmp(broken, path) == 0;
+}
+
+template <typename Function>
+Function next(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int refuse(int error)
+{
+    errno = error;
+    return -1;
+}
+
+// True when a descriptor of this process is open on path.
+bool isOpenHere(const char *path)
+{
+    char wanted[PATH_MAX];
+    if (!realpath(path, wanted))
+        return false;
+    DIR *descriptors = opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    bool open = false;
+    while (const dirent *entry = readdir(descriptors)) {
+        char link[300];
+        char target[PATH_MAX];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%s", entry->d_name);
+        const ssize_t length = readlink(link, target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        target[length] = '\0';
+        if (std::strcmp(target, wanted) == 0) {
+            open = true;
+            break;
+        }
+    }
+    closedir(descriptors);
+    return open;
+}
+
+int realUnlink(const char *path)
+{
+    using Call = int (*)(const char *);
+    static const Call real = next<Call>("unlink");
+    return real(path);
+}
+
+// The clients' rename: the target goes first.
+int renameOnShare(const char *from, const char *to, int (*real)(const char *, const char *))
+{
+    if ((quirk("renamefails") || quirk("removefirst")) && onShare(to)) {
+        const bool refused = quirk("renamefails") || isOpenHere(from);
+        if (access(from, F_OK) == 0)
+            realUnlink(to);
+        if (refused)
+            return refuse(quirk("renamefails") ? EIO : EACCES);
+    }
+    return real(from, to);
+}
+
+int openOnShare(const char *call, const char *path, int flags, va_list arguments)
+{
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
+    if (isBroken(path))
+        return refuse(EIO);
+    if ((flags & O_CREAT) && (flags & O_EXCL) && quirk("nocreate") && !isTemporary(path) && onShare(path))
+        return refuse(EACCES);
+    using Call = int (*)(const char *, int, ...);
+    return next<Call>(call)(path, flags, mode);
+}
+
+} // namespace
+
+extern "C" {
+
+int fchmod(int fd, mode_t mode)
+{
+    if (quirk("nomode") && descriptorOnShare(fd))
+        return refuse(EOPNOTSUPP);
+    using Call = int (*)(int, mode_t);
+    static const Call real = next<Call>("fchmod");
+    return real(fd, mode);
+}
+
+int chmod(const char *path, mode_t mode)
+{
+    if (quirk("nomode") && onShare(path))
+        return refuse(EOPNOTSUPP);
+    using Call = int (*)(const char *, mode_t);
+    static const Call real = next<Call>("chmod");
+    return real(path, mode);
+}
+
+int rename(const char *from, const char *to)
+{
+    using Call = int (*)(const char *, const char *);
+    static const Call real = next<Call>("rename");
+    return renameOnShare(from, to, real);
+}
+
+int unlink(const char *path)
+{
+    if (quirk("stuck") && isTemporary(path) && onShare(path))
+        return refuse(EIO);
+    return realUnlink(path);
+}
+
+int fsync(int fd)
+{
+    if (quirk("syncfails") && descriptorOnShare(fd))
+        return refuse(EIO);
+    using Call = int (*)(int);
+    static const Call real = next<Call>("fsync");
+    return real(fd);
+}
+
+int fdatasync(int fd)
+{
+    if (quirk("syncfails") && descriptorOnShare(fd))
+        return refuse(EIO);
+    using Call = int (*)(int);
+    static const Call real = next<Call>("fdatasync");
+    return real(fd);
+}
+
+int open(const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = openOnShare("open", path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+int open64(const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = openOnShare("open64", path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+int stat(const char *path, struct stat *status)
+{
+    if (isBroken(path))
+        return refuse(EIO);
+    using Call = int (*)(const char *, struct stat *);
+    static const Call real = next<Call>("stat");
+    return real(path, status);
+}
+
+int stat64(const char *path, struct stat64 *status)
+{
+    if (isBroken(path))
+        return refuse(EIO);
+    using Call = int (*)(const char *, struct stat64 *);
+    static const Call real = next<Call>("stat64");
+    return real(path, status);
+}
+
+} // extern "C"
