@@ -475,6 +475,16 @@ void TestStartupProcess::killedStartsLeaveNothingBehind()
         QVERIFY2(saveTemporariesBelow(m_working->path()).size() <= 2,
                  qPrintable(saveTemporariesBelow(m_working->path()).join(QLatin1Char(' '))));
     }
+    // A start killed while writing its own record leaves it cut short, and
+    // a sweep keeps such a record a minute, as another computer may still be
+    // writing it. A busy machine makes that moment long enough for a kill to
+    // land in: the records are aged, as a start a while later finds them.
+    const QDir records(TemporaryRecord::folder());
+    for (const QString &name : records.entryList(QDir::Files | QDir::Hidden)) {
+        QFile record(records.filePath(name));
+        QVERIFY2(record.open(QIODevice::ReadWrite), qPrintable(record.errorString()));
+        QVERIFY(record.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
     auto last = start();
     QVERIFY(waitForStart(last, log().count("main(): ") + 1));
     QTRY_COMPARE_WITH_TIMEOUT(saveTemporariesBelow(m_working->path()), QStringList(), kStartTimeoutMs);
