@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -44,6 +47,35 @@ QByteArray attributeNames(const QByteArray &path)
             return QByteArray();
     }
     return QByteArray();
+}
+
+// FUSE clients whose connection to the server breaks on an extended-attribute
+// listing (smbnetfs: every call to the share then fails for seconds), so no
+// attribute is asked of them.
+bool attributesBreakConnection(const QByteArray &path, dev_t device)
+{
+    constexpr long kFuseMagic = 0x65735546;
+    struct statfs system;
+    if (::statfs(path.constData(), &system) != 0 || long(system.f_type) != kFuseMagic)
+        return false;
+    FILE *mounts = std::fopen("/proc/self/mountinfo", "re");
+    if (!mounts)
+        return false;
+    const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+    bool found = false;
+    char *line = nullptr;
+    size_t size = 0;
+    while (!found && ::getline(&line, &size, mounts) > 0) {
+        // "id parent major:minor root point options [tags...] - type source ..."
+        const QList<QByteArray> fields = QByteArray(line).split(' ');
+        if (fields.size() < 3 || fields.at(2) != wanted)
+            continue;
+        const int dash = fields.indexOf("-");
+        found = dash > 0 && dash + 1 < fields.size() && fields.at(dash + 1) == "fuse.smbnetfs";
+    }
+    std::free(line);
+    std::fclose(mounts);
+    return found;
 }
 
 QByteArray attributeValue(const QByteArray &path, const char *name, bool *ok)
@@ -308,7 +340,7 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
                 lost << QStringLiteral("owner %1 and group %2 (%3)").arg(was.st_uid).arg(was.st_gid).arg(reason);
         }
     }
-    if (attributes) {
+    if (attributes && !attributesBreakConnection(path, was.st_dev)) {
         const QByteArray names = attributeNames(path);
         for (const QByteArray &name : names.split('\0')) {
             if (name.isEmpty())

@@ -8,6 +8,7 @@
 
 #include "foundation/savefile.h"
 #include "foundation/temporaryrecord.h"
+#include "foundation/workingfolder.h"
 #include "records/clssession.h"
 #include "platform/filesystem.h"
 #include "support/killedsave.h"
@@ -90,6 +91,7 @@ private slots:
     void aRenameThatRemovesTheTargetFirstLosesNothing();
     void withNowhereToPutItTheOnlyCopyStays();
     void aTemporaryThatCannotBeRemovedIsSweptLater();
+    void recordsOfTemporariesOnTheShareGoWithTheirSave();
     void aFileThatCannotBeLookedAtIsAnErrorNotGone();
     void reviewEditsOnAShare_data();
     void reviewEditsOnAShare();
@@ -261,6 +263,25 @@ void TestSaveOnShares::aTemporaryThatCannotBeRemovedIsSweptLater()
     TemporaryRecord::removeAbandoned(); // the next start
     QCOMPARE(saveTemporariesBelow(m_share.path()), QStringList());
     QCOMPARE(readAll(target), kOld);
+}
+
+// A working folder on the share keeps the records of the saves' temporaries
+// there; a client that refuses to remove an open file leaves none behind.
+void TestSaveOnShares::recordsOfTemporariesOnTheShareGoWithTheirSave()
+{
+    TempWorkingFolder local;
+    const QString working = m_folder + QStringLiteral("/Tallyvox (1)");
+    QVERIFY(QDir().mkpath(working));
+    WorkingFolder::set(working);
+    const QString target = m_folder + QStringLiteral("/Grades.csv");
+    QVERIFY(plant(target, kOld));
+    behaveAs("removefirst");
+    QString error;
+    QVERIFY2(save(QStringLiteral("guarded replace"), target, &error), qPrintable(error));
+    behaveAs("");
+    WorkingFolder::set(local.path());
+    QCOMPARE(readAll(target), kNew);
+    QCOMPARE(QDir(working).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // An I/O error where the record is looked at before its rename is said as

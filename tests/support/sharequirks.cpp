@@ -4,7 +4,8 @@
 //   nomode       chmod and fchmod answer "Operation not supported"
 //                (GVFS's FUSE mount);
 //   removefirst  a rename removes its target first, then refuses to rename
-//                a file this process still has open (smbnetfs);
+//                a file this process still has open; removing a file this
+//                process has open is refused as busy (smbnetfs);
 //   renamefails  a rename removes its target first, then fails whatever
 //                is open (a connection lost half-way);
 //   nocreate     making a file anew fails, but a save's temporary file;
@@ -187,6 +188,8 @@ int unlink(const char *path)
 {
     if (quirk("stuck") && isTemporary(path) && onShare(path))
         return refuse(EIO);
+    if (quirk("removefirst") && onShare(path) && isOpenHere(path))
+        return refuse(EBUSY);
     return realUnlink(path);
 }
 
