@@ -75,7 +75,8 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
 enum class ModeSet {
     Set,     // the file has the mode
     NotKept, // the file system keeps no modes of its own files (a GVFS or
-             // FAT mount answers "not supported" or "not permitted")
+             // FAT mount answers "not supported" or "not permitted"; smbnetfs
+             // answers yes and keeps another)
     Failed   // refused for another reason, given
 };
 // Gives file (open, made by this process) the mode of permissions (the

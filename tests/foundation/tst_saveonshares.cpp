@@ -135,16 +135,20 @@ void TestSaveOnShares::cleanup()
 
 void TestSaveOnShares::everySaveLandsWhereNoModeIsKept_data()
 {
+    QTest::addColumn<QByteArray>("quirks");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("existing");
-    for (const char *kind : {"replace", "guarded replace", "keeping time", "stream", "record and copy"}) {
-        QTest::addRow("%s", kind) << kind << true;
-        QTest::addRow("%s, new file", kind) << kind << false;
+    for (const char *quirks : {"nomode", "modeignored"}) {
+        for (const char *kind : {"replace", "guarded replace", "keeping time", "stream", "record and copy"}) {
+            QTest::addRow("%s, %s", quirks, kind) << QByteArray(quirks) << kind << true;
+            QTest::addRow("%s, %s, new file", quirks, kind) << QByteArray(quirks) << kind << false;
+        }
     }
 }
 
 void TestSaveOnShares::everySaveLandsWhereNoModeIsKept()
 {
+    QFETCH(QByteArray, quirks);
     QFETCH(QString, kind);
     QFETCH(bool, existing);
     TempWorkingFolder working;
@@ -153,7 +157,7 @@ void TestSaveOnShares::everySaveLandsWhereNoModeIsKept()
         QVERIFY(plant(target, kOld));
         QVERIFY(plant(target + QStringLiteral(".backup"), kOld));
     }
-    behaveAs("nomode");
+    behaveAs(quirks.constData());
     QString error;
     QVERIFY2(save(kind, target, &error), qPrintable(error));
     behaveAs("");
@@ -165,19 +169,24 @@ void TestSaveOnShares::everySaveLandsWhereNoModeIsKept()
 
 void TestSaveOnShares::passwordsAreRefusedWhereNoModeIsKept_data()
 {
+    QTest::addColumn<QByteArray>("quirks");
     QTest::addColumn<bool>("existing");
-    QTest::newRow("over an older file") << true;
-    QTest::newRow("new file") << false;
+    // A client that refuses the mode, and one that says yes and keeps another.
+    for (const char *quirks : {"nomode", "modeignored"}) {
+        QTest::addRow("%s, over an older file", quirks) << QByteArray(quirks) << true;
+        QTest::addRow("%s, new file", quirks) << QByteArray(quirks) << false;
+    }
 }
 
 void TestSaveOnShares::passwordsAreRefusedWhereNoModeIsKept()
 {
+    QFETCH(QByteArray, quirks);
     QFETCH(bool, existing);
     TempWorkingFolder working;
     const QString target = m_folder + QStringLiteral("/address.xml");
     if (existing)
         QVERIFY(plant(target, kOld));
-    behaveAs("nomode");
+    behaveAs(quirks.constData());
     QString error;
     QVERIFY(!SaveFile::writeText(target, QStringLiteral("<Pwd>s3cret</Pwd>"), &error, SaveFile::Access::OwnerOnly));
     behaveAs("");

@@ -3,6 +3,8 @@
 // call, lists the quirks, separated by commas:
 //   nomode       chmod and fchmod answer "Operation not supported"
 //                (GVFS's FUSE mount);
+//   modeignored  chmod and fchmod answer done and leave the mode the server
+//                gives, rw-r--r-- (smbnetfs);
 //   removefirst  a rename removes its target first, then refuses to rename
 //                a file this process still has open; removing a file this
 //                process has open is refused as busy (smbnetfs);
@@ -165,6 +167,8 @@ int fchmod(int fd, mode_t mode)
         return refuse(EOPNOTSUPP);
     using Call = int (*)(int, mode_t);
     static const Call real = next<Call>("fchmod");
+    if (quirk("modeignored") && descriptorOnShare(fd))
+        return real(fd, 0644) == 0 ? 0 : -1;
     return real(fd, mode);
 }
 
@@ -174,6 +178,8 @@ int chmod(const char *path, mode_t mode)
         return refuse(EOPNOTSUPP);
     using Call = int (*)(const char *, mode_t);
     static const Call real = next<Call>("chmod");
+    if (quirk("modeignored") && onShare(path))
+        return real(path, 0644) == 0 ? 0 : -1;
     return real(path, mode);
 }
 
