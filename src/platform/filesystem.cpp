@@ -131,6 +131,18 @@ bool createNew(const QString &path, QFile *file, bool ownerOnly, QString *error)
     return true;
 }
 
+bool removeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int tries = 0;; ++tries) {
+        if (::unlink(name.constData()) == 0)
+            return true;
+        if (errno != EBUSY || tries == 20)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
 bool createFolder(const QString &path, QString *error)
 {
     if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)

@@ -91,6 +91,7 @@ private slots:
     void aRenameThatRemovesTheTargetFirstLosesNothing();
     void withNowhereToPutItTheOnlyCopyStays();
     void aTemporaryThatCannotBeRemovedIsSweptLater();
+    void recordsOfTemporariesOnTheShareGoWithTheirSave_data();
     void recordsOfTemporariesOnTheShareGoWithTheirSave();
     void aFileThatCannotBeLookedAtIsAnErrorNotGone();
     void reviewEditsOnAShare_data();
@@ -176,6 +177,8 @@ void TestSaveOnShares::passwordsAreRefusedWhereNoModeIsKept_data()
         QTest::addRow("%s, over an older file", quirks) << QByteArray(quirks) << true;
         QTest::addRow("%s, new file", quirks) << QByteArray(quirks) << false;
     }
+    // The refused temporary goes though the client hears of its close late.
+    QTest::newRow("nomode,lateclose, new file") << QByteArray("nomode,lateclose") << false;
 }
 
 void TestSaveOnShares::passwordsAreRefusedWhereNoModeIsKept()
@@ -276,15 +279,24 @@ void TestSaveOnShares::aTemporaryThatCannotBeRemovedIsSweptLater()
 
 // A working folder on the share keeps the records of the saves' temporaries
 // there; a client that refuses to remove an open file leaves none behind.
+void TestSaveOnShares::recordsOfTemporariesOnTheShareGoWithTheirSave_data()
+{
+    QTest::addColumn<QByteArray>("quirks");
+    QTest::newRow("removefirst") << QByteArray("removefirst");
+    // smbnetfs hears of a close after close() has returned.
+    QTest::newRow("removefirst,lateclose") << QByteArray("removefirst,lateclose");
+}
+
 void TestSaveOnShares::recordsOfTemporariesOnTheShareGoWithTheirSave()
 {
+    QFETCH(QByteArray, quirks);
     TempWorkingFolder local;
     const QString working = m_folder + QStringLiteral("/Tallyvox (1)");
     QVERIFY(QDir().mkpath(working));
     WorkingFolder::set(working);
     const QString target = m_folder + QStringLiteral("/Grades.csv");
     QVERIFY(plant(target, kOld));
-    behaveAs("removefirst");
+    behaveAs(quirks.constData());
     QString error;
     QVERIFY2(save(QStringLiteral("guarded replace"), target, &error), qPrintable(error));
     behaveAs("");
