@@ -279,7 +279,7 @@ void TemporaryRecord::close()
     const bool removed = QFile::remove(m_path);
     m_file.close();
     if (!removed)
-        QFile::remove(m_path);
+        FileSystem::removeFile(m_path);
     setLive(m_token, false);
     // The folder goes when no record is left: the working folder stays as
     // the user left it. A save making its record meanwhile makes it again.

@@ -131,6 +131,18 @@ bool createNew(const QString &path, QFile *file, bool ownerOnly, QString *error)
     return true;
 }
 
+bool removeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int tries = 0;; ++tries) {
+        if (::unlink(name.constData()) == 0)
+            return true;
+        if (errno != EBUSY || tries == 20)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
 bool createFolder(const QString &path, QString *error)
 {
     if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)
@@ -368,8 +380,22 @@ ModeSet setMode(const QFileDevice &file, QFileDevice::Permissions permissions, Q
         failed(error);
         return ModeSet::Failed;
     }
-    if (::fchmod(file.handle(), mode) == 0)
-        return ModeSet::Set;
+    if (::fchmod(file.handle(), mode) == 0) {
+        // Read back: a client may say yes and leave the server's mode (smbnetfs
+        // leaves rw-r--r--, which others on the server may read).
+        struct stat status;
+        if (::fstat(file.handle(), &status) != 0) {
+            failed(error);
+            return ModeSet::Failed;
+        }
+        if ((status.st_mode & 0777) == mode)
+            return ModeSet::Set;
+        if (error)
+            *error = QStringLiteral("mode %1 asked, %2 kept")
+                         .arg(uint(mode), 3, 8, QLatin1Char('0'))
+                         .arg(uint(status.st_mode & 0777), 3, 8, QLatin1Char('0'));
+        return ModeSet::NotKept;
+    }
     const int reason = errno;
     failed(error);
     // Refused on a file this process made and owns: the file system takes
