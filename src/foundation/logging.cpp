@@ -13,11 +13,12 @@ const char *const kErrorLogFileName = "errorlog.txt";
 namespace {
 
 // One write per entry on a file opened for appending keeps entries whole when
-// several threads log at once, without a lock.
+// several threads log at once, without a lock. Opened for reading too: an SMB
+// client refuses a write-only append, and smbnetfs loses its connection on it.
 void appendEntry(const char *fileName, const QByteArray &entry)
 {
     QFile file(WorkingFolder::resolve(QString::fromLatin1(fileName)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
         return;
     file.write(entry);
     file.flush();

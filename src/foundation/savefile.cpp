@@ -128,7 +128,7 @@ struct Stream::Private {
         written = false;
         // A temporary that cannot go now (a share that lost its server)
         // keeps its record, and the next sweep removes it.
-        if (!temporary.isEmpty() && !QFile::remove(temporary)
+        if (!temporary.isEmpty() && !FileSystem::removeFile(temporary)
             && FileSystem::inspect(temporary) != FileSystem::Kind::Missing) {
             qWarning("SaveFile--%s is left for the next sweep", qPrintable(temporary));
             record.keep();
@@ -343,11 +343,11 @@ struct Stream::Private {
         }
         if (!copied) {
             to.close();
-            QFile::remove(target);
+            FileSystem::removeFile(target);
             return false;
         }
         from.close();
-        if (!QFile::remove(temporary) && FileSystem::inspect(temporary) != FileSystem::Kind::Missing)
+        if (!FileSystem::removeFile(temporary) && FileSystem::inspect(temporary) != FileSystem::Kind::Missing)
             record.keep(); // the target holds it all: the next sweep takes the temporary
         return true;
     }

@@ -273,8 +273,13 @@ void TemporaryRecord::close()
 {
     if (!m_file.isOpen())
         return;
-    QFile::remove(m_path);
+    // Removed while still locked, so no sweep meanwhile takes it for
+    // abandoned; a client that refuses to remove an open file removes it
+    // once closed.
+    const bool removed = QFile::remove(m_path);
     m_file.close();
+    if (!removed)
+        FileSystem::removeFile(m_path);
     setLive(m_token, false);
     // The folder goes when no record is left: the working folder stays as
     // the user left it. A save making its record meanwhile makes it again.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -44,6 +47,35 @@ QByteArray attributeNames(const QByteArray &path)
             return QByteArray();
     }
     return QByteArray();
+}
+
+// FUSE clients whose connection to the server breaks on an extended-attribute
+// listing (smbnetfs: every call to the share then fails for seconds), so no
+// attribute is asked of them.
+bool attributesBreakConnection(const QByteArray &path, dev_t device)
+{
+    constexpr long kFuseMagic = 0x65735546;
+    struct statfs system;
+    if (::statfs(path.constData(), &system) != 0 || long(system.f_type) != kFuseMagic)
+        return false;
+    FILE *mounts = std::fopen("/proc/self/mountinfo", "re");
+    if (!mounts)
+        return false;
+    const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+    bool found = false;
+    char *line = nullptr;
+    size_t size = 0;
+    while (!found && ::getline(&line, &size, mounts) > 0) {
+        // "id parent major:minor root point options [tags...] - type source ..."
+        const QList<QByteArray> fields = QByteArray(line).split(' ');
+        if (fields.size() < 3 || fields.at(2) != wanted)
+            continue;
+        const int dash = fields.indexOf("-");
+        found = dash > 0 && dash + 1 < fields.size() && fields.at(dash + 1) == "fuse.smbnetfs";
+    }
+    std::free(line);
+    std::fclose(mounts);
+    return found;
 }
 
 QByteArray attributeValue(const QByteArray &path, const char *name, bool *ok)
@@ -97,6 +129,18 @@ bool createNew(const QString &path, QFile *file, bool ownerOnly, QString *error)
         return false;
     }
     return true;
+}
+
+bool removeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int tries = 0;; ++tries) {
+        if (::unlink(name.constData()) == 0)
+            return true;
+        if (errno != EBUSY || tries == 20)
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 bool createFolder(const QString &path, QString *error)
@@ -308,7 +352,7 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
                 lost << QStringLiteral("owner %1 and group %2 (%3)").arg(was.st_uid).arg(was.st_gid).arg(reason);
         }
     }
-    if (attributes) {
+    if (attributes && !attributesBreakConnection(path, was.st_dev)) {
         const QByteArray names = attributeNames(path);
         for (const QByteArray &name : names.split('\0')) {
             if (name.isEmpty())
@@ -336,8 +380,22 @@ ModeSet setMode(const QFileDevice &file, QFileDevice::Permissions permissions, Q
         failed(error);
         return ModeSet::Failed;
     }
-    if (::fchmod(file.handle(), mode) == 0)
-        return ModeSet::Set;
+    if (::fchmod(file.handle(), mode) == 0) {
+        // Read back: a client may say yes and leave the server's mode (smbnetfs
+        // leaves rw-r--r--, which others on the server may read).
+        struct stat status;
+        if (::fstat(file.handle(), &status) != 0) {
+            failed(error);
+            return ModeSet::Failed;
+        }
+        if ((status.st_mode & 0777) == mode)
+            return ModeSet::Set;
+        if (error)
+            *error = QStringLiteral("mode %1 asked, %2 kept")
+                         .arg(uint(mode), 3, 8, QLatin1Char('0'))
+                         .arg(uint(status.st_mode & 0777), 3, 8, QLatin1Char('0'));
+        return ModeSet::NotKept;
+    }
     const int reason = errno;
     failed(error);
     // Refused on a file this process made and owns: the file system takes

@@ -49,6 +49,12 @@ bool ownedByThisUser(const QString &path);
 // default access list gives it (a colleague's "rw-" kept).
 bool createNew(const QString &path, QFile *file, bool ownerOnly, QString *error);
 
+// Removes the file at path; true when it went. A FUSE client hears of a
+// close only after close() returns, and one that refuses to remove an open
+// file (smbnetfs) answers "busy" for that moment: such a refusal is waited
+// out, briefly.
+bool removeFile(const QString &path);
+
 // Makes the folder path, owner-only; fails when anything has that name.
 bool createFolder(const QString &path, QString *error);
 
@@ -75,7 +81,8 @@ bool keepOwner(const QString &original, const QFileDevice &copy, bool attributes
 enum class ModeSet {
     Set,     // the file has the mode
     NotKept, // the file system keeps no modes of its own files (a GVFS or
-             // FAT mount answers "not supported" or "not permitted")
+             // FAT mount answers "not supported" or "not permitted"; smbnetfs
+             // answers yes and keeps another)
     Failed   // refused for another reason, given
 };
 // Gives file (open, made by this process) the mode of permissions (the

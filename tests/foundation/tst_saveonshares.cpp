@@ -8,6 +8,7 @@
 
 #include "foundation/savefile.h"
 #include "foundation/temporaryrecord.h"
+#include "foundation/workingfolder.h"
 #include "records/clssession.h"
 #include "platform/filesystem.h"
 #include "support/killedsave.h"
@@ -90,6 +91,8 @@ private slots:
     void aRenameThatRemovesTheTargetFirstLosesNothing();
     void withNowhereToPutItTheOnlyCopyStays();
     void aTemporaryThatCannotBeRemovedIsSweptLater();
+    void recordsOfTemporariesOnTheShareGoWithTheirSave_data();
+    void recordsOfTemporariesOnTheShareGoWithTheirSave();
     void aFileThatCannotBeLookedAtIsAnErrorNotGone();
     void reviewEditsOnAShare_data();
     void reviewEditsOnAShare();
@@ -133,16 +136,20 @@ void TestSaveOnShares::cleanup()
 
 void TestSaveOnShares::everySaveLandsWhereNoModeIsKept_data()
 {
+    QTest::addColumn<QByteArray>("quirks");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("existing");
-    for (const char *kind : {"replace", "guarded replace", "keeping time", "stream", "record and copy"}) {
-        QTest::addRow("%s", kind) << kind << true;
-        QTest::addRow("%s, new file", kind) << kind << false;
+    for (const char *quirks : {"nomode", "modeignored"}) {
+        for (const char *kind : {"replace", "guarded replace", "keeping time", "stream", "record and copy"}) {
+            QTest::addRow("%s, %s", quirks, kind) << QByteArray(quirks) << kind << true;
+            QTest::addRow("%s, %s, new file", quirks, kind) << QByteArray(quirks) << kind << false;
+        }
     }
 }
 
 void TestSaveOnShares::everySaveLandsWhereNoModeIsKept()
 {
+    QFETCH(QByteArray, quirks);
     QFETCH(QString, kind);
     QFETCH(bool, existing);
     TempWorkingFolder working;
@@ -151,7 +158,7 @@ void TestSaveOnShares::everySaveLandsWhereNoModeIsKept()
         QVERIFY(plant(target, kOld));
         QVERIFY(plant(target + QStringLiteral(".backup"), kOld));
     }
-    behaveAs("nomode");
+    behaveAs(quirks.constData());
     QString error;
     QVERIFY2(save(kind, target, &error), qPrintable(error));
     behaveAs("");
@@ -163,19 +170,26 @@ void TestSaveOnShares::everySaveLandsWhereNoModeIsKept()
 
 void TestSaveOnShares::passwordsAreRefusedWhereNoModeIsKept_data()
 {
+    QTest::addColumn<QByteArray>("quirks");
     QTest::addColumn<bool>("existing");
-    QTest::newRow("over an older file") << true;
-    QTest::newRow("new file") << false;
+    // A client that refuses the mode, and one that says yes and keeps another.
+    for (const char *quirks : {"nomode", "modeignored"}) {
+        QTest::addRow("%s, over an older file", quirks) << QByteArray(quirks) << true;
+        QTest::addRow("%s, new file", quirks) << QByteArray(quirks) << false;
+    }
+    // The refused temporary goes though the client hears of its close late.
+    QTest::newRow("nomode,lateclose, new file") << QByteArray("nomode,lateclose") << false;
 }
 
 void TestSaveOnShares::passwordsAreRefusedWhereNoModeIsKept()
 {
+    QFETCH(QByteArray, quirks);
     QFETCH(bool, existing);
     TempWorkingFolder working;
     const QString target = m_folder + QStringLiteral("/address.xml");
     if (existing)
         QVERIFY(plant(target, kOld));
-    behaveAs("nomode");
+    behaveAs(quirks.constData());
     QString error;
     QVERIFY(!SaveFile::writeText(target, QStringLiteral("<Pwd>s3cret</Pwd>"), &error, SaveFile::Access::OwnerOnly));
     behaveAs("");
@@ -261,6 +275,34 @@ void TestSaveOnShares::aTemporaryThatCannotBeRemovedIsSweptLater()
     TemporaryRecord::removeAbandoned(); // the next start
     QCOMPARE(saveTemporariesBelow(m_share.path()), QStringList());
     QCOMPARE(readAll(target), kOld);
+}
+
+// A working folder on the share keeps the records of the saves' temporaries
+// there; a client that refuses to remove an open file leaves none behind.
+void TestSaveOnShares::recordsOfTemporariesOnTheShareGoWithTheirSave_data()
+{
+    QTest::addColumn<QByteArray>("quirks");
+    QTest::newRow("removefirst") << QByteArray("removefirst");
+    // smbnetfs hears of a close after close() has returned.
+    QTest::newRow("removefirst,lateclose") << QByteArray("removefirst,lateclose");
+}
+
+void TestSaveOnShares::recordsOfTemporariesOnTheShareGoWithTheirSave()
+{
+    QFETCH(QByteArray, quirks);
+    TempWorkingFolder local;
+    const QString working = m_folder + QStringLiteral("/Tallyvox (1)");
+    QVERIFY(QDir().mkpath(working));
+    WorkingFolder::set(working);
+    const QString target = m_folder + QStringLiteral("/Grades.csv");
+    QVERIFY(plant(target, kOld));
+    behaveAs(quirks.constData());
+    QString error;
+    QVERIFY2(save(QStringLiteral("guarded replace"), target, &error), qPrintable(error));
+    behaveAs("");
+    WorkingFolder::set(local.path());
+    QCOMPARE(readAll(target), kNew);
+    QCOMPARE(QDir(working).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // An I/O error where the record is looked at before its rename is said as

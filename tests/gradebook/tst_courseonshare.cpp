@@ -16,6 +16,7 @@
 #include "gradebook/sessionreviewmodel.h"
 #include "gradebook/sessionscoringvalues.h"
 #include "gradebook/sessionsummarydata.h"
+#include "lms/lmsconfig.h"
 #include "mainwindow/tallyvoxoptions.h"
 #include "records/clslectures.h"
 #include "records/clssession.h"
@@ -175,6 +176,7 @@ private slots:
     void sessionDeletionsKeepEveryRecord();
     void classSessionsOfSeveralPollsAreStored();
     void settingsFilesAreSavedTwice();
+    void credentialsAreNeverReadableByOthersOnTheServer();
 
 private:
     // The same file or folder as the server keeps it.
@@ -633,6 +635,31 @@ void TestCourseOnShare::settingsFilesAreSavedTwice()
                      QFileInfo(file.path).fileName());
     qInfo("%s", qPrintable(tally.report()));
     QVERIFY2(tally.held(), qPrintable(tally.report()));
+}
+
+// The LMS password, saved in a working folder on the share: kept for the
+// teacher alone on the server, or refused with the file as it was. A client
+// that takes no mode must not leave it to the server's own, readable by all.
+void TestCourseOnShare::credentialsAreNeverReadableByOthersOnTheServer()
+{
+    const QString wizard = working(QStringLiteral("Resources/LMS_Wizard.xml"));
+    const QByteArray before("<LMSWizard><CMS Type=\"MOODLE\" URL=\"https://lms.example.edu\" UserName=\"\" Pwd=\"\"/>"
+                            "</LMSWizard>\n");
+    {
+        QFile file(wizard);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+    }
+    LMSConfig config(QStringLiteral("./"));
+    const bool stored = config.setPassword(QStringLiteral("Tr0ub4dor, \"&3\""));
+    const QFileInfo onTheServer(onServer(wizard));
+    if (stored) {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY2(!(onTheServer.permissions() & others),
+                 qPrintable(QStringLiteral("stored with mode %1 on the server")
+                                .arg(uint(onTheServer.permissions()), 0, 16)));
+    } else {
+        QCOMPARE(readAll(onServer(wizard)), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCourseOnShare)

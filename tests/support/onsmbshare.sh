@@ -7,9 +7,7 @@
 #             own; the share is the folder under $XDG_RUNTIME_DIR/gvfs/);
 #   smbnetfs: a FUSE SMB client (the share is <mount>/127.0.0.1:<port>/share).
 # The program finds the share through the mount in TALLYVOX_SHARE_FOLDER and
-# the same folder as the server keeps it in TALLYVOX_SHARE_SERVER. A library
-# named in TALLYVOX_SHARE_PRELOAD (a full path) is preloaded into the program
-# alone, never into the server or the client.
+# the same folder as the server keeps it in TALLYVOX_SHARE_SERVER.
 # Exits 77, which ctest counts as skipped, saying why, where no such mount can
 # be made (no Samba, GVFS or smbnetfs; /dev/fuse not usable by this user; a
 # server or a client that does not start).
@@ -165,14 +163,7 @@ done
 [ -n "$port" ] || skip "smbd did not start as $(id -un) ($(tail -n 3 "$server/log/smbd.out" "$server/log/smbd.log" 2>/dev/null | tr '\n' ' '))"
 
 run_program() {
-  if [ -n "${TALLYVOX_SHARE_PRELOAD:-}" ]; then
-    # By name from its folder: the loader splits LD_PRELOAD at spaces.
-    LD_LIBRARY_PATH="$(dirname "$TALLYVOX_SHARE_PRELOAD")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-      LD_PRELOAD="$(basename "$TALLYVOX_SHARE_PRELOAD")" \
-      TALLYVOX_SHARE_SERVER="$server/share" "$@"
-  else
-    TALLYVOX_SHARE_SERVER="$server/share" "$@"
-  fi
+  TALLYVOX_SHARE_SERVER="$server/share" "$@"
 }
 
 if [ "$kind" = gvfs ]; then

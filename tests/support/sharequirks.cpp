@@ -3,11 +3,16 @@
 // call, lists the quirks, separated by commas:
 //   nomode       chmod and fchmod answer "Operation not supported"
 //                (GVFS's FUSE mount);
+//   modeignored  chmod and fchmod answer done and leave the mode the server
+//                gives, rw-r--r-- (smbnetfs);
 //   removefirst  a rename removes its target first, then refuses to rename
-//                a file this process still has open (smbnetfs);
+//                a file this process still has open; removing a file this
+//                process has open is refused as busy (smbnetfs);
 //   renamefails  a rename removes its target first, then fails whatever
 //                is open (a connection lost half-way);
 //   nocreate     making a file anew fails, but a save's temporary file;
+//   lateclose    the first removal of a file after its close is refused as
+//                busy: the client hears of the close only later (smbnetfs);
 //   stuck        a save's temporary file cannot be removed;
 //   syncfails    fsync and fdatasync fail with an I/O error.
 // TALLYVOX_TEST_SHARE_FOLDER, when set, is the share: the quirks hold
@@ -96,6 +101,9 @@ int refuse(int error)
     return -1;
 }
 
+// The share's file last closed and not removed since ("lateclose").
+char g_lateClosed[PATH_MAX];
+
 // True when a descriptor of this process is open on path.
 bool isOpenHere(const char *path)
 {
@@ -164,6 +172,8 @@ int fchmod(int fd, mode_t mode)
         return refuse(EOPNOTSUPP);
     using Call = int (*)(int, mode_t);
     static const Call real = next<Call>("fchmod");
+    if (quirk("modeignored") && descriptorOnShare(fd))
+        return real(fd, 0644) == 0 ? 0 : -1;
     return real(fd, mode);
 }
 
@@ -173,6 +183,8 @@ int chmod(const char *path, mode_t mode)
         return refuse(EOPNOTSUPP);
     using Call = int (*)(const char *, mode_t);
     static const Call real = next<Call>("chmod");
+    if (quirk("modeignored") && onShare(path))
+        return real(path, 0644) == 0 ? 0 : -1;
     return real(path, mode);
 }
 
@@ -187,7 +199,27 @@ int unlink(const char *path)
 {
     if (quirk("stuck") && isTemporary(path) && onShare(path))
         return refuse(EIO);
+    char wanted[PATH_MAX];
+    if (quirk("lateclose") && g_lateClosed[0] && realpath(path, wanted) && std::strcmp(wanted, g_lateClosed) == 0) {
+        g_lateClosed[0] = '\0';
+        return refuse(EBUSY);
+    }
+    if (quirk("removefirst") && onShare(path) && isOpenHere(path))
+        return refuse(EBUSY);
     return realUnlink(path);
+}
+
+int close(int fd)
+{
+    if (quirk("lateclose") && descriptorOnShare(fd)) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t length = readlink(link, g_lateClosed, sizeof g_lateClosed - 1);
+        g_lateClosed[length > 0 ? length : 0] = '\0';
+    }
+    using Call = int (*)(int);
+    static const Call real = next<Call>("close");
+    return real(fd);
 }
 
 int fsync(int fd)
