@@ -2054,6 +2054,10 @@ void TestWriteSentOnce::informationalAnswerBeforeTheFinalOne()
 
 void TestWriteSentOnce::canvasRunRidesOutAServerRestart_data()
 {
+    // Each row waits out the deadline of the writes the restart left
+    // unanswered: the suite runs them, two at a time, beside the rest.
+    if (qEnvironmentVariableIsSet("TALLYVOX_RESTART_APART"))
+        QSKIP("run by tst_writesentonce_restart*");
     QTest::addColumn<int>("restartAt");
     QTest::addColumn<bool>("network");
     // Through a proxy (0: none; else its scheme + 1, given credentials): the
@@ -2776,6 +2780,9 @@ void TestWriteSentOnce::readBackTurnedAwayGoesAlone()
 
 void TestWriteSentOnce::severalWritesDueAloneAtOnce_data()
 {
+    // The suite runs these rows as a program of their own, beside the rest.
+    if (qEnvironmentVariableIsSet("TALLYVOX_ALONE_APART"))
+        QSKIP("run by tst_writesentonce_alone");
     QTest::addColumn<QString>("lms");
     QTest::addColumn<bool>("tls");
     QTest::addColumn<bool>("relayed");
