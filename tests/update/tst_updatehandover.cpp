@@ -487,11 +487,17 @@ void TestUpdateHandOver::twoStartsAtOnceSettleOnce()
         start.start(QStringLiteral(UPDATE_KILL_HELPER),
                     {folder.path(), QStringLiteral("launch"), QStringLiteral("nowhere"), QStringLiteral("0")});
     }
+    // A start that comes once the other's copy has settled the commit finds
+    // none to hand over (6) and starts as ever: on a busy machine the second
+    // start can be that late.
+    int handedOver = 0;
     for (QProcess &start : starts) {
         QVERIFY(start.waitForFinished(60000));
         QCOMPARE(start.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(start.exitCode(), 0);
+        QVERIFY2(start.exitCode() == 0 || start.exitCode() == 6, qPrintable(QString::number(start.exitCode())));
+        handedOver += start.exitCode() == 0 ? 1 : 0;
     }
+    QVERIFY(handedOver >= 1);
     waitForCopies();
     QTRY_VERIFY(startsFromItsPlace(folder, "1.0.4") >= 1);
     QVERIFY2(!readFile(said).contains("UpdaterLinux::finishHandedOver()--"), readFile(said).constData());
