@@ -403,16 +403,27 @@ QString textOf(QDomDocument &doc)
     return doc.toString(1);
 }
 
+// Whether the record at path may be replaced. The owner's write bit too: a
+// record made read-only stays untouched even for a user whom the file system
+// would let write.
+bool replaceable(const QString &path)
+{
+    QFileInfo file(path);
+    // Missing for the moment another program's replace takes on some file
+    // systems (a FUSE mount hides the record it replaces): looked at again
+    // once it is back, not refused without a word.
+    if (!file.isFile() && FileSystem::isBack(path))
+        file.refresh();
+    return file.isFile() && file.isWritable() && file.permission(QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 bool clsSession::editable(const QString &path)
 {
     if (m_deleted)
         return false;
-    const QFileInfo file(path);
-    // The owner's write bit too: a record made read-only stays untouched even
-    // for a user whom the file system would let write.
-    if (isLoaded() && file.isFile() && file.isWritable() && file.permission(QFileDevice::WriteOwner))
+    if (isLoaded() && replaceable(path))
         return true;
     // Deleted meanwhile (in another window or on another computer; a rescore
     // since found no record): the teacher is told that, not that the disk
@@ -875,9 +886,7 @@ void clsSession::setDefaultSessionName(const QString &name)
 
 clsSession::NameStore clsSession::storeSessionName(const QString &path, const QString &name)
 {
-    // As editable(): a record made read-only stays untouched.
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isWritable() || !file.permission(QFileDevice::WriteOwner))
+    if (!replaceable(path))
         return NameStore::NotWritten;
     bool named = false;
     QString error;

@@ -80,6 +80,7 @@ private slots:
     void folderLockedByAnotherProgramEndsTheWait_data();
     void folderLockedByAnotherProgramEndsTheWait();
     void recordSavedElsewhereAtEveryAttemptEndsTheEdit();
+    void recordAwayForAMomentIsStillEdited();
     void courseWideRemovals();
     void editsChangeOnlyWhatTheyName_data();
     void editsChangeOnlyWhatTheyName();
@@ -1232,6 +1233,31 @@ void TestClsSessionEdits::editOfASessionDeletedElsewhereSaysItIsGone()
     QVERIFY(session->deleteSession());
     QVERIFY(session->isDeleted());
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"x" + kName});
+}
+
+// On a FUSE mount a record is missing for the moment another program
+// replaces it: an edit then was refused without a word, and a name was not
+// stored.
+void TestClsSessionEdits::recordAwayForAMomentIsStillEdited()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_clssessionedits_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    // A name of its own for each: the first look at each name misses it.
+    const auto awayName = [](int n) { return QStringLiteral("L26010110%1 (1).xml").arg(n, 2, 10, QLatin1Char('0')); };
+    int n = 0;
+    for (const Edit &edit : everyEdit()) {
+        const auto session = load(kEditable, awayName(n));
+        QVERIFY(session->isLoaded());
+        qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(session->filePath));
+        QVERIFY2(edit(*session), qPrintable(QStringLiteral("edit %1: %2").arg(n).arg(session->editError())));
+        QVERIFY2(readAll(session->filePath) != kEditable, qPrintable(QStringLiteral("edit %1 not stored").arg(n)));
+        ++n;
+    }
+    const QString unnamed = write(kEditable, awayName(n));
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(unnamed));
+    QCOMPARE(clsSession::storeSessionName(unnamed, QStringLiteral("Week 1, \"lab\"")), clsSession::NameStore::Stored);
+    QCOMPARE(SessionRecord::read(unnamed).sessionName, QStringLiteral("Week 1, \"lab\""));
 }
 
 namespace {

@@ -20,6 +20,9 @@
 // made as ever.
 // TALLYVOX_TEST_SHARE_BROKEN names one file that can be neither opened nor
 // looked at (an I/O error), as on a share that lost its server.
+// TALLYVOX_TEST_SHARE_AWAY names one file whose first look by name (stat,
+// statx) after the variable is set answers that it is not there, as on a
+// FUSE mount for the moment another program replaces it; later looks see it.
 // Without the variables every call does what it always does.
 
 #include <cerrno>
@@ -87,6 +90,33 @@ bool isBroken(const char *path)
 {
     const char *broken = std::getenv("TALLYVOX_TEST_SHARE_BROKEN");
     return broken && path && *broken && std::strcmp(broken, path) == 0;
+}
+
+// The file last named by TALLYVOX_TEST_SHARE_AWAY that was looked at.
+char g_awayLookedAt[PATH_MAX];
+
+// True for the first look at the file named away.
+bool isAway(const char *path)
+{
+    const char *away = std::getenv("TALLYVOX_TEST_SHARE_AWAY");
+    if (!away || !*away || !path || std::strcmp(away, path) != 0 || std::strcmp(away, g_awayLookedAt) == 0)
+        return false;
+    std::snprintf(g_awayLookedAt, sizeof g_awayLookedAt, "%s", away);
+    return true;
+}
+
+// A look by name: an error for a broken file, none yet for a file away.
+bool looksFail(const char *path)
+{
+    if (isBroken(path)) {
+        errno = EIO;
+        return true;
+    }
+    if (isAway(path)) {
+        errno = ENOENT;
+        return true;
+    }
+    return false;
 }
 
 template <typename Function>
@@ -260,8 +290,8 @@ int open64(const char *path, int flags, ...)
 
 int stat(const char *path, struct stat *status)
 {
-    if (isBroken(path))
-        return refuse(EIO);
+    if (looksFail(path))
+        return -1;
     using Call = int (*)(const char *, struct stat *);
     static const Call real = next<Call>("stat");
     return real(path, status);
@@ -269,11 +299,39 @@ int stat(const char *path, struct stat *status)
 
 int stat64(const char *path, struct stat64 *status)
 {
-    if (isBroken(path))
-        return refuse(EIO);
+    if (looksFail(path))
+        return -1;
     using Call = int (*)(const char *, struct stat64 *);
     static const Call real = next<Call>("stat64");
     return real(path, status);
+}
+
+int lstat(const char *path, struct stat *status)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(const char *, struct stat *);
+    static const Call real = next<Call>("lstat");
+    return real(path, status);
+}
+
+int lstat64(const char *path, struct stat64 *status)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(const char *, struct stat64 *);
+    static const Call real = next<Call>("lstat64");
+    return real(path, status);
+}
+
+// Qt's look at a file (QFileInfo).
+int statx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *status)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(int, const char *, int, unsigned int, struct statx *);
+    static const Call real = next<Call>("statx");
+    return real(dirfd, path, flags, mask, status);
 }
 
 } // extern "C"
