@@ -622,19 +622,21 @@ void TestHttpCommunication::cancelDropsWaitingRetry_data()
 
 void TestHttpCommunication::cancelDropsWaitingRetry()
 {
-    // A write refused for a rate limit (or failed at a gateway) waits 5 s to
-    // be sent again; a cancel meanwhile (or before the refusal came) ends it
-    // at once, delivered to the connector, and it is not sent again.
+    // A write refused for a rate limit (or failed at a gateway) waits 30 s
+    // to be sent again; a cancel meanwhile (or before the refusal came) ends
+    // it at once, delivered to the connector, and it is not sent again.
     QFETCH(int, status);
     QFETCH(bool, refusedAfterCancel);
     QFETCH(bool, mayHaveArrived);
     FakeLmsServer::Reply refused = FakeLmsServer::Reply::withStatus(status, "slow down");
-    refused.headers << qMakePair(QByteArray("Retry-After"), QByteArray("5"));
+    refused.headers << qMakePair(QByteArray("Retry-After"), QByteArray("30"));
     refused.delayMs = refusedAfterCancel ? 200 : 0;
     m_server->setReplies("/d", {refused, FakeLmsServer::Reply::ok("done")});
-    FakeLmsServer::Reply slow = FakeLmsServer::Reply::ok("late");
-    slow.delayMs = 400;
-    m_server->setReply("/u", slow);
+    // Answered once the cancel is made, within the grace a write under way
+    // has however slow the machine: not on a clock of the server's.
+    FakeLmsServer::Reply held;
+    held.action = FakeLmsServer::Reply::Stall;
+    m_server->setReply("/u", held);
     RecordingConnector connector;
     connector.http().setNextTag(7);
     connector.http().setNextRepeatable();
@@ -642,12 +644,11 @@ void TestHttpCommunication::cancelDropsWaitingRetry()
     connector.http().put(url("u"), QString(), {}, QString(), &connector, QString());
     QTRY_COMPARE(m_server->count("/d"), 1);
     QTRY_COMPARE(m_server->pendingCount(), refusedAfterCancel ? 2 : 1);
-    QElapsedTimer clock;
-    clock.start();
     connector.setAbortRequested(true);
+    m_server->answerStalled(FakeLmsServer::Reply::ok("late"));
     QVERIFY(connector.errors.isEmpty()); // delivered from the event loop, not from the cancel
-    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 2000);
-    QVERIFY(clock.elapsed() < 2000);
+    // Ended long before the retry was due.
+    QTRY_COMPARE_WITH_TIMEOUT(connector.errors.size(), 1, 20000);
     QCOMPARE(connector.errors.at(0).first, QNetworkReply::OperationCanceledError);
     QCOMPARE(connector.http().failure(), HttpCommunication::Failure::Dropped);
     QCOMPARE(connector.http().tag(), 7);

@@ -265,6 +265,18 @@ int FakeLmsServer::pendingCount() const
     return n;
 }
 
+void FakeLmsServer::answerStalled(const Reply &reply)
+{
+    const QList<QPointer<QTcpSocket>> pending = m_pending;
+    for (const QPointer<QTcpSocket> &socket : pending) {
+        if (!socket || !socket->property("tallyvoxStalled").toBool())
+            continue;
+        m_pending.removeAll(socket);
+        answer(socket, reply);
+        socket->flush();
+    }
+}
+
 void FakeLmsServer::onConnection()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
@@ -420,6 +432,7 @@ void FakeLmsServer::dispatch(QTcpSocket *socket, const Request &request)
         reply.interim.clear();
     }
     if (reply.action == Reply::Stall) {
+        socket->setProperty("tallyvoxStalled", true);
         m_pending << socket;
         return;
     }

@@ -167,6 +167,9 @@ public:
     // those delayed at once: how many a client had under way together.
     int pendingCount() const;
     int mostPending() const { return m_mostPending; }
+    // Answers the stalled requests with reply now: a test's own moment,
+    // whatever the machine's speed.
+    void answerStalled(const Reply &reply);
 
 signals:
     void requestReceived(const QByteArray &path);
