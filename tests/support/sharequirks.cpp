@@ -192,6 +192,16 @@ int openOnShare(const char *call, const char *path, int flags, va_list arguments
     return next<Call>(call)(path, flags, mode);
 }
 
+// The stat family's calls, whose look may fail (looksFail).
+template <typename Status>
+int lookByName(const char *call, const char *path, Status *status)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(const char *, Status *);
+    return next<Call>(call)(path, status);
+}
+
 } // namespace
 
 extern "C" {
@@ -290,38 +300,22 @@ int open64(const char *path, int flags, ...)
 
 int stat(const char *path, struct stat *status)
 {
-    if (looksFail(path))
-        return -1;
-    using Call = int (*)(const char *, struct stat *);
-    static const Call real = next<Call>("stat");
-    return real(path, status);
+    return lookByName("stat", path, status);
 }
 
 int stat64(const char *path, struct stat64 *status)
 {
-    if (looksFail(path))
-        return -1;
-    using Call = int (*)(const char *, struct stat64 *);
-    static const Call real = next<Call>("stat64");
-    return real(path, status);
+    return lookByName("stat64", path, status);
 }
 
 int lstat(const char *path, struct stat *status)
 {
-    if (looksFail(path))
-        return -1;
-    using Call = int (*)(const char *, struct stat *);
-    static const Call real = next<Call>("lstat");
-    return real(path, status);
+    return lookByName("lstat", path, status);
 }
 
 int lstat64(const char *path, struct stat64 *status)
 {
-    if (looksFail(path))
-        return -1;
-    using Call = int (*)(const char *, struct stat64 *);
-    static const Call real = next<Call>("lstat64");
-    return real(path, status);
+    return lookByName("lstat64", path, status);
 }
 
 // Qt's look at a file (QFileInfo).
