@@ -23,6 +23,8 @@
 // TALLYVOX_TEST_SHARE_AWAY names one file whose first look by name (stat,
 // statx) after the variable is set answers that it is not there, as on a
 // FUSE mount for the moment another program replaces it; later looks see it.
+// A listing of its folder before any such look shows it by the name libfuse
+// hides a replaced file under, as a listing in that moment does.
 // Without the variables every call does what it always does.
 
 #include <cerrno>
@@ -117,6 +119,29 @@ bool looksFail(const char *path)
         return true;
     }
     return false;
+}
+
+// The hidden name the away file has in a listing taken in its moment.
+const char kHiddenName[] = ".fuse_hidden0000000100000001";
+
+// True when entry, read from the folder open as folder, is the away file's
+// first look.
+template <typename Entry>
+bool listedAway(DIR *folder, const Entry *entry)
+{
+    const char *away = std::getenv("TALLYVOX_TEST_SHARE_AWAY");
+    if (!entry || !away || !*away)
+        return false;
+    char link[64];
+    char path[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd(folder));
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length <= 0)
+        return false;
+    path[length] = '\0';
+    char listed[PATH_MAX + 256];
+    std::snprintf(listed, sizeof listed, "%s/%s", path, entry->d_name);
+    return isAway(listed);
 }
 
 template <typename Function>
@@ -316,6 +341,40 @@ int lstat(const char *path, struct stat *status)
 int lstat64(const char *path, struct stat64 *status)
 {
     return lookByName("lstat64", path, status);
+}
+
+// A listing (QDir): the away file under its hidden name. A copy is handed
+// out, as the hidden name may not fit where the entry was.
+dirent *readdir(DIR *folder)
+{
+    using Call = dirent *(*)(DIR *);
+    static const Call real = next<Call>("readdir");
+    dirent *entry = real(folder);
+    if (!listedAway(folder, entry))
+        return entry;
+    static thread_local dirent hidden;
+    hidden.d_ino = entry->d_ino;
+    hidden.d_off = entry->d_off;
+    hidden.d_reclen = entry->d_reclen;
+    hidden.d_type = entry->d_type;
+    std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
+    return &hidden;
+}
+
+dirent64 *readdir64(DIR *folder)
+{
+    using Call = dirent64 *(*)(DIR *);
+    static const Call real = next<Call>("readdir64");
+    dirent64 *entry = real(folder);
+    if (!listedAway(folder, entry))
+        return entry;
+    static thread_local dirent64 hidden;
+    hidden.d_ino = entry->d_ino;
+    hidden.d_off = entry->d_off;
+    hidden.d_reclen = entry->d_reclen;
+    hidden.d_type = entry->d_type;
+    std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
+    return &hidden;
 }
 
 // Qt's look at a file (QFileInfo).
