@@ -93,7 +93,9 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
         return false;
     const QString path = folder + name;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Missing for the moment another program's replace takes on some file
+    // systems: opened once it is back.
+    if (!file.open(QIODevice::ReadOnly) && !(FileSystem::isBack(path) && file.open(QIODevice::ReadOnly))) {
         logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): cannot open %1: %2")
                                    .arg(path, file.errorString()));
         return false;

@@ -21,7 +21,7 @@
 // TALLYVOX_TEST_SHARE_BROKEN names one file that can be neither opened nor
 // looked at (an I/O error), as on a share that lost its server.
 // TALLYVOX_TEST_SHARE_AWAY names one file whose first look by name (stat,
-// statx) after the variable is set answers that it is not there, as on a
+// statx, open) after the variable is set answers that it is not there, as on a
 // FUSE mount for the moment another program replaces it; later looks see it.
 // A listing of its folder before any such look shows it by the name libfuse
 // hides a replaced file under, as a listing in that moment does.
@@ -209,8 +209,8 @@ int renameOnShare(const char *from, const char *to, int (*real)(const char *, co
 int openOnShare(const char *call, const char *path, int flags, va_list arguments)
 {
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
-    if (isBroken(path))
-        return refuse(EIO);
+    if (looksFail(path))
+        return -1;
     if ((flags & O_CREAT) && (flags & O_EXCL) && quirk("nocreate") && !isTemporary(path) && onShare(path))
         return refuse(EACCES);
     using Call = int (*)(const char *, int, ...);
