@@ -3,6 +3,7 @@
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <unistd.h>
@@ -26,6 +27,7 @@ private slots:
     void deleteOtherTypeLeavesFile();
     void deleteOnFullDiskKeepsFile();
     void deleteReadOnlyRosterKeepsFile();
+    void rosterAwayForAMomentStillLists();
 
 private:
     void writeRoster(const QByteArray &bytes, LMSManagement::LMSType type = 1);
@@ -205,6 +207,20 @@ void TestRosterManager::deleteReadOnlyRosterKeepsFile()
     QCOMPARE(LMSManagement::deleteStudentFromRoster(m_course->path(), "nhalvik", "", "", 1),
              LMSManagement::DeleteResult::WriteFailed);
     QCOMPARE(readRoster(), roster);
+}
+
+// On a FUSE mount the roster is missing for the moment another computer
+// replaces it: the gradebook loaded then listed no student.
+void TestRosterManager::rosterAwayForAMomentStillLists()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_rostermanager_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeRoster("Halvik,Nora,nhalvik\n");
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(1, m_course->path())));
+    std::unique_ptr<LMSManagement> manager(LMSManagement::factory(1, m_course->path()));
+    QVERIFY(manager);
+    QCOMPARE(manager->getStudentsList().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRosterManager)
