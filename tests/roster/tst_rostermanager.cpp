@@ -28,6 +28,7 @@ private slots:
     void deleteOnFullDiskKeepsFile();
     void deleteReadOnlyRosterKeepsFile();
     void rosterAwayForAMomentStillLists();
+    void rosterAwayForAMomentIsNotTakenForMissing();
 
 private:
     void writeRoster(const QByteArray &bytes, LMSManagement::LMSType type = 1);
@@ -221,6 +222,18 @@ void TestRosterManager::rosterAwayForAMomentStillLists()
     std::unique_ptr<LMSManagement> manager(LMSManagement::factory(1, m_course->path()));
     QVERIFY(manager);
     QCOMPARE(manager->getStudentsList().size(), 1);
+}
+
+// The gradebook then told the teacher there was no roster, and offered to
+// import one over it.
+void TestRosterManager::rosterAwayForAMomentIsNotTakenForMissing()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_rostermanager_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeRoster("Student,ID\n", 4);
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(4, m_course->path())));
+    QVERIFY(!LMSManagement::isInfoNeeded(4, m_course->path()));
 }
 
 QTEST_GUILESS_MAIN(TestRosterManager)

@@ -21,7 +21,7 @@
 // TALLYVOX_TEST_SHARE_BROKEN names one file that can be neither opened nor
 // looked at (an I/O error), as on a share that lost its server.
 // TALLYVOX_TEST_SHARE_AWAY names one file whose first look by name (stat,
-// statx, open) after the variable is set answers that it is not there, as on a
+// statx, access, open) after the variable is set answers that it is not there, as on a
 // FUSE mount for the moment another program replaces it; later looks see it.
 // A listing of its folder before any such look shows it by the name libfuse
 // hides a replaced file under, as a listing in that moment does.
@@ -375,6 +375,25 @@ dirent64 *readdir64(DIR *folder)
     hidden.d_type = entry->d_type;
     std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
     return &hidden;
+}
+
+// Qt's look whether a file is there (QFileInfo::exists).
+int access(const char *path, int mode)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(const char *, int);
+    static const Call real = next<Call>("access");
+    return real(path, mode);
+}
+
+int faccessat(int dirfd, const char *path, int mode, int flags)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(int, const char *, int, int);
+    static const Call real = next<Call>("faccessat");
+    return real(dirfd, path, mode, flags);
 }
 
 // Qt's look at a file (QFileInfo).
