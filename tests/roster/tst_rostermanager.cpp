@@ -29,6 +29,7 @@ private slots:
     void deleteReadOnlyRosterKeepsFile();
     void rosterAwayForAMomentStillLists();
     void rosterAwayForAMomentIsNotTakenForMissing();
+    void rosterAwayForAMomentStillLosesTheStudent();
 
 private:
     void writeRoster(const QByteArray &bytes, LMSManagement::LMSType type = 1);
@@ -234,6 +235,19 @@ void TestRosterManager::rosterAwayForAMomentIsNotTakenForMissing()
     writeRoster("Student,ID\n", 4);
     qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(4, m_course->path())));
     QVERIFY(!LMSManagement::isInfoNeeded(4, m_course->path()));
+}
+
+// A student deleted from the roster then was not found in it.
+void TestRosterManager::rosterAwayForAMomentStillLosesTheStudent()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_rostermanager_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeRoster("Halvik,Nora,nhalvik\nLund,Asa,alund\n");
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(1, m_course->path())));
+    QCOMPARE(LMSManagement::deleteStudentFromRoster(m_course->path(), "nhalvik", "Halvik", "Nora", 1),
+             LMSManagement::DeleteResult::Deleted);
+    QCOMPARE(readRoster(), QByteArray("Lund,Asa,alund\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRosterManager)
