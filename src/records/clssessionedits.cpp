@@ -490,12 +490,17 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
         changedElsewhere = false;
         QFile file(path);
         FileSystem::FileState read;
-        const bool opened = file.open(QIODevice::ReadOnly);
+        bool opened = file.open(QIODevice::ReadOnly);
         if (opened) {
             read = FileSystem::stateOf(file);
         } else if (writer == Writer::ClassSession) {
-            // Its own record, written whole whatever it holds.
+            // Its own record, written whole whatever it holds. One there
+            // again, missing only for the moment another program's replace
+            // took, is read for the name the gradebook may have stored.
             read = FileSystem::stateAt(path);
+            opened = read.exists && file.open(QIODevice::ReadOnly);
+            if (opened)
+                read = FileSystem::stateOf(file);
         } else if (FileSystem::isBack(path)) {
             // Unreadable, or missing for the moment another program's
             // rename took: read again.
