@@ -273,6 +273,40 @@ bool isBack(const QString &path)
     return stateAt(path).exists;
 }
 
+QStringList listFolder(const QString &folder, const QStringList &patterns, QDir::Filters filters,
+                       QDir::SortFlags sort)
+{
+    const QString hidden = QStringLiteral(".fuse_hidden");
+    const QDir dir(folder);
+    // One listing gives both the names and whether a file is hidden: a
+    // second look could come after the hidden file went.
+    const auto list = [&](bool *hiding) {
+        const QStringList wanted = patterns.isEmpty() ? patterns : patterns + QStringList{hidden + QLatin1Char('*')};
+        QStringList names = dir.entryList(wanted, filters | QDir::Hidden, sort);
+        *hiding = false;
+        for (auto name = names.begin(); name != names.end();) {
+            const bool marker = name->startsWith(hidden);
+            *hiding = *hiding || marker;
+            if (marker || (!(filters & QDir::Hidden) && name->startsWith(QLatin1Char('.'))))
+                name = names.erase(name);
+            else
+                ++name;
+        }
+        return names;
+    };
+    bool hiding = false;
+    QStringList names = list(&hiding);
+    for (int wait = 0; hiding && wait < 20; ++wait) {
+        QThread::msleep(10);
+        const QStringList again = list(&hiding);
+        if (again == names)
+            break;
+        names = again;
+        hiding = true; // the listings differ: one more, to see which holds
+    }
+    return names;
+}
+
 namespace {
 
 std::mutex g_clockMutex;

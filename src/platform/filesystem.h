@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -137,6 +139,14 @@ FileState stateAt(const QString &path);
 // moment while another program replaces it. A deleted file stays away, and
 // costs the moment.
 bool isBack(const QString &path);
+
+// The names of the entries of folder that match patterns, as
+// QDir::entryList gives them. libfuse (bindfs, sshfs) renames over an open
+// file in two steps, hiding the old one as ".fuse_hidden..." first: a
+// listing in between lacks the name. Where such a hidden file is listed,
+// the folder is listed again, a moment apart, until two listings agree.
+QStringList listFolder(const QString &folder, const QStringList &patterns, QDir::Filters filters,
+                       QDir::SortFlags sort);
 
 // The monotonic time the bounded waits of the file code read (the folder
 // lock's, a record's rewrites). Tests replace it; an empty function restores

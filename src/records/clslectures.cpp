@@ -1,5 +1,6 @@
 #include "records/clslectures.h"
 
+#include "platform/filesystem.h"
 #include "platform/memoryallocator.h"
 #include "platform/threadpriority.h"
 #include "records/clssession.h"
@@ -35,9 +36,8 @@ void clsLectures::setClassFolderPath(QString classFolder)
 
 QStringList clsLectures::recordNames() const
 {
-    QDir folder(sessionDataPath);
-    return folder.entryList({QStringLiteral("L*.xml")}, QDir::Files | QDir::NoDotAndDotDot,
-                            QDir::Name | QDir::Reversed);
+    return FileSystem::listFolder(sessionDataPath, {QStringLiteral("L*.xml")}, QDir::Files | QDir::NoDotAndDotDot,
+                                  QDir::Name | QDir::Reversed);
 }
 
 int clsLectures::numOfSessionFiles()

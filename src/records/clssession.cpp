@@ -591,7 +591,7 @@ QDateTime clsSession::sessionDateTime() const
 {
     QDateTime when = dateInName(fileName);
     if (!when.isValid())
-        return QFileInfo(filePath).lastModified();
+        return recordFile(filePath).lastModified();
     if (!m_record.questions.isEmpty()) {
         const QTime start = QTime::fromString(m_record.questions.first().start, QStringLiteral("hh:mm:ss"));
         if (start.isValid())

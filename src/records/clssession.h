@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDomElement>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -101,6 +102,9 @@ public:
     // of a full disk would mislead. One verdict: a record that the gradebook
     // scores is never damaged to the edits.
     static bool isDamagedRecord(const QString &path);
+    // The file at path as it is; a record missing for the moment another
+    // program replaces it is looked at again once it is back.
+    static QFileInfo recordFile(const QString &path);
 
     // Reads the file again and rescores (after the file changed).
     void processScoringInfo();

@@ -408,16 +408,22 @@ QString textOf(QDomDocument &doc)
 // would let write.
 bool replaceable(const QString &path)
 {
-    QFileInfo file(path);
-    // Missing for the moment another program's replace takes on some file
-    // systems (a FUSE mount hides the record it replaces): looked at again
-    // once it is back, not refused without a word.
-    if (!file.isFile() && FileSystem::isBack(path))
-        file.refresh();
+    const QFileInfo file = clsSession::recordFile(path);
     return file.isFile() && file.isWritable() && file.permission(QFileDevice::WriteOwner);
 }
 
 } // namespace
+
+QFileInfo clsSession::recordFile(const QString &path)
+{
+    QFileInfo file(path);
+    // Missing for the moment another program's replace takes on some file
+    // systems (a FUSE mount hides the record it replaces): looked at again
+    // once it is back, not taken for gone.
+    if (!file.isFile() && FileSystem::isBack(path))
+        file.refresh();
+    return file;
+}
 
 bool clsSession::editable(const QString &path)
 {
@@ -435,7 +441,7 @@ bool clsSession::editable(const QString &path)
 
 bool clsSession::isDamagedRecord(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!recordFile(path).isFile())
         return false;
     bool read = false;
     const QByteArray bytes = readRecord(path, &read);
@@ -484,12 +490,17 @@ clsSession::Rewrite clsSession::rewriteRecord(const QString &path, Writer writer
         changedElsewhere = false;
         QFile file(path);
         FileSystem::FileState read;
-        const bool opened = file.open(QIODevice::ReadOnly);
+        bool opened = file.open(QIODevice::ReadOnly);
         if (opened) {
             read = FileSystem::stateOf(file);
         } else if (writer == Writer::ClassSession) {
-            // Its own record, written whole whatever it holds.
+            // Its own record, written whole whatever it holds. One there
+            // again, missing only for the moment another program's replace
+            // took, is read for the name the gradebook may have stored.
             read = FileSystem::stateAt(path);
+            opened = read.exists && file.open(QIODevice::ReadOnly);
+            if (opened)
+                read = FileSystem::stateOf(file);
         } else if (FileSystem::isBack(path)) {
             // Unreadable, or missing for the moment another program's
             // rename took: read again.

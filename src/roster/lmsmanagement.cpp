@@ -3,6 +3,7 @@
 #include "foundation/iuserprompt.h"
 #include "foundation/savefile.h"
 #include "foundation/workingfolder.h"
+#include "platform/filesystem.h"
 #include "roster/rosterangel.h"
 #include "roster/rosterblackboard.h"
 #include "roster/rostercanvas.h"
@@ -169,7 +170,10 @@ QString LMSManagement::rosterFilePath(LMSType type, QString const &courseFolder)
 
 bool LMSManagement::isInfoNeeded(LMSType type, QString const &courseFolder)
 {
-    return !QFileInfo::exists(rosterFilePath(type, courseFolder));
+    const QString path = rosterFilePath(type, courseFolder);
+    // Missing for the moment another program's replace takes on some file
+    // systems (a FUSE mount hides the file it replaces): not taken for gone.
+    return !QFileInfo::exists(path) && !FileSystem::isBack(path);
 }
 
 QString LMSManagement::getInfoQString(LMSType type, QString const &courseFolder)
@@ -223,7 +227,9 @@ LMSManagement::DeleteResult LMSManagement::deleteStudentFromRoster(
         return DeleteResult::NotGeneral;
     const QString path = rosterFilePath(type, courseFolder);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Missing for the moment another program's replace takes: opened once
+    // it is back.
+    if (!file.open(QIODevice::ReadOnly) && !(FileSystem::isBack(path) && file.open(QIODevice::ReadOnly)))
         return DeleteResult::NotFound;
     const QByteArray bytes = file.readAll();
     file.close();

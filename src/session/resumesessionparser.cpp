@@ -2,6 +2,7 @@
 
 #include "foundation/logging.h"
 #include "foundation/workingfolder.h"
+#include "platform/filesystem.h"
 #include "records/clssession.h"
 #include "records/sessionrecord.h"
 #include "session/resumedrecord.h"
@@ -67,7 +68,7 @@ QString ResumeSessionParser::retrieveSessionNameFromXML(const QString &filePath)
 
 QString ResumeSessionParser::newestRecord(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList({recordPattern}, QDir::Files | QDir::CaseSensitive);
+    QStringList names = FileSystem::listFolder(folder, {recordPattern}, QDir::Files | QDir::CaseSensitive, QDir::NoSort);
     // The pattern fixes the length, so text order is time order.
     std::sort(names.begin(), names.end());
     return names.isEmpty() ? QString() : names.last();
@@ -92,7 +93,9 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
         return false;
     const QString path = folder + name;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Missing for the moment another program's replace takes on some file
+    // systems: opened once it is back.
+    if (!file.open(QIODevice::ReadOnly) && !(FileSystem::isBack(path) && file.open(QIODevice::ReadOnly))) {
         logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): cannot open %1: %2")
                                    .arg(path, file.errorString()));
         return false;

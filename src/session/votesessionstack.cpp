@@ -3,6 +3,7 @@
 #include "foundation/fatalexit.h"
 #include "foundation/logging.h"
 #include "foundation/workingfolder.h"
+#include "platform/filesystem.h"
 #include "registration/capturebasecodesession.h"
 #include "registration/rollcallsession.h"
 #include "session/annotatedlocks.h"
@@ -93,7 +94,20 @@ void VoteSessionStack::loadRegisteredRemotes()
         const QString path = WorkingFolder::resolve(m_settings->getCurrentCoursePath())
                              + QStringLiteral("/SessionData/RemoteID.csv");
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        bool opened = file.open(QIODevice::ReadOnly | QIODevice::Text);
+        if (!opened) {
+            // Missing for the moment another computer replaces it on some
+            // file systems (a FUSE mount hides the file it replaces): read
+            // once it is back. Only registrations read before are waited
+            // for; a course without any costs nothing.
+            bool held = false;
+            {
+                AnnotatedReadLocker locker(&m_registeredRemotesLock);
+                held = !registeredRemotes.isEmpty();
+            }
+            opened = held && FileSystem::isBack(path) && file.open(QIODevice::ReadOnly | QIODevice::Text);
+        }
+        if (opened) {
             static const QRegularExpression registration(
                 QStringLiteral("\\A\"#[0-9A-F]{8,8}\",\".+\"\\z"));
             QTextStream in(&file);

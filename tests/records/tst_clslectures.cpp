@@ -58,6 +58,7 @@ private slots:
     void anotherToolsRecordIsNamedWithoutChange();
     void namingKeepsEveryByteAndTheDate();
     void editsAndDeletionsWhileNamesAreStored();
+    void recordAwayForAMomentIsStillListed();
 
 private:
     bool write(const QString &name, const QByteArray &bytes);
@@ -537,4 +538,33 @@ void TestClsLectures::editsAndDeletionsWhileNamesAreStored()
 }
 
 QTEST_GUILESS_MAIN(TestClsLectures)
+// On a FUSE mount a listing in the moment another program replaces a
+// record lacks it: the load left that session out, and the later ones'
+// default names, stored in their records, took its place's name.
+void TestClsLectures::recordAwayForAMomentIsStillListed()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_clslectures_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    QVERIFY(write("L1405051030.xml", unnamed(1)));
+    QVERIFY(write("L1405121030.xml", unnamed(2)));
+    QVERIFY(write("L1405191030.xml", unnamed(4)));
+    const QString data = QFileInfo(course() + QStringLiteral("/SessionData")).canonicalFilePath();
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(data + QStringLiteral("/L1405121030.xml")));
+    clsLectures lectures(course());
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(namesOf(lectures), (QStringList{"Session 3", "Session 2", "Session 1"}));
+    QCOMPARE(lectures.getPointsPossible_forCourse(), 10.0);
+    QCOMPARE(lectures.waitForSessionNames(), 3);
+    QCOMPARE(SessionRecord::read(data + QStringLiteral("/L1405191030.xml")).sessionName, QString("Session 3"));
+
+    // A file libfuse keeps hidden while it is open costs a look, and lists
+    // nothing of its own; a record deleted is not listed.
+    qunsetenv("TALLYVOX_TEST_SHARE_AWAY");
+    QVERIFY(write(".fuse_hidden0000000200000002", unnamed(8)));
+    QVERIFY(QFile::rename(data + QStringLiteral("/L1405051030.xml"), data + QStringLiteral("/xL1405051030.xml")));
+    QVERIFY(lectures.loadSessions());
+    QCOMPARE(namesOf(lectures), (QStringList{"Session 3", "Session 2"}));
+}
+
 #include "tst_clslectures.moc"

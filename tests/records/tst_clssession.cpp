@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,6 +111,7 @@ private slots:
     void namesShownAndNamesWritten();
     void smallRecordReadsWithoutReservingTheSizeLimit();
     void datesComeFromTheRecordName();
+    void recordAwayForAMomentKeepsItsFileDate();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("L2601011000.xml"));
@@ -983,6 +985,24 @@ void TestClsSession::datesComeFromTheRecordName()
     // Without a start time, the name's time.
     const auto noStart = load(session("part=\"1\"", QByteArray()), QStringLiteral("L2603141405.xml"));
     QCOMPARE(noStart->getSessionAPTime(), QStringLiteral("2:05 PM"));
+}
+
+// A record dated by its file's time, looked at in the moment another
+// program replaced it (a FUSE mount), had no date: reports and the session
+// list showed none.
+void TestClsSession::recordAwayForAMomentKeepsItsFileDate()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_clssession_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    const auto s = load(kRecord, QStringLiteral("L2603141405 (1).xml"));
+    const QDateTime written(QDate(2026, 3, 16), QTime(9, 30, 0));
+    {
+        QFile file(s->filePath);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(s->filePath));
+    QCOMPARE(s->sessionDateTime(), written);
 }
 
 QTEST_GUILESS_MAIN(TestClsSession)

@@ -81,6 +81,7 @@ private slots:
     void folderLockedByAnotherProgramEndsTheWait();
     void recordSavedElsewhereAtEveryAttemptEndsTheEdit();
     void recordAwayForAMomentIsStillEdited();
+    void damagedRecordAwayForAMomentIsStillDamaged();
     void courseWideRemovals();
     void editsChangeOnlyWhatTheyName_data();
     void editsChangeOnlyWhatTheyName();
@@ -1258,6 +1259,18 @@ void TestClsSessionEdits::recordAwayForAMomentIsStillEdited()
     qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(unnamed));
     QCOMPARE(clsSession::storeSessionName(unnamed, QStringLiteral("Week 1, \"lab\"")), clsSession::NameStore::Stored);
     QCOMPARE(SessionRecord::read(unnamed).sessionName, QStringLiteral("Week 1, \"lab\""));
+}
+
+// A damaged record looked at in the moment another program replaced it was
+// taken for a sound one: the teacher was told the disk failed.
+void TestClsSessionEdits::damagedRecordAwayForAMomentIsStillDamaged()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_clssessionedits_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    const QString damaged = write(kEditable.left(kEditable.size() / 2), QStringLiteral("L2601011200.xml"));
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(damaged));
+    QVERIFY(clsSession::isDamagedRecord(damaged));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "support/scriptedprompt.h"
 #include "support/tempworkingfolder.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <unistd.h>
@@ -26,6 +27,9 @@ private slots:
     void deleteOtherTypeLeavesFile();
     void deleteOnFullDiskKeepsFile();
     void deleteReadOnlyRosterKeepsFile();
+    void rosterAwayForAMomentStillLists();
+    void rosterAwayForAMomentIsNotTakenForMissing();
+    void rosterAwayForAMomentStillLosesTheStudent();
 
 private:
     void writeRoster(const QByteArray &bytes, LMSManagement::LMSType type = 1);
@@ -205,6 +209,45 @@ void TestRosterManager::deleteReadOnlyRosterKeepsFile()
     QCOMPARE(LMSManagement::deleteStudentFromRoster(m_course->path(), "nhalvik", "", "", 1),
              LMSManagement::DeleteResult::WriteFailed);
     QCOMPARE(readRoster(), roster);
+}
+
+// On a FUSE mount the roster is missing for the moment another computer
+// replaces it: the gradebook loaded then listed no student.
+void TestRosterManager::rosterAwayForAMomentStillLists()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_rostermanager_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeRoster("Halvik,Nora,nhalvik\n");
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(1, m_course->path())));
+    std::unique_ptr<LMSManagement> manager(LMSManagement::factory(1, m_course->path()));
+    QVERIFY(manager);
+    QCOMPARE(manager->getStudentsList().size(), 1);
+}
+
+// The gradebook then told the teacher there was no roster, and offered to
+// import one over it.
+void TestRosterManager::rosterAwayForAMomentIsNotTakenForMissing()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_rostermanager_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeRoster("Student,ID\n", 4);
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(4, m_course->path())));
+    QVERIFY(!LMSManagement::isInfoNeeded(4, m_course->path()));
+}
+
+// A student deleted from the roster then was not found in it.
+void TestRosterManager::rosterAwayForAMomentStillLosesTheStudent()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_rostermanager_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeRoster("Halvik,Nora,nhalvik\nLund,Asa,alund\n");
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(1, m_course->path())));
+    QCOMPARE(LMSManagement::deleteStudentFromRoster(m_course->path(), "nhalvik", "Halvik", "Nora", 1),
+             LMSManagement::DeleteResult::Deleted);
+    QCOMPARE(readRoster(), QByteArray("Lund,Asa,alund\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRosterManager)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QScopeGuard>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -31,6 +32,7 @@ private slots:
     void writeDuringANameStoreLosesNeither();
     void nameInTheFileIsKept_data();
     void nameInTheFileIsKept();
+    void nameInARecordAwayForAMomentIsKept();
 };
 
 namespace {
@@ -242,6 +244,24 @@ void TestRecordWriter::nameInTheFileIsKept()
     QVERIFY2(after.loaded, qPrintable(after.error));
     QCOMPARE(after.sessionName.trimmed().isEmpty() ? QString() : after.sessionName, name);
     QCOMPARE(after.questions.size(), 1);
+}
+
+// On a FUSE mount the record is missing for the moment another program
+// replaces it: a class session's write then could not read the name the
+// gradebook had stored, and wrote the record without it.
+void TestRecordWriter::nameInARecordAwayForAMomentIsKept()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_recordwriter_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    TempWorkingFolder folder;
+    QVERIFY(folder.write(QStringLiteral("L2509011000.xml"), "<ssn ssnn=\"Week 1\"/>"));
+    const QString record = folder.filePath(QStringLiteral("L2509011000.xml"));
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(record));
+    QString error;
+    QCOMPARE(clsSession::writeClassSessionRecord(record, QString(), "<ssn ssnn=\"\" part=\"1\"/>\n", &error),
+             QString());
+    QCOMPARE(SessionRecord::read(record).sessionName, QStringLiteral("Week 1"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)

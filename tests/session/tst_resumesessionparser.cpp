@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -158,6 +160,8 @@ private slots:
     void openedSessionIsNeverDropped();
     void sessionThatWentOnIsNeverDropped();
     void openClassSessionIsNotResumedInto();
+    void newestRecordAwayForAMomentIsStillResumed();
+    void newestRecordAwayForAMomentWhenOpenedIsStillResumed();
 
 private:
     VoteSession *runPoll(IVoteConstants::VoteMode mode, const QList<Vote> &votes, bool anonymous = false,
@@ -999,6 +1003,44 @@ void TestResumeSessionParser::openClassSessionIsNotResumedInto()
     QCOMPARE(m_stack->voteSessions.keys(), QList<unsigned int>{1});
     QVERIFY(!m_stack->remoteTally.contains(QStringLiteral("0000000B")));
     QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601011000"));
+}
+
+// On a FUSE mount a listing in the moment another program replaces the
+// newest record lacks it: the one before was resumed, and the class
+// session's polls went into that older record.
+void TestResumeSessionParser::newestRecordAwayForAMomentIsStillResumed()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_resumesessionparser_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeFile(dataFile("L2601100900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" scr=\"1\"/>"));
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000B\" ans=\"B\" scr=\"1\"/>"));
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(QFileInfo(dataFile("L2601150900.xml")).canonicalFilePath()));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(coursePath(), loans));
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601150900"));
+    QVERIFY(m_stack->remoteTally.contains(QStringLiteral("0000000B")));
+}
+
+// The newest record listed, then missing for the moment another program
+// replaces it when opened: the resume was refused, and the teacher told
+// there was no record to resume.
+void TestResumeSessionParser::newestRecordAwayForAMomentWhenOpenedIsStillResumed()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_resumesessionparser_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    writeFile(dataFile("L2601100900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000A\" ans=\"A\" scr=\"1\"/>"));
+    writeFile(dataFile("L2601150900.xml"), minimalRecord("MC", false, false, "<v id=\"#0000000B\" ans=\"B\" scr=\"1\"/>"));
+    // The course by a link: a listing names the folder as it is, the open
+    // the record by the link, so the moment falls on the open alone.
+    QVERIFY(QFile::link(coursePath(), coursePath() + QStringLiteral(" link")));
+    const QString linked = coursePath() + QStringLiteral(" link");
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(linked + QStringLiteral("/SessionData/L2601150900.xml")));
+    QMap<QString, QString> loans;
+    QVERIFY(m_parser->checkForResumeFromXML(linked, loans));
+    QCOMPARE(m_settings->getSessionName(), QStringLiteral("L2601150900"));
+    QVERIFY(m_stack->remoteTally.contains(QStringLiteral("0000000B")));
 }
 
 QTEST_GUILESS_MAIN(TestResumeSessionParser)

@@ -11,6 +11,7 @@
 #include "session/votesessionstackprocess.h"
 #include "support/recordingvoteevents.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <thread>
@@ -34,6 +35,7 @@ private slots:
     void registrationFile_data();
     void registrationFile();
     void missingRegistrationFileRegistersNobody();
+    void registrationFileAwayForAMomentKeepsItsRemotes();
     void reInitEmptiesEverything();
     void registrationChangedDuringAPollCountsFromTheRemotesNextVote_data();
     void registrationChangedDuringAPollCountsFromTheRemotesNextVote();
@@ -243,6 +245,21 @@ void TestVoteSessionStack::missingRegistrationFileRegistersNobody()
     m_stack->loadRegisteredRemotes();
     QVERIFY(m_stack->registeredRemotes.isEmpty());
     QVERIFY(!m_stack->isRegisteredRemote("1A2B3C4D"));
+}
+
+// On a FUSE mount the registrations are missing for the moment another
+// computer replaces them: a class session started then registered nobody.
+void TestVoteSessionStack::registrationFileAwayForAMomentKeepsItsRemotes()
+{
+    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
+        QSKIP("runs with the share's quirks preloaded (tst_votesessionstack_away)");
+    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
+    QVERIFY(m_fixture->writeRegistrations("\"#1A2B3C4D\",\"Ann\"\n"));
+    m_stack->loadRegisteredRemotes();
+    QVERIFY(m_stack->isRegisteredRemote("1A2B3C4D"));
+    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(m_fixture->sessionDataFile("RemoteID.csv")));
+    m_stack->setloadRegisteredRemotes();
+    QVERIFY(m_stack->isRegisteredRemote("1A2B3C4D"));
 }
 
 void TestVoteSessionStack::registrationChangedDuringAPollCountsFromTheRemotesNextVote_data()

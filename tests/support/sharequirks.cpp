@@ -21,8 +21,10 @@
 // TALLYVOX_TEST_SHARE_BROKEN names one file that can be neither opened nor
 // looked at (an I/O error), as on a share that lost its server.
 // TALLYVOX_TEST_SHARE_AWAY names one file whose first look by name (stat,
-// statx) after the variable is set answers that it is not there, as on a
+// statx, access, open) after the variable is set answers that it is not there, as on a
 // FUSE mount for the moment another program replaces it; later looks see it.
+// A listing of its folder before any such look shows it by the name libfuse
+// hides a replaced file under, as a listing in that moment does.
 // Without the variables every call does what it always does.
 
 #include <cerrno>
@@ -119,6 +121,29 @@ bool looksFail(const char *path)
     return false;
 }
 
+// The hidden name the away file has in a listing taken in its moment.
+const char kHiddenName[] = ".fuse_hidden0000000100000001";
+
+// True when entry, read from the folder open as folder, is the away file's
+// first look.
+template <typename Entry>
+bool listedAway(DIR *folder, const Entry *entry)
+{
+    const char *away = std::getenv("TALLYVOX_TEST_SHARE_AWAY");
+    if (!entry || !away || !*away)
+        return false;
+    char link[64];
+    char path[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd(folder));
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length <= 0)
+        return false;
+    path[length] = '\0';
+    char listed[PATH_MAX + 256];
+    std::snprintf(listed, sizeof listed, "%s/%s", path, entry->d_name);
+    return isAway(listed);
+}
+
 template <typename Function>
 Function next(const char *name)
 {
@@ -184,8 +209,8 @@ int renameOnShare(const char *from, const char *to, int (*real)(const char *, co
 int openOnShare(const char *call, const char *path, int flags, va_list arguments)
 {
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
-    if (isBroken(path))
-        return refuse(EIO);
+    if (looksFail(path))
+        return -1;
     if ((flags & O_CREAT) && (flags & O_EXCL) && quirk("nocreate") && !isTemporary(path) && onShare(path))
         return refuse(EACCES);
     using Call = int (*)(const char *, int, ...);
@@ -316,6 +341,59 @@ int lstat(const char *path, struct stat *status)
 int lstat64(const char *path, struct stat64 *status)
 {
     return lookByName("lstat64", path, status);
+}
+
+// A listing (QDir): the away file under its hidden name. A copy is handed
+// out, as the hidden name may not fit where the entry was.
+dirent *readdir(DIR *folder)
+{
+    using Call = dirent *(*)(DIR *);
+    static const Call real = next<Call>("readdir");
+    dirent *entry = real(folder);
+    if (!listedAway(folder, entry))
+        return entry;
+    static thread_local dirent hidden;
+    hidden.d_ino = entry->d_ino;
+    hidden.d_off = entry->d_off;
+    hidden.d_reclen = entry->d_reclen;
+    hidden.d_type = entry->d_type;
+    std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
+    return &hidden;
+}
+
+dirent64 *readdir64(DIR *folder)
+{
+    using Call = dirent64 *(*)(DIR *);
+    static const Call real = next<Call>("readdir64");
+    dirent64 *entry = real(folder);
+    if (!listedAway(folder, entry))
+        return entry;
+    static thread_local dirent64 hidden;
+    hidden.d_ino = entry->d_ino;
+    hidden.d_off = entry->d_off;
+    hidden.d_reclen = entry->d_reclen;
+    hidden.d_type = entry->d_type;
+    std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
+    return &hidden;
+}
+
+// Qt's look whether a file is there (QFileInfo::exists).
+int access(const char *path, int mode)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(const char *, int);
+    static const Call real = next<Call>("access");
+    return real(path, mode);
+}
+
+int faccessat(int dirfd, const char *path, int mode, int flags)
+{
+    if (looksFail(path))
+        return -1;
+    using Call = int (*)(int, const char *, int, int);
+    static const Call real = next<Call>("faccessat");
+    return real(dirfd, path, mode, flags);
 }
 
 // Qt's look at a file (QFileInfo).
