@@ -273,6 +273,11 @@ bool isBack(const QString &path)
     return stateAt(path).exists;
 }
 
+bool openOnceBack(QFile *file, QIODevice::OpenMode mode)
+{
+    return file->open(mode) || (isBack(file->fileName()) && file->open(mode));
+}
+
 QStringList listFolder(const QString &folder, const QStringList &patterns, QDir::Filters filters,
                        QDir::SortFlags sort)
 {

@@ -139,6 +139,8 @@ FileState stateAt(const QString &path);
 // moment while another program replaces it. A deleted file stays away, and
 // costs the moment.
 bool isBack(const QString &path);
+// Opens file in mode; one missing for that moment is opened once it is back.
+bool openOnceBack(QFile *file, QIODevice::OpenMode mode);
 
 // The names of the entries of folder that match patterns, as
 // QDir::entryList gives them. libfuse (bindfs, sshfs) renames over an open

@@ -227,9 +227,7 @@ LMSManagement::DeleteResult LMSManagement::deleteStudentFromRoster(
         return DeleteResult::NotGeneral;
     const QString path = rosterFilePath(type, courseFolder);
     QFile file(path);
-    // Missing for the moment another program's replace takes: opened once
-    // it is back.
-    if (!file.open(QIODevice::ReadOnly) && !(FileSystem::isBack(path) && file.open(QIODevice::ReadOnly)))
+    if (!FileSystem::openOnceBack(&file, QIODevice::ReadOnly))
         return DeleteResult::NotFound;
     const QByteArray bytes = file.readAll();
     file.close();

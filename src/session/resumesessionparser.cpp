@@ -93,9 +93,7 @@ bool ResumeSessionParser::checkForResumeFromXML(QString coursePath, QMap<QString
         return false;
     const QString path = folder + name;
     QFile file(path);
-    // Missing for the moment another program's replace takes on some file
-    // systems: opened once it is back.
-    if (!file.open(QIODevice::ReadOnly) && !(FileSystem::isBack(path) && file.open(QIODevice::ReadOnly))) {
+    if (!FileSystem::openOnceBack(&file, QIODevice::ReadOnly)) {
         logError(QtWarningMsg, QStringLiteral("ResumeSessionParser::checkForResumeFromXML(): cannot open %1: %2")
                                    .arg(path, file.errorString()));
         return false;

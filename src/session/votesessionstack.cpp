@@ -105,7 +105,7 @@ void VoteSessionStack::loadRegisteredRemotes()
                 AnnotatedReadLocker locker(&m_registeredRemotesLock);
                 held = !registeredRemotes.isEmpty();
             }
-            opened = held && FileSystem::isBack(path) && file.open(QIODevice::ReadOnly | QIODevice::Text);
+            opened = held && FileSystem::openOnceBack(&file, QIODevice::ReadOnly | QIODevice::Text);
         }
         if (opened) {
             static const QRegularExpression registration(
