@@ -227,6 +227,24 @@ int lookByName(const char *call, const char *path, Status *status)
     return next<Call>(call)(path, status);
 }
 
+// A listing (QDir): the away file under its hidden name. A copy is handed
+// out, as the hidden name may not fit where the entry was.
+template <typename Entry>
+Entry *listEntry(const char *call, DIR *folder)
+{
+    using Call = Entry *(*)(DIR *);
+    Entry *entry = next<Call>(call)(folder);
+    if (!listedAway(folder, entry))
+        return entry;
+    static thread_local Entry hidden;
+    hidden.d_ino = entry->d_ino;
+    hidden.d_off = entry->d_off;
+    hidden.d_reclen = entry->d_reclen;
+    hidden.d_type = entry->d_type;
+    std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
+    return &hidden;
+}
+
 } // namespace
 
 extern "C" {
@@ -343,38 +361,14 @@ int lstat64(const char *path, struct stat64 *status)
     return lookByName("lstat64", path, status);
 }
 
-// A listing (QDir): the away file under its hidden name. A copy is handed
-// out, as the hidden name may not fit where the entry was.
 dirent *readdir(DIR *folder)
 {
-    using Call = dirent *(*)(DIR *);
-    static const Call real = next<Call>("readdir");
-    dirent *entry = real(folder);
-    if (!listedAway(folder, entry))
-        return entry;
-    static thread_local dirent hidden;
-    hidden.d_ino = entry->d_ino;
-    hidden.d_off = entry->d_off;
-    hidden.d_reclen = entry->d_reclen;
-    hidden.d_type = entry->d_type;
-    std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
-    return &hidden;
+    return listEntry<dirent>("readdir", folder);
 }
 
 dirent64 *readdir64(DIR *folder)
 {
-    using Call = dirent64 *(*)(DIR *);
-    static const Call real = next<Call>("readdir64");
-    dirent64 *entry = real(folder);
-    if (!listedAway(folder, entry))
-        return entry;
-    static thread_local dirent64 hidden;
-    hidden.d_ino = entry->d_ino;
-    hidden.d_off = entry->d_off;
-    hidden.d_reclen = entry->d_reclen;
-    hidden.d_type = entry->d_type;
-    std::snprintf(hidden.d_name, sizeof hidden.d_name, "%s", kHiddenName);
-    return &hidden;
+    return listEntry<dirent64>("readdir64", folder);
 }
 
 // Qt's look whether a file is there (QFileInfo::exists).
