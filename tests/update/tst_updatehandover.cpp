@@ -488,13 +488,15 @@ void TestUpdateHandOver::twoStartsAtOnceSettleOnce()
                     {folder.path(), QStringLiteral("launch"), QStringLiteral("nowhere"), QStringLiteral("0")});
     }
     // A start that comes once the other's copy has settled the commit finds
-    // none to hand over (6) and starts as ever: on a busy machine the second
-    // start can be that late.
+    // none to hand over (6) and starts as ever; one that comes while that
+    // copy moves the folders finds no program to start (5), as the desktop
+    // would: on a busy machine the second start can be that late.
     int handedOver = 0;
     for (QProcess &start : starts) {
         QVERIFY(start.waitForFinished(60000));
         QCOMPARE(start.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(start.exitCode() == 0 || start.exitCode() == 6, qPrintable(QString::number(start.exitCode())));
+        QVERIFY2(start.exitCode() == 0 || start.exitCode() == 5 || start.exitCode() == 6,
+                 qPrintable(QString::number(start.exitCode())));
         handedOver += start.exitCode() == 0 ? 1 : 0;
     }
     QVERIFY(handedOver >= 1);
