@@ -31,13 +31,7 @@ ReadResult read(const QString &path, QByteArray *bytes)
     bytes->clear();
     QFile file;
     qint64 size = 0;
-    FileSystem::OpenResult opened = FileSystem::openRegularFile(path, &file, &size);
-    // Missing for the moment another program's replace takes on some file
-    // systems (a FUSE mount hides the file it replaces): opened once it is
-    // back.
-    if (opened == FileSystem::OpenResult::Unreadable && FileSystem::isBack(path))
-        opened = FileSystem::openRegularFile(path, &file, &size);
-    switch (opened) {
+    switch (FileSystem::openRegularFile(path, &file, &size)) {
     case FileSystem::OpenResult::Opened:
         break;
     case FileSystem::OpenResult::Unreadable:

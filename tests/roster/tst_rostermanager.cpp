@@ -27,7 +27,6 @@ private slots:
     void deleteOtherTypeLeavesFile();
     void deleteOnFullDiskKeepsFile();
     void deleteReadOnlyRosterKeepsFile();
-    void rosterAwayForAMomentStillLists();
     void rosterAwayForAMomentIsNotTakenForMissing();
     void rosterAwayForAMomentStillLosesTheStudent();
 
@@ -209,20 +208,6 @@ void TestRosterManager::deleteReadOnlyRosterKeepsFile()
     QCOMPARE(LMSManagement::deleteStudentFromRoster(m_course->path(), "nhalvik", "", "", 1),
              LMSManagement::DeleteResult::WriteFailed);
     QCOMPARE(readRoster(), roster);
-}
-
-// On a FUSE mount the roster is missing for the moment another computer
-// replaces it: the gradebook loaded then listed no student.
-void TestRosterManager::rosterAwayForAMomentStillLists()
-{
-    if (!qEnvironmentVariableIsSet("TALLYVOX_TEST_SHARE_PRELOADED"))
-        QSKIP("runs with the share's quirks preloaded (tst_rostermanager_away)");
-    const auto back = qScopeGuard([] { qunsetenv("TALLYVOX_TEST_SHARE_AWAY"); });
-    writeRoster("Halvik,Nora,nhalvik\n");
-    qputenv("TALLYVOX_TEST_SHARE_AWAY", QFile::encodeName(LMSManagement::rosterFilePath(1, m_course->path())));
-    std::unique_ptr<LMSManagement> manager(LMSManagement::factory(1, m_course->path()));
-    QVERIFY(manager);
-    QCOMPARE(manager->getStudentsList().size(), 1);
 }
 
 // The gradebook then told the teacher there was no roster, and offered to
